@@ -4,10 +4,10 @@
 #include <cctype>
 #include <string_view>
 
-#include "TolvanCore/query/EditTarget.h"
-#include "TolvanCore/query/GridEdits.h"
 #include "TolvanCore/sql/BlobText.h"
 #include "TolvanCore/text/AsciiCase.h"
+#include "TolvanCore/write/EditTarget.h"
+#include "TolvanCore/write/GridEdits.h"
 
 namespace tolvan {
 namespace {

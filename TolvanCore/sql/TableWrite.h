@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/query/WriteStatement.h"
+#include "TolvanCore/write/WriteStatement.h"
 
 namespace tolvan {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TolvanCore/query/Filter.h"
+#include "TolvanCore/browse/Filter.h"
 #include "TolvanCore/sql/SQLDialect.h"
 
 namespace tolvan {

@@ -5,8 +5,8 @@
 
 #include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/json/DecodeError.h"
-#include "TolvanCore/query/RowCountChanged.h"
 #include "TolvanCore/text/ExceptionMessage.h"
+#include "TolvanCore/write/RowCountChanged.h"
 
 namespace tolvan {
 

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "TolvanCore/query/BrowsePage.h"
-#include "TolvanCore/query/BrowsePosition.h"
-#include "TolvanCore/query/BrowseRequest.h"
+#include "TolvanCore/browse/BrowsePage.h"
+#include "TolvanCore/browse/BrowsePosition.h"
+#include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanCore/db/DBTable.h"
 #include "TolvanCore/query/QueryResult.h"
 #include "TolvanCore/sql/SQLDialect.h"

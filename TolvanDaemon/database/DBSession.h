@@ -18,7 +18,7 @@
 #include "TolvanCore/query/QueryMode.h"
 #include "TolvanCore/query/QueryResult.h"
 #include "TolvanCore/query/QueryStats.h"
-#include "TolvanCore/query/WriteStatement.h"
+#include "TolvanCore/write/WriteStatement.h"
 #include "TolvanDaemon/database/QueryEvents.h"
 #include "TolvanDaemon/database/SerialQueue.h"
 

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "TolvanCore/query/ExportEncoder.h"
+#include "TolvanCore/export/ExportEncoder.h"
 #include "TolvanDaemon/database/QueryEvents.h"
 
 namespace tolvan {

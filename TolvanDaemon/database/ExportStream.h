@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "TolvanCore/query/ExportFormat.h"
+#include "TolvanCore/export/ExportFormat.h"
 #include "TolvanDaemon/database/ExportBytes.h"
 #include "TolvanDaemon/database/QueryEvents.h"
 

@@ -14,7 +14,7 @@
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/query/WritePreview.h"
-#include "TolvanCore/query/WriteStatement.h"
+#include "TolvanCore/write/WriteStatement.h"
 
 namespace tolvan {
 

@@ -14,9 +14,9 @@
 #include <limits>
 #include <thread>
 
-#include "TolvanCore/query/RowCountChanged.h"
 #include "TolvanCore/sql/BlobText.h"
 #include "TolvanCore/text/ValidUtf8.h"
+#include "TolvanCore/write/RowCountChanged.h"
 #include "TolvanDaemon/database/DelayedTasks.h"
 #include "TolvanDaemon/drivers/MySQLColumn.h"
 #include "TolvanDaemon/drivers/MySQLError.h"

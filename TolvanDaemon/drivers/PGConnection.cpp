@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstring>
 
-#include "TolvanCore/query/RowCountChanged.h"
+#include "TolvanCore/write/RowCountChanged.h"
 #include "TolvanCore/sql/CommandTag.h"
 #include "TolvanCore/sql/SQLDialect.h"
 #include "TolvanCore/text/UnicodeText.h"

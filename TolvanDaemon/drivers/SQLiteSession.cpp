@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "TolvanCore/query/RowCountChanged.h"
+#include "TolvanCore/write/RowCountChanged.h"
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanDaemon/drivers/SQLiteGuard.h"
 #include "TolvanDaemon/drivers/SQLiteStatementText.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/query/ExportEncoder.h"
+#include "TolvanCore/export/ExportEncoder.h"
 #include "bench/support/BenchSummary.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/query/Filter.h"
+#include "TolvanCore/browse/Filter.h"
 #include "TolvanCore/sql/SQLDialect.h"
 #include "TolvanCore/sql/WhereSyntax.h"
 

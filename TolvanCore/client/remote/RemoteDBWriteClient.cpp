@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "TolvanCore/client/RemoteClientExchange.h"
-#include "TolvanCore/query/WriteRequest.h"
-#include "TolvanCore/query/WriteResult.h"
+#include "TolvanCore/write/WriteRequest.h"
+#include "TolvanCore/write/WriteResult.h"
 
 namespace tolvan {
 

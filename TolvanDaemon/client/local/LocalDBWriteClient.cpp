@@ -7,8 +7,8 @@
 #include <system_error>
 #include <vector>
 
-#include "TolvanCore/query/WriteRequest.h"
-#include "TolvanCore/query/WriteResult.h"
+#include "TolvanCore/write/WriteRequest.h"
+#include "TolvanCore/write/WriteResult.h"
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/client/InProcessCall.h"
 #include "TolvanDaemon/database/DatabaseServices.h"

@@ -7,6 +7,9 @@
 #include <system_error>
 #include <vector>
 
+#include "TolvanCore/browse/BrowsePage.h"
+#include "TolvanCore/browse/BrowseRequest.h"
+#include "TolvanCore/browse/RowCount.h"
 #include "TolvanCore/db/ConnectionBundle.h"
 #include "TolvanCore/db/ConnectionTest.h"
 #include "TolvanCore/db/DBConnection.h"
@@ -16,15 +19,12 @@
 #include "TolvanCore/db/ImportedConnection.h"
 #include "TolvanCore/db/PasswordExport.h"
 #include "TolvanCore/db/SaveConnection.h"
+#include "TolvanCore/export/ExportRequest.h"
+#include "TolvanCore/export/ExportStats.h"
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanCore/query/BrowsePage.h"
-#include "TolvanCore/query/BrowseRequest.h"
 #include "TolvanCore/query/CellValue.h"
-#include "TolvanCore/query/ExportRequest.h"
-#include "TolvanCore/query/ExportStats.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
-#include "TolvanCore/query/RowCount.h"
 #include "TolvanCore/query/TailPage.h"
 #include "TolvanCore/workspace/ProjectSharing.h"
 #include "TolvanDaemon/box/DaemonServices.h"

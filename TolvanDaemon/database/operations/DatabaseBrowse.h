@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "TolvanCore/query/BrowsePage.h"
-#include "TolvanCore/query/BrowseRequest.h"
-#include "TolvanCore/query/RowCount.h"
+#include "TolvanCore/browse/BrowsePage.h"
+#include "TolvanCore/browse/BrowseRequest.h"
+#include "TolvanCore/browse/RowCount.h"
 
 namespace tolvan {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "TolvanCore/query/ExportRequest.h"
+#include "TolvanCore/export/ExportRequest.h"
 #include "TolvanDaemon/database/ExportBytes.h"
 
 namespace tolvan {

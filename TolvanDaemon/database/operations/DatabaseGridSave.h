@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "TolvanCore/query/WriteRequest.h"
-#include "TolvanCore/query/WriteResult.h"
+#include "TolvanCore/write/WriteRequest.h"
+#include "TolvanCore/write/WriteResult.h"
 
 namespace tolvan {
 

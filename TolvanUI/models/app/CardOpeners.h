@@ -20,10 +20,10 @@
 #include <QCoroTask>
 #include <QPointer>
 
+#include "TolvanCore/browse/Filter.h"
 #include "TolvanCore/db/DBAccess.h"
 #include "TolvanCore/db/DBKind.h"
 #include "TolvanCore/json/Timestamp.h"
-#include "TolvanCore/query/Filter.h"
 #include "TolvanCore/query/QueryResult.h"
 #include "TolvanCore/sql/SQLDialect.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"

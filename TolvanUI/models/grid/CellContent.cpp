@@ -1,6 +1,6 @@
 #include "TolvanUI/models/grid/CellContent.h"
 
-#include "TolvanCore/query/GridEdits.h"
+#include "TolvanCore/write/GridEdits.h"
 #include "TolvanUI/models/grid/GridData.h"
 
 namespace tolvan::ui {

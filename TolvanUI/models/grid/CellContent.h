@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "TolvanCore/query/CellEdit.h"
+#include "TolvanCore/write/CellEdit.h"
 
 namespace tolvan {
 struct GridEdits;

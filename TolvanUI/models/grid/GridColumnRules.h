@@ -14,8 +14,8 @@
 
 #include <QString>
 
+#include "TolvanCore/browse/SortKey.h"
 #include "TolvanCore/query/QueryResult.h"
-#include "TolvanCore/query/SortKey.h"
 
 namespace tolvan::ui {
 

@@ -2,9 +2,9 @@
 
 #include <QStringList>
 
-#include "TolvanCore/query/WriteResult.h"
-#include "TolvanCore/query/WriteStatement.h"
 #include "TolvanCore/workspace/KeyChord.h"
+#include "TolvanCore/write/WriteResult.h"
+#include "TolvanCore/write/WriteStatement.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 
 namespace tolvan::ui {

@@ -23,12 +23,12 @@
 #include <QUuid>
 
 #include "TolvanCore/db/DBAccess.h"
-#include "TolvanCore/query/EditTarget.h"
-#include "TolvanCore/query/GridEdits.h"
 #include "TolvanCore/query/GridRows.h"
-#include "TolvanCore/query/WriteResult.h"
-#include "TolvanCore/query/WriteStatement.h"
 #include "TolvanCore/sql/TableWrite.h"
+#include "TolvanCore/write/EditTarget.h"
+#include "TolvanCore/write/GridEdits.h"
+#include "TolvanCore/write/WriteResult.h"
+#include "TolvanCore/write/WriteStatement.h"
 #include "TolvanUI/models/grid/GridWritten.h"
 
 namespace tolvan {

@@ -6,7 +6,7 @@
 
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
-#include "TolvanCore/query/WriteRequest.h"
+#include "TolvanCore/write/WriteRequest.h"
 #include "TolvanUI/models/grid/GridData.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"

@@ -14,7 +14,7 @@
 
 #include <QString>
 
-#include "TolvanCore/query/Filter.h"
+#include "TolvanCore/browse/Filter.h"
 #include "TolvanUI/models/runtime/MenuItemData.h"
 
 namespace tolvan {

@@ -13,7 +13,7 @@
 
 #include <QString>
 
-#include "TolvanCore/query/CellEdit.h"
+#include "TolvanCore/write/CellEdit.h"
 
 namespace tolvan::ui {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "TolvanCore/query/GridEdits.h"
+#include "TolvanCore/write/GridEdits.h"
 #include "TolvanUI/models/grid/CellContent.h"
 #include "TolvanUI/models/grid/GridCellText.h"
 #include "TolvanUI/models/grid/GridColumnRules.h"

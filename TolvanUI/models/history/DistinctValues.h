@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/query/Filter.h"
+#include "TolvanCore/browse/Filter.h"
 #include "TolvanCore/sql/SQLDialect.h"
 
 namespace tolvan {

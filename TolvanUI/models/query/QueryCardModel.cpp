@@ -9,8 +9,8 @@
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/db/DBSchema.h"
-#include "TolvanCore/query/EditTarget.h"
 #include "TolvanCore/sql/SQLStatements.h"
+#include "TolvanCore/write/EditTarget.h"
 #include "TolvanUI/models/cards/CardText.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/query/QueryResultRelease.h"

@@ -17,8 +17,8 @@
 #include <QPointer>
 
 #include "TolvanCore/client/TolvanClient.h"
-#include "TolvanCore/query/ExportRequest.h"
-#include "TolvanCore/query/ExportStats.h"
+#include "TolvanCore/export/ExportRequest.h"
+#include "TolvanCore/export/ExportStats.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/runtime/Wakeup.h"
 

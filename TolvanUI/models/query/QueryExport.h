@@ -16,8 +16,8 @@
 #include <QObject>
 #include <QString>
 
+#include "TolvanCore/export/ExportFormat.h"
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanCore/query/ExportFormat.h"
 #include "TolvanUI/models/query/QueryRan.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "TolvanCore/query/BrowseRequest.h"
+#include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
 #include "TolvanUI/models/runtime/Wakeup.h"
 

@@ -19,11 +19,11 @@
 #include <QObject>
 #include <QString>
 
+#include "TolvanCore/browse/Filter.h"
+#include "TolvanCore/browse/RowCount.h"
 #include "TolvanCore/db/DBForeignKey.h"
 #include "TolvanCore/db/DBTable.h"
-#include "TolvanCore/query/Filter.h"
 #include "TolvanCore/query/QueryResult.h"
-#include "TolvanCore/query/RowCount.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/KeyedTask.h"
 

@@ -13,9 +13,9 @@
 
 #include <QString>
 
-#include "TolvanCore/query/Filter.h"
+#include "TolvanCore/browse/Filter.h"
+#include "TolvanCore/browse/SortKey.h"
 #include "TolvanCore/query/QueryResult.h"
-#include "TolvanCore/query/SortKey.h"
 #include "TolvanUI/models/cards/RowDetail.h"
 #include "TolvanUI/models/editor/FieldCompletion.h"
 

@@ -6,8 +6,8 @@
 #include <QLocale>
 #include <QPointer>
 
-#include "TolvanCore/query/BrowsePage.h"
-#include "TolvanCore/query/BrowseRequest.h"
+#include "TolvanCore/browse/BrowsePage.h"
+#include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"

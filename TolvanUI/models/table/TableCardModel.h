@@ -23,13 +23,13 @@
 #include <QPointer>
 #include <QString>
 
+#include "TolvanCore/browse/BrowsePosition.h"
+#include "TolvanCore/browse/Filter.h"
+#include "TolvanCore/browse/RowCount.h"
+#include "TolvanCore/browse/SortKey.h"
 #include "TolvanCore/client/APIError.h"
 #include "TolvanCore/db/DBAccess.h"
 #include "TolvanCore/db/DBTable.h"
-#include "TolvanCore/query/BrowsePosition.h"
-#include "TolvanCore/query/Filter.h"
-#include "TolvanCore/query/RowCount.h"
-#include "TolvanCore/query/SortKey.h"
 #include "TolvanCore/sql/SQLDialect.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/ShowsLoading.h"

@@ -4,10 +4,10 @@
 
 #include <QUuid>
 
+#include "TolvanCore/browse/BrowsePage.h"
+#include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanCore/client/TolvanClient.h"
-#include "TolvanCore/query/BrowsePage.h"
-#include "TolvanCore/query/BrowseRequest.h"
-#include "TolvanCore/query/EditTarget.h"
+#include "TolvanCore/write/EditTarget.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/runtime/Wakeup.h"
 

@@ -19,9 +19,9 @@
 #include <QPointer>
 #include <QString>
 
-#include "TolvanCore/query/CellEdit.h"
-#include "TolvanCore/query/GridEdits.h"
-#include "TolvanCore/query/SortKey.h"
+#include "TolvanCore/browse/SortKey.h"
+#include "TolvanCore/write/CellEdit.h"
+#include "TolvanCore/write/GridEdits.h"
 #include "TolvanUI/models/grid/CellContent.h"
 #include "TolvanUI/models/grid/GridCellRange.h"
 #include "TolvanUI/models/grid/GridData.h"

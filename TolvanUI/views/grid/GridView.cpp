@@ -8,7 +8,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "TolvanCore/query/GridEdits.h"
+#include "TolvanCore/write/GridEdits.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/grid/GridMemory.h"
 #include "TolvanUI/models/grid/PagedGrid.h"

@@ -20,8 +20,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "TolvanCore/query/Filter.h"
-#include "TolvanCore/query/SortKey.h"
+#include "TolvanCore/browse/Filter.h"
+#include "TolvanCore/browse/SortKey.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/grid/GridData.h"
 #include "TolvanUI/models/grid/GridEditor.h"

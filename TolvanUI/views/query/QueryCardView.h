@@ -21,8 +21,8 @@
 #include <QWidget>
 
 #include "TolvanCore/db/DBAccess.h"
+#include "TolvanCore/export/ExportFormat.h"
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanCore/query/ExportFormat.h"
 #include "TolvanUI/models/cards/RowDetail.h"
 #include "TolvanUI/models/query/ExplainTreeSource.h"
 

@@ -15,8 +15,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "TolvanCore/browse/Filter.h"
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanCore/query/Filter.h"
 #include "TolvanUI/models/cards/RowDetail.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/table/TableCardTab.h"

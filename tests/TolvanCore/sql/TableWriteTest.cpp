@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/query/EditTarget.h"
-#include "TolvanCore/query/GridEdits.h"
+#include "TolvanCore/write/EditTarget.h"
+#include "TolvanCore/write/GridEdits.h"
 
 namespace tolvan {
 namespace {

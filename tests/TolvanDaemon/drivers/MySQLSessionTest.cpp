@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/db/DBTarget.h"
-#include "TolvanCore/query/RowCountChanged.h"
+#include "TolvanCore/write/RowCountChanged.h"
 #include "TolvanDaemon/drivers/MySQLDriver.h"
 #include "TolvanDaemon/drivers/MySQLSchema.h"
 #include "TolvanDaemon/drivers/TableOID.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/query/RowCountChanged.h"
+#include "TolvanCore/write/RowCountChanged.h"
 #include "TolvanDaemon/database/DBDrivers.h"
 #include "TolvanDaemon/database/DBSession.h"
 #include "TolvanDaemon/box/DaemonError.h"

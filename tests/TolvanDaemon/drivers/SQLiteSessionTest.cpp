@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/query/RowCountChanged.h"
+#include "TolvanCore/write/RowCountChanged.h"
 #include "TolvanDaemon/drivers/TableOID.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "tests/support/TempDir.h"

@@ -9,7 +9,7 @@
 
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/workspace/AgentQuery.h"
-#include "TolvanCore/query/BrowseRequest.h"
+#include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanCore/db/ConnectionBundle.h"
 #include "TolvanCore/db/ConnectionTest.h"
 #include "TolvanCore/db/DBConnection.h"
@@ -19,7 +19,7 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanCore/query/ResultPage.h"
-#include "TolvanCore/query/RowCount.h"
+#include "TolvanCore/browse/RowCount.h"
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanDaemon/client/LocalClient.h"
 #include "TolvanDaemon/box/AgentQueryLog.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "TolvanCore/query/EditTarget.h"
 #include "TolvanCore/query/WritePreview.h"
+#include "TolvanCore/write/EditTarget.h"
 #include "TolvanUI/models/grid/GridData.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"

@@ -1,7 +1,7 @@
 #include "tests/support/client/FakeDBWriteClient.h"
 
-#include "TolvanCore/query/WriteRequest.h"
-#include "TolvanCore/query/WriteResult.h"
+#include "TolvanCore/write/WriteRequest.h"
+#include "TolvanCore/write/WriteResult.h"
 
 namespace tolvan::testing {
 

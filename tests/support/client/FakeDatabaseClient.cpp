@@ -1,5 +1,8 @@
 #include "tests/support/client/FakeDatabaseClient.h"
 
+#include "TolvanCore/browse/BrowsePage.h"
+#include "TolvanCore/browse/BrowseRequest.h"
+#include "TolvanCore/browse/RowCount.h"
 #include "TolvanCore/db/ConnectionBundle.h"
 #include "TolvanCore/db/ConnectionTest.h"
 #include "TolvanCore/db/DBConnection.h"
@@ -9,15 +12,12 @@
 #include "TolvanCore/db/ImportedConnection.h"
 #include "TolvanCore/db/PasswordExport.h"
 #include "TolvanCore/db/SaveConnection.h"
+#include "TolvanCore/export/ExportRequest.h"
+#include "TolvanCore/export/ExportStats.h"
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanCore/query/BrowsePage.h"
-#include "TolvanCore/query/BrowseRequest.h"
 #include "TolvanCore/query/CellValue.h"
-#include "TolvanCore/query/ExportRequest.h"
-#include "TolvanCore/query/ExportStats.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
-#include "TolvanCore/query/RowCount.h"
 #include "TolvanCore/query/TailPage.h"
 
 namespace tolvan::testing {

@@ -1,8 +1,8 @@
 #include "TolvanDaemon/database/operations/DatabaseGridSave.h"
 
-#include "TolvanCore/query/EditTarget.h"
-#include "TolvanCore/query/GridEdits.h"
 #include "TolvanCore/sql/TableWrite.h"
+#include "TolvanCore/write/EditTarget.h"
+#include "TolvanCore/write/GridEdits.h"
 #include "TolvanDaemon/database/HistoryStore.h"
 #include "tests/TolvanDaemon/database/SQLiteServiceFixture.h"
 

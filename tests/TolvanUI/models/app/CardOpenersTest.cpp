@@ -7,7 +7,7 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/DBTable.h"
-#include "TolvanCore/query/BrowseRequest.h"
+#include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/query/GridEdits.h"
+#include "TolvanCore/write/GridEdits.h"
 #include "TolvanUI/models/grid/GridData.h"
 
 namespace tolvan::ui {

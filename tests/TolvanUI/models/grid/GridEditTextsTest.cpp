@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/query/WriteResult.h"
-#include "TolvanCore/query/WriteStatement.h"
+#include "TolvanCore/write/WriteResult.h"
+#include "TolvanCore/write/WriteStatement.h"
 
 namespace tolvan::ui {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "TolvanCore/query/GridEdits.h"
+#include "TolvanCore/write/GridEdits.h"
 
 namespace tolvan::ui {
 namespace {

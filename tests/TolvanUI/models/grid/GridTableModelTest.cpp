@@ -5,7 +5,7 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
-#include "TolvanCore/query/GridEdits.h"
+#include "TolvanCore/write/GridEdits.h"
 #include "TolvanUI/models/grid/GridData.h"
 
 namespace tolvan::ui {

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/query/ExportRequest.h"
-#include "TolvanCore/query/ExportStats.h"
+#include "TolvanCore/export/ExportRequest.h"
+#include "TolvanCore/export/ExportStats.h"
 #include "tests/TolvanUI/models/query/QueryCardFixture.h"
 
 namespace tolvan::ui::testing {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "TolvanCore/browse/BrowsePage.h"
+#include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanCore/db/DBTable.h"
-#include "TolvanCore/query/BrowsePage.h"
-#include "TolvanCore/query/BrowseRequest.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"

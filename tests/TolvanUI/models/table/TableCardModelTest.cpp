@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <QSignalSpy>
 
-#include "TolvanCore/query/RowCount.h"
-#include "TolvanCore/query/WriteResult.h"
+#include "TolvanCore/browse/RowCount.h"
+#include "TolvanCore/write/WriteResult.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "tests/TolvanUI/models/table/TableCardFixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/query/WriteResult.h"
+#include "TolvanCore/write/WriteResult.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "tests/TolvanUI/models/table/TableCardFixture.h"
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBSchema.h"
-#include "TolvanCore/query/BrowseRequest.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/grid/GridEditor.h"

@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QTest>
 
-#include "TolvanCore/query/WriteResult.h"
-#include "TolvanCore/query/WriteStatement.h"
+#include "TolvanCore/write/WriteResult.h"
+#include "TolvanCore/write/WriteStatement.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/grid/GridSaveSheetPresenter.h"
 #include "tests/TolvanUI/support/GridBarFixture.h"

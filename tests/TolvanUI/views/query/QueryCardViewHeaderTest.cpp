@@ -15,7 +15,7 @@
 #include <QTest>
 
 #include "TolvanCore/query/ExplainPlan.h"
-#include "TolvanCore/query/ExportStats.h"
+#include "TolvanCore/export/ExportStats.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanUI/models/query/ExplainTree.h"
 #include "TolvanUI/views/design/ButtonGroup.h"

@@ -24,7 +24,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/query/ExplainPlan.h"
-#include "TolvanCore/query/ExportStats.h"
+#include "TolvanCore/export/ExportStats.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanUI/models/app/CardOpeners.h"

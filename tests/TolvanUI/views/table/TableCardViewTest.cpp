@@ -13,9 +13,9 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/workspace/CardBody.h"
-#include "TolvanCore/query/BrowsePage.h"
-#include "TolvanCore/query/BrowseRequest.h"
-#include "TolvanCore/query/RowCount.h"
+#include "TolvanCore/browse/BrowsePage.h"
+#include "TolvanCore/browse/BrowseRequest.h"
+#include "TolvanCore/browse/RowCount.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanCore/db/DBSchema.h"
