@@ -14,7 +14,7 @@
 #include "TolvanUI/views/sidebar/Sidebar.h"
 #include "TolvanUI/views/sidebar/SidebarTabBar.h"
 #include "tests/support/GitSandbox.h"
-#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 

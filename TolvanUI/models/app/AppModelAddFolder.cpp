@@ -1,7 +1,7 @@
 // Adding a picked folder to a project, as a Git repository or a plain folder.
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/state/GitState.h"
 
 #include <filesystem>
 

@@ -3,7 +3,7 @@
 // ever sees a half-applied workspace.
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/state/GitState.h"
 
 #include <unordered_map>
 

@@ -3,7 +3,7 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanCore/client/ErrorCodes.h"
-#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/state/GitState.h"
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/git/GitRepo.h"

@@ -2,7 +2,7 @@
 // open workspace.
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/state/GitState.h"
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/text/UnicodeText.h"

@@ -3,7 +3,7 @@
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/git/GitLastMessage.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
-#include "TolvanUI/models/git/GitActions.h"
+#include "TolvanUI/models/git/steps/GitActions.h"
 
 namespace tolvan::ui {
 

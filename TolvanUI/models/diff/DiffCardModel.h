@@ -47,7 +47,7 @@
 #include "TolvanUI/models/diff/DiffStaging.h"
 #include "TolvanUI/models/diff/PatchAnchor.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
-#include "TolvanUI/models/git/PendingDiscard.h"
+#include "TolvanUI/models/git/questions/PendingDiscard.h"
 #include "TolvanUI/models/patch/ContextFile.h"
 #include "TolvanUI/models/patch/PatchAction.h"
 #include "TolvanUI/models/patch/PatchBlame.h"

@@ -10,7 +10,7 @@
 
 #include <QPointer>
 
-#include "TolvanUI/models/git/GitActions.h"
+#include "TolvanUI/models/git/steps/GitActions.h"
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 

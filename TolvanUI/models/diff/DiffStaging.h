@@ -19,7 +19,7 @@
 #include "TolvanUI/models/changes/StageState.h"
 #include "TolvanUI/models/diff/DiffChangeList.h"
 #include "TolvanUI/models/diff/DiffStageRequest.h"
-#include "TolvanUI/models/git/PendingDiscard.h"
+#include "TolvanUI/models/git/questions/PendingDiscard.h"
 
 namespace tolvan::ui {
 

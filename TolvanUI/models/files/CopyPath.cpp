@@ -11,7 +11,7 @@
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/state/GitState.h"
 
 namespace tolvan::ui::CopyPath {
 namespace {

@@ -13,7 +13,7 @@
 #include "TolvanUI/models/files/SearchScopes.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
 #include "TolvanUI/models/runtime/Prefs.h"
-#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {

@@ -7,7 +7,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/files/FileSearch.h"
-#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/palette/PaletteCatalogue.h"
 #include "TolvanUI/models/palette/PaletteGroups.h"
 #include "TolvanUI/models/window/WindowPanels.h"

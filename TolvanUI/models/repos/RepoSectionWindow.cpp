@@ -3,12 +3,12 @@
 #include <QPointer>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/AgentSignals.h"
-#include "TolvanUI/models/git/BranchStars.h"
-#include "TolvanUI/models/git/GitRepos.h"
-#include "TolvanUI/models/git/GitSteps.h"
-#include "TolvanUI/models/git/RepoTrust.h"
-#include "TolvanUI/models/git/WorktreeActions.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/git/steps/WorktreeActions.h"
+#include "TolvanUI/models/repos/AgentSignals.h"
+#include "TolvanUI/models/repos/BranchStars.h"
+#include "TolvanUI/models/repos/GitRepos.h"
+#include "TolvanUI/models/repos/RepoTrust.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 

@@ -1,9 +1,9 @@
 #include "TolvanUI/models/repos/WorktreeLookups.h"
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/GitRepos.h"
-#include "TolvanUI/models/git/GitState.h"
-#include "TolvanUI/models/git/WorktreeDatabases.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/repos/GitRepos.h"
+#include "TolvanUI/models/repos/WorktreeDatabases.h"
 
 namespace tolvan::ui {
 

@@ -16,7 +16,7 @@
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/files/FileCardModel.h"
-#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/shell/CommandTargets.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"

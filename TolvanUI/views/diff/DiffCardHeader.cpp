@@ -14,7 +14,7 @@
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/diff/DiffRange.h"
 #include "TolvanUI/models/diff/RefText.h"
-#include "TolvanUI/models/git/GitLink.h"
+#include "TolvanUI/models/git/state/GitLink.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartSwitcher.h"

@@ -20,7 +20,7 @@
 #include "TolvanCore/git/GitConflictSide.h"
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanCore/gitactions/GitOperationAction.h"
-#include "TolvanUI/models/git/GitActions.h"
+#include "TolvanUI/models/git/steps/GitActions.h"
 
 class QObject;
 class QWidget;

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/git/GitDialogTexts.h"
+#include "TolvanUI/models/git/questions/GitDialogTexts.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/git/GitAlertBox.h"

@@ -14,7 +14,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "TolvanUI/models/git/ConflictMerge.h"
+#include "TolvanUI/models/git/questions/ConflictMerge.h"
 
 class QLabel;
 class QMessageBox;

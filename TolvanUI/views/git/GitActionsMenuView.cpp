@@ -6,8 +6,8 @@
 #include <QPointer>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/GitActionsMenu.h"
-#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitActionsMenu.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/views/git/GitDialogAnswers.h"
 #include "TolvanUI/views/git/StashActionsMenu.h"

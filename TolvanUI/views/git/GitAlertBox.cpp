@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "TolvanUI/models/git/GitAlert.h"
+#include "TolvanUI/models/git/questions/GitAlert.h"
 #include "TolvanUI/views/design/PlainMessageText.h"
 
 namespace tolvan::ui {

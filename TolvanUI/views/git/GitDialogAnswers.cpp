@@ -3,13 +3,13 @@
 #include <QPointer>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/ConflictMerges.h"
-#include "TolvanUI/models/git/GitRepos.h"
-#include "TolvanUI/models/git/GitSteps.h"
-#include "TolvanUI/models/git/PickActions.h"
-#include "TolvanUI/models/git/RemovalActions.h"
-#include "TolvanUI/models/git/RepoTrust.h"
-#include "TolvanUI/models/git/WorktreeActions.h"
+#include "TolvanUI/models/git/steps/ConflictMerges.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/git/steps/PickActions.h"
+#include "TolvanUI/models/git/steps/RemovalActions.h"
+#include "TolvanUI/models/git/steps/WorktreeActions.h"
+#include "TolvanUI/models/repos/GitRepos.h"
+#include "TolvanUI/models/repos/RepoTrust.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 
 namespace tolvan::ui {

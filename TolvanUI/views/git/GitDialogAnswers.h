@@ -13,10 +13,10 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStash.h"
 #include "TolvanCore/gitactions/GitStashAction.h"
-#include "TolvanUI/models/git/ConflictMerge.h"
-#include "TolvanUI/models/git/CopyIgnoredDraft.h"
-#include "TolvanUI/models/git/PendingPick.h"
-#include "TolvanUI/models/git/PendingRemoval.h"
+#include "TolvanUI/models/git/questions/ConflictMerge.h"
+#include "TolvanUI/models/git/questions/CopyIgnoredDraft.h"
+#include "TolvanUI/models/git/questions/PendingPick.h"
+#include "TolvanUI/models/git/questions/PendingRemoval.h"
 
 namespace tolvan::ui {
 

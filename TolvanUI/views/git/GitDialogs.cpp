@@ -4,12 +4,12 @@
 #include <QMessageBox>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/BranchActions.h"
-#include "TolvanUI/models/git/GitActions.h"
-#include "TolvanUI/models/git/GitDialogTexts.h"
-#include "TolvanUI/models/git/GitQuestions.h"
-#include "TolvanUI/models/git/GitState.h"
-#include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/models/git/questions/GitDialogTexts.h"
+#include "TolvanUI/models/git/questions/GitQuestions.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/BranchActions.h"
+#include "TolvanUI/models/git/steps/GitActions.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/views/git/ConflictMergeWindow.h"
 #include "TolvanUI/views/git/GitAlertBox.h"
 #include "TolvanUI/views/git/GitDialogSlot.h"

@@ -4,8 +4,8 @@
 #include <QPointer>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/GitQuestions.h"
-#include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/models/git/questions/GitQuestions.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/views/git/CopyIgnoredSheet.h"
 #include "TolvanUI/views/git/GitDialogAnswers.h"
 #include "TolvanUI/views/git/GitDialogSlot.h"

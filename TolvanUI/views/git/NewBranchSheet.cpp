@@ -6,9 +6,9 @@
 
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/BranchActions.h"
-#include "TolvanUI/models/git/GitDialogTexts.h"
-#include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/models/git/questions/GitDialogTexts.h"
+#include "TolvanUI/models/git/steps/BranchActions.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartField.h"
 #include "TolvanUI/views/design/PartForm.h"

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "TolvanUI/models/git/GitSheetTexts.h"
-#include "TolvanUI/models/git/NewBranchDraft.h"
+#include "TolvanUI/models/git/questions/GitSheetTexts.h"
+#include "TolvanUI/models/git/questions/NewBranchDraft.h"
 #include "TolvanUI/views/design/PartSheet.h"
 
 class QLabel;

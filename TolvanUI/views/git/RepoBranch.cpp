@@ -11,9 +11,9 @@
 #include <QToolButton>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/GitState.h"
-#include "TolvanUI/models/git/GitStepRunner.h"
-#include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartTone.h"

@@ -12,7 +12,7 @@
 #include <QWidget>
 
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanUI/models/git/RepoBranchState.h"
+#include "TolvanUI/models/git/steps/RepoBranchState.h"
 #include "TolvanUI/models/runtime/KeyedTask.h"
 
 class QAbstractButton;

@@ -4,11 +4,11 @@
 #include <QPointer>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/GitQuestions.h"
-#include "TolvanUI/models/git/GitState.h"
-#include "TolvanUI/models/git/GitSteps.h"
-#include "TolvanUI/models/git/PendingRemoval.h"
-#include "TolvanUI/models/git/StashActions.h"
+#include "TolvanUI/models/git/questions/GitQuestions.h"
+#include "TolvanUI/models/git/questions/PendingRemoval.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/git/steps/StashActions.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {

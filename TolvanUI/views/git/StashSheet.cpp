@@ -3,8 +3,8 @@
 #include <QKeyEvent>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/GitDialogTexts.h"
-#include "TolvanUI/models/git/GitSheetTexts.h"
+#include "TolvanUI/models/git/questions/GitDialogTexts.h"
+#include "TolvanUI/models/git/questions/GitSheetTexts.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartField.h"
 #include "TolvanUI/views/design/PartForm.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "TolvanUI/models/git/StashDraft.h"
+#include "TolvanUI/models/git/questions/StashDraft.h"
 #include "TolvanUI/views/design/PartSheet.h"
 
 class QLineEdit;

@@ -14,7 +14,7 @@
 
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
-#include "TolvanUI/models/git/GitLink.h"
+#include "TolvanUI/models/git/state/GitLink.h"
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/definitions/DefinitionLinker.h"

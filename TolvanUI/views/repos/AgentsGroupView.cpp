@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/repos/AgentsGroupRows.h"
 #include "TolvanUI/models/repos/AgentsOpen.h"
 #include "TolvanUI/models/runtime/Clock.h"

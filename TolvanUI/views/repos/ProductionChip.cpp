@@ -3,8 +3,8 @@
 #include <QPainter>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/GitRepos.h"
-#include "TolvanUI/models/git/WorktreeDatabases.h"
+#include "TolvanUI/models/repos/GitRepos.h"
+#include "TolvanUI/models/repos/WorktreeDatabases.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {

@@ -6,11 +6,11 @@
 #include <QResizeEvent>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/AgentSignals.h"
-#include "TolvanUI/models/git/GitRepos.h"
-#include "TolvanUI/models/git/GitState.h"
-#include "TolvanUI/models/git/WorktreeDatabases.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/repos/AgentSignals.h"
+#include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/repos/RepoSectionWindow.h"
+#include "TolvanUI/models/repos/WorktreeDatabases.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/PartButton.h"

@@ -11,7 +11,7 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/FirstLoads.h"
-#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/window/InfoBannerTimer.h"
 #include "TolvanUI/models/window/WindowLayout.h"

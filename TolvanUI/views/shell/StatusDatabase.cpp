@@ -6,7 +6,7 @@
 #include "TolvanUI/views/shell/StatusDatabaseDetails.h"
 #include "TolvanUI/views/shell/StatusPopover.h"
 #include "TolvanUI/views/theme/Palette.h"
-#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/state/GitState.h"
 
 namespace tolvan::ui {
 namespace {

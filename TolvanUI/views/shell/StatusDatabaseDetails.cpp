@@ -9,8 +9,8 @@
 #include "TolvanUI/models/window/StatusDatabaseLook.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/shell/StatusPopoverText.h"
-#include "TolvanUI/models/git/GitRepos.h"
-#include "TolvanUI/models/git/WorktreeDatabases.h"
+#include "TolvanUI/models/repos/GitRepos.h"
+#include "TolvanUI/models/repos/WorktreeDatabases.h"
 
 namespace tolvan::ui {
 namespace {

@@ -21,7 +21,7 @@
 #include "TolvanUI/views/workspace/ShortcutSheet.h"
 #include "TolvanUI/views/workspace/SplitColumns.h"
 #include "TolvanUI/views/workspace/StagedQuestionAlert.h"
-#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {

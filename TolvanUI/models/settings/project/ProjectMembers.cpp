@@ -7,8 +7,8 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/connections/ConnectionSheetTexts.h"
-#include "TolvanUI/models/git/PendingRemoval.h"
-#include "TolvanUI/models/git/RefTable.h"
+#include "TolvanUI/models/git/questions/PendingRemoval.h"
+#include "TolvanUI/models/git/state/RefTable.h"
 
 namespace tolvan::ui {
 

@@ -12,7 +12,7 @@
 #include "TolvanCore/workspace/Project.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/support/TempDir.h"
-#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/git/GitLastMessage.h"
-#include "TolvanUI/models/git/GitStepRunner.h"
-#include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
-#include "tests/TolvanUI/models/git/GitStepFixture.h"
+#include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
 
 namespace tolvan::ui::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanUI/models/git/GitActions.h"
+#include "TolvanUI/models/git/steps/GitActions.h"
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
 

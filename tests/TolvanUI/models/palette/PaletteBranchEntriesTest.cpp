@@ -4,7 +4,7 @@
 
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/palette/PaletteIndex.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 

@@ -13,7 +13,7 @@
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/models/files/FileTreeTestWindow.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
-#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {

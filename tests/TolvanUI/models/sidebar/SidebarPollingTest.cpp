@@ -11,7 +11,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "tests/TolvanUI/models/sidebar/SidebarTestCompose.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
-#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/state/GitState.h"
 
 namespace tolvan::ui::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "TolvanUI/models/git/GitLink.h"
+#include "TolvanUI/models/git/state/GitLink.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/diff/CommitRows.h"
 #include "TolvanUI/views/diff/CommitRowsModel.h"

@@ -11,7 +11,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 
-#include "TolvanUI/models/git/GitLink.h"
+#include "TolvanUI/models/git/state/GitLink.h"
 #include "TolvanUI/views/diff/DiffCardView.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"

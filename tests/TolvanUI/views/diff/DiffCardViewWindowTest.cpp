@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "TolvanUI/models/diff/DiffCardModel.h"
-#include "TolvanUI/models/git/GitQuestions.h"
-#include "TolvanUI/models/git/GitStepRunner.h"
-#include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/models/git/questions/GitQuestions.h"
+#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/views/diff/DiffCardView.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"

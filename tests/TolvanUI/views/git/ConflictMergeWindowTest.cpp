@@ -5,7 +5,7 @@
 #include <QLabel>
 
 #include "TolvanCore/text/TextMerge.h"
-#include "TolvanUI/models/git/GitDialogTexts.h"
+#include "TolvanUI/models/git/questions/GitDialogTexts.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/merge/FileMergeView.h"

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 
 #include "TolvanCore/text/TextMerge.h"
-#include "TolvanUI/models/git/ConflictMerges.h"
+#include "TolvanUI/models/git/steps/ConflictMerges.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
 #include "TolvanUI/views/git/ConflictMergeWindow.h"
 #include "TolvanUI/views/git/NewBranchSheet.h"

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "TolvanUI/models/git/GitAlert.h"
-#include "TolvanUI/models/git/GitDialogTexts.h"
+#include "TolvanUI/models/git/questions/GitAlert.h"
+#include "TolvanUI/models/git/questions/GitDialogTexts.h"
 #include "TolvanUI/views/git/NewBranchSheet.h"
 #include "tests/TolvanUI/views/git/GitDialogsViewFixture.h"
 

@@ -15,9 +15,9 @@
 #include <QWidget>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/GitQuestions.h"
-#include "TolvanUI/models/git/GitState.h"
-#include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/models/git/questions/GitQuestions.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/views/git/GitAlertBox.h"
 #include "TolvanUI/views/git/GitDialogs.h"
 #include "TolvanUI/views/git/GitSheets.h"

@@ -4,7 +4,7 @@
 
 #include <QMenu>
 
-#include "TolvanUI/models/git/StashActions.h"
+#include "TolvanUI/models/git/steps/StashActions.h"
 #include "tests/TolvanUI/views/git/GitDialogsViewFixture.h"
 
 namespace tolvan::ui::testing {

@@ -7,8 +7,8 @@
 
 #include "TolvanCore/gitdiff/GitBlame.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
-#include "TolvanUI/models/git/GitActions.h"
-#include "TolvanUI/models/git/GitLink.h"
+#include "TolvanUI/models/git/state/GitLink.h"
+#include "TolvanUI/models/git/steps/GitActions.h"
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/views/patch/PatchGutter.h"
 #include "TolvanUI/views/patch/PatchScrollView.h"

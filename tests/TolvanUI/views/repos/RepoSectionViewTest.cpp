@@ -10,7 +10,7 @@
 
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/repos/RepoSection.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/views/design/PartButton.h"

@@ -7,9 +7,9 @@
 #include <QMenu>
 #include <QTest>
 
-#include "TolvanUI/models/git/GitQuestions.h"
-#include "TolvanUI/models/git/GitState.h"
-#include "TolvanUI/models/git/GitSteps.h"
+#include "TolvanUI/models/git/questions/GitQuestions.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/repos/AgentsOpen.h"
 #include "TolvanUI/models/repos/RepoSection.h"
 #include "TolvanUI/views/design/PartButton.h"

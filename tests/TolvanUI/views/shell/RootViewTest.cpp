@@ -21,7 +21,7 @@
 #include "TolvanUI/views/shell/AddCardMenu.h"
 #include "TolvanUI/views/shell/BannerButton.h"
 #include "TolvanUI/views/shell/BannerColumn.h"
-#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanUI/views/shell/BrandMark.h"
 #include "TolvanUI/views/shell/ErrorBannerView.h"

@@ -24,7 +24,7 @@
 #include "TolvanUI/views/workspace/CardViewSymbols.h"
 #include "tests/TolvanUI/support/HeaderFileCard.h"
 #include "tests/TolvanUI/views/workspace/DeckHarness.h"
-#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/state/GitState.h"
 
 namespace tolvan::ui::testing {
 namespace {

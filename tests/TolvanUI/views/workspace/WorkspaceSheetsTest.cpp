@@ -19,7 +19,7 @@
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "tests/TolvanUI/views/workspace/DeckHarness.h"
 #include "tests/support/TempDir.h"
-#include "TolvanUI/models/git/GitState.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui::testing {

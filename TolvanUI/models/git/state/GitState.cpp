@@ -1,0 +1,324 @@
+// The window's Git state: checkouts and the worktree in use, and the loads
+// of refs, worktrees, statuses, remotes and stashes through the load gate.
+
+#include "TolvanUI/models/git/state/GitState.h"
+
+#include <cmath>
+
+#include "TolvanCore/git/GitRef.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/repos/AgentSignals.h"
+#include "TolvanUI/models/repos/GitRepos.h"
+#include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/banners/Banners.h"
+
+namespace tolvan::ui {
+namespace {
+
+APIError gitStateClosed() { return APIError("cancelled", "The window closed."); }
+
+}  // namespace
+
+GitState::GitState(AppModel& app, ClientCalls calls, Clock& clock, Prefs& prefs, QObject* parent)
+    : QObject(parent), app_(app), calls_(std::move(calls)), clock_(clock), prefs_(prefs),
+      loads_(std::make_unique<GitLoads>(clock)) {}
+
+GitState::~GitState() { backgroundFetch_.cancel(); }
+
+std::string GitState::repoIdOf(const std::string& checkout) { return gitMainCheckoutPath(checkout); }
+
+std::optional<GitRepo> GitState::repo(const std::string& checkout) const {
+    const std::string id = repoIdOf(checkout);
+    for (const GitRepo& r : app_.projectList().allRepos())
+        if (r.id == id) return r;
+    return std::nullopt;
+}
+
+std::string GitState::activeCheckout(const std::string& repoId) const {
+    const auto it = activeWorktree_.find(repoId);
+    return it == activeWorktree_.end() ? repoId : it->second;
+}
+
+QString GitState::activeWorktreesKey() const {
+    return QStringLiteral("worktrees.active.") + Prefs::keyPart(app_.boxName()) + QLatin1Char('.') +
+           Prefs::keyPart(QString::fromStdString(app_.projectList().projectId().value_or("")));
+}
+
+void GitState::setActiveWorktree(std::map<std::string, std::string> worktrees) {
+    if (worktrees == activeWorktree_) return;
+    activeWorktree_ = std::move(worktrees);
+    Q_EMIT activeWorktreeChanged();
+}
+
+void GitState::writeActiveWorktrees() {
+    std::map<QString, QString> stored;
+    for (const auto& [repoId, checkout] : activeWorktree_)
+        stored[QString::fromStdString(repoId)] = QString::fromStdString(checkout);
+    prefs_.setStringMap(activeWorktreesKey(), stored);
+}
+
+void GitState::restoreActiveWorktrees() {
+    std::map<std::string, std::string> restored;
+    if (const auto stored = prefs_.stringMapValue(activeWorktreesKey()))
+        for (const auto& [repoId, checkout] : *stored) restored[repoId.toStdString()] = checkout.toStdString();
+    setActiveWorktree(std::move(restored));
+    app_.gitRepos().agents().restoreSeen();
+}
+
+void GitState::activateWorktree(const GitWorktree& worktree, bool announce) {
+    std::map<std::string, std::string> next = activeWorktree_;
+    if (worktree.isMain) next.erase(worktree.repo);
+    else next[worktree.repo] = worktree.id;
+    setActiveWorktree(std::move(next));
+    writeActiveWorktrees();
+    app_.projectList().scopeToProject();
+    if (announce) {
+        QString text = QStringLiteral("Working in ") + QString::fromStdString(worktree.name);
+        if (worktree.branch) text += QStringLiteral(" (") + QString::fromStdString(*worktree.branch) + QLatin1Char(')');
+        const QString key = KeyText::command("go.search");
+        text += key.isEmpty() ? QStringLiteral(". Files, search and changes follow this worktree now.")
+                              : QStringLiteral(". Files, ") + key + QStringLiteral(" and changes follow this worktree now.");
+        app_.banners().setBanner(text);
+    }
+    auto loading = loadStatus(worktree.id);
+}
+
+void GitState::applySavedWorktrees(std::map<std::string, std::string> worktrees) {
+    setActiveWorktree(std::move(worktrees));
+    writeActiveWorktrees();
+    app_.projectList().scopeToProject();
+    const std::map<std::string, std::string> shown = activeWorktree_;
+    for (const auto& [repoId, checkout] : shown) auto loading = loadStatus(checkout);
+}
+
+std::optional<GitWorktree> GitState::worktree(const std::string& checkout) const {
+    const auto loaded = worktrees_.find(repoIdOf(checkout));
+    if (loaded == worktrees_.end()) return std::nullopt;
+    for (const GitWorktree& w : loaded->second)
+        if (w.id == checkout) return w;
+    return std::nullopt;
+}
+
+void GitState::setWorktrees(const std::string& repoId, std::vector<GitWorktree> worktrees) {
+    const auto known = worktrees_.find(repoId);
+    if (known != worktrees_.end() && known->second == worktrees) return;
+    worktrees_[repoId] = std::move(worktrees);
+    Q_EMIT worktreesChanged();
+}
+
+std::optional<WorktreeDB> GitState::mainCheckoutDatabase(const GitWorktree& worktree) const {
+    const auto loaded = worktrees_.find(repoIdOf(worktree.id));
+    if (loaded == worktrees_.end()) return std::nullopt;
+    for (const GitWorktree& w : loaded->second)
+        if (w.isMain) return w.db;
+    return std::nullopt;
+}
+
+template <class Request, class Store>
+QCoro::Task<> GitState::loadGitState(std::string key, bool force, Clock::Duration maxAge, Request request, Store store,
+                                     std::function<void(GitState&)> failed) {
+    if (gitMissing()) co_return;
+    QPointer<GitState> self(this);
+    auto work = [self, request, store, failed]() -> QCoro::Task<GitLoads::Result> {
+        if (!self) co_return std::unexpected(gitStateClosed());
+        auto call = request;
+        auto answer = co_await self->calls_.run(std::move(call));
+        if (!self) co_return std::unexpected(gitStateClosed());
+        // Nothing here reports a failed read; the load gate keeps its error.
+        if (!answer) {
+            if (failed) failed(*self);
+            co_return std::unexpected(answer.error());
+        }
+        store(*self, std::move(*answer));
+        co_return GitLoads::Result{};
+    };
+    co_await loads_->load(std::move(key), force, maxAge, std::move(work));
+}
+
+QCoro::Task<> GitState::loadWorktrees(std::string repoId, bool force, Clock::Duration maxAge) {
+    if (gitMissing()) co_return;
+    QPointer<GitState> self(this);
+    auto work = [self, repoId]() -> QCoro::Task<GitLoads::Result> {
+        if (self) co_await self->fetchWorktrees(repoId);
+        co_return GitLoads::Result{};
+    };
+    co_await loads_->load("worktrees:" + repoId, force, maxAge, std::move(work));
+}
+
+QCoro::Task<> GitState::fetchWorktrees(std::string repoId) {
+    QPointer<GitState> self(this);
+    auto request = [repoId](TolvanClient& c) { return c.worktrees(repoId); };
+    auto answer = co_await calls_.run(std::move(request));
+    // A failed list is silent and keeps the previous one.
+    if (!self || !answer) co_return;
+    const auto known = worktrees_.find(repoId);
+    const bool unchanged = known != worktrees_.end() && known->second == *answer;
+    // The first list of a repository tells of no signals; later ones of news.
+    const std::optional<std::vector<GitWorktree>> before =
+        known == worktrees_.end() ? std::nullopt : std::optional(known->second);
+    setWorktrees(repoId, *answer);
+    if (before) app_.gitRepos().agents().noticeAgentSignals(*before, *answer);
+    // An active worktree that is gone falls back to the main checkout; what
+    // this computer remembers stays until the next choice.
+    if (const auto active = activeWorktree_.find(repoId); active != activeWorktree_.end()) {
+        bool present = false;
+        for (const GitWorktree& w : *answer) present = present || w.id == active->second;
+        if (!present) {
+            std::map<std::string, std::string> next = activeWorktree_;
+            next.erase(repoId);
+            setActiveWorktree(std::move(next));
+        }
+    }
+    if (!unchanged) app_.projectList().scopeToProject();
+}
+
+void GitState::dropRefs(const std::string& repoId) {
+    if (refs_.byRepo.erase(repoIdOf(repoId)) != 0) Q_EMIT refsChanged();
+}
+
+QCoro::Task<> GitState::loadRefs(std::string repoId) {
+    if (gitMissing()) co_return;
+    QPointer<GitState> self(this);
+    auto work = [self, repoId]() -> QCoro::Task<GitLoads::Result> {
+        if (!self) co_return std::unexpected(gitStateClosed());
+        co_return co_await self->fetchRefs(repoId);
+    };
+    // A finished load is never fresh enough: every ask after it loads again.
+    co_await loads_->load("refs:" + repoIdOf(repoId), false, Clock::Duration(0), std::move(work));
+}
+
+QCoro::Task<GitLoads::Result> GitState::fetchRefs(std::string checkout) {
+    QPointer<GitState> self(this);
+    const std::string repoId = repoIdOf(checkout);
+    auto request = [repoId](TolvanClient& c) { return c.refs(repoId); };
+    auto answer = co_await calls_.run(std::move(request));
+    if (!self) co_return std::unexpected(gitStateClosed());
+    if (!answer) {
+        app_.banners().report(answer.error(), repoId);
+        co_return std::unexpected(answer.error());
+    }
+    const auto known = refs_.byRepo.find(repoId);
+    if (known == refs_.byRepo.end() || known->second != *answer) {
+        refs_.byRepo[repoId] = std::move(*answer);
+        Q_EMIT refsChanged();
+    }
+    co_return GitLoads::Result{};
+}
+
+std::string GitState::defaultBranch(const std::string& id) const {
+    const std::vector<GitRef>* refs = refs_.refs(id);
+    if (!refs) return "HEAD";
+    const GitRef* head = nullptr;
+    bool master = false;
+    for (const GitRef& ref : *refs) {
+        if (ref.kind != GitRef::Kind::Branch) continue;
+        if (ref.name == "main") return "main";
+        master = master || ref.name == "master";
+        if (!head && ref.isHead) head = &ref;
+    }
+    if (master) return "master";
+    return head ? head->name : "HEAD";
+}
+
+std::optional<GitStatus> GitState::repoStatus(const std::string& checkout) const {
+    const auto it = repoStatus_.find(checkout);
+    if (it == repoStatus_.end()) return std::nullopt;
+    return it->second;
+}
+
+void GitState::storeStatus(const std::string& checkout, const GitStatus& status) {
+    ++statusSerial_[checkout];
+    const auto known = repoStatus_.find(checkout);
+    if (known != repoStatus_.end() && known->second == status) return;
+    repoStatus_[checkout] = status;
+    Q_EMIT repoStatusChanged();
+}
+
+void GitState::dropStatus(const std::string& checkout) {
+    ++statusSerial_[checkout];
+    if (repoStatus_.erase(checkout) > 0) Q_EMIT repoStatusChanged();
+}
+
+void GitState::setRepoStatus(const std::string& checkout, const GitStatus& status) {
+    storeStatus(checkout, status);
+    loads_->markDone(std::string(kStatusLoad) + checkout);
+}
+
+QCoro::Task<> GitState::loadStatus(std::string checkout, bool force) {
+    if (gitMissing()) co_return;
+    QPointer<GitState> self(this);
+    auto work = [self, checkout]() -> QCoro::Task<GitLoads::Result> {
+        if (!self) co_return std::unexpected(gitStateClosed());
+        // A status stored while this read was on its way (a Git step's
+        // answer, another load) is newer than what this read will bring.
+        const std::uint64_t serial = self->statusSerial_[checkout];
+        auto request = [checkout](TolvanClient& c) { return c.status(checkout); };
+        auto answer = co_await self->calls_.run(std::move(request));
+        if (!self) co_return std::unexpected(gitStateClosed());
+        if (self->statusSerial_[checkout] != serial) co_return GitLoads::Result{};
+        if (!answer) {
+            self->dropStatus(checkout);
+            co_return std::unexpected(answer.error());
+        }
+        self->storeStatus(checkout, *answer);
+        co_return GitLoads::Result{};
+    };
+    co_await loads_->load(std::string(kStatusLoad) + checkout, force, kStatusAge, std::move(work));
+}
+
+std::optional<GitRemoteInfo> GitState::remotes(const std::string& checkout) const {
+    const auto it = remotes_.find(checkout);
+    if (it == remotes_.end()) return std::nullopt;
+    return it->second;
+}
+
+QCoro::Task<> GitState::loadRemotes(std::string checkout, bool force) {
+    auto request = [checkout](TolvanClient& c) { return c.remotes(checkout); };
+    auto store = [checkout](GitState& git, GitRemoteInfo info) {
+        const auto known = git.remotes_.find(checkout);
+        if (known != git.remotes_.end() && known->second == info) return;
+        git.remotes_[checkout] = std::move(info);
+        Q_EMIT git.remotesChanged();
+    };
+    co_await loadGitState("remotes:" + checkout, force, kRemotesAge, std::move(request), std::move(store));
+}
+
+QString GitState::agoText(double seconds) {
+    const auto s = static_cast<std::int64_t>(std::isfinite(seconds) && seconds > 0 ? seconds : 0);
+    if (s < 60) return QStringLiteral("just now");
+    if (s < 3600) return QString::number(s / 60) + QStringLiteral(" min ago");
+    if (s < 86400) return QString::number(s / 3600) + QStringLiteral(" h ago");
+    return QString::number(s / 86400) + QStringLiteral(" d ago");
+}
+
+std::optional<QString> GitState::fetchedText(const std::string& checkout, Timestamp now) const {
+    const auto info = remotes_.find(checkout);
+    if (info == remotes_.end() || info->second.remotes.empty()) return std::nullopt;
+    const std::optional<Timestamp> at = info->second.fetchedDate();
+    if (!at) return QStringLiteral("Never fetched");
+    return QStringLiteral("Fetched ") + agoText((now.millisSinceEpoch - at->millisSinceEpoch) / 1000.0);
+}
+
+QCoro::Task<> GitState::loadStashes(std::string checkout, bool force) {
+    auto request = [checkout](TolvanClient& c) { return c.stashes(checkout); };
+    auto store = [checkout](GitState& git, std::vector<GitStash> list) {
+        const auto known = git.stashes_.find(checkout);
+        if (known != git.stashes_.end() && known->second == list) return;
+        git.stashes_[checkout] = std::move(list);
+        Q_EMIT git.stashesChanged();
+    };
+    // A failed read shows an empty list, not an old one.
+    auto failed = [checkout](GitState& git) {
+        const auto known = git.stashes_.find(checkout);
+        if (known != git.stashes_.end() && known->second.empty()) return;
+        git.stashes_[checkout] = {};
+        Q_EMIT git.stashesChanged();
+    };
+    co_await loadGitState("stashes:" + checkout, force, kStashesAge, std::move(request), std::move(store),
+                          std::move(failed));
+}
+
+}  // namespace tolvan::ui

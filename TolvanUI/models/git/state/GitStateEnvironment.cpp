@@ -1,0 +1,132 @@
+// Whether the window's box can run git, what the window says about it, and
+// the background fetch of the checkouts the user synchronised by hand.
+
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
+
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/gitactions/GitActionResult.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/banners/Banners.h"
+
+namespace tolvan::ui {
+
+void GitState::setEnvironment(const GitEnvironment& environment) {
+    if (environment_ == environment) return;
+    environment_ = environment;
+    Q_EMIT environmentChanged();
+}
+
+QCoro::Task<> GitState::loadGitEnvironment() {
+    if (environment_) co_return;
+    QPointer<GitState> self(this);
+    auto read = [](TolvanClient& c) { return c.gitEnvironment(); };
+    auto answer = co_await calls_.run(std::move(read));
+    // A failed read leaves it unknown and shows nothing; the next caller asks again.
+    if (!self || !answer || self->environment_) co_return;
+    setEnvironment(*answer);
+}
+
+QCoro::Task<> GitState::checkGitEnvironment() {
+    QPointer<GitState> self(this);
+    co_await loadGitEnvironment();
+    if (!self || !environment_ || environment_->isMissing() || !environment_->problem) co_return;
+    app_.banners().setBanner(QString::fromStdString(*environment_->problem) + QString::fromLatin1(kFilterProblemSuffix));
+}
+
+QCoro::Task<> GitState::checkGitAgain() {
+    QPointer<GitState> self(this);
+    auto check = [](TolvanClient& c) { return c.checkGit(); };
+    auto answer = co_await calls_.run(std::move(check));
+    if (!self || !answer) co_return;
+    const bool wasMissing = gitMissing();
+    setEnvironment(*answer);
+    if (answer->isMissing()) {
+        app_.banners().setBanner(app_.projectList().ownBox() ? QStringLiteral("Still no Git on this computer.")
+                                     : QStringLiteral("Still no Git on the computer."));
+        co_return;
+    }
+    if (!wasMissing) co_return;
+    app_.banners().setBanner(QString::fromLatin1(kGitFoundText));
+    std::set<std::string> all;
+    for (const GitRepo& r : app_.projectList().repos()) all.insert(r.id);
+    co_await applyGitChanges(std::move(all));
+}
+
+void GitState::markGitMissing() {
+    if (gitMissing()) return;
+    GitEnvironment missing;
+    missing.supported = false;
+    missing.quietFetch = true;
+    missing.missing = true;
+    setEnvironment(missing);
+}
+
+std::optional<GitMissingAdvice> GitState::missingAdvice() const {
+    if (!gitMissing()) return std::nullopt;
+    // Installing is the user's to do: the window names the command and
+    // copies it, and never starts a package manager itself.
+    const QString where = app_.projectList().ownBox() ? QStringLiteral("this computer") : QStringLiteral("the computer of this box");
+    return GitMissingAdvice{QStringLiteral("No Git on ") + where +
+                                QStringLiteral(". Install git with your package manager (for example apt install "
+                                               "git), then Check Again."),
+                            QString::fromLatin1(kInstallCommand)};
+}
+
+void GitState::copyInstallCommand(SystemActions& system) const { system.copyText(QString::fromLatin1(kInstallCommand)); }
+
+void GitState::noteSyncedByHand(const std::string& checkout) { syncedByHand_.insert(checkout); }
+
+void GitState::startBackgroundFetch() {
+    backgroundFetch_.cancel();
+    backgroundFetch_ = TaskHandle<>();
+    if (!app_.projectList().ownBox()) return;
+    QPointer<GitState> self(this);
+    backgroundFetch_ = TaskHandle<>::start([self](CancelToken token) { return backgroundFetchLoop(self, token); });
+}
+
+void GitState::stopBackgroundFetch() { backgroundFetch_.cancel(); }
+
+QCoro::Task<> GitState::backgroundFetchLoop(QPointer<GitState> self, CancelToken token) {
+    while (self) {
+        Clock& clock = self->clock_;
+        if (!co_await clock.sleep(kBackgroundFetchInterval, token)) co_return;
+        if (!self || token.isCancelled()) co_return;
+        if (self->gitMissing()) continue;
+        co_await fetchInBackground(self, token);
+        if (token.isCancelled()) co_return;
+    }
+}
+
+QCoro::Task<> GitState::fetchInBackground(QPointer<GitState> self, CancelToken token) {
+    auto read = [](TolvanClient& c) { return c.gitEnvironment(); };
+    auto environment = co_await self->calls_.run(std::move(read));
+    if (!self || token.isCancelled() || !environment || !environment->quietFetch.value_or(false)) co_return;
+    std::vector<std::string> checkouts;
+    for (const GitRepo& r : self->app_.projectList().repos()) {
+        std::string checkout = self->activeCheckout(r.id);
+        if (self->syncedByHand_.contains(checkout)) checkouts.push_back(std::move(checkout));
+    }
+    for (const std::string& checkout : checkouts) {
+        if (!self || token.isCancelled()) co_return;
+        // A checkout the user acts on waits for the next pass.
+        GitStepRunner& runner = self->app_.gitSteps().runner();
+        if (runner.isBusy(checkout)) continue;
+        runner.markBusy(checkout, QString::fromUtf8(kFetchingText));
+        QPointer<AppModel> app(&self->app_);
+        const std::shared_ptr<void> unmark(nullptr, [app, checkout](void*) {
+            if (app) app->gitSteps().runner().clearGitBusy(checkout);
+        });
+        auto fetch = [checkout](TolvanClient& c) { return c.fetch(checkout, true); };
+        auto answer = co_await self->calls_.run(std::move(fetch));
+        if (!self) co_return;
+        if (!answer) continue;  // silent
+        self->setRepoStatus(checkout, answer->status);
+        co_await self->loadRemotes(checkout, true);
+    }
+}
+
+}  // namespace tolvan::ui

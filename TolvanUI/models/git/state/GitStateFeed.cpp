@@ -1,0 +1,164 @@
+// The window's change feed: one long poll over the window's repositories
+// whose answers reload the open file cards of the changed repositories, the
+// Git state the window already holds of them and the Git cards on screen;
+// cards off screen wait until they are focused.
+
+#include "TolvanUI/models/git/state/GitState.h"
+
+#include <algorithm>
+
+#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/git/GitChanges.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/cards/GitFedCard.h"
+#include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+
+namespace tolvan::ui {
+
+std::vector<std::string> GitState::gitRepoIDs() const {
+    std::vector<std::string> ids;
+    if (gitMissing()) return ids;
+    for (const GitRepo& r : app_.projectList().repos()) ids.push_back(r.id);
+    return ids;
+}
+
+QCoro::Task<> GitState::watchGitChanges(CancelToken token) {
+    const std::vector<std::string> watched = gitRepoIDs();
+    if (watched.empty() || token.isCancelled()) co_return;
+    QPointer<GitState> self(this);
+    Clock* clock = &clock_;
+    const ClientCalls calls = calls_;
+    std::optional<std::int64_t> cursor;
+    while (true) {
+        const std::chrono::milliseconds wait = cursor ? kChangesWait : std::chrono::milliseconds(0);
+        auto poll = [watched, cursor, wait](TolvanClient& c) { return c.gitChanges(watched, cursor, wait); };
+        auto answer = co_await calls.run(std::move(poll));
+        if (!self || token.isCancelled()) co_return;
+        if (!answer) {
+            // A box without the feed: this run ends for good.
+            if (answer.error().code == httpNotFoundCode) co_return;
+            if (!co_await clock->sleep(kChangesRetry, token)) co_return;
+            if (!self || token.isCancelled()) co_return;
+            continue;
+        }
+        if (cursor && !answer->repos.empty()) {
+            std::set<std::string> changed(answer->repos.begin(), answer->repos.end());
+            co_await self->applyGitChanges(std::move(changed));
+            if (!self) co_return;
+        } else if (!cursor) {
+            // The first answer says where the box stands and that it watches
+            // the repositories from now on. What the window read before may
+            // predate a change no event will report (a worktree made while
+            // the folder was being added), so it is read once more.
+            co_await self->reloadGitState(std::set<std::string>(watched.begin(), watched.end()));
+            if (!self) co_return;
+        }
+        if (token.isCancelled()) co_return;
+        cursor = answer->generation;
+    }
+}
+
+QCoro::Task<> GitState::reloadGitState(std::set<std::string> repoIds) {
+    QPointer<GitState> self(this);
+    for (const std::string& repoId : repoIds) {
+        // A load under way counts as held: it may have read from before
+        // the change, and a forced load waits for it and reads once more.
+        std::set<std::string> checkouts;
+        for (const auto& [checkout, status] : repoStatus_)
+            if (repoIdOf(checkout) == repoId) checkouts.insert(checkout);
+        for (const std::string& key : loads_->loadingKeys(kStatusLoad)) {
+            const std::string checkout = key.substr(kStatusLoad.size());
+            if (repoIdOf(checkout) == repoId) checkouts.insert(checkout);
+        }
+        for (const std::string& checkout : checkouts) {
+            co_await loadStatus(checkout, true);
+            if (!self) co_return;
+        }
+        if (worktrees_.contains(repoId) || loads_->isLoading("worktrees:" + repoId)) {
+            co_await loadWorktrees(repoId, true, kWorktreesAge);
+            if (!self) co_return;
+        }
+        if (refs_.byRepo.contains(repoId)) {
+            co_await loadRefs(repoId);
+            if (!self) co_return;
+        }
+        const std::string checkout = activeCheckout(repoId);
+        if (stashes_.contains(checkout)) {
+            co_await loadStashes(checkout, true);
+            if (!self) co_return;
+        }
+        if (remotes_.contains(checkout)) {
+            co_await loadRemotes(checkout, true);
+            if (!self) co_return;
+        }
+    }
+}
+
+QCoro::Task<> GitState::applyGitChanges(std::set<std::string> repoIds) {
+    QPointer<GitState> self(this);
+    // The box reports edits of files in a repository through this feed too;
+    // an open file card reads its file first, before the slower Git reloads.
+    co_await app_.refreshFileCardsOf(repoIds);
+    if (!self) co_return;
+    co_await reloadGitState(repoIds);
+    if (!self) co_return;
+    co_await refreshGitCards(std::move(repoIds));
+}
+
+QCoro::Task<> GitState::refreshGitCards(std::set<std::string> repoIds, std::set<Uuid> skip) {
+    QPointer<GitState> self(this);
+    Workspace& workspace = app_.workspace();
+    std::set<Uuid> shown;
+    if (workspace.focusedId()) shown.insert(*workspace.focusedId());
+    if (workspace.splitId()) shown.insert(*workspace.splitId());
+    std::vector<Uuid> ids;
+    for (const auto& card : workspace.cards())
+        if (!skip.contains(card->id())) ids.push_back(card->id());
+    for (const Uuid& id : ids) {
+        // Cards are looked up again after every wait: one may have closed.
+        std::shared_ptr<WorkspaceCard> card;
+        for (const auto& c : app_.workspace().cards())
+            if (c->id() == id) card = c;
+        if (!card) continue;
+        auto* fed = dynamic_cast<GitFedCard*>(&card->model());
+        if (!fed || !repoIds.contains(repoIdOf(fed->gitCheckout()))) continue;
+        const bool onScreen = shown.contains(id);
+        if (fed->gitCardKind() == GitFedCard::Kind::Diff) {
+            if (!fed->wasLoaded() || fed->isCommitDiff()) continue;
+            if (onScreen) auto loading = loadGitCard(QPointer<CardModel>(&card->model()));
+            else fed->setWasLoaded(false);
+        } else if (onScreen) {
+            QPointer<CardModel> model(&card->model());
+            card.reset();
+            QCoro::Task<> loading = loadGitCard(model);
+            co_await std::move(loading);
+            if (!self) co_return;
+        } else {
+            staleCards_.insert(id);
+        }
+    }
+}
+
+void GitState::refreshStaleCard(const std::optional<Uuid>& cardId) {
+    if (!cardId) return;
+    std::shared_ptr<WorkspaceCard> card;
+    for (const auto& c : app_.workspace().cards())
+        if (c->id() == *cardId && !card) card = c;
+    if (!card) return;
+    auto* fed = dynamic_cast<GitFedCard*>(&card->model());
+    if (!fed) return;
+    if (fed->gitCardKind() == GitFedCard::Kind::Diff) {
+        // A card that never loaded is its view's to load when it shows.
+        if (!fed->hasSummary() || fed->wasLoaded()) return;
+        auto loading = loadGitCard(QPointer<CardModel>(&card->model()));
+        return;
+    }
+    if (staleCards_.erase(*cardId) == 0) return;
+    auto loading = loadGitCard(QPointer<CardModel>(&card->model()));
+}
+
+}  // namespace tolvan::ui

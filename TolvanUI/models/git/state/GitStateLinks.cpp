@@ -1,0 +1,105 @@
+// Git cards and links: the diff card of one commit, the log card of a ref,
+// and what a link in a Git view opens, next to the card it came from.
+
+#include "TolvanUI/models/git/state/GitState.h"
+
+#include <algorithm>
+
+#include "TolvanCore/workspace/CardBody.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/cards/GitFedCard.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+
+namespace tolvan::ui {
+namespace {
+
+std::string gitLinksRefWords(const std::string& ref) {
+    if (ref == "WORKTREE") return "working tree";
+    if (ref == "INDEX") return "staged";
+    return ref;
+}
+
+}  // namespace
+
+std::shared_ptr<WorkspaceCard> GitState::openCommitCard(const std::string& repoId, const std::string& hash,
+                                                        std::optional<CardOrigin> origin) {
+    Workspace& workspace = app_.workspace();
+    std::vector<std::shared_ptr<WorkspaceCard>> before(workspace.cards().begin(), workspace.cards().end());
+    auto card = app_.openers().openDiffCard(repoId, hash + "^", hash, std::move(origin));
+    if (!card || std::find(before.begin(), before.end(), card) != before.end()) return card;
+    startCardLoad(card->model());
+    return card;
+}
+
+std::shared_ptr<WorkspaceCard> GitState::openLogCard(const std::string& repoId, std::string ref,
+                                                     std::optional<std::string> path,
+                                                     std::optional<std::string> search,
+                                                     std::optional<CardOrigin> origin) {
+    // The history of the files on disk or of the index is the history of HEAD.
+    if (ref == "WORKTREE" || ref == "INDEX") ref = "HEAD";
+    Workspace& workspace = app_.workspace();
+    std::vector<std::shared_ptr<WorkspaceCard>> before(workspace.cards().begin(), workspace.cards().end());
+    auto card = app_.openers().openLogCard(repoId, ref, std::move(path), search.value_or(""), std::move(origin));
+    if (!card || std::find(before.begin(), before.end(), card) != before.end()) return card;
+    startCardLoad(card->model());
+    return card;
+}
+
+void GitState::startCardLoad(CardModel& model) {
+    auto* fed = dynamic_cast<GitFedCard*>(&model);
+    if (!fed) return;
+    QPointer<CardModel> card(&model);
+    auto loading = loadGitCard(card);
+}
+
+CardOrigin GitState::linkOrigin(const WorkspaceCard& source, const GitLink& link, const std::string& ref) {
+    std::string label;
+    if (const auto* commit = std::get_if<GitLink::Commit>(&link.value)) {
+        label = commit->hash.substr(0, 8);
+        if (commit->subject) label += " " + *commit->subject;
+    } else if (const auto* file = std::get_if<GitLink::File>(&link.value)) {
+        label = file->path;
+    } else if (std::holds_alternative<GitLink::Log>(link.value)) {
+        label = "Log of " + gitLinksRefWords(ref);
+    }
+    return CardOrigin{source.id(), label};
+}
+
+void GitState::openGitLink(const GitLink& link, const std::string& repoId, const std::string& ref,
+                           const CardModel* source) {
+    std::optional<CardOrigin> origin;
+    for (const auto& card : app_.workspace().cards()) {
+        if (&card->model() != source) continue;
+        origin = linkOrigin(*card, link, ref);
+        break;
+    }
+    if (const auto* commit = std::get_if<GitLink::Commit>(&link.value)) {
+        openCommitCard(repoId, commit->hash, std::move(origin));
+    } else if (const auto* file = std::get_if<GitLink::File>(&link.value)) {
+        app_.openers().openFile(repoId, file->path, std::move(origin));
+    } else if (const auto* definition = std::get_if<GitLink::Definition>(&link.value)) {
+        if (openDefinition_) openDefinition_(definition->symbol, source);
+    } else {
+        openLogCard(repoId, ref, std::nullopt, std::nullopt, std::move(origin));
+    }
+}
+
+QCoro::Task<> GitState::loadGitCard(QPointer<CardModel> card) {
+    auto* fed = card ? dynamic_cast<GitFedCard*>(card.data()) : nullptr;
+    if (!fed) co_return;
+    // Set before the load starts, so two triggers start one load.
+    fed->setWasLoaded(true);
+    QPointer<GitState> self(this);
+    const std::string repoId = repoIdOf(fed->gitCheckout());
+    if (!refs_.refs(repoId)) {
+        co_await loadRefs(repoId);
+        if (!self || !card) co_return;
+    }
+    QCoro::Task<> reloading = dynamic_cast<GitFedCard*>(card.data())->load();
+    co_await std::move(reloading);
+}
+
+}  // namespace tolvan::ui

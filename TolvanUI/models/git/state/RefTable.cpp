@@ -1,0 +1,12 @@
+#include "TolvanUI/models/git/state/RefTable.h"
+
+#include "TolvanCore/git/GitWorktree.h"
+
+namespace tolvan::ui {
+
+const std::vector<GitRef>* RefTable::refs(std::string_view checkout) const {
+    const auto found = byRepo.find(gitMainCheckoutPath(checkout));
+    return found == byRepo.end() ? nullptr : &found->second;
+}
+
+}  // namespace tolvan::ui

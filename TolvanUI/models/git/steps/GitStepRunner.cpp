@@ -1,0 +1,256 @@
+#include "TolvanUI/models/git/steps/GitStepRunner.h"
+
+#include <chrono>
+
+#include <QPointer>
+#include <QCoreApplication>
+#include <QThread>
+
+#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/workspace/CardBody.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/cards/GitFedCard.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/banners/Banners.h"
+
+namespace tolvan::ui {
+namespace {
+
+// The age a status load keeps counting as fresh (the window's status rule).
+
+bool gitStepUncommittedSide(const std::string& side) { return side == "WORKTREE" || side == "INDEX"; }
+
+QCoro::Task<GitStepRunner::Answer> gitStepRunCall(ClientCalls calls, GitStepRunner::Call call) {
+    auto request = std::move(call);
+    co_return co_await calls.run(std::move(request));
+}
+
+QString gitStepOperationWord(GitOperation operation) { return QString::fromUtf8(commandWord(operation)); }
+
+QString gitStepOperationTitle(GitOperation operation) {
+    QString word = gitStepOperationWord(operation);
+    if (!word.isEmpty()) word[0] = word[0].toUpper();
+    return word;
+}
+
+// Reloads one changes card, the repository's refs first when the window has
+// none; the card is looked up again after every wait.
+}  // namespace
+
+GitStepRunner::GitStepRunner(AppModel& app, QObject* parent) : QObject(parent), app_(app) {}
+
+QString GitStepRunner::busyText(const std::string& checkout, const QString& label) {
+    return QStringLiteral("%1 is busy (%2). Try again when it ends.").arg(QString::fromStdString(checkout), label);
+}
+
+bool GitStepRunner::refuseWhenBusy(const std::string& checkout) {
+    const auto running = busy_.find(checkout);
+    if (running == busy_.end()) return false;
+    app_.banners().setBanner(busyText(checkout, running->second));
+    return true;
+}
+
+void GitStepRunner::markBusy(const std::string& checkout, const QString& label) {
+    Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+    busy_[checkout] = label;
+    Q_EMIT gitBusyChanged();
+}
+
+void GitStepRunner::clearGitBusy(const std::string& checkout) {
+    if (busy_.erase(checkout) > 0) Q_EMIT gitBusyChanged();
+}
+
+GitStepRunner::Step GitStepRunner::callStep(Call call) const {
+    ClientCalls calls = app_.calls();
+    return [calls, call = std::move(call)]() { return gitStepRunCall(calls, call); };
+}
+
+QCoro::Task<std::optional<GitActionResult>> GitStepRunner::runGitStep(std::string checkout, QString label,
+                                                                      bool statusOnly, Call call) {
+    Step step = callStep(std::move(call));
+    co_return co_await runGitStep(std::move(checkout), std::move(label), statusOnly, std::move(step));
+}
+
+QCoro::Task<std::optional<GitActionResult>> GitStepRunner::runGitStep(std::string checkout, QString label,
+                                                                      bool statusOnly, Step step) {
+    // Tested and marked with no wait in between: two steps on one checkout
+    // never both start.
+    if (refuseWhenBusy(checkout)) co_return std::nullopt;
+    QPointer<GitStepRunner> self(this);
+    markBusy(checkout, label);
+    // The mark goes on every way out, also when the window closes meanwhile.
+    const std::shared_ptr<void> unmark(nullptr, [self, checkout](void*) {
+        if (self) self->clearGitBusy(checkout);
+    });
+    Answer answer = std::unexpected(APIError("internal", "The Git step did not run."));
+    try {
+        answer = co_await step();
+    } catch (const APIError& error) {
+        answer = std::unexpected(error);
+    } catch (const std::exception& error) {
+        answer = std::unexpected(APIError("internal", error.what()));
+    }
+    if (!self) co_return std::nullopt;
+    if (!answer) {
+        co_await wordFailure(checkout, answer.error());
+        co_return std::nullopt;
+    }
+    const GitActionResult result = std::move(*answer);
+    adoptStatus(checkout, result.status);
+    if (!result.message.empty()) app_.banners().setBanner(QString::fromStdString(lastOutputLine(result.message)));
+    if (statusOnly) {
+        auto inPlace = [](const std::string&, const std::string& to) { return gitStepUncommittedSide(to); };
+        for (const auto& card : changesCards(checkout, inPlace))
+            if (auto* changes = dynamic_cast<GitFedCard*>(&card->model())) changes->takeStatus(result.status);
+    } else {
+        co_await reloadAfterGitStep(checkout);
+    }
+    co_return result;
+}
+
+QCoro::Task<> GitStepRunner::wordFailure(std::string checkout, APIError error) {
+    if (ClientCalls::isCancelled(error)) co_return;
+    if (!app_.projectList().ownBox() && isRemoteWritesOff(error)) {
+        // The box changed nothing; the window names the project's switch,
+        // the box's own words say where it is turned on.
+        app_.banners().showErrorBanner(kRemoteWritesOffText, error.sentence(), checkout);
+        co_return;
+    }
+    QPointer<GitStepRunner> self(this);
+    // Read before anything is reloaded: was an operation already waiting?
+    const std::optional<GitStatus> before = app_.git().repoStatus(checkout);
+    const bool wasIdle = !before || !before->operation;
+    co_await app_.git().loadStatus(checkout, true);
+    if (!self) co_return;
+    const std::optional<GitStatus> now = app_.git().repoStatus(checkout);
+    const std::optional<GitOperation> operation = now ? now->operation : std::nullopt;
+    if (wasIdle && operation) {
+        // The step started the operation and it stopped on conflicts: that
+        // is an outcome to resolve, not an error.
+        app_.banners().setBanner(QStringLiteral("%1 stopped with %2 conflicted. Resolve them in the changes card.")
+                           .arg(gitStepOperationTitle(*operation))
+                           .arg(now->conflicted().size()));
+        co_await reloadAfterGitStep(checkout);
+        if (!self) co_return;
+        openChanges(checkout);
+    } else if (operation) {
+        app_.banners().showErrorBanner("The " + gitStepOperationWord(*operation).toStdString() +
+                                 " is stopped and this step failed. It still waits.",
+                             error.sentence(), checkout);
+    } else {
+        app_.banners().report(error, checkout);
+    }
+}
+
+bool GitStepRunner::isRemoteWritesOff(const APIError& error) {
+    return error.code == forbiddenCode &&
+           QString::fromStdString(error.message).startsWith(QLatin1String("git writes from other devices are off"),
+                                                            Qt::CaseInsensitive);
+}
+
+void GitStepRunner::adoptStatus(const std::string& checkout, const GitStatus& status) {
+    // Stored as just read, so a status load within its age is skipped.
+    app_.git().setRepoStatus(checkout, status);
+}
+
+QCoro::Task<> GitStepRunner::reloadAfterGitStep(std::string checkout) {
+    QPointer<GitStepRunner> self(this);
+    const std::string repo = gitMainCheckoutPath(checkout);
+    co_await app_.git().loadRefs(repo);
+    if (!self) co_return;
+    co_await app_.git().loadWorktrees(repo, true);
+    if (!self) co_return;
+    co_await loadStashes(checkout, true);
+    if (!self) co_return;
+    auto uncommitted = [](const std::string& from, const std::string& to) {
+        return gitStepUncommittedSide(from) || gitStepUncommittedSide(to);
+    };
+    QPointer<AppModel> app(&app_);
+    std::set<Uuid> reloaded;
+    for (const auto& card : changesCards(checkout, uncommitted)) {
+        const auto* changes = dynamic_cast<const GitFedCard*>(&card->model());
+        reloaded.insert(card->id());
+        // A card never shown was never loaded, and is left for its first show.
+        if (!changes || !changes->wasLoaded()) continue;
+        auto reload = [app, model = QPointer<CardModel>(&card->model())](CancelToken) -> QCoro::Task<> {
+            if (app) co_await app->git().loadGitCard(model);
+        };
+        TaskHandle<>::start(std::move(reload));
+    }
+    // The step may have moved HEAD or a branch (a commit, a merge, a pull):
+    // the repository's log and range cards follow as they do a change made
+    // outside the window, whose feed event may never come for the window's
+    // own write. Another checkout's own changes are not this step's.
+    for (const auto& card : app_.workspace().cards()) {
+        if (card->model().kind() != CardKind::Diff) continue;
+        const CardBody body = card->model().body();
+        const auto* diff = body.as<CardBody::Diff>();
+        if (diff && diff->repo != checkout && uncommitted(diff->from, diff->to)) reloaded.insert(card->id());
+    }
+    std::set<std::string> repos;
+    repos.insert(GitState::repoIdOf(checkout));
+    co_await app_.git().refreshGitCards(std::move(repos), std::move(reloaded));
+}
+
+std::vector<std::shared_ptr<WorkspaceCard>> GitStepRunner::changesCards(
+    const std::string& checkout, const std::function<bool(const std::string&, const std::string&)>& wants) const {
+    std::vector<std::shared_ptr<WorkspaceCard>> out;
+    for (const auto& card : app_.workspace().cards()) {
+        if (card->model().kind() != CardKind::Diff) continue;
+        const CardBody body = card->model().body();
+        const auto* diff = body.as<CardBody::Diff>();
+        if (diff && diff->repo == checkout && wants(diff->from, diff->to)) out.push_back(card);
+    }
+    return out;
+}
+
+std::shared_ptr<WorkspaceCard> GitStepRunner::openChanges(const std::string& checkout) {
+    auto workingTree = [](const std::string& from, const std::string& to) { return from == "HEAD" && to == "WORKTREE"; };
+    const auto shown = changesCards(checkout, workingTree);
+    if (!shown.empty()) {
+        app_.workspace().setFocusedId(shown.front()->id());
+        return shown.front();
+    }
+    return app_.openers().openDiffCard(checkout, "HEAD", "WORKTREE", std::nullopt);
+}
+
+QCoro::Task<> GitStepRunner::loadStashes(std::string checkout, bool force) {
+    if (app_.git().gitMissing() || !stashLoader_) co_return;
+    const StashLoader loader = stashLoader_;
+    co_await loader(std::move(checkout), force);
+}
+
+std::vector<std::string> GitStepRunner::gitRepoIDs() const {
+    std::vector<std::string> ids;
+    if (app_.git().gitMissing()) return ids;
+    for (const GitRepo& repo : app_.projectList().repos()) ids.push_back(repo.id);
+    return ids;
+}
+
+std::string GitStepRunner::lastOutputLine(std::string_view text) {
+    std::string_view kept;
+    bool found = false;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view piece = text.substr(start, end - start);
+        const auto first = piece.find_first_not_of(" \t");
+        if (first != std::string_view::npos) {
+            piece.remove_prefix(first);
+            piece.remove_suffix(piece.size() - piece.find_last_not_of(" \t") - 1);
+            kept = piece;
+            found = true;
+        }
+        start = end + 1;
+    }
+    return std::string(found ? kept : text);
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,165 @@
+#include "TolvanUI/models/git/steps/RepoBranchState.h"
+
+#include <chrono>
+
+#include <QPointer>
+
+#include "TolvanCore/gitactions/GitPullMode.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/diff/OperationBarState.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/BranchActions.h"
+#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
+
+namespace tolvan::ui {
+namespace {
+
+Timestamp repoBranchNow(const AppModel& model) {
+    return Timestamp::fromMillis(
+        std::chrono::duration_cast<std::chrono::milliseconds>(model.clock().wallNow().time_since_epoch()).count());
+}
+
+QString repoBranchCommits(std::int64_t n) { return QString::number(n); }
+
+}  // namespace
+
+bool RepoBranchState::tracksOwnName(const GitStatus& status) {
+    if (!status.branch || !status.upstream) return false;
+    const std::string suffix = "/" + *status.branch;
+    return status.upstream->size() >= suffix.size() && status.upstream->ends_with(suffix);
+}
+
+RepoBranchState::Sync RepoBranchState::syncFor(const std::optional<GitStatus>& status) {
+    if (!status) return Sync::Fetch;
+    if (status->behind.value_or(0) > 0) return Sync::Pull;
+    if (status->ahead.value_or(0) > 0) return Sync::Push;
+    return Sync::Fetch;
+}
+
+std::string RepoBranchState::publishRemote(const std::optional<GitStatus>& status,
+                                           const std::vector<std::string>& remotes) {
+    if (status && status->upstream) {
+        const std::string* best = nullptr;
+        for (const std::string& remote : remotes) {
+            const std::string prefix = remote + "/";
+            if (!status->upstream->starts_with(prefix)) continue;
+            if (!best || remote.size() > best->size()) best = &remote;
+        }
+        if (best) return *best;
+    }
+    for (const std::string& remote : remotes)
+        if (remote == "origin") return remote;
+    if (!remotes.empty()) return remotes.front();
+    return "the remote";
+}
+
+RepoBranchState RepoBranchState::of(const Inputs& in) {
+    RepoBranchState s;
+    const std::optional<GitStatus>& status = in.status;
+    if (in.busy) {
+        s.shows = Shows::Busy;
+        s.text = *in.busy;
+        return s;
+    }
+    if (status && status->operation) {
+        s.shows = Shows::Operation;
+        s.text = OperationBarState::title(*status->operation);
+        const std::size_t conflicted = status->conflicted().size();
+        if (conflicted >= 1) s.text += QStringLiteral(" \u00b7 %1 !").arg(conflicted);
+        s.toolTip = QStringLiteral("The %1 stopped. Resolve, then continue or abort in the changes card.")
+                        .arg(OperationBarState::word(*status->operation));
+        return s;
+    }
+    if (in.remotes && in.remotes->remotes.empty()) {
+        s.shows = Shows::NoRemote;
+        s.text = QStringLiteral("No remote");
+        s.toolTip = QStringLiteral("This repo has no remote, so there is nothing to pull or push. Add one in the "
+                                   "terminal (git remote add origin <url>).");
+        return s;
+    }
+    if (!status || !status->branch || tracksOwnName(*status)) {
+        s.shows = Shows::Sync;
+        s.syncStep = syncFor(status);
+        switch (s.syncStep) {
+        case Sync::Pull:
+            s.syncTitle = QStringLiteral("Pull");
+            s.badge = QStringLiteral("\u2193") + repoBranchCommits(*status->behind);
+            s.tint = PaletteRole::Blue;
+            s.toolTip = QStringLiteral("Pull (fast-forward only).");
+            if (status->ahead.value_or(0) > 0) s.alsoAhead = QStringLiteral("\u2191") + repoBranchCommits(*status->ahead);
+            break;
+        case Sync::Push:
+            s.syncTitle = QStringLiteral("Push");
+            s.badge = QStringLiteral("\u2191") + repoBranchCommits(*status->ahead);
+            s.tint = PaletteRole::Green;
+            s.toolTip = QStringLiteral("Push.");
+            break;
+        case Sync::Fetch:
+            s.syncTitle = QStringLiteral("Fetch");
+            s.tint = PaletteRole::Muted;
+            s.toolTip = QStringLiteral("Fetch.");
+            break;
+        }
+        if (in.fetched && !in.fetched->isEmpty()) s.toolTip += QLatin1Char('\n') + *in.fetched + QLatin1Char('.');
+        return s;
+    }
+    s.shows = Shows::Publish;
+    s.text = QStringLiteral("Publish");
+    const QString branch = QString::fromStdString(*status->branch);
+    const QString remote =
+        QString::fromStdString(publishRemote(status, in.remotes ? in.remotes->remotes : std::vector<std::string>{}));
+    if (!status->upstream) {
+        s.toolTip = QStringLiteral("Publish %1: Push it and track it on %2.").arg(branch, remote);
+    } else {
+        const QString upstream = QString::fromStdString(*status->upstream);
+        s.toolTip = QStringLiteral("Publish %1: Push it to %2/%1 and track that. It tracks %3, a branch of another "
+                                   "name: the upstream moves from %3 to %2/%1, nothing is pushed to %3.")
+                        .arg(branch, remote, upstream);
+    }
+    return s;
+}
+
+RepoBranchState::Inputs RepoBranchState::inputs(const AppModel& model, const std::string& checkout) {
+    const GitState& git = model.git();
+    Inputs in;
+    in.status = git.repoStatus(checkout);
+    const auto& busy = model.gitSteps().runner().gitBusy();
+    if (const auto found = busy.find(checkout); found != busy.end()) in.busy = found->second;
+    in.remotes = git.remotes(checkout);
+    in.fetched = git.fetchedText(checkout, repoBranchNow(model));
+    return in;
+}
+
+QCoro::Task<> RepoBranchState::sync(AppModel& model, std::string checkout, std::optional<GitStatus> shown) {
+    BranchActions& branches = model.gitSteps().branches();
+    switch (syncFor(shown)) {
+    case Sync::Fetch: co_await branches.fetch(std::move(checkout)); break;
+    case Sync::Pull: co_await branches.pull(std::move(checkout), GitPullMode::FfOnly); break;
+    case Sync::Push: co_await branches.push(std::move(checkout)); break;
+    }
+}
+
+QCoro::Task<> RepoBranchState::publish(AppModel& model, std::string checkout) {
+    // The box sets the upstream of a branch that has none.
+    co_await model.gitSteps().branches().push(std::move(checkout));
+}
+
+QCoro::Task<> RepoBranchState::refresh(AppModel& model, GitRepo repo, std::string checkout, CancelToken token) {
+    QPointer<AppModel> self(&model);
+    co_await model.git().loadStatus(checkout, false);
+    if (!self || token.isCancelled()) co_return;
+    if (!self->git().refs().refs(repo.id)) {
+        co_await self->git().loadRefs(repo.id);
+        if (!self || token.isCancelled()) co_return;
+    }
+    if (!self->git().worktrees().contains(repo.id)) {
+        co_await self->git().loadWorktrees(repo.id, false, GitState::kWorktreesAge);
+        if (!self || token.isCancelled()) co_return;
+    }
+    co_await self->git().loadStashes(checkout, false);
+    if (!self || token.isCancelled()) co_return;
+    co_await self->git().loadRemotes(checkout, false);
+}
+
+}  // namespace tolvan::ui

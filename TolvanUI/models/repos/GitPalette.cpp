@@ -1,0 +1,313 @@
+#include "TolvanUI/models/repos/GitPalette.h"
+
+#include <functional>
+#include <optional>
+
+#include <QPointer>
+
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/gitactions/GitPullMode.h"
+#include "TolvanCore/git/GitCommitDetail.h"
+#include "TolvanCore/gitparsers/CommitHash.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/diff/DiffCardModel.h"
+#include "TolvanUI/models/git/steps/BranchActions.h"
+#include "TolvanUI/models/git/state/GitLink.h"
+#include "TolvanUI/models/git/questions/GitQuestions.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/models/banners/Banners.h"
+
+namespace tolvan::ui {
+namespace {
+
+using PaletteGroup = PaletteItem::Group;
+using PaletteTone = PaletteItem::Tone;
+
+QString gitPaletteText(const std::string& text) { return QString::fromStdString(text); }
+
+// What the entries of one repository say about its active checkout.
+struct GitPaletteRepo {
+    GitRepo repo;
+    std::string checkout;
+    std::optional<GitStatus> status;
+    QString name;
+    QString prefix;
+    QString label;
+    QString suffix;
+    bool trackingMatches = true;
+    bool noRemotes = false;
+};
+
+GitPaletteRepo gitPaletteRepo(const AppModel& app, const GitRepo& repo) {
+    const GitState& git = app.git();
+    GitPaletteRepo r{repo, git.activeCheckout(repo.id)};
+    r.status = git.repoStatus(r.checkout);
+    if (const auto worktree = git.worktree(r.checkout)) r.name = gitPaletteText(worktree->name);
+    else if (const auto known = git.repo(r.checkout)) r.name = gitPaletteText(known->name);
+    else r.name = gitPaletteText(r.checkout);
+    if (r.checkout != repo.id) r.prefix = r.name + QStringLiteral(" \u00b7 ");
+    r.label = r.name;
+    if (r.status && r.status->branch) r.label += QStringLiteral(" \u00b7 ") + gitPaletteText(*r.status->branch);
+    if (app.projectList().repos().size() >= 2) r.suffix = QStringLiteral(" \u00b7 ") + gitPaletteText(repo.name);
+    if (r.status && r.status->upstream && r.status->branch)
+        r.trackingMatches = r.status->upstream->ends_with("/" + *r.status->branch);
+    if (const auto remotes = git.remotes(r.checkout)) r.noRemotes = remotes->remotes.empty();
+    return r;
+}
+
+// Starts a step that outlives the entry; it ends quietly once the window is gone.
+void gitPaletteStart(QPointer<AppModel> app, std::function<QCoro::Task<>(AppModel&)> step) {
+    auto body = [app, step = std::move(step)](CancelToken) -> QCoro::Task<> {
+        if (app) co_await step(*app);
+    };
+    TaskHandle<>::start(std::move(body));
+}
+
+}  // namespace
+
+GitPalette::GitPalette(AppModel& app, QObject* parent) : QObject(parent), app_(app) {}
+
+std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const {
+    std::vector<PaletteItem> items;
+    QPointer<AppModel> app(&app_);
+    if (const auto active = app_.workspace().activeCard()) {
+        if (auto* diff = dynamic_cast<DiffCardModel*>(&active->model())) {
+            QPointer<DiffCardModel> card(diff);
+            if (diff->to() != "INDEX") {
+                items.push_back({.id = "a.blame",
+                                 .group = PaletteGroup::Actions,
+                                 .title = QStringLiteral("Toggle Blame"),
+                                 .subtitle = diff->blame().on() ? QStringLiteral("On, this diff")
+                                                                : QStringLiteral("This diff"),
+                                 .tone = PaletteTone::Orange,
+                                 .symbol = "person.text.rectangle",
+                                 .run = [card] {
+                                     if (card) card->blame().toggle();
+                                 }});
+            }
+            const QString side = diff->to() == "WORKTREE" ? QStringLiteral("working tree")
+                                 : diff->to() == "INDEX"  ? QStringLiteral("staged")
+                                                          : gitPaletteText(diff->to());
+            items.push_back({.id = "a.difflog",
+                             .group = PaletteGroup::Actions,
+                             .title = QStringLiteral("Open Log"),
+                             .subtitle = QStringLiteral("Log of ") + side,
+                             .tone = PaletteTone::Orange,
+                             .symbol = "list.bullet.rectangle",
+                             .run = [card] {
+                                 if (card && card->open()) card->open()(GitLink::log());
+                             }});
+        }
+    }
+    const bool writes = app_.allowsGitWrites();
+    if (writes) {
+        std::vector<PaletteItem> actions = gitActionItems();
+        for (PaletteItem& item : actions) items.push_back(std::move(item));
+    }
+    const std::string text = typed.toStdString();
+    const bool hash = isCommitHash(text);
+    const QString lower = typed.toLower();
+    for (const GitRepo& repo : app_.projectList().repos()) {
+        const GitPaletteRepo r = gitPaletteRepo(app_, repo);
+        const std::string id = "g." + repo.id;
+        const std::string checkout = r.checkout;
+        const std::string branch = app_.git().defaultBranch(repo.id);
+        if (writes) {
+            const QString key = KeyText::command("git.changes");
+            items.push_back({.id = id + ".changes",
+                             .group = PaletteGroup::Branches,
+                             .title = QStringLiteral("Changes") + r.suffix,
+                             .subtitle = r.prefix + QStringLiteral("HEAD \u2192 working tree \u00b7 Stage and commit") +
+                                         (key.isEmpty() ? QString() : QStringLiteral(" \u00b7 ") + key),
+                             .tone = PaletteTone::Amber,
+                             .symbol = "checkmark.circle",
+                             .run = [app, checkout] {
+                                 if (app) app->gitSteps().runner().openChanges(checkout);
+                             }});
+        }
+        items.push_back({.id = id + ".worktree",
+                         .group = PaletteGroup::Branches,
+                         .title = QStringLiteral("Working Tree \u2192 ") + gitPaletteText(branch) + r.suffix,
+                         .subtitle = r.prefix + QStringLiteral("Commits and uncommitted changes against ") +
+                                     gitPaletteText(branch),
+                         .tone = PaletteTone::Amber,
+                         .symbol = "square.and.pencil",
+                         .run = [app, checkout] {
+                             if (!app) return;
+                             app->openers().openDiffCard(checkout, app->git().defaultBranch(checkout), "WORKTREE",
+                                                         std::nullopt);
+                         }});
+        items.push_back({.id = id + ".staged",
+                         .group = PaletteGroup::Branches,
+                         .title = QStringLiteral("Staged") + r.suffix,
+                         .subtitle = r.prefix + QStringLiteral("Staged \u2192 HEAD"),
+                         .tone = PaletteTone::Green,
+                         .symbol = "tray.full",
+                         .run = [app, checkout] {
+                             if (app) app->openers().openDiffCard(checkout, "HEAD", "INDEX", std::nullopt);
+                         }});
+        items.push_back({.id = id + ".log",
+                         .group = PaletteGroup::Branches,
+                         .title = QStringLiteral("Log") + r.suffix,
+                         .subtitle = r.prefix + QStringLiteral("HEAD"),
+                         .tone = PaletteTone::Orange,
+                         .symbol = "list.bullet.rectangle",
+                         .run = [app, checkout] {
+                             if (app) app->git().openLogCard(checkout, "HEAD", std::nullopt, std::nullopt, std::nullopt);
+                         }});
+        if (hash) {
+            QPointer<GitPalette> self(const_cast<GitPalette*>(this));
+            const std::string wanted = lower.toStdString();
+            const std::string repoId = repo.id;
+            auto open = [self, wanted, repoId]() -> QCoro::Task<> {
+                if (self) co_await self->openCommit(wanted, repoId);
+            };
+            items.push_back({.id = id + ".commit",
+                             .group = PaletteGroup::Branches,
+                             .title = QStringLiteral("Commit ") + lower + r.suffix,
+                             .subtitle = gitPaletteText(repo.name),
+                             .tone = PaletteTone::Orange,
+                             .symbol = "smallcircle.filled.circle",
+                             .run = [app, open] { gitPaletteStart(app, [open](AppModel&) { return open(); }); },
+                             .split = std::function<void()>([app, open] {
+                                 gitPaletteStart(app, [open](AppModel& model) { return model.openInSplit(open); });
+                             })});
+        }
+    }
+    return items;
+}
+
+std::vector<PaletteItem> GitPalette::gitActionItems() const {
+    std::vector<PaletteItem> items;
+    QPointer<AppModel> app(&app_);
+    // A remote write checks the window's permission again when chosen: the
+    // project's switch may have gone off since the entries were built.
+    auto remoteStep = [app](std::function<QCoro::Task<>(AppModel&)> step) {
+        return [app, step] {
+            if (!app) return;
+            if (!app->allowsGitWrites()) {
+                app->banners().setBanner(QString::fromLatin1(kRemoteWritesOff));
+                return;
+            }
+            gitPaletteStart(app, step);
+        };
+    };
+    for (const GitRepo& repo : app_.projectList().repos()) {
+        const GitPaletteRepo r = gitPaletteRepo(app_, repo);
+        const std::string checkout = r.checkout;
+        const QString key = KeyText::command("git.changes");
+        items.push_back({.id = "a.git.commit." + repo.id,
+                         .title = QStringLiteral("Commit\u2026") + r.suffix,
+                         .subtitle = (key.isEmpty() ? QString() : key + QStringLiteral(" \u00b7 ")) +
+                                     QStringLiteral("Changes of ") + r.name,
+                         .symbol = "checkmark.circle",
+                         .run = [app, checkout] {
+                             if (app) app->gitSteps().runner().openChanges(checkout);
+                         }});
+        if (!r.noRemotes) {
+            QString pull = r.label;
+            if (r.status && r.status->behind.value_or(0) >= 1 && r.trackingMatches)
+                pull += QStringLiteral(" \u00b7 \u2193") + QString::number(*r.status->behind);
+            items.push_back({.id = "a.git.pull." + repo.id,
+                             .title = QStringLiteral("Pull") + r.suffix,
+                             .subtitle = pull,
+                             .symbol = "arrow.down",
+                             .run = remoteStep([checkout](AppModel& m) {
+                                 return m.gitSteps().branches().pull(checkout, GitPullMode::FfOnly);
+                             }),
+                             .writes = true});
+            auto push = remoteStep([checkout](AppModel& m) { return m.gitSteps().branches().push(checkout, false); });
+            const bool publish = r.status && r.status->branch && (!r.status->upstream || !r.trackingMatches);
+            if (publish) {
+                items.push_back({.id = "a.git.push." + repo.id,
+                                 .title = QStringLiteral("Publish Branch") + r.suffix,
+                                 .subtitle = r.label + QStringLiteral(" \u00b7 Push and track it"),
+                                 .symbol = "icloud.and.arrow.up",
+                                 .run = push,
+                                 .writes = true});
+            } else {
+                QString ahead = r.label;
+                if (r.status && r.status->ahead.value_or(0) >= 1 && r.trackingMatches)
+                    ahead += QStringLiteral(" \u00b7 \u2191") + QString::number(*r.status->ahead);
+                items.push_back({.id = "a.git.push." + repo.id,
+                                 .title = QStringLiteral("Push") + r.suffix,
+                                 .subtitle = ahead,
+                                 .symbol = "arrow.up",
+                                 .run = push,
+                                 .writes = true});
+            }
+            items.push_back({.id = "a.git.fetch." + repo.id,
+                             .title = QStringLiteral("Fetch") + r.suffix,
+                             .subtitle = r.label,
+                             .symbol = "arrow.triangle.2.circlepath",
+                             .run = remoteStep([checkout](AppModel& m) { return m.gitSteps().branches().fetch(checkout); }),
+                             .writes = true});
+        }
+        items.push_back({.id = "a.git.switch." + repo.id,
+                         .title = QStringLiteral("Switch Branch\u2026") + r.suffix,
+                         .subtitle = r.label + QStringLiteral(" \u00b7 The branches, Enter switches"),
+                         .symbol = "arrow.triangle.branch",
+                         .run = [] {},
+                         .seed = QStringLiteral(":"),
+                         .scope = repo.id});
+        const QString from = r.status && r.status->branch ? gitPaletteText(*r.status->branch) : QStringLiteral("HEAD");
+        items.push_back({.id = "a.git.branch." + repo.id,
+                         .title = QStringLiteral("New Branch\u2026") + r.suffix,
+                         .subtitle = QStringLiteral("From ") + from + QStringLiteral(" in ") + r.name,
+                         .symbol = "plus",
+                         .run = [app, checkout] {
+                             if (app) app->gitSteps().questions().setNewBranchDraft(NewBranchDraft{checkout, std::nullopt, false});
+                         }});
+        if (app_.projectList().ownBox()) {
+            items.push_back({.id = "a.git.worktree." + repo.id,
+                             .title = QStringLiteral("New Worktree\u2026") + r.suffix,
+                             .subtitle = QStringLiteral("A new branch in a folder next to ") + gitPaletteText(repo.name),
+                             .symbol = "folder.badge.plus",
+                             .run = [app, checkout] {
+                                 if (app) app->gitSteps().questions().setNewBranchDraft(NewBranchDraft{checkout, std::nullopt, true});
+                             }});
+        }
+        if (!(r.status && r.status->operation)) {
+            QString stash = r.name;
+            if (r.status) {
+                stash = r.status->entries.empty()
+                            ? QStringLiteral("Nothing to stash in ") + r.name
+                            : QString::number(r.status->entries.size()) + QStringLiteral(" changed in ") + r.name;
+            }
+            items.push_back({.id = "a.git.stash." + repo.id,
+                             .title = QStringLiteral("Stash Changes\u2026") + r.suffix,
+                             .subtitle = stash,
+                             .symbol = "archivebox",
+                             .run = [app, checkout] {
+                                 if (app) app->gitSteps().questions().setStashDraft(StashDraft{checkout, {}});
+                             }});
+        }
+    }
+    return items;
+}
+
+QCoro::Task<> GitPalette::openCommit(std::string hash, std::string repoId) {
+    QPointer<GitPalette> self(this);
+    auto request = [repoId, hash](TolvanClient& c) { return c.commitDetail(repoId, hash); };
+    auto answer = co_await app_.calls().run(std::move(request));
+    if (!self) co_return;
+    if (answer) {
+        app_.git().openCommitCard(repoId, answer->commit.hash, std::nullopt);
+        co_return;
+    }
+    if (ClientCalls::isCancelled(answer.error())) co_return;
+    const std::optional<GitRepo> repo = app_.git().repo(repoId);
+    const std::string name = repo ? repo->name : repoId;
+    app_.banners().showErrorBanner("There is no commit " + hash + " in " + name + ".", answer.error().message, repoId);
+}
+
+}  // namespace tolvan::ui

@@ -1,0 +1,283 @@
+#include "TolvanUI/models/git/state/GitState.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "TolvanCore/git/GitRef.h"
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/banners/Banners.h"
+
+namespace tolvan::ui::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using tolvan::testing::FakeFailure;
+
+GitStatus statusOn(const std::string& branch) {
+    GitStatus status;
+    status.branch = branch;
+    return status;
+}
+
+GitWorktree gitStateWorktree(const std::string& id, bool isMain = false) {
+    GitWorktree w;
+    w.id = id;
+    w.repo = GitState::repoIdOf(id);
+    w.name = id.substr(id.find("--") == std::string::npos ? 0 : id.find("--") + 2);
+    w.path = "/src/" + w.name;
+    w.isMain = isMain;
+    return w;
+}
+
+GitRef gitStateRef(const std::string& name, GitRef::Kind kind, bool head = false) {
+    GitRef ref;
+    ref.name = name;
+    ref.kind = kind;
+    ref.isHead = head;
+    return ref;
+}
+
+struct GitWindow {
+    GitWindow() {
+        h.seedShop();
+        model = h.makeWindow();
+        h.open(*model);
+    }
+    GitState& git() const { return model->git(); }
+    std::size_t asked(const std::string& op) const { return h.client->callCount(op); }
+
+    WindowHarness h;
+    std::unique_ptr<AppModel> model;
+};
+
+TEST(GitState, StatusRequestsJoinARunningLoadAndForcedOnesLoadAgainAfterIt) {
+    struct Case {
+        const char* what;
+        bool secondForced;
+        std::size_t asked;
+    };
+    const Case cases[] = {
+        {"unforced joins", false, 1},
+        {"forced waits, then loads anew", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GitWindow w;
+        w.h.client->answer("status", statusOn("one"));
+        w.h.client->answer("status", statusOn("two"));
+        w.h.client->deferNext("status", 2);
+        auto first = w.git().loadStatus("shop");
+        auto second = w.git().loadStatus("shop", c.secondForced);
+        EXPECT_EQ(w.asked("status"), 1u);
+        w.h.client->release("status");
+        w.h.drain();
+        EXPECT_EQ(w.asked("status"), c.asked);
+        w.h.client->releaseAll();
+        w.h.run(std::move(first));
+        w.h.run(std::move(second));
+        EXPECT_EQ(w.git().repoStatus("shop")->branch, c.secondForced ? "two" : "one");
+    }
+}
+
+TEST(GitState, AnUnforcedStatusRequestIsFreshForThreeSeconds) {
+    GitWindow w;
+    w.h.run(w.git().loadStatus("shop"));
+    struct Case {
+        std::chrono::milliseconds after;
+        std::size_t asked;
+    };
+    const Case cases[] = {{2s, 1}, {1s, 2}, {0ms, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after.count());
+        w.h.clock.advance(c.after);
+        w.h.run(w.git().loadStatus("shop"));
+        EXPECT_EQ(w.asked("status"), c.asked);
+    }
+}
+
+TEST(GitState, AStatusLoadOvertakenByAStoredStatusIsDropped) {
+    GitWindow w;
+    w.h.client->answer("status", statusOn("stale"));
+    w.h.client->deferNext("status");
+    auto loading = w.git().loadStatus("shop");
+    // A Git step answered while the read was on its way.
+    w.git().setRepoStatus("shop", statusOn("after the step"));
+    w.h.client->release("status");
+    w.h.run(std::move(loading));
+    EXPECT_EQ(w.git().repoStatus("shop")->branch, "after the step");
+
+    // The stored status counts as a fresh load, so an unforced ask waits.
+    w.h.run(w.git().loadStatus("shop"));
+    EXPECT_EQ(w.asked("status"), 1u);
+}
+
+TEST(GitState, FailedLoadsDropTheStatusKeepTheRemotesAndEmptyTheStashes) {
+    GitWindow w;
+    GitRemoteInfo info{{"origin"}, "2025-03-01T09:30:00Z"};
+    GitStash stash;
+    stash.subject = "wip";
+    w.h.client->answer("status", statusOn("main"));
+    w.h.client->answer("remotes", info);
+    w.h.client->answer("stashes", std::vector<GitStash>{stash});
+    w.h.run(w.git().loadStatus("shop"));
+    w.h.run(w.git().loadRemotes("shop"));
+    w.h.run(w.git().loadStashes("shop"));
+    for (const char* op : {"status", "remotes", "stashes"}) w.h.client->fail(op, FakeFailure::Transport);
+    w.h.run(w.git().loadStatus("shop", true));
+    w.h.run(w.git().loadRemotes("shop", true));
+    w.h.run(w.git().loadStashes("shop", true));
+    EXPECT_FALSE(w.git().repoStatus("shop"));
+    EXPECT_EQ(w.git().remotes("shop"), info);
+    EXPECT_TRUE(w.git().stashes().at("shop").empty());
+    EXPECT_FALSE(w.model->banners().errorBanner());  // background loads report nothing
+}
+
+TEST(GitState, NothingReachesTheBoxWhileGitIsMissing) {
+    GitWindow w;
+    w.git().setRepoStatus("shop", statusOn("main"));
+    w.git().markGitMissing();
+    w.h.run(w.git().loadStatus("shop", true));
+    w.h.run(w.git().loadRemotes("shop", true));
+    w.h.run(w.git().loadWorktrees("shop", true));
+    w.h.run(w.git().loadRefs("shop"));
+    for (const char* op : {"status", "remotes", "worktrees", "refs"}) EXPECT_EQ(w.asked(op), 0u) << op;
+    EXPECT_TRUE(w.git().repoStatus("shop"));
+}
+
+TEST(GitState, FetchedTextSaysHowLongAgo) {
+    GitWindow w;
+    const Timestamp fetched = *parseIsoDateTime("2025-03-01T09:30:00Z");
+    struct Case {
+        const char* what;
+        std::optional<GitRemoteInfo> info;
+        std::int64_t secondsLater;
+        std::optional<QString> text;
+    };
+    const Case cases[] = {
+        {"never loaded", std::nullopt, 0, std::nullopt},
+        {"no remotes", GitRemoteInfo{{}, "2025-03-01T09:30:00Z"}, 0, std::nullopt},
+        {"no date", GitRemoteInfo{{"origin"}, std::nullopt}, 0, QStringLiteral("Never fetched")},
+        {"59 s", GitRemoteInfo{{"origin"}, "2025-03-01T09:30:00Z"}, 59, QStringLiteral("Fetched just now")},
+        {"60 s", GitRemoteInfo{{"origin"}, "2025-03-01T09:30:00Z"}, 60, QStringLiteral("Fetched 1 min ago")},
+        {"3599 s", GitRemoteInfo{{"origin"}, "2025-03-01T09:30:00Z"}, 3599, QStringLiteral("Fetched 59 min ago")},
+        {"3600 s", GitRemoteInfo{{"origin"}, "2025-03-01T09:30:00Z"}, 3600, QStringLiteral("Fetched 1 h ago")},
+        {"86400 s", GitRemoteInfo{{"origin"}, "2025-03-01T09:30:00Z"}, 86400, QStringLiteral("Fetched 1 d ago")},
+        {"future", GitRemoteInfo{{"origin"}, "2025-03-01T09:30:00Z"}, -500, QStringLiteral("Fetched just now")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string checkout = "shop--c" + std::to_string(n++);
+        if (c.info) {
+            w.h.client->answer("remotes", *c.info);
+            w.h.run(w.git().loadRemotes(checkout));
+        }
+        EXPECT_EQ(w.git().fetchedText(checkout, Timestamp::fromMillis(fetched.millisSinceEpoch + c.secondsLater * 1000)),
+                  c.text);
+    }
+}
+
+TEST(GitState, DefaultBranchPrefersMainThenMasterThenTheCheckedOutBranch) {
+    using K = GitRef::Kind;
+    struct Case {
+        const char* what;
+        std::optional<std::vector<GitRef>> refs;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"not loaded", std::nullopt, "HEAD"},
+        {"main and master", std::vector{gitStateRef("master", K::Branch), gitStateRef("main", K::Branch)}, "main"},
+        {"master", std::vector{gitStateRef("dev", K::Branch, true), gitStateRef("master", K::Branch)}, "master"},
+        {"checked out", std::vector{gitStateRef("dev", K::Branch), gitStateRef("fix", K::Branch, true)}, "fix"},
+        {"remote main does not count",
+         std::vector{gitStateRef("main", K::Remote), gitStateRef("v1", K::Tag)}, "HEAD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GitWindow w;
+        if (c.refs) {
+            w.h.client->answer("refs", *c.refs);
+            w.h.run(w.git().loadRefs("shop"));
+        }
+        EXPECT_EQ(w.git().defaultBranch("shop"), c.expected);
+        EXPECT_EQ(w.git().defaultBranch("shop--wt"), c.expected);  // a checkout answers for its repository
+    }
+}
+
+TEST(GitState, CheckoutIdsBelongToTheTextBeforeTheFirstDoubleDash) {
+    EXPECT_EQ(GitState::repoIdOf("api--fix--2"), "api");
+    EXPECT_EQ(GitState::repoIdOf("api"), "api");
+}
+
+TEST(GitState, TheWorktreeInUseIsRememberedPerBoxAndProject) {
+    GitWindow w;
+    const GitWorktree fix = gitStateWorktree("shop--fix");
+    w.git().activateWorktree(fix, false);
+    EXPECT_EQ(w.git().activeCheckout("shop"), "shop--fix");
+    EXPECT_EQ(w.git().activeWorktreesKey(), QStringLiteral("worktrees.active.this computer.shop"));
+    const auto stored = w.h.prefs->stringMapValue(w.git().activeWorktreesKey());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->at(QStringLiteral("shop")), QStringLiteral("shop--fix"));
+
+    // Another window of the same project takes it back; one of another project does not.
+    auto same = w.h.makeWindow();
+    same->git().restoreActiveWorktrees();
+    EXPECT_EQ(same->git().activeCheckout("shop"), "shop--fix");
+    auto other = w.h.makeWindow(std::string("blog"));
+    other->git().restoreActiveWorktrees();
+    EXPECT_EQ(other->git().activeCheckout("shop"), "shop");
+    auto none = w.h.makeWindow(std::nullopt);
+    EXPECT_EQ(none->git().activeWorktreesKey(), QStringLiteral("worktrees.active.this computer."));
+
+    // Back to the main worktree: the entry goes and the dictionary is written without it.
+    w.git().activateWorktree(gitStateWorktree("shop", true), false);
+    EXPECT_EQ(w.git().activeCheckout("shop"), "shop");
+    EXPECT_TRUE(w.h.prefs->stringMapValue(w.git().activeWorktreesKey())->empty());
+
+    // A stored value of the wrong kind reads as no worktrees in use at all.
+    w.h.prefs->setStringListMap(w.git().activeWorktreesKey(), {{QStringLiteral("shop"), {QStringLiteral("x")}}});
+    w.git().restoreActiveWorktrees();
+    EXPECT_TRUE(w.git().activeWorktree().empty());
+}
+
+TEST(GitState, ActivatingWithAnnounceSaysWhereFilesFollowAndLoadsTheStatus) {
+    GitWindow w;
+    GitWorktree fix = gitStateWorktree("shop--fix-login");
+    fix.branch = "fix/login";
+    w.git().activateWorktree(fix, true);
+    EXPECT_EQ(w.model->banners().banner(),
+              QStringLiteral("Working in fix-login (fix/login). Files, Ctrl+K and changes follow this worktree now."));
+    w.h.drain();
+    ASSERT_EQ(w.asked("status"), 1u);
+    EXPECT_EQ(w.h.client->calls("status").front().args[0], "shop--fix-login");
+}
+
+TEST(GitState, AWorktreeListThatLosesTheWorktreeInUseFallsBackToTheMainCheckout) {
+    GitWindow w;
+    w.git().activateWorktree(gitStateWorktree("shop--fix"), false);
+    QSignalSpy scoped(&w.model->projectList(), &ProjectList::scopeChanged);
+    QSignalSpy lists(&w.git(), &GitState::worktreesChanged);
+    const std::vector<GitWorktree> both{gitStateWorktree("shop", true), gitStateWorktree("shop--fix")};
+    w.h.client->answer("worktrees", both);
+    w.h.run(w.git().loadWorktrees("shop", true));
+    EXPECT_EQ(w.git().activeCheckout("shop"), "shop--fix");
+    ASSERT_TRUE(w.git().worktree("shop"));  // the main worktree is found by the repository id
+    w.h.client->answer("worktrees", both);
+    w.h.run(w.git().loadWorktrees("shop", true));
+    EXPECT_EQ(lists.count(), 1);  // the same list again changes nothing
+
+    w.h.client->answer("worktrees", std::vector<GitWorktree>{gitStateWorktree("shop", true)});
+    w.h.run(w.git().loadWorktrees("shop", true));
+    EXPECT_EQ(w.git().activeCheckout("shop"), "shop");
+    EXPECT_EQ(lists.count(), 2);
+    EXPECT_FALSE(w.model->banners().banner());
+    // What this computer remembers waits for the next choice.
+    EXPECT_EQ(w.h.prefs->stringMapValue(w.git().activeWorktreesKey())->at(QStringLiteral("shop")),
+              QStringLiteral("shop--fix"));
+}
+
+}  // namespace
+}  // namespace tolvan::ui::testing
