@@ -11,9 +11,10 @@ set(TOLVAN_UNITY_JOIN_TolvanCore
     "devices+files"
     "git+gitactions+gitdiff"
     "gitparsers+io+json"
-    "query+shell"
+    "browse+export+query+shell+write"
     "sql+symbols+tasks")
 set(TOLVAN_UNITY_JOIN_TolvanCoreTests
+    "browse+export+query+write"
     "compose+db"
     "devices+git"
     "gitactions+gitdiff+io"
