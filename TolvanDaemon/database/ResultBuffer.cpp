@@ -200,6 +200,11 @@ void ResultBuffer::ingest(const Uuid& id, QueryEvent event) {
         entry->preview = done->stats.preview;
         entry->state.value = ResultState::Complete{entry->rows.count(), done->stats.truncated, done->stats.durationMs,
                                                    done->stats.commandTag};
+        // No row follows the statistics: the last segment gives back its
+        // spare room before a waiter sees the result complete, so what it
+        // then reads of the account is what the result keeps.
+        entry->rows.trimLast();
+        recountLocked(*entry);
     }
     entry->waiters.notify_all();
 }
