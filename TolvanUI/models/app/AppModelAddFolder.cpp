@@ -10,8 +10,8 @@
 #include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/workspace/PickedFolder.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/app/MemberIds.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/projects/MemberIds.h"
 
 namespace tolvan::ui {
 namespace {

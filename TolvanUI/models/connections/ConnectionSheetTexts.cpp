@@ -7,7 +7,7 @@
 #include "TolvanCore/text/Slug.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/workspace/ProjectSharing.h"
-#include "TolvanUI/models/app/MemberIds.h"
+#include "TolvanUI/models/projects/MemberIds.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 
 namespace tolvan::ui {

@@ -7,7 +7,7 @@
 #include <QPointer>
 
 #include "TolvanCore/text/UnicodeText.h"
-#include "TolvanUI/models/app/MemberIds.h"
+#include "TolvanUI/models/projects/MemberIds.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/scope/Reporter.h"

@@ -7,11 +7,11 @@
 #include "TolvanCore/db/ImportedConnection.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/MemberIds.h"
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/window/StatusDatabaseLook.h"
-#include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/projects/MemberIds.h"
+#include "TolvanUI/models/window/StatusDatabaseLook.h"
 
 namespace tolvan::ui {
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/app/MemberIds.h"
+#include "TolvanUI/models/projects/MemberIds.h"
 
 #include <gtest/gtest.h>
 
