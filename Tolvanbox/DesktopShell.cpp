@@ -19,12 +19,13 @@
 #include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/devices/DevicesModel.h"
 #include "TolvanUI/models/files/CopyPath.h"
-#include "TolvanUI/models/repos/AgentSignals.h"
-#include "TolvanUI/models/git/steps/GitActionsMenu.h"
-#include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitActionsMenu.h"
 #include "TolvanUI/models/grid/GridCloseGuard.h"
 #include "TolvanUI/models/keys/ModelCommandWindow.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/repos/AgentSignals.h"
+#include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/runtime/KeymapStore.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SteadyClock.h"
@@ -41,8 +42,6 @@
 #include "TolvanUI/models/tool/CommandLineTool.h"
 #include "TolvanUI/models/tool/CommandRunner.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/about/AboutWindow.h"
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
@@ -71,7 +70,6 @@
 #include "Tolvanbox/DesktopServer.h"
 #include "Tolvanbox/HttpUpdateFeed.h"
 #include "Tolvanbox/WindowSession.h"
-#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 

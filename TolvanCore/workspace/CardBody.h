@@ -11,12 +11,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "TolvanCore/files/FileDraft.h"
 #include "TolvanCore/browse/Filter.h"
+#include "TolvanCore/browse/SortKey.h"
+#include "TolvanCore/files/FileDraft.h"
 #include "TolvanCore/query/QueryResult.h"
 #include "TolvanCore/shell/ShellEdit.h"
 #include "TolvanCore/shell/ShellRun.h"
-#include "TolvanCore/browse/SortKey.h"
 
 namespace tolvan {
 

@@ -26,24 +26,24 @@
 #include <utility>
 #include <vector>
 
-#include "TolvanCore/json/Timestamp.h"
-#include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/db/ConnectionTest.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/DBTarget.h"
 #include "TolvanCore/db/HistoryEntry.h"
 #include "TolvanCore/db/ImportedConnection.h"
+#include "TolvanCore/db/SaveConnection.h"
+#include "TolvanCore/json/Timestamp.h"
+#include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/query/QueryMode.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
-#include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/query/WritePreview.h"
+#include "TolvanDaemon/box/LogSink.h"
 #include "TolvanDaemon/database/HistoryStore.h"
 #include "TolvanDaemon/database/PreviewMemo.h"
 #include "TolvanDaemon/database/ResultBuffer.h"
 #include "TolvanDaemon/database/ServerAccessMemo.h"
-#include "TolvanDaemon/box/LogSink.h"
 
 namespace tolvan {
 

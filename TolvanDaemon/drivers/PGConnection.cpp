@@ -7,14 +7,14 @@
 #include <climits>
 #include <cstring>
 
-#include "TolvanCore/write/RowCountChanged.h"
 #include "TolvanCore/sql/CommandTag.h"
 #include "TolvanCore/sql/SQLDialect.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/ValidUtf8.h"
+#include "TolvanCore/write/RowCountChanged.h"
+#include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/drivers/PGConfig.h"
 #include "TolvanDaemon/drivers/PostgresGuard.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

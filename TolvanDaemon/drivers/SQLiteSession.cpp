@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <map>
 
-#include "TolvanCore/write/RowCountChanged.h"
 #include "TolvanCore/text/ValidUtf8.h"
+#include "TolvanCore/write/RowCountChanged.h"
+#include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/drivers/SQLiteGuard.h"
 #include "TolvanDaemon/drivers/SQLiteStatementText.h"
 #include "TolvanDaemon/drivers/TableOID.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

@@ -18,8 +18,8 @@
 #include <string>
 
 #include "TolvanDaemon/database/DBSession.h"
-#include "TolvanDaemon/drivers/SQLiteWatch.h"
 #include "TolvanDaemon/database/SerialQueue.h"
+#include "TolvanDaemon/drivers/SQLiteWatch.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -14,17 +14,17 @@
 #include <string_view>
 #include <vector>
 
-#include "TolvanCore/gitdiff/GitBlame.h"
 #include "TolvanCore/git/GitCommitDetail.h"
-#include "TolvanCore/gitdiff/GitDiffPart.h"
-#include "TolvanCore/gitdiff/GitDiffSummary.h"
-#include "TolvanCore/gitdiff/GitFileContent.h"
-#include "TolvanCore/gitdiff/GitFileDiff.h"
 #include "TolvanCore/git/GitLocalDrivers.h"
 #include "TolvanCore/git/GitLogResponse.h"
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/gitactions/GitTrustRequest.h"
+#include "TolvanCore/gitdiff/GitBlame.h"
+#include "TolvanCore/gitdiff/GitDiffPart.h"
+#include "TolvanCore/gitdiff/GitDiffSummary.h"
+#include "TolvanCore/gitdiff/GitFileContent.h"
+#include "TolvanCore/gitdiff/GitFileDiff.h"
 #include "TolvanDaemon/git/GitRunner.h"
 
 namespace tolvan {

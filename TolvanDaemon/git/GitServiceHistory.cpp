@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <future>
 
+#include "TolvanCore/git/GitPseudoRef.h"
 #include "TolvanCore/gitparsers/CommitHash.h"
 #include "TolvanCore/gitparsers/GitLogFormat.h"
 #include "TolvanCore/gitparsers/GitShowFormat.h"
-#include "TolvanCore/git/GitPseudoRef.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
 #include "TolvanDaemon/git/GitRefList.h"

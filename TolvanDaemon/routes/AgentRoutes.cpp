@@ -4,16 +4,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/workspace/AgentNotifyRequest.h"
 #include "TolvanCore/workspace/AgentSignal.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanDaemon/box/AgentSignals.h"
+#include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"
-#include "TolvanDaemon/box/AgentSignals.h"
-#include "TolvanDaemon/git/GitServices.h"
 
 namespace tolvan {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanDaemon/box/RemoteWriteLog.h"
-#include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanDaemon/git/GitInstall.h"
 #include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/git/WorktreeInsight.h"

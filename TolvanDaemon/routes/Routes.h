@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "TolvanDaemon/devices/DeviceAdministration.h"
 #include "TolvanDaemon/http/Fwd.h"
 #include "TolvanDaemon/server/Daemon.h"
-#include "TolvanDaemon/devices/DeviceAdministration.h"
 
 namespace tolvan {
 

@@ -27,7 +27,6 @@
 #include <QTextDocument>
 
 #include "TolvanCore/files/FileContent.h"
-#include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/files/FileCardModel.h"
@@ -37,6 +36,7 @@
 #include "TolvanUI/views/deck/CodeEditor.h"
 #include "TolvanUI/views/files/FileCardView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
+#include "Tolvanbox/WindowSession.h"
 #include "bench/support/BenchProgramWindow.h"
 #include "bench/support/BenchSummary.h"
 #include "bench/support/WindowFrames.h"

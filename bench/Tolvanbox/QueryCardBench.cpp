@@ -40,7 +40,6 @@
 
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/SaveConnection.h"
-#include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
@@ -54,10 +53,11 @@
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/query/QueryCardView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
+#include "Tolvanbox/WindowSession.h"
 #include "bench/support/BenchProgramWindow.h"
 #include "bench/support/BenchSummary.h"
-#include "bench/support/WindowFrames.h"
 #include "bench/support/CardBenchTable.h"
+#include "bench/support/WindowFrames.h"
 
 namespace {
 

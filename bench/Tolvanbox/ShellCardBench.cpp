@@ -24,7 +24,6 @@
 #include <QTest>
 
 #include "TolvanCore/files/FileRoot.h"
-#include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
@@ -34,6 +33,7 @@
 #include "TolvanUI/views/shellcard/ShellCardView.h"
 #include "TolvanUI/views/shellcard/ShellLinesView.h"
 #include "TolvanUI/views/shellcard/ShellOutputArea.h"
+#include "Tolvanbox/WindowSession.h"
 #include "bench/support/BenchProgramWindow.h"
 #include "bench/support/BenchSummary.h"
 #include "bench/support/CardBenchTable.h"

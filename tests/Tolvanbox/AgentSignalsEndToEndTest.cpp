@@ -17,15 +17,15 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/repos/AgentsGroupView.h"
 #include "TolvanUI/views/repos/WorktreeRowView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
-#include "tests/support/GitSandbox.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
-#include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "tests/support/GitSandbox.h"
 
 namespace tolvan::ui {
 namespace {

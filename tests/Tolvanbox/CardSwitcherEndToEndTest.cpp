@@ -11,6 +11,7 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
@@ -23,9 +24,8 @@
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/RootView.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
-#include "tests/support/TempDir.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
-#include "TolvanUI/models/banners/Banners.h"
+#include "tests/support/TempDir.h"
 
 namespace tolvan::ui {
 namespace {

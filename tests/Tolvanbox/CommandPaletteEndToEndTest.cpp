@@ -17,8 +17,8 @@
 #include "TolvanUI/views/palette/CommandPaletteView.h"
 #include "TolvanUI/views/palette/PanelSearchField.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
-#include "tests/support/TempDir.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "tests/support/TempDir.h"
 
 namespace tolvan::ui {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
@@ -19,9 +20,8 @@
 #include "TolvanUI/views/diff/CommitBox.h"
 #include "TolvanUI/views/diff/DiffCardView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
-#include "tests/support/GitSandbox.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
-#include "TolvanUI/models/banners/Banners.h"
+#include "tests/support/GitSandbox.h"
 
 namespace tolvan::ui {
 namespace {

@@ -16,12 +16,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/db/SaveConnection.h"
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/database/ConnectionStore.h"
 #include "TolvanDaemon/database/DatabaseService.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/connections/ExportConnectionsSheet.h"
 #include "TolvanUI/models/shell/AppMenus.h"
@@ -33,9 +34,8 @@
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
 #include "tests/TolvanUI/support/FileDialogAnswer.h"
-#include "tests/support/TempDir.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
-#include "TolvanUI/models/banners/Banners.h"
+#include "tests/support/TempDir.h"
 
 namespace tolvan::ui {
 namespace {

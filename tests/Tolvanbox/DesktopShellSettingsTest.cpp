@@ -10,18 +10,18 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
+#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/UpdateCheck.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/settings/SettingsTabs.h"
+#include "TolvanUI/models/settings/project/ProjectPaneModel.h"
 #include "TolvanUI/models/shell/AppMenus.h"
 #include "TolvanUI/views/server/ServerStatusButton.h"
 #include "TolvanUI/views/settings/SettingsWindow.h"
 #include "TolvanUI/views/settings/project/ProjectPaneView.h"
 #include "TolvanUI/views/settings/project/ProjectSettingsPane.h"
-#include "TolvanUI/models/settings/SettingsTabs.h"
-#include "TolvanUI/models/settings/project/ProjectPaneModel.h"
-#include "TolvanUI/models/app/AppModel.h"
+#include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/DesktopShell.h"
 #include <QLineEdit>
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"

@@ -17,14 +17,14 @@
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/views/shell/WindowRegistry.h"
 #include "TolvanUI/views/changes/FileListView.h"
 #include "TolvanUI/views/diff/DiffCardView.h"
 #include "TolvanUI/views/diff/FileDiffPane.h"
 #include "TolvanUI/views/patch/PatchPane.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
-#include "tests/support/GitSandbox.h"
+#include "TolvanUI/views/shell/WindowRegistry.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "tests/support/GitSandbox.h"
 
 namespace tolvan::ui {
 namespace {

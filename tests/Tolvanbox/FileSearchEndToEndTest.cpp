@@ -11,8 +11,8 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/files/FileSearch.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
-#include "tests/support/TempDir.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "tests/support/TempDir.h"
 
 namespace tolvan::ui {
 namespace {

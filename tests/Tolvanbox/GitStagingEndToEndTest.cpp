@@ -11,14 +11,14 @@
 #include "TolvanCore/gitactions/GitStageRequest.h"
 #include "TolvanCore/gitdiff/GitFileDiff.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitActions.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
-#include "tests/support/GitSandbox.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
-#include "TolvanUI/models/banners/Banners.h"
+#include "tests/support/GitSandbox.h"
 
 namespace tolvan::ui {
 namespace {

@@ -11,8 +11,8 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
-#include "tests/support/GitSandbox.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "tests/support/GitSandbox.h"
 
 namespace tolvan::ui {
 namespace {

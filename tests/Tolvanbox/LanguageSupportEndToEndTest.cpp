@@ -12,12 +12,12 @@
 
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/languages/SymbolStatusPoll.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
-#include "tests/support/TempDir.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
-#include "TolvanUI/models/banners/Banners.h"
+#include "tests/support/TempDir.h"
 
 namespace tolvan::ui {
 namespace {

@@ -14,8 +14,8 @@
 #include "TolvanUI/views/log/CommitDetailView.h"
 #include "TolvanUI/views/log/LogCardView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
-#include "tests/support/GitSandbox.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "tests/support/GitSandbox.h"
 
 namespace tolvan::ui {
 namespace {

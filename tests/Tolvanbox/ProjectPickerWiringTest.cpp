@@ -24,8 +24,8 @@
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
 #include "TolvanUI/views/sidebar/ProjectPicker.h"
-#include "tests/support/TempDir.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "tests/support/TempDir.h"
 
 namespace tolvan::ui {
 namespace {

@@ -27,10 +27,10 @@
 #include "TolvanUI/views/query/QueryCardView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/theme/BarButton.h"
+#include "tests/Tolvanbox/support/ShellWindow.h"
 #include "tests/support/BoxConnections.h"
 #include "tests/support/SQLiteFile.h"
 #include "tests/support/TempDir.h"
-#include "tests/Tolvanbox/support/ShellWindow.h"
 
 namespace tolvan::ui {
 namespace {

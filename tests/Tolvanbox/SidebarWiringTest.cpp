@@ -9,14 +9,14 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/sidebar/ConnectionsSectionView.h"
 #include "TolvanUI/views/sidebar/Sidebar.h"
 #include "TolvanUI/views/sidebar/SidebarTabBar.h"
-#include "tests/support/GitSandbox.h"
-#include "TolvanUI/models/git/state/GitState.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
-#include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "tests/support/GitSandbox.h"
 
 namespace tolvan::ui {
 namespace {

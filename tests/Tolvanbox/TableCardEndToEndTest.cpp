@@ -37,11 +37,11 @@
 #include "TolvanUI/views/table/TableCardView.h"
 #include "TolvanUI/views/theme/BarButton.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
+#include "tests/Tolvanbox/support/ShellWindow.h"
 #include "tests/support/BoxConnections.h"
 #include "tests/support/PostgresServer.h"
 #include "tests/support/SQLiteFile.h"
 #include "tests/support/TempDir.h"
-#include "tests/Tolvanbox/support/ShellWindow.h"
 
 namespace tolvan::ui {
 namespace {

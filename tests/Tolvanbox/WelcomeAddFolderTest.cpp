@@ -18,8 +18,8 @@
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
 #include "tests/TolvanUI/support/FileDialogAnswer.h"
-#include "tests/support/GitSandbox.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "tests/support/GitSandbox.h"
 
 namespace tolvan::ui {
 namespace {

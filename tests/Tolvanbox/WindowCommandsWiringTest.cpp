@@ -12,6 +12,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/connections/ConnectionSheetState.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/connections/ConnectionSheet.h"
@@ -23,9 +24,8 @@
 #include "TolvanUI/views/shell/WindowRegistry.h"
 #include "TolvanUI/views/workspace/ShortcutSheet.h"
 #include "TolvanUI/views/workspace/WorkspaceView.h"
-#include "tests/support/TempDir.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
-#include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "tests/support/TempDir.h"
 
 namespace tolvan::ui {
 namespace {

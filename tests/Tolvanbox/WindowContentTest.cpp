@@ -7,14 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/RootView.h"
 #include "TolvanUI/views/shell/StatusBar.h"
 #include "TolvanUI/views/shell/WindowButtons.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
-#include "tests/support/TempDir.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
-#include "TolvanUI/models/banners/Banners.h"
+#include "tests/support/TempDir.h"
 
 namespace tolvan::ui {
 namespace {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -16,9 +17,8 @@
 #include "TolvanUI/views/shell/WindowRegistry.h"
 #include "TolvanUI/views/workspace/ShortcutSheet.h"
 #include "TolvanUI/views/workspace/WorkspaceView.h"
-#include "tests/support/TempDir.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
-#include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "tests/support/TempDir.h"
 
 namespace tolvan::ui {
 namespace {

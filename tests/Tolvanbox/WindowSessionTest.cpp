@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/client/TolvanClient.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/shell/QuitController.h"
@@ -16,6 +14,8 @@
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
+#include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/DesktopShell.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
 

@@ -10,12 +10,12 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
+#include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "Tolvanbox/DesktopBox.h"
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/support/TempDir.h"
-#include "TolvanUI/models/sync/WorkspaceList.h"
 
 namespace tolvan::ui {
 namespace {

@@ -28,8 +28,8 @@
 #include <thread>
 
 #include "TolvanCore/devices/DeviceKind.h"
-#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/devices/DeviceStore.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "TolvanCore/query/ExplainPlan.h"
+#include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/database/BrowseQuery.h"
 #include "TolvanDaemon/database/DBSession.h"
 #include "TolvanDaemon/database/DatabaseService.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

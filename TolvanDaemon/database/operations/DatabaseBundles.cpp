@@ -3,10 +3,10 @@
 #include <optional>
 #include <set>
 
+#include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/database/ConnectionBundles.h"
 #include "TolvanDaemon/database/ConnectionStore.h"
 #include "TolvanDaemon/database/DatabaseService.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 

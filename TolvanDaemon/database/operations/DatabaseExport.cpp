@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/database/DBSession.h"
 #include "TolvanDaemon/database/DatabaseService.h"
 #include "TolvanDaemon/database/ExportStream.h"
 #include "TolvanDaemon/database/RunTally.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

@@ -1,10 +1,10 @@
 #include "TolvanDaemon/database/operations/DatabaseGridSave.h"
 
 #include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/database/ConnectionStore.h"
 #include "TolvanDaemon/database/DBSession.h"
 #include "TolvanDaemon/database/DatabaseService.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

@@ -7,12 +7,12 @@
 #include "TolvanCore/db/DBClientName.h"
 #include "TolvanCore/sql/CommandTag.h"
 #include "TolvanCore/sql/SQLPreview.h"
+#include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/database/CancellationError.h"
 #include "TolvanDaemon/database/ConnectionStore.h"
 #include "TolvanDaemon/database/DBSession.h"
 #include "TolvanDaemon/database/DatabaseService.h"
 #include "TolvanDaemon/database/RunTally.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
+#include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitPullMode.h"
-#include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/gitparsers/GitOutputText.h"
 #include "TolvanCore/gitparsers/QuietFetchTargets.h"
 #include "TolvanCore/text/UnicodeText.h"

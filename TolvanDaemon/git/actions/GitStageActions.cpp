@@ -12,10 +12,10 @@
 #include <string_view>
 #include <map>
 
-#include "TolvanCore/gitdiff/GitHunkRange.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitStageCommand.h"
 #include "TolvanCore/gitactions/GitStageRequest.h"
+#include "TolvanCore/gitdiff/GitHunkRange.h"
 #include "TolvanCore/gitparsers/GitOutputText.h"
 #include "TolvanCore/gitparsers/GitPatchText.h"
 #include "TolvanCore/gitparsers/PathBatches.h"

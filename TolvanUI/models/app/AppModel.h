@@ -25,8 +25,8 @@
 
 #include "TolvanCore/client/APIError.h"
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/gitactions/GitPullMode.h"
 #include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/gitactions/GitPullMode.h"
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/workspace/Investigation.h"
@@ -40,8 +40,8 @@
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/sidebar/SidebarTab.h"
-#include "TolvanUI/models/workspace/SavedState.h"
 #include "TolvanUI/models/window/IndexActivity.h"
+#include "TolvanUI/models/workspace/SavedState.h"
 #include "TolvanUI/models/workspace/WorkspaceRules.h"
 
 namespace tolvan {

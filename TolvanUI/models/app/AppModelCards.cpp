@@ -4,10 +4,10 @@
 
 #include <set>
 
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 

@@ -9,6 +9,7 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/workspace/Card.h"
 #include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/keys/CommandDispatcher.h"
 #include "TolvanUI/models/keys/ModelCommandWindow.h"
@@ -16,7 +17,6 @@
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 

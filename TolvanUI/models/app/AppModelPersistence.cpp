@@ -1,23 +1,23 @@
 // The snapshot of the open workspace, the one-at-a-time save, the first load,
 // the workspace list, the sync task's start and stop.
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/text/ErrorWording.h"
-#include "TolvanUI/models/recent/RecentItems.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/recent/RecentItems.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
+#include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/models/banners/Banners.h"
-#include "TolvanUI/models/sync/WorkspaceList.h"
 
 namespace tolvan::ui {
 

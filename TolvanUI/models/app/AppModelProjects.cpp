@@ -7,11 +7,11 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/models/banners/Banners.h"
-#include "TolvanUI/models/sync/WorkspaceList.h"
 
 namespace tolvan::ui {
 

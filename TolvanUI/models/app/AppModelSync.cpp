@@ -7,13 +7,13 @@
 #include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/text/ErrorWording.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/RefreshesFromDisk.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/models/banners/Banners.h"
-#include "TolvanUI/models/sync/WorkspaceList.h"
 
 namespace tolvan::ui {
 namespace {

@@ -7,6 +7,7 @@
 #include "TolvanCore/db/DBTable.h"
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
@@ -16,13 +17,12 @@
 #include "TolvanUI/models/log/LogCardWindow.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/readers/NoteCardModel.h"
+#include "TolvanUI/models/recent/RecentItems.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/models/recent/RecentItems.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {

@@ -5,8 +5,8 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
-#include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui::LogCardWiring {

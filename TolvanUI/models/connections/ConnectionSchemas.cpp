@@ -8,8 +8,8 @@
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/text/ErrorWording.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/runtime/Clock.h"
 
 namespace tolvan::ui {
 namespace {

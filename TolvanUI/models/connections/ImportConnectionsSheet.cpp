@@ -7,9 +7,9 @@
 #include "TolvanCore/db/ImportConnectionsRequest.h"
 #include "TolvanCore/db/ImportConnectionsResult.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 

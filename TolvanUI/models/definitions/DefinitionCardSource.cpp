@@ -7,10 +7,10 @@
 #include "TolvanCore/symbols/InstallPacksRequest.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/definitions/DefinitionOpening.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::DefinitionCardSource {
 

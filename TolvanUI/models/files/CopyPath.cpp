@@ -8,10 +8,10 @@
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/SelectsChangedFile.h"
 #include "TolvanUI/models/files/CopyPathStyle.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/models/git/state/GitState.h"
 
 namespace tolvan::ui::CopyPath {
 namespace {

@@ -11,10 +11,10 @@
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/FileFinder.h"
 #include "TolvanCore/files/FileRoot.h"
-#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/FuzzyKey.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 
 namespace tolvan::ui {
 namespace {

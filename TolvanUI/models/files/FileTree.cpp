@@ -10,11 +10,11 @@
 #include "TolvanCore/files/SearchScope.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/files/SearchScopes.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
 #include "TolvanUI/models/runtime/Prefs.h"
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 

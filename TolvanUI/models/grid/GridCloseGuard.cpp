@@ -3,11 +3,11 @@
 #include <QStringList>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/StagesGridEdits.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 

@@ -11,9 +11,9 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/FilesState.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/languages/SymbolStatusPoll.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 

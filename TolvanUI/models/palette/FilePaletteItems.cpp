@@ -15,10 +15,10 @@
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/files/FileSearch.h"
 #include "TolvanUI/models/files/FileTree.h"
+#include "TolvanUI/models/recent/RecentItems.h"
 #include "TolvanUI/models/runtime/FuzzyKey.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/models/recent/RecentItems.h"
 
 namespace tolvan::ui {
 namespace {

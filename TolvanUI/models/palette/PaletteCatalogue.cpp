@@ -7,18 +7,18 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/cards/CardModel.h"
-#include "TolvanUI/models/repos/GitPalette.h"
-#include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/palette/FilePaletteItems.h"
 #include "TolvanUI/models/palette/PaletteIndex.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/repos/GitPalette.h"
+#include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
+#include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/models/preferences/WindowPreferences.h"
-#include "TolvanUI/models/sync/WorkspaceList.h"
 
 namespace tolvan::ui {
 namespace {

@@ -5,26 +5,26 @@
 
 #include <QPointer>
 
+#include "TolvanCore/git/GitCommitDetail.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/gitactions/GitPullMode.h"
-#include "TolvanCore/git/GitCommitDetail.h"
 #include "TolvanCore/gitparsers/CommitHash.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
-#include "TolvanUI/models/git/steps/BranchActions.h"
-#include "TolvanUI/models/git/state/GitLink.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
+#include "TolvanUI/models/git/state/GitLink.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/BranchActions.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {

@@ -5,16 +5,16 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
-#include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/models/git/steps/BranchActions.h"
-#include "TolvanUI/models/git/steps/GitActionsMenu.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/BranchActions.h"
+#include "TolvanUI/models/git/steps/GitActionsMenu.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
-#include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 namespace {

@@ -9,6 +9,7 @@
 #include "TolvanCore/git/GitConfigEntry.h"
 #include "TolvanCore/git/GitLocalDrivers.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
@@ -17,7 +18,6 @@
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <chrono>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanCore/compose/ComposeStatus.h"
+#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/compose/ScriptGroupTitle.h"
-#include "TolvanUI/models/shellcard/ShellCardTexts.h"
 #include "TolvanUI/models/history/HistoryPalette.h"
+#include "TolvanUI/models/shellcard/ShellCardTexts.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
 
 namespace tolvan::ui {

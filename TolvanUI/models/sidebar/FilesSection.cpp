@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "TolvanCore/files/SearchScope.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/workspace/Project.h"
@@ -9,14 +10,13 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/files/FileTree.h"
-#include "TolvanCore/files/SearchScope.h"
 #include "TolvanUI/models/files/SearchScopeAction.h"
 #include "TolvanUI/models/files/SearchScopes.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/sidebar/GitMarks.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/models/git/state/GitState.h"
 
 namespace tolvan::ui {
 

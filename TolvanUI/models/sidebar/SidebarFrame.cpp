@@ -2,17 +2,17 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/state/GitLoads.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/connections/ConnectionSheetTexts.h"
+#include "TolvanUI/models/git/state/GitLoads.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/sidebar/ConnectionsSection.h"
 #include "TolvanUI/models/sidebar/FilesSection.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/models/git/state/GitState.h"
 
 namespace tolvan::ui {
 

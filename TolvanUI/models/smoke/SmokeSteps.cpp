@@ -15,9 +15,9 @@
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 namespace {

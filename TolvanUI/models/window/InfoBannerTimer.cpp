@@ -3,9 +3,9 @@
 #include <chrono>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/window/BannerRules.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/changes/FileList.h"
-#include "TolvanUI/models/diff/OperationBarState.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
+#include "TolvanUI/models/diff/OperationBarState.h"
 #include "TolvanUI/models/git/state/GitLink.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/changes/FileListView.h"

@@ -9,6 +9,7 @@
 
 #include "TolvanCore/query/ExplainPlan.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/query/QueryCardTexts.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
@@ -18,7 +19,6 @@
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/query/ExplainView.h"
 #include "TolvanUI/views/theme/Palette.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 // The result header of the query card: the tabs on PostgreSQL, then either
 // the plan's header with Rerun, or the result's status, column count and

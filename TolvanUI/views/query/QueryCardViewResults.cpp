@@ -26,7 +26,6 @@
 #include "TolvanUI/views/deck/CardRule.h"
 #include "TolvanUI/views/deck/DetailBeside.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
-#include "TolvanUI/views/sidebar/ComposeDBHintView.h"
 #include "TolvanUI/views/deck/RowPanel.h"
 #include "TolvanUI/views/grid/GridEditAsk.h"
 #include "TolvanUI/views/grid/GridEditBar.h"
@@ -34,6 +33,7 @@
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/query/ExplainView.h"
 #include "TolvanUI/views/query/QueryCardBars.h"
+#include "TolvanUI/views/sidebar/ComposeDBHintView.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 // The lower half of the query card: the result header, the plan or the

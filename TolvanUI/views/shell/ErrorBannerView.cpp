@@ -9,13 +9,13 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/window/BannerRules.h"
 #include "TolvanUI/views/shell/BannerButton.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {

@@ -10,17 +10,17 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/git/GitActionsMenuView.h"
-#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/views/shell/IndexStatusInline.h"
 #include "TolvanUI/views/shell/StatusDatabase.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
-#include "TolvanUI/models/git/state/GitState.h"
 
 namespace tolvan::ui {
 namespace {

@@ -3,10 +3,10 @@
 #include <QPainter>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/views/shell/StatusDatabaseDetails.h"
 #include "TolvanUI/views/shell/StatusPopover.h"
 #include "TolvanUI/views/theme/Palette.h"
-#include "TolvanUI/models/git/state/GitState.h"
 
 namespace tolvan::ui {
 namespace {

@@ -5,12 +5,12 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/repos/GitRepos.h"
+#include "TolvanUI/models/repos/WorktreeDatabases.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/window/StatusDatabaseLook.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/shell/StatusPopoverText.h"
-#include "TolvanUI/models/repos/GitRepos.h"
-#include "TolvanUI/models/repos/WorktreeDatabases.h"
 
 namespace tolvan::ui {
 namespace {

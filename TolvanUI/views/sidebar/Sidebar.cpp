@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/models/sidebar/SidebarPolling.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
@@ -18,7 +19,6 @@
 #include "TolvanUI/views/sidebar/FilesSectionView.h"
 #include "TolvanUI/views/sidebar/SidebarTabBar.h"
 #include "TolvanUI/views/theme/Palette.h"
-#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 

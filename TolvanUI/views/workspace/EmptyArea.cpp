@@ -16,8 +16,8 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/shell/BrandMark.h"
 #include "TolvanUI/views/theme/BarButton.h"
-#include "TolvanUI/views/workspace/DeckSymbols.h"
 #include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/views/workspace/DeckSymbols.h"
 
 namespace tolvan::ui {
 namespace {

@@ -3,8 +3,8 @@
 #include <QPushButton>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/StagedEditAnswers.h"
+#include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
 

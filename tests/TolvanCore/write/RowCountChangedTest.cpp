@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/db/DBClientName.h"
 #include "TolvanCore/client/TolvanProtocol.h"
+#include "TolvanCore/db/DBClientName.h"
 
 namespace tolvan {
 namespace {

@@ -12,20 +12,20 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/db/ConnectionImport.h"
+#include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/database/ConnectionPool.h"
 #include "TolvanDaemon/database/ConnectionStore.h"
 #include "TolvanDaemon/database/DBDrivers.h"
 #include "TolvanDaemon/database/DatabaseServices.h"
-#include "TolvanDaemon/drivers/SQLiteDriver.h"
 #include "TolvanDaemon/database/RunTally.h"
 #include "TolvanDaemon/database/SchemaCache.h"
 #include "TolvanDaemon/database/ServerAccessMemo.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/drivers/SQLiteDriver.h"
 #include "tests/TolvanDaemon/database/ScriptedSession.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/MemorySecretStore.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/SQLiteFile.h"
+#include "tests/support/TempDir.h"
 
 namespace tolvan {
 namespace {

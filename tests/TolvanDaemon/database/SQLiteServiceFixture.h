@@ -11,12 +11,12 @@
 #include <string>
 
 #include "TolvanCore/db/SaveConnection.h"
+#include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/database/DatabaseService.h"
 #include "TolvanDaemon/database/DatabaseServices.h"
-#include "TolvanDaemon/box/DaemonError.h"
 #include "tests/support/MemorySecretStore.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/SQLiteFile.h"
+#include "tests/support/TempDir.h"
 
 namespace tolvan::testing {
 

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/write/RowCountChanged.h"
+#include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/database/DBDrivers.h"
 #include "TolvanDaemon/database/DBSession.h"
-#include "TolvanDaemon/box/DaemonError.h"
 #include "tests/support/PostgresServer.h"
 
 namespace tolvan::pgtest {

@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/write/RowCountChanged.h"
-#include "TolvanDaemon/drivers/TableOID.h"
 #include "TolvanDaemon/box/DaemonError.h"
-#include "tests/support/TempDir.h"
+#include "TolvanDaemon/drivers/TableOID.h"
 #include "tests/support/SQLiteFile.h"
+#include "tests/support/TempDir.h"
 
 namespace tolvan {
 namespace {

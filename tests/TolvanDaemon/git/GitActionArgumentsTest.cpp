@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/git/GitPick.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitCommitRequest.h"
 #include "TolvanCore/gitactions/GitDeleteBranchRequest.h"
@@ -19,7 +20,6 @@
 #include "TolvanCore/gitactions/GitStageCommand.h"
 #include "TolvanCore/gitactions/GitStageRequest.h"
 #include "TolvanCore/gitactions/GitSwitchRequest.h"
-#include "TolvanCore/git/GitPick.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/TolvanDaemon/support/RecordingGit.h"

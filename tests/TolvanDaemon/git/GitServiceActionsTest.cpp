@@ -9,14 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/gitdiff/GitHunkRange.h"
 #include "TolvanCore/git/GitIgnoredFile.h"
 #include "TolvanCore/git/GitIgnoredFiles.h"
-#include "TolvanCore/gitactions/GitCopyIgnoredRequest.h"
-#include "TolvanCore/gitactions/GitCopyIgnoredResult.h"
 #include "TolvanCore/git/GitPick.h"
 #include "TolvanCore/git/GitStash.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
+#include "TolvanCore/gitactions/GitCopyIgnoredRequest.h"
+#include "TolvanCore/gitactions/GitCopyIgnoredResult.h"
 #include "TolvanCore/gitactions/GitDeleteBranchRequest.h"
 #include "TolvanCore/gitactions/GitDirtySwitch.h"
 #include "TolvanCore/gitactions/GitOperationAction.h"
@@ -25,6 +24,7 @@
 #include "TolvanCore/gitactions/GitStageRequest.h"
 #include "TolvanCore/gitactions/GitStashAction.h"
 #include "TolvanCore/gitactions/GitSwitchRequest.h"
+#include "TolvanCore/gitdiff/GitHunkRange.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/git/GitStatusCache.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"

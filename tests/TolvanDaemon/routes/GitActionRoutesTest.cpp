@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/client/RemoteClient.h"
-#include "TolvanCore/io/AtomicFile.h"
-#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/git/GitConflict.h"
 #include "TolvanCore/git/GitIgnoredFiles.h"
 #include "TolvanCore/git/GitLastMessage.h"
@@ -24,6 +22,8 @@
 #include "TolvanCore/gitactions/GitStageCommand.h"
 #include "TolvanCore/gitactions/GitStageRequest.h"
 #include "TolvanCore/gitactions/GitStashAction.h"
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/box/RemoteWriteLog.h"
 #include "TolvanDaemon/client/LocalClient.h"

@@ -11,17 +11,17 @@
 
 #include <QObject>
 
-#include "TolvanUI/models/git/questions/TrustQuestion.h"
-#include "TolvanUI/models/git/questions/NewBranchDraft.h"
-#include "TolvanUI/models/git/questions/ConflictPick.h"
 #include "TolvanUI/models/git/questions/ConflictMerge.h"
+#include "TolvanUI/models/git/questions/ConflictPick.h"
+#include "TolvanUI/models/git/questions/CopyIgnoredDraft.h"
+#include "TolvanUI/models/git/questions/NewBranchDraft.h"
 #include "TolvanUI/models/git/questions/PendingDiscard.h"
 #include "TolvanUI/models/git/questions/PendingLeave.h"
-#include "TolvanUI/models/git/questions/PendingSwitch.h"
 #include "TolvanUI/models/git/questions/PendingPick.h"
-#include "TolvanUI/models/git/questions/StashDraft.h"
-#include "TolvanUI/models/git/questions/CopyIgnoredDraft.h"
 #include "TolvanUI/models/git/questions/PendingRemoval.h"
+#include "TolvanUI/models/git/questions/PendingSwitch.h"
+#include "TolvanUI/models/git/questions/StashDraft.h"
+#include "TolvanUI/models/git/questions/TrustQuestion.h"
 
 namespace tolvan::ui {
 

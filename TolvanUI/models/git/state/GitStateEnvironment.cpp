@@ -8,9 +8,9 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 

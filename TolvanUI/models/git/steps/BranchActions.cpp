@@ -10,12 +10,12 @@
 #include "TolvanCore/gitactions/GitNewBranchRequest.h"
 #include "TolvanCore/gitparsers/GitActionText.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {

@@ -14,11 +14,11 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/text/TextMerge.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/steps/GitActions.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitActions.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {

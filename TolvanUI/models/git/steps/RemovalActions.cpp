@@ -6,12 +6,12 @@
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/gitactions/GitStashAction.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
+#include "TolvanUI/models/git/questions/PendingRemoval.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
-#include "TolvanUI/models/git/questions/PendingRemoval.h"
 #include "TolvanUI/models/git/steps/WorktreeActions.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {

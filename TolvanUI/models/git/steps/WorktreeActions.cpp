@@ -10,9 +10,9 @@
 #include "TolvanCore/gitactions/GitNewWorktreeRequest.h"
 #include "TolvanCore/gitactions/GitStashAction.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 

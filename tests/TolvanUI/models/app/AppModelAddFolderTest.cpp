@@ -10,10 +10,10 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/support/TempDir.h"
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {

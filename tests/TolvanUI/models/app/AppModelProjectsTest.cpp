@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCards.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
-#include "TolvanUI/models/banners/Banners.h"
-#include "TolvanUI/models/sync/WorkspaceList.h"
 
 namespace tolvan::ui::testing {
 namespace {

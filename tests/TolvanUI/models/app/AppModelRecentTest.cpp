@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
 #include "TolvanUI/models/recent/RecentItems.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
 namespace {

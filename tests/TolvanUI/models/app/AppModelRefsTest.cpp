@@ -7,9 +7,9 @@
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanUI/models/app/WindowRestore.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
-#include "TolvanUI/models/git/state/GitState.h"
 
 namespace tolvan::ui::testing {
 namespace {

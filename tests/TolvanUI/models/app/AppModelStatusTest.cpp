@@ -11,8 +11,8 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
 namespace {

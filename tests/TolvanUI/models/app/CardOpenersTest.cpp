@@ -4,22 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/DBTable.h"
-#include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
+#include "TolvanUI/models/recent/RecentItems.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
-#include "TolvanUI/models/recent/RecentItems.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <QSignalSpy>
 
-#include "tests/TolvanUI/models/compose/ComposeTestWindow.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "tests/TolvanUI/models/compose/ComposeTestWindow.h"
 
 namespace tolvan::ui::testing {
 namespace {

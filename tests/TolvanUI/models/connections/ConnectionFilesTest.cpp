@@ -6,17 +6,17 @@
 
 #include <QSignalSpy>
 
-#include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanCore/db/ImportConnectionsRequest.h"
 #include "TolvanCore/db/ImportConnectionsResult.h"
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/connections/ConnectionsFile.h"
 #include "TolvanUI/models/connections/ExportConnectionsSheet.h"
 #include "TolvanUI/models/connections/ImportConnectionsSheet.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/support/TempDir.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {

@@ -9,8 +9,8 @@
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
 namespace {

@@ -11,10 +11,10 @@
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/support/TempDir.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {

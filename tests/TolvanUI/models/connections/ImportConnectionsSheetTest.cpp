@@ -7,8 +7,8 @@
 #include "TolvanCore/db/ImportConnectionsRequest.h"
 #include "TolvanCore/db/ImportConnectionsResult.h"
 #include "TolvanCore/workspace/Project.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui {
 namespace {

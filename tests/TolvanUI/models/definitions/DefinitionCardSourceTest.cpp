@@ -5,8 +5,8 @@
 #include "TolvanCore/symbols/InstallPacksRequest.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
 namespace {

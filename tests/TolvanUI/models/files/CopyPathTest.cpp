@@ -5,14 +5,14 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanUI/models/files/CopyPathStyle.h"
 #include "TolvanUI/models/cards/SelectsChangedFile.h"
+#include "TolvanUI/models/files/CopyPathStyle.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/HeaderFileCard.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
-#include "TolvanUI/models/git/state/GitState.h"
 
 namespace tolvan::ui::testing {
 namespace {

@@ -7,10 +7,10 @@
 #include <QSignalSpy>
 #include <QThread>
 
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "tests/TolvanUI/models/files/FileTreeTestWindow.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/files/SearchScope.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/files/SearchScopeAction.h"
 #include "tests/TolvanUI/models/files/FileTreeTestWindow.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {

@@ -5,11 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "TolvanCore/symbols/InstallPacksRequest.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/languages/SymbolStatusPoll.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {

@@ -6,10 +6,10 @@
 
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/app/AgentNotifier.h"
-#include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
+#include "TolvanUI/models/repos/GitRepos.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
 namespace {

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/git/GitRef.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
-#include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/repos/GitRepos.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {

@@ -5,11 +5,11 @@
 #include <QSignalSpy>
 
 #include "TolvanCore/db/ImportedConnection.h"
-#include "TolvanUI/models/repos/GitRepos.h"
-#include "TolvanUI/models/git/state/GitState.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
-#include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/repos/GitRepos.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
 namespace {

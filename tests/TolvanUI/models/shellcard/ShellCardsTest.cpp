@@ -6,6 +6,7 @@
 #include "TolvanCore/files/FileContent.h"
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/FileRoot.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
@@ -14,7 +15,6 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {

@@ -6,15 +6,15 @@
 #include "TolvanCore/files/SearchScopeInfo.h"
 #include "TolvanCore/files/SearchSkip.h"
 #include "TolvanCore/git/GitStatus.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/sidebar/GitMarks.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/models/files/FileTreeTestWindow.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {

@@ -6,10 +6,10 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
-#include "TolvanUI/models/sync/WorkspaceList.h"
 
 namespace tolvan::ui::testing {
 namespace {

@@ -6,15 +6,15 @@
 
 #include <QSignalSpy>
 
-#include "TolvanUI/models/git/state/GitLoads.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
+#include "TolvanUI/models/git/state/GitLoads.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "tests/TolvanUI/models/sidebar/SidebarTestWindow.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/support/TempDir.h"
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui::testing {
 namespace {

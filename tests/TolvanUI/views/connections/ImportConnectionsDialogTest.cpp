@@ -8,12 +8,12 @@
 
 #include "TolvanCore/db/ImportConnectionsRequest.h"
 #include "TolvanCore/db/ImportConnectionsResult.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/connections/ImportConnectionsSheet.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartField.h"
 #include "TolvanUI/views/design/PartSwitch.h"
 #include "tests/TolvanUI/views/connections/ConnectionViewsHarness.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {

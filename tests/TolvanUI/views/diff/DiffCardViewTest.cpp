@@ -7,6 +7,7 @@
 
 #include "TolvanUI/models/changes/FileList.h"
 #include "TolvanUI/models/diff/DiffPartActions.h"
+#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/changes/FileListRowModel.h"
 #include "TolvanUI/views/changes/FileListRows.h"
 #include "TolvanUI/views/changes/FileListView.h"
@@ -15,7 +16,6 @@
 #include "TolvanUI/views/diff/FileDiffPane.h"
 #include "tests/TolvanUI/views/diff/DiffCardViewFixture.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 
 namespace tolvan::ui::testing {
 namespace {

@@ -14,9 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "TolvanCore/query/ExplainPlan.h"
 #include "TolvanCore/export/ExportStats.h"
+#include "TolvanCore/query/ExplainPlan.h"
 #include "TolvanCore/query/QueryRequest.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/query/ExplainTree.h"
 #include "TolvanUI/views/design/ButtonGroup.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -24,7 +25,6 @@
 #include "TolvanUI/views/query/ExplainView.h"
 #include "TolvanUI/views/query/ExplainViewRows.h"
 #include "tests/TolvanUI/views/query/QueryCardViewRig.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {

@@ -23,8 +23,9 @@
 #include <QTest>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/query/ExplainPlan.h"
+#include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/export/ExportStats.h"
+#include "TolvanCore/query/ExplainPlan.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanUI/models/app/CardOpeners.h"
@@ -39,7 +40,6 @@
 #include "TolvanUI/views/design/ButtonGroup.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
-#include "TolvanCore/db/DBSchema.h"
 #include "TolvanUI/views/editor/CompletionPopup.h"
 #include "TolvanUI/views/editor/EditorTextView.h"
 #include "TolvanUI/views/editor/SQLEditor.h"
@@ -50,9 +50,9 @@
 #include "TolvanUI/views/query/QueryCardBars.h"
 #include "TolvanUI/views/theme/BarButton.h"
 #include "tests/TolvanUI/models/query/QueryCardFixture.h"
-#include "tests/TolvanUI/views/query/QueryCardViewRig.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/views/query/QueryCardViewRig.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
 
 namespace tolvan::ui {

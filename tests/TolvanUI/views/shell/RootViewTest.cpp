@@ -14,15 +14,18 @@
 #include <QTest>
 
 #include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/shell/AppMenus.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/shell/AddCardMenu.h"
 #include "TolvanUI/views/shell/BannerButton.h"
 #include "TolvanUI/views/shell/BannerColumn.h"
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanUI/views/shell/BrandMark.h"
 #include "TolvanUI/views/shell/ErrorBannerView.h"
 #include "TolvanUI/views/shell/FloatingPanelLayer.h"
@@ -32,15 +35,12 @@
 #include "TolvanUI/views/shell/StripFront.h"
 #include "TolvanUI/views/shell/WindowButtons.h"
 #include "TolvanUI/views/theme/IconButton.h"
-#include "TolvanUI/models/shell/AppMenus.h"
 #include "tests/TolvanUI/support/DeckCards.h"
 #include "tests/TolvanUI/support/HeaderFileCard.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
-#include "TolvanUI/models/preferences/WindowPreferences.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {

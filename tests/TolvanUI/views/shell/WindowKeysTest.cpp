@@ -12,6 +12,7 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/workspace/Keymap.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/runtime/KeymapStore.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -19,7 +20,6 @@
 #include "tests/TolvanUI/support/HeaderFileCard.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
-#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui {
 namespace {

@@ -13,11 +13,11 @@
 #include <QToolButton>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/PartPromptSheet.h"
 #include "TolvanUI/views/sidebar/SidebarHeader.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
-#include "TolvanUI/models/sync/WorkspaceList.h"
 
 namespace tolvan::ui::testing {
 namespace {

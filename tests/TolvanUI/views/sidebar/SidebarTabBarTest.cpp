@@ -10,6 +10,8 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStatus.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/sidebar/GitMarks.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
@@ -24,8 +26,6 @@
 #include "tests/TolvanUI/models/sidebar/SidebarTestCompose.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui::testing {
 namespace {

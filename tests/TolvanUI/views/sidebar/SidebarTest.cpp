@@ -16,8 +16,10 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "TolvanUI/models/git/state/GitLoads.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/git/state/GitLoads.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/sidebar/ConnectionRows.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
@@ -32,8 +34,6 @@
 #include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/models/sidebar/SidebarTestWindow.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui::testing {
 namespace {

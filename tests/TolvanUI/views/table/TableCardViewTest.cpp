@@ -11,15 +11,14 @@
 #include <QMenu>
 #include <QTest>
 
-#include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/workspace/CardBody.h"
 #include "TolvanCore/browse/BrowsePage.h"
 #include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanCore/browse/RowCount.h"
+#include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
-#include "TolvanCore/db/DBSchema.h"
-#include "TolvanUI/views/table/ReferencedBySection.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -30,20 +29,21 @@
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/editor/CompletingField.h"
-#include "TolvanUI/views/grid/GridContextMenus.h"
-#include "TolvanUI/views/grid/GridEditBar.h"
 #include "TolvanUI/views/grid/GridCellEditor.h"
+#include "TolvanUI/views/grid/GridContextMenus.h"
 #include "TolvanUI/views/grid/GridCoordinator.h"
+#include "TolvanUI/views/grid/GridEditBar.h"
 #include "TolvanUI/views/grid/GridTableView.h"
 #include "TolvanUI/views/grid/GridView.h"
+#include "TolvanUI/views/table/ReferencedBySection.h"
 #include <QHeaderView>
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/views/table/StructureView.h"
 #include "TolvanUI/views/table/TableCardFooter.h"
 #include "TolvanUI/views/table/TableFilterBox.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui {
 namespace {

@@ -13,18 +13,18 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/cards/ShowsLoading.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/design/HeaderRule.h"
 #include "TolvanUI/views/theme/Chip.h"
 #include "TolvanUI/views/theme/ConnectionChip.h"
 #include "TolvanUI/views/theme/EnvironmentDot.h"
 #include "TolvanUI/views/theme/IconButton.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/workspace/CardTitle.h"
 #include "TolvanUI/views/workspace/CardViewFileActions.h"
 #include "TolvanUI/views/workspace/CardViewSymbols.h"
 #include "tests/TolvanUI/support/HeaderFileCard.h"
 #include "tests/TolvanUI/views/workspace/DeckHarness.h"
-#include "TolvanUI/models/git/state/GitState.h"
 
 namespace tolvan::ui::testing {
 namespace {

@@ -10,6 +10,8 @@
 
 #include "TolvanUI/models/app/EnvConnectionDraft.h"
 #include "TolvanUI/models/connections/ConnectionSheetState.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/views/connections/ConnectionSheet.h"
 #include "TolvanUI/views/connections/ConnectionSheetForm.h"
 #include "TolvanUI/views/design/KeyCap.h"
@@ -19,8 +21,6 @@
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "tests/TolvanUI/views/workspace/DeckHarness.h"
 #include "tests/support/TempDir.h"
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui::testing {
 namespace {

@@ -10,16 +10,16 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/views/deck/CardStack.h"
 #include "TolvanUI/views/theme/BarButton.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/views/workspace/CardRail.h"
 #include "TolvanUI/views/workspace/CardView.h"
 #include "TolvanUI/views/workspace/EmptyArea.h"
-#include "TolvanUI/views/deck/CardStack.h"
 #include "TolvanUI/views/workspace/SplitColumns.h"
 #include "tests/TolvanUI/views/workspace/DeckHarness.h"
-#include "TolvanUI/models/preferences/WindowPreferences.h"
 
 namespace tolvan::ui::testing {
 namespace {

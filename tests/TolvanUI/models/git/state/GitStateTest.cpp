@@ -7,8 +7,8 @@
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
 namespace {

@@ -4,11 +4,11 @@
 
 #include "TolvanCore/gitactions/GitCommitRequest.h"
 #include "TolvanCore/gitdiff/GitFileDiff.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {

@@ -4,12 +4,12 @@
 
 #include "TolvanCore/git/GitCommit.h"
 #include "TolvanCore/git/GitWorktree.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {

@@ -8,12 +8,12 @@
 #include "TolvanCore/gitactions/GitCopyIgnoredResult.h"
 #include "TolvanCore/gitactions/GitNewWorktreeRequest.h"
 #include "TolvanCore/gitactions/GitStashAction.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {

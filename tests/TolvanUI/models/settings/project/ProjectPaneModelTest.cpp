@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/client/APIError.h"
-#include "tests/TolvanUI/support/WindowHarness.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "TolvanCore/client/APIError.h"
 #include "TolvanCore/compose/ComposeStatus.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/settings/project/ProjectPaneModel.h"
 #include "TolvanUI/models/settings/project/ProjectPermissions.h"
 #include "TolvanUI/models/settings/project/SearchScopeRows.h"
@@ -19,7 +20,6 @@
 #include "TolvanUI/views/settings/project/SearchScopeSectionView.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
-#include "TolvanUI/models/banners/Banners.h"
 
 namespace tolvan::ui::testing {
 namespace {
