@@ -185,7 +185,7 @@ struct StageHunkBench {
     // change feed's answer to the last index write arrive and its reload end.
     void settle() {
         AppModel& app = program.session()->model();
-        const auto idle = [&] { return app.gitSteps().runner().gitBusy().empty() && !diff->loading(); };
+        const auto idle = [&] { return app.gitSteps().runner().gitBusy().empty() && !diff->result().loading(); };
         stageBenchWait(idle);
         QElapsedTimer quiet;
         quiet.start();

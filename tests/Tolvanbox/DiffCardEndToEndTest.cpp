@@ -66,7 +66,7 @@ TEST(DiffCardEndToEnd, TheWorkingTreeCardListsTheChangedFiles) {
         view = window->findChild<DiffCardView*>();
         return view && view->shows() == DiffCardView::Shows::Files;
     }));
-    ASSERT_FALSE(diff->error()) << diff->error()->message;
+    ASSERT_FALSE(diff->result().error()) << diff->result().error()->message;
     std::vector<std::string> files;
     for (const auto& entry : view->fileList()->list().entries())
         if (!entry.isFolder()) files.push_back(entry.path);

@@ -19,12 +19,14 @@ DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string 
       repoID_(std::move(repoID)),
       from_(std::move(from)),
       to_(std::move(to)),
+      result_(std::make_unique<DiffResult>(calls_, repoID_)),
       list_(std::make_unique<DiffChangeList>(selectedPath_, [this] { announce(); })),
       staging_(std::make_unique<DiffStaging>(
-          DiffStaging::Card{repoID_, status_, summary_, selectedPath_, *list_, [this] { return isWorkingTree(); }})),
+          DiffStaging::Card{repoID_, status_, result_->summary(), selectedPath_, *list_,
+                            [this] { return isWorkingTree(); }})),
       commitBox_(std::make_unique<DiffCommitBox>([this] { announce(); })),
       blame_(std::make_unique<DiffBlame>(DiffBlame::Card{
-          calls_, repoID_, to_, summary_, selectedPath_, detach_,
+          calls_, repoID_, to_, result_->summary(), selectedPath_, detach_,
           [this](const std::string& path) { return change(path); },
           [this] {
               const AskedUnder asked = askedNow();
@@ -32,11 +34,13 @@ DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string 
           }})),
       conflicts_(std::make_unique<DiffConflicts>(calls_, repoID_)),
       context_(std::make_unique<DiffContext>(DiffContext::Card{
-          calls_, repoID_, summary_, selectedPath_, detach_, [this](const std::string& path) { return change(path); },
+          calls_, repoID_, result_->summary(), selectedPath_, detach_,
+          [this](const std::string& path) { return change(path); },
           [this] {
               const AskedUnder asked = askedNow();
               return DiffContext::Asked{asked.head, [this, asked] { return stillCurrent(asked); }};
           }})) {
+    connect(result_.get(), &DiffResult::changed, this, &DiffCardModel::summaryChanged);
     connect(conflicts_.get(), &DiffConflicts::changed, this, &DiffCardModel::conflictsChanged);
     connect(context_.get(), &DiffContext::changed, this, &DiffCardModel::contextChanged);
     mergeBase_ = !isSingleCommit();
@@ -99,7 +103,7 @@ void DiffCardModel::setStatus(std::optional<GitStatus> status) {
 }
 
 void DiffCardModel::setLoading(bool loading) {
-    if (setIfChanged(this, loading_, loading, &DiffCardModel::summaryChanged)) announce();
+    if (result_->setLoading(loading)) announce();
 }
 
 void DiffCardModel::setSelectedPath(std::optional<std::string> path) {

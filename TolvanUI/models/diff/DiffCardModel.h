@@ -44,6 +44,7 @@
 #include "TolvanUI/models/diff/DiffCommitBox.h"
 #include "TolvanUI/models/diff/DiffConflicts.h"
 #include "TolvanUI/models/diff/DiffContext.h"
+#include "TolvanUI/models/diff/DiffResult.h"
 #include "TolvanUI/models/diff/DiffStaging.h"
 #include "TolvanUI/models/diff/PatchAnchor.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
@@ -126,13 +127,9 @@ public:
     bool isCommitDiff() const override;
     bool hasNoCommits() const;
 
-    // What the last load gave.
-    const std::optional<GitDiffSummary>& summary() const { return summary_; }
-    bool loading() const { return loading_; }
-    bool commitsLoaded() const { return commitsLoaded_; }
-    const std::optional<APIError>& commitsError() const { return commitsError_; }
-    bool commitsKept() const { return commitsKept_; }
-    const std::optional<APIError>& error() const { return error_; }
+    // What the last load gave: the summary, the load's progress and
+    // failure, and the commits with their own load.
+    DiffResult& result() const { return *result_; }
     const std::optional<GitStatus>& status() const { return status_; }
     void setStatus(std::optional<GitStatus> status);
 
@@ -206,12 +203,6 @@ public:
     // less 1.5, never below 8.
     EditorFontChoices patchFont() const;
 
-    // The commits.
-    QCoro::Task<> loadCommits();
-    // The commit list's Retry: the error goes first, so the list shows its
-    // progress while the commits load again.
-    QCoro::Task<> retryCommits();
-
     // CardModel
     CardKind kind() const override { return CardKind::Diff; }
     QString title() const override;
@@ -221,7 +212,7 @@ public:
     std::optional<CloseWarning> closeWarning() const override;
     bool apply(const CardBody& body) override;
     // ShowsLoading, SelectsChangedFile
-    bool isLoading() const override { return loading_; }
+    bool isLoading() const override { return result_->loading(); }
     std::string checkoutId() const override { return repoID_; }
     std::optional<std::string> selectedPath() const override { return selectedPath_; }
     // GitFedCard: the window's change feed and Git steps. `wasLoaded` is
@@ -237,11 +228,11 @@ public:
         ++statusTaken_;
         setStatus(status);
     }
-    bool hasSummary() const override { return summary_.has_value(); }
+    bool hasSummary() const override { return result_->summary().has_value(); }
 
 Q_SIGNALS:
     void rangeChanged();       // from, to, mergeBase
-    void summaryChanged();     // summary, loading, error, commitsLoaded, commitsKept, commitsError
+    void summaryChanged();     // the result part's changes, repeated
     void statusChanged();      // status
     void selectionChanged();   // selectedPath
     void filesChanged();       // files, loadingFile, fileError
@@ -291,14 +282,8 @@ private:
     std::string from_;
     std::string to_;
     bool mergeBase_ = true;
-    std::optional<GitDiffSummary> summary_;
-    bool loading_ = false;
-    bool commitsLoaded_ = false;
-    std::optional<APIError> commitsError_;
-    bool commitsKept_ = false;
-    std::optional<std::pair<std::string, std::string>> commitsAsked_;  // base and head of the commits in flight
+    std::unique_ptr<DiffResult> result_;  // never replaced: the parts below read its summary
     bool wasLoaded_ = false;
-    std::optional<APIError> error_;
     std::optional<std::string> selectedPath_;
     std::map<std::string, GitFileDiff> files_;
     struct HunkSides {

@@ -11,7 +11,6 @@
 
 #include <QPointer>
 
-#include "TolvanCore/gitdiff/GitHunk.h"
 #include "TolvanUI/models/changes/ChangedFileTree.h"
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
@@ -19,20 +18,23 @@
 namespace tolvan::ui {
 
 const GitFileChange* DiffCardModel::change(const std::string& path) const {
-    if (!summary_) return nullptr;
-    for (const GitFileChange& file : summary_->files)
+    const std::optional<GitDiffSummary>& summary = result_->summary();
+    if (!summary) return nullptr;
+    for (const GitFileChange& file : summary->files)
         if (file.path == path) return &file;
     return nullptr;
 }
 
 DiffCardModel::AskedUnder DiffCardModel::askedNow() const {
-    return AskedUnder{documentGeneration_, summary_ ? summary_->base : std::string(),
-                      summary_ ? summary_->head : std::string()};
+    const std::optional<GitDiffSummary>& summary = result_->summary();
+    return AskedUnder{documentGeneration_, summary ? summary->base : std::string(),
+                      summary ? summary->head : std::string()};
 }
 
 bool DiffCardModel::stillCurrent(const AskedUnder& asked) const {
-    return summary_ && asked.generation == documentGeneration_ && asked.base == summary_->base &&
-           asked.head == summary_->head;
+    const std::optional<GitDiffSummary>& summary = result_->summary();
+    return summary && asked.generation == documentGeneration_ && asked.base == summary->base &&
+           asked.head == summary->head;
 }
 
 EditorFontChoices DiffCardModel::patchFont() const { return font_().adjusted(kPatchFontDifference); }
@@ -125,19 +127,7 @@ QCoro::Task<> DiffCardModel::loadFileDiff(std::string path) {
     Q_EMIT filesChanged();
 
     // A new file's counts are known once its diff is.
-    if (fileChange.untracked && !fileChange.additions && summary_) {
-        for (GitFileChange& file : summary_->files) {
-            if (file.path != path) continue;
-            std::int64_t added = 0;
-            for (const GitHunk& hunk : diff.hunks)
-                for (const GitDiffLine& line : hunk.lines)
-                    if (line.kind == GitDiffLine::Kind::Added) ++added;
-            file.additions = added;
-            file.deletions = 0;
-            Q_EMIT summaryChanged();
-            break;
-        }
-    }
+    if (fileChange.untracked && !fileChange.additions) result_->countAdded(path, diff);
     finish();
     auto sides = loadHunkSides(path);
 }
@@ -168,8 +158,8 @@ QCoro::Task<> DiffCardModel::loadHunkSides(std::string path) {
 
 std::vector<std::string> DiffCardModel::listedPaths() const {
     if (!list_->order().empty()) return list_->order();
-    if (!summary_) return {};
-    return ChangedFileTree::orderedPaths(summary_->files, {});
+    if (!result_->summary()) return {};
+    return ChangedFileTree::orderedPaths(result_->summary()->files, {});
 }
 
 void DiffCardModel::stepSelection(int delta) {

@@ -1,7 +1,8 @@
-// DiffCardModel: loading the range (changed files and status) and its
-// commits. A load is numbered; an answer that arrives after a newer load
-// started changes nothing, so a slow load overtaken by a reload can never
-// put its older summary back, and only the newest load clears `loading`.
+// DiffCardModel: loading the range (changed files and status), then the
+// selected file's diff and the commits. A load is numbered; an answer that
+// arrives after a newer load started changes nothing, so a slow load
+// overtaken by a reload can never put its older summary back, and only the
+// newest load clears `loading`.
 
 #include "TolvanUI/models/diff/DiffCardModel.h"
 
@@ -43,9 +44,7 @@ QCoro::Task<> DiffCardModel::load() {
 
     if (!answer) {
         // The status that came is dropped; diffs, selection and status stay.
-        error_ = answer.error();
-        summary_.reset();
-        Q_EMIT summaryChanged();
+        result_->fail(answer.error());
         setLoading(false);
         co_return;
     }
@@ -55,29 +54,15 @@ QCoro::Task<> DiffCardModel::load() {
         co_await loadFileDiff(*selectedPath_);
         if (!self || serial != loadSerial_) co_return;
     }
-    co_await loadCommits();
+    co_await result_->loadCommits();
     if (!self || serial != loadSerial_) co_return;
     setLoading(false);
 }
 
 void DiffCardModel::applySummary(GitDiffSummary next, std::optional<GitStatus> status) {
-    const bool had = commitsLoaded_ || commitsKept_;
-    bool fresh = false;
-    if (had) {
-        const bool own = !next.commits.empty();
-        if (!own && summary_) next.commits = summary_->commits;
-        fresh = own || (summary_ && summary_->base == next.base && summary_->head == next.head);
-    } else {
-        fresh = !next.commits.empty();
-    }
     const auto lists = [this](const std::string& path) { return change(path) != nullptr; };
 
-    summary_ = std::move(next);
-    commitsLoaded_ = hasNoCommits() || fresh;
-    commitsKept_ = had && !commitsLoaded_;
-    commitsError_.reset();
-    error_.reset();
-    Q_EMIT summaryChanged();
+    result_->take(std::move(next), hasNoCommits());
     setStatus(std::move(status));
 
     blame_->clear();
@@ -104,49 +89,9 @@ void DiffCardModel::applySummary(GitDiffSummary next, std::optional<GitStatus> s
     ++documentGeneration_;
 
     if (!selectedPath_ || !lists(*selectedPath_)) {
-        const std::vector<std::string> ordered = ChangedFileTree::orderedPaths(summary_->files, {});
+        const std::vector<std::string> ordered = ChangedFileTree::orderedPaths(result_->summary()->files, {});
         setSelectedPath(ordered.empty() ? std::nullopt : std::optional(ordered.front()));
     }
-}
-
-QCoro::Task<> DiffCardModel::retryCommits() {
-    if (commitsError_) {
-        commitsError_.reset();
-        Q_EMIT summaryChanged();
-    }
-    co_await loadCommits();
-}
-
-QCoro::Task<> DiffCardModel::loadCommits() {
-    if (commitsLoaded_ || !summary_) co_return;
-    QPointer<DiffCardModel> self(this);
-    const std::string base = summary_->base;
-    const std::string head = summary_->head;
-    // One request per range in flight: a second ask for the same range
-    // waits for nothing and sends nothing.
-    const std::pair<std::string, std::string> range{base, head};
-    if (commitsAsked_ == range) co_return;
-    commitsAsked_ = range;
-    auto read = [repo = repoID_, base, head](TolvanClient& c) {
-        return c.diffFiles(repo, base, head, false, GitDiffPart::Commits);
-    };
-    auto answer = co_await calls_.run(std::move(read));
-    if (self && commitsAsked_ == range) commitsAsked_.reset();
-    // The card moved to another range meanwhile: the answer is not for it.
-    if (!self || !summary_ || summary_->base != base || summary_->head != head) co_return;
-    if (answer) {
-        summary_->commits = std::move(answer->commits);
-        commitsLoaded_ = true;
-        commitsKept_ = false;
-        commitsError_.reset();
-    } else {
-        if (commitsKept_) {
-            summary_->commits.clear();
-            commitsKept_ = false;
-        }
-        commitsError_ = answer.error();
-    }
-    Q_EMIT summaryChanged();
 }
 
 }  // namespace tolvan::ui

@@ -119,10 +119,11 @@ std::shared_ptr<WorkspaceCard> AgentSignals::reviewWorktree(const GitWorktree& w
 std::optional<std::pair<int, int>> AgentSignals::reviewProgress(const GitWorktree& worktree) const {
     for (const auto& card : app_.workspace().cards()) {
         const DiffCardModel* diff = agentSignalsReviewCard(*card, worktree);
-        if (!diff || !diff->summary() || diff->summary()->files.empty()) continue;
+        if (!diff || !diff->result().summary() || diff->result().summary()->files.empty()) continue;
         int viewed = 0;
-        for (const auto& file : diff->summary()->files) viewed += diff->list().viewed().contains(file.path) ? 1 : 0;
-        return std::pair{viewed, int(diff->summary()->files.size())};
+        for (const auto& file : diff->result().summary()->files)
+            viewed += diff->list().viewed().contains(file.path) ? 1 : 0;
+        return std::pair{viewed, int(diff->result().summary()->files.size())};
     }
     return std::nullopt;
 }

@@ -158,11 +158,13 @@ QCoro::Task<> SmokeWalk::gitChangesStep() {
     QPointer<DiffCardModel> diff = dynamic_cast<DiffCardModel*>(&card->model());
     if (!diff) throw Failure{"not a diff card"};
     std::string what6 = "the changes";
-    std::function<bool()> condition6 = [diff] { return !diff || (diff->summary() && !diff->loading()) || diff->error(); };
+    std::function<bool()> condition6 = [diff] {
+        return !diff || (diff->result().summary() && !diff->result().loading()) || diff->result().error();
+    };
     co_await waitUntil(std::move(what6), std::move(condition6));
     if (!diff) throw Failure{"not a diff card"};
-    if (diff->error()) throw Failure{diff->error()->message};
-    if (diff->summary()->files.empty()) throw Failure{"no changed file in the working tree"};
+    if (diff->result().error()) throw Failure{diff->result().error()->message};
+    if (diff->result().summary()->files.empty()) throw Failure{"no changed file in the working tree"};
 }
 
 }  // namespace tolvan::ui

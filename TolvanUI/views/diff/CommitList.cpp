@@ -134,32 +134,32 @@ void CommitList::buildBody() {
 }
 
 std::vector<std::size_t> CommitList::filteredCommits() const {
-    if (!diff_.summary()) return {};
-    return CommitFilter::passing(diff_.summary()->commits, query_->text(), author_->text());
+    if (!diff_.result().summary()) return {};
+    return CommitFilter::passing(diff_.result().summary()->commits, query_->text(), author_->text());
 }
 
 void CommitList::retryCommits() {
-    auto retry = diff_.retryCommits();
+    auto retry = diff_.result().retryCommits();
 }
 
 void CommitList::scheduleRefresh() { refreshOnce_.request(); }
 
 void CommitList::refresh() {
     static const std::vector<GitCommit> none;
-    const std::vector<GitCommit>& all = diff_.summary() ? diff_.summary()->commits : none;
+    const std::vector<GitCommit>& all = diff_.result().summary() ? diff_.result().summary()->commits : none;
     const std::vector<std::size_t> passing = filteredCommits();
     std::vector<GitCommit> shown;
     shown.reserve(passing.size());
     for (const std::size_t i : passing) shown.push_back(all[i]);
     rows_->setCommits(std::move(shown));
 
-    const bool hasError = diff_.commitsError().has_value();
-    area_ = CommitFilter::area(hasError, diff_.commitsLoaded(), all.size());
+    const bool hasError = diff_.result().commitsError().has_value();
+    area_ = CommitFilter::area(hasError, diff_.result().commitsLoaded(), all.size());
     count_->setText(area_ == CommitFilter::Area::Rows ? CommitFilter::countText(passing.size(), all.size())
                                                       : QString());
     count_->setVisible(!count_->text().isEmpty());
     if (hasError) {
-        error_->setText(CommitFilter::errorText(*diff_.commitsError()));
+        error_->setText(CommitFilter::errorText(*diff_.result().commitsError()));
         fitError();
     }
     empty_->setText(CommitFilter::emptyText(diff_.to()));

@@ -207,8 +207,8 @@ std::optional<std::string> DiffCardHeader::rollbackName() const {
 
 bool DiffCardHeader::blameAllowed() const {
     const auto& path = diff_.selectedPath();
-    if (!path || !diff_.summary() || diff_.to() == DiffRange::kIndex) return false;
-    for (const GitFileChange& file : diff_.summary()->files)
+    if (!path || !diff_.result().summary() || diff_.to() == DiffRange::kIndex) return false;
+    for (const GitFileChange& file : diff_.result().summary()->files)
         if (file.path == *path) return file.status != GitFileChange::Status::Deleted && !file.untracked;
     return false;
 }
@@ -280,7 +280,7 @@ void DiffCardHeader::refresh() {
     mergeBase_->setText(DiffCardHeaderTexts::mergeBaseLabel(diff_.mergeBase()));
     mergeBase_->setToolTip(DiffCardHeaderTexts::mergeBaseHelp(diff_.mergeBase()).toHtmlEscaped());
 
-    const auto& summary = diff_.summary();
+    const auto& summary = diff_.result().summary();
     for (QLabel* count : {files_, additions_, deletions_}) count->setVisible(summary.has_value());
     bool showsCommits = false;
     if (summary) {
@@ -289,7 +289,8 @@ void DiffCardHeader::refresh() {
         deletions_->setText(DiffCardHeaderTexts::deletions(summary->deletions()));
         const auto commits = static_cast<std::int64_t>(summary->commits.size());
         showsCommits =
-            DiffCardHeaderTexts::showsCommits(diff_.commitsLoaded(), diff_.commitsKept(), diff_.to(), commits);
+            DiffCardHeaderTexts::showsCommits(diff_.result().commitsLoaded(), diff_.result().commitsKept(), diff_.to(),
+                                              commits);
         if (showsCommits) commits_->setText(DiffCardHeaderTexts::commits(commits));
     }
     commits_->setVisible(showsCommits);

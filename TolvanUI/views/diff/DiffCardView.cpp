@@ -214,23 +214,23 @@ void DiffCardView::buildBody() {
 
 void DiffCardView::refresh() {
     const bool workingTree = diff_.isWorkingTree();
-    rule_->setLoading(diff_.loading() && diff_.summary().has_value());
+    rule_->setLoading(diff_.result().loading() && diff_.result().summary().has_value());
     // A window that may not write Git says where commits happen instead of
     // offering the commit box.
     noteRow_->setVisible(workingTree && !window_.mayWriteGit());
     refreshGitBars();
     // A working-tree card has no commits tab.
     const Tab tab = workingTree ? Tab::Files : header_->tab();
-    if (diff_.error()) {
-        if (!errorBox_ || shownError_ != diff_.error()) {
+    if (diff_.result().error()) {
+        if (!errorBox_ || shownError_ != diff_.result().error()) {
             delete errorBox_;
-            errorBox_ = new ErrorBox(*diff_.error(), std::nullopt, errorHolder_);
+            errorBox_ = new ErrorBox(*diff_.result().error(), std::nullopt, errorHolder_);
             errorHolder_->layout()->addWidget(errorBox_);
-            shownError_ = diff_.error();
+            shownError_ = diff_.result().error();
         }
         shows_ = Shows::Error;
         body_->setCurrentWidget(errorHolder_);
-    } else if (!diff_.summary()) {
+    } else if (!diff_.result().summary()) {
         shows_ = Shows::Progress;
         body_->setCurrentWidget(progress_);
     } else if (tab == Tab::Commits) {

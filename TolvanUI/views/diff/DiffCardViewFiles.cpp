@@ -9,7 +9,7 @@ namespace tolvan::ui {
 
 ChangedFilesCard DiffCardViewFiles::card(const DiffCardModel& diff) {
     ChangedFilesCard out;
-    if (diff.summary()) out.files = diff.summary()->files;
+    if (diff.result().summary()) out.files = diff.result().summary()->files;
     if (diff.isWorkingTree()) {
         std::vector<std::string> paths;
         paths.reserve(out.files.size());

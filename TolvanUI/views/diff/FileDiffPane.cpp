@@ -213,7 +213,7 @@ QString FileDiffPane::noteText() const {
 }
 
 void FileDiffPane::refresh() {
-    const auto& summary = diff_.summary();
+    const auto& summary = diff_.result().summary();
     const GitFileChange* change = nullptr;
     if (summary && diff_.selectedPath())
         for (const GitFileChange& file : summary->files)

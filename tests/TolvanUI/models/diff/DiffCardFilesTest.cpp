@@ -241,8 +241,8 @@ TEST(DiffCardFiles, AnUntrackedFileGetsItsCountsWithItsFirstDiff) {
     summary.files[0].deletions.reset();
     card.client->respondAlways("fileDiff", [](const tolvan::testing::FakeCall&) { return diffOf("new.c", "x", 3); });
     card.load(summary);
-    EXPECT_EQ(card.model->summary()->files[0].additions, 3);
-    EXPECT_EQ(card.model->summary()->files[0].deletions, 0);
+    EXPECT_EQ(card.model->result().summary()->files[0].additions, 3);
+    EXPECT_EQ(card.model->result().summary()->files[0].deletions, 0);
 }
 
 }  // namespace

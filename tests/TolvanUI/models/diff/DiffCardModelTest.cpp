@@ -30,19 +30,19 @@ TEST(DiffCardModel, ASlowLoadOvertakenByAReloadChangesNothing) {
     card.filesAnswer = diffSummary("HEAD", "WORKTREE", {"new.c"});
     auto fresh = card.model->load();
     card.drain();
-    ASSERT_TRUE(card.model->summary());
-    EXPECT_EQ(card.model->summary()->files.front().path, "new.c");
+    ASSERT_TRUE(card.model->result().summary());
+    EXPECT_EQ(card.model->result().summary()->files.front().path, "new.c");
     EXPECT_EQ(card.model->selected(), "new.c");
-    EXPECT_FALSE(card.model->loading());
+    EXPECT_FALSE(card.model->result().loading());
     const auto generation = card.model->documentGeneration();
 
     ASSERT_TRUE(card.client->release("diffFiles"));
     card.drain();
-    EXPECT_EQ(card.model->summary()->files.front().path, "new.c");
+    EXPECT_EQ(card.model->result().summary()->files.front().path, "new.c");
     EXPECT_EQ(card.model->selected(), "new.c");
     EXPECT_EQ(card.model->documentGeneration(), generation);
     EXPECT_EQ(card.fileDiffPaths(), std::vector<std::string>{"new.c"});
-    EXPECT_FALSE(card.model->loading());
+    EXPECT_FALSE(card.model->result().loading());
 }
 
 TEST(DiffCardModel, OnlyTheNewestLoadClearsLoading) {
@@ -53,12 +53,12 @@ TEST(DiffCardModel, OnlyTheNewestLoadClearsLoading) {
     auto second = card.model->load();
     card.drain();
     // The first finished, but a newer load still runs.
-    EXPECT_TRUE(card.model->loading());
-    EXPECT_FALSE(card.model->summary());
+    EXPECT_TRUE(card.model->result().loading());
+    EXPECT_FALSE(card.model->result().summary());
     ASSERT_TRUE(card.client->release("diffFiles"));
     card.drain();
-    EXPECT_FALSE(card.model->loading());
-    ASSERT_TRUE(card.model->summary());
+    EXPECT_FALSE(card.model->result().loading());
+    ASSERT_TRUE(card.model->result().summary());
 }
 
 TEST(DiffCardModel, SelectionAndTheShownDiffStayAcrossAReload) {
@@ -99,15 +99,15 @@ TEST(DiffCardModel, CommitsLoadOncePerRangeAndOldOnesStayWhileNewOnesLoad) {
     DiffCard card("main", "topic");
     card.commitsAnswer = diffSummary("m1", "t1", {}, {"c1"});
     card.load(diffSummary("m1", "t1", {"a.c"}));
-    EXPECT_TRUE(card.model->commitsLoaded());
-    ASSERT_EQ(card.model->summary()->commits.size(), 1u);
+    EXPECT_TRUE(card.model->result().commitsLoaded());
+    ASSERT_EQ(card.model->result().summary()->commits.size(), 1u);
     EXPECT_EQ(commitCalls(card), 1u);
     EXPECT_EQ(card.client->calls("diffFiles").back().args,
               nlohmann::json::parse(R"(["api","m1","t1",false,"commits"])"));
 
     // The same ends again: nothing asked, the list stays loaded.
     card.load(diffSummary("m1", "t1", {"a.c"}));
-    EXPECT_TRUE(card.model->commitsLoaded());
+    EXPECT_TRUE(card.model->result().commitsLoaded());
     EXPECT_EQ(commitCalls(card), 1u);
 
     // A new head: the old commits are shown, kept, until the new ones come.
@@ -117,14 +117,14 @@ TEST(DiffCardModel, CommitsLoadOncePerRangeAndOldOnesStayWhileNewOnesLoad) {
     auto reload = card.model->load();
     ASSERT_TRUE(card.client->release("diffFiles"));  // the files
     card.drain();
-    EXPECT_FALSE(card.model->commitsLoaded());
-    EXPECT_TRUE(card.model->commitsKept());
-    EXPECT_EQ(card.model->summary()->commits.front().hash, "c1");
+    EXPECT_FALSE(card.model->result().commitsLoaded());
+    EXPECT_TRUE(card.model->result().commitsKept());
+    EXPECT_EQ(card.model->result().summary()->commits.front().hash, "c1");
     ASSERT_TRUE(card.client->release("diffFiles"));  // the commits
     card.drain();
-    EXPECT_TRUE(card.model->commitsLoaded());
-    EXPECT_FALSE(card.model->commitsKept());
-    EXPECT_EQ(card.model->summary()->commits.size(), 2u);
+    EXPECT_TRUE(card.model->result().commitsLoaded());
+    EXPECT_FALSE(card.model->result().commitsKept());
+    EXPECT_EQ(card.model->result().summary()->commits.size(), 2u);
 }
 
 TEST(DiffCardModel, ACommitsAnswerForAnotherRangeIsIgnored) {
@@ -147,11 +147,11 @@ TEST(DiffCardModel, ACommitsAnswerForAnotherRangeIsIgnored) {
         card.drain();
         ASSERT_TRUE(card.client->release("diffFiles"));  // the first range's commits, late
         card.drain();
-        EXPECT_EQ(card.model->summary()->head, "t9");
-        ASSERT_EQ(card.model->summary()->commits.size(), 1u);
-        EXPECT_EQ(card.model->summary()->commits.front().hash, "c9");
-        EXPECT_TRUE(card.model->commitsLoaded());
-        EXPECT_FALSE(card.model->commitsError());
+        EXPECT_EQ(card.model->result().summary()->head, "t9");
+        ASSERT_EQ(card.model->result().summary()->commits.size(), 1u);
+        EXPECT_EQ(card.model->result().summary()->commits.front().hash, "c9");
+        EXPECT_TRUE(card.model->result().commitsLoaded());
+        EXPECT_FALSE(card.model->result().commitsError());
     }
 }
 
@@ -163,17 +163,17 @@ TEST(DiffCardModel, AFailedReloadKeepsDiffsSelectionAndStatus) {
     card.client->answer("status", GitStatus{});
     auto reload = card.model->load();
     card.drain();
-    EXPECT_FALSE(card.model->summary());
-    ASSERT_TRUE(card.model->error());
-    EXPECT_EQ(card.model->error()->code, "not_found");
+    EXPECT_FALSE(card.model->result().summary());
+    ASSERT_TRUE(card.model->result().error());
+    EXPECT_EQ(card.model->result().error()->code, "not_found");
     EXPECT_EQ(card.model->selected(), "a.c");
     EXPECT_TRUE(card.model->files().contains("a.c"));
     ASSERT_TRUE(card.model->status());
     EXPECT_EQ(card.model->status()->entries.size(), 1u);
-    EXPECT_FALSE(card.model->loading());
+    EXPECT_FALSE(card.model->result().loading());
 
     card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}));
-    EXPECT_FALSE(card.model->error());
+    EXPECT_FALSE(card.model->result().error());
 }
 
 // A reload asked before a step and answered after it must not put the
@@ -194,7 +194,7 @@ TEST(DiffCardModel, AStatusTakenInPlaceWhileALoadWaitsStays) {
     ASSERT_EQ(card.model->status()->entries.size(), 1u);
     EXPECT_TRUE(card.model->status()->entries[0].staged.has_value());
     EXPECT_FALSE(card.model->status()->entries[0].unstaged.has_value());
-    EXPECT_FALSE(card.model->loading());
+    EXPECT_FALSE(card.model->result().loading());
 
     // The next load, with no step in between, takes its own answer again.
     card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}), statusWith({diffEntry("a.c", std::nullopt, GitFileChange::Status::Modified)}));

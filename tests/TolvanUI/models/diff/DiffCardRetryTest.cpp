@@ -15,22 +15,22 @@ TEST(DiffCardRetry, ClearsTheErrorWhileTheCommitsLoadAgainAndEndsWithTheirAnswer
     card.client->answer("diffFiles", files);
     card.client->fail("diffFiles", tolvan::testing::FakeFailure::Busy);
     card.load(files);
-    ASSERT_TRUE(card.model->commitsError());
-    ASSERT_FALSE(card.model->commitsLoaded());
+    ASSERT_TRUE(card.model->result().commitsError());
+    ASSERT_FALSE(card.model->result().commitsLoaded());
 
     card.commitsAnswer = diffSummary("m1", "t1", {}, {"c1", "c2"});
     card.client->deferNext("diffFiles");
-    auto running = card.model->retryCommits();
-    EXPECT_FALSE(card.model->commitsError());
-    EXPECT_FALSE(card.model->commitsLoaded());
-    auto second = card.model->retryCommits();  // one request at a time
+    auto running = card.model->result().retryCommits();
+    EXPECT_FALSE(card.model->result().commitsError());
+    EXPECT_FALSE(card.model->result().commitsLoaded());
+    auto second = card.model->result().retryCommits();  // one request at a time
     card.drain();
     EXPECT_EQ(card.client->waiting("diffFiles"), 1u);
     ASSERT_TRUE(card.client->release("diffFiles"));
     card.drain();
-    EXPECT_TRUE(card.model->commitsLoaded());
-    EXPECT_FALSE(card.model->commitsError());
-    EXPECT_EQ(card.model->summary()->commits.size(), 2u);
+    EXPECT_TRUE(card.model->result().commitsLoaded());
+    EXPECT_FALSE(card.model->result().commitsError());
+    EXPECT_EQ(card.model->result().summary()->commits.size(), 2u);
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST(CommitList, AClickOpensTheCommitThroughTheCardsLinkHook) {
     v.card.model->setOpen([&](const GitLink& link) { opened.push_back(link); });
     QTest::mouseClick(v.view->rows()->viewport(), Qt::LeftButton, {}, second);
     v.settle();
-    const GitCommit& commit = v.card.model->summary()->commits.at(1);
+    const GitCommit& commit = v.card.model->result().summary()->commits.at(1);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened.front(), GitLink::commit(commit.hash, commit.subject));
     EXPECT_EQ(v.view->rows()->rows().data(v.view->rows()->rows().index(1), Qt::ToolTipRole).toString(),
@@ -147,7 +147,7 @@ TEST(CommitList, RowMenuOpensAndCopiesTheFullHashOrTheSubject) {
     actions[1]->trigger();
     actions[2]->trigger();
     actions[0]->trigger();
-    const GitCommit& commit = v.card.model->summary()->commits.at(2);
+    const GitCommit& commit = v.card.model->result().summary()->commits.at(2);
     EXPECT_EQ(v.system.copied,
               (std::vector<QString>{QString::fromStdString(commit.hash), QString::fromStdString(commit.subject)}));
     ASSERT_EQ(opened.size(), 1u);

@@ -101,7 +101,7 @@ TEST(DiffCardView, AFailedLoadShowsItsErrorAndReloadRetries) {
     reload->trigger();
     v.settle();
     EXPECT_EQ(v.view->shows(), DiffCardView::Shows::Files);
-    EXPECT_FALSE(v.card.model->error());
+    EXPECT_FALSE(v.card.model->result().error());
 }
 
 TEST(DiffCardView, PermissionsFollowTheWindowAndTheRange) {

@@ -45,7 +45,7 @@ struct DiffCardInWindow {
 
 TEST(DiffCardViewWindow, AStepOnABusyCheckoutSaysSo) {
     DiffCardInWindow w;
-    ASSERT_TRUE(w.diff->summary());
+    ASSERT_TRUE(w.diff->result().summary());
     ASSERT_TRUE(w.diff->staging().canStage());
     w.model->gitSteps().runner().markBusy("api", QStringLiteral("Pulling\u2026"));
     w.h.client->clearCalls();
