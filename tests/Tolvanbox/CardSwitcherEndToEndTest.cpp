@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"

@@ -8,7 +8,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/text/ErrorWording.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/app/WindowCardOpeners.h"
 #include "TolvanUI/models/app/WindowPermissions.h"
 #include "TolvanUI/models/app/WindowRestore.h"
 #include "TolvanUI/models/banners/Banners.h"
@@ -61,7 +61,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     connectionSchemas_ = std::make_unique<ConnectionSchemas>(*this, calls_, clock_);
     projectList_->setOnConnectionSelected(
         [schemas = connectionSchemas_.get()](const std::string& id) { schemas->wantSchema(id); });
-    openers_ = std::make_unique<CardOpeners>(*this, calls_, clock_, prefs_);
+    openers_ = std::make_unique<WindowCardOpeners>(*this, calls_, clock_, prefs_);
     sidebar_ = std::make_unique<SidebarState>(prefs_, boxName_, projectList_->projectId());
     library_ = std::make_unique<SQLLibrary>(reporter(), cardLookup(), *connectionSchemas_, calls_, clock_);
     compose_ = std::make_unique<ComposeStacks>(*this, calls_, clock_);
@@ -106,6 +106,8 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
 const ProjectScope& AppModel::scope() const { return *projectList_; }
 
 Reporter& AppModel::reporter() { return *banners_; }
+
+CardOpeners& AppModel::openers() const { return *openers_; }
 
 AppModel::~AppModel() {
     // Before the compose area it serves goes.

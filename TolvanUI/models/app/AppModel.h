@@ -58,7 +58,6 @@ class TolvanClient;
 namespace tolvan::ui {
 
 class Banners;
-class CardOpeners;
 class CardSwitcher;
 class Clock;
 class ComposeStacks;
@@ -79,6 +78,7 @@ class ShellCards;
 class SystemActions;
 class SQLLibrary;
 class StagedEditAnswers;
+class WindowCardOpeners;
 class WindowPreferences;
 class WindowRestore;
 class Workspace;
@@ -198,7 +198,7 @@ public:
     // Cards of `kind` are built by `builder` from now on.
     void setCardBuilder(CardBody::Kind kind, CardBuilder builder);
     // Every card kind opens through these.
-    CardOpeners& openers() const override { return *openers_; }
+    CardOpeners& openers() const override;
     // Asks for a revert or cherry-pick of a log card's commit; installed by
     // the window once those actions exist, none until then.
     const LogCardWindow::AskPick& logPickHook() const { return logPickHook_; }
@@ -372,7 +372,7 @@ private:
     std::unique_ptr<RecentItems> recent_;
     std::optional<AddFolderQuestion> addQuestion_;
     std::map<CardBody::Kind, CardBuilder> builders_;
-    std::unique_ptr<CardOpeners> openers_;
+    std::unique_ptr<WindowCardOpeners> openers_;
     std::unique_ptr<GitState> git_;
     LogCardWindow::AskPick logPickHook_;
     std::shared_ptr<WindowRestore> restore_;

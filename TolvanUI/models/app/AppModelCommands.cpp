@@ -8,12 +8,12 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/workspace/Card.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/keys/CommandDispatcher.h"
 #include "TolvanUI/models/keys/ModelCommandWindow.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"

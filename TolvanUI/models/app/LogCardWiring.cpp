@@ -4,9 +4,9 @@
 
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/log/LogCardModel.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui::LogCardWiring {

@@ -7,11 +7,11 @@
 
 #include "TolvanCore/symbols/DefinitionResolver.h"
 #include "TolvanCore/workspace/Place.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/CardLookup.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"

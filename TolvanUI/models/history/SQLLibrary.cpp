@@ -6,13 +6,13 @@
 #include <QPointer>
 
 #include "TolvanCore/db/DBTable.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/RunsStatement.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/history/DistinctValues.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/scope/CardLookup.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"

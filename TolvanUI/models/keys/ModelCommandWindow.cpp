@@ -2,7 +2,6 @@
 
 #include "TolvanCore/gitactions/GitPullMode.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
 #include "TolvanUI/models/files/CopyPath.h"
 #include "TolvanUI/models/find/FindInFiles.h"
@@ -10,6 +9,7 @@
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/window/WindowPanels.h"

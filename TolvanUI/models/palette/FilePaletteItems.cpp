@@ -10,13 +10,13 @@
 
 #include "TolvanCore/workspace/RecentItem.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/definitions/DefinitionOpening.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/files/FileSearch.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/recent/RecentItems.h"
 #include "TolvanUI/models/runtime/FuzzyKey.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 

@@ -9,12 +9,12 @@
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/BranchActions.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 
 namespace tolvan::ui {
 namespace {

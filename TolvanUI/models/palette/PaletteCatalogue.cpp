@@ -5,7 +5,6 @@
 
 #include "TolvanCore/workspace/KeymapPreset.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/palette/FilePaletteItems.h"
@@ -14,6 +13,7 @@
 #include "TolvanUI/models/repos/GitPalette.h"
 #include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/window/WindowPanels.h"

@@ -4,8 +4,8 @@
 
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 
 namespace tolvan::ui {
 

@@ -12,7 +12,6 @@
 #include "TolvanCore/gitactions/GitPullMode.h"
 #include "TolvanCore/gitparsers/CommitHash.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
@@ -23,6 +22,7 @@
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 

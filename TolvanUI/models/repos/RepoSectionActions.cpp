@@ -4,7 +4,6 @@
 #include "TolvanUI/models/repos/RepoSection.h"
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
@@ -13,6 +12,7 @@
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 

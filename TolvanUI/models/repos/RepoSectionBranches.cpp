@@ -7,12 +7,12 @@
 
 #include "TolvanCore/gitparsers/BranchList.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/repos/RepoTexts.h"
 #include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {

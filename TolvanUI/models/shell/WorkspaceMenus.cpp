@@ -4,12 +4,12 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/files/CopyPath.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/KeymapStore.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/workspace/Workspace.h"

@@ -11,11 +11,11 @@
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/query/ResultState.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 

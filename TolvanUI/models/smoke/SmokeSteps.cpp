@@ -10,13 +10,13 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/text/AsciiCase.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {

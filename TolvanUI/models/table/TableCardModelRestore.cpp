@@ -6,8 +6,8 @@
 #include "TolvanUI/models/table/TableCardModel.h"
 
 #include "TolvanCore/db/DBSchema.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/scope/CardLookup.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {

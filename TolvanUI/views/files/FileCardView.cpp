@@ -11,7 +11,6 @@
 #include <QUrl>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/app/FilesState.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/definitions/DefinitionCardSource.h"
@@ -24,6 +23,7 @@
 #include "TolvanUI/models/merge/FileMergeSession.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/workspace/Workspace.h"

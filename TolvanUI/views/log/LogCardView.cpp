@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/app/LogCardWiring.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/log/LogGraphGeometry.h"
@@ -25,6 +24,7 @@
 #include "TolvanUI/models/log/LogTexts.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
 #include "TolvanUI/views/design/HeaderRule.h"

@@ -12,10 +12,10 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/history/HistoryPalette.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/views/design/EditorFont.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"

@@ -7,11 +7,11 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/cards/CardText.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/query/HistoryPanel.h"
 #include "TolvanUI/views/query/SnippetEditor.h"

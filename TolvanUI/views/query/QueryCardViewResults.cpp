@@ -12,7 +12,6 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/grid/PreviewApply.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
@@ -21,6 +20,7 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/CardRule.h"

@@ -8,10 +8,10 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartForm.h"
 #include "TolvanUI/views/design/PartPicker.h"

@@ -6,12 +6,12 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/table/TableCardActions.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"

@@ -7,9 +7,9 @@
 
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 

@@ -5,9 +5,9 @@
 #include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBSchema.h"
-#include "TolvanUI/models/app/CardOpeners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "tests/TolvanUI/models/table/TableCardFixture.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 

@@ -7,7 +7,7 @@
 
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"

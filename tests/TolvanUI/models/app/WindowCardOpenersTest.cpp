@@ -1,4 +1,4 @@
-#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/app/WindowCardOpeners.h"
 
 #include <functional>
 

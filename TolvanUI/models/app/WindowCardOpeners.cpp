@@ -1,4 +1,4 @@
-#include "TolvanUI/models/app/CardOpeners.h"
+#include "TolvanUI/models/app/WindowCardOpeners.h"
 
 #include <QPointer>
 
@@ -45,7 +45,7 @@ SQLDialect openersDialect(const DBConnection& connection) {
 
 }  // namespace
 
-CardOpeners::CardOpeners(AppModel& app, ClientCalls calls, Clock& clock, Prefs& prefs)
+WindowCardOpeners::WindowCardOpeners(AppModel& app, ClientCalls calls, Clock& clock, Prefs& prefs)
     : app_(app), calls_(std::move(calls)), clock_(clock), prefs_(prefs) {
     AppModel* window = &app;
     app.setCardBuilder(CardBody::Kind::Note, [](const CardBody& body) -> std::unique_ptr<CardModel> {
@@ -74,18 +74,18 @@ CardOpeners::CardOpeners(AppModel& app, ClientCalls calls, Clock& clock, Prefs& 
     });
 }
 
-CardOpeners::~CardOpeners() = default;
+WindowCardOpeners::~WindowCardOpeners() = default;
 
-Timestamp CardOpeners::now() const {
+Timestamp WindowCardOpeners::now() const {
     return Timestamp::fromMillis(
         std::chrono::duration_cast<std::chrono::milliseconds>(clock_.wallNow().time_since_epoch()).count());
 }
 
-void CardOpeners::place(const std::shared_ptr<WorkspaceCard>& card, const std::optional<CardOrigin>& origin) {
+void WindowCardOpeners::place(const std::shared_ptr<WorkspaceCard>& card, const std::optional<CardOrigin>& origin) {
     app_.workspace().insert(card, origin ? std::optional(origin->card) : std::nullopt);
 }
 
-std::shared_ptr<WorkspaceCard> CardOpeners::openNoteCard(const std::string& text) {
+std::shared_ptr<WorkspaceCard> WindowCardOpeners::openNoteCard(const std::string& text) {
     auto card = openersCard(std::make_unique<NoteCardModel>(QString::fromStdString(text)), std::nullopt, now());
     Workspace& workspace = app_.workspace();
     // Right after the focused card, ahead of the cards opened from it.
@@ -94,12 +94,12 @@ std::shared_ptr<WorkspaceCard> CardOpeners::openNoteCard(const std::string& text
     return card;
 }
 
-std::shared_ptr<WorkspaceCard> CardOpeners::makeQueryCard(const std::string& connectionId, const std::string& sql,
+std::shared_ptr<WorkspaceCard> WindowCardOpeners::makeQueryCard(const std::string& connectionId, const std::string& sql,
                                                          std::optional<CardOrigin> origin) {
     return openersCard(wireQueryCard(connectionId, sql), std::move(origin), now());
 }
 
-std::shared_ptr<WorkspaceCard> CardOpeners::openQueryCard(const std::string& connectionId, const std::string& sql) {
+std::shared_ptr<WorkspaceCard> WindowCardOpeners::openQueryCard(const std::string& connectionId, const std::string& sql) {
     auto card = makeQueryCard(connectionId, sql, std::nullopt);
     // A new query card asks for the keys, its caret after its text.
     if (auto* query = dynamic_cast<QueryCardModel*>(&card->model())) query->caret().reveal(query->sql().size(), query->sql());
@@ -108,7 +108,7 @@ std::shared_ptr<WorkspaceCard> CardOpeners::openQueryCard(const std::string& con
     return card;
 }
 
-std::unique_ptr<QueryCardModel> CardOpeners::wireQueryCard(const std::string& connectionId, const std::string& sql) {
+std::unique_ptr<QueryCardModel> WindowCardOpeners::wireQueryCard(const std::string& connectionId, const std::string& sql) {
     auto model = std::make_unique<QueryCardModel>(calls_, clock_, connectionId, QString::fromStdString(sql));
     model->setAccessOf(accessOf());
     model->setDialectOf(dialectOf());
@@ -121,7 +121,7 @@ std::unique_ptr<QueryCardModel> CardOpeners::wireQueryCard(const std::string& co
     return model;
 }
 
-std::shared_ptr<WorkspaceCard> CardOpeners::openTableCard(const std::string& connectionId, const DBTable& table,
+std::shared_ptr<WorkspaceCard> WindowCardOpeners::openTableCard(const std::string& connectionId, const DBTable& table,
                                                          std::vector<Filter> filters,
                                                          std::optional<CardOrigin> origin) {
     auto model = std::make_unique<TableCardModel>(calls_, clock_, connectionId, table, std::move(filters));
@@ -137,7 +137,7 @@ std::shared_ptr<WorkspaceCard> CardOpeners::openTableCard(const std::string& con
     return card;
 }
 
-void CardOpeners::openTable(const QueryResult::ForeignKey& reference, const std::string& value,
+void WindowCardOpeners::openTable(const QueryResult::ForeignKey& reference, const std::string& value,
                             const WorkspaceCard& from, const std::string& label) {
     const CardDetail detail = from.model().detail();
     if (detail.kind != CardDetail::Kind::Connection) return;
@@ -150,7 +150,7 @@ void CardOpeners::openTable(const QueryResult::ForeignKey& reference, const std:
     openTableCard(detail.id, *table, {Filter::equals(reference.column, value)}, CardOrigin{from.id(), label});
 }
 
-std::shared_ptr<WorkspaceCard> CardOpeners::openDiffCard(const std::string& repo, const std::string& from,
+std::shared_ptr<WorkspaceCard> WindowCardOpeners::openDiffCard(const std::string& repo, const std::string& from,
                                                         const std::string& to, std::optional<CardOrigin> origin) {
     Workspace& workspace = app_.workspace();
     if (CardPreferences::reuseOpen(prefs_)) {
@@ -172,7 +172,7 @@ std::shared_ptr<WorkspaceCard> CardOpeners::openDiffCard(const std::string& repo
     return card;
 }
 
-std::shared_ptr<WorkspaceCard> CardOpeners::openLogCard(const std::string& repo, const std::string& ref,
+std::shared_ptr<WorkspaceCard> WindowCardOpeners::openLogCard(const std::string& repo, const std::string& ref,
                                                        std::optional<std::string> path, const std::string& search,
                                                        std::optional<CardOrigin> origin) {
     Workspace& workspace = app_.workspace();
@@ -197,7 +197,7 @@ std::shared_ptr<WorkspaceCard> CardOpeners::openLogCard(const std::string& repo,
     return card;
 }
 
-std::unique_ptr<DiffCardModel> CardOpeners::wireDiffCard(const std::string& repo, const std::string& from,
+std::unique_ptr<DiffCardModel> WindowCardOpeners::wireDiffCard(const std::string& repo, const std::string& from,
                                                          const std::string& to) {
     auto model = std::make_unique<DiffCardModel>(calls_, repo, from, to);
     Prefs* prefs = &prefs_;
@@ -206,7 +206,7 @@ std::unique_ptr<DiffCardModel> CardOpeners::wireDiffCard(const std::string& repo
     return model;
 }
 
-std::shared_ptr<WorkspaceCard> CardOpeners::openFile(const std::string& rootId, const std::string& path,
+std::shared_ptr<WorkspaceCard> WindowCardOpeners::openFile(const std::string& rootId, const std::string& path,
                                                     std::optional<CardOrigin> origin) {
     Workspace& workspace = app_.workspace();
     // An open file is always shown again, whatever the reuse setting says.
@@ -229,7 +229,7 @@ std::shared_ptr<WorkspaceCard> CardOpeners::openFile(const std::string& rootId, 
     return card;
 }
 
-std::optional<std::string> CardOpeners::currentConnectionID() const {
+std::optional<std::string> WindowCardOpeners::currentConnectionID() const {
     if (const auto card = app_.workspace().activeCard()) {
         const CardDetail detail = card->model().detail();
         if (detail.kind == CardDetail::Kind::Connection) return detail.id;
@@ -239,7 +239,7 @@ std::optional<std::string> CardOpeners::currentConnectionID() const {
     return std::nullopt;
 }
 
-void CardOpeners::queryRan(const std::string& connectionId, const std::string& sql) {
+void WindowCardOpeners::queryRan(const std::string& connectionId, const std::string& sql) {
     app_.recent().noteQuery(connectionId, sql);
     // A statement ran, so the connection answers: a schema that failed to
     // load is tried again now instead of after the pause.
@@ -249,13 +249,13 @@ void CardOpeners::queryRan(const std::string& connectionId, const std::string& s
     schemas.wantSchema(connectionId);
 }
 
-const DBConnection* CardOpeners::connection(const std::string& connectionId) const {
+const DBConnection* WindowCardOpeners::connection(const std::string& connectionId) const {
     for (const DBConnection& c : app_.projectList().allConnections())
         if (c.id == connectionId) return &c;
     return nullptr;
 }
 
-CardOpeners::AccessOf CardOpeners::accessOf() const {
+CardOpeners::AccessOf WindowCardOpeners::accessOf() const {
     QPointer<AppModel> app(&app_);
     return [app](const std::string& id) {
         const DBConnection* found = app ? app->openers().connection(id) : nullptr;
@@ -263,7 +263,7 @@ CardOpeners::AccessOf CardOpeners::accessOf() const {
     };
 }
 
-CardOpeners::DialectOf CardOpeners::dialectOf() const {
+CardOpeners::DialectOf WindowCardOpeners::dialectOf() const {
     QPointer<AppModel> app(&app_);
     return [app](const std::string& id) {
         const DBConnection* found = app ? app->openers().connection(id) : nullptr;
@@ -271,7 +271,7 @@ CardOpeners::DialectOf CardOpeners::dialectOf() const {
     };
 }
 
-CardOpeners::KindOf CardOpeners::kindOf() const {
+CardOpeners::KindOf WindowCardOpeners::kindOf() const {
     QPointer<AppModel> app(&app_);
     return [app](const std::string& id) -> std::optional<DBKind> {
         const DBConnection* found = app ? app->openers().connection(id) : nullptr;
@@ -280,7 +280,7 @@ CardOpeners::KindOf CardOpeners::kindOf() const {
     };
 }
 
-CardOpeners::SchemaOf CardOpeners::schemaOf() const {
+CardOpeners::SchemaOf WindowCardOpeners::schemaOf() const {
     QPointer<AppModel> app(&app_);
     return [app](const std::string& id) -> std::optional<DBSchema> {
         const DBSchema* found = app ? app->openers().cachedSchema(id) : nullptr;
@@ -289,11 +289,11 @@ CardOpeners::SchemaOf CardOpeners::schemaOf() const {
     };
 }
 
-const DBSchema* CardOpeners::cachedSchema(const std::string& connectionId) const {
+const DBSchema* WindowCardOpeners::cachedSchema(const std::string& connectionId) const {
     return app_.connectionSchemas().schema(connectionId);
 }
 
-QCoro::Task<> CardOpeners::ensureSchema(std::string connectionId, bool force) {
+QCoro::Task<> WindowCardOpeners::ensureSchema(std::string connectionId, bool force) {
     co_await app_.connectionSchemas().ensureSchema(std::move(connectionId), force);
 }
 

@@ -1,0 +1,75 @@
+#pragma once
+// The window's card openers: they build each kind's card model with the
+// window's client, clock and preferences, place it in the open workspace,
+// and register the builders through which stored cards of those kinds come
+// back as themselves. Each closure handed to a card holds the window model
+// weakly. Owned by AppModel; GUI thread only.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TolvanCore/json/Timestamp.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
+
+namespace tolvan::ui {
+
+class AppModel;
+class Prefs;
+
+class WindowCardOpeners final : public CardOpeners {
+public:
+    // Registers the note and table cards' builders with `app`, so stored
+    // cards of those kinds come back as themselves; and the query card's
+    // once its view is built.
+    WindowCardOpeners(AppModel& app, ClientCalls calls, Clock& clock, Prefs& prefs);
+    ~WindowCardOpeners();
+
+    const ClientCalls& calls() const override { return calls_; }
+    Clock& clock() const override { return clock_; }
+
+    std::shared_ptr<WorkspaceCard> openNoteCard(const std::string& text) override;
+    std::shared_ptr<WorkspaceCard> openQueryCard(const std::string& connectionId, const std::string& sql) override;
+    std::shared_ptr<WorkspaceCard> makeQueryCard(const std::string& connectionId, const std::string& sql,
+                                                 std::optional<CardOrigin> origin) override;
+    std::unique_ptr<QueryCardModel> wireQueryCard(const std::string& connectionId, const std::string& sql) override;
+    std::shared_ptr<WorkspaceCard> openTableCard(const std::string& connectionId, const DBTable& table,
+                                                 std::vector<Filter> filters,
+                                                 std::optional<CardOrigin> origin) override;
+    void openTable(const QueryResult::ForeignKey& reference, const std::string& value, const WorkspaceCard& from,
+                   const std::string& label) override;
+    std::shared_ptr<WorkspaceCard> openDiffCard(const std::string& repo, const std::string& from, const std::string& to,
+                                                std::optional<CardOrigin> origin) override;
+    std::shared_ptr<WorkspaceCard> openLogCard(const std::string& repo, const std::string& ref,
+                                               std::optional<std::string> path, const std::string& search,
+                                               std::optional<CardOrigin> origin) override;
+    std::unique_ptr<DiffCardModel> wireDiffCard(const std::string& repo, const std::string& from,
+                                                const std::string& to) override;
+    std::shared_ptr<WorkspaceCard> openFile(const std::string& rootId, const std::string& path,
+                                            std::optional<CardOrigin> origin) override;
+
+    std::optional<std::string> currentConnectionID() const override;
+    void queryRan(const std::string& connectionId, const std::string& sql) override;
+
+    AccessOf accessOf() const override;
+    DialectOf dialectOf() const override;
+    KindOf kindOf() const override;
+    SchemaOf schemaOf() const override;
+
+    const DBConnection* connection(const std::string& connectionId) const override;
+    const DBSchema* cachedSchema(const std::string& connectionId) const override;
+    QCoro::Task<> ensureSchema(std::string connectionId, bool force) override;
+
+private:
+    void place(const std::shared_ptr<WorkspaceCard>& card, const std::optional<CardOrigin>& origin);
+    Timestamp now() const;
+
+    AppModel& app_;
+    ClientCalls calls_;
+    Clock& clock_;
+    Prefs& prefs_;
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,125 @@
+#pragma once
+// How a window opens its cards: a note, a query on a connection, a table (or
+// the rows a foreign-key value names), a diff or log of a checkout and a file
+// of a root. Each opener builds the card's model, places the card where its
+// kind goes in the stack, focuses it, starts its first load where it has one
+// and records a recent item (notes record none). The file opener always, and
+// the diff opener when "cards.reuseOpen" allows it, focus an open card
+// showing the same thing instead. Also: the closures through which grid
+// cards learn a connection's access, dialect, kind and schema (each answers a
+// safe default once the window is gone), and the connection that window
+// commands act on. GUI thread only; nothing here throws or waits.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QCoroTask>
+
+#include "TolvanCore/browse/Filter.h"
+#include "TolvanCore/db/DBAccess.h"
+#include "TolvanCore/db/DBKind.h"
+#include "TolvanCore/query/QueryResult.h"
+#include "TolvanCore/sql/SQLDialect.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
+
+namespace tolvan {
+struct DBConnection;
+struct DBSchema;
+struct DBTable;
+}  // namespace tolvan
+
+namespace tolvan::ui {
+
+class Clock;
+class DiffCardModel;
+class QueryCardModel;
+class WorkspaceCard;
+struct CardOrigin;
+
+class CardOpeners {
+public:
+    using AccessOf = std::function<DBAccess(const std::string&)>;
+    using DialectOf = std::function<SQLDialect(const std::string&)>;
+    using KindOf = std::function<std::optional<DBKind>(const std::string&)>;
+    using SchemaOf = std::function<std::optional<DBSchema>(const std::string&)>;
+
+    CardOpeners() = default;
+    CardOpeners(const CardOpeners&) = delete;
+    CardOpeners& operator=(const CardOpeners&) = delete;
+
+    // What card models of this window are made with.
+    virtual const ClientCalls& calls() const = 0;
+    virtual Clock& clock() const = 0;
+
+    // Right after the focused card; no load, no recent item.
+    virtual std::shared_ptr<WorkspaceCard> openNoteCard(const std::string& text) = 0;
+    // Last in the stack; the card runs nothing until the user runs it. Its
+    // model is the query card's own once the query card view is built (a
+    // stored card until then).
+    virtual std::shared_ptr<WorkspaceCard> openQueryCard(const std::string& connectionId, const std::string& sql) = 0;
+    // A query card as openQueryCard makes it, opened now, not yet placed.
+    virtual std::shared_ptr<WorkspaceCard> makeQueryCard(const std::string& connectionId, const std::string& sql,
+                                                         std::optional<CardOrigin> origin) = 0;
+    // A query card model with this window's client and clock and its five
+    // closures (access, dialect, kind, schema, and onRan calling queryRan),
+    // each holding the window weakly; not placed in the workspace.
+    virtual std::unique_ptr<QueryCardModel> wireQueryCard(const std::string& connectionId,
+                                                          const std::string& sql) = 0;
+    // After the origin's card and its earlier offspring (last without one);
+    // loads the first page once.
+    virtual std::shared_ptr<WorkspaceCard> openTableCard(const std::string& connectionId, const DBTable& table,
+                                                         std::vector<Filter> filters,
+                                                         std::optional<CardOrigin> origin) = 0;
+    // Opens the rows `reference` names for `value`, after `from`, when the
+    // connection's loaded schema has the table; otherwise says so in the
+    // banner. A card without a connection opens nothing and says nothing.
+    virtual void openTable(const QueryResult::ForeignKey& reference, const std::string& value,
+                           const WorkspaceCard& from, const std::string& label) = 0;
+    // After the origin's card (last without one); once the diff card view is
+    // built, a diff card model whose first load starts at once, else a
+    // stored card.
+    virtual std::shared_ptr<WorkspaceCard> openDiffCard(const std::string& repo, const std::string& from,
+                                                        const std::string& to, std::optional<CardOrigin> origin) = 0;
+    // A log card of a repository's ref, optionally of one path and with a
+    // search text; an open one without an author filter showing the same
+    // is focused instead when "cards.reuseOpen" allows it. No load here.
+    virtual std::shared_ptr<WorkspaceCard> openLogCard(const std::string& repo, const std::string& ref,
+                                                       std::optional<std::string> path, const std::string& search,
+                                                       std::optional<CardOrigin> origin) = 0;
+    // A diff card model with this window's client and its editor font
+    // (read from the preferences at each build); not placed, not loaded.
+    virtual std::unique_ptr<DiffCardModel> wireDiffCard(const std::string& repo, const std::string& from,
+                                                        const std::string& to) = 0;
+    virtual std::shared_ptr<WorkspaceCard> openFile(const std::string& rootId, const std::string& path,
+                                                    std::optional<CardOrigin> origin) = 0;
+
+    // The active card's connection, else the selected one, else the
+    // project's first; none without any.
+    virtual std::optional<std::string> currentConnectionID() const = 0;
+    // A query card ran `sql`: recorded as recent, and a connection whose
+    // schema failed to load is tried again at once.
+    virtual void queryRan(const std::string& connectionId, const std::string& sql) = 0;
+
+    // readOnly, postgres and none once the window is gone or the connection
+    // is unknown.
+    virtual AccessOf accessOf() const = 0;
+    virtual DialectOf dialectOf() const = 0;
+    virtual KindOf kindOf() const = 0;
+    virtual SchemaOf schemaOf() const = 0;
+
+    // The window's connection with this id, if any.
+    virtual const DBConnection* connection(const std::string& connectionId) const = 0;
+    // The schema loaded for a connection, if any.
+    virtual const DBSchema* cachedSchema(const std::string& connectionId) const = 0;
+    // Loads a connection's schema unless it is loaded (or `force`); one load
+    // per connection at a time.
+    virtual QCoro::Task<> ensureSchema(std::string connectionId, bool force) = 0;
+
+protected:
+    ~CardOpeners() = default;
+};
+
+}  // namespace tolvan::ui
