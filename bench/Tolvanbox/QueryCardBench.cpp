@@ -131,7 +131,7 @@ struct QueryBench {
 QueryBench& bench() { return tolvan::bench::BenchWindow<QueryBench>::shared(); }
 
 bool gridShown(const QueryBench::Open& o) {
-    return o.model->grid().rowCount() > 0 && o.view->grid() && o.view->grid()->isVisible();
+    return o.model->pages().grid().rowCount() > 0 && o.view->grid() && o.view->grid()->isVisible();
 }
 
 // Runs the statement under the caret, by the run key in the card's editor
@@ -141,7 +141,7 @@ bool gridShown(const QueryBench::Open& o) {
 bool runToFirstRows(QueryBench::Open& o, bool byKey, const QElapsedTimer& clock, double& pageMs) {
     pageMs = -1;
     const auto watch = QObject::connect(o.model, &QueryCardModel::gridChanged, o.model, [&] {
-        if (pageMs < 0 && o.model->grid().rowCount() > 0) pageMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        if (pageMs < 0 && o.model->pages().grid().rowCount() > 0) pageMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     });
     if (byKey) QTest::keyClick(o.view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
     else o.running.emplace(o.model->runStatement(QueryCardModel::kMaxRowCap));
@@ -217,15 +217,15 @@ void BM_ScrollResultToTheEnd(benchmark::State& state) {
             if (bar->value() >= bar->maximum()) {
                 // The end of what was read so far: wait, outside any frame,
                 // for the next rows, unless the result ends here.
-                const auto rows = model.grid().rowCount();
+                const auto rows = model.pages().grid().rowCount();
                 if (rows >= model.result().bufferedRows() && !model.isRunning()) {
                     ended = true;
                     break;
                 }
-                model.needMoreRows();
+                model.pages().needMoreRows();
                 if (!waitFor([&] {
-                        return model.grid().rowCount() > rows ||
-                               (model.grid().rowCount() >= model.result().bufferedRows() && !model.isRunning());
+                        return model.pages().grid().rowCount() > rows ||
+                               (model.pages().grid().rowCount() >= model.result().bufferedRows() && !model.isRunning());
                     }))
                     break;
                 QCoreApplication::processEvents();
@@ -244,7 +244,7 @@ void BM_ScrollResultToTheEnd(benchmark::State& state) {
         state.counters["median_ms"] = quantile(frames, 0.5);
         state.counters["p99_ms"] = quantile(frames, 0.99);
         state.counters["growth_MB"] = tolvan::bench::residentMegabytes() - before;
-        state.counters["rows"] = static_cast<double>(model.grid().rowCount());
+        state.counters["rows"] = static_cast<double>(model.pages().grid().rowCount());
         state.counters["buffered"] = static_cast<double>(model.result().bufferedRows());
         state.counters["ended"] = ended ? 1 : 0;
         b.close(*o);

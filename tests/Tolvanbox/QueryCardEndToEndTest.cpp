@@ -56,18 +56,18 @@ TEST(QueryCardEndToEnd, RunsPagesToTheEndThenPreviewsAndAppliesAnUpdateOnASQLite
     // nothing, so it shows as the read it was, with nothing to apply.
     EXPECT_EQ(model.result().ranAs(), QueryCardModel::RanAs::Read);
     EXPECT_FALSE(model.canApply());
-    EXPECT_EQ(model.grid().rowCount(), 500);
+    EXPECT_EQ(model.pages().grid().rowCount(), 500);
     EXPECT_EQ(model.result().bufferedRows(), 1234);
 
     // Scrolling to the end reads the rest, 500 rows at a time.
-    for (int pages = 0; pages < 5 && model.grid().rowCount() < model.result().bufferedRows(); ++pages) {
-        model.needMoreRows();
+    for (int pages = 0; pages < 5 && model.pages().grid().rowCount() < model.result().bufferedRows(); ++pages) {
+        model.pages().needMoreRows();
         ASSERT_TRUE(queryEventually([&] { return !model.result().fetching(); }));
     }
-    ASSERT_EQ(model.grid().rowCount(), 1234);
-    EXPECT_EQ(model.grid().rows.chunks.size(), 3u);
-    ASSERT_NE(model.grid().row(1233), nullptr);
-    EXPECT_EQ((*model.grid().row(1233))[1], std::string("item 1234"));
+    ASSERT_EQ(model.pages().grid().rowCount(), 1234);
+    EXPECT_EQ(model.pages().grid().rows.chunks.size(), 3u);
+    ASSERT_NE(model.pages().grid().row(1233), nullptr);
+    EXPECT_EQ((*model.pages().grid().row(1233))[1], std::string("item 1234"));
     EXPECT_TRUE(model.statusLine().startsWith(QStringLiteral("1,234 rows · ")))
         << model.statusLine().toStdString();
     EXPECT_FALSE(model.statusLine().contains(QStringLiteral("rolled back"))) << model.statusLine().toStdString();
@@ -136,7 +136,7 @@ TEST(QueryCardEndToEnd, ExportsTheWholeResultToACSVFileOnASQLiteFile) {
     auto running = model.runStatement();
     ASSERT_TRUE(queryEventually([&] { return !model.isRunning() && model.result().state(); }));
     ASSERT_FALSE(model.result().error()) << model.result().error()->message;
-    ASSERT_EQ(model.grid().rowCount(), 500);
+    ASSERT_EQ(model.pages().grid().rowCount(), 500);
 
     // The file gets every row, not only the ones in the grid.
     const QString target = QString::fromStdString((dir.path() / "items.csv").string());

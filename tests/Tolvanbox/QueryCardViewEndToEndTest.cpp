@@ -88,14 +88,14 @@ TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFi
 
     // Scrolling to the end reads the rest.
     GridTableView* table = view->grid()->table();
-    for (int pages = 0; pages < 6 && model->grid().rowCount() < 1234; ++pages) {
+    for (int pages = 0; pages < 6 && model->pages().grid().rowCount() < 1234; ++pages) {
         table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
         ASSERT_TRUE(eventually([&] { return !model->result().fetching(); }));
         QCoreApplication::processEvents();
     }
-    ASSERT_EQ(model->grid().rowCount(), 1234);
-    ASSERT_NE(model->grid().row(1233), nullptr);
-    EXPECT_EQ((*model->grid().row(1233))[1], std::string("item 1234"));
+    ASSERT_EQ(model->pages().grid().rowCount(), 1234);
+    ASSERT_NE(model->pages().grid().row(1233), nullptr);
+    EXPECT_EQ((*model->pages().grid().row(1233))[1], std::string("item 1234"));
     EXPECT_EQ(table->model()->rowCount(), 1234);
 
     // The UPDATE is previewed and rolled back, then applied by the bar's Apply.

@@ -1,8 +1,8 @@
-// The query card's fields and setters, its card, caret, paged-grid and
-// staged-edit faces, the statement under the caret, the release of its
-// result, its notes and the editor's wiring. Runs live in
-// QueryCardModelRun.cpp, the intake of pages in QueryCardModelIntake.cpp,
-// paging, re-runs and cancel in QueryCardModelPaging.cpp.
+// The query card's fields and setters, its card, caret and staged-edit
+// faces, the statement under the caret, the release of its result, its notes
+// and the wiring of its editor and its pages. Runs live in
+// QueryCardModelRun.cpp, the completion of a result in
+// QueryCardModelIntake.cpp, re-runs and cancel in QueryCardModelPaging.cpp.
 #include "TolvanUI/models/query/QueryCardModel.h"
 
 #include <string_view>
@@ -42,6 +42,7 @@ QueryCardModel::QueryCardModel(ClientCalls calls, Clock& clock, std::string conn
       schemaOf_([](const std::string&) { return std::optional<DBSchema>(); }),
       editor_(new GridEditor(this)),
       caret_(new EditorCaret(this)),
+      paging_(std::make_unique<QueryPaging>(calls_, clock, connectionId_, *result_, *editor_)),
       explain_(std::make_unique<QueryExplain>(calls_, clock, connectionId_, [this] { return dialect(); })),
       export_(std::make_unique<QueryExport>(calls_, connectionId_, result_->ran())) {
     // The close warning and the staged-edit faces read the editor.
@@ -51,14 +52,18 @@ QueryCardModel::QueryCardModel(ClientCalls calls, Clock& clock, std::string conn
     connect(result_.get(), &QueryCardResult::loadingTailChanged, this, &QueryCardModel::loadingTailChanged);
     // The card's header and close warning follow whether a statement runs.
     connect(result_.get(), &QueryCardResult::runningChanged, this, &CardModel::changed);
+    connect(paging_.get(), &QueryPaging::gridChanged, this, &QueryCardModel::gridChanged);
+    connect(paging_.get(), &QueryPaging::watcherChanged, this, &QueryCardModel::watcherChanged);
     wireEditor();
+    wirePaging();
 }
 
 QueryCardModel::~QueryCardModel() {
-    watcher_.cancel();
+    paging_->stopWatching();
     // A card dropped without its teardown still gives its buffer back.
     if (result_->resultID() && !tornDown_) releaseQueryResult(calls_, *result_->resultID());
-    for (const auto& wake : std::exchange(pageWaiters_, {})) wake->fire(false);
+    // Its waiting page reads are answered while the rest of the card still stands.
+    paging_.reset();
     // Its waiting exports are answered while the rest of the card still stands.
     export_.reset();
 }
@@ -69,22 +74,34 @@ void QueryCardModel::wireEditor() {
     editor_->setSaveHandler([weak]() -> QCoro::Task<> { return saveThrough(weak); });
 }
 
+void QueryCardModel::wirePaging() {
+    QueryPaging::Hooks hooks;
+    hooks.askFirst = [this](const QString& what, std::function<QCoro::Task<>()> again) {
+        return askBefore(what, std::move(again));
+    };
+    hooks.readAgain = [this](QueryRan again) {
+        return run(std::move(again.sql), std::move(again.params), again.maxRows, WriteRun{}, true);
+    };
+    hooks.completed = [this](const ResultPage& page) { completed(page); };
+    paging_->setHooks(std::move(hooks));
+}
+
 QCoro::Task<> QueryCardModel::saveThrough(QPointer<QueryCardModel> model) {
     if (!model) co_return;
     QPointer<QueryCardModel> weak = model;
     GridEditor::SaveHooks hooks;
-    hooks.gridIdentity = [weak] { return weak ? weak->grid_.identity : std::int64_t{-1}; };
+    hooks.gridIdentity = [weak] { return weak ? weak->paging_->grid().identity : std::int64_t{-1}; };
     hooks.onSaved = [weak](const GridWritten& written) { return weak ? weak->savedNote(written) : std::int64_t{0}; };
     // A grid replaced during the write belongs to a newer run, which shows
     // the rows as they are now; there is nothing to reload.
     hooks.reload = [] {};
     GridEditor& editor = *model->editor_;
-    co_await editor.preview(model->grid_, model->calls_, model->connectionId_, std::move(hooks));
+    co_await editor.preview(model->paging_->grid(), model->calls_, model->connectionId_, std::move(hooks));
 }
 
 void QueryCardModel::releaseResult() {
     if (result_->resultID()) releaseQueryResult(calls_, *result_->resultID());
-    watcher_.cancel();
+    paging_->stopWatching();
     result_->setResultID(std::nullopt);
 }
 
@@ -92,10 +109,10 @@ void QueryCardModel::teardown() {
     tornDown_ = true;
     // A first page still on its way is released when it arrives, and so is
     // an explain's result.
-    ++runGeneration_;
+    result_->newGeneration();
     explain_->dropRunning();
     if (result_->resultID()) releaseQueryResult(calls_, *result_->resultID());
-    watcher_.cancel();
+    paging_->stopWatching();
     result_->setResultID(std::nullopt);
 }
 
@@ -154,17 +171,6 @@ bool QueryCardModel::apply(const CardBody& body) {
     return true;
 }
 
-void QueryCardModel::newGrid(GridData grid) {
-    grid_ = std::move(grid);
-    Q_EMIT gridChanged(GridChange::New);
-}
-
-void QueryCardModel::changeGrid(GridChange kind, const std::function<bool(GridData&)>& change) {
-    if (change(grid_)) Q_EMIT gridChanged(kind);
-}
-
-std::set<std::int64_t> QueryCardModel::protectedRows() const { return editor_->protectedRows(); }
-
 void QueryCardModel::setAsking(std::optional<PlaceholderAsk> asking) {
     // Announced on every set, so a repeated question shows again.
     asking_ = std::move(asking);
@@ -191,8 +197,8 @@ void QueryCardModel::showNote(const QString& note) {
 }
 
 std::int64_t QueryCardModel::savedNote(const GridWritten& written) {
-    std::int64_t base = grid_.rowCount();
-    changeGrid(GridChange::Written, [&](GridData& grid) {
+    std::int64_t base = paging_->grid().rowCount();
+    paging_->changeGrid(GridChange::Written, [&](GridData& grid) {
         base = grid.applyWritten(written);
         return true;
     });
@@ -205,7 +211,7 @@ std::int64_t QueryCardModel::savedNote(const GridWritten& written) {
 
 void QueryCardModel::pointEditorAt(DBAccess access) {
     const std::optional<DBSchema> schema = schemaOf_(connectionId_);
-    editor_->reset(EditTarget::make(schema ? &*schema : nullptr, dialect().family, grid_.columns), access);
+    editor_->reset(EditTarget::make(schema ? &*schema : nullptr, dialect().family, paging_->grid().columns), access);
 }
 
 void QueryCardModel::accessChanged(DBAccess access) {
@@ -214,10 +220,10 @@ void QueryCardModel::accessChanged(DBAccess access) {
     editor_->setAccess(access, [weak]() -> std::optional<GridEditor::Target> {
         // Only a complete result shown whole, and not a preview's, can be edited.
         if (!weak || !weak->result_->state() || !weak->result_->state()->complete() || weak->result_->tail() ||
-            weak->result_->ranAs() == RanAs::Preview || weak->grid_.columns.empty())
+            weak->result_->ranAs() == RanAs::Preview || weak->paging_->grid().columns.empty())
             return std::nullopt;
         const std::optional<DBSchema> schema = weak->schemaOf_(weak->connectionId_);
-        return EditTarget::make(schema ? &*schema : nullptr, weak->dialect().family, weak->grid_.columns);
+        return EditTarget::make(schema ? &*schema : nullptr, weak->dialect().family, weak->paging_->grid().columns);
     });
 }
 

@@ -6,7 +6,7 @@
 // that previews writes is previewed and rolled back until a second run of the
 // same statement applies it. A result the box still fills is followed by one
 // watcher until it ends; the grid prefetch reads dropped pages again, at most
-// six at a time. Every run raises `runGeneration`: answers of older runs,
+// six at a time. Every run raises the result's generation: answers of older runs,
 // tails and first rows are dropped, and a first page that arrives for an
 // older run (or after the card closed) is released on the box. Beside the
 // result the card keeps the plan of its last explain and saves whole results
@@ -40,14 +40,11 @@
 #include "TolvanUI/models/cards/RunsStatement.h"
 #include "TolvanUI/models/cards/ShowsLoading.h"
 #include "TolvanUI/models/cards/StagesGridEdits.h"
-#include "TolvanUI/models/grid/GridData.h"
-#include "TolvanUI/models/grid/GridMemory.h"
-#include "TolvanUI/models/grid/GridPaging.h"
-#include "TolvanUI/models/grid/PagedGrid.h"
 #include "TolvanUI/models/query/PlaceholderAsk.h"
 #include "TolvanUI/models/query/QueryCardResult.h"
 #include "TolvanUI/models/query/QueryExplain.h"
 #include "TolvanUI/models/query/QueryExport.h"
+#include "TolvanUI/models/query/QueryPaging.h"
 #include "TolvanUI/models/query/QueryRan.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/Clock.h"
@@ -63,12 +60,9 @@ namespace tolvan::ui {
 
 class EditorCaret;
 class GridEditor;
-template <class T>
-class Wakeup;
 
 class QueryCardModel : public CardModel,
                        public CaretCard,
-                       public PagedGrid,
                        public StagesGridEdits,
                        public ShowsLoading,
                        public RunsStatement {
@@ -105,13 +99,13 @@ public:
         bool operator==(const SelectRequest&) const = default;
     };
 
-    static constexpr std::int64_t kPageSize = 500;
+    static constexpr std::int64_t kPageSize = QueryPaging::kPageSize;
     static constexpr std::int64_t kMaxRowCap = 1'000'000;
-    static constexpr int kMaxPageReads = 6;
+    static constexpr int kMaxPageReads = QueryPaging::kMaxPageReads;
     static constexpr Clock::Duration kQuietRunningWait = QueryExplain::kQuietRunningWait;
     static constexpr Clock::Duration kNoteDuration{5000};
     static constexpr int kTitleLimit = 60;
-    static constexpr const char* kReleasedMessage = "The result was released. Run the query again.";
+    static constexpr const char* kReleasedMessage = QueryPaging::kReleasedMessage;
     static constexpr const char* kNeverRanText = "SQL that never ran";
     // The Explain tab's tool tip: an explain is sent without a write, so the
     // box runs it in a read-only session even with ANALYZE.
@@ -148,16 +142,16 @@ public:
     const SQLRange& selection() const { return selection_; }
     void setSelection(SQLRange selection) { selection_ = selection; }
     const QString& ranText() const { return ranText_; }
-    GridMemory& gridMemory() { return gridMemory_; }
     // The result shown, its buffer on the box and what ran.
     const QueryCardResult& result() const { return *result_; }
-    // The watcher that follows the current result; done once it ended.
-    const TaskHandle<>& watcher() const { return watcher_; }
+    // The result's rows in the grid, the pages read and the watcher.
+    QueryPaging& pages() const { return *paging_; }
+    // The grid a previewed write's Apply writes into.
+    const GridData& grid() const { return paging_->grid(); }
     const std::optional<QString>& copyNote() const { return copyNote_; }
     const std::optional<PlaceholderAsk>& asking() const { return asking_; }
     const std::optional<Pending>& pending() const { return pending_; }
     GridEditor& editor() const { return *editor_; }
-    std::uint64_t runGeneration() const { return runGeneration_; }
 
     bool isRunning() const { return result_->isRunning(); }
     // The table the grid edits, else the card's title.
@@ -189,20 +183,7 @@ public:
                       std::optional<WriteRun> write, bool asRead);
     QString statusLine() const;
 
-    // Result intake.
-    void takePage(const ResultPage& page, bool fresh);
-    void watchResult(const ResultPage& first);
-    void pageReleased(const APIError& failure, const Uuid& id);
-
-    // Paging, re-runs and cancel (while the result is live).
-    void needMoreRows();
-    // Going to the end of a complete result (Ctrl+End, the scroll bar dragged
-    // to its end): the grid spans every buffered row at once, instead of
-    // growing a page at a time. False when there is nothing more to place.
-    bool reachEnd();
-    QCoro::Task<std::expected<GridPage, APIError>> fetchPage(GridRows::Range range) override;
-    QCoro::Task<> loadTail();
-    QCoro::Task<> backToFirstRows();
+    // Re-runs that only read, and cancel.
     QCoro::Task<> loadUpTo();
     QCoro::Task<> runAgain();
     void cancel();
@@ -249,15 +230,6 @@ public:
     EditorCaret& caret() override { return *caret_; }
     QString caretText() const override { return sql_; }
 
-    // PagedGrid
-    const GridData& grid() const override { return grid_; }
-    void changeGrid(GridChange kind, const std::function<bool(GridData&)>& change) override;
-    GridPaging& paging() override { return paging_; }
-    bool canPage() const override { return result_->hasLiveResult(); }
-    std::set<std::int64_t> protectedRows() const override;
-    Clock& pagingClock() const override { return clock_; }
-    QObject* pagingObject() override { return this; }
-
     // ShowsLoading: the header sweeps while a statement runs.
     bool isLoading() const override { return isRunning(); }
 
@@ -271,8 +243,8 @@ public:
 
 Q_SIGNALS:
     void sqlChanged();
+    // The grid's and the result's own signals, repeated for the card's views.
     void gridChanged(GridChange kind);
-    // The result's own signals, repeated for the card's views.
     void resultChanged();
     void fetchingChanged();
     void loadingTailChanged();
@@ -285,22 +257,19 @@ Q_SIGNALS:
 
 private:
     void wireEditor();
+    void wirePaging();
     static QCoro::Task<> saveThrough(QPointer<QueryCardModel> model);
-    static QCoro::Task<> fetchMore(QPointer<QueryCardModel> model, Uuid id);
-    static QCoro::Task<> watch(QPointer<QueryCardModel> model, Uuid watched, CancelToken token);
     // Asks before an action that would replace a grid with staged edits;
     // false when the action may go on now.
     bool askFirst(const QString& what, std::function<QCoro::Task<>(QPointer<QueryCardModel>)> again);
+    bool askBefore(const QString& what, std::function<QCoro::Task<>()> again);
     void completed(const ResultPage& page);
     // The edit target of the grid as it is now, for a writable access.
     void pointEditorAt(DBAccess access);
-    void newGrid(GridData grid);
     void setAsking(std::optional<PlaceholderAsk> asking);
     void setPending(std::optional<Pending> pending);
     void setCopyNote(std::optional<QString> note);
     void setRanText(QString text);
-    void closeAsCancelled(const char* tag);
-    void freePageRead();
 
     ClientCalls calls_;
     Clock& clock_;
@@ -308,11 +277,7 @@ private:
     QString sql_;
     QString ranText_;
     SQLRange selection_;
-    GridData grid_;
-    GridMemory gridMemory_;
-    GridPaging paging_;
     std::unique_ptr<QueryCardResult> result_;  // never replaced; the export reads what ran
-    TaskHandle<> watcher_;
     std::optional<QString> copyNote_;
     std::optional<PlaceholderAsk> asking_;
     std::optional<Pending> pending_;
@@ -323,14 +288,11 @@ private:
     KindOf kindOf_;
     SchemaOf schemaOf_;
     OnRan onRan_;
-    std::uint64_t runGeneration_ = 0;
-    std::uint64_t tailSerial_ = 0;  // tail loads and first-rows reads; the newest wins
-    int pageReads_ = 0;
-    std::vector<std::shared_ptr<Wakeup<bool>>> pageWaiters_;
     bool tornDown_ = false;
     GridEditor* editor_ = nullptr;  // child; never replaced
     EditorCaret* caret_ = nullptr;  // child; never replaced
     // Parts that read the card's connection and what ran; never replaced.
+    std::unique_ptr<QueryPaging> paging_;
     std::unique_ptr<QueryExplain> explain_;
     std::unique_ptr<QueryExport> export_;
 };

@@ -1,7 +1,7 @@
 // Running statements: the statement under the caret, its placeholder values
 // rendered on the box, the write a connection's access allows, the preview
-// and its apply, the one road to the box's query call, the Explain button
-// and the status line.
+// and its apply, the one road to the box's query call, the steps once its
+// result completes, the Explain button and the status line.
 #include "TolvanUI/models/query/QueryCardModel.h"
 
 #include <QUuid>
@@ -14,6 +14,7 @@
 #include "TolvanCore/text/Placeholder.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/query/QueryExplain.h"
+#include "TolvanUI/models/query/QueryPaging.h"
 #include "TolvanUI/models/query/QueryResultRelease.h"
 #include "TolvanUI/models/query/QueryStatusLine.h"
 #include "TolvanUI/models/runtime/KeyText.h"
@@ -33,9 +34,13 @@ std::u16string_view queryRunUtf16(const QString& text) {
 }  // namespace
 
 bool QueryCardModel::askFirst(const QString& what, std::function<QCoro::Task<>(QPointer<QueryCardModel>)> again) {
-    if (!hasStagedEdits()) return false;
     QPointer<QueryCardModel> weak(this);
-    editor_->setAsking(GridEditor::Ask{QUuid::createUuid(), what, [weak, again] { return again(weak); }});
+    return askBefore(what, [weak, again] { return again(weak); });
+}
+
+bool QueryCardModel::askBefore(const QString& what, std::function<QCoro::Task<>()> again) {
+    if (!hasStagedEdits()) return false;
+    editor_->setAsking(GridEditor::Ask{QUuid::createUuid(), what, std::move(again)});
     return true;
 }
 
@@ -125,16 +130,16 @@ QCoro::Task<> QueryCardModel::run(std::string sql, Params params, std::optional<
     editor_->reset(std::nullopt, DBAccess::ReadOnly);
     result_->setTail(std::nullopt);
     result_->setLoadingTail(false);
-    ++tailSerial_;
+    paging_->dropTailReads();
     result_->setStarting(true);
     result_->setError(std::nullopt);
     result_->setReleased(false);
     result_->setState(std::nullopt);
-    newGrid(GridData());
+    paging_->newGrid(GridData());
     result_->setBufferedRows(0);
     result_->setRan(Ran{sql, params, maxRows});
     const QString remembered = sql_;
-    const std::uint64_t generation = ++runGeneration_;
+    const std::uint64_t generation = result_->newGeneration();
 
     QPointer<QueryCardModel> self(this);
     const ClientCalls calls = calls_;
@@ -145,7 +150,7 @@ QCoro::Task<> QueryCardModel::run(std::string sql, Params params, std::optional<
     request.write = std::move(sent);
     auto query = [id = connectionId_, request](TolvanClient& c) { return c.query(id, request); };
     auto answer = co_await calls.run(std::move(query));
-    if (!self || runGeneration_ != generation) {
+    if (!self || result_->generation() != generation) {
         // A newer run, a cancel or the card's close owns the card now; the
         // buffer this answer holds is nobody's, so it goes back at once.
         if (answer) releaseQueryResult(calls, answer->resultID);
@@ -158,9 +163,30 @@ QCoro::Task<> QueryCardModel::run(std::string sql, Params params, std::optional<
     }
     setRanText(remembered);
     result_->setResultID(answer->resultID);
-    takePage(*answer, true);
-    if (answer->state.isRunning()) watchResult(*answer);
+    paging_->takePage(*answer, true);
+    if (answer->state.isRunning()) paging_->watchResult(*answer);
     result_->setStarting(false);
+}
+
+void QueryCardModel::completed(const ResultPage& page) {
+    if (result_->ran() && onRan_) onRan_(connectionId_, result_->ran()->sql);
+    // A reading command that wrote nothing (a plain SELECT on a preview-first
+    // connection) had nothing to roll back or apply: it counts as a read, so
+    // the card shows a read's status and its rows may be edited. A write that
+    // changed no rows stays a preview that has nothing to apply.
+    if (result_->ranAs() == RanAs::Preview && page.preview && !page.preview->wrote && page.state.complete() &&
+        QueryStatusLine::readsOnly(page.state.complete()->commandTag))
+        result_->setRanAs(RanAs::Read);
+    if (result_->ranAs() == RanAs::Preview && page.preview && result_->ran()) {
+        const ResultState::Complete& done = *page.state.complete();
+        const Ran& ran = *result_->ran();
+        setPending(Pending{*page.preview, ran.sql, ran.params, done.commandTag, done.durationMs, runSource_});
+    }
+    const DBAccess access = this->access();
+    // Edits staged meanwhile are never dropped by a completion.
+    if (access != DBAccess::ReadOnly && result_->ranAs() != RanAs::Preview && !result_->tail() &&
+        !paging_->grid().columns.empty() && !hasStagedEdits())
+        pointEditorAt(access);
 }
 
 // The Explain button: the statement under the caret, its placeholders asked
@@ -188,7 +214,7 @@ QString QueryCardModel::statusLine() const {
     in.state = result_->state() ? &*result_->state() : nullptr;
     in.bufferedRows = result_->bufferedRows();
     in.previewed = result_->ranAs() == RanAs::Preview;
-    in.gridHasColumns = !grid_.columns.empty();
+    in.gridHasColumns = !paging_->grid().columns.empty();
     in.runKey = KeyText::command("sql.run");
     return QueryStatusLine::text(in);
 }

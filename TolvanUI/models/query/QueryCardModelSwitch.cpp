@@ -4,6 +4,7 @@
 
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/query/QueryExplain.h"
+#include "TolvanUI/models/query/QueryPaging.h"
 
 namespace tolvan::ui {
 namespace {
@@ -29,13 +30,13 @@ void QueryCardModel::switchConnection(const std::string& connectionId) {
     editor_->reset(std::nullopt, DBAccess::ReadOnly);
     // A run, tail, first rows or explain of the old connection still on its
     // way is nobody's now; their results are released when they come.
-    ++runGeneration_;
-    ++tailSerial_;
+    result_->newGeneration();
+    paging_->dropTailReads();
     explain_->dropRunning();
     connectionId_ = connectionId;
     Q_EMIT connectionChanged();
     Q_EMIT changed();
-    newGrid(GridData());
+    paging_->newGrid(GridData());
     result_->setStarting(false);
     result_->setLoadingTail(false);
     result_->setState(std::nullopt);

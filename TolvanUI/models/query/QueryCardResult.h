@@ -2,9 +2,10 @@
 // The one result a query card shows, as the run, the intake and the paging
 // see it: its state on the box, the rows the box holds, the id of its buffer,
 // a tail read instead, whether it was released, what ran and how it was
-// sent. The card owns one for its whole life and sets it; views read it.
-// Every change is announced once; `runningChanged` follows when a change
-// starts or ends a run. GUI thread only.
+// sent, and the generation of the run it belongs to. The card owns one for
+// its whole life and sets it; views read it. Every change is announced once;
+// `runningChanged` follows when a change starts or ends a run. GUI thread
+// only.
 
 #include <cstdint>
 #include <optional>
@@ -42,6 +43,10 @@ public:
     bool isRunning() const { return starting_ || (state_ && state_->isRunning()); }
     // A result whose rows the box still holds for the grid to page through.
     bool hasLiveResult() const { return !tail_ && resultID_ && !released_; }
+    // Raised by every run, cancel, switch and close of the card: answers,
+    // tails and first rows of an older generation are dropped. Not announced.
+    std::uint64_t generation() const { return generation_; }
+    std::uint64_t newGeneration() { return ++generation_; }
 
     void setState(std::optional<ResultState> state);
     void setBufferedRows(std::int64_t rows);
@@ -74,6 +79,7 @@ private:
     bool loadingTail_ = false;
     std::optional<QueryRan> ran_;
     RanAs ranAs_ = RanAs::Read;
+    std::uint64_t generation_ = 0;
 };
 
 }  // namespace tolvan::ui

@@ -159,11 +159,11 @@ void QueryCardBars::buildFooter(QWidget* parent) {
     layout->addWidget(firstRows_);
     layout->addStretch(1);
     connect(lastRows_, &QAbstractButton::clicked, this,
-            [this] { queryBarsRun(model_, [](QueryCardModel& m) { return m.loadTail(); }); });
+            [this] { queryBarsRun(model_, [](QueryCardModel& m) { return m.pages().loadTail(); }); });
     connect(loadUpTo_, &QAbstractButton::clicked, this,
             [this] { queryBarsRun(model_, [](QueryCardModel& m) { return m.loadUpTo(); }); });
     connect(firstRows_, &QAbstractButton::clicked, this,
-            [this] { queryBarsRun(model_, [](QueryCardModel& m) { return m.backToFirstRows(); }); });
+            [this] { queryBarsRun(model_, [](QueryCardModel& m) { return m.pages().backToFirstRows(); }); });
 }
 
 void QueryCardBars::refresh() {
@@ -186,7 +186,7 @@ void QueryCardBars::refresh() {
     }
 
     releasedRow_->setVisible(m.result().released());
-    if (m.result().released()) releasedText_->setText(QueryCardTexts::releasedText(m.grid().rows.loadedCount()));
+    if (m.result().released()) releasedText_->setText(QueryCardTexts::releasedText(m.pages().grid().rows.loadedCount()));
 
     const auto* complete = m.result().state() ? m.result().state()->complete() : nullptr;
     const bool footer = !m.result().released() && !pending && ((complete && complete->truncated) || m.result().tail());

@@ -150,7 +150,7 @@ void QueryCardView::explainPressed() {
 
 void QueryCardView::refreshHeader() {
     if (!query_) return;
-    const bool hasColumns = !query_->grid().columns.empty();
+    const bool hasColumns = !query_->pages().grid().columns.empty();
     const bool pg = postgres();
     const bool shows = (!query_->result().error() && hasColumns) || pg;
     header_->setVisible(shows);
@@ -188,7 +188,7 @@ void QueryCardView::refreshHeader() {
     } else {
         status_->setText(query_->statusLine());
     }
-    columns_->setText(QueryCardTexts::columnCount(query_->grid().columns.size()));
+    columns_->setText(QueryCardTexts::columnCount(query_->pages().grid().columns.size()));
 }
 
 QMessageBox* QueryCardView::exportQuestion() const { return qobject_cast<QMessageBox*>(exportBox_.data()); }

@@ -92,7 +92,7 @@ void QueryCardView::buildResults(QBoxLayout* layout) {
     editBar_ = new GridEditBar(
         query_->editor(), [self]() -> const GridData& {
             static const GridData none;
-            return self && self->query_ ? self->query_->grid() : none;
+            return self && self->query_ ? self->query_->pages().grid() : none;
         },
         [self] {
             if (self && self->query_) {
@@ -133,12 +133,12 @@ void QueryCardView::buildGrid() {
     QPointer<QueryCardView> self(this);
     GridView::Actions actions;  // the query card neither sorts nor filters its result
     actions.onNeedMore = [weak] {
-        if (weak) weak->needMoreRows();
+        if (weak) weak->pages().needMoreRows();
     };
     actions.onReachEnd = [weak] {
-        if (weak) weak->reachEnd();
+        if (weak) weak->pages().reachEnd();
     };
-    actions.pageThrough(*query_);
+    actions.pageThrough(query_->pages());
     actions.onOpenReference = [self](std::int64_t row, std::int64_t index) {
         if (self) self->openReference(row, index);
     };
@@ -146,7 +146,7 @@ void QueryCardView::buildGrid() {
         if (self) self->openRow(row);
     };
     grid_->setActions(std::move(actions));
-    grid_->setMemory(&query_->gridMemory());
+    grid_->setMemory(&query_->pages().gridMemory());
     grid_->setEditor(&query_->editor());
     grid_->setEditorFont(EditorFontChoices::current(services_.prefs));
     refreshGrid();
@@ -178,7 +178,7 @@ void QueryCardView::refreshResults() {
         // An unreachable database may be a stopped compose service.
         layout->addWidget(new ComposeDBHintView(app_, query_->connectionId(), *error, errorHolder_));
         content_->setCurrentWidget(errorHolder_);
-    } else if (!query_->grid().columns.empty()) {
+    } else if (!query_->pages().grid().columns.empty()) {
         content_->setCurrentWidget(gridHolder_);
     } else {
         const DBConnection* connection = app_.openers().connection(query_->connectionId());
@@ -198,7 +198,7 @@ void QueryCardView::refreshResults() {
 
 void QueryCardView::refreshGrid() {
     if (!query_ || !grid_) return;
-    grid_->updateGrid(query_->grid(), std::nullopt, &query_->editor().edits());
+    grid_->updateGrid(query_->pages().grid(), std::nullopt, &query_->editor().edits());
 }
 
 void QueryCardView::refreshEditBar() {
@@ -218,7 +218,7 @@ void QueryCardView::saveSheetApply() {
 
 void QueryCardView::openRow(std::int64_t row) {
     if (!query_) return;
-    const GridData& grid = query_->grid();
+    const GridData& grid = query_->pages().grid();
     const GridData::Row* values = grid.row(row);
     if (!values) return;
     RowDetail detail;
@@ -263,7 +263,7 @@ void QueryCardView::closeDetail() {
 
 void QueryCardView::openReference(std::int64_t row, std::int64_t column) {
     if (!query_) return;
-    const GridData& grid = query_->grid();
+    const GridData& grid = query_->pages().grid();
     if (column < 0 || std::size_t(column) >= grid.columns.size()) return;
     const auto& references = grid.columns[std::size_t(column)].references;
     if (!references) return;
@@ -277,7 +277,7 @@ void QueryCardView::openReference(std::int64_t row, std::int64_t column) {
 
 void QueryCardView::copyWholeGrid(bool markdown) {
     if (!query_) return;
-    const GridData& grid = query_->grid();
+    const GridData& grid = query_->pages().grid();
     std::vector<std::int64_t> rows(std::size_t(grid.rowCount()));
     std::iota(rows.begin(), rows.end(), std::int64_t(0));
     GridData::TextMaker make = [rows, markdown](const GridData& loaded) {

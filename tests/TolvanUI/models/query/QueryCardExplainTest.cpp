@@ -71,7 +71,7 @@ TEST(QueryCardExplain, TheStatementIsExplainedWithAnalyzeOnlyWhenItReadsAndNever
         EXPECT_EQ(card.releases(), std::vector<Uuid>{id});
         // The card's own result is untouched.
         EXPECT_EQ(card.model->result().ran(), std::nullopt);
-        EXPECT_EQ(card.model->grid().columns.size(), 0u);
+        EXPECT_EQ(card.model->pages().grid().columns.size(), 0u);
     }
 }
 

@@ -15,14 +15,14 @@ TEST(QueryCardIntake, ACompleteFirstPageStartsNoWatcherAndReportsTheRunOnce) {
     QueryCard card(DBAccess::Direct);
     card.client->answer("query", queryPage(Uuid::random(), 0, 3, 3, queryComplete(3)));
     card.runStatement();
-    EXPECT_FALSE(card.model->watcher().isValid());
+    EXPECT_FALSE(card.model->pages().watcher().isValid());
     EXPECT_EQ(card.client->callCount("resultPage"), 0u);
     EXPECT_EQ(card.ran, (std::vector<std::pair<std::string, std::string>>{{"pg", "select * from orders"}}));
     // Its columns come from one keyed table, so the grid can be edited.
     EXPECT_TRUE(card.model->editor().canEdit());
     EXPECT_EQ(card.model->editTitle(), QStringLiteral("orders"));
     // Reading the same complete state again runs no completion step.
-    card.model->takePage(queryPage(*card.model->result().resultID(), 3, 0, 3, queryComplete(3)), false);
+    card.model->pages().takePage(queryPage(*card.model->result().resultID(), 3, 0, 3, queryComplete(3)), false);
     EXPECT_EQ(card.ran.size(), 1u);
 }
 
@@ -47,10 +47,10 @@ TEST(QueryCardIntake, TheWatcherFollowsARunningResultWithEmptyReadsUntilItEnds) 
 
     EXPECT_EQ(card.reads(), (std::vector<std::pair<std::int64_t, std::int64_t>>{{500, 0}, {500, 0}}));
     EXPECT_EQ(card.model->result().state(), queryComplete(2000));
-    EXPECT_EQ(card.model->grid().rowCount(), 500);  // the rest comes by scrolling
+    EXPECT_EQ(card.model->pages().grid().rowCount(), 500);  // the rest comes by scrolling
     EXPECT_EQ(card.ran.size(), 1u);
     EXPECT_TRUE(card.model->editor().canEdit());
-    EXPECT_TRUE(card.model->watcher().isDone());
+    EXPECT_TRUE(card.model->pages().watcher().isDone());
 }
 
 TEST(QueryCardIntake, WhileTheGridHasNoRowsTheWatcherReadsAPageAndEachAnswerStartsTheGridAnew) {
@@ -63,17 +63,17 @@ TEST(QueryCardIntake, WhileTheGridHasNoRowsTheWatcherReadsAPageAndEachAnswerStar
     card.client->setLatency("resultPage", std::chrono::milliseconds(300));
     auto running = card.model->runStatement();
     card.drain();
-    std::vector<std::int64_t> identities{card.model->grid().identity};
+    std::vector<std::int64_t> identities{card.model->pages().grid().identity};
     for (int i = 0; i < 3; ++i) {
         card.clock.advance(std::chrono::milliseconds(300));
         card.drain();
-        identities.push_back(card.model->grid().identity);
+        identities.push_back(card.model->pages().grid().identity);
     }
     EXPECT_EQ(card.reads(), (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 500}, {0, 500}, {2, 0}}));
     EXPECT_NE(identities[1], identities[0]);
     EXPECT_NE(identities[2], identities[1]);
     EXPECT_EQ(identities[3], identities[2]);  // a read of no rows leaves the grid alone
-    EXPECT_EQ(card.model->grid().rowCount(), 2);
+    EXPECT_EQ(card.model->pages().grid().rowCount(), 2);
 }
 
 TEST(QueryCardIntake, AnUnchangedRunningAnswerThatCameQuicklyWaitsBeforeTheNextRead) {
@@ -113,7 +113,7 @@ TEST(QueryCardIntake, AWatcherAnswerForAnOlderRunIsDropped) {
     card.drain();
     EXPECT_EQ(card.model->result().resultID(), newer);
     EXPECT_EQ(card.model->result().state(), queryRunning());
-    EXPECT_EQ(card.model->grid().rowCount(), 4);
+    EXPECT_EQ(card.model->pages().grid().rowCount(), 4);
     EXPECT_EQ(card.model->result().bufferedRows(), 4);
     EXPECT_TRUE(card.ran.empty());
     EXPECT_EQ(card.releases(), std::vector<Uuid>{older});
@@ -147,7 +147,7 @@ TEST(QueryCardIntake, OnlyNotFoundMarksTheResultReleasedAndClosesARunningState) 
         EXPECT_EQ(card.model->result().resultID(), c.released ? std::nullopt : std::optional(id));
         EXPECT_EQ(card.model->result().state(), c.released ? queryComplete(500, "", 0, true) : queryRunning());
         EXPECT_EQ(card.model->result().error(), std::nullopt);
-        EXPECT_EQ(card.model->grid().rowCount(), 500);  // the rows in memory stay
+        EXPECT_EQ(card.model->pages().grid().rowCount(), 500);  // the rows in memory stay
         EXPECT_TRUE(card.releases().empty());           // nothing is released after not_found
         EXPECT_EQ(card.client->callCount("resultPage"), 1u);  // the watcher ended
     }
@@ -180,7 +180,7 @@ TEST(QueryCardIntake, AnAccessChangeMakesOnlyACompleteWholeResultThatWasNoPrevie
             tail.columns = queryOrderColumns();
             tail.rows = {{std::string("3"), std::string("new")}};
             card.client->answer("tail", tail);
-            auto loading = card.model->loadTail();
+            auto loading = card.model->pages().loadTail();
             card.drain();
             ASSERT_TRUE(card.model->result().tail());
         }
@@ -196,7 +196,7 @@ TEST(QueryCardIntake, AnAnswerAboutAnotherResultChangesNothing) {
     const Uuid id = Uuid::random();
     card.client->answer("query", queryPage(id, 0, 3, 3, queryComplete(3)));
     card.runStatement();
-    card.model->pageReleased(APIError("not_found", "gone"), Uuid::random());
+    card.model->pages().pageReleased(APIError("not_found", "gone"), Uuid::random());
     EXPECT_FALSE(card.model->result().released());
     EXPECT_EQ(card.model->result().resultID(), id);
 }

@@ -212,7 +212,7 @@ TEST(QueryCardModel, AGridSaveShowsItsNoteForFiveSecondsUnlessANewerOneReplacedI
     card.model->savedNote(written);
     EXPECT_EQ(card.model->copyNote(),
               QStringLiteral("Saved 2 changes · new rows as typed, run again for what the database filled in"));
-    EXPECT_EQ(card.model->grid().rowCount(), 1);  // the new row is shown as typed
+    EXPECT_EQ(card.model->pages().grid().rowCount(), 1);  // the new row is shown as typed
 
     card.clock.advance(std::chrono::seconds(3));
     card.model->showNote(QStringLiteral("Copied 3 rows"));

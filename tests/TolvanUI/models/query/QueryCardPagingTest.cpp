@@ -36,7 +36,7 @@ Uuid queryPagingResult(QueryCard& card, std::int64_t total) {
 std::optional<std::expected<GridPage, APIError>> queryPagingFetch(QueryCard& card, GridRows::Range range) {
     std::optional<std::expected<GridPage, APIError>> out;
     auto fetch = [](QueryCardModel& m, std::optional<std::expected<GridPage, APIError>>& into,
-                    GridRows::Range r) -> QCoro::Task<> { into = co_await m.fetchPage(r); };
+                    GridRows::Range r) -> QCoro::Task<> { into = co_await m.pages().fetchPage(r); };
     auto fetching = fetch(*card.model, out, range);
     card.drain();
     return out;
@@ -47,20 +47,20 @@ TEST(QueryCardPaging, MoreRowsAreReadAtTheGridsEndOneFetchAtATimeUntilTheBufferI
     const Uuid id = queryPagingResult(card, 1200);
     queryPagingAnswerReads(card, id, 1200);
     card.client->deferNext("resultPage");
-    card.model->needMoreRows();
-    card.model->needMoreRows();  // one fetch at a time
+    card.model->pages().needMoreRows();
+    card.model->pages().needMoreRows();  // one fetch at a time
     card.drain();
     EXPECT_TRUE(card.model->result().fetching());
     card.client->release("resultPage");
     card.drain();
     EXPECT_FALSE(card.model->result().fetching());
-    card.model->needMoreRows();
+    card.model->pages().needMoreRows();
     card.drain();
-    card.model->needMoreRows();  // all 1,200 buffered rows are in the grid
+    card.model->pages().needMoreRows();  // all 1,200 buffered rows are in the grid
     card.drain();
     EXPECT_EQ(card.reads(), (Reads{{500, 500}, {1000, 500}}));
-    EXPECT_EQ(card.model->grid().rowCount(), 1200);
-    EXPECT_EQ(card.model->grid().rows.chunks.size(), 3u);
+    EXPECT_EQ(card.model->pages().grid().rowCount(), 1200);
+    EXPECT_EQ(card.model->pages().grid().rows.chunks.size(), 3u);
 }
 
 TEST(QueryCardPaging, GoingToTheEndOfAFinishedResultReadsItsLastRowsByOffset) {
@@ -68,22 +68,22 @@ TEST(QueryCardPaging, GoingToTheEndOfAFinishedResultReadsItsLastRowsByOffset) {
     const std::int64_t total = 1'000'000;
     const Uuid id = queryPagingResult(card, total);
     queryPagingAnswerReads(card, id, total);
-    EXPECT_EQ(card.model->grid().rowCount(), 500);
+    EXPECT_EQ(card.model->pages().grid().rowCount(), 500);
     // Going to the end gives every buffered row its place; only the first
     // page is read so far.
-    EXPECT_TRUE(card.model->reachEnd());
-    EXPECT_FALSE(card.model->reachEnd());
-    EXPECT_EQ(card.model->grid().rowCount(), total);
-    EXPECT_EQ(card.model->grid().rows.loadedCount(), 500);
-    card.model->visibleChanged(total - 30, total);
+    EXPECT_TRUE(card.model->pages().reachEnd());
+    EXPECT_FALSE(card.model->pages().reachEnd());
+    EXPECT_EQ(card.model->pages().grid().rowCount(), total);
+    EXPECT_EQ(card.model->pages().grid().rows.loadedCount(), 500);
+    card.model->pages().visibleChanged(total - 30, total);
     card.drain();
     Reads reads = card.reads();
     std::sort(reads.begin(), reads.end());
     EXPECT_EQ(reads, (Reads{{998'500, 500}, {999'000, 500}, {999'500, 500}}));
-    ASSERT_NE(card.model->grid().row(total - 1), nullptr);
-    EXPECT_EQ((*card.model->grid().row(total - 1))[0], std::string("999999"));
+    ASSERT_NE(card.model->pages().grid().row(total - 1), nullptr);
+    EXPECT_EQ((*card.model->pages().grid().row(total - 1))[0], std::string("999999"));
     // Nothing more is read at the end: the rows are all placed.
-    card.model->needMoreRows();
+    card.model->pages().needMoreRows();
     card.drain();
     EXPECT_EQ(card.reads().size(), 3u);
 }
@@ -93,12 +93,12 @@ TEST(QueryCardPaging, AMoreRowsAnswerForAnOlderResultIsDropped) {
     const Uuid older = queryPagingResult(card, 1200);
     queryPagingAnswerReads(card, older, 1200);
     card.client->deferNext("resultPage");
-    card.model->needMoreRows();
+    card.model->pages().needMoreRows();
     card.drain();
     queryPagingResult(card, 3);
     card.client->release("resultPage");
     card.drain();
-    EXPECT_EQ(card.model->grid().rowCount(), 3);
+    EXPECT_EQ(card.model->pages().grid().rowCount(), 3);
     EXPECT_FALSE(card.model->result().fetching());
 }
 
@@ -112,11 +112,11 @@ TEST(QueryCardPaging, AReleasedResultKeepsItsRowsAndPagingThenFailsWithoutAsking
     EXPECT_FALSE(card.model->result().released());
 
     card.client->fail("resultPage", FakeFailure::NotFound);
-    card.model->needMoreRows();
+    card.model->pages().needMoreRows();
     card.drain();
     EXPECT_TRUE(card.model->result().released());
     EXPECT_EQ(card.model->result().resultID(), std::nullopt);
-    EXPECT_EQ(card.model->grid().rowCount(), 500);
+    EXPECT_EQ(card.model->pages().grid().rowCount(), 500);
     EXPECT_FALSE(card.model->result().hasLiveResult());
     const std::size_t asked = card.client->callCount("resultPage");
     auto refused = queryPagingFetch(card, {500, 1000});
@@ -127,7 +127,7 @@ TEST(QueryCardPaging, AReleasedResultKeepsItsRowsAndPagingThenFailsWithoutAsking
 
     // Back to the first rows then runs the statement again, as a read with its cap.
     card.client->answer("query", queryPage(Uuid::random(), 0, 500, 1200, queryComplete(1200)));
-    auto again = card.model->backToFirstRows();
+    auto again = card.model->pages().backToFirstRows();
     card.drain();
     const auto sent = card.queries();
     ASSERT_EQ(sent.size(), 2u);
@@ -152,22 +152,22 @@ TEST(QueryCardPaging, AtMostSixPageReadsRunAndAQueuedPageIsCheckedAgainstTheVisi
     const Uuid id = queryPagingResult(card, 5000);
     queryPagingAnswerReads(card, id, 5000);
     for (int i = 0; i < 9; ++i) {
-        card.model->needMoreRows();
+        card.model->pages().needMoreRows();
         card.drain();
     }
-    ASSERT_EQ(card.model->grid().rowCount(), 5000);
+    ASSERT_EQ(card.model->pages().grid().rowCount(), 5000);
     // Scrolled to the end, then back to the top: the far pages are dropped
     // and the three within 1,000 rows of the top are read again.
-    card.model->visibleChanged(4900, 5000);
+    card.model->pages().visibleChanged(4900, 5000);
     card.client->deferNext("resultPage", 20);
-    card.model->visibleChanged(0, 100);
+    card.model->pages().visibleChanged(0, 100);
     card.drain();
     const std::size_t before = card.client->callCount("resultPage");
     ASSERT_EQ(card.client->waiting("resultPage"), 3u);
 
     std::vector<std::optional<std::expected<GridPage, APIError>>> out(5);
     auto fetch = [](QueryCardModel& m, std::optional<std::expected<GridPage, APIError>>& into,
-                    GridRows::Range r) -> QCoro::Task<> { into = co_await m.fetchPage(r); };
+                    GridRows::Range r) -> QCoro::Task<> { into = co_await m.pages().fetchPage(r); };
     const GridRows::Range ranges[] = {{3000, 3500}, {3500, 4000}, {4000, 4500},
                                       {1000, 1500} /* queued, still missing near the top */,
                                       {2000, 2500} /* queued, in memory */};
@@ -207,7 +207,7 @@ TEST(QueryCardPaging, TheTailShowsTheLastRowsAndTheFirstRowsComeBack) {
     tail.firstRow = 1234067;
     tail.durationMs = 950;
     card.client->answer("tail", tail);
-    auto loading = card.model->loadTail();
+    auto loading = card.model->pages().loadTail();
     card.drain();
     const auto calls = card.client->calls("tail");
     ASSERT_EQ(calls.size(), 1u);
@@ -216,22 +216,22 @@ TEST(QueryCardPaging, TheTailShowsTheLastRowsAndTheFirstRowsComeBack) {
     EXPECT_EQ(request.limit, 500);
     EXPECT_EQ(request.maxRows, std::nullopt);
     EXPECT_EQ(request.write, std::nullopt);
-    EXPECT_EQ(card.model->grid().rowCount(), 500);
-    EXPECT_EQ(card.model->grid().rowOffset, 1234067);
+    EXPECT_EQ(card.model->pages().grid().rowCount(), 500);
+    EXPECT_EQ(card.model->pages().grid().rowOffset, 1234067);
     EXPECT_FALSE(card.model->result().hasLiveResult());
     EXPECT_EQ(card.model->result().resultID(), id);
     EXPECT_EQ(card.model->statusLine(), QStringLiteral("Last 500 of 1,234,567 rows · 950 ms"));
-    card.model->needMoreRows();
+    card.model->pages().needMoreRows();
     card.drain();
     EXPECT_EQ(card.client->callCount("resultPage"), 0u);
 
     queryPagingAnswerReads(card, id, 1234567);
-    auto back = card.model->backToFirstRows();
+    auto back = card.model->pages().backToFirstRows();
     card.drain();
     EXPECT_EQ(card.reads(), (Reads{{0, 500}}));
     EXPECT_EQ(card.model->result().tail(), std::nullopt);
-    EXPECT_EQ(card.model->grid().rowOffset, 0);
-    EXPECT_EQ((*card.model->grid().row(0))[0], std::string("0"));
+    EXPECT_EQ(card.model->pages().grid().rowOffset, 0);
+    EXPECT_EQ((*card.model->pages().grid().row(0))[0], std::string("0"));
     EXPECT_TRUE(card.model->result().hasLiveResult());
 }
 
@@ -240,7 +240,7 @@ TEST(QueryCardPaging, StaleTailAndFirstRowsAnswersAreDropped) {
         const char* name;
         std::function<void(QueryCard&)> meanwhile;
     } cases[] = {
-        {"back to the first rows", [](QueryCard& c) { auto back = c.model->backToFirstRows(); }},
+        {"back to the first rows", [](QueryCard& c) { auto back = c.model->pages().backToFirstRows(); }},
         {"a new run", [](QueryCard& c) { queryPagingResult(c, 7); }},
     };
     for (const Case& c : cases) {
@@ -255,17 +255,17 @@ TEST(QueryCardPaging, StaleTailAndFirstRowsAnswersAreDropped) {
         tail.firstRow = 899;
         card.client->answer("tail", tail);
         card.client->deferNext("tail");
-        auto loading = card.model->loadTail();
+        auto loading = card.model->pages().loadTail();
         card.drain();
         EXPECT_TRUE(card.model->result().loadingTail());
         c.meanwhile(card);
         card.drain();
-        const std::int64_t identity = card.model->grid().identity;
+        const std::int64_t identity = card.model->pages().grid().identity;
         card.client->release("tail");
         card.drain();
         EXPECT_EQ(card.model->result().tail(), std::nullopt);
         EXPECT_FALSE(card.model->result().loadingTail());
-        EXPECT_EQ(card.model->grid().identity, identity);
+        EXPECT_EQ(card.model->pages().grid().identity, identity);
     }
 
     // A first-rows read overtaken by a new run is dropped too.
@@ -273,12 +273,12 @@ TEST(QueryCardPaging, StaleTailAndFirstRowsAnswersAreDropped) {
     const Uuid id = queryPagingResult(card, 900);
     queryPagingAnswerReads(card, id, 900);
     card.client->deferNext("resultPage");
-    auto back = card.model->backToFirstRows();
+    auto back = card.model->pages().backToFirstRows();
     card.drain();
     queryPagingResult(card, 7);
     card.client->release("resultPage");
     card.drain();
-    EXPECT_EQ(card.model->grid().rowCount(), 7);
+    EXPECT_EQ(card.model->pages().grid().rowCount(), 7);
     EXPECT_EQ(card.model->result().bufferedRows(), 7);
 }
 
@@ -289,8 +289,8 @@ TEST(QueryCardPaging, TheLastAndFirstRowsAskFirstOverStagedEdits) {
     const struct Case {
         const char* what;
         std::function<QCoro::Task<>(QueryCardModel&)> action;
-    } cases[] = {{"the last rows", [](QueryCardModel& m) { return m.loadTail(); }},
-                 {"the first rows", [](QueryCardModel& m) { return m.backToFirstRows(); }}};
+    } cases[] = {{"the last rows", [](QueryCardModel& m) { return m.pages().loadTail(); }},
+                 {"the first rows", [](QueryCardModel& m) { return m.pages().backToFirstRows(); }}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto acting = c.action(*card.model);
@@ -376,7 +376,7 @@ TEST(QueryCardPaging, CancelWhileStartingEndsTheRunAtOnceAndReleasesItsLateFirst
     card.drain();
     EXPECT_EQ(card.releases(), std::vector<Uuid>{late});
     EXPECT_EQ(card.model->result().resultID(), std::nullopt);
-    EXPECT_EQ(card.model->grid().rowCount(), 0);
+    EXPECT_EQ(card.model->pages().grid().rowCount(), 0);
     EXPECT_EQ(card.client->callCount("resultPage"), 0u);
 }
 

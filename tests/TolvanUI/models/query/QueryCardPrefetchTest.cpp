@@ -26,17 +26,17 @@ Uuid queryPrefetchResult(QueryCard& card) {
         return queryPage(id, offset, std::min<std::int64_t>(limit, 5000 - offset), 5000, queryComplete(5000));
     });
     for (int i = 0; i < 9; ++i) {
-        card.model->needMoreRows();
+        card.model->pages().needMoreRows();
         card.drain();
     }
-    EXPECT_EQ(card.model->grid().rowCount(), 5000);
+    EXPECT_EQ(card.model->pages().grid().rowCount(), 5000);
     card.client->clearCalls();
     return id;
 }
 
 std::vector<std::int64_t> queryPrefetchLoaded(const QueryCard& card) {
     std::vector<std::int64_t> starts;
-    for (const auto& chunk : card.model->grid().rows.chunks)
+    for (const auto& chunk : card.model->pages().grid().rows.chunks)
         if (chunk.rows) starts.push_back(chunk.start);
     return starts;
 }
@@ -44,20 +44,20 @@ std::vector<std::int64_t> queryPrefetchLoaded(const QueryCard& card) {
 TEST(QueryCardPrefetch, FarRowsLeaveMemoryAndComeBackFromTheBoxWhenScrolledNear) {
     QueryCard card;
     queryPrefetchResult(card);
-    card.model->visibleChanged(4900, 5000);
+    card.model->pages().visibleChanged(4900, 5000);
     card.drain();
     // More than 2,500 rows above the view: dropped; nothing to read near it.
     EXPECT_EQ(queryPrefetchLoaded(card), (std::vector<std::int64_t>{2000, 2500, 3000, 3500, 4000, 4500}));
     EXPECT_TRUE(card.reads().empty());
 
-    card.model->visibleChanged(0, 100);
+    card.model->pages().visibleChanged(0, 100);
     card.drain();
     // Rows within 1,000 of the view are read again, one chunk per read.
     EXPECT_EQ(card.reads(), (Reads{{0, 500}, {500, 500}, {1000, 500}}));
     EXPECT_EQ(queryPrefetchLoaded(card), (std::vector<std::int64_t>{0, 500, 1000, 2000, 2500}));
-    ASSERT_TRUE(card.model->grid().rows.row(0));
-    EXPECT_EQ(card.model->grid().rows.row(0)->front(), std::string("0"));
-    EXPECT_EQ(card.model->grid().rows.row(1499)->front(), std::string("1499"));
+    ASSERT_TRUE(card.model->pages().grid().rows.row(0));
+    EXPECT_EQ(card.model->pages().grid().rows.row(0)->front(), std::string("0"));
+    EXPECT_EQ(card.model->pages().grid().rows.row(1499)->front(), std::string("1499"));
 }
 
 TEST(QueryCardPrefetch, RowsWithStagedEditsStayInMemory) {
@@ -65,7 +65,7 @@ TEST(QueryCardPrefetch, RowsWithStagedEditsStayInMemory) {
     queryPrefetchResult(card);
     ASSERT_TRUE(card.model->editor().setCell(10, 1, CellEdit::value("paid"), std::string("new")));
     ASSERT_TRUE(card.model->editor().toggleDeleted({1200}, {}));
-    card.model->visibleChanged(4900, 5000);
+    card.model->pages().visibleChanged(4900, 5000);
     card.drain();
     EXPECT_EQ(queryPrefetchLoaded(card), (std::vector<std::int64_t>{0, 1000, 2000, 2500, 3000, 3500, 4000, 4500}));
 }
@@ -73,16 +73,16 @@ TEST(QueryCardPrefetch, RowsWithStagedEditsStayInMemory) {
 TEST(QueryCardPrefetch, AFailedPageIsRetriedEveryFiveSecondsThreeTimesThenOnlyByAScroll) {
     QueryCard card;
     queryPrefetchResult(card);
-    card.model->visibleChanged(4900, 5000);
+    card.model->pages().visibleChanged(4900, 5000);
     card.drain();
     card.client->failAlways("resultPage", FakeFailure::Busy);
-    card.model->visibleChanged(1600, 1650);  // the dropped chunks from 500 to 2,000 are near
+    card.model->pages().visibleChanged(1600, 1650);  // the dropped chunks from 500 to 2,000 are near
     card.drain();
     const std::size_t first = card.reads().size();
     ASSERT_GT(first, 0u);
     EXPECT_FALSE(card.model->result().released());  // a busy box is no released result
 
-    card.model->visibleChanged(1600, 1650);  // within the pause: not read again
+    card.model->pages().visibleChanged(1600, 1650);  // within the pause: not read again
     card.drain();
     EXPECT_EQ(card.reads().size(), first);
     for (int retry = 1; retry <= 3; ++retry) {
@@ -103,11 +103,11 @@ TEST(QueryCardPrefetch, AFailedPageIsRetriedEveryFiveSecondsThreeTimesThenOnlyBy
         const auto offset = call.args.at(1).get<std::int64_t>();
         return queryPage(Uuid::random(), offset, call.args.at(2).get<std::int64_t>(), 5000, queryComplete(5000));
     });
-    card.model->visibleChanged(1600, 1650);
+    card.model->pages().visibleChanged(1600, 1650);
     card.drain();
     EXPECT_EQ(card.reads().size(), first * 5);
-    EXPECT_TRUE(card.model->grid().rows.isLoaded(1600));
-    EXPECT_TRUE(card.model->paging().failed.empty());
+    EXPECT_TRUE(card.model->pages().grid().rows.isLoaded(1600));
+    EXPECT_TRUE(card.model->pages().paging().failed.empty());
 }
 
 TEST(QueryCardPrefetch, APendingRetryEndsWhenTheResultIsNoLongerLive) {
@@ -118,8 +118,8 @@ TEST(QueryCardPrefetch, APendingRetryEndsWhenTheResultIsNoLongerLive) {
         {"the result released by the box",
          [](QueryCard& card) {
              card.client->fail("resultPage", FakeFailure::NotFound);
-             card.model->needMoreRows();  // nothing more to read, so nothing is asked
-             auto fetched = card.model->fetchPage({4500, 5000});
+             card.model->pages().needMoreRows();  // nothing more to read, so nothing is asked
+             auto fetched = card.model->pages().fetchPage({4500, 5000});
              card.drain();
          }},
         {"the card cancelled", [](QueryCard& card) { card.model->cancel(); }},
@@ -128,10 +128,10 @@ TEST(QueryCardPrefetch, APendingRetryEndsWhenTheResultIsNoLongerLive) {
         SCOPED_TRACE(c.name);
         QueryCard card;
         queryPrefetchResult(card);
-        card.model->visibleChanged(4900, 5000);
+        card.model->pages().visibleChanged(4900, 5000);
         card.drain();
         card.client->failAlways("resultPage", FakeFailure::Busy);
-        card.model->visibleChanged(0, 100);
+        card.model->pages().visibleChanged(0, 100);
         card.drain();
         c.end(card);
         card.drain();
@@ -142,7 +142,7 @@ TEST(QueryCardPrefetch, APendingRetryEndsWhenTheResultIsNoLongerLive) {
         card.drain();
         EXPECT_EQ(card.client->callCount("resultPage"), reads);
         // Nor does a scroll trim or read anything.
-        card.model->visibleChanged(4900, 5000);
+        card.model->pages().visibleChanged(4900, 5000);
         card.drain();
         EXPECT_EQ(card.client->callCount("resultPage"), reads);
         EXPECT_EQ(queryPrefetchLoaded(card), loaded);
@@ -152,20 +152,20 @@ TEST(QueryCardPrefetch, APendingRetryEndsWhenTheResultIsNoLongerLive) {
 TEST(QueryCardPrefetch, PagesOfAnOlderResultNeverFillANewOne) {
     QueryCard card;
     queryPrefetchResult(card);
-    card.model->visibleChanged(4900, 5000);
+    card.model->pages().visibleChanged(4900, 5000);
     card.drain();
     card.client->deferNext("resultPage", 3);
-    card.model->visibleChanged(0, 100);
+    card.model->pages().visibleChanged(0, 100);
     card.drain();
     ASSERT_EQ(card.client->waiting("resultPage"), 3u);
     queryPrefetchResult(card);  // a new run while the pages are on their way
-    card.model->visibleChanged(4900, 5000);
+    card.model->pages().visibleChanged(4900, 5000);
     card.drain();
     const auto loaded = queryPrefetchLoaded(card);
     card.client->releaseAll();
     card.drain();
     EXPECT_EQ(queryPrefetchLoaded(card), loaded);
-    EXPECT_TRUE(card.model->paging().inFlight.empty());
+    EXPECT_TRUE(card.model->pages().paging().inFlight.empty());
 }
 
 }  // namespace

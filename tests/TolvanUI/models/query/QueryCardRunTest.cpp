@@ -213,13 +213,13 @@ TEST(QueryCardRun, ARunOverStagedEditsAsksFirstAndRunsAfterDiscard) {
     EXPECT_EQ(card.client->callCount("query"), 1u);
     ASSERT_TRUE(card.model->editor().asking());
     EXPECT_EQ(card.model->editor().asking()->what, QStringLiteral("a new run"));
-    EXPECT_EQ(card.model->grid().rowCount(), 3);
+    EXPECT_EQ(card.model->pages().grid().rowCount(), 3);
 
     card.client->answer("query", queryPage(Uuid::random(), 0, 5, 5, queryComplete(5)));
     auto discarding = card.model->editor().answerDiscard(card.model->editor().asking()->id);
     card.drain();
     EXPECT_EQ(card.client->callCount("query"), 2u);
-    EXPECT_EQ(card.model->grid().rowCount(), 5);
+    EXPECT_EQ(card.model->pages().grid().rowCount(), 5);
 }
 
 TEST(QueryCardRun, OnlyTheNewestRunTakesItsAnswerAndOlderFirstPagesAreReleased) {
@@ -262,7 +262,7 @@ TEST(QueryCardRun, OnlyTheNewestRunTakesItsAnswerAndOlderFirstPagesAreReleased) 
         EXPECT_FALSE(card.model->result().starting());
         EXPECT_EQ(card.model->result().error(), std::nullopt);
         EXPECT_EQ(card.model->result().resultID(), newer);
-        EXPECT_EQ(card.model->grid().rowCount(), 5);
+        EXPECT_EQ(card.model->pages().grid().rowCount(), 5);
         EXPECT_EQ(card.ran.size(), 1u);
         EXPECT_EQ(card.releases(), c.olderFails ? std::vector<Uuid>{} : std::vector<Uuid>{older});
     }

@@ -28,7 +28,7 @@ TEST(QueryCardSwitch, TheSameConnectionChangesNothing) {
     card.drain();
     EXPECT_EQ(signals, 0);
     EXPECT_TRUE(card.releases().empty());
-    EXPECT_EQ(card.model->grid().rowCount(), 3);
+    EXPECT_EQ(card.model->pages().grid().rowCount(), 3);
 }
 
 TEST(QueryCardSwitch, ASwitchReleasesTheResultClearsItAndKeepsTheSQL) {
@@ -50,8 +50,8 @@ TEST(QueryCardSwitch, ASwitchReleasesTheResultClearsItAndKeepsTheSQL) {
     auto explaining = card.model->explainStatement();
     card.drain();
     ASSERT_TRUE(card.model->explain().plan());
-    const std::int64_t identity = card.model->grid().identity;
-    const std::uint64_t generation = card.model->runGeneration();
+    const std::int64_t identity = card.model->pages().grid().identity;
+    const std::uint64_t generation = card.model->result().generation();
 
     card.model->switchConnection("other");
     card.drain();
@@ -61,14 +61,14 @@ TEST(QueryCardSwitch, ASwitchReleasesTheResultClearsItAndKeepsTheSQL) {
     EXPECT_EQ(card.model->result().resultID(), std::nullopt);
     EXPECT_EQ(card.model->pending(), std::nullopt);
     EXPECT_FALSE(card.model->canApply());
-    EXPECT_EQ(card.model->grid().rowCount(), 0);
-    EXPECT_TRUE(card.model->grid().columns.empty());
-    EXPECT_NE(card.model->grid().identity, identity);
+    EXPECT_EQ(card.model->pages().grid().rowCount(), 0);
+    EXPECT_TRUE(card.model->pages().grid().columns.empty());
+    EXPECT_NE(card.model->pages().grid().identity, identity);
     EXPECT_EQ(card.model->result().state(), std::nullopt);
     EXPECT_EQ(card.model->result().ran(), std::nullopt);
     EXPECT_EQ(card.model->explain().plan(), std::nullopt);
     EXPECT_EQ(card.model->result().bufferedRows(), 0);
-    EXPECT_GT(card.model->runGeneration(), generation);
+    EXPECT_GT(card.model->result().generation(), generation);
     EXPECT_EQ(card.model->sql(), QStringLiteral("update orders set status = 'x'"));
 }
 
@@ -94,7 +94,7 @@ TEST(QueryCardSwitch, AnswersOfTheOldConnectionArrivingLateAreReleasedAndDropped
     EXPECT_FALSE(card.model->explain().running());
     card.client->releaseAll();
     card.drain();
-    EXPECT_EQ(card.model->grid().rowCount(), 0);
+    EXPECT_EQ(card.model->pages().grid().rowCount(), 0);
     EXPECT_EQ(card.model->result().resultID(), std::nullopt);
     EXPECT_EQ(card.model->explain().plan(), std::nullopt);
     const auto released = card.releases();
@@ -124,7 +124,7 @@ TEST(QueryCardSwitch, StagedEditsAreAskedAboutFirstAndTheSwitchFollowsTheAnswer)
             card.drain();
             EXPECT_EQ(card.model->connectionId(), "other");
             EXPECT_EQ(card.model->result().state(), std::nullopt);
-            EXPECT_EQ(card.model->grid().rowCount(), 0);
+            EXPECT_EQ(card.model->pages().grid().rowCount(), 0);
             EXPECT_EQ(card.releases(), std::vector<Uuid>{id});
             EXPECT_FALSE(card.model->hasStagedEdits());
             EXPECT_FALSE(card.model->editor().canEdit());
@@ -132,7 +132,7 @@ TEST(QueryCardSwitch, StagedEditsAreAskedAboutFirstAndTheSwitchFollowsTheAnswer)
             card.model->editor().answerCancel(presented);
             card.drain();
             EXPECT_EQ(card.model->connectionId(), "pg");
-            EXPECT_EQ(card.model->grid().rowCount(), 3);
+            EXPECT_EQ(card.model->pages().grid().rowCount(), 3);
             EXPECT_TRUE(card.model->hasStagedEdits());
         }
         EXPECT_EQ(card.model->sql(), QStringLiteral("select * from orders"));

@@ -249,7 +249,7 @@ TEST(QueryCardView, TheFooterOfAStoppedResultLoadsMoreAndAReleasedResultRunsAgai
     EXPECT_FALSE(bars->footerRow()->isVisible());
 
     // The box let the result go: the notice replaces the footer.
-    rig.model().pageReleased(APIError("not_found", "The result was released."), *rig.model().result().resultID());
+    rig.model().pages().pageReleased(APIError("not_found", "The result was released."), *rig.model().result().resultID());
     rig.h.drain();
     ASSERT_TRUE(rig.model().result().released());
     EXPECT_TRUE(bars->releasedRow()->isVisible());
