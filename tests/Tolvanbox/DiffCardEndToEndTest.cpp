@@ -78,7 +78,7 @@ TEST(DiffCardEndToEnd, TheWorkingTreeCardListsTheChangedFiles) {
     // The selected file's diff arrives for the pane.
     ASSERT_TRUE(diff->selected());
     ASSERT_TRUE(eventually([&] { return view->filePane()->shows() == FileDiffPane::Shows::Patch; }));
-    EXPECT_FALSE(diff->files().at(*diff->selected()).hunks.empty());
+    EXPECT_FALSE(diff->files().diffs().at(*diff->selected()).hunks.empty());
     // The active card's patch takes the keys when no field holds them.
     window->activateWindow();
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();

@@ -20,6 +20,12 @@ DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string 
       from_(std::move(from)),
       to_(std::move(to)),
       result_(std::make_unique<DiffResult>(calls_, repoID_)),
+      files_(std::make_unique<DiffFiles>(selectedPath_,
+                                         [this](const std::string& path) {
+                                             context_->drop(path);
+                                             blame_->drop(path);
+                                             wantedDocuments_.erase(path);
+                                         })),
       list_(std::make_unique<DiffChangeList>(selectedPath_, [this] { announce(); })),
       staging_(std::make_unique<DiffStaging>(
           DiffStaging::Card{repoID_, status_, result_->summary(), selectedPath_, *list_,
@@ -41,6 +47,8 @@ DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string 
               return DiffContext::Asked{asked.head, [this, asked] { return stillCurrent(asked); }};
           }})) {
     connect(result_.get(), &DiffResult::changed, this, &DiffCardModel::summaryChanged);
+    connect(files_.get(), &DiffFiles::changed, this, &DiffCardModel::filesChanged);
+    connect(files_.get(), &DiffFiles::statesChanged, this, &DiffCardModel::statesChanged);
     connect(conflicts_.get(), &DiffConflicts::changed, this, &DiffCardModel::conflictsChanged);
     connect(context_.get(), &DiffContext::changed, this, &DiffCardModel::contextChanged);
     mergeBase_ = !isSingleCommit();
@@ -98,7 +106,7 @@ void DiffCardModel::setMergeBase(bool on) {
 void DiffCardModel::setStatus(std::optional<GitStatus> status) {
     if (!setIfChanged(this, status_, std::move(status), &DiffCardModel::statusChanged)) return;
     // What is staged of a hunk may have moved with the status.
-    hunkSides_.clear();
+    files_->clearHunkSides();
     if (selectedPath_) auto started = loadHunkSides(*selectedPath_);
 }
 
@@ -108,14 +116,6 @@ void DiffCardModel::setLoading(bool loading) {
 
 void DiffCardModel::setSelectedPath(std::optional<std::string> path) {
     setIfChanged(this, selectedPath_, std::move(path), &DiffCardModel::selectionChanged);
-}
-
-void DiffCardModel::setLoadingFile(std::optional<std::string> path) {
-    setIfChanged(this, loadingFile_, std::move(path), &DiffCardModel::filesChanged);
-}
-
-void DiffCardModel::setFileError(std::optional<APIError> error) {
-    setIfChanged(this, fileError_, std::move(error), &DiffCardModel::filesChanged);
 }
 
 void DiffCardModel::setLayout(PatchLayout layout) {

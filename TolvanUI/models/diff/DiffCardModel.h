@@ -44,6 +44,7 @@
 #include "TolvanUI/models/diff/DiffCommitBox.h"
 #include "TolvanUI/models/diff/DiffConflicts.h"
 #include "TolvanUI/models/diff/DiffContext.h"
+#include "TolvanUI/models/diff/DiffFiles.h"
 #include "TolvanUI/models/diff/DiffResult.h"
 #include "TolvanUI/models/diff/DiffStaging.h"
 #include "TolvanUI/models/diff/PatchAnchor.h"
@@ -59,34 +60,23 @@
 
 namespace tolvan::ui {
 
-class PatchDocument;
 struct GitLink;
 
 class DiffCardModel : public CardModel, public ShowsLoading, public SelectsChangedFile, public GitFedCard {
     Q_OBJECT
 public:
     using OpenLink = std::function<void(const GitLink&)>;
-    // One document for the unified layout; two (old side, new side) for split.
-    using Documents = std::vector<std::shared_ptr<const PatchDocument>>;
+    using Documents = DiffFiles::Documents;
     using DocumentsReady = std::function<void(const std::string& path, const Documents& documents)>;
     // Runs `work` away from the GUI thread and resumes on it once it ended.
     using Detach = std::function<QCoro::Task<>(std::function<void()>)>;
     // The editor font of this moment (family and size).
     using FontSource = std::function<EditorFontChoices()>;
 
-    // Everything that shapes a file's built documents.
-    struct DocumentKey {
-        std::string path;
-        PatchLayout layout = PatchLayout::Unified;
-        PatchState state;
-        int contextLines = -1;  // lines of the file's context, -1 without one
-        QString fontFamily;
-        double fontSize = 0;  // the patch font size
-        bool operator==(const DocumentKey&) const = default;
-    };
+    using DocumentKey = DiffFiles::DocumentKey;
 
-    static constexpr std::size_t kRecentFiles = 12;
-    static constexpr std::size_t kDocumentPaths = 12;
+    static constexpr std::size_t kRecentFiles = DiffFiles::kRecentFiles;
+    static constexpr std::size_t kDocumentPaths = DiffFiles::kDocumentPaths;
     static constexpr double kPatchFontDifference = -1.5;
     static constexpr const char* kCloseWarningText = "a commit message";
     static constexpr const char* kContextErrorPrefix = DiffContext::kErrorPrefix;
@@ -133,22 +123,15 @@ public:
     const std::optional<GitStatus>& status() const { return status_; }
     void setStatus(std::optional<GitStatus> status);
 
-    // The shown file and the loaded diffs.
+    // The shown file, and the per-file store: the loaded diffs, the recent
+    // files, the patch states and the built documents.
     const std::optional<std::string>& selected() const { return selectedPath_; }
-    const std::map<std::string, GitFileDiff>& files() const { return files_; }
-    const std::optional<std::string>& loadingFile() const { return loadingFile_; }
-    const std::optional<APIError>& fileError() const { return fileError_; }
-    const std::vector<std::string>& recentFiles() const { return recentFiles_; }
+    DiffFiles& files() const { return *files_; }
 
-    // The patch view's per-file state and its documents.
+    // The patch view's layout and its documents.
     PatchLayout layout() const { return layout_; }
     void setLayout(PatchLayout layout);
-    const std::map<std::string, PatchState>& states() const { return states_; }
-    const std::map<std::string, PatchSource>& sources() const { return sources_; }
-    const std::vector<std::string>& documentPaths() const { return documentPaths_; }
-    std::size_t cachedDocumentSets() const { return documentCache_.size(); }
     bool isBuildingDocuments(const std::string& path) const { return buildingDocuments_.contains(path); }
-    std::uint64_t documentGeneration() const { return documentGeneration_; }
     std::uint64_t loadSerial() const { return loadSerial_; }
     // Plain: read and written only by the patch pane; a reload keeps it.
     std::map<std::string, PatchAnchor>& scrollMemory() { return scrollMemory_; }
@@ -235,9 +218,9 @@ Q_SIGNALS:
     void summaryChanged();     // the result part's changes, repeated
     void statusChanged();      // status
     void selectionChanged();   // selectedPath
-    void filesChanged();       // files, loadingFile, fileError
+    void filesChanged();       // the per-file store's diffs, loadingFile, error and hunk sides, repeated
     void layoutChanged();      // layout
-    void statesChanged();      // states
+    void statesChanged();      // the per-file store's states, repeated
     void contextChanged();     // the context part's changes, repeated
     void conflictsChanged();   // the conflicts part's changes, repeated
     void focusRequested();     // focusRequest
@@ -258,16 +241,10 @@ private:
     void applySummary(GitDiffSummary summary, std::optional<GitStatus> status);
     void setLoading(bool loading);
     void setSelectedPath(std::optional<std::string> path);
-    void setLoadingFile(std::optional<std::string> path);
-    void setFileError(std::optional<APIError> error);
-    void writeState(const std::string& path, PatchState state);
     const GitFileChange* change(const std::string& path) const;
     AskedUnder askedNow() const;
     bool stillCurrent(const AskedUnder& asked) const;
     std::vector<std::string> listedPaths() const;
-    void rememberRecent(const std::string& path);
-    void dropFile(const std::string& path);
-    void storeDocuments(Documents documents, const DocumentKey& key);
     void buildDocuments(const std::string& path);
     QCoro::Task<> runDocumentBuild(std::string path, WantedDocuments wanted, PatchSource source,
                                    std::uint64_t generation);
@@ -285,30 +262,16 @@ private:
     std::unique_ptr<DiffResult> result_;  // never replaced: the parts below read its summary
     bool wasLoaded_ = false;
     std::optional<std::string> selectedPath_;
-    std::map<std::string, GitFileDiff> files_;
-    struct HunkSides {
-        GitFileDiff staged;    // HEAD against the index
-        GitFileDiff unstaged;  // the index against the working tree
-    };
-    // Read for the status they were asked under; a new status drops them.
-    std::map<std::string, HunkSides> hunkSides_;
+    std::unique_ptr<DiffFiles> files_;  // reads the selection; never replaced
     std::map<std::string, std::uint64_t> hunkSidesAsked_;
-    std::optional<std::string> loadingFile_;
-    std::optional<APIError> fileError_;
     PatchLayout layout_ = PatchLayout::Unified;
-    std::map<std::string, PatchState> states_;
     int focusRequest_ = 0;
     std::optional<GitStatus> status_;
     OpenLink open_;
-    std::map<std::string, PatchSource> sources_;
     std::map<std::string, PatchAnchor> scrollMemory_;
-    std::vector<std::pair<DocumentKey, Documents>> documentCache_;
-    std::vector<std::string> documentPaths_;
     std::map<std::string, WantedDocuments> wantedDocuments_;
     std::set<std::string> buildingDocuments_;
     DocumentsReady documentsReady_;
-    std::uint64_t documentGeneration_ = 0;
-    std::vector<std::string> recentFiles_;
     // Each load's number; only the newest applies what it got.
     std::uint64_t loadSerial_ = 0;
     std::uint64_t statusTaken_ = 0;  // moves with every status taken in place

@@ -24,17 +24,16 @@ DiffCardModel::DocumentKey DiffCardModel::keyFor(const std::string& path, PatchL
 }
 
 PatchState DiffCardModel::patchState(const std::string& path) const {
-    const auto stored = states_.find(path);
-    PatchState state = stored == states_.end() ? PatchState{} : stored->second;
+    PatchState state = files_->state(path);
     const std::optional<StageState> stage = staging_->stageState(path);
     if (!stage || *stage == StageState::Conflicted || !staging_->canStage()) return state;
     std::vector<GitStageCommand> actions;
     if (*stage != StageState::Staged) actions.push_back(GitStageCommand::Stage);
     if (*stage != StageState::Unstaged) actions.push_back(GitStageCommand::Unstage);
     if (staging_->canDiscard()) actions.push_back(GitStageCommand::Discard);
-    const auto sides = hunkSides_.find(path);
-    const auto diff = files_.find(path);
-    if (*stage == StageState::Partial && sides != hunkSides_.end() && diff != files_.end()) {
+    const auto sides = files_->hunkSides().find(path);
+    const auto diff = files_->diffs().find(path);
+    if (*stage == StageState::Partial && sides != files_->hunkSides().end() && diff != files_->diffs().end()) {
         // Each hunk by itself: a staged one has nothing left to stage or
         // roll back, an unstaged one nothing to unstage.
         const auto& hunks = diff->second.hunks;
@@ -53,13 +52,12 @@ PatchState DiffCardModel::patchState(const std::string& path) const {
 }
 
 std::optional<DiffCardModel::Documents> DiffCardModel::documents(const std::string& path, DocumentsReady onReady) {
-    if (!sources_.contains(path)) return std::nullopt;
+    if (!files_->sources().contains(path)) return std::nullopt;
     const ContextFile* context = context_->find(path);
     const DocumentKey key = keyFor(path, layout_, patchState(path), context);
-    for (const auto& [cachedKey, documents] : documentCache_) {
-        if (cachedKey != key) continue;
+    if (const Documents* cached = files_->cached(key)) {
         wantedDocuments_.erase(path);
-        return documents;
+        return *cached;
     }
     documentsReady_ = std::move(onReady);
     wantedDocuments_[path] = WantedDocuments{key, context ? std::optional<ContextFile>(*context) : std::nullopt};
@@ -69,10 +67,10 @@ std::optional<DiffCardModel::Documents> DiffCardModel::documents(const std::stri
 
 void DiffCardModel::buildDocuments(const std::string& path) {
     const auto wanted = wantedDocuments_.find(path);
-    const auto source = sources_.find(path);
-    if (wanted == wantedDocuments_.end() || source == sources_.end()) return;
+    const auto source = files_->sources().find(path);
+    if (wanted == wantedDocuments_.end() || source == files_->sources().end()) return;
     buildingDocuments_.insert(path);
-    auto started = runDocumentBuild(path, wanted->second, source->second, documentGeneration_);
+    auto started = runDocumentBuild(path, wanted->second, source->second, files_->generation());
 }
 
 QCoro::Task<> DiffCardModel::runDocumentBuild(std::string path, WantedDocuments wanted, PatchSource source,
@@ -87,7 +85,8 @@ QCoro::Task<> DiffCardModel::runDocumentBuild(std::string path, WantedDocuments 
     if (!self) co_return;
     buildingDocuments_.erase(path);
     const auto now = wantedDocuments_.find(path);
-    if (generation != documentGeneration_ || !sources_.contains(path) || now == wantedDocuments_.end()) co_return;
+    if (generation != files_->generation() || !files_->sources().contains(path) || now == wantedDocuments_.end())
+        co_return;
     if (now->second.key != wanted.key) {
         // Something changed while it was built (a hunk, the layout, the
         // context, the font): build what is wanted now instead.
@@ -95,38 +94,17 @@ QCoro::Task<> DiffCardModel::runDocumentBuild(std::string path, WantedDocuments 
         co_return;
     }
     wantedDocuments_.erase(now);
-    storeDocuments(*built, wanted.key);
+    files_->storeDocuments(*built, wanted.key);
     if (documentsReady_) {
         const DocumentsReady ready = documentsReady_;
         ready(path, *built);
     }
 }
 
-void DiffCardModel::storeDocuments(Documents documents, const DocumentKey& key) {
-    std::erase_if(documentCache_, [&key](const auto& entry) {
-        return entry.first.path == key.path && entry.first.layout == key.layout;
-    });
-    documentCache_.emplace_back(key, std::move(documents));
-    std::erase(documentPaths_, key.path);
-    documentPaths_.push_back(key.path);
-    while (documentPaths_.size() > kDocumentPaths) {
-        const std::string oldest = documentPaths_.front();
-        documentPaths_.erase(documentPaths_.begin());
-        std::erase_if(documentCache_, [&oldest](const auto& entry) { return entry.first.path == oldest; });
-    }
-}
-
-void DiffCardModel::writeState(const std::string& path, PatchState state) {
-    const auto stored = states_.find(path);
-    if (stored != states_.end() && stored->second == state) return;
-    states_[path] = std::move(state);
-    Q_EMIT statesChanged();
-}
-
 void DiffCardModel::toggleHunk(const std::string& path, int hunk) {
-    PatchState state = states_.contains(path) ? states_.at(path) : PatchState{};
+    PatchState state = files_->state(path);
     if (!state.collapsed.erase(hunk)) state.collapsed.insert(hunk);
-    writeState(path, std::move(state));
+    files_->writeState(path, std::move(state));
 }
 
 namespace {
@@ -140,37 +118,37 @@ std::set<int> diffDocumentsAllHunks(const GitFileDiff& diff) {
 }  // namespace
 
 void DiffCardModel::collapseAll(const std::string& path, int hunk) {
-    const auto diff = files_.find(path);
-    if (diff == files_.end()) return;
-    PatchState state = states_.contains(path) ? states_.at(path) : PatchState{};
+    const auto diff = files_->diffs().find(path);
+    if (diff == files_->diffs().end()) return;
+    PatchState state = files_->state(path);
     state.collapsed = state.collapsed.contains(hunk) ? std::set<int>{} : diffDocumentsAllHunks(diff->second);
-    writeState(path, std::move(state));
+    files_->writeState(path, std::move(state));
 }
 
 void DiffCardModel::toggleAllHunks(const std::string& path) {
-    const auto diff = files_.find(path);
-    if (diff == files_.end()) return;
-    PatchState state = states_.contains(path) ? states_.at(path) : PatchState{};
+    const auto diff = files_->diffs().find(path);
+    if (diff == files_->diffs().end()) return;
+    PatchState state = files_->state(path);
     const bool allCollapsed = state.collapsed.size() == diff->second.hunks.size();
     state.collapsed = allCollapsed ? std::set<int>{} : diffDocumentsAllHunks(diff->second);
-    writeState(path, std::move(state));
+    files_->writeState(path, std::move(state));
 }
 
 void DiffCardModel::perform(const PatchAction& action, const std::string& path) {
     switch (action.kind) {
         case PatchAction::Kind::Toggle: toggleHunk(path, action.hunk); return;
         case PatchAction::Kind::Reveal: {
-            PatchState state = states_.contains(path) ? states_.at(path) : PatchState{};
+            PatchState state = files_->state(path);
             state.down[action.gap] += action.down;
             state.up[action.gap] += action.up;
-            writeState(path, std::move(state));
+            files_->writeState(path, std::move(state));
             // Revealed lines come from the file's whole text.
             if (!context_->find(path)) auto started = context_->load(path);
             return;
         }
         case PatchAction::Kind::Hunk: {
-            const auto diff = files_.find(path);
-            if (diff == files_.end() || action.hunk < 0 ||
+            const auto diff = files_->diffs().find(path);
+            if (diff == files_->diffs().end() || action.hunk < 0 ||
                 action.hunk >= static_cast<int>(diff->second.hunks.size()) || !staging_->onStage())
                 return;
             const GitHunk& hunk = diff->second.hunks[static_cast<std::size_t>(action.hunk)];

@@ -1,6 +1,6 @@
 // DiffCardModel: selecting files, loading one file's diff with its patch
-// source and first documents, the 12 recent files and stepping through the
-// list. A file diff is applied only while the card's generation and the
+// source and first documents into the per-file store, and stepping through
+// the list. A file diff is applied only while the card's generation and the
 // summary's ends are the ones it was asked under and no newer request for
 // the same path was made.
 
@@ -27,13 +27,13 @@ const GitFileChange* DiffCardModel::change(const std::string& path) const {
 
 DiffCardModel::AskedUnder DiffCardModel::askedNow() const {
     const std::optional<GitDiffSummary>& summary = result_->summary();
-    return AskedUnder{documentGeneration_, summary ? summary->base : std::string(),
+    return AskedUnder{files_->generation(), summary ? summary->base : std::string(),
                       summary ? summary->head : std::string()};
 }
 
 bool DiffCardModel::stillCurrent(const AskedUnder& asked) const {
     const std::optional<GitDiffSummary>& summary = result_->summary();
-    return summary && asked.generation == documentGeneration_ && asked.base == summary->base &&
+    return summary && asked.generation == files_->generation() && asked.base == summary->base &&
            asked.head == summary->head;
 }
 
@@ -43,8 +43,8 @@ void DiffCardModel::selectFile(const std::string& path) {
     setSelectedPath(path);
     blame_->clearError();
     context_->setError(std::nullopt);
-    if (files_.contains(path)) {
-        rememberRecent(path);
+    if (files_->diffs().contains(path)) {
+        files_->rememberRecent(path);
         auto sides = loadHunkSides(path);
     } else {
         auto started = loadFileDiff(path);
@@ -57,7 +57,7 @@ QCoro::Task<> DiffCardModel::loadFileDiff(std::string path) {
     if (!found) co_return;
     QPointer<DiffCardModel> self(this);
     const GitFileChange fileChange = *found;
-    setLoadingFile(path);
+    files_->setLoadingFile(path);
     const AskedUnder asked = askedNow();
     const std::uint64_t request = ++fileSerial_;
     fileRequests_[path] = request;
@@ -68,7 +68,7 @@ QCoro::Task<> DiffCardModel::loadFileDiff(std::string path) {
         const auto newest = fileRequests_.find(path);
         if (newest == fileRequests_.end() || newest->second != request) return;
         fileRequests_.erase(newest);
-        if (loadingFile_ == path) setLoadingFile(std::nullopt);
+        if (files_->loadingFile() == path) files_->setLoadingFile(std::nullopt);
     };
     const auto current = [this, &path, &asked, request] {
         const auto newest = fileRequests_.find(path);
@@ -86,15 +86,13 @@ QCoro::Task<> DiffCardModel::loadFileDiff(std::string path) {
         co_return;
     }
     if (!answer) {
-        fileError_ = answer.error();
-        files_.erase(path);
-        Q_EMIT filesChanged();
+        files_->fail(path, answer.error());
         finish();
         co_return;
     }
 
     // Sides read for the file's former diff would name other hunks.
-    hunkSides_.erase(path);
+    files_->dropHunkSides(path);
     const PatchLayout layout = layout_;
     const PatchState state = patchState(path);
     const ContextFile* held = context_->find(path);
@@ -119,12 +117,8 @@ QCoro::Task<> DiffCardModel::loadFileDiff(std::string path) {
         co_return;
     }
 
-    sources_[path] = std::move(built->source);
-    storeDocuments(std::move(built->documents), key);
-    const GitFileDiff& diff = files_[path] = std::move(*answer);
-    rememberRecent(path);
-    fileError_.reset();
-    Q_EMIT filesChanged();
+    const GitFileDiff& diff =
+        files_->take(path, std::move(*answer), std::move(built->source), std::move(built->documents), key);
 
     // A new file's counts are known once its diff is.
     if (fileChange.untracked && !fileChange.additions) result_->countAdded(path, diff);
@@ -133,14 +127,14 @@ QCoro::Task<> DiffCardModel::loadFileDiff(std::string path) {
 }
 
 QCoro::Task<> DiffCardModel::loadHunkSides(std::string path) {
-    if (!staging_->canStage() || staging_->stageState(path) != StageState::Partial || !files_.contains(path) ||
-        hunkSides_.contains(path))
+    if (!staging_->canStage() || staging_->stageState(path) != StageState::Partial ||
+        !files_->diffs().contains(path) || files_->hunkSides().contains(path))
         co_return;
     QPointer<DiffCardModel> self(this);
     const std::uint64_t asked = ++fileSerial_;
     hunkSidesAsked_[path] = asked;
     auto read = [repo = repoID_, path](TolvanClient& c) {
-        HunkSides sides;
+        DiffFiles::HunkSides sides;
         sides.staged = c.fileDiff(repo, "HEAD", "INDEX", false, path, std::nullopt);
         sides.unstaged = c.fileDiff(repo, "INDEX", "WORKTREE", false, path, std::nullopt);
         return sides;
@@ -151,9 +145,8 @@ QCoro::Task<> DiffCardModel::loadHunkSides(std::string path) {
     if (newest == hunkSidesAsked_.end() || newest->second != asked) co_return;
     hunkSidesAsked_.erase(newest);
     // Without the sides the file-wide offers stay; the step checks again.
-    if (!answer || !files_.contains(path) || staging_->stageState(path) != StageState::Partial) co_return;
-    hunkSides_[path] = std::move(*answer);
-    Q_EMIT filesChanged();
+    if (!answer || !files_->diffs().contains(path) || staging_->stageState(path) != StageState::Partial) co_return;
+    files_->setHunkSides(path, std::move(*answer));
 }
 
 std::vector<std::string> DiffCardModel::listedPaths() const {
@@ -175,30 +168,6 @@ void DiffCardModel::stepSelection(int delta) {
     }
     if (selectedPath_ == list[target]) return;
     selectFile(list[target]);
-}
-
-void DiffCardModel::rememberRecent(const std::string& path) {
-    std::erase(recentFiles_, path);
-    recentFiles_.push_back(path);
-    while (recentFiles_.size() > kRecentFiles) {
-        const auto drop = std::find_if(recentFiles_.begin(), recentFiles_.end(),
-                                       [this](const std::string& p) { return !selectedPath_ || p != *selectedPath_; });
-        if (drop == recentFiles_.end()) break;
-        const std::string dropped = *drop;
-        recentFiles_.erase(drop);
-        dropFile(dropped);
-    }
-}
-
-void DiffCardModel::dropFile(const std::string& path) {
-    if (files_.erase(path)) Q_EMIT filesChanged();
-    sources_.erase(path);
-    if (states_.erase(path)) Q_EMIT statesChanged();
-    context_->drop(path);
-    blame_->drop(path);
-    std::erase(documentPaths_, path);
-    std::erase_if(documentCache_, [&path](const auto& entry) { return entry.first.path == path; });
-    wantedDocuments_.erase(path);
 }
 
 }  // namespace tolvan::ui

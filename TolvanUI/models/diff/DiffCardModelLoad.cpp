@@ -69,24 +69,12 @@ void DiffCardModel::applySummary(GitDiffSummary next, std::optional<GitStatus> s
     context_->forgetError();
 
     // The shown file's diff stays on screen while its fresh one loads.
-    std::optional<std::pair<std::string, GitFileDiff>> shown;
-    if (selectedPath_ && lists(*selectedPath_)) {
-        if (const auto found = files_.find(*selectedPath_); found != files_.end()) shown.emplace(*found);
-    }
-    files_.clear();
-    if (shown) files_.insert(std::move(*shown));
-    Q_EMIT filesChanged();
-
-    states_.clear();
-    Q_EMIT statesChanged();
+    files_->keepOnly(selectedPath_ && lists(*selectedPath_) ? selectedPath_ : std::nullopt);
+    files_->clearStates();
     context_->clear();
-    sources_.clear();
-    conflicts_->clear();
-    recentFiles_.clear();
-    documentCache_.clear();
-    documentPaths_.clear();
+    files_->clearDocuments();
     wantedDocuments_.clear();
-    ++documentGeneration_;
+    conflicts_->clear();
 
     if (!selectedPath_ || !lists(*selectedPath_)) {
         const std::vector<std::string> ordered = ChangedFileTree::orderedPaths(result_->summary()->files, {});

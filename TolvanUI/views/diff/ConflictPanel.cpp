@@ -146,8 +146,8 @@ void ConflictPanel::loadSides() {
 }
 
 void ConflictPanel::refresh() {
-    const auto file = diff_.files().find(path_);
-    title_->setText(ConflictPanelText::title(path_, file == diff_.files().end() ? nullptr : &file->second));
+    const auto file = diff_.files().diffs().find(path_);
+    title_->setText(ConflictPanelText::title(path_, file == diff_.files().diffs().end() ? nullptr : &file->second));
     const auto conflict = diff_.conflicts().conflicts().find(path_);
     const GitConflict* sides = conflict == diff_.conflicts().conflicts().end() ? nullptr : &conflict->second;
     ours_->setText(ConflictPanelText::sideLabel(sides, GitConflictSide::Ours));

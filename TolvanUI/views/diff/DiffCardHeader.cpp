@@ -245,8 +245,8 @@ void DiffCardHeader::fillMoreMenu(QMenu& menu) {
     // Alt+click on a hunk header does this too; the menu is its way without a mouse.
     QAction* collapse = menu.addAction(DiffCardHeaderTexts::collapseAllTitle());
     const auto& path = diff_.selectedPath();
-    const auto loaded = path ? diff_.files().find(*path) : diff_.files().end();
-    collapse->setEnabled(loaded != diff_.files().end() && !loaded->second.hunks.empty() && tab_ == Tab::Files);
+    const auto loaded = path ? diff_.files().diffs().find(*path) : diff_.files().diffs().end();
+    collapse->setEnabled(loaded != diff_.files().diffs().end() && !loaded->second.hunks.empty() && tab_ == Tab::Files);
     connect(collapse, &QAction::triggered, this, [self] {
         if (self) self->toggleAllHunks();
     });

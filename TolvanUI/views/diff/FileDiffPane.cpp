@@ -249,8 +249,8 @@ void FileDiffPane::refreshHeader(const GitFileChange& change) {
         additions_->setText(FileDiffPaneTexts::additions(*change.additions));
         deletions_->setText(FileDiffPaneTexts::deletions(*change.deletions));
     }
-    const auto loaded = diff_.files().find(change.path);
-    collapse_->setVisible(loaded != diff_.files().end() && loaded->second.hunks.size() > 1);
+    const auto loaded = diff_.files().diffs().find(change.path);
+    collapse_->setVisible(loaded != diff_.files().diffs().end() && loaded->second.hunks.size() > 1);
 
     const std::optional<QString>& problem = diff_.blame().error() ? diff_.blame().error() : diff_.context().error();
     error_->setVisible(problem.has_value());
@@ -288,7 +288,7 @@ void FileDiffPane::refreshContent(const GitFileChange& change) {
         showContent(Shows::Conflict, conflictHolder_);
         return;
     }
-    if (const auto loaded = diff_.files().find(path); loaded != diff_.files().end()) {
+    if (const auto loaded = diff_.files().diffs().find(path); loaded != diff_.files().diffs().end()) {
         if (loaded->second.isBinary) {
             fileNote_->setText(FileDiffPaneTexts::binaryNote());
             showContent(Shows::FileNote, fileNote_);
@@ -301,12 +301,12 @@ void FileDiffPane::refreshContent(const GitFileChange& change) {
         return;
     }
     // A failed diff shows only while no other file's diff is on its way.
-    if (diff_.fileError() && !diff_.loadingFile()) {
-        if (!errorBox_ || shownError_ != diff_.fileError()) {
+    if (diff_.files().error() && !diff_.files().loadingFile()) {
+        if (!errorBox_ || shownError_ != diff_.files().error()) {
             delete errorBox_;
-            errorBox_ = new ErrorBox(*diff_.fileError(), std::nullopt, errorHolder_);
+            errorBox_ = new ErrorBox(*diff_.files().error(), std::nullopt, errorHolder_);
             errorHolder_->layout()->addWidget(errorBox_);
-            shownError_ = diff_.fileError();
+            shownError_ = diff_.files().error();
         }
         showContent(Shows::Error, errorHolder_);
         return;

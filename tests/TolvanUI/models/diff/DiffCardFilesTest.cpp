@@ -23,18 +23,18 @@ TEST(DiffCardFiles, AFileDiffAskedBeforeAReloadIsDropped) {
     card.client->deferNext("fileDiff");
     card.model->selectFile("b.c");
     card.drain();
-    EXPECT_EQ(card.model->loadingFile(), "b.c");
+    EXPECT_EQ(card.model->files().loadingFile(), "b.c");
 
     card.client->respondAlways("fileDiff", [](const tolvan::testing::FakeCall& call) {
         return diffOf(call.args.at(4).get<std::string>(), "fresh");
     });
     card.load(diffSummary("HEAD", "WORKTREE", {"a.c", "b.c"}));
-    ASSERT_EQ(card.model->files().at("b.c").hunks.front().lines.back().text, "fresh");
+    ASSERT_EQ(card.model->files().diffs().at("b.c").hunks.front().lines.back().text, "fresh");
     ASSERT_TRUE(card.client->release("fileDiff"));  // the answer from before the reload
     card.drain();
-    EXPECT_EQ(card.model->files().at("b.c").hunks.front().lines.back().text, "fresh");
-    EXPECT_EQ(card.model->sources().at("b.c").file.hunks.front().lines.back().text, "fresh");
-    EXPECT_EQ(card.model->loadingFile(), std::nullopt);
+    EXPECT_EQ(card.model->files().diffs().at("b.c").hunks.front().lines.back().text, "fresh");
+    EXPECT_EQ(card.model->files().sources().at("b.c").file.hunks.front().lines.back().text, "fresh");
+    EXPECT_EQ(card.model->files().loadingFile(), std::nullopt);
 }
 
 TEST(DiffCardFiles, ANewerRequestForThePathWinsOverASlowOne) {
@@ -48,19 +48,19 @@ TEST(DiffCardFiles, ANewerRequestForThePathWinsOverASlowOne) {
     card.drain();
     ASSERT_TRUE(card.client->release("fileDiff"));
     card.drain();
-    EXPECT_EQ(card.model->files().at("a.c").hunks.front().lines.back().text, "quick");
+    EXPECT_EQ(card.model->files().diffs().at("a.c").hunks.front().lines.back().text, "quick");
 }
 
 TEST(DiffCardFiles, AFailedFileDiffForgetsTheOldDiffAndAFileOutsideTheSummaryIsNeverAsked) {
     DiffCard card;
     card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}));
-    ASSERT_TRUE(card.model->files().contains("a.c"));
+    ASSERT_TRUE(card.model->files().diffs().contains("a.c"));
     card.client->fail("fileDiff", tolvan::testing::FakeFailure::Busy);
     auto failing = card.model->loadFileDiff("a.c");
     card.drain();
-    EXPECT_FALSE(card.model->files().contains("a.c"));
-    ASSERT_TRUE(card.model->fileError());
-    EXPECT_EQ(card.model->loadingFile(), std::nullopt);
+    EXPECT_FALSE(card.model->files().diffs().contains("a.c"));
+    ASSERT_TRUE(card.model->files().error());
+    EXPECT_EQ(card.model->files().loadingFile(), std::nullopt);
 
     card.client->clearCalls();
     auto outside = card.model->loadFileDiff("elsewhere.c");
@@ -68,7 +68,7 @@ TEST(DiffCardFiles, AFailedFileDiffForgetsTheOldDiffAndAFileOutsideTheSummaryIsN
     EXPECT_EQ(card.client->callCount("fileDiff"), 0u);
     auto again = card.model->loadFileDiff("a.c");
     card.drain();
-    EXPECT_FALSE(card.model->fileError());
+    EXPECT_FALSE(card.model->files().error());
 }
 
 TEST(DiffCardFiles, KeepsTheDataOfTwelveRecentFilesAndNeverDropsTheSelectedOne) {
@@ -79,26 +79,27 @@ TEST(DiffCardFiles, KeepsTheDataOfTwelveRecentFilesAndNeverDropsTheSelectedOne) 
         card.model->selectFile(path);
         card.drain();
     }
-    EXPECT_EQ(card.model->recentFiles().size(), DiffCardModel::kRecentFiles);
-    EXPECT_EQ(card.model->recentFiles().front(), "f3.c");
-    EXPECT_EQ(card.model->files().size(), 12u);
-    EXPECT_EQ(card.model->sources().size(), 12u);
-    EXPECT_FALSE(card.model->files().contains("f1.c"));
-    EXPECT_LE(card.model->documentPaths().size(), DiffCardModel::kDocumentPaths);
-    EXPECT_FALSE(std::count(card.model->documentPaths().begin(), card.model->documentPaths().end(), "f2.c"));
+    EXPECT_EQ(card.model->files().recent().size(), DiffCardModel::kRecentFiles);
+    EXPECT_EQ(card.model->files().recent().front(), "f3.c");
+    EXPECT_EQ(card.model->files().diffs().size(), 12u);
+    EXPECT_EQ(card.model->files().sources().size(), 12u);
+    EXPECT_FALSE(card.model->files().diffs().contains("f1.c"));
+    EXPECT_LE(card.model->files().documentPaths().size(), DiffCardModel::kDocumentPaths);
+    const std::vector<std::string>& held = card.model->files().documentPaths();
+    EXPECT_FALSE(std::count(held.begin(), held.end(), "f2.c"));
 
     // A held file is shown again without a request and becomes the most recent.
     card.client->clearCalls();
     card.model->selectFile("f5.c");
     card.drain();
     EXPECT_EQ(card.client->callCount("fileDiff"), 0u);
-    EXPECT_EQ(card.model->recentFiles().back(), "f5.c");
+    EXPECT_EQ(card.model->files().recent().back(), "f5.c");
     // A dropped one is asked again.
     card.model->selectFile("f1.c");
     card.drain();
     EXPECT_EQ(card.fileDiffPaths(), std::vector<std::string>{"f1.c"});
-    EXPECT_EQ(card.model->recentFiles().size(), 12u);
-    EXPECT_TRUE(card.model->files().contains("f5.c"));
+    EXPECT_EQ(card.model->files().recent().size(), 12u);
+    EXPECT_TRUE(card.model->files().diffs().contains("f5.c"));
 }
 
 TEST(DiffCardFiles, DocumentsAreCachedPerPathAndLayoutForAtMostTwelvePaths) {
@@ -111,9 +112,9 @@ TEST(DiffCardFiles, DocumentsAreCachedPerPathAndLayoutForAtMostTwelvePaths) {
     }
     // The 13th path pushed out the oldest documents (f1.c, though it stays
     // selected), and leaving the recent files took f2.c's with its diff.
-    EXPECT_EQ(card.model->documentPaths().size(), 11u);
-    EXPECT_EQ(card.model->documentPaths().front(), "f3.c");
-    EXPECT_EQ(card.model->cachedDocumentSets(), 11u);
+    EXPECT_EQ(card.model->files().documentPaths().size(), 11u);
+    EXPECT_EQ(card.model->files().documentPaths().front(), "f3.c");
+    EXPECT_EQ(card.model->files().cachedDocumentSets(), 11u);
 
     // The split layout adds a second set for the path, not a third.
     card.model->setLayout(PatchLayout::Split);
@@ -130,7 +131,7 @@ TEST(DiffCardFiles, DocumentsAreCachedPerPathAndLayoutForAtMostTwelvePaths) {
     EXPECT_EQ(got[0]->side(), PatchDocument::Side::Old);
     EXPECT_EQ(got[1]->side(), PatchDocument::Side::New);
     EXPECT_FALSE(got[1]->isCollapsedHeader(got[1]->headers().at(0)));
-    EXPECT_EQ(card.model->cachedDocumentSets(), 12u);
+    EXPECT_EQ(card.model->files().cachedDocumentSets(), 12u);
     // Asked again unchanged, the very same documents come from the cache at once.
     const auto cached = card.model->documents("f13.c", onReady);
     ASSERT_TRUE(cached);
@@ -141,7 +142,7 @@ TEST(DiffCardFiles, DocumentsAreCachedPerPathAndLayoutForAtMostTwelvePaths) {
     EXPECT_FALSE(card.model->documents("f13.c", onReady));
     card.drain();
     EXPECT_EQ(ready, 2);
-    EXPECT_EQ(card.model->cachedDocumentSets(), 12u);
+    EXPECT_EQ(card.model->files().cachedDocumentSets(), 12u);
     // Built for the split layout with the hunk collapsed and no context.
     ASSERT_EQ(got.size(), 2u);
     EXPECT_NE(got[1], before[1]);
@@ -185,11 +186,11 @@ TEST(DiffCardFiles, AReloadDuringABuildThrowsTheBuildAway) {
     card.work->holding = false;
     card.client->respondAlways("fileDiff", [](const tolvan::testing::FakeCall&) { return diffOf("a.c", "fresh"); });
     card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}));
-    const auto afterReload = card.model->cachedDocumentSets();
+    const auto afterReload = card.model->files().cachedDocumentSets();
     card.work->releaseOne();  // the build from before the reload, of the old diff
     card.drain();
     EXPECT_EQ(ready, 0);
-    EXPECT_EQ(card.model->cachedDocumentSets(), afterReload);
+    EXPECT_EQ(card.model->files().cachedDocumentSets(), afterReload);
     EXPECT_FALSE(card.model->isBuildingDocuments("a.c"));
 
     // What the card shows now is built from the reloaded diff.

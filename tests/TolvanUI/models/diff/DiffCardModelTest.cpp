@@ -34,13 +34,13 @@ TEST(DiffCardModel, ASlowLoadOvertakenByAReloadChangesNothing) {
     EXPECT_EQ(card.model->result().summary()->files.front().path, "new.c");
     EXPECT_EQ(card.model->selected(), "new.c");
     EXPECT_FALSE(card.model->result().loading());
-    const auto generation = card.model->documentGeneration();
+    const auto generation = card.model->files().generation();
 
     ASSERT_TRUE(card.client->release("diffFiles"));
     card.drain();
     EXPECT_EQ(card.model->result().summary()->files.front().path, "new.c");
     EXPECT_EQ(card.model->selected(), "new.c");
-    EXPECT_EQ(card.model->documentGeneration(), generation);
+    EXPECT_EQ(card.model->files().generation(), generation);
     EXPECT_EQ(card.fileDiffPaths(), std::vector<std::string>{"new.c"});
     EXPECT_FALSE(card.model->result().loading());
 }
@@ -67,7 +67,7 @@ TEST(DiffCardModel, SelectionAndTheShownDiffStayAcrossAReload) {
     EXPECT_EQ(card.model->selected(), "a.c");
     card.model->selectFile("b.c");
     card.drain();
-    ASSERT_TRUE(card.model->files().contains("b.c"));
+    ASSERT_TRUE(card.model->files().diffs().contains("b.c"));
 
     card.client->deferNext("fileDiff");
     card.filesAnswer = diffSummary("HEAD", "WORKTREE", {"a.c", "b.c"});
@@ -75,19 +75,19 @@ TEST(DiffCardModel, SelectionAndTheShownDiffStayAcrossAReload) {
     card.drain();
     // While its fresh diff loads, the shown file keeps its diff; others go.
     EXPECT_EQ(card.model->selected(), "b.c");
-    EXPECT_TRUE(card.model->files().contains("b.c"));
-    EXPECT_FALSE(card.model->files().contains("a.c"));
-    EXPECT_EQ(card.model->loadingFile(), "b.c");
+    EXPECT_TRUE(card.model->files().diffs().contains("b.c"));
+    EXPECT_FALSE(card.model->files().diffs().contains("a.c"));
+    EXPECT_EQ(card.model->files().loadingFile(), "b.c");
     ASSERT_TRUE(card.client->release("fileDiff"));
     card.drain();
-    EXPECT_EQ(card.model->loadingFile(), std::nullopt);
+    EXPECT_EQ(card.model->files().loadingFile(), std::nullopt);
     EXPECT_EQ(card.model->selected(), "b.c");
 
     // Its changes were committed: the first file of the list is shown.
     card.load(diffSummary("HEAD", "WORKTREE", {"c.c"}));
     EXPECT_EQ(card.model->selected(), "c.c");
-    EXPECT_FALSE(card.model->files().contains("b.c"));
-    EXPECT_TRUE(card.model->files().contains("c.c"));
+    EXPECT_FALSE(card.model->files().diffs().contains("b.c"));
+    EXPECT_TRUE(card.model->files().diffs().contains("c.c"));
 
     card.client->clearCalls();
     card.load(diffSummary("HEAD", "WORKTREE", {}));
@@ -167,7 +167,7 @@ TEST(DiffCardModel, AFailedReloadKeepsDiffsSelectionAndStatus) {
     ASSERT_TRUE(card.model->result().error());
     EXPECT_EQ(card.model->result().error()->code, "not_found");
     EXPECT_EQ(card.model->selected(), "a.c");
-    EXPECT_TRUE(card.model->files().contains("a.c"));
+    EXPECT_TRUE(card.model->files().diffs().contains("a.c"));
     ASSERT_TRUE(card.model->status());
     EXPECT_EQ(card.model->status()->entries.size(), 1u);
     EXPECT_FALSE(card.model->result().loading());

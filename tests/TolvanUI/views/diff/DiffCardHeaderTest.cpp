@@ -188,7 +188,7 @@ TEST(DiffCardHeader, TheMoreMenuOffersLayoutBlameHunksLogAndReload) {
     EXPECT_TRUE(v.card.model->blame().on());
     // What Alt+click on a hunk header does, from the menu.
     diffCardHeaderAction(menu, QStringLiteral("Collapse or Expand All Hunks"))->trigger();
-    EXPECT_EQ(v.card.model->states().at("a.c").collapsed, (std::set<int>{0, 1}));
+    EXPECT_EQ(v.card.model->files().states().at("a.c").collapsed, (std::set<int>{0, 1}));
     diffCardHeaderAction(menu, QStringLiteral("Log of working tree"))->trigger();
     ASSERT_FALSE(v.links.empty());
     EXPECT_EQ(v.links.back(), GitLink::log());

@@ -64,7 +64,7 @@ TEST(FileDiffPane, SelectingAFileShowsItsHeader) {
     EXPECT_EQ(pane->deletionsLabel()->text(), QStringLiteral("\u22125"));
     ASSERT_TRUE(pane->collapseButton()->isVisible());
     QTest::mouseClick(pane->collapseButton(), Qt::LeftButton);
-    EXPECT_EQ(v.card.model->states().at("lib/new.txt").collapsed, (std::set<int>{0, 1}));
+    EXPECT_EQ(v.card.model->files().states().at("lib/new.txt").collapsed, (std::set<int>{0, 1}));
 
     // Copy Path puts the window's text for the file on the clipboard.
     QTest::mouseClick(pane->copyButton(), Qt::LeftButton);

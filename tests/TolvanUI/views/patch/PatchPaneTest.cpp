@@ -128,7 +128,7 @@ TEST(PatchPane, CollapsingAHunkByItsHeaderKeepsTheHeaderInPlace) {
     const double before = rig.offsetOf(header);
     QTest::mouseClick(rig.first().textView(), Qt::LeftButton, {}, rig.at(header, QStringLiteral("@@")));
     rig.card.drain();
-    ASSERT_EQ(rig.card.model->states().at("a.c").collapsed, std::set<int>{2});
+    ASSERT_EQ(rig.card.model->files().states().at("a.c").collapsed, std::set<int>{2});
     ASSERT_TRUE(rig.doc().isCollapsedHeader(rig.headerRow(2)));
     EXPECT_NEAR(rig.offsetOf(rig.headerRow(2)), before, 1.0);
 }
@@ -143,14 +143,14 @@ TEST(PatchPane, AClickOnAHunksStageLabelReachesTheModelWithTheHunkAsShown) {
     QTest::mouseClick(rig.first().textView(), Qt::LeftButton, {}, rig.at(header, QStringLiteral("stage")));
     ASSERT_EQ(rig.staged.size(), 1u);
     const DiffStageRequest& sent = rig.staged[0];
-    const GitHunk& shown = rig.card.model->files().at("a.c").hunks[3];
+    const GitHunk& shown = rig.card.model->files().diffs().at("a.c").hunks[3];
     EXPECT_EQ(sent.request.command, GitStageCommand::Stage);
     EXPECT_EQ(sent.request.paths, std::vector<std::string>{"a.c"});
     EXPECT_EQ(sent.request.hunk, (GitHunkRange{shown.oldStart, shown.oldCount, shown.newStart, shown.newCount}));
     ASSERT_TRUE(sent.hunk);
     EXPECT_EQ(*sent.hunk, shown);
     // What the window checks before it sends holds for the diff shown.
-    EXPECT_FALSE(GitActions::hunkRefusal(rig.card.model->files().at("a.c"), sent));
+    EXPECT_FALSE(GitActions::hunkRefusal(rig.card.model->files().diffs().at("a.c"), sent));
 
     // "s" stages the hunk at the caret and moves the caret to the next one.
     rig.staged.clear();
@@ -159,14 +159,14 @@ TEST(PatchPane, AClickOnAHunksStageLabelReachesTheModelWithTheHunkAsShown) {
     rig.first().textView()->setCaret(rig.doc().starts()[static_cast<std::size_t>(rig.headerRow(1)) + 1]);
     QTest::keyClick(rig.first().textView(), Qt::Key_S);
     ASSERT_EQ(rig.staged.size(), 1u);
-    EXPECT_EQ(*rig.staged[0].hunk, rig.card.model->files().at("a.c").hunks[1]);
+    EXPECT_EQ(*rig.staged[0].hunk, rig.card.model->files().diffs().at("a.c").hunks[1]);
     EXPECT_EQ(rig.doc().row(rig.first().textView()->caret()), rig.headerRow(2));
     EXPECT_NEAR(rig.offsetOf(rig.headerRow(2)), 2, 1);  // brought into view
     // With the caret off screen, "s" takes the hunk at the top.
     rig.first().scrollToY(rig.first().textView()->rect(rig.headerRow(4)).top() + 20, false);
     QTest::keyClick(rig.first().textView(), Qt::Key_S);
     ASSERT_EQ(rig.staged.size(), 2u);
-    EXPECT_EQ(*rig.staged[1].hunk, rig.card.model->files().at("a.c").hunks[4]);
+    EXPECT_EQ(*rig.staged[1].hunk, rig.card.model->files().diffs().at("a.c").hunks[4]);
     // "u" is not on offer for a file with nothing staged: nothing is sent.
     QTest::keyClick(rig.first().textView(), Qt::Key_U);
     EXPECT_EQ(rig.staged.size(), 2u);
