@@ -6,6 +6,7 @@
 #include "TolvanUI/models/runtime/WindowActions.h"
 #include "TolvanUI/models/shell/QuitController.h"
 #include "TolvanUI/models/smoke/SmokeWalk.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/grid/GridCloseAlert.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
@@ -76,7 +77,7 @@ QCoro::Task<bool> WindowSession::saveBeforeClosing() {
         if (loads.isValid() && !loads.isDone()) co_await loads.finished();
         if (!self) co_return true;
     }
-    co_return co_await model_->saveBeforeClosing();
+    co_return co_await model_->sync().saveBeforeClosing();
 }
 
 }  // namespace tolvan::ui

@@ -13,6 +13,7 @@
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/connections/ConnectionSheetState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/connections/ConnectionSheet.h"
@@ -44,7 +45,7 @@ TEST(WindowCommandsWiring, KeysInAProjectWindowActOnItsModelAndTheConnectionShee
     auto* view = window->findChild<WorkspaceView*>();
     ASSERT_NE(model, nullptr);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->syncLoopRunning(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->sync().syncLoopRunning(); }, 20'000));
 
     QTest::keyClick(window, Qt::Key_Question, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_NE(view->shortcutSheet(), nullptr);

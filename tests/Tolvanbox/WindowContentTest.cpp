@@ -8,6 +8,7 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/RootView.h"
 #include "TolvanUI/views/shell/StatusBar.h"
@@ -49,7 +50,7 @@ TEST(WindowContent, AProjectWindowLoadsFromTheBoxWhenItShows) {
     auto* model = window->findChild<AppModel*>();
     ASSERT_NE(model, nullptr);
     EXPECT_TRUE(model->projectList().ownBox());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model->syncLoopRunning(); }, 20'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->sync().syncLoopRunning(); }, 20'000));
     EXPECT_FALSE(model->banners().errorBanner().has_value());
     for (ProjectWindow* open : run.shell.windows().windows()) delete open;
 }

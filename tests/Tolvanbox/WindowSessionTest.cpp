@@ -1,6 +1,7 @@
 // A project window over the program's real in-process box: what is open
 // when the window closes is saved first, so a window opened later shows it.
 
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "Tolvanbox/WindowSession.h"
 
 #include <QTest>
@@ -42,7 +43,7 @@ protected:
 
     static std::vector<std::string> noteTexts(const AppModel& model) {
         std::vector<std::string> texts;
-        for (const Card& card : model.currentInvestigation().cards)
+        for (const Card& card : model.sync().currentInvestigation().cards)
             if (const auto* note = std::get_if<CardBody::Note>(&card.body.value)) texts.push_back(note->text);
         return texts;
     }
@@ -58,8 +59,8 @@ TEST_F(WindowSessionTest, ClosingAWindowSavesWhatIsOpenSoTheNextWindowShowsIt) {
     ASSERT_NE(session, nullptr);
     AppModel& model = session->model();
     ASSERT_TRUE(model.projectList().projectId().has_value());  // the box's own first project
-    ASSERT_TRUE(model.target().has_value());
-    EXPECT_TRUE(model.syncLoopRunning());
+    ASSERT_TRUE(model.sync().target().has_value());
+    EXPECT_TRUE(model.sync().syncLoopRunning());
 
     Card card;
     card.id = Uuid::random();
@@ -67,7 +68,7 @@ TEST_F(WindowSessionTest, ClosingAWindowSavesWhatIsOpenSoTheNextWindowShowsIt) {
     auto cards = model.workspace().cards();
     cards.push_back(model.makeWorkspaceCard(card));
     model.workspace().setCards(std::move(cards));
-    ASSERT_TRUE(model.hasUnsavedChanges(model.currentInvestigation()));
+    ASSERT_TRUE(model.sync().hasUnsavedChanges(model.sync().currentInvestigation()));
 
     QPointer<ProjectWindow> window(shell_.windows().windows().front());
     QPointer<AppModel> kept(&model);

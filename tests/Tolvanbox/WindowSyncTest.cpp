@@ -11,6 +11,7 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "Tolvanbox/DesktopBox.h"
@@ -59,9 +60,9 @@ protected:
 
     void open(AppModel& model) {
         ASSERT_TRUE(await(model.projectList().loadProjects()));
-        await(model.loadWorkspace());
+        await(model.sync().loadWorkspace());
         // The test drives each step itself, so the two windows never race.
-        await(model.stopSyncLoop());
+        await(model.sync().stopSyncLoop());
     }
 
     static void addNote(AppModel& model, std::uint8_t n, const std::string& text) {
@@ -74,7 +75,7 @@ protected:
         model.workspace().setCards(std::move(cards));
     }
 
-    static std::vector<Card> cardsOf(const AppModel& model) { return model.currentInvestigation().cards; }
+    static std::vector<Card> cardsOf(const AppModel& model) { return model.sync().currentInvestigation().cards; }
 
     tolvan::testing::TempDir dir_;
     std::unique_ptr<DesktopBox> box_;
@@ -88,30 +89,30 @@ TEST_F(WindowSync, TwoWindowsEditOneWorkspaceAndConverge) {
     auto desk = window();
     open(*laptop);
     open(*desk);
-    ASSERT_TRUE(laptop->target().has_value());
-    ASSERT_EQ(desk->target(), laptop->target());  // the remembered open workspace
+    ASSERT_TRUE(laptop->sync().target().has_value());
+    ASSERT_EQ(desk->sync().target(), laptop->sync().target());  // the remembered open workspace
 
     // One side saves, the other takes it in.
     addNote(*laptop, 1, "from the laptop");
-    ASSERT_TRUE(await(laptop->saveWorkspace(false)));
-    await(desk->checkRemoteWorkspace());
+    ASSERT_TRUE(await(laptop->sync().saveWorkspace(false)));
+    await(desk->sync().checkRemoteWorkspace());
     EXPECT_EQ(cardsOf(*desk), cardsOf(*laptop));
-    EXPECT_EQ(desk->revision(), laptop->revision());
+    EXPECT_EQ(desk->sync().revision(), laptop->sync().revision());
 
     // Both edit before either sees the other: the second save is refused.
     addNote(*laptop, 2, "second laptop card");
     desk->workspace().setNote("desk note");
-    ASSERT_TRUE(await(laptop->saveWorkspace(false)));
-    EXPECT_FALSE(await(desk->saveWorkspace(false)));
-    EXPECT_TRUE(desk->syncConflict());
-    EXPECT_FALSE(laptop->syncConflict());
-    await(desk->checkRemoteWorkspace());  // nothing is asked or taken in meanwhile
+    ASSERT_TRUE(await(laptop->sync().saveWorkspace(false)));
+    EXPECT_FALSE(await(desk->sync().saveWorkspace(false)));
+    EXPECT_TRUE(desk->sync().syncConflict());
+    EXPECT_FALSE(laptop->sync().syncConflict());
+    await(desk->sync().checkRemoteWorkspace());  // nothing is asked or taken in meanwhile
     EXPECT_EQ(cardsOf(*desk).size(), 1u);
 
     // The desk overwrites: the laptop's version is kept as a copy first.
-    await(desk->overwriteRemoteWorkspace());
-    EXPECT_FALSE(desk->syncConflict());
-    await(laptop->checkRemoteWorkspace());
+    await(desk->sync().overwriteRemoteWorkspace());
+    EXPECT_FALSE(desk->sync().syncConflict());
+    await(laptop->sync().checkRemoteWorkspace());
     EXPECT_EQ(cardsOf(*laptop), cardsOf(*desk));
     EXPECT_EQ(laptop->workspace().note(), QStringLiteral("desk note"));
     await(laptop->workspaceList().refresh());
@@ -122,18 +123,18 @@ TEST_F(WindowSync, TwoWindowsEditOneWorkspaceAndConverge) {
 
     // With both loops running and nothing changed, ticks only ask: the
     // windows stay the same.
-    laptop->startSyncLoop();
-    desk->startSyncLoop();
-    const auto revision = laptop->revision();
+    laptop->sync().startSyncLoop();
+    desk->sync().startSyncLoop();
+    const auto revision = laptop->sync().revision();
     for (int tick = 0; tick < 3; ++tick) {
         clock_.advance(std::chrono::milliseconds(1500));
         QTest::qWait(0);
         ManualClock::drain();
     }
-    await(laptop->stopSyncLoop());
-    await(desk->stopSyncLoop());
-    EXPECT_EQ(laptop->revision(), revision);
-    EXPECT_EQ(desk->revision(), revision);
+    await(laptop->sync().stopSyncLoop());
+    await(desk->sync().stopSyncLoop());
+    EXPECT_EQ(laptop->sync().revision(), revision);
+    EXPECT_EQ(desk->sync().revision(), revision);
     EXPECT_EQ(cardsOf(*laptop), cardsOf(*desk));
 }
 
@@ -143,14 +144,14 @@ TEST_F(WindowSync, ReloadDropsTheCardsHereIntoACopyAndTakesTheOtherSide) {
     open(*laptop);
     open(*desk);
     addNote(*laptop, 1, "laptop");
-    ASSERT_TRUE(await(laptop->saveWorkspace(false)));
+    ASSERT_TRUE(await(laptop->sync().saveWorkspace(false)));
     addNote(*desk, 2, "desk");
-    EXPECT_FALSE(await(desk->saveWorkspace(false)));
-    ASSERT_TRUE(desk->syncConflict());
-    await(desk->reloadRemoteWorkspace());
-    EXPECT_FALSE(desk->syncConflict());
+    EXPECT_FALSE(await(desk->sync().saveWorkspace(false)));
+    ASSERT_TRUE(desk->sync().syncConflict());
+    await(desk->sync().reloadRemoteWorkspace());
+    EXPECT_FALSE(desk->sync().syncConflict());
     EXPECT_EQ(cardsOf(*desk), cardsOf(*laptop));
-    EXPECT_FALSE(desk->hasUnsavedChanges(desk->currentInvestigation()));
+    EXPECT_FALSE(desk->sync().hasUnsavedChanges(desk->sync().currentInvestigation()));
     await(desk->workspaceList().refresh());
     const auto& listed = desk->workspaceList().investigations();
     EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [](const InvestigationSummary& s) {

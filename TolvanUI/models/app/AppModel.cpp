@@ -38,6 +38,8 @@
 #include "TolvanUI/models/shellcard/ShellCards.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
+#include "TolvanUI/models/sync/WorkspaceSwitching.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/StagedEditAnswers.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -49,7 +51,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     : QObject(parent), calls_(std::move(calls)), clock_(clock), prefs_(prefs), boxName_(std::move(boxName)),
       projectList_(std::make_unique<ProjectList>(calls_, prefs_, boxName_, std::move(projectId))),
       banners_(std::make_unique<Banners>(*projectList_, [this] { git_->markGitMissing(); })), workspace_(new Workspace(this)),
-      workspaceId_(Uuid::random()), restore_(std::make_shared<WindowRestore>()) {
+      restore_(std::make_shared<WindowRestore>()) {
     workspace_->useSettings(&clock_, &prefs_);
     projectList_->setReporter(*banners_);
     stagedAnswers_ = std::make_unique<StagedEditAnswers>(*workspace_, *banners_);
@@ -101,6 +103,16 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     });
     preferences_ = std::make_unique<WindowPreferences>(prefs_);
     recent_ = std::make_unique<RecentItems>(calls_, clock_, *projectList_);
+    sync_ = std::make_unique<WorkspaceSync>(
+        calls_, clock_, prefs_, boxName_, *projectList_, *workspace_, *banners_, *workspaceList_, *recent_, *git_,
+        WorkspaceSync::Window{[this](const Card& card) { return makeWorkspaceCard(card); },
+                              [this](bool all) { return refreshFileCards(all); }});
+    switching_ = std::make_unique<WorkspaceSwitching>(
+        calls_, clock_, *sync_, *projectList_, *workspace_, *banners_, *workspaceList_, *recent_, *git_,
+        [this](const std::optional<std::string>& previousProject) {
+            loadPinnedFiles();
+            restoreFileTree(previousProject);
+        });
 }
 
 const ProjectScope& AppModel::scope() const { return *projectList_; }
@@ -113,15 +125,7 @@ AppModel::~AppModel() {
     // Before the compose area it serves goes.
     delete shellCards_;
     shellCards_ = nullptr;
-    // Tasks hold the model weakly; cancelling wakes their sleeps so they end.
-    autosave_.cancel();
     git_->stopBackgroundFetch();
-}
-
-Timestamp AppModel::wallNow() const {
-    return Timestamp::fromMillis(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     clock_.wallNow().time_since_epoch())
-                                     .count());
 }
 
 bool AppModel::allowsGitWrites() const {

@@ -1,11 +1,12 @@
 #pragma once
 // The model of one project window: the box's projects and the window's
-// scope of them, the open workspace kept saved on the box and in step with
-// other devices, banners, recent items and adding folders. Every call to the
-// box goes through its ClientCalls. GUI thread only; coroutines check the
-// model (QPointer), then the token, then the sync epoch after every await.
-// Box calls are named lambdas moved into ClientCalls::run: g++ 12 destroys a
-// lambda temporary inside a co_await expression twice.
+// scope of them, the open workspace (its sync with the box and the switching
+// of workspaces and projects are areas of their own), banners, recent items
+// and adding folders. Every call to the box goes through its ClientCalls.
+// GUI thread only; coroutines check the model (QPointer), then the token,
+// then the sync epoch after every await. Box calls are named lambdas moved
+// into ClientCalls::run: g++ 12 destroys a lambda temporary inside a
+// co_await expression twice.
 
 #include <chrono>
 #include <cstdint>
@@ -35,13 +36,11 @@
 #include "TolvanUI/models/log/LogCardWindow.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
-#include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/BannerAction.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/sidebar/SidebarTab.h"
 #include "TolvanUI/models/window/IndexActivity.h"
-#include "TolvanUI/models/workspace/SavedState.h"
 #include "TolvanUI/models/workspace/WorkspaceRules.h"
 
 namespace tolvan {
@@ -85,6 +84,8 @@ class Workspace;
 class WorkspaceCard;
 class WorkspaceDeck;
 class WorkspaceList;
+class WorkspaceSwitching;
+class WorkspaceSync;
 
 enum class AddOrigin { Window, Settings };
 
@@ -111,13 +112,6 @@ public:
     // Builds a card model for a stored body; nullptr when it cannot.
     using CardBuilder = std::function<std::unique_ptr<CardModel>(const CardBody&)>;
 
-    static constexpr const char* kLoadingText = "The workspace is still loading. Try again in a moment.";
-    static constexpr const char* kNotSavedNoAnswerText =
-        "Not switched. The open cards could not be saved because the box did not answer. Try again.";
-    static constexpr const char* kNotSavedConflictText =
-        "Not switched. The open cards changed on another device too, so reload or overwrite first.";
-    static constexpr int kSaveFailuresBeforeBanner = 3;
-
     AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName, std::optional<std::string> projectId,
              QObject* parent = nullptr);
     ~AppModel() override;
@@ -134,12 +128,9 @@ public:
     Prefs& prefs() const { return prefs_; }
     // The box's projects and the window's scope of them.
     ProjectList& projectList() const { return *projectList_; }
-    QCoro::Task<> switchProject(std::string id);
-    QCoro::Task<std::optional<std::string>> newProject(QString name);
     // A project made of one picked folder; a folder inside a repository asks first.
     QCoro::Task<> newProjectFromFolder(std::string path);
     QCoro::Task<> newProjectFromRoot(std::string path, bool asRepo);
-    QCoro::Task<> deleteProject(std::string id);
 
     // Permissions
     bool allowsGitWrites() const;
@@ -150,49 +141,13 @@ public:
 
     // The open workspace
     Workspace& workspace() const override { return *workspace_; }
-    const std::optional<Uuid>& target() const { return target_; }
-    const Uuid& workspaceId() const { return workspaceId_; }
-    const std::optional<std::string>& title() const { return title_; }
-    const std::optional<std::int64_t>& revision() const { return revision_; }
-    const SavedState& savedState() const { return saved_; }
-    const std::optional<Timestamp>& savedAt() const { return savedAt_; }
-    bool syncConflict() const { return syncConflict_; }
-    std::uint64_t syncEpoch() const { return syncEpoch_; }
-    int syncHold() const { return syncHold_; }
-    bool workspaceUnloaded() const { return workspaceUnloaded_; }
-    const std::optional<std::string>& workspaceReadError() const { return workspaceReadError_; }
-    const std::vector<CarriedCard>& carriedCards() const { return carried_; }
     // The project's saved workspaces, the row being named, the reveal count.
     WorkspaceList& workspaceList() const { return *workspaceList_; }
-    bool syncLoopRunning() const { return autosave_.isValid() && !autosave_.isDone(); }
+    // The open workspace kept saved and in step with other devices.
+    WorkspaceSync& sync() const { return *sync_; }
+    // Opening, making and deleting workspaces and projects.
+    WorkspaceSwitching& switching() const { return *switching_; }
 
-    QString openWorkspaceKey(const std::optional<std::string>& projectId) const;
-    void rememberOpenWorkspace();
-    Investigation currentInvestigation() const;
-    void markSaved(const std::optional<Investigation>& snapshot = std::nullopt);
-    bool hasUnsavedChanges(const Investigation& snapshot) const;
-    bool isBlankWorkspace() const;
-
-    QCoro::Task<bool> saveWorkspace(bool force);
-    QCoro::Task<std::expected<Uuid, APIError>> chooseWorkspace(std::optional<std::string> projectId);
-    QCoro::Task<> loadWorkspace(std::optional<Investigation> given = std::nullopt);
-    static std::string readFailureText(const APIError& error);
-    void startSyncLoop();
-    QCoro::Task<> stopSyncLoop();
-    // Stops the loop and the window's loads, then saves what is open without
-    // forcing; the window closes (and the model goes) only after it.
-    QCoro::Task<bool> saveBeforeClosing();
-
-    QCoro::Task<bool> openWorkspace(Uuid id, bool saveFirst);
-    QCoro::Task<> newWorkspace();
-    QCoro::Task<> startEmptyWorkspace();
-    QCoro::Task<> leaveDeletedWorkspace();
-    QCoro::Task<std::expected<Uuid, APIError>> replacementWorkspace(Uuid leaving);
-    QCoro::Task<> renameWorkspace(Uuid id, QString newTitle);
-    QCoro::Task<> deleteWorkspace(Uuid id);
-
-    void applyInvestigation(const Investigation& stored, const Uuid& targetId, bool keepOpen);
-    void applyRemoteInvestigation(const Investigation& stored);
     std::unique_ptr<CardModel> makeCardModel(const CardBody& body) override;
     std::shared_ptr<WorkspaceCard> makeWorkspaceCard(const Card& card);
     // Cards of `kind` are built by `builder` from now on.
@@ -210,19 +165,12 @@ public:
     // The answers to the staged-edit question.
     StagedEditAnswers& stagedAnswers() const { return *stagedAnswers_; }
 
-    QCoro::Task<> checkRemoteWorkspace();
-    QCoro::Task<std::expected<Investigation, APIError>> readOpenWorkspace();
-    QCoro::Task<> loadUnloadedWorkspace();
     QCoro::Task<> refreshFileCards(bool all);
     // The change feed told of files changed in these repositories: their
     // file cards look at the disk at once instead of at the next tick, by
     // the same choice of cards as the tick (in focus mode only those on
     // screen; the others keep the tick's slower round).
     QCoro::Task<> refreshFileCardsOf(std::set<std::string> repoIds);
-    QCoro::Task<bool> keepCardsInNewWorkspace(Investigation snapshot, std::uint64_t epoch);
-    QCoro::Task<> reloadRemoteWorkspace();
-    QCoro::Task<> overwriteRemoteWorkspace();
-    QCoro::Task<> retryWorkspaceRead();
 
     // What the project's windows opened lately, kept on the box.
     RecentItems& recent() const { return *recent_; }
@@ -298,9 +246,6 @@ public:
     QCoro::Task<> loadFileRoots();
 
 Q_SIGNALS:
-    void workspaceStateChanged();  // target, title, revision, saved state, savedAt
-    void syncConflictChanged();
-    void workspaceReadErrorChanged();
     void addQuestionChanged();
     // Wants the sidebar shown (openConnectionInTables).
     void sidebarWanted();
@@ -310,36 +255,8 @@ private:
     // The file cards the tick would choose, with `repoIds` only those whose
     // root lies in one of those repositories (empty: every one).
     QCoro::Task<> refreshChosenFileCards(bool all, std::set<std::string> repoIds);
-    struct SaveOutcome {
-        bool saved = false;
-        std::optional<APIError> error;  // a failure other than conflict or not_found
-    };
-    class HoldGuard;
-
-    Timestamp wallNow() const;
-    std::set<Uuid> carriedIds() const;
-    void setTarget(const std::optional<Uuid>& id);
-    void setTitle(const std::optional<std::string>& title);
-    void setRevision(const std::optional<std::int64_t>& revision);
-    void setSavedAt(const std::optional<Timestamp>& at);
-    void setSyncConflict(bool on);
-    void setWorkspaceReadError(const std::optional<std::string>& text);
-    void teardownCards(const std::vector<std::shared_ptr<WorkspaceCard>>& cards);
-    void markElsewhere(const std::shared_ptr<WorkspaceCard>& card, bool closed);
-    void enterUnloaded(const std::optional<Uuid>& chosen, const APIError& error);
-    void noteSaveSucceeded();
-    void noteSaveFailed(const APIError& error);
-    void enterProject(const std::string& id);
-    void showNotSwitched();
-
-    QCoro::Task<SaveOutcome> saveSerialized(bool force, bool alwaysSend);
-    QCoro::Task<SaveOutcome> performSave(bool force, bool alwaysSend);
-    QCoro::Task<std::expected<Investigation, APIError>> keepCopy(Investigation source, std::string title);
-    QCoro::Task<> dropBlankWorkspace(Uuid id, std::optional<std::int64_t> revision);
-    QCoro::Task<> readAgain();
     QCoro::Task<std::optional<AddedMember>> registerNewFolder(std::string path, bool asRepo,
                                                               std::optional<std::string> project, bool add);
-    static QCoro::Task<> runSyncLoop(QPointer<AppModel> model, CancelToken token, Clock* clock);
 
     ClientCalls calls_;
     Clock& clock_;
@@ -353,22 +270,6 @@ private:
     std::unique_ptr<WorkspaceList> workspaceList_;
 
     Workspace* workspace_ = nullptr;  // child; never replaced
-    Uuid workspaceId_;
-    std::optional<Uuid> target_;
-    std::optional<std::string> title_;
-    std::optional<std::int64_t> revision_;
-    SavedState saved_;
-    std::optional<Timestamp> savedAt_;
-    bool syncConflict_ = false;
-    std::uint64_t syncEpoch_ = 0;
-    int syncHold_ = 0;
-    bool workspaceUnloaded_ = false;
-    std::optional<std::string> workspaceReadError_;
-    std::vector<CarriedCard> carried_;
-    int saveFailures_ = 0;
-    std::optional<Uuid> saveFailureBanner_;  // id of the "not saved" banner while it may show
-    TaskHandle<> autosave_;
-    TaskHandle<SaveOutcome> saving_;
     std::unique_ptr<RecentItems> recent_;
     std::optional<AddFolderQuestion> addQuestion_;
     std::map<CardBody::Kind, CardBuilder> builders_;
@@ -391,25 +292,9 @@ private:
     std::unique_ptr<WindowPreferences> preferences_;
     GitSteps* gitSteps_ = nullptr;  // child; never replaced
     GitRepos* gitRepos_ = nullptr;  // child; never replaced
-};
-
-// Raises the hold for a replacing operation and, on every way out, lowers it
-// again and restarts the sync loop when the operation stopped it.
-class AppModel::HoldGuard {
-public:
-    explicit HoldGuard(AppModel* model) : model_(model) { ++model->syncHold_; }
-    HoldGuard(const HoldGuard&) = delete;
-    HoldGuard& operator=(const HoldGuard&) = delete;
-    ~HoldGuard() {
-        if (!model_) return;
-        --model_->syncHold_;
-        if (restart_) model_->startSyncLoop();
-    }
-    void restartLoopOnExit() { restart_ = true; }
-
-private:
-    QPointer<AppModel> model_;
-    bool restart_ = false;
+    // Last: they go first, and use much of the above.
+    std::unique_ptr<WorkspaceSync> sync_;
+    std::unique_ptr<WorkspaceSwitching> switching_;
 };
 
 }  // namespace tolvan::ui

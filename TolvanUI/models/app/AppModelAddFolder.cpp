@@ -12,6 +12,7 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/projects/MemberIds.h"
+#include "TolvanUI/models/sync/WorkspaceSwitching.h"
 
 namespace tolvan::ui {
 namespace {
@@ -80,7 +81,7 @@ QCoro::Task<> AppModel::newProjectFromRoot(std::string path, bool asRepo) {
     }
     const bool reloaded = co_await projectList_->reloadProjects();
     if (!self || !reloaded) co_return;
-    co_await switchProject(id);
+    co_await switching_->switchProject(id);
 }
 
 void AppModel::clearAddQuestion(AddOrigin origin) {

@@ -9,6 +9,7 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 
 namespace tolvan::ui {
 namespace {
@@ -45,12 +46,12 @@ QCoro::Task<> FirstLoads::run(QPointer<AppModel> model, ClientCalls calls, Cance
     co_await model->loadFileRoots();
     if (!firstLoadsGoOn(model, token)) co_return;
 
-    co_await model->loadWorkspace();
+    co_await model->sync().loadWorkspace();
     if (!model) co_return;
     if (token.isCancelled()) {
         // The window began closing while the workspace loaded: the sync loop
         // that load started stays off.
-        co_await model->stopSyncLoop();
+        co_await model->sync().stopSyncLoop();
         co_return;
     }
 

@@ -12,6 +12,7 @@
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
+#include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -44,7 +45,7 @@ void ModelCommandWindow::toggleRail() { model_.preferences().setRailHidden(!mode
 
 void ModelCommandWindow::stepCard(int by) { model_.workspace().step(by); }
 
-void ModelCommandWindow::newWorkspace() { auto starting = model_.newWorkspace(); }
+void ModelCommandWindow::newWorkspace() { auto starting = model_.switching().newWorkspace(); }
 
 bool ModelCommandWindow::paletteOpen() const { return panels_ && panels_->paletteOpen(); }
 

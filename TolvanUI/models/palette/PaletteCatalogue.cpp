@@ -16,6 +16,8 @@
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
+#include "TolvanUI/models/sync/WorkspaceSwitching.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -97,7 +99,7 @@ std::vector<PaletteItem> PaletteCatalogue::actionItems(AppModel& model, WindowPa
     items.push_back(catalogueAction("a.workspace", QStringLiteral("New Workspace"), "workspace.new", CatalogueTone::Gray,
                                     "square.stack", [weak] {
                                         if (weak) {
-                                            auto started = weak->newWorkspace();
+                                            auto started = weak->switching().newWorkspace();
                                         }
                                     }));
     const auto active = workspace.activeCard();
@@ -148,7 +150,7 @@ std::vector<PaletteItem> PaletteCatalogue::workspaceItems(AppModel& model) {
     std::vector<PaletteItem> items;
     QPointer<AppModel> weak(&model);
     for (const InvestigationSummary& saved : model.workspaceList().investigations()) {
-        if (model.target() == saved.id) continue;
+        if (model.sync().target() == saved.id) continue;
         const Uuid id = saved.id;
         PaletteItem item;
         item.id = "i." + id.text();
@@ -160,7 +162,7 @@ std::vector<PaletteItem> PaletteCatalogue::workspaceItems(AppModel& model) {
         item.symbol = "folder";
         item.run = [weak, id] {
             if (weak) {
-                auto opening = weak->openWorkspace(id, true);
+                auto opening = weak->switching().openWorkspace(id, true);
             }
         };
         items.push_back(std::move(item));

@@ -5,6 +5,7 @@
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/settings/SettingsTabs.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/models/sync/WorkspaceSwitching.h"
 
 namespace tolvan::ui {
 namespace {
@@ -37,7 +38,7 @@ void ProjectPickerState::choose(const QString& entryId) {
     using Menu = ProjectPickerMenu;
     if (const auto id = Menu::projectOf(entryId, Menu::kSwitchPrefix)) {
         // The model ignores the window's own project and asks about staged edits first.
-        auto switching = model_->switchProject(*id);
+        auto switching = model_->switching().switchProject(*id);
         return;
     }
     if (const auto id = Menu::projectOf(entryId, Menu::kOpenPrefix)) {
@@ -95,7 +96,7 @@ void ProjectPickerState::setNaming(bool naming) {
 QCoro::Task<> ProjectPickerState::create() {
     QPointer<ProjectPickerState> self(this);
     if (!model_) co_return;
-    QCoro::Task<std::optional<std::string>> making = model_->newProject(newName_);
+    QCoro::Task<std::optional<std::string>> making = model_->switching().newProject(newName_);
     const std::optional<std::string> id = co_await std::move(making);
     // The new project is the window's now; its repos, folders and
     // connections are picked in its settings.
@@ -108,7 +109,7 @@ void ProjectPickerState::answerDeletion(const std::string& presented, bool remov
         Q_EMIT deletingChanged();
     }
     if (!remove || !model_) return;
-    auto deleting = model_->deleteProject(presented);
+    auto deleting = model_->switching().deleteProject(presented);
 }
 
 void ProjectPickerState::openSettings(const std::string& projectId) {

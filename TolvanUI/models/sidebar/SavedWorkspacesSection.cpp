@@ -7,6 +7,8 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/sidebar/SidebarCount.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
+#include "TolvanUI/models/sync/WorkspaceSwitching.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -15,7 +17,7 @@ namespace tolvan::ui {
 SavedWorkspacesSection::SavedWorkspacesSection(AppModel& model, QObject* parent)
     : QObject(parent), model_(&model), folded_(model.prefs().boolValue(QString::fromLatin1(kFoldKey), false)) {
     connect(&model.workspaceList(), &WorkspaceList::investigationsChanged, this, &SavedWorkspacesSection::rowsChanged);
-    connect(&model, &AppModel::workspaceStateChanged, this, &SavedWorkspacesSection::rowsChanged);
+    connect(&model.sync(), &WorkspaceSync::workspaceStateChanged, this, &SavedWorkspacesSection::rowsChanged);
     connect(&model.workspaceList(), &WorkspaceList::namingChanged, this, &SavedWorkspacesSection::namingChanged);
     connect(&model.workspace(), &Workspace::noteChanged, this, &SavedWorkspacesSection::rowsChanged);
     connect(&model.workspace(), &Workspace::cardsChanged, this, [this] {
@@ -79,7 +81,7 @@ QString SavedWorkspacesSection::addHelp() const {
 }
 
 void SavedWorkspacesSection::addWorkspace() {
-    if (model_) auto started = model_->newWorkspace();
+    if (model_) auto started = model_->switching().newWorkspace();
 }
 
 const InvestigationSummary* SavedWorkspacesSection::summary(const Uuid& id) const {
@@ -100,7 +102,7 @@ std::vector<WorkspaceRowData> SavedWorkspacesSection::rows() const {
         row.title = QString::fromStdString(s.title);
         row.placeholder = row.title;
         row.initial = s.title == "Untitled" ? QString() : row.title;
-        row.selected = model_->target() == s.id;
+        row.selected = model_->sync().target() == s.id;
         row.editing = model_->workspaceList().naming() == s.id;
         if (row.selected) {
             row.count = int(workspace.cards().size());
@@ -123,13 +125,13 @@ std::vector<WorkspaceRowData> SavedWorkspacesSection::rows() const {
 
 void SavedWorkspacesSection::activate(const Uuid& id) {
     if (!model_ || model_->workspaceList().naming() == id) return;
-    auto started = model_->openWorkspace(id, true);
+    auto started = model_->switching().openWorkspace(id, true);
 }
 
 std::vector<MenuItemData> SavedWorkspacesSection::menu(const Uuid& id) const {
     std::vector<MenuItemData> items;
     if (!model_ || !summary(id)) return items;
-    const bool open = model_->target() == id;
+    const bool open = model_->sync().target() == id;
     items.push_back(MenuItemData::action(QString::fromLatin1(kOpen), QStringLiteral("Open"), !open));
     items.push_back(MenuItemData::action(QString::fromLatin1(kRename), QStringLiteral("Rename\u2026")));
     if (open) items.push_back(MenuItemData::action(QString::fromLatin1(kNote), QStringLiteral("Note\u2026")));
@@ -144,7 +146,7 @@ void SavedWorkspacesSection::choose(const QString& commandId, const Uuid& id) {
     if (!s) return;
     if (commandId == QLatin1String(kOpen)) activate(id);
     else if (commandId == QLatin1String(kRename)) model_->workspaceList().setNaming(id);
-    else if (commandId == QLatin1String(kNote) && model_->target() == id) setEditingNote(true);
+    else if (commandId == QLatin1String(kNote) && model_->sync().target() == id) setEditingNote(true);
     else if (commandId == QLatin1String(kDelete)) {
         deleting_ = *s;
         Q_EMIT deletingChanged();
@@ -156,7 +158,7 @@ void SavedWorkspacesSection::commitRename(const Uuid& id, const QString& text) {
     const InvestigationSummary* s = summary(id);
     const QString trimmed = text.trimmed();
     if (s && !trimmed.isEmpty() && trimmed != QString::fromStdString(s->title))
-        auto started = model_->renameWorkspace(id, trimmed);
+        auto started = model_->switching().renameWorkspace(id, trimmed);
     if (model_->workspaceList().naming() == id) model_->workspaceList().setNaming(std::nullopt);
 }
 
@@ -171,7 +173,7 @@ QString SavedWorkspacesSection::deleteTitle() const {
 
 QString SavedWorkspacesSection::deleteMessage() const {
     const QString base = QStringLiteral("Its cards, notes and flags are gone for good.");
-    if (deleting_ && model_ && model_->target() == deleting_->id)
+    if (deleting_ && model_ && model_->sync().target() == deleting_->id)
         return base + QStringLiteral(" The workspace you used before it opens.");
     return base;
 }
@@ -180,7 +182,7 @@ void SavedWorkspacesSection::answerDelete(const Uuid& presented, bool remove) {
     if (!deleting_ || deleting_->id != presented) return;
     deleting_.reset();
     Q_EMIT deletingChanged();
-    if (remove && model_) auto started = model_->deleteWorkspace(presented);
+    if (remove && model_) auto started = model_->switching().deleteWorkspace(presented);
 }
 
 void SavedWorkspacesSection::setEditingNote(bool open) {

@@ -11,6 +11,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/workspace/SavedState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
@@ -35,13 +36,13 @@ const Project* welcomeProject(const AppModel& model) {
 
 }  // namespace
 
-WelcomePlan WelcomePlan::of(const AppModel& model) {
+WelcomePlan WelcomePlan::of(const AppModel& model, const SavedState& saved) {
     WelcomePlan plan;
     const Project* project = welcomeProject(model);
     plan.hasProject = project != nullptr;
     plan.projectName = project ? QString::fromStdString(project->name) : QStringLiteral("This Project");
     plan.projectUntouched = project && project->name == "Default" && project->repos.empty() && project->folders.empty();
-    plan.workspaceRecorded = model.savedState().cards.has_value();
+    plan.workspaceRecorded = saved.cards.has_value();
     for (const auto& c : model.projectList().connections()) plan.connections << QString::fromStdString(c.name);
     for (const auto& r : model.projectList().repos()) plan.repos << QString::fromStdString(r.name);
     for (const auto& r : model.projectList().roots()) plan.roots << QString::fromStdString(r.name);
@@ -129,7 +130,8 @@ std::optional<QString> WelcomePlan::reopenTitle() const {
 }
 
 QCoro::Task<> WelcomePlan::addFolder(AppModel& model, std::string path) {
-    const bool untouched = WelcomePlan::of(model).projectUntouched;
+    // Only the project counts here, not what the workspace recorded.
+    const bool untouched = WelcomePlan::of(model, SavedState{}).projectUntouched;
     QPointer<AppModel> self(&model);
     auto nameAfterFolder = [self, untouched](const AddedMember& added) {
         if (!untouched || !self) return;

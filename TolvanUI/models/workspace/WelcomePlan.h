@@ -16,6 +16,7 @@
 namespace tolvan::ui {
 
 class AppModel;
+struct SavedState;
 class SystemActions;
 class Workspace;
 
@@ -48,7 +49,8 @@ struct WelcomePlan {
     bool changesOffered = false;      // this box, or the project lets other devices write with Git
     std::optional<QString> lastClosedTitle;
 
-    static WelcomePlan of(const AppModel& model);
+    // `saved`: what the window last loaded or saved of its workspace.
+    static WelcomePlan of(const AppModel& model, const SavedState& saved);
 
     bool hasSources() const { return !repos.isEmpty() || !roots.isEmpty(); }
     // The welcome instead of the empty workspace.

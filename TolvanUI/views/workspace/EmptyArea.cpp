@@ -13,6 +13,7 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/shell/BrandMark.h"
 #include "TolvanUI/views/theme/BarButton.h"
@@ -123,7 +124,7 @@ EmptyArea::EmptyArea(AppModel& model, SystemActions* actions, QWidget* parent)
     layout_->setContentsMargins(0, 0, 0, 0);
     connect(&model_.projectList(), &ProjectList::scopeChanged, this, &EmptyArea::scheduleRefresh);
     connect(&model_.projectList(), &ProjectList::projectsChanged, this, &EmptyArea::scheduleRefresh);
-    connect(&model_, &AppModel::workspaceStateChanged, this, &EmptyArea::scheduleRefresh);
+    connect(&model_.sync(), &WorkspaceSync::workspaceStateChanged, this, &EmptyArea::scheduleRefresh);
     connect(&model_.workspace(), &Workspace::closedChanged, this, &EmptyArea::scheduleRefresh);
     refresh();
 }
@@ -140,7 +141,7 @@ void EmptyArea::changeEvent(QEvent* event) {
 void EmptyArea::scheduleRefresh() { refreshOnce_.request(); }
 
 void EmptyArea::refresh(bool force) {
-    const WelcomePlan plan = WelcomePlan::of(model_);
+    const WelcomePlan plan = WelcomePlan::of(model_, model_.sync().savedState());
     // Saves and checks announce the model often; the page stays while it reads the same.
     if (shown_ && !force && plan == plan_) return;
     plan_ = plan;

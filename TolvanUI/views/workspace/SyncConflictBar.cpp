@@ -9,6 +9,7 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/SyncBar.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 
 namespace tolvan::ui {
 namespace {
@@ -33,8 +34,8 @@ SyncConflictBar::SyncConflictBar(AppModel& model, QWidget* parent) : QWidget(par
     row->addWidget(text_, 1);
     row->addLayout(buttons_);
     setMinimumHeight(28);
-    connect(&model_, &AppModel::syncConflictChanged, this, &SyncConflictBar::scheduleRefresh);
-    connect(&model_, &AppModel::workspaceReadErrorChanged, this, &SyncConflictBar::scheduleRefresh);
+    connect(&model_.sync(), &WorkspaceSync::syncConflictChanged, this, &SyncConflictBar::scheduleRefresh);
+    connect(&model_.sync(), &WorkspaceSync::workspaceReadErrorChanged, this, &SyncConflictBar::scheduleRefresh);
     refresh();
 }
 
@@ -52,7 +53,7 @@ void SyncConflictBar::scheduleRefresh() {
 }
 
 void SyncConflictBar::refresh() {
-    const SyncBar bar = SyncBar::of(model_.syncConflict(), model_.workspaceReadError());
+    const SyncBar bar = SyncBar::of(model_.sync().syncConflict(), model_.sync().workspaceReadError());
     setVisible(bar.row != SyncBar::Row::None);
     text_->setText(bar.text);
     text_->setMaximumHeight(bar.row == SyncBar::Row::Unreadable ? fontMetrics().lineSpacing() * 2 + 4 : QWIDGETSIZE_MAX);
@@ -71,9 +72,9 @@ void SyncConflictBar::refresh() {
             if (!model) return;
             // The tasks run on their own; each guards itself with the hold and the epoch.
             switch (action) {
-            case SyncBar::Action::Reload: { auto task = model->reloadRemoteWorkspace(); break; }
-            case SyncBar::Action::Overwrite: { auto task = model->overwriteRemoteWorkspace(); break; }
-            case SyncBar::Action::Retry: { auto task = model->retryWorkspaceRead(); break; }
+            case SyncBar::Action::Reload: { auto task = model->sync().reloadRemoteWorkspace(); break; }
+            case SyncBar::Action::Overwrite: { auto task = model->sync().overwriteRemoteWorkspace(); break; }
+            case SyncBar::Action::Retry: { auto task = model->sync().retryWorkspaceRead(); break; }
             case SyncBar::Action::StartEmpty: askStartEmpty(); break;
             }
         });
@@ -83,7 +84,7 @@ void SyncConflictBar::refresh() {
 
 void SyncConflictBar::askStartEmpty() {
     if (confirmation_) confirmation_->close();
-    const SyncBar::Confirmation texts = SyncBar::startEmptyConfirmation(model_.title());
+    const SyncBar::Confirmation texts = SyncBar::startEmptyConfirmation(model_.sync().title());
     auto* box = new QMessageBox(QMessageBox::Warning, texts.title, texts.message, QMessageBox::NoButton, window());
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -95,7 +96,7 @@ void SyncConflictBar::askStartEmpty() {
     box->setEscapeButton(cancel);
     QPointer<AppModel> model(&model_);
     connect(box, &QMessageBox::finished, this, [box, confirm, model] {
-        if (box->clickedButton() == confirm && model) auto task = model->startEmptyWorkspace();
+        if (box->clickedButton() == confirm && model) auto task = model->sync().startEmptyWorkspace();
     });
     confirmation_ = box;
     box->open();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
 
 namespace tolvan::ui::testing {
@@ -40,7 +41,7 @@ std::unique_ptr<AppModel> WindowHarness::makeWindow(std::optional<std::string> p
 
 void WindowHarness::open(AppModel& model) {
     run(model.projectList().loadProjects());
-    run(model.loadWorkspace());
+    run(model.sync().loadWorkspace());
 }
 
 void WindowHarness::run(QCoro::Task<> task) {

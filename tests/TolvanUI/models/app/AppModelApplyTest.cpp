@@ -4,6 +4,7 @@
 
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCards.h"
@@ -38,54 +39,54 @@ TEST(AppModelApply, StoredCardsReplaceTheOpenOnesAndCountAsSaved) {
     Investigation stored = storedWith({noteCard(1, "first"), noteCard(2, "two"), noteCard(1, "again")});
     stored.layout = WorkspaceLayout{WorkspaceLayout::Mode::Focus, cardId(2)};
     stored.note = "plan";
-    model->applyInvestigation(stored, stored.id, false);
+    model->sync().applyInvestigation(stored, stored.id, false);
     EXPECT_EQ(openOrder(*model), (std::vector<std::uint8_t>{1, 2}));
     EXPECT_EQ(model->workspace().cards()[0]->model().body(), noteCard(1, "first").body);
     EXPECT_EQ(model->workspace().splitId(), cardId(2));
     EXPECT_EQ(model->workspace().focusedId(), cardId(1));
     EXPECT_TRUE(model->workspace().focusMode());
-    EXPECT_EQ(model->target(), stored.id);
-    EXPECT_EQ(model->revision(), 4);
-    EXPECT_EQ(model->savedAt(), stored.updatedAt);
-    EXPECT_EQ(model->syncEpoch(), 2u);
-    EXPECT_EQ(model->syncHold(), 0);
-    EXPECT_FALSE(model->hasUnsavedChanges(model->currentInvestigation()));
-    EXPECT_EQ(h.prefs->stringValue(model->openWorkspaceKey(std::string("shop"))),
+    EXPECT_EQ(model->sync().target(), stored.id);
+    EXPECT_EQ(model->sync().revision(), 4);
+    EXPECT_EQ(model->sync().savedAt(), stored.updatedAt);
+    EXPECT_EQ(model->sync().syncEpoch(), 2u);
+    EXPECT_EQ(model->sync().syncHold(), 0);
+    EXPECT_FALSE(model->sync().hasUnsavedChanges(model->sync().currentInvestigation()));
+    EXPECT_EQ(h.prefs->stringValue(model->sync().openWorkspaceKey(std::string("shop"))),
               QString::fromStdString(stored.id.text()));
 
     const Investigation empty = storedWith({});
-    model->applyInvestigation(empty, empty.id, false);
+    model->sync().applyInvestigation(empty, empty.id, false);
     EXPECT_TRUE(model->workspace().cards().empty());
     EXPECT_EQ(model->workspace().focusedId(), std::nullopt);
-    EXPECT_EQ(model->savedAt(), std::nullopt);
+    EXPECT_EQ(model->sync().savedAt(), std::nullopt);
 }
 
 TEST(AppModelApply, KeptCardsFollowTheStoredOnesAndAreNotSaved) {
     WindowHarness h;
     auto model = h.makeWindow();
     const Investigation first = storedWith({noteCard(1, "one"), noteCard(3, "three")});
-    model->applyInvestigation(first, first.id, false);
+    model->sync().applyInvestigation(first, first.id, false);
     auto* three = &model->workspace().cards()[1]->model();
     const Investigation read = storedWith({noteCard(1, "one, read"), noteCard(2, "two")});
-    model->applyInvestigation(read, read.id, true);
+    model->sync().applyInvestigation(read, read.id, true);
     EXPECT_EQ(openOrder(*model), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(&model->workspace().cards()[2]->model(), three);  // kept with its model
     EXPECT_EQ(model->workspace().focusedId(), cardId(2));       // never a kept card
-    EXPECT_TRUE(model->hasUnsavedChanges(model->currentInvestigation()));
-    EXPECT_EQ(model->savedState().cards->size(), 2u);
+    EXPECT_TRUE(model->sync().hasUnsavedChanges(model->sync().currentInvestigation()));
+    EXPECT_EQ(model->sync().savedState().cards->size(), 2u);
 }
 
 TEST(AppModelApply, ASecondIdEmptiesTheClosedCardsTheSameIdKeepsThem) {
     WindowHarness h;
     auto model = h.makeWindow();
     const Investigation stored = storedWith({noteCard(1, "one"), noteCard(2, "two")});
-    model->applyInvestigation(stored, stored.id, false);
+    model->sync().applyInvestigation(stored, stored.id, false);
     model->workspace().close(cardId(2));
     ASSERT_EQ(model->workspace().closed().size(), 1u);
-    model->applyInvestigation(stored, stored.id, false);
+    model->sync().applyInvestigation(stored, stored.id, false);
     EXPECT_EQ(model->workspace().closed().size(), 1u);
     const Investigation other = storedWith({});
-    model->applyInvestigation(other, other.id, false);
+    model->sync().applyInvestigation(other, other.id, false);
     EXPECT_TRUE(model->workspace().closed().empty());
 }
 
@@ -99,7 +100,7 @@ TEST(AppModelApply, ACardThatCannotBeOpenedIsCarriedAndWrittenBackInItsPlace) {
     h.open(*model);
     EXPECT_EQ(openOrder(*model), (std::vector<std::uint8_t>{1, 2}));
     EXPECT_EQ(model->banners().banner(), QStringLiteral("1 card could not be opened here and is kept as it is."));
-    EXPECT_FALSE(model->hasUnsavedChanges(model->currentInvestigation()));
+    EXPECT_FALSE(model->sync().hasUnsavedChanges(model->sync().currentInvestigation()));
     h.tick();
     EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
 
@@ -134,7 +135,7 @@ TEST(AppModelApply, TakingInTheBoxsVersionKeepsOpenCardsWhereItCan) {
     stagedTable.body.value = CardBody::Table{"orders", "public", "users", {}, std::nullopt};
     const Investigation mine = storedWith(
         {noteCard(1, "same"), noteCard(2, "old text"), table, noteCard(3, "goes"), stagedTable, noteCard(9, "x")});
-    model->applyInvestigation(mine, mine.id, false);
+    model->sync().applyInvestigation(mine, mine.id, false);
     const auto& cards = model->workspace().cards();
     auto* same = &cards[0]->model();
     auto* edited = &cards[1]->model();
@@ -154,7 +155,7 @@ TEST(AppModelApply, TakingInTheBoxsVersionKeepsOpenCardsWhereItCan) {
     Investigation remote = storedWith({flagged, noteCard(2, "new text"), tableChanged, noteCard(9, "x")});
     remote.id = mine.id;
     remote.revision = 5;
-    model->applyRemoteInvestigation(remote);
+    model->sync().applyRemoteInvestigation(remote);
 
     const auto& now = model->workspace().cards();
     ASSERT_EQ(openOrder(*model), (std::vector<std::uint8_t>{1, 2, 4, 9, 6}));
@@ -166,9 +167,9 @@ TEST(AppModelApply, TakingInTheBoxsVersionKeepsOpenCardsWhereItCan) {
     EXPECT_EQ(goes->teardowns(), 1);
     EXPECT_EQ(kept->elsewhere, StagesGridEdits::Elsewhere::Closed);
     EXPECT_EQ(model->workspace().focusedId(), cardId(6));  // the focused card left: the last one
-    EXPECT_EQ(model->revision(), 5);
-    EXPECT_EQ(model->syncEpoch(), 2u);  // taking in never moves the epoch
-    EXPECT_FALSE(model->hasUnsavedChanges(model->currentInvestigation()));
+    EXPECT_EQ(model->sync().revision(), 5);
+    EXPECT_EQ(model->sync().syncEpoch(), 2u);  // taking in never moves the epoch
+    EXPECT_FALSE(model->sync().hasUnsavedChanges(model->sync().currentInvestigation()));
 
     // Once its edits are settled, the card closed elsewhere leaves.
     kept->settled();
@@ -184,14 +185,14 @@ TEST(AppModelApply, AGridCardWithStagedEditsKeepsItsModelWhenChangedElsewhere) {
     Card table = noteCard(4, "");
     table.body.value = CardBody::Table{"orders", "public", "items", {}, std::nullopt};
     const Investigation mine = storedWith({table});
-    model->applyInvestigation(mine, mine.id, false);
+    model->sync().applyInvestigation(mine, mine.id, false);
     auto* grid = static_cast<FakeGridCard*>(&model->workspace().cards()[0]->model());
     grid->staged = true;
     Card changed = table;
     changed.body.as<CardBody::Table>()->table = "orders";
     Investigation remote = storedWith({changed});
     remote.id = mine.id;
-    model->applyRemoteInvestigation(remote);
+    model->sync().applyRemoteInvestigation(remote);
     ASSERT_EQ(model->workspace().cards().size(), 1u);
     EXPECT_EQ(&model->workspace().cards()[0]->model(), grid);
     EXPECT_EQ(grid->elsewhere, StagesGridEdits::Elsewhere::Changed);

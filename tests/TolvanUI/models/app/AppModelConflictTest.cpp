@@ -4,6 +4,8 @@
 
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/sync/WorkspaceSwitching.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
@@ -38,10 +40,10 @@ struct ConflictWindow {
 
 TEST(AppModelConflict, ReloadKeepsTheCardsHereAsACopyThenTakesTheOtherDevicesVersion) {
     ConflictWindow w;
-    ASSERT_TRUE(w.model->syncConflict());
+    ASSERT_TRUE(w.model->sync().syncConflict());
     auto* kept = &w.model->workspace().cards()[0]->model();
-    w.h.run(w.model->reloadRemoteWorkspace());
-    EXPECT_FALSE(w.model->syncConflict());
+    w.h.run(w.model->sync().reloadRemoteWorkspace());
+    EXPECT_FALSE(w.model->sync().syncConflict());
     EXPECT_EQ(w.model->workspace().cards().size(), 3u);
     EXPECT_EQ(&w.model->workspace().cards()[0]->model(), kept);  // unchanged body: same model
     EXPECT_EQ(w.model->workspace().note(), QString());
@@ -57,8 +59,8 @@ TEST(AppModelConflict, ReloadKeepsTheCardsHereAsACopyThenTakesTheOtherDevicesVer
 
 TEST(AppModelConflict, OverwriteKeepsTheOtherDevicesVersionAsACopyThenSavesOverIt) {
     ConflictWindow w;
-    w.h.run(w.model->overwriteRemoteWorkspace());
-    EXPECT_FALSE(w.model->syncConflict());
+    w.h.run(w.model->sync().overwriteRemoteWorkspace());
+    EXPECT_FALSE(w.model->sync().syncConflict());
     const Investigation& stored = w.h.box->at(w.h.work);
     EXPECT_EQ(stored.note, "mine");
     EXPECT_EQ(stored.cards.size(), 2u);
@@ -71,10 +73,10 @@ TEST(AppModelConflict, OverwriteKeepsTheOtherDevicesVersionAsACopyThenSavesOverI
 TEST(AppModelConflict, AFailedCopyStopsTheActionAndKeepsTheConflict) {
     const struct Case {
         const char* name;
-        QCoro::Task<> (AppModel::*action)();
+        QCoro::Task<> (WorkspaceSync::*action)();
     } cases[] = {
-        {"reload", &AppModel::reloadRemoteWorkspace},
-        {"overwrite", &AppModel::overwriteRemoteWorkspace},
+        {"reload", &WorkspaceSync::reloadRemoteWorkspace},
+        {"overwrite", &WorkspaceSync::overwriteRemoteWorkspace},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,8 +84,8 @@ TEST(AppModelConflict, AFailedCopyStopsTheActionAndKeepsTheConflict) {
         const std::size_t before = w.h.box->workspaces.size();
         const Investigation theirs = w.h.box->at(w.h.work);
         w.h.client->fail("createInvestigation", FakeFailure::Busy);
-        w.h.run(((*w.model).*c.action)());
-        EXPECT_TRUE(w.model->syncConflict());
+        w.h.run((w.model->sync().*c.action)());
+        EXPECT_TRUE(w.model->sync().syncConflict());
         ASSERT_TRUE(w.model->banners().errorBanner().has_value());
         EXPECT_EQ(w.h.box->workspaces.size(), before);
         EXPECT_EQ(w.h.box->at(w.h.work), theirs);
@@ -94,22 +96,22 @@ TEST(AppModelConflict, AFailedCopyStopsTheActionAndKeepsTheConflict) {
 TEST(AppModelConflict, ActionsAreRefusedWhileAnotherOperationHoldsTheWorkspace) {
     const struct Case {
         const char* name;
-        QCoro::Task<> (AppModel::*action)();
+        QCoro::Task<> (WorkspaceSync::*action)();
     } cases[] = {
-        {"reload", &AppModel::reloadRemoteWorkspace},
-        {"overwrite", &AppModel::overwriteRemoteWorkspace},
-        {"retry", &AppModel::retryWorkspaceRead},
+        {"reload", &WorkspaceSync::reloadRemoteWorkspace},
+        {"overwrite", &WorkspaceSync::overwriteRemoteWorkspace},
+        {"retry", &WorkspaceSync::retryWorkspaceRead},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ConflictWindow w;
         w.h.client->deferNext("investigation");
-        auto switching = w.model->openWorkspace(Uuid::random(), false);
+        auto switching = w.model->switching().openWorkspace(Uuid::random(), false);
         w.h.drain();
         w.h.client->clearCalls();
-        w.h.run(((*w.model).*c.action)());
-        EXPECT_EQ(w.model->banners().banner(), QString::fromUtf8(AppModel::kLoadingText));
-        EXPECT_TRUE(w.model->syncConflict());
+        w.h.run((w.model->sync().*c.action)());
+        EXPECT_EQ(w.model->banners().banner(), QString::fromUtf8(WorkspaceSync::kLoadingText));
+        EXPECT_TRUE(w.model->sync().syncConflict());
         EXPECT_TRUE(w.h.client->calls().empty());
         w.h.client->releaseAll();
         w.h.drain();
@@ -122,16 +124,16 @@ TEST(AppModelConflict, ReloadDropsWhatItReadWhenTheWorkspaceChangedMeanwhile) {
     other.project = "shop";
     const Uuid otherId = w.h.box->put(other).id;
     w.h.client->deferNext("investigation");
-    auto reload = w.model->reloadRemoteWorkspace();
+    auto reload = w.model->sync().reloadRemoteWorkspace();
     w.h.drain();
     ASSERT_EQ(w.h.client->waiting("investigation"), 1u);
     // The user opens another workspace while the reload's read is out.
-    w.h.run(w.model->openWorkspace(otherId, false));
+    w.h.run(w.model->switching().openWorkspace(otherId, false));
     w.h.client->releaseAll();
     w.h.drain();
-    EXPECT_EQ(w.model->target(), otherId);
+    EXPECT_EQ(w.model->sync().target(), otherId);
     EXPECT_TRUE(w.model->workspace().cards().empty());
-    EXPECT_EQ(w.model->banners().banner(), QString::fromUtf8(AppModel::kLoadingText));
+    EXPECT_EQ(w.model->banners().banner(), QString::fromUtf8(WorkspaceSync::kLoadingText));
 }
 
 TEST(AppModelConflict, StartEmptyKeepsTheUnreadableWorkspaceAndMovesToACopy) {
@@ -140,24 +142,24 @@ TEST(AppModelConflict, StartEmptyKeepsTheUnreadableWorkspaceAndMovesToACopy) {
     auto model = h.makeWindow();
     h.run(model->projectList().loadProjects());
     h.client->fail("investigation", APIError("bad_response", "undecodable"));
-    h.run(model->loadWorkspace());
-    ASSERT_TRUE(model->workspaceUnloaded());
+    h.run(model->sync().loadWorkspace());
+    ASSERT_TRUE(model->sync().workspaceUnloaded());
     const Investigation unreadable = h.box->at(h.work);
     model->workspace().setNote("started here");
-    h.run(model->startEmptyWorkspace());
-    EXPECT_FALSE(model->workspaceUnloaded());
-    EXPECT_EQ(model->workspaceReadError(), std::nullopt);
-    ASSERT_TRUE(model->target().has_value());
-    EXPECT_NE(*model->target(), h.work);
+    h.run(model->sync().startEmptyWorkspace());
+    EXPECT_FALSE(model->sync().workspaceUnloaded());
+    EXPECT_EQ(model->sync().workspaceReadError(), std::nullopt);
+    ASSERT_TRUE(model->sync().target().has_value());
+    EXPECT_NE(*model->sync().target(), h.work);
     EXPECT_EQ(h.box->at(h.work), unreadable);
-    const Investigation& copy = h.box->at(*model->target());
+    const Investigation& copy = h.box->at(*model->sync().target());
     EXPECT_EQ(copy.title, "Untitled (started empty)");
     EXPECT_EQ(copy.note, "started here");
-    EXPECT_EQ(model->title(), "Untitled (started empty)");
-    EXPECT_FALSE(model->hasUnsavedChanges(model->currentInvestigation()));
-    EXPECT_EQ(model->syncHold(), 0);
+    EXPECT_EQ(model->sync().title(), "Untitled (started empty)");
+    EXPECT_FALSE(model->sync().hasUnsavedChanges(model->sync().currentInvestigation()));
+    EXPECT_EQ(model->sync().syncHold(), 0);
 
-    h.run(model->startEmptyWorkspace());  // no longer unreadable: nothing happens
+    h.run(model->sync().startEmptyWorkspace());  // no longer unreadable: nothing happens
     EXPECT_EQ(h.box->workspaces.size(), 2u);
 }
 
@@ -167,14 +169,14 @@ TEST(AppModelConflict, StartEmptyThatTheBoxRefusesLeavesTheWindowUnreadable) {
     auto model = h.makeWindow();
     h.run(model->projectList().loadProjects());
     h.client->fail("investigation", FakeFailure::Busy);
-    h.run(model->loadWorkspace());
+    h.run(model->sync().loadWorkspace());
     h.client->fail("createInvestigation", FakeFailure::Busy);
-    h.run(model->startEmptyWorkspace());
-    EXPECT_TRUE(model->workspaceUnloaded());
-    EXPECT_EQ(model->target(), h.work);
+    h.run(model->sync().startEmptyWorkspace());
+    EXPECT_TRUE(model->sync().workspaceUnloaded());
+    EXPECT_EQ(model->sync().target(), h.work);
     ASSERT_TRUE(model->banners().errorBanner().has_value());
     EXPECT_EQ(model->banners().errorBanner()->sentence, "The box did not take it. Try again.");
-    EXPECT_EQ(model->syncHold(), 0);
+    EXPECT_EQ(model->sync().syncHold(), 0);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
+#include "TolvanUI/models/sync/WorkspaceSwitching.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCards.h"
@@ -69,15 +71,15 @@ TEST(AppModelProjects, AFailedListKeepsTheProjectAndCreatesNoWorkspace) {
     EXPECT_EQ(model->banners().errorBanner()->sentence, "Cannot reach the box.");
 
     h.client->clearCalls();
-    h.run(model->loadWorkspace());
-    EXPECT_TRUE(model->workspaceUnloaded());
-    EXPECT_EQ(model->target(), std::nullopt);
+    h.run(model->sync().loadWorkspace());
+    EXPECT_TRUE(model->sync().workspaceUnloaded());
+    EXPECT_EQ(model->sync().target(), std::nullopt);
     EXPECT_EQ(h.client->callCount("createInvestigation"), 0u);
 
     // The next tick reads the project list again before it chooses a workspace.
     h.tick();
     EXPECT_FALSE(model->projectList().projectsFailed());
-    EXPECT_FALSE(model->workspaceUnloaded());
+    EXPECT_FALSE(model->sync().workspaceUnloaded());
     EXPECT_EQ(h.client->callCount("projects"), 1u);
     ASSERT_EQ(h.client->callCount("createInvestigation"), 1u);  // blog had none yet
     EXPECT_EQ(h.client->calls("createInvestigation")[0].args[0].at("project"), "blog");
@@ -107,15 +109,15 @@ TEST(AppModelProjects, SwitchingSavesChoosesReadsAndAppliesInThatOrder) {
     h.open(*model);
     model->workspace().setNote("last words in shop");
     h.client->clearCalls();
-    h.run(model->switchProject("blog"));
+    h.run(model->switching().switchProject("blog"));
     const std::vector<std::string> expected = {"saveInvestigation", "investigations", "investigations",
                                                "investigation",     "investigations"};
     EXPECT_EQ(projectOps(h), expected);
     EXPECT_EQ(h.box->at(h.work).note, "last words in shop");
     EXPECT_EQ(model->projectList().projectId(), "blog");
-    EXPECT_EQ(model->target(), posts);
-    EXPECT_EQ(model->syncHold(), 0);
-    EXPECT_TRUE(model->syncLoopRunning());
+    EXPECT_EQ(model->sync().target(), posts);
+    EXPECT_EQ(model->sync().syncHold(), 0);
+    EXPECT_TRUE(model->sync().syncLoopRunning());
     EXPECT_EQ(model->workspaceList().reveal(), 1);
     EXPECT_EQ(h.prefs->stringValue(QStringLiteral("project.last.this computer")), QStringLiteral("blog"));
 }
@@ -130,8 +132,8 @@ TEST(AppModelProjects, EveryFailedStepOfASwitchLeavesTheWindowAsItWas) {
         bool errorBanner;
     } cases[] = {
         {"save, box silent", "saveInvestigation", FakeFailure::Transport, false,
-         QString::fromUtf8(AppModel::kNotSavedNoAnswerText), false},
-        {"save, in conflict", nullptr, FakeFailure::Busy, true, QString::fromUtf8(AppModel::kNotSavedConflictText),
+         QString::fromUtf8(WorkspaceSync::kNotSavedNoAnswerText), false},
+        {"save, in conflict", nullptr, FakeFailure::Busy, true, QString::fromUtf8(WorkspaceSync::kNotSavedConflictText),
          false},
         {"choose", "investigations", FakeFailure::Busy, false, std::nullopt, true},
         {"read", "investigation", FakeFailure::Busy, false, std::nullopt, true},
@@ -147,17 +149,17 @@ TEST(AppModelProjects, EveryFailedStepOfASwitchLeavesTheWindowAsItWas) {
             h.box->put(h.box->at(h.work));
             model->workspace().setNote("mine");
             h.tick();
-            ASSERT_TRUE(model->syncConflict());
+            ASSERT_TRUE(model->sync().syncConflict());
         } else if (c.failing == std::string("saveInvestigation")) {
             model->workspace().setNote("mine");  // something to save
         }
         if (c.failing) h.client->fail(c.failing, c.failure);
-        h.run(model->switchProject("blog"));
+        h.run(model->switching().switchProject("blog"));
         EXPECT_EQ(model->projectList().projectId(), "shop");
-        EXPECT_EQ(model->target(), h.work);
+        EXPECT_EQ(model->sync().target(), h.work);
         EXPECT_EQ(model->workspace().cards().size(), 2u);
-        EXPECT_EQ(model->syncHold(), 0);
-        EXPECT_TRUE(model->syncLoopRunning());
+        EXPECT_EQ(model->sync().syncHold(), 0);
+        EXPECT_TRUE(model->sync().syncLoopRunning());
         EXPECT_EQ(model->banners().banner(), c.banner);
         EXPECT_EQ(model->banners().errorBanner().has_value(), c.errorBanner);
     }
@@ -176,7 +178,7 @@ TEST(AppModelProjects, AStagedEditsQuestionDefersTheWholeSwitch) {
     h.open(*model);
     static_cast<FakeGridCard&>(model->workspace().cards().back()->model()).staged = true;
     h.client->clearCalls();
-    h.run(model->switchProject("blog"));
+    h.run(model->switching().switchProject("blog"));
     ASSERT_TRUE(model->workspace().stagedQuestion().has_value());
     EXPECT_EQ(model->workspace().stagedQuestion()->action, QStringLiteral("switching the project"));
     EXPECT_EQ(model->projectList().projectId(), "shop");
@@ -196,15 +198,15 @@ TEST(AppModelProjects, LeavingABlankWorkspaceDeletesItOnlyWhenTheBoxStillHoldsIt
         seedBlog(h);
         auto model = h.makeWindow();
         h.open(*model);  // shop has no workspace: a blank "Untitled" is made
-        ASSERT_TRUE(model->isBlankWorkspace());
-        const Uuid blank = *model->target();
+        ASSERT_TRUE(model->sync().isBlankWorkspace());
+        const Uuid blank = *model->sync().target();
         if (filledElsewhere) {
             Investigation theirs = h.box->at(blank);
             theirs.cards = {noteCard(4, "from the laptop")};
             h.box->put(theirs);
             // This window has not seen it yet: the last tick found nothing.
         }
-        h.run(model->switchProject("blog"));
+        h.run(model->switching().switchProject("blog"));
         EXPECT_EQ(h.box->workspaces.contains(blank), filledElsewhere);
     }
 }
@@ -220,13 +222,13 @@ TEST(AppModelProjects, DeletingTheWindowsProjectSavesFirstAndStopsWhenThatFails)
         model->workspace().setNote("keep me");
         if (saveFails) h.client->fail("saveInvestigation", FakeFailure::Transport);
         h.client->clearCalls();
-        h.run(model->deleteProject("shop"));
-        EXPECT_EQ(model->syncHold(), 0);
-        EXPECT_TRUE(model->syncLoopRunning());
+        h.run(model->switching().deleteProject("shop"));
+        EXPECT_EQ(model->sync().syncHold(), 0);
+        EXPECT_TRUE(model->sync().syncLoopRunning());
         if (saveFails) {
             EXPECT_EQ(h.client->callCount("deleteProject"), 0u);
             EXPECT_EQ(model->projectList().projectId(), "shop");
-            EXPECT_EQ(model->banners().banner(), QString::fromUtf8(AppModel::kNotSavedNoAnswerText));
+            EXPECT_EQ(model->banners().banner(), QString::fromUtf8(WorkspaceSync::kNotSavedNoAnswerText));
             EXPECT_EQ(h.box->projects.size(), 2u);
         } else {
             const auto ops = projectOps(h);
@@ -236,7 +238,7 @@ TEST(AppModelProjects, DeletingTheWindowsProjectSavesFirstAndStopsWhenThatFails)
             EXPECT_LT(saved, deleted);
             EXPECT_EQ(h.box->at(h.work).note, "keep me");
             EXPECT_EQ(model->projectList().projectId(), "blog");
-            EXPECT_EQ(model->target(), posts);
+            EXPECT_EQ(model->sync().target(), posts);
         }
     }
 }
@@ -247,12 +249,12 @@ TEST(AppModelProjects, TheBoxRefusingToDeleteTheLastProjectChangesNothing) {
     h.box->projects.pop_back();
     auto model = h.makeWindow();
     h.open(*model);
-    h.run(model->deleteProject("shop"));
+    h.run(model->switching().deleteProject("shop"));
     ASSERT_TRUE(model->banners().errorBanner().has_value());
     EXPECT_EQ(model->projectList().projectId(), "shop");
     EXPECT_EQ(model->workspace().cards().size(), 2u);
-    EXPECT_TRUE(model->syncLoopRunning());
-    EXPECT_EQ(model->syncHold(), 0);
+    EXPECT_TRUE(model->sync().syncLoopRunning());
+    EXPECT_EQ(model->sync().syncHold(), 0);
 }
 
 TEST(AppModelProjects, NewProjectsGetUniqueSlugIdsAndTheWindowMovesToThem) {
@@ -261,10 +263,10 @@ TEST(AppModelProjects, NewProjectsGetUniqueSlugIdsAndTheWindowMovesToThem) {
     h.box->projects.push_back(Project::make("my-app", "My App", {}, {}, {}));
     auto model = h.makeWindow();
     h.open(*model);
-    EXPECT_EQ(h.run(model->newProject(QStringLiteral("   "))), std::nullopt);
-    EXPECT_EQ(h.run(model->newProject(QStringLiteral("My  App!"))), "my-app-2");
+    EXPECT_EQ(h.run(model->switching().newProject(QStringLiteral("   "))), std::nullopt);
+    EXPECT_EQ(h.run(model->switching().newProject(QStringLiteral("My  App!"))), "my-app-2");
     EXPECT_EQ(model->projectList().projectId(), "my-app-2");
-    EXPECT_EQ(h.run(model->newProject(QStringLiteral("!!"))), "project");
+    EXPECT_EQ(h.run(model->switching().newProject(QStringLiteral("!!"))), "project");
 }
 
 TEST(AppModelProjects, AddingToAProjectEditsAFreshReadAndSendsOnlyChanges) {

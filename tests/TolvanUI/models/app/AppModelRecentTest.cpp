@@ -4,6 +4,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/recent/RecentItems.h"
+#include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
@@ -71,7 +72,7 @@ TEST(AppModelRecent, StoresKeepOtherWindowsEntriesAndLeaveRemovedOnesOut) {
     auto model = h.makeWindow();
     h.open(*model);
     model->recent().setItems({});  // this window read the list before the laptop wrote
-    h.run(model->deleteWorkspace(h.work));  // removes the workspace's entry here
+    h.run(model->switching().deleteWorkspace(h.work));  // removes the workspace's entry here
     h.clock.advance(std::chrono::milliseconds(400));
     h.drain();
     ASSERT_GE(h.client->callCount("setRecent"), 1u);

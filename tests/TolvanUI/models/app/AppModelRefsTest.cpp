@@ -8,6 +8,7 @@
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanUI/models/app/WindowRestore.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
@@ -113,7 +114,7 @@ TEST(AppModelRefs, ASwitchRestoresTheNewProjectsWindowStateBeforeItsWorkspace) {
     h.prefs->setStringMap(QStringLiteral("worktrees.active.this computer.blog"),
                           {{QStringLiteral("site"), QStringLiteral("site--draft")}});
     h.open(*model);
-    h.run(model->switchProject("blog"));
+    h.run(model->switching().switchProject("blog"));
     ASSERT_EQ(model->projectList().projectId(), "blog");
     EXPECT_EQ(restore->calls,
               (std::vector<std::string>{"pinned blog", "tree shop blog"}));
@@ -123,7 +124,7 @@ TEST(AppModelRefs, ASwitchRestoresTheNewProjectsWindowStateBeforeItsWorkspace) {
     restore->calls.clear();
     h.client->fail("saveInvestigation", FakeFailure::Transport);
     model->workspace().setNote("unsaved");
-    h.run(model->switchProject("shop"));
+    h.run(model->switching().switchProject("shop"));
     EXPECT_EQ(model->projectList().projectId(), "blog");
     EXPECT_TRUE(restore->calls.empty());
 }

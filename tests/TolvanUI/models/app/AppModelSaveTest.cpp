@@ -4,6 +4,8 @@
 
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/sync/WorkspaceSwitching.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
@@ -30,16 +32,16 @@ TEST(AppModelSave, GatesDecideWhetherAnythingIsSent) {
          [](WindowHarness& h, AppModel& m) {
              flagFirstCard(m);
              h.client->deferNext("investigation");  // the switch waits with the hold raised
-             auto pending = m.openWorkspace(Uuid::random(), false);
+             auto pending = m.switching().openWorkspace(Uuid::random(), false);
              h.drain();
-             ASSERT_EQ(m.syncHold(), 1);
+             ASSERT_EQ(m.sync().syncHold(), 1);
          },
          false, false},
         {"changed while held, forced", true,
          [](WindowHarness& h, AppModel& m) {
              flagFirstCard(m);
              h.client->deferNext("investigation");
-             auto pending = m.openWorkspace(Uuid::random(), false);
+             auto pending = m.switching().openWorkspace(Uuid::random(), false);
              h.drain();
          },
          true, true},
@@ -47,16 +49,16 @@ TEST(AppModelSave, GatesDecideWhetherAnythingIsSent) {
          [](WindowHarness& h, AppModel& m) {
              h.box->put(h.box->at(h.work));  // another device saved
              flagFirstCard(m);
-             ASSERT_FALSE(h.run(m.saveWorkspace(false)));
-             ASSERT_TRUE(m.syncConflict());
+             ASSERT_FALSE(h.run(m.sync().saveWorkspace(false)));
+             ASSERT_TRUE(m.sync().syncConflict());
              m.workspace().cards().back()->setFlagged(true);
          },
          false, false},
         {"unloaded", true,
          [](WindowHarness& h, AppModel& m) {
              h.client->fail("investigation", FakeFailure::Busy);
-             h.run(m.loadWorkspace());
-             ASSERT_TRUE(m.workspaceUnloaded());
+             h.run(m.sync().loadWorkspace());
+             ASSERT_TRUE(m.sync().workspaceUnloaded());
              m.workspace().setNote("typed meanwhile");
          },
          false, false},
@@ -70,7 +72,7 @@ TEST(AppModelSave, GatesDecideWhetherAnythingIsSent) {
         c.setUp(h, *model);
         if (::testing::Test::HasFatalFailure()) return;
         h.client->clearCalls();
-        EXPECT_EQ(h.run(model->saveWorkspace(c.force)), c.result);
+        EXPECT_EQ(h.run(model->sync().saveWorkspace(c.force)), c.result);
         EXPECT_EQ(h.client->callCount("saveInvestigation"), c.sends ? 1u : 0u);
         h.client->releaseAll();
         h.drain();
@@ -82,7 +84,7 @@ TEST(AppModelSave, NothingIsSavedWithoutATarget) {
     h.seedShop();
     auto model = h.makeWindow();
     model->workspace().setNote("before any load");
-    EXPECT_FALSE(h.run(model->saveWorkspace(true)));
+    EXPECT_FALSE(h.run(model->sync().saveWorkspace(true)));
     EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
 }
 
@@ -91,15 +93,15 @@ TEST(AppModelSave, SavesRecordWhatTheySentAndCarryTheRevision) {
     h.seedShop();
     auto model = h.makeWindow();
     h.open(*model);
-    ASSERT_EQ(model->revision(), 1);
+    ASSERT_EQ(model->sync().revision(), 1);
     flagFirstCard(*model);
-    ASSERT_TRUE(h.run(model->saveWorkspace(false)));
+    ASSERT_TRUE(h.run(model->sync().saveWorkspace(false)));
     const auto sent = h.client->calls("saveInvestigation").at(0).args.at(0);
     EXPECT_EQ(sent.at("revision"), 1);
-    EXPECT_EQ(model->revision(), 2);
+    EXPECT_EQ(model->sync().revision(), 2);
     EXPECT_TRUE(h.box->at(h.work).cards.front().flagged);
-    EXPECT_FALSE(model->hasUnsavedChanges(model->currentInvestigation()));
-    ASSERT_TRUE(model->savedAt().has_value());
+    EXPECT_FALSE(model->sync().hasUnsavedChanges(model->sync().currentInvestigation()));
+    ASSERT_TRUE(model->sync().savedAt().has_value());
 }
 
 TEST(AppModelSave, TwoSavesAskedAtOnceRunOneAfterTheOther) {
@@ -112,9 +114,9 @@ TEST(AppModelSave, TwoSavesAskedAtOnceRunOneAfterTheOther) {
     h.client->deferNext("saveInvestigation");
     std::optional<bool> first, second;
     auto a = [](QCoro::Task<bool> t, std::optional<bool>& out) -> QCoro::Task<> { out = co_await std::move(t); }(
-        model->saveWorkspace(false), first);
+        model->sync().saveWorkspace(false), first);
     auto b = [](QCoro::Task<bool> t, std::optional<bool>& out) -> QCoro::Task<> { out = co_await std::move(t); }(
-        model->saveWorkspace(false), second);
+        model->sync().saveWorkspace(false), second);
     h.drain();
     EXPECT_EQ(h.client->callCount("saveInvestigation"), 1u);  // the second waits its turn
     h.client->release("saveInvestigation");
@@ -137,21 +139,21 @@ TEST(AppModelSave, AnAnswerArrivingAfterAnApplyRecordsNothing) {
     h.client->deferNext("saveInvestigation");
     std::optional<bool> saved;
     auto save = [](QCoro::Task<bool> t, std::optional<bool>& out) -> QCoro::Task<> { out = co_await std::move(t); }(
-        model->saveWorkspace(false), saved);
+        model->sync().saveWorkspace(false), saved);
     h.drain();
     // The stale save is still out when the user opens the other workspace.
     std::optional<bool> opened;
     auto open = [](QCoro::Task<bool> t, std::optional<bool>& out) -> QCoro::Task<> { out = co_await std::move(t); }(
-        model->openWorkspace(otherId, false), opened);
+        model->switching().openWorkspace(otherId, false), opened);
     h.drain();
     ASSERT_EQ(opened, true);
-    const SavedState afterApply = model->savedState();
+    const SavedState afterApply = model->sync().savedState();
     h.client->release("saveInvestigation");
     h.drain();
     EXPECT_EQ(saved, true);  // the box took it
-    EXPECT_EQ(model->target(), otherId);
-    EXPECT_EQ(model->revision(), 1);
-    EXPECT_EQ(model->savedState(), afterApply);
+    EXPECT_EQ(model->sync().target(), otherId);
+    EXPECT_EQ(model->sync().revision(), 1);
+    EXPECT_EQ(model->sync().savedState(), afterApply);
 }
 
 TEST(AppModelSave, AConflictCountsOnlyWhileTheEpochHeld) {
@@ -167,12 +169,12 @@ TEST(AppModelSave, AConflictCountsOnlyWhileTheEpochHeld) {
         h.box->put(h.box->at(h.work));
         flagFirstCard(*model);
         h.client->deferNext("saveInvestigation");
-        auto save = model->saveWorkspace(false);
+        auto save = model->sync().saveWorkspace(false);
         h.drain();
-        if (applyMeanwhile) h.run(model->openWorkspace(otherId, false));
+        if (applyMeanwhile) h.run(model->switching().openWorkspace(otherId, false));
         h.client->release("saveInvestigation");
         h.drain();
-        EXPECT_EQ(model->syncConflict(), !applyMeanwhile);
+        EXPECT_EQ(model->sync().syncConflict(), !applyMeanwhile);
     }
 }
 
@@ -183,17 +185,17 @@ TEST(AppModelSave, ASaveIntoADeletedWorkspaceKeepsTheCardsInANewOne) {
     h.open(*model);
     h.box->workspaces.erase(h.work);
     flagFirstCard(*model);
-    EXPECT_TRUE(h.run(model->saveWorkspace(false)));
-    ASSERT_TRUE(model->target().has_value());
-    EXPECT_NE(*model->target(), h.work);
-    const Investigation& kept = h.box->at(*model->target());
+    EXPECT_TRUE(h.run(model->sync().saveWorkspace(false)));
+    ASSERT_TRUE(model->sync().target().has_value());
+    EXPECT_NE(*model->sync().target(), h.work);
+    const Investigation& kept = h.box->at(*model->sync().target());
     EXPECT_EQ(kept.title, "Work");
     ASSERT_EQ(kept.cards.size(), 2u);
     EXPECT_TRUE(kept.cards.front().flagged);
-    EXPECT_EQ(model->workspaceId(), *model->target());
+    EXPECT_EQ(model->sync().workspaceId(), *model->sync().target());
     EXPECT_EQ(model->banners().banner(),
               QStringLiteral("Work was deleted on another device. The cards here are kept in a new one by that name."));
-    EXPECT_FALSE(model->hasUnsavedChanges(model->currentInvestigation()));
+    EXPECT_FALSE(model->sync().hasUnsavedChanges(model->sync().currentInvestigation()));
 }
 
 TEST(AppModelSave, ThreeFailedSavesInARowShowOneBannerAndASuccessClearsIt) {
@@ -212,11 +214,11 @@ TEST(AppModelSave, ThreeFailedSavesInARowShowOneBannerAndASuccessClearsIt) {
     h.tick(3);  // the third failure and two more
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(model->banners().errorBanner()->sentence.starts_with("The open cards are not saved: "));
-    EXPECT_TRUE(model->syncLoopRunning());
+    EXPECT_TRUE(model->sync().syncLoopRunning());
     StoredBox::install(h.box, *h.client);  // the box answers again
     h.tick();
     EXPECT_FALSE(model->banners().errorBanner().has_value());
-    EXPECT_FALSE(model->hasUnsavedChanges(model->currentInvestigation()));
+    EXPECT_FALSE(model->sync().hasUnsavedChanges(model->sync().currentInvestigation()));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
@@ -102,8 +103,8 @@ TEST(AppModelState, ClosingStopsTheLoopAndSavesWhatIsOpen) {
     auto model = h.makeWindow();
     h.open(*model);
     model->workspace().setNote("last words");
-    EXPECT_TRUE(h.run(model->saveBeforeClosing()));
-    EXPECT_FALSE(model->syncLoopRunning());
+    EXPECT_TRUE(h.run(model->sync().saveBeforeClosing()));
+    EXPECT_FALSE(model->sync().syncLoopRunning());
     EXPECT_EQ(h.box->at(h.work).note, "last words");
 }
 

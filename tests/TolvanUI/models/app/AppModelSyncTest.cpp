@@ -4,6 +4,8 @@
 
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/sync/WorkspaceSwitching.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCards.h"
@@ -41,22 +43,22 @@ TEST(AppModelSync, TickStepsFollowTheWindowsState) {
              h.box->put(h.box->at(h.work));
              m.workspace().setNote("typed");
              h.tick();
-             ASSERT_TRUE(m.syncConflict());
+             ASSERT_TRUE(m.sync().syncConflict());
          },
          nullptr},
         {"held: nothing",
          [](WindowHarness& h, AppModel& m) {
              m.workspace().setNote("typed");
              h.client->deferNext("investigation");
-             auto hold = m.openWorkspace(Uuid::random(), false);
+             auto hold = m.switching().openWorkspace(Uuid::random(), false);
              h.drain();
-             m.startSyncLoop();  // a loop running while the hold is up
+             m.sync().startSyncLoop();  // a loop running while the hold is up
          },
          nullptr},
         {"unreadable: reads",
          [](WindowHarness& h, AppModel& m) {
              h.client->fail("investigation", FakeFailure::Busy);
-             h.run(m.loadWorkspace());
+             h.run(m.sync().loadWorkspace());
          },
          "investigation"},
     };
@@ -139,11 +141,11 @@ TEST(AppModelSync, ANewerRevisionIsTakenInOnlyWithoutChangesHere) {
         h.tick();
         if (!changedHere) {
             EXPECT_EQ(model->workspace().cards().size(), 3u);
-            EXPECT_EQ(model->revision(), 2);
-            EXPECT_FALSE(model->syncConflict());
+            EXPECT_EQ(model->sync().revision(), 2);
+            EXPECT_FALSE(model->sync().syncConflict());
         } else {
             EXPECT_EQ(model->workspace().cards().size(), 2u);
-            EXPECT_TRUE(model->syncConflict());  // the save met the other device's revision
+            EXPECT_TRUE(model->sync().syncConflict());  // the save met the other device's revision
             h.client->clearCalls();
             h.tick(2);
             EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
@@ -167,16 +169,16 @@ TEST(AppModelSync, AWorkspaceDeletedElsewhereIsLeftOrKeptByWhetherCardsChangedHe
         h.tick();
         h.drain();
         if (!changedHere) {
-            EXPECT_EQ(model->target(), otherId);
+            EXPECT_EQ(model->sync().target(), otherId);
             EXPECT_EQ(model->banners().banner(), QStringLiteral("The workspace was deleted on another device."));
         } else {
-            ASSERT_TRUE(model->target().has_value());
-            EXPECT_NE(model->target(), otherId);
-            EXPECT_EQ(h.box->at(*model->target()).note, "unsaved");
-            EXPECT_EQ(h.box->at(*model->target()).title, "Work");
+            ASSERT_TRUE(model->sync().target().has_value());
+            EXPECT_NE(model->sync().target(), otherId);
+            EXPECT_EQ(h.box->at(*model->sync().target()).note, "unsaved");
+            EXPECT_EQ(h.box->at(*model->sync().target()).title, "Work");
         }
-        EXPECT_EQ(model->syncHold(), 0);
-        EXPECT_TRUE(model->syncLoopRunning());
+        EXPECT_EQ(model->sync().syncHold(), 0);
+        EXPECT_TRUE(model->sync().syncLoopRunning());
     }
 }
 
@@ -186,22 +188,22 @@ TEST(AppModelSync, AnUnreadableWorkspaceIsReadAgainOnEveryTickAndNothingIsSavedO
     auto model = h.makeWindow();
     h.run(model->projectList().loadProjects());
     h.client->fail("investigation", APIError("bad_response", "undecodable"));
-    h.run(model->loadWorkspace());
-    ASSERT_TRUE(model->workspaceUnloaded());
-    EXPECT_EQ(model->workspaceReadError(),
+    h.run(model->sync().loadWorkspace());
+    ASSERT_TRUE(model->sync().workspaceUnloaded());
+    EXPECT_EQ(model->sync().workspaceReadError(),
               "it holds something this build does not know (a card from a newer version?), update this app");
     EXPECT_TRUE(model->banners().errorBanner().has_value());
-    EXPECT_EQ(model->target(), h.work);
-    EXPECT_TRUE(model->syncLoopRunning());
+    EXPECT_EQ(model->sync().target(), h.work);
+    EXPECT_TRUE(model->sync().syncLoopRunning());
 
     model->workspace().setNote("typed meanwhile");
     h.client->fail("investigation", APIError("unreachable", "Cannot reach the box."));
     h.tick();
-    EXPECT_EQ(model->workspaceReadError(), "Cannot reach the box.");
+    EXPECT_EQ(model->sync().workspaceReadError(), "Cannot reach the box.");
     EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
 
     h.tick();  // the box answers: the stored cards and note take the place of what was typed
-    EXPECT_FALSE(model->workspaceUnloaded());
+    EXPECT_FALSE(model->sync().workspaceUnloaded());
     EXPECT_EQ(model->workspace().cards().size(), 2u);
     EXPECT_EQ(model->workspace().note(), QStringLiteral(""));
 }
@@ -212,8 +214,8 @@ TEST(AppModelSync, RetryReadsAgainAndSaysWhenItStillCannot) {
     auto model = h.makeWindow();
     h.run(model->projectList().loadProjects());
     h.client->fail("investigation", APIError("bad_response", "undecodable"));
-    h.run(model->loadWorkspace());
-    h.run(model->stopSyncLoop());
+    h.run(model->sync().loadWorkspace());
+    h.run(model->sync().stopSyncLoop());
     Investigation opened = Investigation::make(Uuid::random(), "x", {});
     opened.cards = {noteCard(8, "opened meanwhile")};
     // Open a card the way the deck does, without touching the saved state.
@@ -221,18 +223,18 @@ TEST(AppModelSync, RetryReadsAgainAndSaysWhenItStillCannot) {
     model->workspace().setCards({card});
 
     h.client->fail("investigation", APIError("unreachable", "Cannot reach the box."));
-    h.run(model->retryWorkspaceRead());
+    h.run(model->sync().retryWorkspaceRead());
     EXPECT_EQ(model->banners().banner(), QStringLiteral("Still cannot read the workspace."));
-    EXPECT_EQ(model->workspaceReadError(), "Cannot reach the box.");
+    EXPECT_EQ(model->sync().workspaceReadError(), "Cannot reach the box.");
     EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
 
-    h.run(model->retryWorkspaceRead());
-    EXPECT_FALSE(model->workspaceUnloaded());
-    EXPECT_EQ(model->workspaceReadError(), std::nullopt);
+    h.run(model->sync().retryWorkspaceRead());
+    EXPECT_FALSE(model->sync().workspaceUnloaded());
+    EXPECT_EQ(model->sync().workspaceReadError(), std::nullopt);
     std::vector<std::uint8_t> ids;
     for (const auto& c : model->workspace().cards()) ids.push_back(c->id().bytes[15]);
     EXPECT_EQ(ids, (std::vector<std::uint8_t>{1, 2, 8}));
-    EXPECT_TRUE(model->hasUnsavedChanges(model->currentInvestigation()));  // the kept card is new here
+    EXPECT_TRUE(model->sync().hasUnsavedChanges(model->sync().currentInvestigation()));  // the kept card is new here
 }
 
 TEST(AppModelSync, ReleasingTheModelEndsTheLoopWithoutAFinalSave) {
@@ -263,16 +265,16 @@ TEST(AppModelSync, WhileHeldTheLoopNeitherSavesNorAsksButStillRefreshesFileCards
     model->workspace().setNote("typed");
     // Another operation holds the workspace for about ten seconds.
     h.client->deferNext("investigation");
-    auto holding = model->openWorkspace(Uuid::random(), false);
+    auto holding = model->switching().openWorkspace(Uuid::random(), false);
     h.drain();
-    model->startSyncLoop();
+    model->sync().startSyncLoop();
     h.client->clearCalls();
     h.tick(7);
     EXPECT_EQ(h.client->calls().size(), 0u);
     EXPECT_EQ(refreshed.refreshes, 1);  // tick 4
     h.client->releaseAll();
     h.drain();
-    ASSERT_EQ(model->syncHold(), 0);
+    ASSERT_EQ(model->sync().syncHold(), 0);
     h.tick();
     EXPECT_EQ(h.client->callCount("saveInvestigation"), 1u);
 }
@@ -285,14 +287,14 @@ TEST(AppModelSync, TwoOpenCardsWithOneIdKeepTheFirstWhenTheBoxsVersionComesIn) {
         return std::make_unique<StoredCardModel>(body);
     });
     Investigation mine = Investigation::make(Uuid::random(), "Work", Timestamp::fromMillis(1));
-    model->applyInvestigation(mine, mine.id, false);
+    model->sync().applyInvestigation(mine, mine.id, false);
     auto first = model->makeWorkspaceCard(noteCard(1, "first"));
     auto twin = model->makeWorkspaceCard(noteCard(1, "twin"));
     model->workspace().setCards({first, twin});
     Investigation theirs = mine;
     theirs.cards = {noteCard(1, "first")};
     theirs.revision = 2;
-    model->applyRemoteInvestigation(theirs);
+    model->sync().applyRemoteInvestigation(theirs);
     ASSERT_EQ(model->workspace().cards().size(), 1u);
     EXPECT_EQ(model->workspace().cards()[0], first);
     EXPECT_EQ(static_cast<StoredCardModel&>(twin->model()).teardowns(), 1);

@@ -7,6 +7,8 @@
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/recent/RecentItems.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
+#include "TolvanUI/models/sync/WorkspaceSwitching.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCards.h"
@@ -31,18 +33,18 @@ TEST(AppModelWorkspaces, OpeningSavesFirstAndRecordsARecentItem) {
     auto model = h.makeWindow();
     h.open(*model);
     model->workspace().setNote("left behind");
-    EXPECT_FALSE(h.run(model->openWorkspace(h.work, true)));  // already open
-    EXPECT_TRUE(h.run(model->openWorkspace(notes, true)));
+    EXPECT_FALSE(h.run(model->switching().openWorkspace(h.work, true)));  // already open
+    EXPECT_TRUE(h.run(model->switching().openWorkspace(notes, true)));
     EXPECT_EQ(h.box->at(h.work).note, "left behind");
-    EXPECT_EQ(model->target(), notes);
+    EXPECT_EQ(model->sync().target(), notes);
     ASSERT_FALSE(model->recent().items().empty());
     EXPECT_EQ(model->recent().items().front().id, "workspace:" + notes.text());
     EXPECT_EQ(model->recent().items().front().subtitle, "1 cards");
     h.clock.advance(std::chrono::milliseconds(400));
     h.drain();
     EXPECT_EQ(h.client->callCount("setRecent"), 1u);
-    EXPECT_EQ(model->syncHold(), 0);
-    EXPECT_TRUE(model->syncLoopRunning());
+    EXPECT_EQ(model->sync().syncHold(), 0);
+    EXPECT_TRUE(model->sync().syncLoopRunning());
 }
 
 TEST(AppModelWorkspaces, ASecondReplacingOperationIsRefusedWhileTheFirstRuns) {
@@ -52,15 +54,15 @@ TEST(AppModelWorkspaces, ASecondReplacingOperationIsRefusedWhileTheFirstRuns) {
     auto model = h.makeWindow();
     h.open(*model);
     h.client->deferNext("investigation");
-    auto first = model->openWorkspace(notes, false);
+    auto first = model->switching().openWorkspace(notes, false);
     h.drain();
-    EXPECT_FALSE(h.run(model->openWorkspace(notes, false)));
-    EXPECT_EQ(model->banners().banner(), QString::fromUtf8(AppModel::kLoadingText));
-    h.run(model->newWorkspace());
+    EXPECT_FALSE(h.run(model->switching().openWorkspace(notes, false)));
+    EXPECT_EQ(model->banners().banner(), QString::fromUtf8(WorkspaceSync::kLoadingText));
+    h.run(model->switching().newWorkspace());
     EXPECT_EQ(h.client->callCount("createInvestigation"), 0u);
     h.client->releaseAll();
     h.drain();
-    EXPECT_EQ(model->target(), notes);
+    EXPECT_EQ(model->sync().target(), notes);
 }
 
 TEST(AppModelWorkspaces, ANewWorkspaceThatCannotBeOpenedIsDeletedAgain) {
@@ -71,18 +73,18 @@ TEST(AppModelWorkspaces, ANewWorkspaceThatCannotBeOpenedIsDeletedAgain) {
     model->workspace().setNote("unsaved");
     h.client->fail("saveInvestigation", FakeFailure::Transport);
     const std::size_t before = h.box->workspaces.size();
-    h.run(model->newWorkspace());
+    h.run(model->switching().newWorkspace());
     EXPECT_EQ(h.client->callCount("createInvestigation"), 1u);
     EXPECT_EQ(h.box->workspaces.size(), before);
-    EXPECT_EQ(model->target(), h.work);
-    EXPECT_EQ(model->banners().banner(), QString::fromUtf8(AppModel::kNotSavedNoAnswerText));
+    EXPECT_EQ(model->sync().target(), h.work);
+    EXPECT_EQ(model->banners().banner(), QString::fromUtf8(WorkspaceSync::kNotSavedNoAnswerText));
 
-    h.run(model->newWorkspace());
-    ASSERT_NE(model->target(), h.work);
-    EXPECT_TRUE(model->isBlankWorkspace());
-    EXPECT_EQ(model->workspaceList().naming(), model->target());
+    h.run(model->switching().newWorkspace());
+    ASSERT_NE(model->sync().target(), h.work);
+    EXPECT_TRUE(model->sync().isBlankWorkspace());
+    EXPECT_EQ(model->workspaceList().naming(), model->sync().target());
     h.client->clearCalls();
-    h.run(model->newWorkspace());  // a blank one is offered for naming instead
+    h.run(model->switching().newWorkspace());  // a blank one is offered for naming instead
     EXPECT_EQ(h.client->callCount("createInvestigation"), 0u);
 }
 
@@ -91,15 +93,15 @@ TEST(AppModelWorkspaces, RenamingTheOpenWorkspaceGoesThroughTheSaveAndLeavesNoth
     h.seedShop();
     auto model = h.makeWindow();
     h.open(*model);
-    h.run(model->renameWorkspace(h.work, QStringLiteral("   ")));
+    h.run(model->switching().renameWorkspace(h.work, QStringLiteral("   ")));
     EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
-    const auto savedAt = model->savedAt();
+    const auto savedAt = model->sync().savedAt();
     ASSERT_TRUE(savedAt.has_value());
-    h.run(model->renameWorkspace(h.work, QStringLiteral("  Billing \n")));
-    EXPECT_EQ(model->title(), "Billing");
-    EXPECT_EQ(model->savedAt(), savedAt);  // the cards were not saved anew
+    h.run(model->switching().renameWorkspace(h.work, QStringLiteral("  Billing \n")));
+    EXPECT_EQ(model->sync().title(), "Billing");
+    EXPECT_EQ(model->sync().savedAt(), savedAt);  // the cards were not saved anew
     EXPECT_EQ(h.box->at(h.work).title, "Billing");
-    EXPECT_EQ(model->revision(), h.box->at(h.work).revision);
+    EXPECT_EQ(model->sync().revision(), h.box->at(h.work).revision);
     h.client->clearCalls();
     h.tick();
     EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
@@ -112,9 +114,9 @@ TEST(AppModelWorkspaces, RenamingTheOpenWorkspaceWaitsForARunningSave) {
     h.open(*model);
     model->workspace().setNote("typed");
     h.client->deferNext("saveInvestigation");
-    auto save = model->saveWorkspace(false);
+    auto save = model->sync().saveWorkspace(false);
     h.drain();
-    auto rename = model->renameWorkspace(h.work, QStringLiteral("Billing"));
+    auto rename = model->switching().renameWorkspace(h.work, QStringLiteral("Billing"));
     h.drain();
     EXPECT_EQ(h.client->callCount("saveInvestigation"), 1u);  // the rename waits its turn
     h.client->release("saveInvestigation");
@@ -122,7 +124,7 @@ TEST(AppModelWorkspaces, RenamingTheOpenWorkspaceWaitsForARunningSave) {
     ASSERT_EQ(h.client->callCount("saveInvestigation"), 2u);
     EXPECT_EQ(h.client->calls("saveInvestigation")[1].args[0].at("revision"), 2);  // not a conflict
     EXPECT_EQ(h.box->at(h.work).title, "Billing");
-    EXPECT_FALSE(model->syncConflict());
+    EXPECT_FALSE(model->sync().syncConflict());
 }
 
 TEST(AppModelWorkspaces, RenamingTheOpenWorkspaceIsRefusedWhileItIsOutOfStep) {
@@ -133,11 +135,11 @@ TEST(AppModelWorkspaces, RenamingTheOpenWorkspaceIsRefusedWhileItIsOutOfStep) {
     h.box->put(h.box->at(h.work));
     model->workspace().setNote("mine");
     h.tick();
-    ASSERT_TRUE(model->syncConflict());
+    ASSERT_TRUE(model->sync().syncConflict());
     h.client->clearCalls();
-    h.run(model->renameWorkspace(h.work, QStringLiteral("Billing")));
+    h.run(model->switching().renameWorkspace(h.work, QStringLiteral("Billing")));
     EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
-    EXPECT_EQ(model->title(), "Work");
+    EXPECT_EQ(model->sync().title(), "Work");
 }
 
 TEST(AppModelWorkspaces, RenamingAnotherWorkspaceRereadsItAndLeavesTheOpenOneAlone) {
@@ -146,10 +148,10 @@ TEST(AppModelWorkspaces, RenamingAnotherWorkspaceRereadsItAndLeavesTheOpenOneAlo
     h.seedShop();
     auto model = h.makeWindow();
     h.open(*model);
-    h.run(model->renameWorkspace(notes, QStringLiteral("Ideas")));
+    h.run(model->switching().renameWorkspace(notes, QStringLiteral("Ideas")));
     EXPECT_EQ(h.box->at(notes).title, "Ideas");
     EXPECT_EQ(h.box->at(notes).cards.size(), 1u);
-    EXPECT_EQ(model->title(), "Work");
+    EXPECT_EQ(model->sync().title(), "Work");
     EXPECT_EQ(h.box->at(h.work).revision, 1);
 }
 
@@ -165,7 +167,7 @@ TEST(AppModelWorkspaces, RenamingAnotherWorkspaceKeepsWhatANewerBuildStoredInIt)
     h.seedShop();
     auto model = h.makeWindow();
     h.open(*model);
-    h.run(model->renameWorkspace(notes, QStringLiteral("Ideas")));
+    h.run(model->switching().renameWorkspace(notes, QStringLiteral("Ideas")));
     EXPECT_EQ(h.box->at(notes).title, "Ideas");
     EXPECT_EQ(h.box->at(notes).unknownMembers, newer.unknownMembers);
     ASSERT_EQ(h.box->at(notes).cards.size(), 1u);
@@ -185,13 +187,13 @@ TEST(AppModelWorkspaces, DeletingTheOpenWorkspaceMovesToTheMostRecentOtherOne) {
     item.kind = RecentItem::Kind::Workspace;
     item.payload = {{"workspace", older.text()}};
     model->recent().setItems({item});
-    h.run(model->deleteWorkspace(h.work));
-    EXPECT_EQ(model->target(), older);
+    h.run(model->switching().deleteWorkspace(h.work));
+    EXPECT_EQ(model->sync().target(), older);
     EXPECT_FALSE(h.box->workspaces.contains(h.work));
     EXPECT_TRUE(h.box->workspaces.contains(recentOne));
 
     h.client->fail("deleteInvestigation", FakeFailure::Busy);
-    h.run(model->deleteWorkspace(recentOne));
+    h.run(model->switching().deleteWorkspace(recentOne));
     EXPECT_TRUE(model->banners().errorBanner().has_value());
     EXPECT_TRUE(h.box->workspaces.contains(recentOne));
 }
@@ -201,10 +203,10 @@ TEST(AppModelWorkspaces, DeletingTheOnlyWorkspaceMakesANewUntitledOne) {
     h.seedShop();
     auto model = h.makeWindow();
     h.open(*model);
-    h.run(model->deleteWorkspace(h.work));
-    ASSERT_TRUE(model->target().has_value());
-    EXPECT_NE(*model->target(), h.work);
-    EXPECT_EQ(model->title(), "Untitled");
+    h.run(model->switching().deleteWorkspace(h.work));
+    ASSERT_TRUE(model->sync().target().has_value());
+    EXPECT_NE(*model->sync().target(), h.work);
+    EXPECT_EQ(model->sync().title(), "Untitled");
     EXPECT_EQ(h.box->workspaces.size(), 1u);
 }
 
@@ -213,19 +215,19 @@ TEST(AppModelWorkspaces, LeavingABlankWorkspaceDeletesItAndItsRecentItem) {
     h.box->projects = {Project::make("shop", "Shop", {}, {}, {})};
     auto model = h.makeWindow();
     h.open(*model);
-    ASSERT_TRUE(model->isBlankWorkspace());
-    const Uuid blank = *model->target();
+    ASSERT_TRUE(model->sync().isBlankWorkspace());
+    const Uuid blank = *model->sync().target();
     const Uuid notes = addWorkspace(h, "Notes", {noteCard(5, "five")});
     RecentItem item;
     item.id = "workspace:" + blank.text();
     item.kind = RecentItem::Kind::Workspace;
     model->recent().setItems({item});
-    EXPECT_TRUE(h.run(model->openWorkspace(notes, true)));
+    EXPECT_TRUE(h.run(model->switching().openWorkspace(notes, true)));
     EXPECT_FALSE(h.box->workspaces.contains(blank));
     for (const RecentItem& entry : model->recent().items()) EXPECT_NE(entry.id, item.id);
 
     // A workspace with a card is left on the box.
-    h.run(model->openWorkspace(addWorkspace(h, "Other"), true));
+    h.run(model->switching().openWorkspace(addWorkspace(h, "Other"), true));
     EXPECT_TRUE(h.box->workspaces.contains(notes));
 }
 
@@ -241,14 +243,14 @@ TEST(AppModelWorkspaces, StagedGridEditsDeferDeletingTheOpenWorkspaceAndTheDelet
                           [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
     h.open(*model);
     static_cast<FakeGridCard&>(model->workspace().cards().back()->model()).staged = true;
-    h.run(model->deleteWorkspace(h.work));
+    h.run(model->switching().deleteWorkspace(h.work));
     ASSERT_TRUE(model->workspace().stagedQuestion().has_value());
     EXPECT_EQ(model->workspace().stagedQuestion()->action, QStringLiteral("opening another workspace"));
     EXPECT_TRUE(h.box->workspaces.contains(h.work));
     static_cast<FakeGridCard&>(model->workspace().cards().back()->model()).staged = false;
     model->workspace().answerStagedQuestion(model->workspace().stagedQuestion()->id, true);
     h.drain();
-    EXPECT_EQ(model->target(), notes);
+    EXPECT_EQ(model->sync().target(), notes);
     EXPECT_TRUE(h.box->workspaces.contains(h.work));  // the switch ran; the deletion did not
 }
 

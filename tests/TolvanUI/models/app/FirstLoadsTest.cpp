@@ -6,6 +6,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/window/InfoBannerTimer.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
@@ -31,8 +32,8 @@ TEST(FirstLoads, LoadInOrderThenStartTheSyncLoop) {
     const std::vector<std::string> expectedStart{"projects", "connections", "gitEnvironment", "repos", "fileRoots"};
     ASSERT_GE(order.size(), expectedStart.size());
     EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 5), expectedStart);
-    EXPECT_EQ(model->target(), h.work);
-    EXPECT_TRUE(model->syncLoopRunning());
+    EXPECT_EQ(model->sync().target(), h.work);
+    EXPECT_TRUE(model->sync().syncLoopRunning());
     EXPECT_FALSE(model->banners().banner().has_value());
 }
 
@@ -44,8 +45,8 @@ TEST(FirstLoads, ABoxThatAnswersNothingStillLeavesAWorkingWindow) {
     h.run(firstLoadsOf(h, *model));
     EXPECT_TRUE(model->projectList().projects().empty());
     EXPECT_TRUE(model->banners().errorBanner().has_value());
-    EXPECT_TRUE(model->workspaceUnloaded() || !model->target().has_value());
-    EXPECT_TRUE(model->syncLoopRunning());
+    EXPECT_TRUE(model->sync().workspaceUnloaded() || !model->sync().target().has_value());
+    EXPECT_TRUE(model->sync().syncLoopRunning());
     // The Git environment is asked once more before the filter check.
     EXPECT_EQ(h.client->callCount("gitEnvironment"), 2u);
 }
@@ -101,7 +102,7 @@ TEST(FirstLoads, AWindowClosingDuringTheLoadsNeverStartsItsLoop) {
     EXPECT_TRUE(done);
     EXPECT_EQ(h.client->callCount("fileRoots"), 0u);
     EXPECT_EQ(h.client->callCount("investigations"), 0u);
-    EXPECT_FALSE(model->syncLoopRunning());
+    EXPECT_FALSE(model->sync().syncLoopRunning());
 }
 
 TEST(FirstLoads, TheModelGoingAwayEndsTheLoads) {

@@ -10,6 +10,7 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "tests/TolvanUI/models/files/FileTreeTestWindow.h"
 
 namespace tolvan::ui::testing {
@@ -251,11 +252,11 @@ TEST(FileTree, EachProjectGetsBackItsOwnOpenFoldersInThisWindow) {
     w.read("api", "");
     w.tree().toggleExpanded("api", "src");
     w.h.drain();
-    w.h.run(w.model->switchProject("blog"));
+    w.h.run(w.model->switching().switchProject("blog"));
     EXPECT_TRUE(w.tree().expanded().empty());
     w.tree().toggleExpanded("web", "assets");
     w.h.drain();
-    w.h.run(w.model->switchProject("shop"));
+    w.h.run(w.model->switching().switchProject("shop"));
     EXPECT_EQ(w.tree().expanded(), (std::set<FileRef>{{"api", "src"}}));
     // The listings survive the switches.
     EXPECT_NE(w.tree().listing({"api", "src"}), nullptr);

@@ -7,6 +7,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
@@ -130,12 +131,12 @@ TEST(SavedWorkspacesSection, AClickOpensARowExceptWhileItsNameFieldShows) {
     w.model->workspaceList().setNaming(w.oldId);
     section.activate(w.oldId);
     w.h.drain();
-    EXPECT_EQ(w.model->target(), std::optional(w.h.work));
+    EXPECT_EQ(w.model->sync().target(), std::optional(w.h.work));
     section.endRename();
     EXPECT_EQ(w.model->workspaceList().naming(), std::nullopt);
     section.activate(w.oldId);
-    for (int i = 0; i < 50 && w.model->target() != w.oldId; ++i) w.h.clock.advance(std::chrono::milliseconds(5)), w.h.drain();
-    EXPECT_EQ(w.model->target(), std::optional(w.oldId));
+    for (int i = 0; i < 50 && w.model->sync().target() != w.oldId; ++i) w.h.clock.advance(std::chrono::milliseconds(5)), w.h.drain();
+    EXPECT_EQ(w.model->sync().target(), std::optional(w.oldId));
 }
 
 TEST(SavedWorkspacesSection, AnUntitledWorkspaceStartsItsFieldEmpty) {

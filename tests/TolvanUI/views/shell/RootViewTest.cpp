@@ -1,3 +1,4 @@
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/views/shell/RootView.h"
 
 #include <cstdlib>
@@ -435,12 +436,12 @@ TEST(RootView, ShowingTheViewRunsTheFirstLoads) {
     EXPECT_FALSE(f.root->firstLoadsStarted());
     f.root->show();
     EXPECT_TRUE(f.root->firstLoadsStarted());
-    for (int i = 0; i < 200 && !f.model->syncLoopRunning(); ++i) {
+    for (int i = 0; i < 200 && !f.model->sync().syncLoopRunning(); ++i) {
         f.h.clock.advance(std::chrono::milliseconds(1));
         f.h.drain();
     }
-    EXPECT_EQ(f.model->target(), f.h.work);
-    EXPECT_TRUE(f.model->syncLoopRunning());
+    EXPECT_EQ(f.model->sync().target(), f.h.work);
+    EXPECT_TRUE(f.model->sync().syncLoopRunning());
     EXPECT_EQ(f.root->stripFront(), nullptr);  // not attached: no strip of its own
 }
 

@@ -1,3 +1,4 @@
+#include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/views/sidebar/ProjectPicker.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ TEST(ProjectPicker, SitsBeforeTheSidebarToggleAndNamesTheProject) {
 
     // A longer name widens the button; the name is never cut short.
     const int narrow = picker->width();
-    f.h.run(f.model->switchProject("blog"));
+    f.h.run(f.model->switching().switchProject("blog"));
     QApplication::processEvents();
     EXPECT_EQ(picker->accessibleName(), "Blog & News");
     EXPECT_GT(picker->width(), narrow);
@@ -140,7 +141,7 @@ TEST(ProjectPicker, TheMenuIsBuiltWhenItOpensWithTheProjectsAndTheirStates) {
     menu->hide();
 
     // Opened again after a switch, it follows the window's project.
-    f.h.run(f.model->switchProject("blog"));
+    f.h.run(f.model->switching().switchProject("blog"));
     menu = f.openMenu();
     EXPECT_TRUE(menu->actions()[0]->icon().isNull());
     EXPECT_FALSE(menu->actions()[1]->icon().isNull());

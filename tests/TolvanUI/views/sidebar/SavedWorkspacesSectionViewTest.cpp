@@ -1,3 +1,4 @@
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/views/sidebar/SavedWorkspacesSectionView.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ TEST(SavedWorkspacesSectionView, PaintsItsRowsAndAClickOpensOne) {
     EXPECT_EQ(s.view->sizeHint().height(), SavedWorkspacesSectionView::kTop + 3 * SavedWorkspacesSectionView::kRowHeight + 4);
     QTest::mouseClick(s.view.get(), Qt::LeftButton, {}, s.view->rowRect(s.rowOf(s.oldId)).center());
     s.settle();
-    EXPECT_EQ(s.model->target(), std::optional(s.oldId));
+    EXPECT_EQ(s.model->sync().target(), std::optional(s.oldId));
 
     // The heading is the sidebar's shared fold header; a click in the empty
     // space after its title folds the section too.

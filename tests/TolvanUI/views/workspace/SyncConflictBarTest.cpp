@@ -1,3 +1,4 @@
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/views/workspace/SyncConflictBar.h"
 
 #include <filesystem>
@@ -76,7 +77,7 @@ TEST(SyncConflictBar, ShowsTheConflictRowAndOverwriteEndsIt) {
     ASSERT_NE(overwrite, nullptr);
     QTest::mouseClick(overwrite, Qt::LeftButton);
     h.drain();
-    EXPECT_FALSE(model->syncConflict());
+    EXPECT_FALSE(model->sync().syncConflict());
     EXPECT_FALSE(bar.isVisible());
     EXPECT_EQ(h.box->at(h.work).note, "mine");
 }
@@ -89,7 +90,7 @@ TEST(SyncConflictBar, StartEmptyAsksFirstAndCancelChangesNothing) {
         auto model = h.makeWindow();
         h.run(model->projectList().loadProjects());
         h.client->fail("investigation", APIError("bad_response", "undecodable"));
-        h.run(model->loadWorkspace());
+        h.run(model->sync().loadWorkspace());
         BarHost view(*model);
         SyncConflictBar& bar = *view.bar;
         h.drain();
@@ -107,7 +108,7 @@ TEST(SyncConflictBar, StartEmptyAsksFirstAndCancelChangesNothing) {
                 QTest::mouseClick(button, Qt::LeftButton);
         h.drain();
         EXPECT_EQ(h.box->workspaces.size(), before + (confirm ? 1 : 0));
-        EXPECT_EQ(model->workspaceUnloaded(), !confirm);
+        EXPECT_EQ(model->sync().workspaceUnloaded(), !confirm);
         EXPECT_EQ(bar.isVisible(), !confirm);
     }
 }

@@ -1,16 +1,16 @@
-// The snapshot of the open workspace, the one-at-a-time save, the first load,
-// the workspace list, the sync task's start and stop.
+// The snapshot of the open workspace, the one-at-a-time save (a rename is
+// one), the first load, the sync task's start and stop.
+
+#include "TolvanUI/models/sync/WorkspaceSync.h"
+
+#include <chrono>
+#include <utility>
 
 #include "TolvanCore/client/ErrorCodes.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/state/GitState.h"
-
-#include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/text/ErrorWording.h"
 #include "TolvanUI/models/banners/Banners.h"
-#include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/recent/RecentItems.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
@@ -21,75 +21,92 @@
 
 namespace tolvan::ui {
 
-QString AppModel::openWorkspaceKey(const std::optional<std::string>& projectId) const {
+WorkspaceSync::WorkspaceSync(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName, ProjectList& projects,
+                             Workspace& workspace, Banners& banners, WorkspaceList& list, RecentItems& recent,
+                             GitState& git, Window window, QObject* parent)
+    : QObject(parent), calls_(std::move(calls)), clock_(clock), prefs_(prefs), boxName_(std::move(boxName)),
+      projects_(projects), workspace_(workspace), banners_(banners), list_(list), recent_(recent), git_(git),
+      window_(std::move(window)), workspaceId_(Uuid::random()) {}
+
+// The loop holds the sync weakly; cancelling wakes its sleep so it ends.
+WorkspaceSync::~WorkspaceSync() { autosave_.cancel(); }
+
+Timestamp WorkspaceSync::wallNow() const {
+    return Timestamp::fromMillis(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     clock_.wallNow().time_since_epoch())
+                                     .count());
+}
+
+QString WorkspaceSync::openWorkspaceKey(const std::optional<std::string>& projectId) const {
     return QStringLiteral("workspace.open.") + Prefs::keyPart(boxName_) + QLatin1Char('.') +
            Prefs::keyPart(QString::fromStdString(projectId.value_or("")));
 }
 
-void AppModel::rememberOpenWorkspace() {
+void WorkspaceSync::rememberOpenWorkspace() {
     if (!target_) return;
-    prefs_.setString(openWorkspaceKey(projectList_->projectId()), QString::fromStdString(target_->text()));
+    prefs_.setString(openWorkspaceKey(projects_.projectId()), QString::fromStdString(target_->text()));
 }
 
-std::set<Uuid> AppModel::carriedIds() const {
+std::set<Uuid> WorkspaceSync::carriedIds() const {
     std::set<Uuid> ids;
     for (const CarriedCard& c : carried_) ids.insert(c.card.id);
     return ids;
 }
 
-Investigation AppModel::currentInvestigation() const {
+Investigation WorkspaceSync::currentInvestigation() const {
     Investigation snapshot = Investigation::make(workspaceId_, title_.value_or("Untitled"), wallNow());
     std::vector<Card> open;
-    open.reserve(workspace_->cards().size());
-    for (const auto& card : workspace_->cards()) open.push_back(card->card());
+    open.reserve(workspace_.cards().size());
+    for (const auto& card : workspace_.cards()) open.push_back(card->card());
     snapshot.cards = WorkspaceRules::withCarried(open, carried_);
-    snapshot.note = WorkspaceRules::savedNote(workspace_->note().toStdString());
+    snapshot.note = WorkspaceRules::savedNote(workspace_.note().toStdString());
     snapshot.layout = WorkspaceLayout{
-        workspace_->focusMode() ? WorkspaceLayout::Mode::Focus : WorkspaceLayout::Mode::Stack, workspace_->splitId()};
+        workspace_.focusMode() ? WorkspaceLayout::Mode::Focus : WorkspaceLayout::Mode::Stack, workspace_.splitId()};
     snapshot.revision = revision_;
-    snapshot.project = projectList_->projectId();
-    snapshot.worktrees = git_->activeWorktree();
+    snapshot.project = projects_.projectId();
+    snapshot.worktrees = git_.activeWorktree();
     return snapshot;
 }
 
-void AppModel::markSaved(const std::optional<Investigation>& snapshot) {
+void WorkspaceSync::markSaved(const std::optional<Investigation>& snapshot) {
     saved_ = SavedState::of(snapshot ? *snapshot : currentInvestigation());
     Q_EMIT workspaceStateChanged();
 }
 
-bool AppModel::hasUnsavedChanges(const Investigation& snapshot) const {
+bool WorkspaceSync::hasUnsavedChanges(const Investigation& snapshot) const {
     return saved_.changedBy(snapshot, carriedIds());
 }
 
-bool AppModel::isBlankWorkspace() const {
-    return target_ && !workspaceUnloaded_ && title_ == "Untitled" && workspace_->cards().empty() &&
-           carried_.empty() && !WorkspaceRules::savedNote(workspace_->note().toStdString());
+bool WorkspaceSync::isBlankWorkspace() const {
+    return target_ && !workspaceUnloaded_ && title_ == "Untitled" && workspace_.cards().empty() &&
+           carried_.empty() && !WorkspaceRules::savedNote(workspace_.note().toStdString());
 }
 
-void AppModel::setTarget(const std::optional<Uuid>& id) {
-    setIfChanged(this, target_, id, &AppModel::workspaceStateChanged);
+void WorkspaceSync::setTarget(const std::optional<Uuid>& id) {
+    setIfChanged(this, target_, id, &WorkspaceSync::workspaceStateChanged);
 }
-void AppModel::setTitle(const std::optional<std::string>& title) {
-    setIfChanged(this, title_, title, &AppModel::workspaceStateChanged);
+void WorkspaceSync::setTitle(const std::optional<std::string>& title) {
+    setIfChanged(this, title_, title, &WorkspaceSync::workspaceStateChanged);
 }
-void AppModel::setRevision(const std::optional<std::int64_t>& revision) {
-    setIfChanged(this, revision_, revision, &AppModel::workspaceStateChanged);
+void WorkspaceSync::setRevision(const std::optional<std::int64_t>& revision) {
+    setIfChanged(this, revision_, revision, &WorkspaceSync::workspaceStateChanged);
 }
-void AppModel::setSavedAt(const std::optional<Timestamp>& at) {
-    setIfChanged(this, savedAt_, at, &AppModel::workspaceStateChanged);
+void WorkspaceSync::setSavedAt(const std::optional<Timestamp>& at) {
+    setIfChanged(this, savedAt_, at, &WorkspaceSync::workspaceStateChanged);
 }
-void AppModel::setSyncConflict(bool on) { setIfChanged(this, syncConflict_, on, &AppModel::syncConflictChanged); }
-void AppModel::setWorkspaceReadError(const std::optional<std::string>& text) {
-    setIfChanged(this, workspaceReadError_, text, &AppModel::workspaceReadErrorChanged);
+void WorkspaceSync::forgetTarget() { setTarget(std::nullopt); }
+void WorkspaceSync::setSyncConflict(bool on) { setIfChanged(this, syncConflict_, on, &WorkspaceSync::syncConflictChanged); }
+void WorkspaceSync::setWorkspaceReadError(const std::optional<std::string>& text) {
+    setIfChanged(this, workspaceReadError_, text, &WorkspaceSync::workspaceReadErrorChanged);
 }
 
-QCoro::Task<bool> AppModel::saveWorkspace(bool force) {
+QCoro::Task<bool> WorkspaceSync::saveWorkspace(bool force) {
     const SaveOutcome outcome = co_await saveSerialized(force, false);
     co_return outcome.saved;
 }
 
-QCoro::Task<AppModel::SaveOutcome> AppModel::saveSerialized(bool force, bool alwaysSend) {
-    QPointer<AppModel> self(this);
+QCoro::Task<WorkspaceSync::SaveOutcome> WorkspaceSync::saveSerialized(bool force, bool alwaysSend) {
+    QPointer<WorkspaceSync> self(this);
     // One save at a time; a waiting save takes its own snapshot on its turn
     // and never shares another save's result.
     while (!saving_.isDone()) {
@@ -104,8 +121,8 @@ QCoro::Task<AppModel::SaveOutcome> AppModel::saveSerialized(bool force, bool alw
     co_return mine.result().value_or(SaveOutcome{});
 }
 
-QCoro::Task<AppModel::SaveOutcome> AppModel::performSave(bool force, bool alwaysSend) {
-    QPointer<AppModel> self(this);
+QCoro::Task<WorkspaceSync::SaveOutcome> WorkspaceSync::performSave(bool force, bool alwaysSend) {
+    QPointer<WorkspaceSync> self(this);
     if (syncHold_ != 0 && !force) co_return SaveOutcome{};
     const Investigation snapshot = currentInvestigation();
     if (!alwaysSend && !hasUnsavedChanges(snapshot)) co_return SaveOutcome{true, {}};
@@ -125,7 +142,7 @@ QCoro::Task<AppModel::SaveOutcome> AppModel::performSave(bool force, bool always
         // cards were last saved stays what it was.
         if (!alwaysSend) setSavedAt(wallNow());
         noteSaveSucceeded();
-        co_await workspaceList_->refresh();
+        co_await list_.refresh();
         co_return SaveOutcome{true, {}};
     }
     const APIError& error = answer.error();
@@ -141,23 +158,37 @@ QCoro::Task<AppModel::SaveOutcome> AppModel::performSave(bool force, bool always
     co_return SaveOutcome{false, error};
 }
 
-void AppModel::noteSaveSucceeded() {
+QCoro::Task<> WorkspaceSync::renameOpenWorkspace(std::string title) {
+    QPointer<WorkspaceSync> self(this);
+    // The rename travels as a save of the open cards, so it waits its turn
+    // behind a running save and records only what it sent.
+    if (workspaceUnloaded_ || syncConflict_) {
+        banners_.setBanner(QStringLiteral("Not renamed. The workspace is not in step with the box yet."));
+        co_return;
+    }
+    setTitle(title);
+    const SaveOutcome outcome = co_await saveSerialized(true, true);
+    if (!self) co_return;
+    if (outcome.error) banners_.report(*outcome.error);
+}
+
+void WorkspaceSync::noteSaveSucceeded() {
     saveFailures_ = 0;
-    if (saveFailureBanner_ && banners_->errorBanner() && banners_->errorBanner()->id == *saveFailureBanner_) banners_->dismissErrorBanner();
+    if (saveFailureBanner_ && banners_.errorBanner() && banners_.errorBanner()->id == *saveFailureBanner_) banners_.dismissErrorBanner();
     saveFailureBanner_.reset();
 }
 
-void AppModel::noteSaveFailed(const APIError& error) {
+void WorkspaceSync::noteSaveFailed(const APIError& error) {
     // One banner for a run of failures: the loop keeps trying, and a banner
     // every 1.5 seconds would bury everything else.
     if (++saveFailures_ != kSaveFailuresBeforeBanner) return;
     const ErrorWording wording(error.code, error.message, error.sqlstate, error.detail, error.hint);
-    banners_->showErrorBanner("The open cards are not saved: " + wording.sentence, wording.details);
-    saveFailureBanner_ = banners_->errorBanner()->id;
+    banners_.showErrorBanner("The open cards are not saved: " + wording.sentence, wording.details);
+    saveFailureBanner_ = banners_.errorBanner()->id;
 }
 
-QCoro::Task<std::expected<Uuid, APIError>> AppModel::chooseWorkspace(std::optional<std::string> projectId) {
-    QPointer<AppModel> self(this);
+QCoro::Task<std::expected<Uuid, APIError>> WorkspaceSync::chooseWorkspace(std::optional<std::string> projectId) {
+    QPointer<WorkspaceSync> self(this);
     // A workspace always belongs to a project; without one nothing is made.
     if (!projectId) co_return std::unexpected(APIError("invalid", "This window has no project."));
     auto request2 = [p = *projectId](TolvanClient& c) { return c.investigations(p); };
@@ -178,13 +209,13 @@ QCoro::Task<std::expected<Uuid, APIError>> AppModel::chooseWorkspace(std::option
     co_return created->id;
 }
 
-std::string AppModel::readFailureText(const APIError& error) {
+std::string WorkspaceSync::readFailureText(const APIError& error) {
     if (error.code == badResponseCode)
         return "it holds something this build does not know (a card from a newer version?), update this app";
     return error.message;
 }
 
-void AppModel::enterUnloaded(const std::optional<Uuid>& chosen, const APIError& error) {
+void WorkspaceSync::enterUnloaded(const std::optional<Uuid>& chosen, const APIError& error) {
     setTarget(chosen);
     if (chosen) workspaceId_ = *chosen;
     setRevision(std::nullopt);
@@ -193,19 +224,19 @@ void AppModel::enterUnloaded(const std::optional<Uuid>& chosen, const APIError& 
     markSaved();
 }
 
-QCoro::Task<> AppModel::loadWorkspace(std::optional<Investigation> given) {
-    QPointer<AppModel> self(this);
+QCoro::Task<> WorkspaceSync::loadWorkspace(std::optional<Investigation> given) {
+    QPointer<WorkspaceSync> self(this);
     if (given) {
         applyInvestigation(*given, given->id, false);
-    } else if (projectList_->projectsFailed()) {
+    } else if (projects_.projectsFailed()) {
         // Without the project list the window cannot know which workspace
         // is its own; it waits unloaded, and every read again retries the list.
         enterUnloaded(std::nullopt, APIError("unavailable", "the box's projects could not be read"));
     } else {
-        const auto chosen = co_await chooseWorkspace(projectList_->projectId());
+        const auto chosen = co_await chooseWorkspace(projects_.projectId());
         if (!self) co_return;
         if (!chosen) {
-            banners_->report(chosen.error());
+            banners_.report(chosen.error());
             enterUnloaded(std::nullopt, chosen.error());
         } else {
             auto request4 = [id = *chosen](TolvanClient& c) { return c.investigation(id); };
@@ -214,38 +245,38 @@ QCoro::Task<> AppModel::loadWorkspace(std::optional<Investigation> given) {
             if (read) {
                 applyInvestigation(*read, read->id, false);
             } else {
-                banners_->report(read.error());
+                banners_.report(read.error());
                 enterUnloaded(*chosen, read.error());
             }
         }
     }
-    co_await workspaceList_->refresh();
+    co_await list_.refresh();
     if (!self) co_return;
-    co_await recent_->load();
+    co_await recent_.load();
     if (!self) co_return;
     startSyncLoop();
 }
 
-void AppModel::startSyncLoop() {
+void WorkspaceSync::startSyncLoop() {
     autosave_.cancel();
-    QPointer<AppModel> self(this);
+    QPointer<WorkspaceSync> self(this);
     Clock* clock = &clock_;
     autosave_ = TaskHandle<>::start([self, clock](CancelToken token) { return runSyncLoop(self, token, clock); });
 }
 
-QCoro::Task<> AppModel::stopSyncLoop() {
+QCoro::Task<> WorkspaceSync::stopSyncLoop() {
     const auto loop = std::exchange(autosave_, TaskHandle<>());
     if (!loop.isValid()) co_return;
     loop.cancel();
     co_await loop.finished();
 }
 
-QCoro::Task<bool> AppModel::saveBeforeClosing() {
-    QPointer<AppModel> self(this);
+QCoro::Task<bool> WorkspaceSync::saveBeforeClosing() {
+    QPointer<WorkspaceSync> self(this);
     co_await stopSyncLoop();
     if (!self) co_return false;
-    git_->loads().cancelAll();
-    git_->stopBackgroundFetch();
+    git_.loads().cancelAll();
+    git_.stopBackgroundFetch();
     co_return co_await saveWorkspace(false);
 }
 

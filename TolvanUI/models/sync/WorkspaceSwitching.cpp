@@ -1,0 +1,236 @@
+// Opening, starting, renaming and deleting saved workspaces. Operations that
+// replace the open workspace hold the switching weakly and raise the hold for
+// their whole run; the hold guard lowers it and restarts the loop on every
+// way out.
+
+#include "TolvanUI/models/sync/WorkspaceSwitching.h"
+
+#include <chrono>
+#include <utility>
+
+#include "TolvanCore/text/UnicodeText.h"
+#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/recent/RecentItems.h"
+#include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/scope/Reporter.h"
+#include "TolvanUI/models/sync/WorkspaceList.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+
+namespace tolvan::ui {
+
+WorkspaceSwitching::WorkspaceSwitching(ClientCalls calls, Clock& clock, WorkspaceSync& sync, ProjectList& projects,
+                                       Workspace& workspace, Reporter& reporter, WorkspaceList& list,
+                                       RecentItems& recent, GitState& git, RestoreProject restoreProject,
+                                       QObject* parent)
+    : QObject(parent), calls_(std::move(calls)), clock_(clock), sync_(sync), projects_(projects),
+      workspace_(workspace), reporter_(reporter), list_(list), recent_(recent), git_(git),
+      restoreProject_(std::move(restoreProject)) {
+    connect(&sync_, &WorkspaceSync::deletedElsewhere, this, [this] {
+        // Started and left to run: the sync loop that told it is stopped by it.
+        QCoro::Task<> leaving = leaveDeletedWorkspace();
+    });
+}
+
+Timestamp WorkspaceSwitching::wallNow() const {
+    return Timestamp::fromMillis(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     clock_.wallNow().time_since_epoch())
+                                     .count());
+}
+
+void WorkspaceSwitching::showNotSwitched() {
+    reporter_.setBanner(QString::fromUtf8(sync_.syncConflict() ? WorkspaceSync::kNotSavedConflictText
+                                                               : WorkspaceSync::kNotSavedNoAnswerText));
+}
+
+QCoro::Task<bool> WorkspaceSwitching::openWorkspace(Uuid id, bool saveFirst) {
+    QPointer<WorkspaceSwitching> self(this);
+    if (sync_.target() == id) co_return false;
+    const bool free = workspace_.askAboutStagedEdits(QStringLiteral("opening another workspace"), [self, id, saveFirst] {
+        if (self) self->openWorkspace(id, saveFirst);
+    });
+    if (!free) co_return false;
+    if (sync_.syncHold() != 0) {
+        reporter_.setBanner(QString::fromUtf8(WorkspaceSync::kLoadingText));
+        co_return false;
+    }
+    WorkspaceSync::HoldGuard hold(&sync_);
+    co_await sync_.stopSyncLoop();
+    if (!self) co_return false;
+    hold.restartLoopOnExit();
+
+    std::optional<std::pair<Uuid, std::optional<std::int64_t>>> blank;
+    if (saveFirst) {
+        const bool saved = co_await sync_.saveWorkspace(true);
+        if (!self) co_return false;
+        if (!saved) {
+            showNotSwitched();
+            co_return false;
+        }
+        if (sync_.isBlankWorkspace()) blank = std::pair(*sync_.target(), sync_.revision());
+    }
+    auto request1 = [id](TolvanClient& c) { return c.investigation(id); };
+    auto read = co_await calls_.run(std::move(request1));
+    if (!self) co_return false;
+    if (!read) {
+        reporter_.report(read.error());
+        co_return false;
+    }
+    sync_.applyInvestigation(*read, id, false);
+    recent_.record(WorkspaceRules::workspaceRecentItem(*read, wallNow()));
+    if (blank) co_await dropBlankWorkspace(blank->first, blank->second);
+    co_return true;
+}
+
+QCoro::Task<> WorkspaceSwitching::dropBlankWorkspace(Uuid id, std::optional<std::int64_t> revision) {
+    QPointer<WorkspaceSwitching> self(this);
+    // Another device may have put cards into it since this window looked:
+    // only a workspace the box still holds blank, at the revision seen here,
+    // is deleted.
+    auto request2 = [id](TolvanClient& c) { return c.investigation(id); };
+    auto fresh = co_await calls_.run(std::move(request2));
+    if (!self || !fresh) co_return;
+    const bool stillBlank = fresh->title == "Untitled" && fresh->cards.empty() &&
+                            !WorkspaceRules::savedNote(fresh->note.value_or("")) && fresh->revision == revision;
+    if (!stillBlank) co_return;
+    auto request3 = [id](TolvanClient& c) { c.deleteInvestigation(id); };
+    co_await calls_.run(std::move(request3));
+    if (!self) co_return;
+    recent_.forgetWorkspace(id);
+    co_await list_.refresh();
+}
+
+QCoro::Task<> WorkspaceSwitching::newWorkspace() {
+    QPointer<WorkspaceSwitching> self(this);
+    const bool free = workspace_.askAboutStagedEdits(QStringLiteral("opening a new workspace"), [self] {
+        if (self) self->newWorkspace();
+    });
+    if (!free) co_return;
+    if (sync_.syncHold() != 0) {
+        reporter_.setBanner(QString::fromUtf8(WorkspaceSync::kLoadingText));
+        co_return;
+    }
+    if (sync_.isBlankWorkspace()) {
+        list_.setNaming(sync_.target());
+        co_return;
+    }
+    if (!projects_.projectId()) co_return;
+    auto request4 = [p = *projects_.projectId()](TolvanClient& c) {
+        return c.createInvestigation(NewInvestigation{"Untitled", p});
+    };
+    auto created = co_await calls_.run(std::move(request4));
+    if (!self) co_return;
+    if (!created) {
+        reporter_.report(created.error());
+        co_return;
+    }
+    const Uuid id = created->id;
+    if (co_await openWorkspace(id, true)) {
+        if (!self) co_return;
+        co_await list_.refresh();
+        if (!self) co_return;
+        list_.raiseReveal();
+        list_.setNaming(id);
+    } else {
+        auto request5 = [id](TolvanClient& c) { c.deleteInvestigation(id); };
+        co_await calls_.run(std::move(request5));
+    }
+}
+
+QCoro::Task<std::expected<Uuid, APIError>> WorkspaceSwitching::replacementWorkspace(Uuid leaving) {
+    QPointer<WorkspaceSwitching> self(this);
+    if (!projects_.projectId()) co_return std::unexpected(APIError("invalid", "This window has no project."));
+    auto request6 = [p = *projects_.projectId()](TolvanClient& c) { return c.investigations(p); };
+    auto listed = co_await calls_.run(std::move(request6));
+    if (!self) co_return std::unexpected(APIError("cancelled", ""));
+    if (!listed) co_return std::unexpected(listed.error());
+    std::erase_if(*listed, [&](const InvestigationSummary& s) { return s.id == leaving; });
+    for (const RecentItem& item : recent_.items()) {
+        if (item.kind != RecentItem::Kind::Workspace) continue;
+        const auto payload = item.payload.find("workspace");
+        if (payload == item.payload.end()) continue;
+        const auto id = Uuid::parse(payload->second);
+        if (!id) continue;
+        for (const InvestigationSummary& s : *listed)
+            if (s.id == *id) co_return *id;
+    }
+    if (!listed->empty()) co_return listed->front().id;
+    auto request7 = [p = *projects_.projectId()](TolvanClient& c) {
+        return c.createInvestigation(NewInvestigation{"Untitled", p});
+    };
+    auto created = co_await calls_.run(std::move(request7));
+    if (!created) co_return std::unexpected(created.error());
+    co_return created->id;
+}
+
+QCoro::Task<> WorkspaceSwitching::leaveDeletedWorkspace() {
+    QPointer<WorkspaceSwitching> self(this);
+    if (!sync_.target() || sync_.syncHold() != 0) co_return;
+    // Unsaved edits would vanish with the deleted workspace; they go into a
+    // new one by the same title instead.
+    const Investigation snapshot = sync_.currentInvestigation();
+    if (sync_.hasUnsavedChanges(snapshot)) {
+        co_await sync_.keepCardsInNewWorkspace(snapshot, sync_.syncEpoch());
+        co_return;
+    }
+    const auto replacement = co_await replacementWorkspace(*sync_.target());
+    if (!self || !replacement) co_return;
+    const std::size_t open = workspace_.cards().size() + sync_.carriedCards().size();
+    if (co_await openWorkspace(*replacement, false)) {
+        if (!self) co_return;
+        if (open > 0) reporter_.setBanner(QStringLiteral("The workspace was deleted on another device."));
+        co_await list_.refresh();
+    }
+}
+
+QCoro::Task<> WorkspaceSwitching::renameWorkspace(Uuid id, QString newTitle) {
+    QPointer<WorkspaceSwitching> self(this);
+    const std::string trimmed(trimWhitespaceAndLineEnds(newTitle.toStdString()));
+    if (trimmed.empty()) co_return;
+    if (sync_.target() == id) {
+        co_await sync_.renameOpenWorkspace(trimmed);
+        co_return;
+    }
+    auto request8 = [id](TolvanClient& c) { return c.investigation(id); };
+    auto read = co_await calls_.run(std::move(request8));
+    if (!self) co_return;
+    if (!read) {
+        reporter_.report(read.error());
+        co_return;
+    }
+    read->title = trimmed;
+    auto request9 = [stored = *read](TolvanClient& c) { return c.saveInvestigation(stored); };
+    auto saved = co_await calls_.run(std::move(request9));
+    if (!self) co_return;
+    if (!saved) {
+        reporter_.report(saved.error());
+        co_return;
+    }
+    co_await list_.refresh();
+}
+
+QCoro::Task<> WorkspaceSwitching::deleteWorkspace(Uuid id) {
+    QPointer<WorkspaceSwitching> self(this);
+    if (sync_.target() == id) {
+        const auto replacement = co_await replacementWorkspace(id);
+        if (!self) co_return;
+        if (!replacement) {
+            reporter_.report(replacement.error());
+            co_return;
+        }
+        if (!co_await openWorkspace(*replacement, false)) co_return;
+        if (!self) co_return;
+    }
+    auto request10 = [id](TolvanClient& c) { c.deleteInvestigation(id); };
+    auto deleted = co_await calls_.run(std::move(request10));
+    if (!self) co_return;
+    if (!deleted) {
+        reporter_.report(deleted.error());
+        co_return;
+    }
+    recent_.forgetWorkspace(id);
+    co_await list_.refresh();
+}
+
+}  // namespace tolvan::ui
