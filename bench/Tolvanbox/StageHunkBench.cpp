@@ -213,7 +213,7 @@ struct StageHunkBench {
                 shownMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         });
         clock.start();
-        diff->perform(action, changedPath);
+        diff->patch().perform(action, changedPath);
         const bool ok = stageBenchWait([&] { return shownMs >= 0; }, 60'000);
         QObject::disconnect(shown);
         return ok ? shownMs : -1;

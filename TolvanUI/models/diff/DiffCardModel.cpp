@@ -24,7 +24,7 @@ DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string 
                                          [this](const std::string& path) {
                                              context_->drop(path);
                                              blame_->drop(path);
-                                             wantedDocuments_.erase(path);
+                                             patch_->forget(path);
                                          })),
       list_(std::make_unique<DiffChangeList>(selectedPath_, [this] { announce(); })),
       staging_(std::make_unique<DiffStaging>(
@@ -45,10 +45,13 @@ DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string 
           [this] {
               const AskedUnder asked = askedNow();
               return DiffContext::Asked{asked.head, [this, asked] { return stillCurrent(asked); }};
-          }})) {
+          }})),
+      patch_(std::make_unique<DiffPatch>(DiffPatch::Card{*files_, *staging_, *context_, detach_, font_})) {
     connect(result_.get(), &DiffResult::changed, this, &DiffCardModel::summaryChanged);
     connect(files_.get(), &DiffFiles::changed, this, &DiffCardModel::filesChanged);
     connect(files_.get(), &DiffFiles::statesChanged, this, &DiffCardModel::statesChanged);
+    connect(patch_.get(), &DiffPatch::layoutChanged, this, &DiffCardModel::layoutChanged);
+    connect(patch_.get(), &DiffPatch::focusRequested, this, &DiffCardModel::focusRequested);
     connect(conflicts_.get(), &DiffConflicts::changed, this, &DiffCardModel::conflictsChanged);
     connect(context_.get(), &DiffContext::changed, this, &DiffCardModel::contextChanged);
     mergeBase_ = !isSingleCommit();
@@ -116,15 +119,6 @@ void DiffCardModel::setLoading(bool loading) {
 
 void DiffCardModel::setSelectedPath(std::optional<std::string> path) {
     setIfChanged(this, selectedPath_, std::move(path), &DiffCardModel::selectionChanged);
-}
-
-void DiffCardModel::setLayout(PatchLayout layout) {
-    setIfChanged(this, layout_, layout, &DiffCardModel::layoutChanged);
-}
-
-void DiffCardModel::requestFocus() {
-    ++focusRequest_;
-    Q_EMIT focusRequested();
 }
 
 

@@ -45,6 +45,7 @@
 #include "TolvanUI/models/diff/DiffConflicts.h"
 #include "TolvanUI/models/diff/DiffContext.h"
 #include "TolvanUI/models/diff/DiffFiles.h"
+#include "TolvanUI/models/diff/DiffPatch.h"
 #include "TolvanUI/models/diff/DiffResult.h"
 #include "TolvanUI/models/diff/DiffStaging.h"
 #include "TolvanUI/models/diff/PatchAnchor.h"
@@ -67,17 +68,16 @@ class DiffCardModel : public CardModel, public ShowsLoading, public SelectsChang
 public:
     using OpenLink = std::function<void(const GitLink&)>;
     using Documents = DiffFiles::Documents;
-    using DocumentsReady = std::function<void(const std::string& path, const Documents& documents)>;
+    using DocumentKey = DiffFiles::DocumentKey;
+    using DocumentsReady = DiffPatch::DocumentsReady;
     // Runs `work` away from the GUI thread and resumes on it once it ended.
     using Detach = std::function<QCoro::Task<>(std::function<void()>)>;
     // The editor font of this moment (family and size).
     using FontSource = std::function<EditorFontChoices()>;
 
-    using DocumentKey = DiffFiles::DocumentKey;
-
     static constexpr std::size_t kRecentFiles = DiffFiles::kRecentFiles;
     static constexpr std::size_t kDocumentPaths = DiffFiles::kDocumentPaths;
-    static constexpr double kPatchFontDifference = -1.5;
+    static constexpr double kPatchFontDifference = DiffPatch::kFontDifference;
     static constexpr const char* kCloseWarningText = "a commit message";
     static constexpr const char* kContextErrorPrefix = DiffContext::kErrorPrefix;
 
@@ -128,16 +128,10 @@ public:
     const std::optional<std::string>& selected() const { return selectedPath_; }
     DiffFiles& files() const { return *files_; }
 
-    // The patch view's layout and its documents.
-    PatchLayout layout() const { return layout_; }
-    void setLayout(PatchLayout layout);
-    bool isBuildingDocuments(const std::string& path) const { return buildingDocuments_.contains(path); }
+    // The patch view: its layout, state edits, hunk actions, the reader's
+    // place, the focus it is asked to take, and the documents it shows.
+    DiffPatch& patch() const { return *patch_; }
     std::uint64_t loadSerial() const { return loadSerial_; }
-    // Plain: read and written only by the patch pane; a reload keeps it.
-    std::map<std::string, PatchAnchor>& scrollMemory() { return scrollMemory_; }
-    int focusRequest() const { return focusRequest_; }
-    // Asks the file diff pane to take the keyboard focus.
-    void requestFocus();
 
     // The blame column, and the whole-file context.
     DiffBlame& blame() const { return *blame_; }
@@ -164,7 +158,7 @@ public:
     // diff and the commits while they are not loaded.
     QCoro::Task<> load() override;
 
-    // Files: selection, diffs, recent files.
+    // The selection and the file loads into the per-file store.
     void selectFile(const std::string& path);
     QCoro::Task<> loadFileDiff(std::string path);
     // A partly staged file's two sides (HEAD against the index, the index
@@ -173,18 +167,6 @@ public:
     QCoro::Task<> loadHunkSides(std::string path);
     // Moves the selection by `delta` through the list's order, clamped.
     void stepSelection(int delta);
-    // The stored state with the hunk actions the file may offer now.
-    PatchState patchState(const std::string& path) const;
-    // The documents for the current layout, state, context and font, or
-    // none while they are built; `onReady` is called with them then.
-    std::optional<Documents> documents(const std::string& path, DocumentsReady onReady);
-    void perform(const PatchAction& action, const std::string& path);
-    void toggleHunk(const std::string& path, int hunk);
-    void collapseAll(const std::string& path, int hunk);
-    void toggleAllHunks(const std::string& path);
-    // The patch font of this moment: the editor family, the editor size
-    // less 1.5, never below 8.
-    EditorFontChoices patchFont() const;
 
     // CardModel
     CardKind kind() const override { return CardKind::Diff; }
@@ -219,17 +201,13 @@ Q_SIGNALS:
     void statusChanged();      // status
     void selectionChanged();   // selectedPath
     void filesChanged();       // the per-file store's diffs, loadingFile, error and hunk sides, repeated
-    void layoutChanged();      // layout
+    void layoutChanged();      // the patch view's layout, repeated
     void statesChanged();      // the per-file store's states, repeated
     void contextChanged();     // the context part's changes, repeated
     void conflictsChanged();   // the conflicts part's changes, repeated
-    void focusRequested();     // focusRequest
+    void focusRequested();     // the patch view's focusRequest, repeated
 
 private:
-    struct WantedDocuments {
-        DocumentKey key;
-        std::optional<ContextFile> context;
-    };
     // The summary's ends a per-file answer was asked under.
     struct AskedUnder {
         std::uint64_t generation = 0;
@@ -245,11 +223,6 @@ private:
     AskedUnder askedNow() const;
     bool stillCurrent(const AskedUnder& asked) const;
     std::vector<std::string> listedPaths() const;
-    void buildDocuments(const std::string& path);
-    QCoro::Task<> runDocumentBuild(std::string path, WantedDocuments wanted, PatchSource source,
-                                   std::uint64_t generation);
-    DocumentKey keyFor(const std::string& path, PatchLayout layout, const PatchState& state,
-                       const ContextFile* context) const;
     void announce();
 
     ClientCalls calls_;
@@ -264,14 +237,8 @@ private:
     std::optional<std::string> selectedPath_;
     std::unique_ptr<DiffFiles> files_;  // reads the selection; never replaced
     std::map<std::string, std::uint64_t> hunkSidesAsked_;
-    PatchLayout layout_ = PatchLayout::Unified;
-    int focusRequest_ = 0;
     std::optional<GitStatus> status_;
     OpenLink open_;
-    std::map<std::string, PatchAnchor> scrollMemory_;
-    std::map<std::string, WantedDocuments> wantedDocuments_;
-    std::set<std::string> buildingDocuments_;
-    DocumentsReady documentsReady_;
     // Each load's number; only the newest applies what it got.
     std::uint64_t loadSerial_ = 0;
     std::uint64_t statusTaken_ = 0;  // moves with every status taken in place
@@ -284,6 +251,7 @@ private:
     std::unique_ptr<DiffBlame> blame_;  // reads the fields above; never replaced
     std::unique_ptr<DiffConflicts> conflicts_;  // reads the checkout; never replaced
     std::unique_ptr<DiffContext> context_;  // reads the fields above; never replaced
+    std::unique_ptr<DiffPatch> patch_;  // reads and writes the store, reads staging and context; never replaced
 };
 
 }  // namespace tolvan::ui

@@ -37,8 +37,6 @@ bool DiffCardModel::stillCurrent(const AskedUnder& asked) const {
            asked.head == summary->head;
 }
 
-EditorFontChoices DiffCardModel::patchFont() const { return font_().adjusted(kPatchFontDifference); }
-
 void DiffCardModel::selectFile(const std::string& path) {
     setSelectedPath(path);
     blame_->clearError();
@@ -93,11 +91,11 @@ QCoro::Task<> DiffCardModel::loadFileDiff(std::string path) {
 
     // Sides read for the file's former diff would name other hunks.
     files_->dropHunkSides(path);
-    const PatchLayout layout = layout_;
-    const PatchState state = patchState(path);
+    const PatchLayout layout = patch_->layout();
+    const PatchState state = patch_->state(path);
     const ContextFile* held = context_->find(path);
     const std::optional<ContextFile> context = held ? std::optional<ContextFile>(*held) : std::nullopt;
-    const DocumentKey key = keyFor(path, layout, state, context ? &*context : nullptr);
+    const DocumentKey key = patch_->keyFor(path, layout, state, context ? &*context : nullptr);
 
     struct Built {
         PatchSource source;

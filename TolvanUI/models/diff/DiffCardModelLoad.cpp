@@ -73,7 +73,7 @@ void DiffCardModel::applySummary(GitDiffSummary next, std::optional<GitStatus> s
     files_->clearStates();
     context_->clear();
     files_->clearDocuments();
-    wantedDocuments_.clear();
+    patch_->clear();
     conflicts_->clear();
 
     if (!selectedPath_ || !lists(*selectedPath_)) {

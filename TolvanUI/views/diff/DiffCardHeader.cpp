@@ -195,7 +195,7 @@ void DiffCardHeader::openLog() {
 void DiffCardHeader::reload() { auto loading = diff_.load(); }
 
 void DiffCardHeader::toggleAllHunks() {
-    if (diff_.selectedPath()) diff_.toggleAllHunks(*diff_.selectedPath());
+    if (diff_.selectedPath()) diff_.patch().toggleAllHunks(*diff_.selectedPath());
 }
 
 std::optional<std::string> DiffCardHeader::rollbackName() const {
@@ -227,11 +227,11 @@ void DiffCardHeader::fillMoreMenu(QMenu& menu) {
                                         std::pair{PatchLayout::Split, QStringLiteral("Split")}}) {
         QAction* choice = menu.addAction(title);
         choice->setCheckable(true);
-        choice->setChecked(diff_.layout() == layout);
+        choice->setChecked(diff_.patch().layout() == layout);
         choice->setEnabled(tab_ != Tab::Commits);
         layouts->addAction(choice);
         connect(choice, &QAction::triggered, this, [self, layout] {
-            if (self) self->diff_.setLayout(layout);
+            if (self) self->diff_.patch().setLayout(layout);
         });
     }
     menu.addSeparator();

@@ -37,7 +37,7 @@ ChangedFilesActions DiffCardViewFiles::actions(DiffCardModel& diff) {
     ChangedFilesActions out;
     out.select = onPath([](DiffCardModel& m, const std::string& path) { m.selectFile(path); });
     out.requestFocus = [model] {
-        if (model) model->requestFocus();
+        if (model) model->patch().requestFocus();
     };
     // A conflicted file's toggle goes to resolving inside the model.
     out.toggleStage = onPath([](DiffCardModel& m, const std::string& path) { m.staging().toggleStage(path); });

@@ -169,7 +169,7 @@ void FileDiffPane::buildHeader(QWidget* file) {
     collapse_ = new DiffCardViewIconButton(QStringLiteral("rectangle.compress.vertical"),
                                            FileDiffPaneTexts::collapseAllHelp(), bar);
     connect(collapse_, &IconButton::clicked, this, [this] {
-        if (diff_.selectedPath()) diff_.toggleAllHunks(*diff_.selectedPath());
+        if (diff_.selectedPath()) diff_.patch().toggleAllHunks(*diff_.selectedPath());
     });
     row->addWidget(collapse_);
     error_ = label(PaletteRole::Red);

@@ -56,7 +56,8 @@ void PatchPane::refresh() {
         auto ready = [self](const std::string& path, const Documents& documents) {
             if (self && self->wantedPath_ == path) self->showDocuments(documents, path);
         };
-        if (auto now = model_->documents(*wantedPath_, std::move(ready))) showDocuments(std::move(*now), *wantedPath_);
+        if (auto now = model_->patch().documents(*wantedPath_, std::move(ready)))
+            showDocuments(std::move(*now), *wantedPath_);
     }
     if (!model_) return;
     const PatchBlame* blame = nullptr;
@@ -67,8 +68,8 @@ void PatchPane::refresh() {
     // Compared before copied: most changes of the model leave the blame alone.
     if (blame ? !blame_ || *blame_ != *blame : blame_.has_value())
         setBlame(blame ? std::optional<PatchBlame>(*blame) : std::nullopt);
-    if (model_->focusRequest() != focusRequest_) {
-        focusRequest_ = model_->focusRequest();
+    if (model_->patch().focusRequest() != focusRequest_) {
+        focusRequest_ = model_->patch().focusRequest();
         if (!panes_.empty() && isVisible()) panes_.front()->textView()->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -82,8 +83,8 @@ void PatchPane::showDocuments(Documents documents, const std::string& path) {
         anchor = pendingAnchor_ ? pendingAnchor_ : currentAnchor();
     } else if (model_) {
         rememberPlace();
-        const auto kept = model_->scrollMemory().find(path);
-        if (kept != model_->scrollMemory().end()) anchor = kept->second;
+        const auto kept = model_->patch().scrollMemory().find(path);
+        if (kept != model_->patch().scrollMemory().end()) anchor = kept->second;
     }
     pendingAnchor_.reset();
 
@@ -157,7 +158,7 @@ void PatchPane::scrollTo(const std::optional<PatchAnchor>& anchor, bool resetX) 
 
 void PatchPane::rememberPlace() {
     if (!model_ || !path_) return;
-    if (const auto anchor = currentAnchor()) model_->scrollMemory()[*path_] = *anchor;
+    if (const auto anchor = currentAnchor()) model_->patch().scrollMemory()[*path_] = *anchor;
 }
 
 void PatchPane::makePanes(int count) {

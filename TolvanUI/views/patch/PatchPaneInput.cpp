@@ -38,8 +38,8 @@ void PatchPane::perform(const PatchAction& action, int row, bool alt, int pane) 
     switch (action.kind) {
         case PatchAction::Kind::Toggle:
             pendingAnchor_ = PatchAnchor{{PatchRowID::header(action.hunk)}, offset};
-            if (alt) model_->collapseAll(path, action.hunk);
-            else model_->toggleHunk(path, action.hunk);
+            if (alt) model_->patch().collapseAll(path, action.hunk);
+            else model_->patch().toggleHunk(path, action.hunk);
             return;
         case PatchAction::Kind::Reveal:
             if (action.down >= 1 && row > 0) {
@@ -52,11 +52,11 @@ void PatchPane::perform(const PatchAction& action, int row, bool alt, int pane) 
                 pendingAnchor_ = PatchAnchor{{PatchRowID::expander(action.gap), doc->ids()[static_cast<std::size_t>(below)]},
                                              offset};
             }
-            model_->perform(action, path);
+            model_->patch().perform(action, path);
             return;
         case PatchAction::Kind::Hunk:
             pendingAnchor_ = PatchAnchor{{PatchRowID::header(action.hunk)}, offset};
-            model_->perform(action, path);
+            model_->patch().perform(action, path);
             return;
         case PatchAction::Kind::Menu: return;  // the text view opens it
     }
@@ -118,7 +118,7 @@ bool PatchPane::runHunkKey(GitStageCommand command, int keyPane) {
     if (model_ && path_) {
         pendingAnchor_ =
             PatchAnchor{{PatchRowID::header(*hunk)}, action.textView()->rect(header).top() - action.visibleTop()};
-        model_->perform(PatchAction::hunkCommand(command, *hunk), *path_);
+        model_->patch().perform(PatchAction::hunkCommand(command, *hunk), *path_);
     }
     if (command == GitStageCommand::Discard) return true;
     // The caret goes on to the next hunk, so "s" again takes that one.

@@ -109,8 +109,8 @@ TEST(DiffCardBlame, RevealingLinesLoadsTheContextOnceAndAnOldHeadsTextIsDropped)
     card.load(diffSummary("m1", "t1", {"a.c"}));
     card.client->deferNext("fileAtRef");
     card.client->answer("fileAtRef", textOf("old\ntext\n"));
-    card.model->perform(PatchAction::reveal(0, 3, 0), "a.c");
-    card.model->perform(PatchAction::reveal(0, 2, 1), "a.c");
+    card.model->patch().perform(PatchAction::reveal(0, 3, 0), "a.c");
+    card.model->patch().perform(PatchAction::reveal(0, 2, 1), "a.c");
     EXPECT_EQ(card.client->callCount("fileAtRef"), 1u);
     EXPECT_EQ(card.model->files().states().at("a.c").down.at(0), 5);
     EXPECT_EQ(card.model->files().states().at("a.c").up.at(0), 1);

@@ -117,14 +117,14 @@ TEST(DiffCardFiles, DocumentsAreCachedPerPathAndLayoutForAtMostTwelvePaths) {
     EXPECT_EQ(card.model->files().cachedDocumentSets(), 11u);
 
     // The split layout adds a second set for the path, not a third.
-    card.model->setLayout(PatchLayout::Split);
+    card.model->patch().setLayout(PatchLayout::Split);
     int ready = 0;
     DiffCardModel::Documents got;
     const auto onReady = [&](const std::string&, const DiffCardModel::Documents& documents) {
         ++ready;
         got = documents;
     };
-    EXPECT_FALSE(card.model->documents("f13.c", onReady));
+    EXPECT_FALSE(card.model->patch().documents("f13.c", onReady));
     card.drain();
     EXPECT_EQ(ready, 1);
     ASSERT_EQ(got.size(), 2u);
@@ -133,13 +133,13 @@ TEST(DiffCardFiles, DocumentsAreCachedPerPathAndLayoutForAtMostTwelvePaths) {
     EXPECT_FALSE(got[1]->isCollapsedHeader(got[1]->headers().at(0)));
     EXPECT_EQ(card.model->files().cachedDocumentSets(), 12u);
     // Asked again unchanged, the very same documents come from the cache at once.
-    const auto cached = card.model->documents("f13.c", onReady);
+    const auto cached = card.model->patch().documents("f13.c", onReady);
     ASSERT_TRUE(cached);
     EXPECT_EQ(*cached, got);
     const DiffCardModel::Documents before = got;
     // A collapsed hunk is another key: the same path and layout is replaced.
-    card.model->toggleHunk("f13.c", 0);
-    EXPECT_FALSE(card.model->documents("f13.c", onReady));
+    card.model->patch().toggleHunk("f13.c", 0);
+    EXPECT_FALSE(card.model->patch().documents("f13.c", onReady));
     card.drain();
     EXPECT_EQ(ready, 2);
     EXPECT_EQ(card.model->files().cachedDocumentSets(), 12u);
@@ -157,11 +157,11 @@ TEST(DiffCardFiles, ALayoutSwitchDuringABuildBuildsTheNewLayoutAndShowsOnlyIt) {
     std::vector<DiffCardModel::Documents> shown;
     const auto onReady = [&](const std::string&, const DiffCardModel::Documents& documents) { shown.push_back(documents); };
     card.work->holding = true;
-    card.model->toggleHunk("a.c", 0);  // so the loaded documents do not fit
-    EXPECT_FALSE(card.model->documents("a.c", onReady));
+    card.model->patch().toggleHunk("a.c", 0);  // so the loaded documents do not fit
+    EXPECT_FALSE(card.model->patch().documents("a.c", onReady));
     ASSERT_EQ(card.work->held.size(), 1u);
-    card.model->setLayout(PatchLayout::Split);
-    EXPECT_FALSE(card.model->documents("a.c", onReady));
+    card.model->patch().setLayout(PatchLayout::Split);
+    EXPECT_FALSE(card.model->patch().documents("a.c", onReady));
     EXPECT_EQ(card.work->held.size(), 1u);  // one build per path at a time
     card.work->releaseOne();
     card.drain();
@@ -173,7 +173,7 @@ TEST(DiffCardFiles, ALayoutSwitchDuringABuildBuildsTheNewLayoutAndShowsOnlyIt) {
     ASSERT_EQ(shown[0].size(), 2u);
     EXPECT_EQ(shown[0][0]->side(), PatchDocument::Side::Old);
     EXPECT_TRUE(shown[0][1]->isCollapsedHeader(shown[0][1]->headers().at(0)));
-    EXPECT_FALSE(card.model->isBuildingDocuments("a.c"));
+    EXPECT_FALSE(card.model->patch().isBuilding("a.c"));
 }
 
 TEST(DiffCardFiles, AReloadDuringABuildThrowsTheBuildAway) {
@@ -181,8 +181,9 @@ TEST(DiffCardFiles, AReloadDuringABuildThrowsTheBuildAway) {
     card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}));
     int ready = 0;
     card.work->holding = true;
-    card.model->setLayout(PatchLayout::Split);
-    EXPECT_FALSE(card.model->documents("a.c", [&](const std::string&, const DiffCardModel::Documents&) { ++ready; }));
+    card.model->patch().setLayout(PatchLayout::Split);
+    EXPECT_FALSE(
+        card.model->patch().documents("a.c", [&](const std::string&, const DiffCardModel::Documents&) { ++ready; }));
     card.work->holding = false;
     card.client->respondAlways("fileDiff", [](const tolvan::testing::FakeCall&) { return diffOf("a.c", "fresh"); });
     card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}));
@@ -191,12 +192,12 @@ TEST(DiffCardFiles, AReloadDuringABuildThrowsTheBuildAway) {
     card.drain();
     EXPECT_EQ(ready, 0);
     EXPECT_EQ(card.model->files().cachedDocumentSets(), afterReload);
-    EXPECT_FALSE(card.model->isBuildingDocuments("a.c"));
+    EXPECT_FALSE(card.model->patch().isBuilding("a.c"));
 
     // What the card shows now is built from the reloaded diff.
     std::optional<DiffCardModel::Documents> split;
     const auto onReady = [&](const std::string&, const DiffCardModel::Documents& documents) { split = documents; };
-    if (const auto cached = card.model->documents("a.c", onReady)) split = cached;
+    if (const auto cached = card.model->patch().documents("a.c", onReady)) split = cached;
     card.drain();
     ASSERT_TRUE(split);
     ASSERT_EQ(split->size(), 2u);
@@ -213,7 +214,7 @@ TEST(DiffCardFiles, ThePatchFontIsTheEditorFontLessOneAndAHalfButNotBelowEight) 
         SCOPED_TRACE(c.editor);
         DiffCard card;
         card.font.size = c.editor;
-        EXPECT_DOUBLE_EQ(card.model->patchFont().size, c.patch);
+        EXPECT_DOUBLE_EQ(card.model->patch().font().size, c.patch);
     }
 }
 

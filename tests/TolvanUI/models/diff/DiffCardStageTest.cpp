@@ -211,8 +211,8 @@ TEST(DiffCardStage, AHunkActionCarriesTheHunkAsShownAndActsOnlyOnAnIdenticalOne)
     stage.card.client->respondAlways("fileDiff", [](const tolvan::testing::FakeCall&) { return diffOf("a.c", "new", 2); });
     auto loading = stage.model().loadFileDiff("a.c");
     stage.card.drain();
-    stage.model().perform(PatchAction::hunkCommand(GitStageCommand::Unstage, 1), "a.c");
-    stage.model().perform(PatchAction::hunkCommand(GitStageCommand::Stage, 2), "a.c");  // out of range
+    stage.model().patch().perform(PatchAction::hunkCommand(GitStageCommand::Unstage, 1), "a.c");
+    stage.model().patch().perform(PatchAction::hunkCommand(GitStageCommand::Stage, 2), "a.c");  // out of range
     ASSERT_EQ(stage.staged.size(), 1u);
     const DiffStageRequest& sent = stage.staged[0];
     EXPECT_EQ(sent.request.command, GitStageCommand::Unstage);
@@ -264,7 +264,7 @@ TEST(DiffCardStage, HunkActionsFollowTheStageStateAndThePermissions) {
         SCOPED_TRACE(c.name);
         StageCard stage({c.entry});
         stage.model().staging().setPermissions(c.canStage, c.canDiscard, true);
-        EXPECT_EQ(stage.model().patchState("a.c").hunkActions, c.actions);
+        EXPECT_EQ(stage.model().patch().state("a.c").hunkActions, c.actions);
     }
 }
 
@@ -287,7 +287,7 @@ TEST(DiffCardStage, EachHunkOfAPartlyStagedFileOffersWhatAppliesToIt) {
     });
     auto loading = stage.model().loadFileDiff("a.c");
     stage.card.drain();
-    const PatchState state = stage.model().patchState("a.c");
+    const PatchState state = stage.model().patch().state("a.c");
     EXPECT_EQ(state.hunkActions, (std::vector<Cmd>{Cmd::Stage, Cmd::Unstage, Cmd::Discard}));
     EXPECT_EQ(state.hunkOffers, (std::map<int, std::vector<Cmd>>{
                                     {0, {Cmd::Unstage}}, {1, {Cmd::Stage, Cmd::Discard}}, {2, {}}}));
@@ -311,8 +311,8 @@ TEST(DiffCardStage, EachHunkOfAPartlyStagedFileOffersWhatAppliesToIt) {
     GitStatus now;
     now.entries = {diffEntry("a.c", M, std::nullopt)};
     stage.model().setStatus(now);
-    EXPECT_TRUE(stage.model().patchState("a.c").hunkOffers.empty());
-    EXPECT_EQ(stage.model().patchState("a.c").hunkActions, (std::vector<Cmd>{Cmd::Unstage, Cmd::Discard}));
+    EXPECT_TRUE(stage.model().patch().state("a.c").hunkOffers.empty());
+    EXPECT_EQ(stage.model().patch().state("a.c").hunkActions, (std::vector<Cmd>{Cmd::Unstage, Cmd::Discard}));
 }
 
 // Where nothing of a hunk is on the side a step cuts from, the window says so

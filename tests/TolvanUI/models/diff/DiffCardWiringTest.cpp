@@ -36,7 +36,7 @@ TEST(DiffCardWiring, AStoredDiffCardComesBackWiredToTheWindow) {
     EXPECT_EQ(card->title(), QStringLiteral("Changes \u00b7 fix"));
     EXPECT_EQ(card->list().viewed(), (std::set<std::string>{"a.c", "b.c"}));
     EXPECT_EQ(card->commitBox().message(), QStringLiteral("wip"));
-    EXPECT_DOUBLE_EQ(card->patchFont().size, 12.5);  // read from the window's preferences
+    EXPECT_DOUBLE_EQ(card->patch().font().size, 12.5);  // read from the window's preferences
     EXPECT_EQ(h.client->callCount("diffFiles"), 0u);
 
     // Its requests go through the window's client.
@@ -82,7 +82,7 @@ TEST(DiffCardWiring, TheWindowsStepsRunTheCardsHunkAndTheCardTakesTheirStatusInP
     result.status.branch = "main";
     result.status.entries = {diffEntry("a.c", GitFileChange::Status::Modified, GitFileChange::Status::Modified)};
     h.client->answer("stage", result);
-    card.perform(PatchAction::hunkCommand(GitStageCommand::Stage, 1), "a.c");
+    card.patch().perform(PatchAction::hunkCommand(GitStageCommand::Stage, 1), "a.c");
     h.drain();
     ASSERT_EQ(h.client->callCount("stage"), 1u);
     const GitHunk& hunk = shown.hunks[1];

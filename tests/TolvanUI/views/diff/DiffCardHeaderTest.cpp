@@ -183,7 +183,7 @@ TEST(DiffCardHeader, TheMoreMenuOffersLayoutBlameHunksLogAndReload) {
         EXPECT_NE(diffCardHeaderAction(menu, QString::fromUtf8(title)), nullptr) << title;
 
     diffCardHeaderAction(menu, QStringLiteral("Split"))->trigger();
-    EXPECT_EQ(v.card.model->layout(), PatchLayout::Split);
+    EXPECT_EQ(v.card.model->patch().layout(), PatchLayout::Split);
     diffCardHeaderAction(menu, QStringLiteral("Blame"))->trigger();
     EXPECT_TRUE(v.card.model->blame().on());
     // What Alt+click on a hunk header does, from the menu.

@@ -72,7 +72,7 @@ TEST(PatchPane, ShowsTheSelectedFilesDocumentsAndDropsALateAnswerForAnotherFile)
     PaneRig rig;
     ASSERT_EQ(rig.pane->shownPath(), "a.c");  // the first file is selected by the load
     ASSERT_EQ(rig.pane->panes().size(), 1u);
-    const auto cached = rig.card.model->documents("a.c", {});
+    const auto cached = rig.card.model->patch().documents("a.c", {});
     ASSERT_TRUE(cached);
     EXPECT_EQ(rig.pane->documents(), *cached);  // the model's very documents
     EXPECT_EQ(rig.first().textView()->document(), cached->front());
@@ -85,7 +85,7 @@ TEST(PatchPane, ShowsTheSelectedFilesDocumentsAndDropsALateAnswerForAnotherFile)
     // b.c's rebuild is still running when the card goes back to a.c: its
     // answer shows nothing.
     rig.card.work->holding = true;
-    rig.card.model->toggleHunk("b.c", 0);
+    rig.card.model->patch().toggleHunk("b.c", 0);
     ASSERT_EQ(rig.card.work->held.size(), 1u);
     rig.card.work->holding = false;
     rig.select("a.c");
@@ -109,7 +109,7 @@ TEST(PatchPane, GoingToAnotherFileAndBackReopensThePlaceAtTheLeftEdge) {
     rig.first().verticalScrollBar()->setValue(200);
 
     rig.select("a.c");
-    EXPECT_EQ(rig.card.model->scrollMemory().at("a.c"), *left);
+    EXPECT_EQ(rig.card.model->patch().scrollMemory().at("a.c"), *left);
     EXPECT_EQ(rig.first().visibleTop(), 500);
     EXPECT_EQ(rig.first().horizontalScrollBar()->value(), 0);
     rig.select("b.c");
@@ -118,7 +118,7 @@ TEST(PatchPane, GoingToAnotherFileAndBackReopensThePlaceAtTheLeftEdge) {
     // Hiding the pane keeps the place too.
     rig.first().verticalScrollBar()->setValue(260);
     rig.pane->hide();
-    EXPECT_EQ(rig.card.model->scrollMemory().at("b.c"), rig.pane->currentAnchor());
+    EXPECT_EQ(rig.card.model->patch().scrollMemory().at("b.c"), rig.pane->currentAnchor());
 }
 
 TEST(PatchPane, CollapsingAHunkByItsHeaderKeepsTheHeaderInPlace) {
@@ -174,7 +174,7 @@ TEST(PatchPane, AClickOnAHunksStageLabelReachesTheModelWithTheHunkAsShown) {
 
 TEST(PatchPane, SplitLayoutShowsBothSidesNextToEachOtherScrollingTogether) {
     PaneRig rig;
-    rig.card.model->setLayout(PatchLayout::Split);
+    rig.card.model->patch().setLayout(PatchLayout::Split);
     rig.card.drain();
     ASSERT_EQ(rig.pane->panes().size(), 2u);
     PatchScrollView& left = *rig.pane->panes()[0];
@@ -205,7 +205,7 @@ TEST(PatchPane, SplitLayoutShowsBothSidesNextToEachOtherScrollingTogether) {
 
     // Back to one pane, at the same reading place.
     const auto place = rig.pane->currentAnchor();
-    rig.card.model->setLayout(PatchLayout::Unified);
+    rig.card.model->patch().setLayout(PatchLayout::Unified);
     rig.card.drain();
     ASSERT_EQ(rig.pane->panes().size(), 1u);
     EXPECT_EQ(rig.first().geometry(), QRect(0, 0, 600, 300));
@@ -227,7 +227,7 @@ TEST(PatchPane, BlameGoesToTheNewSideOnlyAndAClickOnItOpensTheCommit) {
     ASSERT_TRUE(rig.first().gutter()->blame());
     EXPECT_EQ(rig.first().gutter()->blame()->runs, blame.runs);
 
-    rig.card.model->setLayout(PatchLayout::Split);
+    rig.card.model->patch().setLayout(PatchLayout::Split);
     rig.card.drain();
     ASSERT_EQ(rig.pane->panes().size(), 2u);
     EXPECT_FALSE(rig.pane->panes()[0]->gutter()->blame());
