@@ -34,12 +34,12 @@
 #include "TolvanCore/workspace/RecentItem.h"
 #include "TolvanUI/models/app/FilesState.h"
 #include "TolvanUI/models/log/LogCardWindow.h"
+#include "TolvanUI/models/preferences/SidebarTab.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/scope/BannerAction.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/models/sidebar/SidebarTab.h"
 #include "TolvanUI/models/window/IndexActivity.h"
 #include "TolvanUI/models/workspace/WorkspaceRules.h"
 

@@ -11,8 +11,8 @@
 
 #include <QString>
 
+#include "TolvanUI/models/preferences/SidebarTab.h"
 #include "TolvanUI/models/shell/CommandTargets.h"
-#include "TolvanUI/models/sidebar/SidebarTab.h"
 
 namespace tolvan::ui {
 

@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-#include "TolvanUI/models/sidebar/SidebarTab.h"
+#include "TolvanUI/models/preferences/SidebarTab.h"
 
 namespace tolvan::ui {
 

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "TolvanUI/models/sidebar/SidebarTab.h"
+#include "TolvanUI/models/preferences/SidebarTab.h"
 #include "TolvanUI/models/window/PaletteColors.h"
 
 namespace tolvan {

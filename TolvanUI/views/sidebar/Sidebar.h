@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "TolvanUI/models/sidebar/SidebarTab.h"
+#include "TolvanUI/models/preferences/SidebarTab.h"
 #include "TolvanUI/views/sidebar/SidebarSections.h"
 
 class QMessageBox;
