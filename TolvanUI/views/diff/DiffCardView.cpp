@@ -9,8 +9,8 @@
 
 #include "TolvanUI/models/changes/FileList.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
-#include "TolvanUI/models/diff/OperationBarState.h"
 #include "TolvanUI/models/git/state/GitLink.h"
+#include "TolvanUI/models/git/steps/OperationBarState.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/changes/FileListView.h"
 #include "TolvanUI/views/deck/ErrorBox.h"

@@ -24,7 +24,7 @@
 #include "TolvanCore/gitactions/GitOperationAction.h"
 #include "TolvanCore/gitactions/GitStageRequest.h"
 #include "TolvanCore/gitdiff/GitHunk.h"
-#include "TolvanUI/models/diff/DiffStageRequest.h"
+#include "TolvanUI/models/git/steps/DiffStageRequest.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 
 namespace tolvan {

@@ -6,11 +6,11 @@
 
 #include "TolvanCore/gitactions/GitPullMode.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/diff/OperationBarState.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/BranchActions.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/git/steps/OperationBarState.h"
 
 namespace tolvan::ui {
 namespace {

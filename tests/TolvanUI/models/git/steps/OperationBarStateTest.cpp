@@ -1,4 +1,4 @@
-#include "TolvanUI/models/diff/OperationBarState.h"
+#include "TolvanUI/models/git/steps/OperationBarState.h"
 
 #include <gtest/gtest.h>
 
