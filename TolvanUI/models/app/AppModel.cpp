@@ -56,7 +56,8 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     projectList_->setReporter(*banners_);
     stagedAnswers_ = std::make_unique<StagedEditAnswers>(*workspace_, *banners_);
     workspaceList_ = std::make_unique<WorkspaceList>(calls_, *projectList_);
-    git_ = std::make_unique<GitState>(*this, calls_, clock_, prefs_);
+    git_ = std::make_unique<GitState>(calls_, clock_, prefs_, boxName_, *projectList_, *banners_, cardLookup());
+    git_->setFileCardRefresh([this](std::set<std::string> repoIds) { return refreshFileCardsOf(std::move(repoIds)); });
     git_->setOpenDefinition([self = QPointer<AppModel>(this)](const SymbolHit& hit, const CardModel* from) {
         if (self) DefinitionOpening::openDefinition(*self, hit, from);
     });

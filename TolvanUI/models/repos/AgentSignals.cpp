@@ -36,7 +36,12 @@ int agentSignalsGroup(const AgentSignals& agents, const GitWorktree& w, Timestam
 
 }  // namespace
 
-AgentSignals::AgentSignals(AppModel& app, QObject* parent) : QObject(parent), app_(app) {}
+AgentSignals::AgentSignals(AppModel& app, QObject* parent) : QObject(parent), app_(app) {
+    app.git().setWorktreeWatch([this] { restoreSeen(); },
+                               [this](const std::vector<GitWorktree>& before, const std::vector<GitWorktree>& after) {
+                                   noticeAgentSignals(before, after);
+                               });
+}
 
 QString AgentSignals::agentsSeenKey() const {
     return QStringLiteral("agents.seen.") + Prefs::keyPart(app_.boxName()) + QLatin1Char('.') +

@@ -7,13 +7,12 @@
 
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
-#include "TolvanUI/models/repos/AgentSignals.h"
-#include "TolvanUI/models/repos/GitRepos.h"
+#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/scope/Reporter.h"
 
 namespace tolvan::ui {
 namespace {
@@ -22,17 +21,25 @@ APIError gitStateClosed() { return APIError("cancelled", "The window closed."); 
 
 }  // namespace
 
-GitState::GitState(AppModel& app, ClientCalls calls, Clock& clock, Prefs& prefs, QObject* parent)
-    : QObject(parent), app_(app), calls_(std::move(calls)), clock_(clock), prefs_(prefs),
-      loads_(std::make_unique<GitLoads>(clock)) {}
+GitState::GitState(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName, ProjectList& projects,
+                   Reporter& reporter, CardLookup& cards, QObject* parent)
+    : QObject(parent), calls_(std::move(calls)), clock_(clock), prefs_(prefs), boxName_(std::move(boxName)),
+      projects_(projects), reporter_(reporter), cards_(cards), loads_(std::make_unique<GitLoads>(clock)) {}
 
 GitState::~GitState() { backgroundFetch_.cancel(); }
+
+void GitState::setStepRunner(GitStepRunner& runner) { runner_ = &runner; }
+
+void GitState::setWorktreeWatch(std::function<void()> restored, WorktreesListed listed) {
+    worktreesRestored_ = std::move(restored);
+    worktreesListed_ = std::move(listed);
+}
 
 std::string GitState::repoIdOf(const std::string& checkout) { return gitMainCheckoutPath(checkout); }
 
 std::optional<GitRepo> GitState::repo(const std::string& checkout) const {
     const std::string id = repoIdOf(checkout);
-    for (const GitRepo& r : app_.projectList().allRepos())
+    for (const GitRepo& r : projects_.allRepos())
         if (r.id == id) return r;
     return std::nullopt;
 }
@@ -43,8 +50,8 @@ std::string GitState::activeCheckout(const std::string& repoId) const {
 }
 
 QString GitState::activeWorktreesKey() const {
-    return QStringLiteral("worktrees.active.") + Prefs::keyPart(app_.boxName()) + QLatin1Char('.') +
-           Prefs::keyPart(QString::fromStdString(app_.projectList().projectId().value_or("")));
+    return QStringLiteral("worktrees.active.") + Prefs::keyPart(boxName_) + QLatin1Char('.') +
+           Prefs::keyPart(QString::fromStdString(projects_.projectId().value_or("")));
 }
 
 void GitState::setActiveWorktree(std::map<std::string, std::string> worktrees) {
@@ -65,7 +72,7 @@ void GitState::restoreActiveWorktrees() {
     if (const auto stored = prefs_.stringMapValue(activeWorktreesKey()))
         for (const auto& [repoId, checkout] : *stored) restored[repoId.toStdString()] = checkout.toStdString();
     setActiveWorktree(std::move(restored));
-    app_.gitRepos().agents().restoreSeen();
+    if (worktreesRestored_) worktreesRestored_();
 }
 
 void GitState::activateWorktree(const GitWorktree& worktree, bool announce) {
@@ -74,14 +81,14 @@ void GitState::activateWorktree(const GitWorktree& worktree, bool announce) {
     else next[worktree.repo] = worktree.id;
     setActiveWorktree(std::move(next));
     writeActiveWorktrees();
-    app_.projectList().scopeToProject();
+    projects_.scopeToProject();
     if (announce) {
         QString text = QStringLiteral("Working in ") + QString::fromStdString(worktree.name);
         if (worktree.branch) text += QStringLiteral(" (") + QString::fromStdString(*worktree.branch) + QLatin1Char(')');
         const QString key = KeyText::command("go.search");
         text += key.isEmpty() ? QStringLiteral(". Files, search and changes follow this worktree now.")
                               : QStringLiteral(". Files, ") + key + QStringLiteral(" and changes follow this worktree now.");
-        app_.banners().setBanner(text);
+        reporter_.setBanner(text);
     }
     auto loading = loadStatus(worktree.id);
 }
@@ -89,7 +96,7 @@ void GitState::activateWorktree(const GitWorktree& worktree, bool announce) {
 void GitState::applySavedWorktrees(std::map<std::string, std::string> worktrees) {
     setActiveWorktree(std::move(worktrees));
     writeActiveWorktrees();
-    app_.projectList().scopeToProject();
+    projects_.scopeToProject();
     const std::map<std::string, std::string> shown = activeWorktree_;
     for (const auto& [repoId, checkout] : shown) auto loading = loadStatus(checkout);
 }
@@ -160,7 +167,7 @@ QCoro::Task<> GitState::fetchWorktrees(std::string repoId) {
     const std::optional<std::vector<GitWorktree>> before =
         known == worktrees_.end() ? std::nullopt : std::optional(known->second);
     setWorktrees(repoId, *answer);
-    if (before) app_.gitRepos().agents().noticeAgentSignals(*before, *answer);
+    if (before && worktreesListed_) worktreesListed_(*before, *answer);
     // An active worktree that is gone falls back to the main checkout; what
     // this computer remembers stays until the next choice.
     if (const auto active = activeWorktree_.find(repoId); active != activeWorktree_.end()) {
@@ -172,7 +179,7 @@ QCoro::Task<> GitState::fetchWorktrees(std::string repoId) {
             setActiveWorktree(std::move(next));
         }
     }
-    if (!unchanged) app_.projectList().scopeToProject();
+    if (!unchanged) projects_.scopeToProject();
 }
 
 void GitState::dropRefs(const std::string& repoId) {
@@ -197,7 +204,7 @@ QCoro::Task<GitLoads::Result> GitState::fetchRefs(std::string checkout) {
     auto answer = co_await calls_.run(std::move(request));
     if (!self) co_return std::unexpected(gitStateClosed());
     if (!answer) {
-        app_.banners().report(answer.error(), repoId);
+        reporter_.report(answer.error(), repoId);
         co_return std::unexpected(answer.error());
     }
     const auto known = refs_.byRepo.find(repoId);

@@ -6,7 +6,7 @@
 // the checkouts the user synchronised by hand, and the openers of Git cards.
 // Every read goes through the window's GitLoads, one load per key at a
 // time; a load's answer is dropped when a fresher status was stored while
-// it was on its way. Owned by AppModel (AppModel::git()) for the window's
+// it was on its way. Owned by the window model for the window's
 // whole life. GUI thread only; coroutines check the model, then the token,
 // then their serial after every await.
 
@@ -47,11 +47,14 @@ struct SymbolHit;
 
 namespace tolvan::ui {
 
-class AppModel;
+class CardLookup;
 class CardModel;
 class Clock;
 class GitFedCard;
+class GitStepRunner;
 class Prefs;
+class ProjectList;
+class Reporter;
 class SystemActions;
 class WorkspaceCard;
 struct CardOrigin;
@@ -81,7 +84,10 @@ public:
     static constexpr const char* kGitFoundText = "Git is here. Repositories, changes and history are on.";
     static constexpr const char* kInstallCommand = "sudo apt install git";
 
-    GitState(AppModel& app, ClientCalls calls, Clock& clock, Prefs& prefs, QObject* parent = nullptr);
+    // `projects` is the window's project list (its scope follows the worktree
+    // in use), `boxName` keys what this computer remembers per box.
+    GitState(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName, ProjectList& projects,
+             Reporter& reporter, CardLookup& cards, QObject* parent = nullptr);
     ~GitState() override;
     GitState(const GitState&) = delete;
     GitState& operator=(const GitState&) = delete;
@@ -204,6 +210,19 @@ public:
     using OpenDefinition = std::function<void(const SymbolHit&, const CardModel* source)>;
     void setOpenDefinition(OpenDefinition open) { openDefinition_ = std::move(open); }
 
+    // The runner whose busy marks the background fetch sets; the window's Git
+    // steps install theirs.
+    void setStepRunner(GitStepRunner& runner);
+    // What the repository area keeps of worktrees hears of them here: the
+    // remembered map read back, and each reloaded list next to the one before.
+    using WorktreesListed =
+        std::function<void(const std::vector<GitWorktree>& before, const std::vector<GitWorktree>& after)>;
+    void setWorktreeWatch(std::function<void()> restored, WorktreesListed listed);
+    // Reads the open file cards of changed repositories again; the change
+    // feed calls it before the Git reloads. Installed by the window.
+    using FileCardRefresh = std::function<QCoro::Task<>(std::set<std::string> repoIds)>;
+    void setFileCardRefresh(FileCardRefresh refresh) { refreshFileCards_ = std::move(refresh); }
+
 Q_SIGNALS:
     void refsChanged();
     void worktreesChanged();
@@ -225,10 +244,17 @@ private:
     static QCoro::Task<> backgroundFetchLoop(QPointer<GitState> self, CancelToken token);
     static QCoro::Task<> fetchInBackground(QPointer<GitState> self, CancelToken token);
 
-    AppModel& app_;
     ClientCalls calls_;
     Clock& clock_;
     Prefs& prefs_;
+    QString boxName_;
+    ProjectList& projects_;
+    Reporter& reporter_;
+    CardLookup& cards_;
+    QPointer<GitStepRunner> runner_;
+    std::function<void()> worktreesRestored_;
+    WorktreesListed worktreesListed_;
+    FileCardRefresh refreshFileCards_;
     std::unique_ptr<GitLoads> loads_;
     RefTable refs_;
     std::map<std::string, std::vector<GitWorktree>> worktrees_;  // by repository id

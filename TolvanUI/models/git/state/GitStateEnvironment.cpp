@@ -3,14 +3,13 @@
 
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/scope/Reporter.h"
 
 namespace tolvan::ui {
 
@@ -34,7 +33,7 @@ QCoro::Task<> GitState::checkGitEnvironment() {
     QPointer<GitState> self(this);
     co_await loadGitEnvironment();
     if (!self || !environment_ || environment_->isMissing() || !environment_->problem) co_return;
-    app_.banners().setBanner(QString::fromStdString(*environment_->problem) + QString::fromLatin1(kFilterProblemSuffix));
+    reporter_.setBanner(QString::fromStdString(*environment_->problem) + QString::fromLatin1(kFilterProblemSuffix));
 }
 
 QCoro::Task<> GitState::checkGitAgain() {
@@ -45,14 +44,14 @@ QCoro::Task<> GitState::checkGitAgain() {
     const bool wasMissing = gitMissing();
     setEnvironment(*answer);
     if (answer->isMissing()) {
-        app_.banners().setBanner(app_.projectList().ownBox() ? QStringLiteral("Still no Git on this computer.")
+        reporter_.setBanner(projects_.ownBox() ? QStringLiteral("Still no Git on this computer.")
                                      : QStringLiteral("Still no Git on the computer."));
         co_return;
     }
     if (!wasMissing) co_return;
-    app_.banners().setBanner(QString::fromLatin1(kGitFoundText));
+    reporter_.setBanner(QString::fromLatin1(kGitFoundText));
     std::set<std::string> all;
-    for (const GitRepo& r : app_.projectList().repos()) all.insert(r.id);
+    for (const GitRepo& r : projects_.repos()) all.insert(r.id);
     co_await applyGitChanges(std::move(all));
 }
 
@@ -69,7 +68,7 @@ std::optional<GitMissingAdvice> GitState::missingAdvice() const {
     if (!gitMissing()) return std::nullopt;
     // Installing is the user's to do: the window names the command and
     // copies it, and never starts a package manager itself.
-    const QString where = app_.projectList().ownBox() ? QStringLiteral("this computer") : QStringLiteral("the computer of this box");
+    const QString where = projects_.ownBox() ? QStringLiteral("this computer") : QStringLiteral("the computer of this box");
     return GitMissingAdvice{QStringLiteral("No Git on ") + where +
                                 QStringLiteral(". Install git with your package manager (for example apt install "
                                                "git), then Check Again."),
@@ -83,7 +82,7 @@ void GitState::noteSyncedByHand(const std::string& checkout) { syncedByHand_.ins
 void GitState::startBackgroundFetch() {
     backgroundFetch_.cancel();
     backgroundFetch_ = TaskHandle<>();
-    if (!app_.projectList().ownBox()) return;
+    if (!projects_.ownBox()) return;
     QPointer<GitState> self(this);
     backgroundFetch_ = TaskHandle<>::start([self](CancelToken token) { return backgroundFetchLoop(self, token); });
 }
@@ -106,19 +105,18 @@ QCoro::Task<> GitState::fetchInBackground(QPointer<GitState> self, CancelToken t
     auto environment = co_await self->calls_.run(std::move(read));
     if (!self || token.isCancelled() || !environment || !environment->quietFetch.value_or(false)) co_return;
     std::vector<std::string> checkouts;
-    for (const GitRepo& r : self->app_.projectList().repos()) {
+    for (const GitRepo& r : self->projects_.repos()) {
         std::string checkout = self->activeCheckout(r.id);
         if (self->syncedByHand_.contains(checkout)) checkouts.push_back(std::move(checkout));
     }
     for (const std::string& checkout : checkouts) {
         if (!self || token.isCancelled()) co_return;
         // A checkout the user acts on waits for the next pass.
-        GitStepRunner& runner = self->app_.gitSteps().runner();
-        if (runner.isBusy(checkout)) continue;
-        runner.markBusy(checkout, QString::fromUtf8(kFetchingText));
-        QPointer<AppModel> app(&self->app_);
-        const std::shared_ptr<void> unmark(nullptr, [app, checkout](void*) {
-            if (app) app->gitSteps().runner().clearGitBusy(checkout);
+        QPointer<GitStepRunner> runner = self->runner_;
+        if (!runner || runner->isBusy(checkout)) continue;
+        runner->markBusy(checkout, QString::fromUtf8(kFetchingText));
+        const std::shared_ptr<void> unmark(nullptr, [runner, checkout](void*) {
+            if (runner) runner->clearGitBusy(checkout);
         });
         auto fetch = [checkout](TolvanClient& c) { return c.fetch(checkout, true); };
         auto answer = co_await self->calls_.run(std::move(fetch));

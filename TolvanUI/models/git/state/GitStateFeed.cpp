@@ -10,10 +10,11 @@
 #include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/git/GitChanges.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -22,7 +23,7 @@ namespace tolvan::ui {
 std::vector<std::string> GitState::gitRepoIDs() const {
     std::vector<std::string> ids;
     if (gitMissing()) return ids;
-    for (const GitRepo& r : app_.projectList().repos()) ids.push_back(r.id);
+    for (const GitRepo& r : projects_.repos()) ids.push_back(r.id);
     return ids;
 }
 
@@ -102,7 +103,7 @@ QCoro::Task<> GitState::applyGitChanges(std::set<std::string> repoIds) {
     QPointer<GitState> self(this);
     // The box reports edits of files in a repository through this feed too;
     // an open file card reads its file first, before the slower Git reloads.
-    co_await app_.refreshFileCardsOf(repoIds);
+    if (refreshFileCards_) co_await refreshFileCards_(repoIds);
     if (!self) co_return;
     co_await reloadGitState(repoIds);
     if (!self) co_return;
@@ -111,7 +112,7 @@ QCoro::Task<> GitState::applyGitChanges(std::set<std::string> repoIds) {
 
 QCoro::Task<> GitState::refreshGitCards(std::set<std::string> repoIds, std::set<Uuid> skip) {
     QPointer<GitState> self(this);
-    Workspace& workspace = app_.workspace();
+    Workspace& workspace = cards_.workspace();
     std::set<Uuid> shown;
     if (workspace.focusedId()) shown.insert(*workspace.focusedId());
     if (workspace.splitId()) shown.insert(*workspace.splitId());
@@ -121,7 +122,7 @@ QCoro::Task<> GitState::refreshGitCards(std::set<std::string> repoIds, std::set<
     for (const Uuid& id : ids) {
         // Cards are looked up again after every wait: one may have closed.
         std::shared_ptr<WorkspaceCard> card;
-        for (const auto& c : app_.workspace().cards())
+        for (const auto& c : cards_.workspace().cards())
             if (c->id() == id) card = c;
         if (!card) continue;
         auto* fed = dynamic_cast<GitFedCard*>(&card->model());
@@ -146,7 +147,7 @@ QCoro::Task<> GitState::refreshGitCards(std::set<std::string> repoIds, std::set<
 void GitState::refreshStaleCard(const std::optional<Uuid>& cardId) {
     if (!cardId) return;
     std::shared_ptr<WorkspaceCard> card;
-    for (const auto& c : app_.workspace().cards())
+    for (const auto& c : cards_.workspace().cards())
         if (c->id() == *cardId && !card) card = c;
     if (!card) return;
     auto* fed = dynamic_cast<GitFedCard*>(&card->model());

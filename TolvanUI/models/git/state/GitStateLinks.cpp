@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "TolvanCore/workspace/CardBody.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -26,9 +26,9 @@ std::string gitLinksRefWords(const std::string& ref) {
 
 std::shared_ptr<WorkspaceCard> GitState::openCommitCard(const std::string& repoId, const std::string& hash,
                                                         std::optional<CardOrigin> origin) {
-    Workspace& workspace = app_.workspace();
+    Workspace& workspace = cards_.workspace();
     std::vector<std::shared_ptr<WorkspaceCard>> before(workspace.cards().begin(), workspace.cards().end());
-    auto card = app_.openers().openDiffCard(repoId, hash + "^", hash, std::move(origin));
+    auto card = cards_.openers().openDiffCard(repoId, hash + "^", hash, std::move(origin));
     if (!card || std::find(before.begin(), before.end(), card) != before.end()) return card;
     startCardLoad(card->model());
     return card;
@@ -40,9 +40,9 @@ std::shared_ptr<WorkspaceCard> GitState::openLogCard(const std::string& repoId, 
                                                      std::optional<CardOrigin> origin) {
     // The history of the files on disk or of the index is the history of HEAD.
     if (ref == "WORKTREE" || ref == "INDEX") ref = "HEAD";
-    Workspace& workspace = app_.workspace();
+    Workspace& workspace = cards_.workspace();
     std::vector<std::shared_ptr<WorkspaceCard>> before(workspace.cards().begin(), workspace.cards().end());
-    auto card = app_.openers().openLogCard(repoId, ref, std::move(path), search.value_or(""), std::move(origin));
+    auto card = cards_.openers().openLogCard(repoId, ref, std::move(path), search.value_or(""), std::move(origin));
     if (!card || std::find(before.begin(), before.end(), card) != before.end()) return card;
     startCardLoad(card->model());
     return card;
@@ -71,7 +71,7 @@ CardOrigin GitState::linkOrigin(const WorkspaceCard& source, const GitLink& link
 void GitState::openGitLink(const GitLink& link, const std::string& repoId, const std::string& ref,
                            const CardModel* source) {
     std::optional<CardOrigin> origin;
-    for (const auto& card : app_.workspace().cards()) {
+    for (const auto& card : cards_.workspace().cards()) {
         if (&card->model() != source) continue;
         origin = linkOrigin(*card, link, ref);
         break;
@@ -79,7 +79,7 @@ void GitState::openGitLink(const GitLink& link, const std::string& repoId, const
     if (const auto* commit = std::get_if<GitLink::Commit>(&link.value)) {
         openCommitCard(repoId, commit->hash, std::move(origin));
     } else if (const auto* file = std::get_if<GitLink::File>(&link.value)) {
-        app_.openers().openFile(repoId, file->path, std::move(origin));
+        cards_.openers().openFile(repoId, file->path, std::move(origin));
     } else if (const auto* definition = std::get_if<GitLink::Definition>(&link.value)) {
         if (openDefinition_) openDefinition_(definition->symbol, source);
     } else {

@@ -2,6 +2,7 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/BranchActions.h"
 #include "TolvanUI/models/git/steps/ConflictMerges.h"
 #include "TolvanUI/models/git/steps/GitActions.h"
@@ -24,6 +25,7 @@ GitSteps::GitSteps(AppModel& app, QObject* parent)
       conflictMerges_(new ConflictMerges(app, *runner_, *questions_, this)),
       picks_(new PickActions(app, *runner_, *questions_, this)),
       removals_(new RemovalActions(app, *runner_, *questions_, this)) {
+    app.git().setStepRunner(*runner_);
     // The log cards' revert and cherry-pick entries show from now on.
     app.setLogPickHook(picks_->askPickHook());
 }
