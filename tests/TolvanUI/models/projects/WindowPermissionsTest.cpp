@@ -1,4 +1,4 @@
-#include "TolvanUI/models/app/WindowPermissions.h"
+#include "TolvanUI/models/projects/WindowPermissions.h"
 
 #include <gtest/gtest.h>
 

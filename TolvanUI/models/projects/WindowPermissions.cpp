@@ -1,4 +1,4 @@
-#include "TolvanUI/models/app/WindowPermissions.h"
+#include "TolvanUI/models/projects/WindowPermissions.h"
 
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/workspace/Project.h"
