@@ -409,7 +409,7 @@ bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window, C
                 panels->setPaletteScope(QString::fromStdString(gitMainCheckoutPath(git->checkout)));
             }
         } else {
-            auto choosing = GitActionsMenu::choose(*model, git->checkout, git->action);
+            auto choosing = GitActionsMenu::choose(model->gitSteps(), git->checkout, git->action);
         }
         return true;
     }

@@ -23,6 +23,7 @@
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/git/steps/PickActions.h"
 #include "TolvanUI/models/git/steps/RemovalActions.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
@@ -93,7 +94,9 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
                              [sidebar = sidebar_.get()](const std::string& checkout, bool open) {
                                  sidebar->setFold(checkout, open, SidebarFolds::List::Files);
                              }});
-    gitSteps_ = new GitSteps(*this, this);
+    gitSteps_ = new GitSteps(calls_, *banners_, *projectList_, cardLookup(), *git_, this);
+    // The log cards' revert and cherry-pick entries show from now on.
+    setLogPickHook(gitSteps_->picks().askPickHook());
     gitRepos_ = new GitRepos(*this, this);
     // A confirmed repository removal leaves the box's list through the
     // repository state, which also drops what the window held of it.

@@ -27,7 +27,7 @@ MenuItemData repoActionsItem(const char* id, const QString& title, bool enabled 
 
 // The Git actions of a checkout, then a divider.
 void repoActionsGitMenu(std::vector<MenuItemData>& items, const AppModel& model, const std::string& checkout) {
-    const std::vector<MenuItemData> git = GitActionsMenu::items(GitActionsMenu::inputs(model, checkout));
+    const std::vector<MenuItemData> git = GitActionsMenu::items(GitActionsMenu::inputs(model.git(), model.clock(), checkout));
     items.insert(items.end(), git.begin(), git.end());
     items.push_back(MenuItemData::separator());
 }
@@ -178,7 +178,7 @@ void RepoSection::choose(const RepoRow& row, const QString& id) {
     const std::string checkout = model.git().activeCheckout(row.repoId);
     const std::string defaultBranch = model.git().defaultBranch(row.repoId);
     if (id.startsWith(QStringLiteral("git."))) {
-        auto running = GitActionsMenu::choose(model, row.kind == RepoRow::Kind::Changes ? row.checkout : checkout, id);
+        auto running = GitActionsMenu::choose(model.gitSteps(), row.kind == RepoRow::Kind::Changes ? row.checkout : checkout, id);
         return;
     }
     if (row.kind == RepoRow::Kind::Stash) {

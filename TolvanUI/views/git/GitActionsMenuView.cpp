@@ -44,11 +44,11 @@ void GitActionsMenuView::fill(QMenu& menu, AppModel& model, const std::string& c
     GitActionsMenuDispatch dispatch = [weak, checkout](const QString& id) {
         if (!weak) return;
         auto body = [weak, checkout, id](CancelToken) -> QCoro::Task<> {
-            if (weak) co_await GitActionsMenu::choose(*weak, checkout, id);
+            if (weak) co_await GitActionsMenu::choose(weak->gitSteps(), checkout, id);
         };
         TaskHandle<>::start(std::move(body));
     };
-    const std::vector<MenuItemData> items = GitActionsMenu::items(GitActionsMenu::inputs(model, checkout));
+    const std::vector<MenuItemData> items = GitActionsMenu::items(GitActionsMenu::inputs(model.git(), model.clock(), checkout));
     MenuBarBuilder::fill(&menu, items, dispatch);
     QPointer<QMenu> stashes = menu.findChild<QMenu*>(QString::fromLatin1(GitActionsMenu::kStashes), Qt::FindDirectChildrenOnly);
     if (stashes) gitActionsMenuFillStashes(*stashes, model, checkout, stashMenu);
@@ -57,7 +57,7 @@ void GitActionsMenuView::fill(QMenu& menu, AppModel& model, const std::string& c
     QObject::connect(&model.git(), &GitState::stashesChanged, stashes ? static_cast<QObject*>(stashes) : context,
                      [weak, stashes, checkout, dispatch, stashMenu] {
                          if (!weak || !stashes) return;
-                         const std::vector<MenuItemData> now = GitActionsMenu::items(GitActionsMenu::inputs(*weak, checkout));
+                         const std::vector<MenuItemData> now = GitActionsMenu::items(GitActionsMenu::inputs(weak->git(), weak->clock(), checkout));
                          for (const MenuItemData& item : now) {
                              if (item.id != QLatin1String(GitActionsMenu::kStashes)) continue;
                              stashes->setTitle(item.title);

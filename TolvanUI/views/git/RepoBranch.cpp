@@ -152,7 +152,7 @@ void RepoBranch::clear() {
 
 void RepoBranch::refresh() {
     const std::string id = checkout();
-    const RepoBranchState::Inputs in = RepoBranchState::inputs(model_, id);
+    const RepoBranchState::Inputs in = RepoBranchState::inputs(model_.git(), model_.gitSteps().runner(), model_.clock(), id);
     state_ = RepoBranchState::of(in);
     clear();
     QPointer<AppModel> weak(&model_);
@@ -193,7 +193,7 @@ void RepoBranch::refresh() {
         connect(button, &QAbstractButton::clicked, this, [weak, id, shown = in.status] {
             if (!weak) return;
             auto body = [weak, id, shown](CancelToken) -> QCoro::Task<> {
-                if (weak) co_await RepoBranchState::sync(*weak, id, shown);
+                if (weak) co_await RepoBranchState::sync(weak->gitSteps().branches(), id, shown);
             };
             TaskHandle<>::start(std::move(body));
         });
@@ -213,7 +213,7 @@ void RepoBranch::refresh() {
         connect(button, &QAbstractButton::clicked, this, [weak, id] {
             if (!weak) return;
             auto body = [weak, id](CancelToken) -> QCoro::Task<> {
-                if (weak) co_await RepoBranchState::publish(*weak, id);
+                if (weak) co_await RepoBranchState::publish(weak->gitSteps().branches(), id);
             };
             TaskHandle<>::start(std::move(body));
         });
@@ -228,7 +228,7 @@ void RepoBranch::startLoads() {
     QPointer<AppModel> weak(&model_);
     const std::string id = checkout();
     loads_.restart(id, [weak, repo = repo_, id](CancelToken token) -> QCoro::Task<> {
-        if (weak) co_await RepoBranchState::refresh(*weak, repo, id, token);
+        if (weak) co_await RepoBranchState::refresh(weak->git(), repo, id, token);
     });
 }
 

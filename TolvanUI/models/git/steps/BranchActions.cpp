@@ -9,13 +9,12 @@
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitNewBranchRequest.h"
 #include "TolvanCore/gitparsers/GitActionText.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/Reporter.h"
 
 namespace tolvan::ui {
 namespace {
@@ -72,28 +71,29 @@ std::string branchActionsSwitchedText(const std::string& branch, GitDirtySwitch 
 
 }  // namespace
 
-BranchActions::BranchActions(AppModel& app, GitStepRunner& runner, GitQuestions& questions, QObject* parent)
-    : QObject(parent), app_(app), runner_(runner), questions_(questions) {}
+BranchActions::BranchActions(ClientCalls calls, Reporter& reporter, GitState& git, GitStepRunner& runner, GitQuestions& questions,
+                             QObject* parent)
+    : QObject(parent), calls_(std::move(calls)), reporter_(reporter), git_(git), runner_(runner), questions_(questions) {}
 
-void BranchActions::noteSyncedByHand(const std::string& checkout) { app_.git().noteSyncedByHand(checkout); }
+void BranchActions::noteSyncedByHand(const std::string& checkout) { git_.noteSyncedByHand(checkout); }
 
-const std::set<std::string>& BranchActions::syncedByHand() const { return app_.git().syncedByHand(); }
+const std::set<std::string>& BranchActions::syncedByHand() const { return git_.syncedByHand(); }
 
 QCoro::Task<> BranchActions::fetch(std::string checkout) {
-    QPointer<AppModel> app(&app_);
+    QPointer<GitState> git(&git_);
     noteSyncedByHand(checkout);
     GitStepRunner::Call call = [checkout](TolvanClient& c) { return c.fetch(checkout); };
     co_await runner_.runGitStep(checkout, QStringLiteral("Fetching\u2026"), false, std::move(call));
     // The time of the last fetch shown for it is fresh, whatever happened.
-    if (app) co_await app->git().loadRemotes(checkout, true);
+    if (git) co_await git->loadRemotes(checkout, true);
 }
 
 QCoro::Task<> BranchActions::pull(std::string checkout, GitPullMode mode) {
-    QPointer<AppModel> app(&app_);
+    QPointer<GitState> git(&git_);
     noteSyncedByHand(checkout);
     GitStepRunner::Call call = [checkout, mode](TolvanClient& c) { return c.pull(checkout, mode); };
     co_await runner_.runGitStep(checkout, QStringLiteral("Pulling\u2026"), false, std::move(call));
-    if (app) co_await app->git().loadRemotes(checkout, true);
+    if (git) co_await git->loadRemotes(checkout, true);
 }
 
 QCoro::Task<> BranchActions::push(std::string checkout, bool force) {
@@ -103,12 +103,12 @@ QCoro::Task<> BranchActions::push(std::string checkout, bool force) {
 }
 
 QCoro::Task<> BranchActions::updateBranch(std::string branch, std::string repoId) {
-    for (const GitWorktree& worktree : app_.git().repoWorktrees(repoId)) {
+    for (const GitWorktree& worktree : git_.repoWorktrees(repoId)) {
         if (worktree.branch != branch) continue;
         co_await pull(worktree.id, GitPullMode::FfOnly);
         co_return;
     }
-    const std::string checkout = app_.git().activeCheckout(repoId);
+    const std::string checkout = git_.activeCheckout(repoId);
     GitStepRunner::Call call = [checkout, branch](TolvanClient& c) { return c.updateBranch(checkout, branch); };
     const QString label = QStringLiteral("Updating %1\u2026").arg(QString::fromStdString(branch));
     co_await runner_.runGitStep(checkout, label, false, std::move(call));
@@ -124,22 +124,22 @@ QCoro::Task<> BranchActions::newBranch(std::string checkout, std::string name, s
 }
 
 QCoro::Task<> BranchActions::goToCheckedOutWorktree(std::string branch, std::string repoId) {
-    const std::string active = app_.git().activeCheckout(repoId);
-    for (const GitWorktree& worktree : app_.git().repoWorktrees(repoId)) {
+    const std::string active = git_.activeCheckout(repoId);
+    for (const GitWorktree& worktree : git_.repoWorktrees(repoId)) {
         if (worktree.branch != branch) continue;
         if (worktree.id == active) co_return;  // already working there
         if (worktree.isAgent) {
             runner_.openChanges(worktree.id);
             co_return;
         }
-        auto chosen = app_.git().activeWorktree();
+        auto chosen = git_.activeWorktree();
         if (worktree.isMain) chosen.erase(repoId);
         else chosen[repoId] = worktree.id;
-        app_.git().setActiveWorktree(std::move(chosen));
+        git_.setActiveWorktree(std::move(chosen));
         const QString key = KeyText::command("go.search");
         const QString follows = key.isEmpty() ? QStringLiteral("files and changes follow.")
                                               : QStringLiteral("files, %1 and changes follow.").arg(key);
-        app_.banners().setBanner(QStringLiteral("%1 is checked out in %2. Working there now: %3")
+        reporter_.setBanner(QStringLiteral("%1 is checked out in %2. Working there now: %3")
                            .arg(QString::fromStdString(branch), QString::fromStdString(worktree.name), follows));
         co_return;
     }
@@ -150,7 +150,7 @@ QCoro::Task<> BranchActions::switchBranch(std::string checkout, std::string bran
                                           bool leaveCommits, bool detach) {
     if (runner_.refuseWhenBusy(checkout)) co_return;
     QPointer<BranchActions> self(this);
-    const std::optional<GitStatus> before = app_.git().repoStatus(checkout);
+    const std::optional<GitStatus> before = git_.repoStatus(checkout);
     const std::optional<BranchActionsPosition> previous = branchActionsPosition(before);
     runner_.markBusy(checkout, QStringLiteral("Switching\u2026"));
     QPointer<GitStepRunner> runner(&runner_);
@@ -163,7 +163,7 @@ QCoro::Task<> BranchActions::switchBranch(std::string checkout, std::string bran
     auto call = [checkout, branch, dirty, leave, detached](TolvanClient& c) {
         return c.switchBranch(checkout, branch, dirty, leave, detached);
     };
-    auto answer = co_await app_.calls().run(std::move(call));
+    auto answer = co_await calls_.run(std::move(call));
     if (!self) co_return;
     runner_.clearGitBusy(checkout);
     if (!answer) {
@@ -173,16 +173,16 @@ QCoro::Task<> BranchActions::switchBranch(std::string checkout, std::string bran
             questions_.setPendingLeave(
                 PendingLeave{checkout, branch, branchActionsLeftCommits(error), head, detach});
         } else if (error.code == conflictCode) {
-            const auto files = branchActionsFilesInTheWay(error, app_.git().repoStatus(checkout));
+            const auto files = branchActionsFilesInTheWay(error, git_.repoStatus(checkout));
             questions_.setPendingSwitch(PendingSwitch{checkout, branch, files, leaveCommits, detach});
         } else {
-            app_.banners().report(error, checkout);
+            reporter_.report(error, checkout);
         }
         co_return;
     }
     runner_.adoptStatus(checkout, answer->status);
     const std::string text = branchActionsSwitchedText(branch, dirty, detach, answer->message);
-    app_.banners().setBanner(QString::fromStdString(text));
+    reporter_.setBanner(QString::fromStdString(text));
     if (previous && previous->name != branch) {
         const std::string shownName = previous->detached ? previous->name.substr(0, 8) : previous->name;
         const std::string name = previous->name;
@@ -190,13 +190,13 @@ QCoro::Task<> BranchActions::switchBranch(std::string checkout, std::string bran
         auto run = [self, checkout, name, wasDetached] {
             if (self) self->switchBack(checkout, name, wasDetached);
         };
-        app_.banners().setBannerAction(BannerAction{text, "Switch Back to " + shownName, run});
+        reporter_.setBannerAction(BannerAction{text, "Switch Back to " + shownName, run});
     }
     co_await runner_.reloadAfterGitStep(checkout);
 }
 
 void BranchActions::switchBack(std::string checkout, std::string previous, bool previousDetached) {
-    app_.banners().setBanner(std::nullopt);
+    reporter_.setBanner(std::nullopt);
     QPointer<BranchActions> self(this);
     auto body = [self, checkout, previous, previousDetached](CancelToken) -> QCoro::Task<> {
         if (!self) co_return;

@@ -15,10 +15,12 @@
 
 #include "TolvanCore/gitactions/GitDirtySwitch.h"
 #include "TolvanCore/gitactions/GitPullMode.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
 
 namespace tolvan::ui {
 
-class AppModel;
+class GitState;
+class Reporter;
 class GitQuestions;
 class GitStepRunner;
 struct PendingLeave;
@@ -27,7 +29,7 @@ struct PendingSwitch;
 class BranchActions : public QObject {
     Q_OBJECT
 public:
-    BranchActions(AppModel& app, GitStepRunner& runner, GitQuestions& questions, QObject* parent = nullptr);
+    BranchActions(ClientCalls calls, Reporter& reporter, GitState& git, GitStepRunner& runner, GitQuestions& questions, QObject* parent = nullptr);
 
     // Checkouts fetched, pulled or pushed by hand in this window; the
     // background fetch keeps exactly these fetched.
@@ -63,7 +65,9 @@ public:
 private:
     void noteSyncedByHand(const std::string& checkout);
 
-    AppModel& app_;
+    ClientCalls calls_;
+    Reporter& reporter_;
+    GitState& git_;
     GitStepRunner& runner_;
     GitQuestions& questions_;
 };

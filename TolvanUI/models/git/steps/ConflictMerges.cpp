@@ -13,12 +13,11 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/text/TextMerge.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitActions.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
+#include "TolvanUI/models/scope/Reporter.h"
 
 namespace tolvan::ui {
 namespace {
@@ -37,8 +36,9 @@ std::string conflictMergesReason(const APIError& error, const std::string& path,
 
 }  // namespace
 
-ConflictMerges::ConflictMerges(AppModel& app, GitStepRunner& runner, GitQuestions& questions, QObject* parent)
-    : QObject(parent), app_(app), runner_(runner), questions_(questions) {}
+ConflictMerges::ConflictMerges(ClientCalls calls, Reporter& reporter, GitState& git, GitStepRunner& runner, GitQuestions& questions,
+                               QObject* parent)
+    : QObject(parent), calls_(std::move(calls)), reporter_(reporter), git_(git), runner_(runner), questions_(questions) {}
 
 std::string ConflictMerges::noMarkersNote(const std::string& path) {
     return conflictMergesLeaf(path) +
@@ -64,10 +64,10 @@ void ConflictMerges::editOpen(const std::string& key, Edit edit) {
 QCoro::Task<> ConflictMerges::openConflictMerge(std::string checkout, std::string path) {
     QPointer<ConflictMerges> self(this);
     auto readConflict = [checkout, path](TolvanClient& c) { return c.conflict(checkout, path); };
-    auto conflict = co_await app_.calls().run(std::move(readConflict));
+    auto conflict = co_await calls_.run(std::move(readConflict));
     if (!self) co_return;
     if (!conflict) {
-        app_.banners().report(conflict.error(), checkout);
+        reporter_.report(conflict.error(), checkout);
         co_return;
     }
     if (conflict->binary || !conflict->ours || !conflict->theirs) {
@@ -75,10 +75,10 @@ QCoro::Task<> ConflictMerges::openConflictMerge(std::string checkout, std::strin
         co_return;
     }
     auto readFile = [checkout, path](TolvanClient& c) { return c.readFile(checkout, path); };
-    auto file = co_await app_.calls().run(std::move(readFile));
+    auto file = co_await calls_.run(std::move(readFile));
     if (!self) co_return;
     if (!file) {
-        app_.banners().report(file.error(), checkout);
+        reporter_.report(file.error(), checkout);
         co_return;
     }
     // The merge starts from the three versions, not from the marked-up text
@@ -141,7 +141,7 @@ GitStepRunner::Step ConflictMerges::saveConflictMerge(std::string key, ConflictM
 QCoro::Task<GitStepRunner::Answer> ConflictMerges::save(std::string key, ConflictMerge merge, bool overwrite,
                                                         std::shared_ptr<SaveOutcome> outcome) {
     QPointer<ConflictMerges> self(this);
-    const ClientCalls calls = app_.calls();
+    const ClientCalls calls = calls_;
     const std::optional<ConflictMerge>& open = questions_.conflictMerge();
     std::optional<std::string> etag = open && open->id() == key ? open->etag : merge.etag;
     auto fail = [&](const APIError& error) -> GitStepRunner::Answer {
@@ -192,8 +192,8 @@ void ConflictMerges::cancelConflictMerge(const ConflictMerge& merge, bool force)
 }
 
 std::string ConflictMerges::checkoutName(const std::string& checkout) const {
-    if (const auto worktree = app_.git().worktree(checkout)) return worktree->name;
-    if (const auto repo = app_.git().repo(checkout)) return repo->name;
+    if (const auto worktree = git_.worktree(checkout)) return worktree->name;
+    if (const auto repo = git_.repo(checkout)) return repo->name;
     return checkout;
 }
 

@@ -21,10 +21,12 @@
 
 #include "TolvanUI/models/git/questions/ConflictMerge.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
 
 namespace tolvan::ui {
 
-class AppModel;
+class GitState;
+class Reporter;
 class GitQuestions;
 
 class ConflictMerges : public QObject {
@@ -37,7 +39,7 @@ public:
         std::optional<std::string> error;
     };
 
-    ConflictMerges(AppModel& app, GitStepRunner& runner, GitQuestions& questions, QObject* parent = nullptr);
+    ConflictMerges(ClientCalls calls, Reporter& reporter, GitState& git, GitStepRunner& runner, GitQuestions& questions, QObject* parent = nullptr);
 
     // Sets the window (replacing any open one), the side question, or
     // reports why the conflict or the file could not be read.
@@ -67,7 +69,9 @@ private:
     template <class Edit>
     void editOpen(const std::string& key, Edit edit);
 
-    AppModel& app_;
+    ClientCalls calls_;
+    Reporter& reporter_;
+    GitState& git_;
     GitStepRunner& runner_;
     GitQuestions& questions_;
 };

@@ -8,11 +8,10 @@
 #include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/gitdiff/GitFileDiff.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/Reporter.h"
 
 namespace tolvan::ui {
 namespace {
@@ -64,8 +63,9 @@ QString gitActionsStageLabel(GitStageCommand command) {
 
 }  // namespace
 
-GitActions::GitActions(AppModel& app, GitStepRunner& runner, GitQuestions& questions, QObject* parent)
-    : QObject(parent), app_(app), runner_(runner), questions_(questions) {}
+GitActions::GitActions(Reporter& reporter, GitState& git, GitStepRunner& runner, GitQuestions& questions,
+                       QObject* parent)
+    : QObject(parent), reporter_(reporter), git_(git), runner_(runner), questions_(questions) {}
 
 std::optional<std::string> GitActions::hunkRefusal(const GitFileDiff& current, const DiffStageRequest& sent) {
     const GitStageRequest& request = sent.request;
@@ -198,7 +198,7 @@ QString GitActions::operationLabel(GitOperationAction action) {
 QCoro::Task<std::optional<GitActionResult>> GitActions::continueOperation(std::string checkout,
                                                                           GitOperationAction action,
                                                                           std::optional<std::string> message) {
-    const std::optional<GitStatus> before = app_.git().repoStatus(checkout);
+    const std::optional<GitStatus> before = git_.repoStatus(checkout);
     const std::optional<GitOperation> operation = before ? before->operation : std::nullopt;
     QPointer<GitActions> self(this);
     GitStepRunner::Call call = operationCall(checkout, action, std::move(message));
@@ -208,7 +208,7 @@ QCoro::Task<std::optional<GitActionResult>> GitActions::continueOperation(std::s
     // The box's "merge done" says nothing of what was done: an abort is no
     // commit.
     if (const std::optional<QString> text = operationDoneText(*operation, action, result->status))
-        app_.banners().setBanner(*text);
+        reporter_.setBanner(*text);
     co_return result;
 }
 

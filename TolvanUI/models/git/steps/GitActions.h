@@ -33,7 +33,8 @@ struct GitFileDiff;
 
 namespace tolvan::ui {
 
-class AppModel;
+class GitState;
+class Reporter;
 class GitQuestions;
 struct PendingDiscard;
 
@@ -46,7 +47,7 @@ public:
     // A changes card's rollback of files, named and counted for the question.
     using RollbackHook = std::function<void(PendingDiscard discard)>;
 
-    GitActions(AppModel& app, GitStepRunner& runner, GitQuestions& questions, QObject* parent = nullptr);
+    GitActions(Reporter& reporter, GitState& git, GitStepRunner& runner, GitQuestions& questions, QObject* parent = nullptr);
 
     // Steps: one request each, for the runner.
     static GitStepRunner::Call stageCall(std::string checkout, GitStageRequest request,
@@ -104,7 +105,8 @@ public:
     static bool hunkApplies(GitStageCommand command, const GitHunk& shown, const GitFileDiff& side);
 
 private:
-    AppModel& app_;
+    Reporter& reporter_;
+    GitState& git_;
     GitStepRunner& runner_;
     GitQuestions& questions_;
 };

@@ -3,13 +3,13 @@
 #include <chrono>
 
 #include "TolvanCore/gitactions/GitPullMode.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/BranchActions.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/git/steps/WorktreeActions.h"
+#include "TolvanUI/models/runtime/Clock.h"
 
 namespace tolvan::ui {
 namespace {
@@ -29,9 +29,9 @@ QString withCount(QString title, std::optional<std::int64_t> count) {
 
 MenuItemData textLine(QString text) { return MenuItemData::action({}, std::move(text), false); }
 
-Timestamp gitActionsMenuNow(const AppModel& model) {
+Timestamp gitActionsMenuNow(const Clock& clock) {
     return Timestamp::fromMillis(
-        std::chrono::duration_cast<std::chrono::milliseconds>(model.clock().wallNow().time_since_epoch()).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock.wallNow().time_since_epoch()).count());
 }
 
 }  // namespace
@@ -82,27 +82,26 @@ std::vector<MenuItemData> GitActionsMenu::items(const Inputs& in) {
     return items;
 }
 
-GitActionsMenu::Inputs GitActionsMenu::inputs(const AppModel& model, const std::string& checkout) {
-    const GitState& git = model.git();
+GitActionsMenu::Inputs GitActionsMenu::inputs(const GitState& git, const Clock& clock, const std::string& checkout) {
     Inputs in;
     in.status = git.repoStatus(checkout);
     in.remotes = git.remotes(checkout);
-    in.fetched = git.fetchedText(checkout, gitActionsMenuNow(model));
+    in.fetched = git.fetchedText(checkout, gitActionsMenuNow(clock));
     if (const auto found = git.stashes().find(checkout); found != git.stashes().end()) in.stashes = found->second;
     return in;
 }
 
-QCoro::Task<> GitActionsMenu::choose(AppModel& model, std::string checkout, QString id) {
-    BranchActions& branches = model.gitSteps().branches();
-    if (id == QLatin1String(kCommit)) model.gitSteps().runner().openChanges(checkout);
+QCoro::Task<> GitActionsMenu::choose(GitSteps& steps, std::string checkout, QString id) {
+    BranchActions& branches = steps.branches();
+    if (id == QLatin1String(kCommit)) steps.runner().openChanges(checkout);
     else if (id == QLatin1String(kPull)) co_await branches.pull(std::move(checkout), GitPullMode::FfOnly);
     else if (id == QLatin1String(kPullRebase)) co_await branches.pull(std::move(checkout), GitPullMode::Rebase);
     else if (id == QLatin1String(kPush)) co_await branches.push(std::move(checkout));
     else if (id == QLatin1String(kFetch)) co_await branches.fetch(std::move(checkout));
     else if (id == QLatin1String(kNewBranch))
-        model.gitSteps().questions().setNewBranchDraft(NewBranchDraft{checkout, std::nullopt, false});
+        steps.questions().setNewBranchDraft(NewBranchDraft{checkout, std::nullopt, false});
     else if (id == QLatin1String(kStash))
-        model.gitSteps().worktrees().stashDraft(checkout);
+        steps.worktrees().stashDraft(checkout);
 }
 
 }  // namespace tolvan::ui

@@ -19,7 +19,9 @@
 
 namespace tolvan::ui {
 
-class AppModel;
+class Clock;
+class GitState;
+class GitSteps;
 
 class GitActionsMenu {
 public:
@@ -46,10 +48,10 @@ public:
 
     static std::vector<MenuItemData> items(const Inputs& inputs);
     // The same read from the window's Git state for `checkout` now.
-    static Inputs inputs(const AppModel& model, const std::string& checkout);
+    static Inputs inputs(const GitState& git, const Clock& clock, const std::string& checkout);
     // Runs the step behind the item `id` for `checkout`, or leaves the draft
     // its sheet shows; unknown ids (and the stashes' own submenus) do nothing.
-    static QCoro::Task<> choose(AppModel& model, std::string checkout, QString id);
+    static QCoro::Task<> choose(GitSteps& steps, std::string checkout, QString id);
 };
 
 }  // namespace tolvan::ui

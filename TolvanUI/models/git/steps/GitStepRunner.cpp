@@ -10,13 +10,14 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/workspace/CardBody.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
+#include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -44,7 +45,8 @@ QString gitStepOperationTitle(GitOperation operation) {
 // none; the card is looked up again after every wait.
 }  // namespace
 
-GitStepRunner::GitStepRunner(AppModel& app, QObject* parent) : QObject(parent), app_(app) {}
+GitStepRunner::GitStepRunner(ClientCalls calls, Reporter& reporter, GitState& git, const ProjectScope& scope, CardLookup& cards, QObject* parent)
+    : QObject(parent), calls_(std::move(calls)), reporter_(reporter), git_(git), scope_(scope), cards_(cards) {}
 
 QString GitStepRunner::busyText(const std::string& checkout, const QString& label) {
     return QStringLiteral("%1 is busy (%2). Try again when it ends.").arg(QString::fromStdString(checkout), label);
@@ -53,7 +55,7 @@ QString GitStepRunner::busyText(const std::string& checkout, const QString& labe
 bool GitStepRunner::refuseWhenBusy(const std::string& checkout) {
     const auto running = busy_.find(checkout);
     if (running == busy_.end()) return false;
-    app_.banners().setBanner(busyText(checkout, running->second));
+    reporter_.setBanner(busyText(checkout, running->second));
     return true;
 }
 
@@ -68,7 +70,7 @@ void GitStepRunner::clearGitBusy(const std::string& checkout) {
 }
 
 GitStepRunner::Step GitStepRunner::callStep(Call call) const {
-    ClientCalls calls = app_.calls();
+    ClientCalls calls = calls_;
     return [calls, call = std::move(call)]() { return gitStepRunCall(calls, call); };
 }
 
@@ -104,7 +106,7 @@ QCoro::Task<std::optional<GitActionResult>> GitStepRunner::runGitStep(std::strin
     }
     const GitActionResult result = std::move(*answer);
     adoptStatus(checkout, result.status);
-    if (!result.message.empty()) app_.banners().setBanner(QString::fromStdString(lastOutputLine(result.message)));
+    if (!result.message.empty()) reporter_.setBanner(QString::fromStdString(lastOutputLine(result.message)));
     if (statusOnly) {
         auto inPlace = [](const std::string&, const std::string& to) { return gitStepUncommittedSide(to); };
         for (const auto& card : changesCards(checkout, inPlace))
@@ -117,35 +119,35 @@ QCoro::Task<std::optional<GitActionResult>> GitStepRunner::runGitStep(std::strin
 
 QCoro::Task<> GitStepRunner::wordFailure(std::string checkout, APIError error) {
     if (ClientCalls::isCancelled(error)) co_return;
-    if (!app_.projectList().ownBox() && isRemoteWritesOff(error)) {
+    if (!scope_.ownBox() && isRemoteWritesOff(error)) {
         // The box changed nothing; the window names the project's switch,
         // the box's own words say where it is turned on.
-        app_.banners().showErrorBanner(kRemoteWritesOffText, error.sentence(), checkout);
+        reporter_.showErrorBanner(kRemoteWritesOffText, error.sentence(), checkout);
         co_return;
     }
     QPointer<GitStepRunner> self(this);
     // Read before anything is reloaded: was an operation already waiting?
-    const std::optional<GitStatus> before = app_.git().repoStatus(checkout);
+    const std::optional<GitStatus> before = git_.repoStatus(checkout);
     const bool wasIdle = !before || !before->operation;
-    co_await app_.git().loadStatus(checkout, true);
+    co_await git_.loadStatus(checkout, true);
     if (!self) co_return;
-    const std::optional<GitStatus> now = app_.git().repoStatus(checkout);
+    const std::optional<GitStatus> now = git_.repoStatus(checkout);
     const std::optional<GitOperation> operation = now ? now->operation : std::nullopt;
     if (wasIdle && operation) {
         // The step started the operation and it stopped on conflicts: that
         // is an outcome to resolve, not an error.
-        app_.banners().setBanner(QStringLiteral("%1 stopped with %2 conflicted. Resolve them in the changes card.")
+        reporter_.setBanner(QStringLiteral("%1 stopped with %2 conflicted. Resolve them in the changes card.")
                            .arg(gitStepOperationTitle(*operation))
                            .arg(now->conflicted().size()));
         co_await reloadAfterGitStep(checkout);
         if (!self) co_return;
         openChanges(checkout);
     } else if (operation) {
-        app_.banners().showErrorBanner("The " + gitStepOperationWord(*operation).toStdString() +
+        reporter_.showErrorBanner("The " + gitStepOperationWord(*operation).toStdString() +
                                  " is stopped and this step failed. It still waits.",
                              error.sentence(), checkout);
     } else {
-        app_.banners().report(error, checkout);
+        reporter_.report(error, checkout);
     }
 }
 
@@ -157,30 +159,30 @@ bool GitStepRunner::isRemoteWritesOff(const APIError& error) {
 
 void GitStepRunner::adoptStatus(const std::string& checkout, const GitStatus& status) {
     // Stored as just read, so a status load within its age is skipped.
-    app_.git().setRepoStatus(checkout, status);
+    git_.setRepoStatus(checkout, status);
 }
 
 QCoro::Task<> GitStepRunner::reloadAfterGitStep(std::string checkout) {
     QPointer<GitStepRunner> self(this);
     const std::string repo = gitMainCheckoutPath(checkout);
-    co_await app_.git().loadRefs(repo);
+    co_await git_.loadRefs(repo);
     if (!self) co_return;
-    co_await app_.git().loadWorktrees(repo, true);
+    co_await git_.loadWorktrees(repo, true);
     if (!self) co_return;
     co_await loadStashes(checkout, true);
     if (!self) co_return;
     auto uncommitted = [](const std::string& from, const std::string& to) {
         return gitStepUncommittedSide(from) || gitStepUncommittedSide(to);
     };
-    QPointer<AppModel> app(&app_);
+    QPointer<GitState> git(&git_);
     std::set<Uuid> reloaded;
     for (const auto& card : changesCards(checkout, uncommitted)) {
         const auto* changes = dynamic_cast<const GitFedCard*>(&card->model());
         reloaded.insert(card->id());
         // A card never shown was never loaded, and is left for its first show.
         if (!changes || !changes->wasLoaded()) continue;
-        auto reload = [app, model = QPointer<CardModel>(&card->model())](CancelToken) -> QCoro::Task<> {
-            if (app) co_await app->git().loadGitCard(model);
+        auto reload = [git, model = QPointer<CardModel>(&card->model())](CancelToken) -> QCoro::Task<> {
+            if (git) co_await git->loadGitCard(model);
         };
         TaskHandle<>::start(std::move(reload));
     }
@@ -188,7 +190,7 @@ QCoro::Task<> GitStepRunner::reloadAfterGitStep(std::string checkout) {
     // the repository's log and range cards follow as they do a change made
     // outside the window, whose feed event may never come for the window's
     // own write. Another checkout's own changes are not this step's.
-    for (const auto& card : app_.workspace().cards()) {
+    for (const auto& card : cards_.workspace().cards()) {
         if (card->model().kind() != CardKind::Diff) continue;
         const CardBody body = card->model().body();
         const auto* diff = body.as<CardBody::Diff>();
@@ -196,13 +198,13 @@ QCoro::Task<> GitStepRunner::reloadAfterGitStep(std::string checkout) {
     }
     std::set<std::string> repos;
     repos.insert(GitState::repoIdOf(checkout));
-    co_await app_.git().refreshGitCards(std::move(repos), std::move(reloaded));
+    co_await git_.refreshGitCards(std::move(repos), std::move(reloaded));
 }
 
 std::vector<std::shared_ptr<WorkspaceCard>> GitStepRunner::changesCards(
     const std::string& checkout, const std::function<bool(const std::string&, const std::string&)>& wants) const {
     std::vector<std::shared_ptr<WorkspaceCard>> out;
-    for (const auto& card : app_.workspace().cards()) {
+    for (const auto& card : cards_.workspace().cards()) {
         if (card->model().kind() != CardKind::Diff) continue;
         const CardBody body = card->model().body();
         const auto* diff = body.as<CardBody::Diff>();
@@ -215,22 +217,22 @@ std::shared_ptr<WorkspaceCard> GitStepRunner::openChanges(const std::string& che
     auto workingTree = [](const std::string& from, const std::string& to) { return from == "HEAD" && to == "WORKTREE"; };
     const auto shown = changesCards(checkout, workingTree);
     if (!shown.empty()) {
-        app_.workspace().setFocusedId(shown.front()->id());
+        cards_.workspace().setFocusedId(shown.front()->id());
         return shown.front();
     }
-    return app_.openers().openDiffCard(checkout, "HEAD", "WORKTREE", std::nullopt);
+    return cards_.openers().openDiffCard(checkout, "HEAD", "WORKTREE", std::nullopt);
 }
 
 QCoro::Task<> GitStepRunner::loadStashes(std::string checkout, bool force) {
-    if (app_.git().gitMissing() || !stashLoader_) co_return;
+    if (git_.gitMissing() || !stashLoader_) co_return;
     const StashLoader loader = stashLoader_;
     co_await loader(std::move(checkout), force);
 }
 
 std::vector<std::string> GitStepRunner::gitRepoIDs() const {
     std::vector<std::string> ids;
-    if (app_.git().gitMissing()) return ids;
-    for (const GitRepo& repo : app_.projectList().repos()) ids.push_back(repo.id);
+    if (git_.gitMissing()) return ids;
+    for (const GitRepo& repo : scope_.repos()) ids.push_back(repo.id);
     return ids;
 }
 

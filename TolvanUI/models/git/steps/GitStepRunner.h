@@ -23,6 +23,7 @@
 
 #include "TolvanCore/client/APIError.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
 
 namespace tolvan {
 class TolvanClient;
@@ -30,7 +31,10 @@ class TolvanClient;
 
 namespace tolvan::ui {
 
-class AppModel;
+class CardLookup;
+class GitState;
+class ProjectScope;
+class Reporter;
 class WorkspaceCard;
 
 class GitStepRunner : public QObject {
@@ -43,7 +47,7 @@ public:
     using Call = std::function<GitActionResult(TolvanClient&)>;
     using StashLoader = std::function<QCoro::Task<>(std::string checkout, bool force)>;
 
-    explicit GitStepRunner(AppModel& app, QObject* parent = nullptr);
+    GitStepRunner(ClientCalls calls, Reporter& reporter, GitState& git, const ProjectScope& scope, CardLookup& cards, QObject* parent = nullptr);
 
     // Checkout to the label of the step running on it.
     const std::map<std::string, QString>& gitBusy() const { return busy_; }
@@ -101,7 +105,11 @@ private:
         const std::string& checkout, const std::function<bool(const std::string&, const std::string&)>& wants) const;
     QCoro::Task<> wordFailure(std::string checkout, APIError error);
 
-    AppModel& app_;
+    ClientCalls calls_;
+    Reporter& reporter_;
+    GitState& git_;
+    const ProjectScope& scope_;
+    CardLookup& cards_;
     std::map<std::string, QString> busy_;
     StashLoader stashLoader_;
 };

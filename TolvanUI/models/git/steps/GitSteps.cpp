@@ -1,6 +1,5 @@
 #include "TolvanUI/models/git/steps/GitSteps.h"
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/BranchActions.h"
@@ -15,19 +14,19 @@ namespace tolvan::ui {
 
 // Children, so they go with the area; the actions hold the runner and the
 // questions by reference and are made after them.
-GitSteps::GitSteps(AppModel& app, QObject* parent)
+GitSteps::GitSteps(ClientCalls calls, Reporter& reporter, ProjectList& projects, CardLookup& cards, GitState& git,
+                   QObject* parent)
     : QObject(parent),
-      runner_(new GitStepRunner(app, this)),
+      runner_(new GitStepRunner(calls, reporter, git, projects, cards, this)),
       questions_(new GitQuestions(this)),
-      branches_(new BranchActions(app, *runner_, *questions_, this)),
-      actions_(new GitActions(app, *runner_, *questions_, this)),
-      worktrees_(new WorktreeActions(app, *runner_, *questions_, this)),
-      conflictMerges_(new ConflictMerges(app, *runner_, *questions_, this)),
-      picks_(new PickActions(app, *runner_, *questions_, this)),
-      removals_(new RemovalActions(app, *runner_, *questions_, this)) {
-    app.git().setStepRunner(*runner_);
-    // The log cards' revert and cherry-pick entries show from now on.
-    app.setLogPickHook(picks_->askPickHook());
+      branches_(new BranchActions(calls, reporter, git, *runner_, *questions_, this)),
+      actions_(new GitActions(reporter, git, *runner_, *questions_, this)),
+      worktrees_(new WorktreeActions(calls, reporter, git, *runner_, *questions_, this)),
+      conflictMerges_(new ConflictMerges(calls, reporter, git, *runner_, *questions_, this)),
+      picks_(new PickActions(reporter, git, projects, cards, *runner_, *questions_, this)),
+      removals_(new RemovalActions(calls, reporter, git, projects, *runner_, *questions_, this)) {
+    // The background fetch marks the checkouts it fetches busy here.
+    git.setStepRunner(*runner_);
 }
 
 GitSteps::~GitSteps() = default;

@@ -3,28 +3,34 @@
 // the pending Git questions, the branch actions and the everyday change
 // actions (staging, commits, conflict sides, operations), worktrees and
 // stashes, the conflict merge window, cherry-pick and revert, and removals.
-// Owned by AppModel; GUI thread only.
+// Owned by the window model; GUI thread only.
 
 #include <memory>
 
 #include <QObject>
 
+#include "TolvanUI/models/runtime/ClientCalls.h"
+
 namespace tolvan::ui {
 
-class AppModel;
 class BranchActions;
+class CardLookup;
 class ConflictMerges;
 class GitActions;
 class GitQuestions;
+class GitState;
 class GitStepRunner;
 class PickActions;
+class ProjectList;
 class RemovalActions;
+class Reporter;
 class WorktreeActions;
 
 class GitSteps : public QObject {
     Q_OBJECT
 public:
-    explicit GitSteps(AppModel& app, QObject* parent = nullptr);
+    GitSteps(ClientCalls calls, Reporter& reporter, ProjectList& projects, CardLookup& cards, GitState& git,
+             QObject* parent = nullptr);
     ~GitSteps() override;
 
     GitStepRunner& runner() const { return *runner_; }

@@ -6,15 +6,17 @@
 #include "TolvanCore/git/GitCommit.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/gitactions/GitOperationAction.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/log/LogPicks.h"
+#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/projects/WindowPermissions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/CardLookup.h"
+#include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -29,22 +31,23 @@ QString pickActionsOperationTitle(GitOperation operation) {
 
 }  // namespace
 
-PickActions::PickActions(AppModel& app, GitStepRunner& runner, GitQuestions& questions, QObject* parent)
-    : QObject(parent), app_(app), runner_(runner), questions_(questions) {}
+PickActions::PickActions(Reporter& reporter, GitState& git, const ProjectList& projects, CardLookup& cards, GitStepRunner& runner, GitQuestions& questions,
+                         QObject* parent)
+    : QObject(parent), reporter_(reporter), git_(git), projects_(projects), cards_(cards), runner_(runner), questions_(questions) {}
 
 std::string PickActions::receivingCheckout(const std::string& repoID) const {
-    return app_.git().activeCheckout(gitMainCheckoutPath(repoID));
+    return git_.activeCheckout(gitMainCheckoutPath(repoID));
 }
 
 QString PickActions::pickTitle(GitPick pick, const LogCardModel& card) const {
-    const std::optional<GitStatus> status = app_.git().repoStatus(receivingCheckout(card.repoID()));
+    const std::optional<GitStatus> status = git_.repoStatus(receivingCheckout(card.repoID()));
     return LogPicks::title(pick, status ? &*status : nullptr);
 }
 
 std::optional<QString> PickActions::pickRefusal(GitPick pick, const LogCardModel& card,
                                                 const GitCommit& commit) const {
     const std::string checkout = receivingCheckout(card.repoID());
-    const std::optional<GitStatus> status = app_.git().repoStatus(checkout);
+    const std::optional<GitStatus> status = git_.repoStatus(checkout);
     const GitStatus* known = status ? &*status : nullptr;
     const bool showsBranch = LogPicks::showsCheckoutBranch(card.ref(), card.repoID(), checkout, known);
     const std::optional<std::string> reason = LogPicks::refusal(pick, commit, showsBranch, known);
@@ -55,15 +58,15 @@ std::optional<QString> PickActions::pickRefusal(GitPick pick, const LogCardModel
 void PickActions::askPick(GitPick pick, const LogCardModel& card, const GitCommit& commit) {
     const std::string checkout = receivingCheckout(card.repoID());
     // The box refuses such a write anyway; the window says which switch.
-    if (!app_.allowsGitWrites()) {
-        app_.banners().showErrorBanner(kRemoteWritesOff, std::nullopt, checkout);
+    if (!WindowPermissions::allowsGitWrites(projects_.ownBox(), projects_.projects(), projects_.projectId())) {
+        reporter_.showErrorBanner(kRemoteWritesOff, std::nullopt, checkout);
         return;
     }
     if (const std::optional<QString> reason = pickRefusal(pick, card, commit)) {
-        app_.banners().showErrorBanner(reason->toStdString(), std::nullopt, checkout);
+        reporter_.showErrorBanner(reason->toStdString(), std::nullopt, checkout);
         return;
     }
-    const std::optional<GitStatus> status = app_.git().repoStatus(checkout);
+    const std::optional<GitStatus> status = git_.repoStatus(checkout);
     const std::string branch = status && status->branch ? *status->branch : std::string("this branch");
     questions_.setPendingPick(PendingPick{checkout, pick, commit, branch});
 }
@@ -104,15 +107,15 @@ QCoro::Task<> PickActions::pick(PendingPick pending) {
     if (!self || !result) co_return;
     const std::string branch = result->status.branch ? *result->status.branch : pending.branch;
     if (!result->status.operation) {
-        app_.banners().setBanner(doneText(pending, branch, result->message));
+        reporter_.setBanner(doneText(pending, branch, result->message));
     } else {
-        app_.banners().setBanner(QStringLiteral("%1 stopped with %2 conflicted. Resolve them in the changes card.")
+        reporter_.setBanner(QStringLiteral("%1 stopped with %2 conflicted. Resolve them in the changes card.")
                            .arg(pickActionsOperationTitle(*result->status.operation))
                            .arg(result->status.conflicted().size()));
         runner_.openChanges(pending.checkout);
     }
     const std::string repo = gitMainCheckoutPath(pending.checkout);
-    for (const auto& card : app_.workspace().cards()) {
+    for (const auto& card : cards_.workspace().cards()) {
         auto* log = dynamic_cast<GitFedCard*>(&card->model());
         if (!log || log->gitCardKind() != GitFedCard::Kind::Log) continue;
         if (gitMainCheckoutPath(log->gitCheckout()) != repo) continue;

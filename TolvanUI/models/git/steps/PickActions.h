@@ -23,7 +23,10 @@ struct GitCommit;
 
 namespace tolvan::ui {
 
-class AppModel;
+class CardLookup;
+class GitState;
+class ProjectList;
+class Reporter;
 class GitQuestions;
 class LogCardModel;
 struct PendingPick;
@@ -34,7 +37,7 @@ public:
     // What a refused Git write of a window on another box says.
     static constexpr const char* kRemoteWritesOff = "Git writes from other devices are off for this project.";
 
-    PickActions(AppModel& app, GitStepRunner& runner, GitQuestions& questions, QObject* parent = nullptr);
+    PickActions(Reporter& reporter, GitState& git, const ProjectList& projects, CardLookup& cards, GitStepRunner& runner, GitQuestions& questions, QObject* parent = nullptr);
 
     // The checkout that receives a pick from a log of `repoID`.
     std::string receivingCheckout(const std::string& repoID) const;
@@ -55,7 +58,10 @@ public:
     LogCardWindow::AskPick askPickHook();
 
 private:
-    AppModel& app_;
+    Reporter& reporter_;
+    GitState& git_;
+    const ProjectList& projects_;
+    CardLookup& cards_;
     GitStepRunner& runner_;
     GitQuestions& questions_;
 };

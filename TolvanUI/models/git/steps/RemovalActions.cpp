@@ -5,13 +5,13 @@
 #include "TolvanCore/client/APIError.h"
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/gitactions/GitStashAction.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/questions/PendingRemoval.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/WorktreeActions.h"
+#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/scope/Reporter.h"
 
 namespace tolvan::ui {
 namespace {
@@ -26,8 +26,9 @@ bool removalActionsInRepo(const std::string& key, const std::string& repo) {
 
 }  // namespace
 
-RemovalActions::RemovalActions(AppModel& app, GitStepRunner& runner, GitQuestions& questions, QObject* parent)
-    : QObject(parent), app_(app), runner_(runner), questions_(questions) {}
+RemovalActions::RemovalActions(ClientCalls calls, Reporter& reporter, GitState& git, ProjectList& projects, GitStepRunner& runner, GitQuestions& questions,
+                               QObject* parent)
+    : QObject(parent), calls_(std::move(calls)), reporter_(reporter), git_(git), projects_(projects), runner_(runner), questions_(questions) {}
 
 std::optional<std::string> RemovalActions::worktreeRefusal(const GitWorktree& worktree, const APIError& error) {
     const std::string& said = error.message;
@@ -50,7 +51,7 @@ QCoro::Task<> RemovalActions::removeWorktree(PendingRemoval removal) {
     if (runner_.refuseWhenBusy(worktree.id)) co_return;
     QPointer<RemovalActions> self(this);
     auto call = [id = worktree.id, force = removal.forced](TolvanClient& c) { c.removeWorktree(id, force); };
-    auto removed = co_await app_.calls().run(std::move(call));
+    auto removed = co_await calls_.run(std::move(call));
     if (!self) co_return;
     if (!removed) {
         const APIError& error = removed.error();
@@ -59,31 +60,31 @@ QCoro::Task<> RemovalActions::removeWorktree(PendingRemoval removal) {
         // fails is told.
         const std::optional<std::string> reason = removal.forced ? std::nullopt : worktreeRefusal(worktree, error);
         if (reason) questions_.setPendingRemoval(PendingRemoval{removal.target, true, reason});
-        else app_.banners().report(error, worktree.repo);
+        else reporter_.report(error, worktree.repo);
         co_return;
     }
-    const auto active = app_.git().activeWorktree().find(worktree.repo);
-    if (active != app_.git().activeWorktree().end() && active->second == worktree.id) {
-        std::map<std::string, std::string> kept = app_.git().activeWorktree();
+    const auto active = git_.activeWorktree().find(worktree.repo);
+    if (active != git_.activeWorktree().end() && active->second == worktree.id) {
+        std::map<std::string, std::string> kept = git_.activeWorktree();
         kept.erase(worktree.repo);
         // Remembered so, too: the next start must not look for it.
-        app_.git().applySavedWorktrees(std::move(kept));
+        git_.applySavedWorktrees(std::move(kept));
     }
-    co_await app_.git().loadWorktrees(worktree.repo, true, GitState::kWorktreesAge);
+    co_await git_.loadWorktrees(worktree.repo, true, GitState::kWorktreesAge);
     if (!self) co_return;
-    app_.projectList().scopeToProject();
-    app_.banners().setBanner(QString::fromStdString("Removed " + worktree.name + "."));
+    projects_.scopeToProject();
+    reporter_.setBanner(QString::fromStdString("Removed " + worktree.name + "."));
 }
 
 QCoro::Task<> RemovalActions::deleteBranch(PendingRemoval removal) {
     const auto branch = std::get<PendingRemoval::Branch>(removal.target);
-    const std::string checkout = app_.git().activeCheckout(branch.repo);
+    const std::string checkout = git_.activeCheckout(branch.repo);
     if (runner_.refuseWhenBusy(checkout)) co_return;
     QPointer<RemovalActions> self(this);
     auto call = [checkout, name = branch.name, force = removal.forced](TolvanClient& c) {
         return c.deleteBranch(checkout, name, force);
     };
-    auto deleted = co_await app_.calls().run(std::move(call));
+    auto deleted = co_await calls_.run(std::move(call));
     if (!self) co_return;
     if (!deleted) {
         const APIError& error = deleted.error();
@@ -92,12 +93,12 @@ QCoro::Task<> RemovalActions::deleteBranch(PendingRemoval removal) {
             questions_.setPendingRemoval(
                 PendingRemoval{removal.target, true, branch.name + " is not merged. Its commits are only in it."});
         } else {
-            app_.banners().report(error, checkout);
+            reporter_.report(error, checkout);
         }
         co_return;
     }
-    app_.banners().setBanner(QString::fromStdString(GitStepRunner::lastOutputLine(deleted->message)));
-    co_await app_.git().loadRefs(branch.repo);
+    reporter_.setBanner(QString::fromStdString(GitStepRunner::lastOutputLine(deleted->message)));
+    co_await git_.loadRefs(branch.repo);
 }
 
 QCoro::Task<> RemovalActions::dropStash(PendingRemoval removal) {
@@ -122,7 +123,7 @@ QCoro::Task<> RemovalActions::removeRepo(PendingRemoval removal) {
     const RepoRemover remover = repoRemover_;
     const bool removed = co_await remover(repo.id);
     if (!self || !removed) co_return;
-    app_.banners().setBanner(QString::fromStdString(repo.name + " left Tolvanbox. Its folder stays at " + repo.path + "."));
+    reporter_.setBanner(QString::fromStdString(repo.name + " left Tolvanbox. Its folder stays at " + repo.path + "."));
 }
 
 }  // namespace tolvan::ui

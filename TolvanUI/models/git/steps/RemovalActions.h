@@ -15,6 +15,7 @@
 #include <QCoroTask>
 #include <QObject>
 
+#include "TolvanUI/models/runtime/ClientCalls.h"
 namespace tolvan {
 struct APIError;
 struct GitWorktree;
@@ -22,7 +23,9 @@ struct GitWorktree;
 
 namespace tolvan::ui {
 
-class AppModel;
+class GitState;
+class ProjectList;
+class Reporter;
 class GitQuestions;
 class GitStepRunner;
 struct PendingRemoval;
@@ -34,7 +37,7 @@ public:
     // it words its own failures.
     using RepoRemover = std::function<QCoro::Task<bool>(std::string repoId)>;
 
-    RemovalActions(AppModel& app, GitStepRunner& runner, GitQuestions& questions, QObject* parent = nullptr);
+    RemovalActions(ClientCalls calls, Reporter& reporter, GitState& git, ProjectList& projects, GitStepRunner& runner, GitQuestions& questions, QObject* parent = nullptr);
 
     // Runs the confirmed removal; sets the removal question only to ask again.
     QCoro::Task<> remove(PendingRemoval removal);
@@ -53,7 +56,10 @@ private:
     QCoro::Task<> dropStash(PendingRemoval removal);
     QCoro::Task<> removeRepo(PendingRemoval removal);
 
-    AppModel& app_;
+    ClientCalls calls_;
+    Reporter& reporter_;
+    GitState& git_;
+    ProjectList& projects_;
     GitStepRunner& runner_;
     GitQuestions& questions_;
     RepoRemover repoRemover_;

@@ -5,19 +5,18 @@
 #include <QPointer>
 
 #include "TolvanCore/gitactions/GitPullMode.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/BranchActions.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/git/steps/OperationBarState.h"
+#include "TolvanUI/models/runtime/Clock.h"
 
 namespace tolvan::ui {
 namespace {
 
-Timestamp repoBranchNow(const AppModel& model) {
+Timestamp repoBranchNow(const Clock& clock) {
     return Timestamp::fromMillis(
-        std::chrono::duration_cast<std::chrono::milliseconds>(model.clock().wallNow().time_since_epoch()).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock.wallNow().time_since_epoch()).count());
 }
 
 QString repoBranchCommits(std::int64_t n) { return QString::number(n); }
@@ -120,19 +119,18 @@ RepoBranchState RepoBranchState::of(const Inputs& in) {
     return s;
 }
 
-RepoBranchState::Inputs RepoBranchState::inputs(const AppModel& model, const std::string& checkout) {
-    const GitState& git = model.git();
+RepoBranchState::Inputs RepoBranchState::inputs(const GitState& git, const GitStepRunner& runner, const Clock& clock,
+                                                const std::string& checkout) {
     Inputs in;
     in.status = git.repoStatus(checkout);
-    const auto& busy = model.gitSteps().runner().gitBusy();
+    const auto& busy = runner.gitBusy();
     if (const auto found = busy.find(checkout); found != busy.end()) in.busy = found->second;
     in.remotes = git.remotes(checkout);
-    in.fetched = git.fetchedText(checkout, repoBranchNow(model));
+    in.fetched = git.fetchedText(checkout, repoBranchNow(clock));
     return in;
 }
 
-QCoro::Task<> RepoBranchState::sync(AppModel& model, std::string checkout, std::optional<GitStatus> shown) {
-    BranchActions& branches = model.gitSteps().branches();
+QCoro::Task<> RepoBranchState::sync(BranchActions& branches, std::string checkout, std::optional<GitStatus> shown) {
     switch (syncFor(shown)) {
     case Sync::Fetch: co_await branches.fetch(std::move(checkout)); break;
     case Sync::Pull: co_await branches.pull(std::move(checkout), GitPullMode::FfOnly); break;
@@ -140,26 +138,26 @@ QCoro::Task<> RepoBranchState::sync(AppModel& model, std::string checkout, std::
     }
 }
 
-QCoro::Task<> RepoBranchState::publish(AppModel& model, std::string checkout) {
+QCoro::Task<> RepoBranchState::publish(BranchActions& branches, std::string checkout) {
     // The box sets the upstream of a branch that has none.
-    co_await model.gitSteps().branches().push(std::move(checkout));
+    co_await branches.push(std::move(checkout));
 }
 
-QCoro::Task<> RepoBranchState::refresh(AppModel& model, GitRepo repo, std::string checkout, CancelToken token) {
-    QPointer<AppModel> self(&model);
-    co_await model.git().loadStatus(checkout, false);
+QCoro::Task<> RepoBranchState::refresh(GitState& git, GitRepo repo, std::string checkout, CancelToken token) {
+    QPointer<GitState> self(&git);
+    co_await git.loadStatus(checkout, false);
     if (!self || token.isCancelled()) co_return;
-    if (!self->git().refs().refs(repo.id)) {
-        co_await self->git().loadRefs(repo.id);
+    if (!self->refs().refs(repo.id)) {
+        co_await self->loadRefs(repo.id);
         if (!self || token.isCancelled()) co_return;
     }
-    if (!self->git().worktrees().contains(repo.id)) {
-        co_await self->git().loadWorktrees(repo.id, false, GitState::kWorktreesAge);
+    if (!self->worktrees().contains(repo.id)) {
+        co_await self->loadWorktrees(repo.id, false, GitState::kWorktreesAge);
         if (!self || token.isCancelled()) co_return;
     }
-    co_await self->git().loadStashes(checkout, false);
+    co_await self->loadStashes(checkout, false);
     if (!self || token.isCancelled()) co_return;
-    co_await self->git().loadRemotes(checkout, false);
+    co_await self->loadRemotes(checkout, false);
 }
 
 }  // namespace tolvan::ui

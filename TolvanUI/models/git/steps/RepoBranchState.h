@@ -23,7 +23,10 @@
 
 namespace tolvan::ui {
 
-class AppModel;
+class BranchActions;
+class Clock;
+class GitState;
+class GitStepRunner;
 
 struct RepoBranchState {
     enum class Shows { Busy, Operation, NoRemote, Sync, Publish };
@@ -58,15 +61,16 @@ struct RepoBranchState {
     static bool tracksOwnName(const GitStatus& status);
 
     // The inputs of `repo`'s active checkout from the window now.
-    static Inputs inputs(const AppModel& model, const std::string& checkout);
+    static Inputs inputs(const GitState& git, const GitStepRunner& runner, const Clock& clock,
+                         const std::string& checkout);
     // Decides again from the status the line showed and runs that step.
-    static QCoro::Task<> sync(AppModel& model, std::string checkout, std::optional<GitStatus> shown);
-    static QCoro::Task<> publish(AppModel& model, std::string checkout);
+    static QCoro::Task<> sync(BranchActions& branches, std::string checkout, std::optional<GitStatus> shown);
+    static QCoro::Task<> publish(BranchActions& branches, std::string checkout);
     // The loads while the line shows, each within its age: the checkout's
     // status, the repository's refs and worktrees when none are known, the
     // checkout's stashes and remote information; a cancelled token stops it
     // between two loads.
-    static QCoro::Task<> refresh(AppModel& model, GitRepo repo, std::string checkout, CancelToken token = {});
+    static QCoro::Task<> refresh(GitState& git, GitRepo repo, std::string checkout, CancelToken token = {});
 };
 
 }  // namespace tolvan::ui

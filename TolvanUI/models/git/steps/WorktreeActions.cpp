@@ -9,15 +9,15 @@
 #include "TolvanCore/gitactions/GitCopyIgnoredResult.h"
 #include "TolvanCore/gitactions/GitNewWorktreeRequest.h"
 #include "TolvanCore/gitactions/GitStashAction.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/scope/Reporter.h"
 
 namespace tolvan::ui {
 
-WorktreeActions::WorktreeActions(AppModel& app, GitStepRunner& runner, GitQuestions& questions, QObject* parent)
-    : QObject(parent), app_(app), runner_(runner), questions_(questions) {}
+WorktreeActions::WorktreeActions(ClientCalls calls, Reporter& reporter, GitState& git, GitStepRunner& runner, GitQuestions& questions,
+                                 QObject* parent)
+    : QObject(parent), calls_(std::move(calls)), reporter_(reporter), git_(git), runner_(runner), questions_(questions) {}
 
 QCoro::Task<> WorktreeActions::makeWorktree(std::string repoId, std::string branch, bool newBranch,
                                             std::optional<std::string> from) {
@@ -32,23 +32,23 @@ QCoro::Task<> WorktreeActions::makeWorktree(std::string repoId, std::string bran
     });
     GitNewWorktreeRequest request{branch, newBranch, from};
     auto add = [repoId, request](TolvanClient& c) { return c.addWorktree(repoId, request); };
-    auto made = co_await app_.calls().run(std::move(add));
+    auto made = co_await calls_.run(std::move(add));
     if (!self) co_return;
     if (!made) {
-        app_.banners().report(made.error(), repoId);
+        reporter_.report(made.error(), repoId);
         co_return;
     }
     const GitWorktree worktree = std::move(*made);
-    co_await app_.git().loadWorktrees(repoId, true, GitState::kWorktreesAge);
+    co_await git_.loadWorktrees(repoId, true, GitState::kWorktreesAge);
     if (!self) co_return;
-    co_await app_.git().loadRefs(repoId);
+    co_await git_.loadRefs(repoId);
     if (!self) co_return;
-    app_.git().activateWorktree(worktree, false);
-    app_.banners().setBanner(QString::fromStdString(worktree.name + " on " + branch + ". Working there now."));
+    git_.activateWorktree(worktree, false);
+    reporter_.setBanner(QString::fromStdString(worktree.name + " on " + branch + ". Working there now."));
 }
 
 void WorktreeActions::stashDraft(const std::string& checkout) {
-    const std::optional<GitStatus> status = app_.git().repoStatus(checkout);
+    const std::optional<GitStatus> status = git_.repoStatus(checkout);
     const std::string branch = status && status->branch ? *status->branch : std::string("HEAD");
     questions_.setStashDraft(StashDraft{checkout, "wip on " + branch});
 }
@@ -79,7 +79,7 @@ QCoro::Task<std::optional<GitActionResult>> WorktreeActions::applyStash(std::str
         co_await runner_.runGitStep(checkout, QStringLiteral("Applying stash\u2026"), false, std::move(call));
     // git answers an apply with the status it leaves ("no changes added to
     // commit ..."), which reads as advice, not as what happened.
-    if (self && result) app_.banners().setBanner(applyStashText(action));
+    if (self && result) reporter_.setBanner(applyStashText(action));
     co_return result;
 }
 
@@ -98,17 +98,17 @@ QString WorktreeActions::applyStashText(GitStashAction action) {
 QCoro::Task<> WorktreeActions::offerIgnoredFiles(GitWorktree worktree) {
     QPointer<WorktreeActions> self(this);
     auto read = [id = worktree.id](TolvanClient& c) { return c.ignoredFiles(id); };
-    auto offer = co_await app_.calls().run(std::move(read));
+    auto offer = co_await calls_.run(std::move(read));
     if (!self) co_return;
     if (!offer) {
-        app_.banners().report(offer.error(), worktree.id);
+        reporter_.report(offer.error(), worktree.id);
         co_return;
     }
     if (!offer->files.empty()) {
         questions_.setCopyIgnored(CopyIgnoredDraft{std::move(worktree), std::move(*offer)});
         co_return;
     }
-    app_.banners().setBanner(QString::fromStdString("Nothing to copy: " + worktree.name + " has every ignored file of " +
+    reporter_.setBanner(QString::fromStdString("Nothing to copy: " + worktree.name + " has every ignored file of " +
                                           offer->from + " at its top level (.env, *.local)."));
 }
 
@@ -131,10 +131,10 @@ QCoro::Task<> WorktreeActions::copyIgnoredFiles(GitWorktree worktree, std::vecto
     if (paths.empty()) co_return;
     QPointer<WorktreeActions> self(this);
     auto copy = [id = worktree.id, paths](TolvanClient& c) { return c.copyIgnored(id, paths); };
-    auto copied = co_await app_.calls().run(std::move(copy));
+    auto copied = co_await calls_.run(std::move(copy));
     if (!self) co_return;
     if (!copied) {
-        app_.banners().report(copied.error(), worktree.id);
+        reporter_.report(copied.error(), worktree.id);
         co_return;
     }
     if (copied->copied.empty()) {
@@ -143,11 +143,11 @@ QCoro::Task<> WorktreeActions::copyIgnoredFiles(GitWorktree worktree, std::vecto
             if (!details.empty()) details += "\n";
             details += skipped.path + ": " + skipped.reason;
         }
-        app_.banners().showErrorBanner("Nothing was copied into " + worktree.name + ".", details, worktree.id);
+        reporter_.showErrorBanner("Nothing was copied into " + worktree.name + ".", details, worktree.id);
         co_return;
     }
-    app_.banners().setBanner(copiedText(worktree.name, *copied));
-    co_await app_.git().loadStatus(worktree.id, true);
+    reporter_.setBanner(copiedText(worktree.name, *copied));
+    co_await git_.loadStatus(worktree.id, true);
 }
 
 }  // namespace tolvan::ui

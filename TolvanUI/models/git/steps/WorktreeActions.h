@@ -16,6 +16,7 @@
 #include <QString>
 
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
 
 namespace tolvan {
 enum class GitStashAction;
@@ -26,13 +27,14 @@ struct GitWorktree;
 
 namespace tolvan::ui {
 
-class AppModel;
+class GitState;
+class Reporter;
 class GitQuestions;
 
 class WorktreeActions : public QObject {
     Q_OBJECT
 public:
-    WorktreeActions(AppModel& app, GitStepRunner& runner, GitQuestions& questions, QObject* parent = nullptr);
+    WorktreeActions(ClientCalls calls, Reporter& reporter, GitState& git, GitStepRunner& runner, GitQuestions& questions, QObject* parent = nullptr);
 
     // The busy key of a repository while a worktree is made for it.
     static std::string worktreeBusyKey(const std::string& repoId) { return repoId + "+worktree"; }
@@ -67,7 +69,9 @@ public:
     static QString copiedText(const std::string& worktreeName, const GitCopyIgnoredResult& result);
 
 private:
-    AppModel& app_;
+    ClientCalls calls_;
+    Reporter& reporter_;
+    GitState& git_;
     GitStepRunner& runner_;
     GitQuestions& questions_;
 };

@@ -137,7 +137,7 @@ TEST(GitActionsMenu, NewBranchAndStashLeaveTheirDraftsAndCommitOpensTheChanges) 
     auto model = h.makeWindow();
     GitQuestions& questions = model->gitSteps().questions();
 
-    h.run(GitActionsMenu::choose(*model, "shop", QString::fromLatin1(GitActionsMenu::kNewBranch)));
+    h.run(GitActionsMenu::choose(model->gitSteps(), "shop", QString::fromLatin1(GitActionsMenu::kNewBranch)));
     ASSERT_TRUE(questions.newBranchDraft());
     EXPECT_EQ(*questions.newBranchDraft(), (NewBranchDraft{"shop", std::nullopt, false}));
 
@@ -156,7 +156,7 @@ TEST(GitActionsMenu, NewBranchAndStashLeaveTheirDraftsAndCommitOpensTheChanges) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.status) model->git().setRepoStatus(c.checkout, *c.status);
-        h.run(GitActionsMenu::choose(*model, c.checkout, QString::fromLatin1(GitActionsMenu::kStash)));
+        h.run(GitActionsMenu::choose(model->gitSteps(), c.checkout, QString::fromLatin1(GitActionsMenu::kStash)));
         ASSERT_TRUE(questions.stashDraft());
         EXPECT_EQ(*questions.stashDraft(), (StashDraft{c.checkout, c.name}));
     }
@@ -166,7 +166,7 @@ TEST(GitActionsMenu, NewBranchAndStashLeaveTheirDraftsAndCommitOpensTheChanges) 
     EXPECT_EQ(h.client->callCount("stash"), 0u);
 
     ASSERT_TRUE(model->workspace().cards().empty());
-    h.run(GitActionsMenu::choose(*model, "shop", QString::fromLatin1(GitActionsMenu::kCommit)));
+    h.run(GitActionsMenu::choose(model->gitSteps(), "shop", QString::fromLatin1(GitActionsMenu::kCommit)));
     ASSERT_EQ(model->workspace().cards().size(), 1u);
     const CardBody body = model->workspace().cards().front()->model().body();
     const auto* diff = body.as<CardBody::Diff>();
