@@ -5,37 +5,37 @@
 #include <QStringList>
 
 #include "TolvanCore/compose/ComposeStatus.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 
 namespace tolvan::ui {
 
-ComposeSection::ComposeSection(AppModel& model, QObject* parent) : QObject(parent), model_(&model) {
-    connect(&model.compose(), &ComposeStacks::statusesChanged, this, &ComposeSection::rowsChanged);
-    connect(&model.compose(), &ComposeStacks::busyChanged, this, &ComposeSection::rowsChanged);
-    connect(&model.projectList(), &ProjectList::scopeChanged, this, &ComposeSection::rowsChanged);
-    connect(&model.projectList(), &ProjectList::projectsChanged, this, &ComposeSection::rowsChanged);
-    connect(&model.prefs(), &Prefs::changed, this, [this](const QString& key) {
+ComposeSection::ComposeSection(Areas areas, QObject* parent) : QObject(parent), areas_(areas), live_(&areas.compose) {
+    connect(&areas_.compose, &ComposeStacks::statusesChanged, this, &ComposeSection::rowsChanged);
+    connect(&areas_.compose, &ComposeStacks::busyChanged, this, &ComposeSection::rowsChanged);
+    connect(&areas_.projects, &ProjectList::scopeChanged, this, &ComposeSection::rowsChanged);
+    connect(&areas_.projects, &ProjectList::projectsChanged, this, &ComposeSection::rowsChanged);
+    connect(&areas_.prefs, &Prefs::changed, this, [this](const QString& key) {
         if (key == QLatin1String(kFoldKey)) Q_EMIT rowsChanged();
     });
 }
 
 std::set<std::string> ComposeSection::folded() const {
     std::set<std::string> ids;
-    if (!model_) return ids;
-    const QString raw = model_->prefs().stringValue(QString::fromLatin1(kFoldKey), QString());
+    if (!live_) return ids;
+    const QString raw = areas_.prefs.stringValue(QString::fromLatin1(kFoldKey), QString());
     for (const QString& piece : raw.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) ids.insert(piece.toStdString());
     return ids;
 }
 
 void ComposeSection::toggleFold(const std::string& rootId) {
-    if (!model_) return;
+    if (!live_) return;
     std::set<std::string> ids = folded();
     if (!ids.erase(rootId)) ids.insert(rootId);
     QStringList sorted;  // a std::set is already in ascending byte order
     for (const std::string& id : ids) sorted << QString::fromStdString(id);
-    model_->prefs().setString(QString::fromLatin1(kFoldKey), sorted.join(QLatin1Char('\n')));
+    areas_.prefs.setString(QString::fromLatin1(kFoldKey), sorted.join(QLatin1Char('\n')));
 }
 
 QString ComposeSection::upSummary(const ComposeStatus& status) {
@@ -47,11 +47,11 @@ QString ComposeSection::upSummary(const ComposeStatus& status) {
 
 std::vector<ComposeRowData> ComposeSection::rows() const {
     std::vector<ComposeRowData> rows;
-    if (!model_) return rows;
-    const ComposeStacks& compose = model_->compose();
+    if (!live_) return rows;
+    const ComposeStacks& compose = areas_.compose;
     const auto stacks = compose.stacks();
     const auto foldedIds = folded();
-    const bool named = stacks.size() > 1 || model_->projectList().roots().size() > 1;
+    const bool named = stacks.size() > 1 || areas_.projects.roots().size() > 1;
     for (const ComposeStacks::Stack& stack : stacks) {
         ComposeRowData header;
         header.kind = ComposeRowData::Kind::Stack;
@@ -99,16 +99,16 @@ std::vector<ComposeRowData> ComposeSection::rows() const {
 }
 
 void ComposeSection::reload(const std::string& rootId) {
-    if (model_) auto started = model_->compose().load(rootId);
+    if (live_) auto started = areas_.compose.load(rootId);
 }
 
 std::vector<MenuItemData> ComposeSection::menu(const std::string& rootId, const std::string& service) const {
     std::vector<MenuItemData> items;
-    if (!model_) return items;
-    const ComposeStatus* status = model_->compose().status(rootId);
+    if (!live_) return items;
+    const ComposeStatus* status = areas_.compose.status(rootId);
     const ComposeServiceStatus* found = status ? status->service(service) : nullptr;
     if (!found) return items;
-    const bool allowed = model_->compose().shellAllowed(rootId);
+    const bool allowed = areas_.compose.shellAllowed(rootId);
     const ComposeLook look = ComposeLook::of(*found);
     const QString name = QString::fromStdString(service);
     items.push_back(MenuItemData::action(QString::fromLatin1(kLogs), QStringLiteral("Logs"), allowed));
@@ -128,14 +128,14 @@ std::vector<MenuItemData> ComposeSection::menu(const std::string& rootId, const 
 }
 
 void ComposeSection::choose(const QString& commandId, const std::string& rootId, const std::string& service) {
-    if (!model_) return;
+    if (!live_) return;
     // The menu's own enabled states, checked again: a stale menu acts on nothing.
     const auto items = menu(rootId, service);
     const bool offered = std::any_of(items.begin(), items.end(), [&](const MenuItemData& item) {
         return item.id == commandId && item.enabled && !commandId.isEmpty();
     });
     if (!offered) return;
-    ComposeStacks& compose = model_->compose();
+    ComposeStacks& compose = areas_.compose;
     if (commandId == QLatin1String(kLogs)) compose.openLogs(rootId, service);
     else if (commandId == QLatin1String(kShell)) compose.openShellIn(rootId, service);
     else if (commandId == QLatin1String(kStart)) auto started = compose.runAction(rootId, service, ComposeVerb::Start);
@@ -163,7 +163,7 @@ void ComposeSection::answerStop(const StopTarget& presented, bool stop) {
     if (stopping_ != presented) return;
     stopping_.reset();
     Q_EMIT stoppingChanged();
-    if (stop && model_) auto started = model_->compose().runAction(presented.root, presented.service, ComposeVerb::Stop);
+    if (stop && live_) auto started = areas_.compose.runAction(presented.root, presented.service, ComposeVerb::Stop);
 }
 
 }  // namespace tolvan::ui

@@ -3,8 +3,8 @@
 // root whose status names a compose file, its problem text and its service
 // rows (dot, name, ports or state word, busy spinner), the fold of each
 // stack (one stored text for every window), each service's menu and the
-// stop question. Actions are window-model calls started and left to run;
-// the model's busy set is the only guard. GUI thread only.
+// stop question. Actions are compose-area calls started and left to run;
+// the area's busy set is the only guard. GUI thread only.
 
 #include <optional>
 #include <set>
@@ -24,7 +24,9 @@ struct ComposeStatus;
 
 namespace tolvan::ui {
 
-class AppModel;
+class ComposeStacks;
+class Prefs;
+class ProjectList;
 
 struct ComposeRowData {
     enum class Kind { Stack, Problem, Service };
@@ -61,7 +63,14 @@ public:
     static constexpr const char* kStop = "compose.stop";
     static constexpr const char* kShellOffNote = "Shell commands from this device are off for this project.";
 
-    explicit ComposeSection(AppModel& model, QObject* parent = nullptr);
+    // The window's areas the section reads and acts through.
+    struct Areas {
+        ComposeStacks& compose;
+        ProjectList& projects;
+        Prefs& prefs;
+    };
+
+    explicit ComposeSection(Areas areas, QObject* parent = nullptr);
 
     std::set<std::string> folded() const;
     void toggleFold(const std::string& rootId);
@@ -85,7 +94,8 @@ Q_SIGNALS:
     void stoppingChanged();
 
 private:
-    QPointer<AppModel> model_;
+    Areas areas_;
+    QPointer<ComposeStacks> live_;  // gone with the window
     std::optional<StopTarget> stopping_;
 };
 

@@ -1,8 +1,9 @@
 #include "TolvanUI/models/sidebar/ConnectionsSection.h"
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/sidebar/ConnectionRows.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
@@ -10,28 +11,29 @@
 
 namespace tolvan::ui {
 
-ConnectionsSection::ConnectionsSection(AppModel& model, QObject* parent) : QObject(parent), model_(&model) {
-    ConnectionSchemas& schemas = model.connectionSchemas();
-    connect(&model.projectList(), &ProjectList::scopeChanged, this, &ConnectionsSection::scheduleRefresh);
-    connect(&model.projectList(), &ProjectList::selectedConnectionIdChanged, this, &ConnectionsSection::scheduleRefresh);
+ConnectionsSection::ConnectionsSection(Areas areas, QObject* parent)
+    : QObject(parent), areas_(areas), live_(&areas.schemas) {
+    ConnectionSchemas& schemas = areas_.schemas;
+    connect(&areas_.projects, &ProjectList::scopeChanged, this, &ConnectionsSection::scheduleRefresh);
+    connect(&areas_.projects, &ProjectList::selectedConnectionIdChanged, this, &ConnectionsSection::scheduleRefresh);
     connect(&schemas, &ConnectionSchemas::schemasChanged, this, &ConnectionsSection::scheduleRefresh);
     connect(&schemas, &ConnectionSchemas::loadingSchemaChanged, this, &ConnectionsSection::scheduleRefresh);
     connect(&schemas, &ConnectionSchemas::schemaFailuresChanged, this, &ConnectionsSection::scheduleRefresh);
-    connect(&model.sidebar(), &SidebarState::foldsChanged, this, &ConnectionsSection::scheduleRefresh);
+    connect(&areas_.sidebar, &SidebarState::foldsChanged, this, &ConnectionsSection::scheduleRefresh);
     scheduleRefresh();
 }
 
-bool ConnectionsSection::isEmpty() const { return !model_ || model_->projectList().connections().empty(); }
+bool ConnectionsSection::isEmpty() const { return !live_ || areas_.projects.connections().empty(); }
 
 void ConnectionsSection::scheduleRefresh() { refreshOnce_.request(); }
 
 void ConnectionsSection::refresh() {
     refreshOnce_.cancel();
-    if (!model_) return;
-    const ConnectionSchemas& schemas = model_->connectionSchemas();
-    const ConnectionRows::Input input{model_->projectList().connections(), schemas.schemas(),         schemas.loadingSchema(),
-                                      schemas.schemaFailures(), model_->projectList().selectedConnectionId(),
-                                      model_->sidebar().folds(),  collapsed_};
+    if (!live_) return;
+    const ConnectionSchemas& schemas = areas_.schemas;
+    const ConnectionRows::Input input{areas_.projects.connections(), schemas.schemas(),         schemas.loadingSchema(),
+                                      schemas.schemaFailures(), areas_.projects.selectedConnectionId(),
+                                      areas_.sidebar.folds(),  collapsed_};
     std::vector<SidebarRow> rows = ConnectionRows::rows(input);
 
     // Each connection row asks for its schema when it appears open or opens;
@@ -53,8 +55,8 @@ void ConnectionsSection::refresh() {
 }
 
 void ConnectionsSection::loadSchema(const std::string& connectionId, bool force) {
-    if (!model_) return;
-    auto loading = model_->connectionSchemas().ensureSchema(connectionId, force);
+    if (!live_) return;
+    auto loading = areas_.schemas.ensureSchema(connectionId, force);
 }
 
 void ConnectionsSection::activate(int index) {
@@ -72,13 +74,13 @@ void ConnectionsSection::activate(int index) {
 void ConnectionsSection::retry(const std::string& connectionId) { loadSchema(connectionId, true); }
 
 void ConnectionsSection::selectConnection(const std::string& connectionId, bool wasOpen) {
-    if (!model_) return;
+    if (!live_) return;
     // The selection asks for the schema (unforced) by itself.
-    model_->projectList().setSelectedConnectionId(connectionId);
-    model_->sidebar().setFold(connectionId, !wasOpen, SidebarFolds::List::Db);
+    areas_.projects.setSelectedConnectionId(connectionId);
+    areas_.sidebar.setFold(connectionId, !wasOpen, SidebarFolds::List::Db);
     if (wasOpen) return;
     // Opening a connection whose load failed tries again at once.
-    if (model_->connectionSchemas().schemaFailures().failure(connectionId)) loadSchema(connectionId, true);
+    if (areas_.schemas.schemaFailures().failure(connectionId)) loadSchema(connectionId, true);
 }
 
 void ConnectionsSection::toggleSchema(const QString& key) {
@@ -88,26 +90,26 @@ void ConnectionsSection::toggleSchema(const QString& key) {
 
 void ConnectionsSection::openTable(const std::string& connectionId, const std::string& schema,
                                    const std::string& table) {
-    if (!model_) return;
-    const DBSchema* loaded = model_->connectionSchemas().schema(connectionId);
+    if (!live_) return;
+    const DBSchema* loaded = areas_.schemas.schema(connectionId);
     const DBTable* found = loaded ? loaded->table(schema, table) : nullptr;
     if (!found) return;  // the schema changed since the row was drawn
-    model_->openers().openTableCard(connectionId, *found, {}, std::nullopt);
+    areas_.cards.openers().openTableCard(connectionId, *found, {}, std::nullopt);
 }
 
 std::vector<MenuItemData> ConnectionsSection::menu(int index) const {
-    if (!model_ || index < 0 || index >= static_cast<int>(rows_.size())) return {};
+    if (!live_ || index < 0 || index >= static_cast<int>(rows_.size())) return {};
     const SidebarRow& row = rows_[static_cast<std::size_t>(index)];
     if (row.kind != SidebarRow::Kind::Connection) return {};
-    for (const DBConnection& connection : model_->projectList().connections())
+    for (const DBConnection& connection : areas_.projects.connections())
         if (connection.id == row.connectionId) return ConnectionRows::connectionMenu(connection);
     return {};
 }
 
 void ConnectionsSection::choose(const QString& commandId, const std::string& connectionId) {
-    if (!model_) return;
+    if (!live_) return;
     if (commandId == QLatin1String(ConnectionRows::kNewSQLCard)) {
-        model_->openers().openQueryCard(connectionId, std::string());
+        areas_.cards.openers().openQueryCard(connectionId, std::string());
     } else if (commandId == QLatin1String(ConnectionRows::kEdit)) {
         Q_EMIT editWanted(QString::fromStdString(connectionId));
     } else if (commandId == QLatin1String(ConnectionRows::kReloadSchema)) {

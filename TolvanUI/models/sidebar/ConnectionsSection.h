@@ -1,6 +1,6 @@
 #pragma once
 // The decisions of the sidebar's connections list: its rows from the
-// window model's connections, schemas, loads, failures, selection and
+// window's connections, schemas, loads, failures, selection and
 // folds; what a click on each kind of row does and which schema loads it
 // starts; the connection menu and its commands. An open connection's schema
 // is asked for (unforced) when its row appears open or opens. The folded
@@ -23,12 +23,23 @@
 
 namespace tolvan::ui {
 
-class AppModel;
+class CardLookup;
+class ConnectionSchemas;
+class ProjectList;
+class SidebarState;
 
 class ConnectionsSection : public QObject {
     Q_OBJECT
 public:
-    explicit ConnectionsSection(AppModel& model, QObject* parent = nullptr);
+    // The window's areas the section reads and acts through.
+    struct Areas {
+        ConnectionSchemas& schemas;
+        ProjectList& projects;
+        SidebarState& sidebar;
+        CardLookup& cards;
+    };
+
+    explicit ConnectionsSection(Areas areas, QObject* parent = nullptr);
 
     // No connections: the list shows its empty notice instead of rows.
     bool isEmpty() const;
@@ -60,7 +71,8 @@ private:
     void scheduleRefresh();
     void loadSchema(const std::string& connectionId, bool force);
 
-    QPointer<AppModel> model_;
+    Areas areas_;
+    QPointer<ConnectionSchemas> live_;  // gone with the window
     std::vector<SidebarRow> rows_;
     std::set<QString> collapsed_;
     std::map<std::string, bool> shownOpen_;  // connection id -> open state its row last had

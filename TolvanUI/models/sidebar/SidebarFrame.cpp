@@ -19,7 +19,8 @@ namespace tolvan::ui {
 SidebarFrame::SidebarFrame(AppModel& model, SystemActions& system, ConnectionFiles* files,
                            std::optional<SidebarTab> only, QObject* parent)
     : QObject(parent), model_(&model), system_(system), files_(files), only_(only),
-      connections_(new ConnectionsSection(model, this)),
+      connections_(new ConnectionsSection(
+          {model.connectionSchemas(), model.projectList(), model.sidebar(), model.cardLookup()}, this)),
       filesSection_(new FilesSection(model, system, [this] { auto picking = chooseFolder(); }, this)) {
     connect(connections_, &ConnectionsSection::editWanted, this,
             [this](const QString& id) { edit(id.toStdString()); });

@@ -8,6 +8,10 @@
 namespace tolvan::ui::testing {
 namespace {
 
+ComposeSection::Areas composeSectionAreas(AppModel& model) {
+    return {model.compose(), model.projectList(), model.prefs()};
+}
+
 std::vector<QString> composeSectionTitles(const std::vector<ComposeRowData>& rows) {
     std::vector<QString> titles;
     for (const auto& row : rows) titles.push_back(row.title);
@@ -25,7 +29,7 @@ std::vector<QString> composeMenuTitles(const std::vector<MenuItemData>& items) {
 TEST(ComposeSection, StacksAreTitledByRootWhenTheProjectHasMoreThanOne) {
     ComposeTestWindow w;
     w.hold(composeTestStatus("web", {composeTestService("app", ComposeState::Running)}));
-    ComposeSection section(*w.model);
+    ComposeSection section(composeSectionAreas(*w.model));
     // One compose root, but two folder roots in the project: named.
     EXPECT_EQ(section.rows()[0].title, QStringLiteral("Compose \u00B7 Web"));
     w.model->projectList().setAllRoots({FileRoot{"web", "Web", "/work/web", false}});
@@ -40,7 +44,7 @@ TEST(ComposeSection, FoldingHidesTheServicesAndShowsTheUpSummary) {
                 composeTestService("db", ComposeState::Unhealthy), composeTestService("job", ComposeState::Exited, {}, 137)});
     status.files = {"compose.yaml", "compose.override.yaml"};
     w.hold(status);
-    ComposeSection section(*w.model);
+    ComposeSection section(composeSectionAreas(*w.model));
     auto rows = section.rows();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].help, QStringLiteral("compose.yaml + compose.override.yaml in /work/web."));
@@ -77,7 +81,7 @@ TEST(ComposeSection, AProblemShowsAndHidesTheServicesUnlessDockerAnswered) {
         auto status = composeTestStatus("web", {composeTestService("app", ComposeState::Running)}, c.live);
         status.problem = "Docker is not running.";
         w.hold(status);
-        ComposeSection section(*w.model);
+        ComposeSection section(composeSectionAreas(*w.model));
         EXPECT_EQ(composeSectionTitles(section.rows()), c.titles);
         section.toggleFold("web");
         EXPECT_EQ(section.rows()[0].summary, c.summary);
@@ -87,7 +91,7 @@ TEST(ComposeSection, AProblemShowsAndHidesTheServicesUnlessDockerAnswered) {
 TEST(ComposeSection, TheStoredFoldTextIsSortedLinesAndEmptyLinesFoldNothing) {
     ComposeTestWindow w;
     const QString key = QString::fromLatin1(ComposeSection::kFoldKey);
-    ComposeSection section(*w.model);
+    ComposeSection section(composeSectionAreas(*w.model));
     EXPECT_TRUE(section.folded().empty());
     w.h.prefs->setString(key, QStringLiteral("a\n\nb"));
     EXPECT_EQ(section.folded(), (std::set<std::string>{"a", "b"}));
@@ -114,7 +118,7 @@ TEST(ComposeSection, EachStateOffersItsActions) {
         SCOPED_TRACE(std::string(composeStateWord(c.state)));
         ComposeTestWindow w;
         w.hold(composeTestStatus("web", {composeTestService("db", c.state)}));
-        ComposeSection section(*w.model);
+        ComposeSection section(composeSectionAreas(*w.model));
         EXPECT_EQ(composeMenuTitles(section.menu("web", "db")), c.menu);
     }
 }
@@ -123,7 +127,7 @@ TEST(ComposeSection, WithShellCommandsOffEveryActionIsOffAndTheMenuSaysWhy) {
     ComposeTestWindow w;
     w.hold(composeTestStatus("web", {composeTestService("db", ComposeState::Running)}));
     w.model->projectList().setOwnBox(false);
-    ComposeSection section(*w.model);
+    ComposeSection section(composeSectionAreas(*w.model));
     EXPECT_EQ(composeMenuTitles(section.menu("web", "db")),
               (std::vector<QString>{"Logs (off)", "New Shell Command in db (off)", "-", "Restart (off)",
                                     "Stop\u2026 (off)", "-",
@@ -136,7 +140,7 @@ TEST(ComposeSection, WithShellCommandsOffEveryActionIsOffAndTheMenuSaysWhy) {
 TEST(ComposeSection, StopAsksFirstAndOnlyStopSendsTheAction) {
     ComposeTestWindow w;
     w.hold(composeTestStatus("web", {composeTestService("db", ComposeState::Running)}));
-    ComposeSection section(*w.model);
+    ComposeSection section(composeSectionAreas(*w.model));
     section.choose(QString::fromLatin1(ComposeSection::kStop), "web", "db");
     ASSERT_EQ(section.stopping(), (StopTarget{"web", "db"}));
     EXPECT_EQ(section.stopTitle(), QStringLiteral("Stop db?"));
@@ -164,7 +168,7 @@ TEST(ComposeSection, StopAsksFirstAndOnlyStopSendsTheAction) {
 TEST(ComposeSection, LogsAndShellGoToShellCards) {
     ComposeTestWindow w;
     w.hold(composeTestStatus("web", {composeTestService("db", ComposeState::Running)}));
-    ComposeSection section(*w.model);
+    ComposeSection section(composeSectionAreas(*w.model));
     section.choose(QString::fromLatin1(ComposeSection::kLogs), "web", "db");
     section.choose(QString::fromLatin1(ComposeSection::kShell), "web", "db");
     EXPECT_EQ(w.shells->log, (std::vector<std::string>{"open web [docker compose logs --no-color --tail 200 db]",

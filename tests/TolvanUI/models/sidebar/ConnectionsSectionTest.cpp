@@ -12,6 +12,10 @@
 namespace tolvan::ui::testing {
 namespace {
 
+ConnectionsSection::Areas connectionsSectionAreas(AppModel& model) {
+    return {model.connectionSchemas(), model.projectList(), model.sidebar(), model.cardLookup()};
+}
+
 int sectionRowOf(const ConnectionsSection& section, const QString& key) {
     const auto& rows = section.rows();
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -22,7 +26,7 @@ int sectionRowOf(const ConnectionsSection& section, const QString& key) {
 TEST(ConnectionsSection, OpenRowsAskForTheirSchemaWhenTheyAppear) {
     SidebarTestWindow w;
     w.h.client->clearCalls();
-    ConnectionsSection section(*w.model);
+    ConnectionsSection section(connectionsSectionAreas(*w.model));
     w.h.drain();
     // a is loaded already; b's row appears open and asks for it.
     EXPECT_EQ(sidebarSchemaLoads(*w.h.client), (std::vector<std::string>{"b unforced"}));
@@ -49,7 +53,7 @@ TEST(ConnectionsSection, AClickOnAConnectionFlipsItsFoldAndStartsTheLoadsItShoul
         SidebarTestWindow w;
         if (c.foldFirst) w.model->sidebar().setFold(c.connection, false, SidebarFolds::List::Db);
         if (c.failFirst) w.failLoad(c.connection);
-        ConnectionsSection section(*w.model);
+        ConnectionsSection section(connectionsSectionAreas(*w.model));
         w.h.drain();
         w.h.client->clearCalls();
         const int row = sectionRowOf(section, QStringLiteral("c:") + QString::fromLatin1(c.connection));
@@ -68,7 +72,7 @@ TEST(ConnectionsSection, TryAgainAndReloadSchemaForceALoad) {
     SidebarTestWindow w;
     w.failLoad("b");
     // Loaded a moment ago for a: the forced reload asks the box again.
-    ConnectionsSection section(*w.model);
+    ConnectionsSection section(connectionsSectionAreas(*w.model));
     w.h.drain();
     w.h.client->clearCalls();
     section.choose(QString::fromLatin1(ConnectionRows::kReloadSchema), "a");
@@ -84,7 +88,7 @@ TEST(ConnectionsSection, TryAgainAndReloadSchemaForceALoad) {
 
 TEST(ConnectionsSection, ATableRowOpensATableCardAndAGroupFolds) {
     SidebarTestWindow w;
-    ConnectionsSection section(*w.model);
+    ConnectionsSection section(connectionsSectionAreas(*w.model));
     w.h.drain();
     const std::size_t before = w.model->workspace().cards().size();
     section.activate(sectionRowOf(section, QStringLiteral("t:a.public.teams")));
@@ -102,7 +106,7 @@ TEST(ConnectionsSection, ATableRowOpensATableCardAndAGroupFolds) {
 
 TEST(ConnectionsSection, TheMenuOpensAQueryCardAndAsksTheFrameToEditOrRemove) {
     SidebarTestWindow w;
-    ConnectionsSection section(*w.model);
+    ConnectionsSection section(connectionsSectionAreas(*w.model));
     w.h.drain();
     EXPECT_TRUE(section.menu(sectionRowOf(section, QStringLiteral("t:a.public.teams"))).empty());
     const auto menu = section.menu(sectionRowOf(section, QStringLiteral("c:a")));
