@@ -138,13 +138,14 @@ struct RepoSectionBench {
     }
 
     std::unique_ptr<RepoSectionView> make() {
-        auto* section = new RepoSection(*model);
+        auto* section = new RepoSection({model->git(), model->gitSteps(), model->projectList(), model->sidebar(),
+                                         model->reporter(), model->cardLookup(), model->clock(), model->prefs()});
         RepoSectionHooks hooks;
-        RepoSectionWindow::fillHooks(hooks, *model);
+        RepoSectionWindow::fillHooks(hooks, model->gitRepos(), model->gitSteps());
         section->setHooks(std::move(hooks));
         auto view = std::make_unique<RepoSectionView>(
             *model, *section,
-            RepoSectionView::withWorktreeRows({}, WorktreeRowsContext{*model, system, RepoSectionWindow::agentCalls(*model)}));
+            RepoSectionView::withWorktreeRows({}, WorktreeRowsContext{*model, system, RepoSectionWindow::agentCalls(model->gitRepos(), model->gitSteps(), model->workspace())}));
         section->setParent(view.get());
         return view;
     }

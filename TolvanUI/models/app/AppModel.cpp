@@ -97,7 +97,13 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     gitSteps_ = new GitSteps(calls_, *banners_, *projectList_, cardLookup(), *git_, this);
     // The log cards' revert and cherry-pick entries show from now on.
     setLogPickHook(gitSteps_->picks().askPickHook());
-    gitRepos_ = new GitRepos(*this, this);
+    gitRepos_ = new GitRepos(calls_, prefs_, boxName_, *banners_, *projectList_, cardLookup(), *git_, *gitSteps_,
+                             {[this] {
+                                  Q_EMIT sidebarWanted();
+                                  preferences_->setSidebarTab(SidebarTab::Db);
+                              },
+                              [this](std::function<QCoro::Task<>()> open) { return openInSplit(std::move(open)); }},
+                             this);
     // A confirmed repository removal leaves the box's list through the
     // repository state, which also drops what the window held of it.
     gitSteps_->removals().setRepoRemover(

@@ -9,11 +9,12 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/workspace/AgentSignal.h"
 #include "TolvanUI/models/app/AgentNotifier.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -36,16 +37,18 @@ int agentSignalsGroup(const AgentSignals& agents, const GitWorktree& w, Timestam
 
 }  // namespace
 
-AgentSignals::AgentSignals(AppModel& app, QObject* parent) : QObject(parent), app_(app) {
-    app.git().setWorktreeWatch([this] { restoreSeen(); },
+AgentSignals::AgentSignals(Prefs& prefs, QString boxName, const ProjectScope& scope, GitState& git,
+                           CardLookup& cards, QObject* parent)
+    : QObject(parent), prefs_(prefs), boxName_(std::move(boxName)), scope_(scope), git_(git), cards_(cards) {
+    git.setWorktreeWatch([this] { restoreSeen(); },
                                [this](const std::vector<GitWorktree>& before, const std::vector<GitWorktree>& after) {
                                    noticeAgentSignals(before, after);
                                });
 }
 
 QString AgentSignals::agentsSeenKey() const {
-    return QStringLiteral("agents.seen.") + Prefs::keyPart(app_.boxName()) + QLatin1Char('.') +
-           Prefs::keyPart(QString::fromStdString(app_.projectList().projectId().value_or("")));
+    return QStringLiteral("agents.seen.") + Prefs::keyPart(boxName_) + QLatin1Char('.') +
+           Prefs::keyPart(QString::fromStdString(scope_.projectId().value_or("")));
 }
 
 void AgentSignals::setAgentSeen(std::map<std::string, Timestamp> seen) {
@@ -56,7 +59,7 @@ void AgentSignals::setAgentSeen(std::map<std::string, Timestamp> seen) {
 
 void AgentSignals::restoreSeen() {
     std::map<std::string, Timestamp> seen;
-    if (const auto stored = app_.prefs().stringMapValue(agentsSeenKey())) {
+    if (const auto stored = prefs_.stringMapValue(agentsSeenKey())) {
         for (const auto& [checkout, text] : *stored) {
             bool ok = false;
             const double seconds = text.toDouble(&ok);
@@ -85,7 +88,7 @@ void AgentSignals::markAgentSeen(const GitWorktree& worktree) {
     std::map<QString, QString> stored;
     for (const auto& [checkout, at] : next)
         stored[QString::fromStdString(checkout)] = QString::number(double(at.millisSinceEpoch) / 1000.0, 'f', 3);
-    app_.prefs().setStringMap(agentsSeenKey(), stored);
+    prefs_.setStringMap(agentsSeenKey(), stored);
     setAgentSeen(std::move(next));
 }
 
@@ -110,19 +113,19 @@ bool AgentSignals::agentQueueOrder(const GitWorktree& a, const GitWorktree& b, T
 
 std::shared_ptr<WorkspaceCard> AgentSignals::reviewWorktree(const GitWorktree& worktree) {
     markAgentSeen(worktree);
-    if (CardPreferences::reuseOpen(app_.prefs())) {
-        for (const auto& card : app_.workspace().cards()) {
+    if (CardPreferences::reuseOpen(prefs_)) {
+        for (const auto& card : cards_.workspace().cards()) {
             if (!agentSignalsReviewCard(*card, worktree)) continue;
-            app_.workspace().setFocusedId(card->id());
+            cards_.workspace().setFocusedId(card->id());
             return card;
         }
     }
-    const std::string from = worktree.base ? *worktree.base : app_.git().defaultBranch(worktree.repo);
-    return app_.openers().openDiffCard(worktree.id, from, "WORKTREE", std::nullopt);
+    const std::string from = worktree.base ? *worktree.base : git_.defaultBranch(worktree.repo);
+    return cards_.openers().openDiffCard(worktree.id, from, "WORKTREE", std::nullopt);
 }
 
 std::optional<std::pair<int, int>> AgentSignals::reviewProgress(const GitWorktree& worktree) const {
-    for (const auto& card : app_.workspace().cards()) {
+    for (const auto& card : cards_.workspace().cards()) {
         const DiffCardModel* diff = agentSignalsReviewCard(*card, worktree);
         if (!diff || !diff->result().summary() || diff->result().summary()->files.empty()) continue;
         int viewed = 0;

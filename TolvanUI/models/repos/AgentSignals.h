@@ -24,7 +24,10 @@ struct GitWorktree;
 namespace tolvan::ui {
 
 class AgentNotifier;
-class AppModel;
+class CardLookup;
+class GitState;
+class Prefs;
+class ProjectScope;
 class WorkspaceCard;
 
 class AgentSignals : public QObject {
@@ -33,7 +36,9 @@ public:
     // A change this recent keeps a worktree near the top of the queue.
     static constexpr std::int64_t kRecentMillis = 600'000;
 
-    explicit AgentSignals(AppModel& app, QObject* parent = nullptr);
+    // Hears of the Git state's worktree lists from the start.
+    AgentSignals(Prefs& prefs, QString boxName, const ProjectScope& scope, GitState& git, CardLookup& cards,
+                 QObject* parent = nullptr);
 
     // Checkout id -> time of the newest signal the user has seen there.
     const std::map<std::string, Timestamp>& agentSeen() const { return agentSeen_; }
@@ -67,7 +72,11 @@ Q_SIGNALS:
 private:
     void setAgentSeen(std::map<std::string, Timestamp> seen);
 
-    AppModel& app_;
+    Prefs& prefs_;
+    QString boxName_;
+    const ProjectScope& scope_;
+    GitState& git_;
+    CardLookup& cards_;
     std::map<std::string, Timestamp> agentSeen_;
     AgentNotifier* notifier_ = nullptr;
 };

@@ -11,37 +11,39 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/workspace/ProjectSharing.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/scope/Reporter.h"
 
 namespace tolvan::ui {
 namespace {
 
-const Project* branchStarsCurrentProject(const AppModel& app) {
-    if (!app.projectList().projectId()) return nullptr;
-    for (const Project& p : app.projectList().projects())
-        if (p.id == *app.projectList().projectId()) return &p;
+const Project* branchStarsCurrentProject(const ProjectList& projects) {
+    if (!projects.projectId()) return nullptr;
+    for (const Project& p : projects.projects())
+        if (p.id == *projects.projectId()) return &p;
     return nullptr;
 }
 
 }  // namespace
 
-BranchStars::BranchStars(AppModel& app, QObject* parent) : QObject(parent), app_(app) {}
+BranchStars::BranchStars(ClientCalls calls, Reporter& reporter, ProjectList& projects, GitState& git,
+                         GitQuestions& questions, QObject* parent)
+    : QObject(parent), calls_(std::move(calls)), reporter_(reporter), projects_(projects), git_(git),
+      questions_(questions) {}
 
 std::vector<std::string> BranchStars::starredBranches(const std::string& repoId) const {
     const std::string repo = gitMainCheckoutPath(repoId);
-    const std::string fallback = app_.git().defaultBranch(repo);
-    const Project* project = branchStarsCurrentProject(app_);
+    const std::string fallback = git_.defaultBranch(repo);
+    const Project* project = branchStarsCurrentProject(projects_);
     return project ? project->starred(repo, fallback) : std::vector<std::string>{fallback};
 }
 
 std::vector<std::string> BranchStars::branchList(const std::string& repoId, const std::optional<std::string>& current,
                                                  int limit) const {
     std::vector<std::string> names;
-    if (const auto* refs = app_.git().refs().refs(repoId))
+    if (const auto* refs = git_.refs().refs(repoId))
         for (const GitRef& ref : *refs)
             if (ref.kind == GitRef::Kind::Branch) names.push_back(ref.name);
     const auto isBranch = [&names](const std::string& n) {
@@ -66,14 +68,14 @@ QCoro::Task<> BranchStars::editStars(std::string repoId, std::function<bool(std:
     const std::string repo = gitMainCheckoutPath(repoId);
     // The default is read when the edit runs, on the refs known then.
     auto change = [this, repo, edit = std::move(edit)](Project& fresh) {
-        std::vector<std::string> stars = fresh.starred(repo, app_.git().defaultBranch(repo));
+        std::vector<std::string> stars = fresh.starred(repo, git_.defaultBranch(repo));
         if (!edit(stars)) return false;
         fresh.setStarred(stars, repo);
         return true;
     };
     // Without a current project there is nothing to edit.
-    if (!app_.projectList().projectId()) co_return;
-    co_await app_.projectList().editProject(std::nullopt, std::move(change));
+    if (!projects_.projectId()) co_return;
+    co_await projects_.editProject(std::nullopt, std::move(change));
 }
 
 QCoro::Task<> BranchStars::setStar(std::string branch, std::string repoId, bool starred) {
@@ -96,14 +98,14 @@ QCoro::Task<> BranchStars::saveStarredBranches(std::vector<std::string> branches
 }
 
 void BranchStars::askRemoveRepo(const GitRepo& repo) {
-    app_.gitSteps().questions().setPendingRemoval(PendingRemoval{repo, false, std::nullopt});
+    questions_.setPendingRemoval(PendingRemoval{repo, false, std::nullopt});
 }
 
 std::vector<std::string> BranchStars::otherProjectsHolding(const std::string& repoId,
                                                            const std::optional<std::string>& except) const {
-    const std::optional<std::string> leftOut = except ? except : app_.projectList().projectId();
+    const std::optional<std::string> leftOut = except ? except : projects_.projectId();
     std::vector<std::string> names;
-    for (const Project& p : ProjectSharing::projects(repoId, ProjectSharing::Kind::Repo, app_.projectList().projects(), leftOut))
+    for (const Project& p : ProjectSharing::projects(repoId, ProjectSharing::Kind::Repo, projects_.projects(), leftOut))
         names.push_back(p.name);
     return names;
 }
@@ -111,22 +113,22 @@ std::vector<std::string> BranchStars::otherProjectsHolding(const std::string& re
 QCoro::Task<bool> BranchStars::removeRepo(std::string repoId) {
     QPointer<BranchStars> self(this);
     auto request = [repoId](TolvanClient& c) { c.deleteRepo(repoId); };
-    auto removed = co_await app_.calls().run(std::move(request));
+    auto removed = co_await calls_.run(std::move(request));
     if (!self) co_return false;
     if (!removed) {
-        app_.banners().report(removed.error(), repoId);
+        reporter_.report(removed.error(), repoId);
         co_return false;
     }
-    app_.git().dropRefs(repoId);
-    co_await app_.projectList().refreshProjects();
+    git_.dropRefs(repoId);
+    co_await projects_.refreshProjects();
     if (!self) co_return true;
-    co_await app_.git().loadGitEnvironment();
+    co_await git_.loadGitEnvironment();
     if (!self) co_return true;
     auto list = [](TolvanClient& c) { return c.repos(); };
-    auto repos = co_await app_.calls().run(std::move(list));
+    auto repos = co_await calls_.run(std::move(list));
     if (!self) co_return true;
-    if (!repos) app_.banners().report(repos.error());
-    else if (*repos != app_.projectList().allRepos()) app_.projectList().setAllRepos(std::move(*repos));
+    if (!repos) reporter_.report(repos.error());
+    else if (*repos != projects_.allRepos()) projects_.setAllRepos(std::move(*repos));
     co_return true;
 }
 

@@ -13,18 +13,24 @@
 #include <QCoroTask>
 #include <QObject>
 
+#include "TolvanUI/models/runtime/ClientCalls.h"
+
 namespace tolvan {
 struct GitRepo;
 }
 
 namespace tolvan::ui {
 
-class AppModel;
+class GitQuestions;
+class GitState;
+class ProjectList;
+class Reporter;
 
 class BranchStars : public QObject {
     Q_OBJECT
 public:
-    explicit BranchStars(AppModel& app, QObject* parent = nullptr);
+    BranchStars(ClientCalls calls, Reporter& reporter, ProjectList& projects, GitState& git, GitQuestions& questions,
+                QObject* parent = nullptr);
 
     // The repository's stars as stored, else its default branch alone.
     std::vector<std::string> starredBranches(const std::string& repoId) const;
@@ -51,7 +57,11 @@ public:
 private:
     QCoro::Task<> editStars(std::string repoId, std::function<bool(std::vector<std::string>&)> edit);
 
-    AppModel& app_;
+    ClientCalls calls_;
+    Reporter& reporter_;
+    ProjectList& projects_;
+    GitState& git_;
+    GitQuestions& questions_;
 };
 
 }  // namespace tolvan::ui

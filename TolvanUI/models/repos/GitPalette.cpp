@@ -11,8 +11,6 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/gitactions/GitPullMode.h"
 #include "TolvanCore/gitparsers/CommitHash.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitLink.h"
@@ -20,9 +18,13 @@
 #include "TolvanUI/models/git/steps/BranchActions.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/projects/WindowPermissions.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -47,8 +49,7 @@ struct GitPaletteRepo {
     bool noRemotes = false;
 };
 
-GitPaletteRepo gitPaletteRepo(const AppModel& app, const GitRepo& repo) {
-    const GitState& git = app.git();
+GitPaletteRepo gitPaletteRepo(const GitState& git, const ProjectList& projects, const GitRepo& repo) {
     GitPaletteRepo r{repo, git.activeCheckout(repo.id)};
     r.status = git.repoStatus(r.checkout);
     if (const auto worktree = git.worktree(r.checkout)) r.name = gitPaletteText(worktree->name);
@@ -57,29 +58,35 @@ GitPaletteRepo gitPaletteRepo(const AppModel& app, const GitRepo& repo) {
     if (r.checkout != repo.id) r.prefix = r.name + QStringLiteral(" \u00b7 ");
     r.label = r.name;
     if (r.status && r.status->branch) r.label += QStringLiteral(" \u00b7 ") + gitPaletteText(*r.status->branch);
-    if (app.projectList().repos().size() >= 2) r.suffix = QStringLiteral(" \u00b7 ") + gitPaletteText(repo.name);
+    if (projects.repos().size() >= 2) r.suffix = QStringLiteral(" \u00b7 ") + gitPaletteText(repo.name);
     if (r.status && r.status->upstream && r.status->branch)
         r.trackingMatches = r.status->upstream->ends_with("/" + *r.status->branch);
     if (const auto remotes = git.remotes(r.checkout)) r.noRemotes = remotes->remotes.empty();
     return r;
 }
 
-// Starts a step that outlives the entry; it ends quietly once the window is gone.
-void gitPaletteStart(QPointer<AppModel> app, std::function<QCoro::Task<>(AppModel&)> step) {
-    auto body = [app, step = std::move(step)](CancelToken) -> QCoro::Task<> {
-        if (app) co_await step(*app);
+}  // namespace
+
+GitPalette::GitPalette(ClientCalls calls, Reporter& reporter, const ProjectList& projects, GitState& git,
+                       GitSteps& steps, CardLookup& cards, OpenInSplit openInSplit, QObject* parent)
+    : QObject(parent), calls_(std::move(calls)), reporter_(reporter), projects_(projects), git_(git), steps_(steps),
+      cards_(cards), openInSplit_(std::move(openInSplit)) {}
+
+bool GitPalette::allowsGitWrites() const {
+    return WindowPermissions::allowsGitWrites(projects_.ownBox(), projects_.projects(), projects_.projectId());
+}
+
+void GitPalette::start(QPointer<GitPalette> self, std::function<QCoro::Task<>(GitSteps&)> step) {
+    auto body = [self, step = std::move(step)](CancelToken) -> QCoro::Task<> {
+        if (self) co_await step(self->steps_);
     };
     TaskHandle<>::start(std::move(body));
 }
 
-}  // namespace
-
-GitPalette::GitPalette(AppModel& app, QObject* parent) : QObject(parent), app_(app) {}
-
 std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const {
     std::vector<PaletteItem> items;
-    QPointer<AppModel> app(&app_);
-    if (const auto active = app_.workspace().activeCard()) {
+    QPointer<GitPalette> palette(const_cast<GitPalette*>(this));
+    if (const auto active = cards_.workspace().activeCard()) {
         if (auto* diff = dynamic_cast<DiffCardModel*>(&active->model())) {
             QPointer<DiffCardModel> card(diff);
             if (diff->to() != "INDEX") {
@@ -108,7 +115,7 @@ std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const
                              }});
         }
     }
-    const bool writes = app_.allowsGitWrites();
+    const bool writes = allowsGitWrites();
     if (writes) {
         std::vector<PaletteItem> actions = gitActionItems();
         for (PaletteItem& item : actions) items.push_back(std::move(item));
@@ -116,11 +123,11 @@ std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const
     const std::string text = typed.toStdString();
     const bool hash = isCommitHash(text);
     const QString lower = typed.toLower();
-    for (const GitRepo& repo : app_.projectList().repos()) {
-        const GitPaletteRepo r = gitPaletteRepo(app_, repo);
+    for (const GitRepo& repo : projects_.repos()) {
+        const GitPaletteRepo r = gitPaletteRepo(git_, projects_, repo);
         const std::string id = "g." + repo.id;
         const std::string checkout = r.checkout;
-        const std::string branch = app_.git().defaultBranch(repo.id);
+        const std::string branch = git_.defaultBranch(repo.id);
         if (writes) {
             const QString key = KeyText::command("git.changes");
             items.push_back({.id = id + ".changes",
@@ -130,8 +137,8 @@ std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const
                                          (key.isEmpty() ? QString() : QStringLiteral(" \u00b7 ") + key),
                              .tone = PaletteTone::Amber,
                              .symbol = "checkmark.circle",
-                             .run = [app, checkout] {
-                                 if (app) app->gitSteps().runner().openChanges(checkout);
+                             .run = [palette, checkout] {
+                                 if (palette) palette->steps_.runner().openChanges(checkout);
                              }});
         }
         items.push_back({.id = id + ".worktree",
@@ -141,9 +148,9 @@ std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const
                                      gitPaletteText(branch),
                          .tone = PaletteTone::Amber,
                          .symbol = "square.and.pencil",
-                         .run = [app, checkout] {
-                             if (!app) return;
-                             app->openers().openDiffCard(checkout, app->git().defaultBranch(checkout), "WORKTREE",
+                         .run = [palette, checkout] {
+                             if (!palette) return;
+                             palette->cards_.openers().openDiffCard(checkout, palette->git_.defaultBranch(checkout), "WORKTREE",
                                                          std::nullopt);
                          }});
         items.push_back({.id = id + ".staged",
@@ -152,8 +159,8 @@ std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const
                          .subtitle = r.prefix + QStringLiteral("Staged \u2192 HEAD"),
                          .tone = PaletteTone::Green,
                          .symbol = "tray.full",
-                         .run = [app, checkout] {
-                             if (app) app->openers().openDiffCard(checkout, "HEAD", "INDEX", std::nullopt);
+                         .run = [palette, checkout] {
+                             if (palette) palette->cards_.openers().openDiffCard(checkout, "HEAD", "INDEX", std::nullopt);
                          }});
         items.push_back({.id = id + ".log",
                          .group = PaletteGroup::Branches,
@@ -161,8 +168,8 @@ std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const
                          .subtitle = r.prefix + QStringLiteral("HEAD"),
                          .tone = PaletteTone::Orange,
                          .symbol = "list.bullet.rectangle",
-                         .run = [app, checkout] {
-                             if (app) app->git().openLogCard(checkout, "HEAD", std::nullopt, std::nullopt, std::nullopt);
+                         .run = [palette, checkout] {
+                             if (palette) palette->git_.openLogCard(checkout, "HEAD", std::nullopt, std::nullopt, std::nullopt);
                          }});
         if (hash) {
             QPointer<GitPalette> self(const_cast<GitPalette*>(this));
@@ -177,9 +184,10 @@ std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const
                              .subtitle = gitPaletteText(repo.name),
                              .tone = PaletteTone::Orange,
                              .symbol = "smallcircle.filled.circle",
-                             .run = [app, open] { gitPaletteStart(app, [open](AppModel&) { return open(); }); },
-                             .split = std::function<void()>([app, open] {
-                                 gitPaletteStart(app, [open](AppModel& model) { return model.openInSplit(open); });
+                             .run = [palette, open] { start(palette, [open](GitSteps&) { return open(); }); },
+                             .split = std::function<void()>([palette, open] {
+                                 if (!palette) return;
+                                 start(palette, [split = palette->openInSplit_, open](GitSteps&) { return split(open); });
                              })});
         }
     }
@@ -188,21 +196,21 @@ std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const
 
 std::vector<PaletteItem> GitPalette::gitActionItems() const {
     std::vector<PaletteItem> items;
-    QPointer<AppModel> app(&app_);
+    QPointer<GitPalette> palette(const_cast<GitPalette*>(this));
     // A remote write checks the window's permission again when chosen: the
     // project's switch may have gone off since the entries were built.
-    auto remoteStep = [app](std::function<QCoro::Task<>(AppModel&)> step) {
-        return [app, step] {
-            if (!app) return;
-            if (!app->allowsGitWrites()) {
-                app->banners().setBanner(QString::fromLatin1(kRemoteWritesOff));
+    auto remoteStep = [palette](std::function<QCoro::Task<>(GitSteps&)> step) {
+        return [palette, step] {
+            if (!palette) return;
+            if (!palette->allowsGitWrites()) {
+                palette->reporter_.setBanner(QString::fromLatin1(kRemoteWritesOff));
                 return;
             }
-            gitPaletteStart(app, step);
+            start(palette, step);
         };
     };
-    for (const GitRepo& repo : app_.projectList().repos()) {
-        const GitPaletteRepo r = gitPaletteRepo(app_, repo);
+    for (const GitRepo& repo : projects_.repos()) {
+        const GitPaletteRepo r = gitPaletteRepo(git_, projects_, repo);
         const std::string checkout = r.checkout;
         const QString key = KeyText::command("git.changes");
         items.push_back({.id = "a.git.commit." + repo.id,
@@ -210,8 +218,8 @@ std::vector<PaletteItem> GitPalette::gitActionItems() const {
                          .subtitle = (key.isEmpty() ? QString() : key + QStringLiteral(" \u00b7 ")) +
                                      QStringLiteral("Changes of ") + r.name,
                          .symbol = "checkmark.circle",
-                         .run = [app, checkout] {
-                             if (app) app->gitSteps().runner().openChanges(checkout);
+                         .run = [palette, checkout] {
+                             if (palette) palette->steps_.runner().openChanges(checkout);
                          }});
         if (!r.noRemotes) {
             QString pull = r.label;
@@ -221,11 +229,11 @@ std::vector<PaletteItem> GitPalette::gitActionItems() const {
                              .title = QStringLiteral("Pull") + r.suffix,
                              .subtitle = pull,
                              .symbol = "arrow.down",
-                             .run = remoteStep([checkout](AppModel& m) {
-                                 return m.gitSteps().branches().pull(checkout, GitPullMode::FfOnly);
+                             .run = remoteStep([checkout](GitSteps& steps) {
+                                 return steps.branches().pull(checkout, GitPullMode::FfOnly);
                              }),
                              .writes = true});
-            auto push = remoteStep([checkout](AppModel& m) { return m.gitSteps().branches().push(checkout, false); });
+            auto push = remoteStep([checkout](GitSteps& steps) { return steps.branches().push(checkout, false); });
             const bool publish = r.status && r.status->branch && (!r.status->upstream || !r.trackingMatches);
             if (publish) {
                 items.push_back({.id = "a.git.push." + repo.id,
@@ -249,7 +257,7 @@ std::vector<PaletteItem> GitPalette::gitActionItems() const {
                              .title = QStringLiteral("Fetch") + r.suffix,
                              .subtitle = r.label,
                              .symbol = "arrow.triangle.2.circlepath",
-                             .run = remoteStep([checkout](AppModel& m) { return m.gitSteps().branches().fetch(checkout); }),
+                             .run = remoteStep([checkout](GitSteps& steps) { return steps.branches().fetch(checkout); }),
                              .writes = true});
         }
         items.push_back({.id = "a.git.switch." + repo.id,
@@ -264,16 +272,16 @@ std::vector<PaletteItem> GitPalette::gitActionItems() const {
                          .title = QStringLiteral("New Branch\u2026") + r.suffix,
                          .subtitle = QStringLiteral("From ") + from + QStringLiteral(" in ") + r.name,
                          .symbol = "plus",
-                         .run = [app, checkout] {
-                             if (app) app->gitSteps().questions().setNewBranchDraft(NewBranchDraft{checkout, std::nullopt, false});
+                         .run = [palette, checkout] {
+                             if (palette) palette->steps_.questions().setNewBranchDraft(NewBranchDraft{checkout, std::nullopt, false});
                          }});
-        if (app_.projectList().ownBox()) {
+        if (projects_.ownBox()) {
             items.push_back({.id = "a.git.worktree." + repo.id,
                              .title = QStringLiteral("New Worktree\u2026") + r.suffix,
                              .subtitle = QStringLiteral("A new branch in a folder next to ") + gitPaletteText(repo.name),
                              .symbol = "folder.badge.plus",
-                             .run = [app, checkout] {
-                                 if (app) app->gitSteps().questions().setNewBranchDraft(NewBranchDraft{checkout, std::nullopt, true});
+                             .run = [palette, checkout] {
+                                 if (palette) palette->steps_.questions().setNewBranchDraft(NewBranchDraft{checkout, std::nullopt, true});
                              }});
         }
         if (!(r.status && r.status->operation)) {
@@ -287,8 +295,8 @@ std::vector<PaletteItem> GitPalette::gitActionItems() const {
                              .title = QStringLiteral("Stash Changes\u2026") + r.suffix,
                              .subtitle = stash,
                              .symbol = "archivebox",
-                             .run = [app, checkout] {
-                                 if (app) app->gitSteps().questions().setStashDraft(StashDraft{checkout, {}});
+                             .run = [palette, checkout] {
+                                 if (palette) palette->steps_.questions().setStashDraft(StashDraft{checkout, {}});
                              }});
         }
     }
@@ -298,16 +306,16 @@ std::vector<PaletteItem> GitPalette::gitActionItems() const {
 QCoro::Task<> GitPalette::openCommit(std::string hash, std::string repoId) {
     QPointer<GitPalette> self(this);
     auto request = [repoId, hash](TolvanClient& c) { return c.commitDetail(repoId, hash); };
-    auto answer = co_await app_.calls().run(std::move(request));
+    auto answer = co_await calls_.run(std::move(request));
     if (!self) co_return;
     if (answer) {
-        app_.git().openCommitCard(repoId, answer->commit.hash, std::nullopt);
+        git_.openCommitCard(repoId, answer->commit.hash, std::nullopt);
         co_return;
     }
     if (ClientCalls::isCancelled(answer.error())) co_return;
-    const std::optional<GitRepo> repo = app_.git().repo(repoId);
+    const std::optional<GitRepo> repo = git_.repo(repoId);
     const std::string name = repo ? repo->name : repoId;
-    app_.banners().showErrorBanner("There is no commit " + hash + " in " + name + ".", answer.error().message, repoId);
+    reporter_.showErrorBanner("There is no commit " + hash + " in " + name + ".", answer.error().message, repoId);
 }
 
 }  // namespace tolvan::ui

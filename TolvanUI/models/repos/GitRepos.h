@@ -3,23 +3,42 @@
 // trust of a repository's own filters, the Git entries of the command
 // palette, starred branches and repository removal, agents' signals and
 // their review, and the databases that worktrees' .env files name. Owned by
-// AppModel (AppModel::gitRepos()); GUI thread only.
+// the window model; GUI thread only.
 
+#include <functional>
+
+#include <QCoroTask>
 #include <QObject>
+#include <QString>
+
+#include "TolvanUI/models/runtime/ClientCalls.h"
 
 namespace tolvan::ui {
 
 class AgentSignals;
-class AppModel;
 class BranchStars;
+class CardLookup;
 class GitPalette;
+class GitState;
+class GitSteps;
+class Prefs;
+class ProjectList;
+class Reporter;
 class RepoTrust;
 class WorktreeDatabases;
 
 class GitRepos : public QObject {
     Q_OBJECT
 public:
-    explicit GitRepos(AppModel& app, QObject* parent = nullptr);
+    // What the area asks of the window around it: the sidebar brought up on
+    // its connections, and a card opened into the split column.
+    struct WindowHooks {
+        std::function<void()> showConnections;
+        std::function<QCoro::Task<>(std::function<QCoro::Task<>()> open)> openInSplit;
+    };
+
+    GitRepos(ClientCalls calls, Prefs& prefs, QString boxName, Reporter& reporter, ProjectList& projects,
+             CardLookup& cards, GitState& git, GitSteps& steps, WindowHooks hooks, QObject* parent = nullptr);
     ~GitRepos() override;
 
     RepoTrust& trust() const { return *trust_; }

@@ -4,10 +4,11 @@
 
 #include "TolvanCore/gitparsers/BranchList.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/projects/WindowPermissions.h"
 #include "TolvanUI/models/repos/AgentsOpen.h"
 #include "TolvanUI/models/repos/RepoTexts.h"
 #include "TolvanUI/models/runtime/Clock.h"
@@ -23,18 +24,23 @@ QString repoSectionQ(const std::string& text) { return QString::fromStdString(te
 
 }  // namespace
 
-RepoSection::RepoSection(AppModel& model, QObject* parent)
-    : QObject(parent), model_(&model), agentsOpen_(new AgentsOpen(this)) {
+RepoSection::RepoSection(Areas areas, QObject* parent)
+    : QObject(parent), areas_(areas), live_(&areas.git), agentsOpen_(new AgentsOpen(this)) {
     connect(agentsOpen_, &AgentsOpen::changed, this, &RepoSection::scheduleRefresh);
-    GitState& git = model.git();
+    GitState& git = areas_.git;
     for (auto signal : {&GitState::refsChanged, &GitState::worktreesChanged, &GitState::repoStatusChanged,
                         &GitState::stashesChanged, &GitState::activeWorktreeChanged, &GitState::environmentChanged})
         connect(&git, signal, this, &RepoSection::scheduleRefresh);
-    connect(&model.projectList(), &ProjectList::projectsChanged, this, &RepoSection::scheduleRefresh);
-    connect(&model.projectList(), &ProjectList::scopeChanged, this, &RepoSection::scheduleRefresh);
-    connect(&model.projectList(), &ProjectList::projectIdChanged, this, &RepoSection::scheduleRefresh);
-    connect(&model.sidebar(), &SidebarState::foldsChanged, this, &RepoSection::scheduleRefresh);
+    connect(&areas_.projects, &ProjectList::projectsChanged, this, &RepoSection::scheduleRefresh);
+    connect(&areas_.projects, &ProjectList::scopeChanged, this, &RepoSection::scheduleRefresh);
+    connect(&areas_.projects, &ProjectList::projectIdChanged, this, &RepoSection::scheduleRefresh);
+    connect(&areas_.sidebar, &SidebarState::foldsChanged, this, &RepoSection::scheduleRefresh);
     scheduleRefresh();
+}
+
+bool RepoSection::allowsGitWrites() const {
+    return WindowPermissions::allowsGitWrites(areas_.projects.ownBox(), areas_.projects.projects(),
+                                              areas_.projects.projectId());
 }
 
 void RepoSection::addRepo() const {
@@ -49,21 +55,21 @@ const RepoRow* RepoSection::row(const QString& key) const {
 }
 
 bool RepoSection::isOpen(const std::string& repoId) const {
-    return model_ && model_->sidebar().folds().isOpen(repoId, SidebarFolds::List::Git, true);
+    return live_ && areas_.sidebar.folds().isOpen(repoId, SidebarFolds::List::Git, true);
 }
 
 bool RepoSection::worktreesFolded() const {
-    return model_ && model_->prefs().boolValue(QString::fromLatin1(kWorktreesFoldedKey), false);
+    return live_ && areas_.prefs.boolValue(QString::fromLatin1(kWorktreesFoldedKey), false);
 }
 
 bool RepoSection::branchesFolded() const {
-    return model_ && model_->prefs().boolValue(QString::fromLatin1(kBranchesFoldedKey), false);
+    return live_ && areas_.prefs.boolValue(QString::fromLatin1(kBranchesFoldedKey), false);
 }
 
 void RepoSection::toggleGroup(const std::string& group) {
-    if (!model_) return;
+    if (!live_) return;
     const char* key = group == "Worktrees" ? kWorktreesFoldedKey : kBranchesFoldedKey;
-    model_->prefs().setBool(QString::fromLatin1(key), !model_->prefs().boolValue(QString::fromLatin1(key), false));
+    areas_.prefs.setBool(QString::fromLatin1(key), !areas_.prefs.boolValue(QString::fromLatin1(key), false));
     refresh();
 }
 
@@ -80,7 +86,7 @@ void RepoSection::setHovered(const QString& rowId, bool hovering) {
         const std::optional<GitRepo> owner = repo(r.repoId);
         r.hoverLabel.clear();
         r.hoverHelp.clear();
-        const std::vector<GitRef>* refs = model_ ? model_->git().refs().refs(r.repoId) : nullptr;
+        const std::vector<GitRef>* refs = live_ ? areas_.git.refs().refs(r.repoId) : nullptr;
         if (!owner || !refs || hovered_ != id) continue;
         const auto byName = refsByName(*refs);
         const auto it = byName.find(r.branch);
@@ -94,21 +100,21 @@ void RepoSection::setHovered(const QString& rowId, bool hovering) {
 }
 
 std::optional<GitRepo> RepoSection::repo(const std::string& repoId) const {
-    if (!model_) return std::nullopt;
-    for (const GitRepo& r : model_->projectList().repos())
+    if (!live_) return std::nullopt;
+    for (const GitRepo& r : areas_.projects.repos())
         if (r.id == repoId) return r;
     return std::nullopt;
 }
 
 Timestamp RepoSection::now() const {
-    if (!model_) return Timestamp::now();
+    if (!live_) return Timestamp::now();
     return Timestamp::fromMillis(
-        std::chrono::duration_cast<std::chrono::milliseconds>(model_->clock().wallNow().time_since_epoch()).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(areas_.clock.wallNow().time_since_epoch()).count());
 }
 
 std::optional<std::string> RepoSection::currentBranch(const std::string& repoId) const {
-    if (!model_) return std::nullopt;
-    const GitState& git = model_->git();
+    if (!live_) return std::nullopt;
+    const GitState& git = areas_.git;
     const std::string checkout = git.activeCheckout(repoId);
     if (const auto status = git.repoStatus(checkout); status && status->branch) return status->branch;
     if (const auto entry = git.worktree(checkout); entry && entry->branch) return entry->branch;
@@ -120,8 +126,8 @@ std::optional<std::string> RepoSection::currentBranch(const std::string& repoId)
 }
 
 std::optional<QString> RepoSection::checkoutLabel(const std::string& repoId) const {
-    if (!model_) return std::nullopt;
-    const GitState& git = model_->git();
+    if (!live_) return std::nullopt;
+    const GitState& git = areas_.git;
     if (const auto entry = git.worktree(git.activeCheckout(repoId))) {
         if (entry->branch) return repoSectionQ(*entry->branch);
         if (entry->head) return repoSectionQ(entry->head->substr(0, 8));
@@ -135,12 +141,12 @@ std::optional<QString> RepoSection::checkoutLabel(const std::string& repoId) con
 
 std::vector<std::string> RepoSection::starredBranches(const std::string& repoId) const {
     if (hooks_.starredBranches) return hooks_.starredBranches(repoId);
-    if (!model_) return {};
+    if (!live_) return {};
     const std::string id = gitMainCheckoutPath(repoId);
-    const std::string fallback = model_->git().defaultBranch(id);
-    if (!model_->projectList().projectId()) return {fallback};
-    for (const Project& project : model_->projectList().projects()) {
-        if (project.id != *model_->projectList().projectId()) continue;
+    const std::string fallback = areas_.git.defaultBranch(id);
+    if (!areas_.projects.projectId()) return {fallback};
+    for (const Project& project : areas_.projects.projects()) {
+        if (project.id != *areas_.projects.projectId()) continue;
         if (!project.starredBranches) return {fallback};
         const auto it = project.starredBranches->find(id);
         return it == project.starredBranches->end() ? std::vector<std::string>{fallback} : it->second;
@@ -163,42 +169,42 @@ std::map<std::string, GitWorktree> RepoSection::worktreesByBranch(const std::vec
 }
 
 std::optional<GitWorktree> RepoSection::holder(const std::string& repoId, const std::string& branch) const {
-    if (!model_) return std::nullopt;
-    const auto byBranch = worktreesByBranch(model_->git().repoWorktrees(repoId));
+    if (!live_) return std::nullopt;
+    const auto byBranch = worktreesByBranch(areas_.git.repoWorktrees(repoId));
     const auto it = byBranch.find(branch);
     return it == byBranch.end() ? std::nullopt : std::optional<GitWorktree>(it->second);
 }
 
 QString RepoSection::checkoutName(const std::string& repoId) const {
-    if (!model_) return {};
-    const std::string checkout = model_->git().activeCheckout(repoId);
-    if (const auto entry = model_->git().worktree(checkout)) return repoSectionQ(entry->name);
-    if (const auto owner = model_->git().repo(checkout)) return repoSectionQ(owner->name);
+    if (!live_) return {};
+    const std::string checkout = areas_.git.activeCheckout(repoId);
+    if (const auto entry = areas_.git.worktree(checkout)) return repoSectionQ(entry->name);
+    if (const auto owner = areas_.git.repo(checkout)) return repoSectionQ(owner->name);
     return repoSectionQ(checkout);
 }
 
 void RepoSection::refresh() {
     refreshOnce_.cancel();
-    if (!model_) return;
+    if (!live_) return;
     std::vector<RepoRow> rows;
-    if (model_->git().gitMissing()) {
+    if (areas_.git.gitMissing()) {
         RepoRow missing;
         missing.kind = RepoRow::Kind::GitMissing;
         missing.key = QStringLiteral("missing");
         rows.push_back(missing);
     } else {
-        if (model_->projectList().repos().empty()) {
+        if (areas_.projects.repos().empty()) {
             RepoRow empty;
             empty.kind = RepoRow::Kind::Empty;
             empty.key = QStringLiteral("empty");
             rows.push_back(empty);
         }
-        for (const GitRepo& r : model_->projectList().repos()) appendRepository(rows, r);
+        for (const GitRepo& r : areas_.projects.repos()) appendRepository(rows, r);
     }
     // A repository that appeared open, or opened, loads what its rows show.
     std::vector<std::string> opened;
     std::map<std::string, bool> shown;
-    for (const GitRepo& r : model_->projectList().repos()) {
+    for (const GitRepo& r : areas_.projects.repos()) {
         const bool open = isOpen(r.id);
         const auto before = shownOpen_.find(r.id);
         if (open && (before == shownOpen_.end() || !before->second)) opened.push_back(r.id);
@@ -213,10 +219,10 @@ void RepoSection::refresh() {
 }
 
 void RepoSection::checkFilterHints() {
-    if (!model_) return;
-    for (const GitRepo& r : model_->projectList().repos()) {
-        const std::string checkout = model_->git().activeCheckout(r.id);
-        const auto status = model_->git().repoStatus(checkout);
+    if (!live_) return;
+    for (const GitRepo& r : areas_.projects.repos()) {
+        const std::string checkout = areas_.git.activeCheckout(r.id);
+        const auto status = areas_.git.repoStatus(checkout);
         const bool off = status && status->localDriversOff.value_or(false);
         bool& seen = driversOff_[checkout];
         if (off && !seen && hooks_.hintLocalDrivers) hooks_.hintLocalDrivers(checkout);
@@ -226,12 +232,12 @@ void RepoSection::checkFilterHints() {
 
 void RepoSection::appendRepository(std::vector<RepoRow>& rows, const GitRepo& repo) const {
     const bool open = isOpen(repo.id);
-    const bool writes = model_->allowsGitWrites();
+    const bool writes = allowsGitWrites();
     RepoRow header;
     header.kind = RepoRow::Kind::Header;
     header.key = QStringLiteral("r:") + repoSectionQ(repo.id);
     header.repoId = repo.id;
-    header.checkout = model_->git().activeCheckout(repo.id);
+    header.checkout = areas_.git.activeCheckout(repo.id);
     header.foldable = true;
     header.open = open;
     header.title = repoSectionQ(repo.name);
@@ -243,10 +249,10 @@ void RepoSection::appendRepository(std::vector<RepoRow>& rows, const GitRepo& re
     rows.push_back(header);
     if (!open) return;
 
-    const std::vector<GitWorktree> worktrees = model_->git().repoWorktrees(repo.id);
+    const std::vector<GitWorktree> worktrees = areas_.git.repoWorktrees(repo.id);
     if (worktrees.size() < 2) {
         appendChanges(rows, repo.id, 1);
-        appendStashes(rows, model_->git().activeCheckout(repo.id), 1);
+        appendStashes(rows, areas_.git.activeCheckout(repo.id), 1);
     } else {
         appendWorktrees(rows, repo);
     }
@@ -254,7 +260,7 @@ void RepoSection::appendRepository(std::vector<RepoRow>& rows, const GitRepo& re
 }
 
 void RepoSection::appendWorktrees(std::vector<RepoRow>& rows, const GitRepo& repo) const {
-    const std::vector<GitWorktree> worktrees = model_->git().repoWorktrees(repo.id);
+    const std::vector<GitWorktree> worktrees = areas_.git.repoWorktrees(repo.id);
     const bool folded = worktreesFolded();
     RepoRow group;
     group.kind = RepoRow::Kind::GroupHeader;
@@ -268,7 +274,7 @@ void RepoSection::appendWorktrees(std::vector<RepoRow>& rows, const GitRepo& rep
     group.help = folded ? QStringLiteral("Unfold Worktrees") : QStringLiteral("Fold Worktrees");
     rows.push_back(group);
     if (folded) return;
-    const std::string active = model_->git().activeCheckout(repo.id);
+    const std::string active = areas_.git.activeCheckout(repo.id);
     for (const GitWorktree& w : worktrees) {
         if (w.isAgent) continue;  // the Agents group lists them
         RepoRow row;
@@ -303,11 +309,11 @@ void RepoSection::appendWorktrees(std::vector<RepoRow>& rows, const GitRepo& rep
 }
 
 void RepoSection::appendChanges(std::vector<RepoRow>& rows, const std::string& repoId, int level) const {
-    const std::string checkout = model_->git().activeCheckout(repoId);
-    const auto status = model_->git().repoStatus(checkout);
+    const std::string checkout = areas_.git.activeCheckout(repoId);
+    const auto status = areas_.git.repoStatus(checkout);
     if (!status || status->entries.empty()) return;
-    const bool writes = model_->allowsGitWrites();
-    const QString base = repoSectionQ(model_->git().defaultBranch(repoId));
+    const bool writes = allowsGitWrites();
+    const QString base = repoSectionQ(areas_.git.defaultBranch(repoId));
     RepoRow changes;
     changes.kind = RepoRow::Kind::Changes;
     changes.level = level;
@@ -343,8 +349,8 @@ void RepoSection::appendChanges(std::vector<RepoRow>& rows, const std::string& r
 }
 
 void RepoSection::appendStashes(std::vector<RepoRow>& rows, const std::string& checkout, int level) const {
-    const auto found = model_->git().stashes().find(checkout);
-    if (found == model_->git().stashes().end() || found->second.empty()) return;
+    const auto found = areas_.git.stashes().find(checkout);
+    if (found == areas_.git.stashes().end() || found->second.empty()) return;
     const bool open = stashesOpen_.contains(checkout);
     RepoRow header;
     header.kind = RepoRow::Kind::StashesHeader;

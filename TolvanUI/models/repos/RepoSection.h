@@ -3,10 +3,10 @@
 // the window's project a header that folds it and, while it is open, the
 // changes and stashes of its active checkout or its worktrees, and its
 // branches (starred first, in the user's order). The rows are made from the
-// window model's Git state whenever it changes (one queued rebuild per
+// window's Git state whenever it changes (one queued rebuild per
 // burst); clicks, menus, the hover button of a branch and the drag of a
-// star come back here and end in the model's operations or in its pending
-// questions. Opening a repository loads its status, worktrees and stashes;
+// star come back here and end in the Git areas' operations or in their
+// pending questions. Opening a repository loads its status, worktrees and stashes;
 // the program becoming active refreshes open repositories. The fold flags
 // of the Worktrees and Branches groups are the program's, in Prefs; the
 // rest of the view state lives as long as the section. GUI thread only.
@@ -33,8 +33,14 @@
 namespace tolvan::ui {
 
 class AgentsOpen;
-
-class AppModel;
+class CardLookup;
+class Clock;
+class GitState;
+class GitSteps;
+class Prefs;
+class ProjectList;
+class Reporter;
+class SidebarState;
 
 class RepoSection : public QObject {
     Q_OBJECT
@@ -45,7 +51,19 @@ public:
     static constexpr const char* kNoStashHashText =
         "This box lists stashes without their commit. Update it to see what a stash holds.";
 
-    explicit RepoSection(AppModel& model, QObject* parent = nullptr);
+    // The window's areas the section reads and acts through.
+    struct Areas {
+        GitState& git;
+        GitSteps& steps;
+        ProjectList& projects;
+        SidebarState& sidebar;
+        Reporter& reporter;
+        CardLookup& cards;
+        Clock& clock;
+        Prefs& prefs;
+    };
+
+    explicit RepoSection(Areas areas, QObject* parent = nullptr);
 
     void setHooks(RepoSectionHooks hooks) { hooks_ = std::move(hooks); }
     const RepoSectionHooks& hooks() const { return hooks_; }
@@ -137,7 +155,10 @@ private:
     void checkFilterHints();
     Timestamp now() const;
 
-    QPointer<AppModel> model_;
+    bool allowsGitWrites() const;
+
+    Areas areas_;
+    QPointer<GitState> live_;  // gone with the window
     RepoSectionHooks hooks_;
     std::function<void()> addRepo_;
     std::vector<RepoRow> rows_;

@@ -3,16 +3,18 @@
 // repository and of the program becoming active again.
 #include "TolvanUI/models/repos/RepoSection.h"
 
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/BranchActions.h"
 #include "TolvanUI/models/git/steps/GitActionsMenu.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
+#include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -26,8 +28,9 @@ MenuItemData repoActionsItem(const char* id, const QString& title, bool enabled 
 }
 
 // The Git actions of a checkout, then a divider.
-void repoActionsGitMenu(std::vector<MenuItemData>& items, const AppModel& model, const std::string& checkout) {
-    const std::vector<MenuItemData> git = GitActionsMenu::items(GitActionsMenu::inputs(model.git(), model.clock(), checkout));
+void repoActionsGitMenu(std::vector<MenuItemData>& items, const GitState& state, const Clock& clock,
+                        const std::string& checkout) {
+    const std::vector<MenuItemData> git = GitActionsMenu::items(GitActionsMenu::inputs(state, clock, checkout));
     items.insert(items.end(), git.begin(), git.end());
     items.push_back(MenuItemData::separator());
 }
@@ -36,13 +39,13 @@ void repoActionsGitMenu(std::vector<MenuItemData>& items, const AppModel& model,
 
 void RepoSection::activate(const QString& key, bool alt) {
     const RepoRow* found = row(key);
-    if (!found || !model_) return;
+    if (!found || !live_) return;
     const RepoRow r = *found;
     switch (r.kind) {
-        case RepoRow::Kind::Header: model_->sidebar().setFold(r.repoId, !r.open, SidebarFolds::List::Git); break;
+        case RepoRow::Kind::Header: areas_.sidebar.setFold(r.repoId, !r.open, SidebarFolds::List::Git); break;
         case RepoRow::Kind::GroupHeader: toggleGroup(r.branch); break;
         case RepoRow::Kind::Changes: showChanges(r.checkout); break;
-        case RepoRow::Kind::Staged: model_->openers().openDiffCard(r.checkout, "HEAD", "INDEX", std::nullopt); break;
+        case RepoRow::Kind::Staged: areas_.cards.openers().openDiffCard(r.checkout, "HEAD", "INDEX", std::nullopt); break;
         case RepoRow::Kind::StashesHeader:
             if (r.open) stashesOpen_.erase(r.checkout);
             else stashesOpen_.insert(r.checkout);
@@ -52,7 +55,7 @@ void RepoSection::activate(const QString& key, bool alt) {
             if (r.stash) showStash(r.checkout, *r.stash);
             break;
         case RepoRow::Kind::Worktree:
-            if (r.worktree) model_->git().activateWorktree(*r.worktree, true);
+            if (r.worktree) areas_.git.activateWorktree(*r.worktree, true);
             break;
         case RepoRow::Kind::Branch: openBranch(r.repoId, r.branch, alt); break;
         case RepoRow::Kind::AllBranches:
@@ -66,25 +69,25 @@ void RepoSection::activate(const QString& key, bool alt) {
 
 void RepoSection::pressHover(const QString& key) {
     const RepoRow* found = row(key);
-    if (!found || !model_ || found->kind != RepoRow::Kind::Branch || found->hoverLabel.isEmpty()) return;
-    auto going = model_->gitSteps().branches().goToCheckedOutWorktree(found->branch, found->repoId);
+    if (!found || !live_ || found->kind != RepoRow::Kind::Branch || found->hoverLabel.isEmpty()) return;
+    auto going = areas_.steps.branches().goToCheckedOutWorktree(found->branch, found->repoId);
 }
 
 void RepoSection::showChanges(const std::string& checkout) {
-    if (!model_) return;
-    if (model_->allowsGitWrites()) model_->gitSteps().runner().openChanges(checkout);
-    else model_->openers().openDiffCard(checkout, model_->git().defaultBranch(checkout), "WORKTREE", std::nullopt);
+    if (!live_) return;
+    if (allowsGitWrites()) areas_.steps.runner().openChanges(checkout);
+    else areas_.cards.openers().openDiffCard(checkout, areas_.git.defaultBranch(checkout), "WORKTREE", std::nullopt);
 }
 
 void RepoSection::showStash(const std::string& checkout, const GitStash& stash) {
-    if (!model_) return;
-    if (stash.hash) model_->git().openCommitCard(checkout, *stash.hash, std::nullopt);
-    else model_->banners().setBanner(QString::fromLatin1(kNoStashHashText));
+    if (!live_) return;
+    if (stash.hash) areas_.git.openCommitCard(checkout, *stash.hash, std::nullopt);
+    else areas_.reporter.setBanner(QString::fromLatin1(kNoStashHashText));
 }
 
 std::vector<MenuItemData> RepoSection::menu(const QString& key) const {
     const RepoRow* found = row(key);
-    if (!found || !model_) return {};
+    if (!found || !live_) return {};
     switch (found->kind) {
         case RepoRow::Kind::Header: return repositoryMenu(*found);
         case RepoRow::Kind::Branch: return branchMenu(*found);
@@ -98,21 +101,21 @@ std::vector<MenuItemData> RepoSection::repositoryMenu(const RepoRow& row) const 
     std::vector<MenuItemData> items;
     const std::optional<GitRepo> owner = repo(row.repoId);
     if (!owner) return items;
-    const std::string checkout = model_->git().activeCheckout(row.repoId);
-    const QString base = repoActionsQ(model_->git().defaultBranch(row.repoId));
-    if (model_->allowsGitWrites()) repoActionsGitMenu(items, *model_, checkout);
+    const std::string checkout = areas_.git.activeCheckout(row.repoId);
+    const QString base = repoActionsQ(areas_.git.defaultBranch(row.repoId));
+    if (allowsGitWrites()) repoActionsGitMenu(items, areas_.git, areas_.clock, checkout);
     items.push_back(repoActionsItem("repo.compare", QStringLiteral("Compare with %1").arg(base)));
     items.push_back(repoActionsItem("repo.compareCommits", QStringLiteral("Compare Commits with %1").arg(base)));
     items.push_back(repoActionsItem("repo.unstaged", QStringLiteral("Unstaged Changes")));
     items.push_back(repoActionsItem("repo.log", QStringLiteral("Log")));
-    if (model_->git().worktree(checkout)) {
+    if (areas_.git.worktree(checkout)) {
         items.push_back(MenuItemData::separator());
         items.push_back(repoActionsItem("repo.copyPath", QStringLiteral("Copy Path")));
         items.push_back(repoActionsItem("repo.reveal", QStringLiteral("Show in File Manager")));
     }
     items.push_back(MenuItemData::separator());
     items.push_back(repoActionsItem("repo.reload", QStringLiteral("Reload Branches and Worktrees")));
-    if (model_->projectList().ownBox())
+    if (areas_.projects.ownBox())
         items.push_back(repoActionsItem("repo.drivers", owner->trustLocalDrivers.value_or(false)
                                                             ? QStringLiteral("This Repo's Own Filters\u2026")
                                                             : QStringLiteral("Trust This Repo's Own Filters\u2026")));
@@ -123,11 +126,11 @@ std::vector<MenuItemData> RepoSection::repositoryMenu(const RepoRow& row) const 
 
 std::vector<MenuItemData> RepoSection::branchMenu(const RepoRow& row) const {
     std::vector<MenuItemData> items;
-    const std::string checkout = model_->git().activeCheckout(row.repoId);
+    const std::string checkout = areas_.git.activeCheckout(row.repoId);
     const QString name = repoActionsQ(row.branch);
-    const std::string defaultBranch = model_->git().defaultBranch(row.repoId);
-    if (model_->allowsGitWrites()) {
-        if (row.current) repoActionsGitMenu(items, *model_, checkout);
+    const std::string defaultBranch = areas_.git.defaultBranch(row.repoId);
+    if (allowsGitWrites()) {
+        if (row.current) repoActionsGitMenu(items, areas_.git, areas_.clock, checkout);
         const auto held = holder(row.repoId, row.branch);
         if (held) {
             const QString holderName = repoActionsQ(held->name);
@@ -136,16 +139,16 @@ std::vector<MenuItemData> RepoSection::branchMenu(const RepoRow& row) const {
         } else {
             items.push_back(repoActionsItem("branch.switch",
                                             QStringLiteral("Switch %1 to %2").arg(checkoutName(row.repoId), name)));
-            if (model_->projectList().ownBox()) items.push_back(repoActionsItem("branch.newWorktree", QStringLiteral("Open in a New Worktree")));
+            if (areas_.projects.ownBox()) items.push_back(repoActionsItem("branch.newWorktree", QStringLiteral("Open in a New Worktree")));
         }
-        const std::vector<GitRef>* refs = model_->git().refs().refs(row.repoId);
+        const std::vector<GitRef>* refs = areas_.git.refs().refs(row.repoId);
         const auto byName = refs ? refsByName(*refs) : std::map<std::string, GitRef>{};
         const auto ref = byName.find(row.branch);
         if (ref != byName.end() && !ref->second.otherUpstream)
             items.push_back(repoActionsItem("branch.pull", held ? QStringLiteral("Pull %1").arg(name)
                                                                 : QStringLiteral("Update %1 from Its Remote").arg(name)));
         items.push_back(repoActionsItem("branch.newBranch", QStringLiteral("New Branch from %1\u2026").arg(name)));
-        if (model_->projectList().ownBox() && row.branch != defaultBranch && !held)
+        if (areas_.projects.ownBox() && row.branch != defaultBranch && !held)
             items.push_back(repoActionsItem("branch.delete", QStringLiteral("Delete Branch\u2026")));
         items.push_back(MenuItemData::separator());
     }
@@ -159,26 +162,25 @@ std::vector<MenuItemData> RepoSection::branchMenu(const RepoRow& row) const {
 
 std::vector<MenuItemData> RepoSection::changesMenu(const RepoRow& row) const {
     std::vector<MenuItemData> items;
-    if (model_->allowsGitWrites()) items.push_back(repoActionsItem("changes.open", QStringLiteral("Commit\u2026")));
+    if (allowsGitWrites()) items.push_back(repoActionsItem("changes.open", QStringLiteral("Commit\u2026")));
     items.push_back(repoActionsItem(
-        "changes.compare", QStringLiteral("Compare with %1").arg(repoActionsQ(model_->git().defaultBranch(row.checkout)))));
+        "changes.compare", QStringLiteral("Compare with %1").arg(repoActionsQ(areas_.git.defaultBranch(row.checkout)))));
     items.push_back(repoActionsItem("changes.unstaged", QStringLiteral("Unstaged Changes")));
     items.push_back(repoActionsItem("changes.reload", QStringLiteral("Reload Status")));
     return items;
 }
 
 std::vector<MenuItemData> RepoSection::stashMenu(const RepoRow& row) const {
-    if (model_->allowsGitWrites() && hooks_.stashActions && row.stash) return hooks_.stashActions(row.checkout, *row.stash);
+    if (allowsGitWrites() && hooks_.stashActions && row.stash) return hooks_.stashActions(row.checkout, *row.stash);
     return {repoActionsItem("stash.show", QStringLiteral("Show Changes"))};
 }
 
 void RepoSection::choose(const RepoRow& row, const QString& id) {
-    if (!model_) return;
-    AppModel& model = *model_;
-    const std::string checkout = model.git().activeCheckout(row.repoId);
-    const std::string defaultBranch = model.git().defaultBranch(row.repoId);
+    if (!live_) return;
+    const std::string checkout = areas_.git.activeCheckout(row.repoId);
+    const std::string defaultBranch = areas_.git.defaultBranch(row.repoId);
     if (id.startsWith(QStringLiteral("git."))) {
-        auto running = GitActionsMenu::choose(model.gitSteps(), row.kind == RepoRow::Kind::Changes ? row.checkout : checkout, id);
+        auto running = GitActionsMenu::choose(areas_.steps, row.kind == RepoRow::Kind::Changes ? row.checkout : checkout, id);
         return;
     }
     if (row.kind == RepoRow::Kind::Stash) {
@@ -188,30 +190,30 @@ void RepoSection::choose(const RepoRow& row, const QString& id) {
     }
     const std::optional<GitRepo> owner = repo(row.repoId);
     if (id == QStringLiteral("repo.compare")) {
-        model.openers().openDiffCard(checkout, defaultBranch, "WORKTREE", std::nullopt);
+        areas_.cards.openers().openDiffCard(checkout, defaultBranch, "WORKTREE", std::nullopt);
     } else if (id == QStringLiteral("repo.compareCommits")) {
         const std::optional<QString> label = checkoutLabel(row.repoId);
         const std::string to = label && !label->isEmpty() ? label->toStdString() : std::string("HEAD");
-        model.openers().openDiffCard(checkout, defaultBranch, to, std::nullopt);
+        areas_.cards.openers().openDiffCard(checkout, defaultBranch, to, std::nullopt);
     } else if (id == QStringLiteral("repo.unstaged") || id == QStringLiteral("changes.unstaged")) {
-        model.openers().openDiffCard(row.kind == RepoRow::Kind::Changes ? row.checkout : checkout, "INDEX", "WORKTREE",
+        areas_.cards.openers().openDiffCard(row.kind == RepoRow::Kind::Changes ? row.checkout : checkout, "INDEX", "WORKTREE",
                                      std::nullopt);
     } else if (id == QStringLiteral("repo.log")) {
-        model.git().openLogCard(checkout, "HEAD", std::nullopt, std::nullopt, std::nullopt);
+        areas_.git.openLogCard(checkout, "HEAD", std::nullopt, std::nullopt, std::nullopt);
     } else if (id == QStringLiteral("repo.copyPath") || id == QStringLiteral("repo.reveal")) {
-        const auto entry = model.git().worktree(checkout);
+        const auto entry = areas_.git.worktree(checkout);
         if (!entry) return;
         if (id == QStringLiteral("repo.copyPath") && hooks_.copyText) hooks_.copyText(repoActionsQ(entry->path));
         if (id == QStringLiteral("repo.reveal") && hooks_.reveal) hooks_.reveal(repoActionsQ(entry->path));
     } else if (id == QStringLiteral("repo.reload")) {
-        QPointer<AppModel> weak(&model);
-        [](QPointer<AppModel> m, std::string repoId, std::string active) -> QCoro::Task<> {
+        QPointer<GitState> weak(live_);
+        [](QPointer<GitState> m, std::string repoId, std::string active) -> QCoro::Task<> {
             if (!m) co_return;
-            co_await m->git().loadRefs(repoId);
+            co_await m->loadRefs(repoId);
             if (!m) co_return;
-            co_await m->git().loadWorktrees(repoId, true, GitState::kWorktreesAge);
+            co_await m->loadWorktrees(repoId, true, GitState::kWorktreesAge);
             if (!m) co_return;
-            co_await m->git().loadStatus(active, true);
+            co_await m->loadStatus(active, true);
         }(weak, row.repoId, checkout);
     } else if (id == QStringLiteral("repo.drivers")) {
         if (owner && hooks_.loadDrivers) auto reading = hooks_.loadDrivers(*owner);
@@ -220,39 +222,39 @@ void RepoSection::choose(const RepoRow& row, const QString& id) {
     } else if (id == QStringLiteral("branch.review")) {
         if (const auto held = holder(row.repoId, row.branch); held && hooks_.reviewWorktree) hooks_.reviewWorktree(*held);
     } else if (id == QStringLiteral("branch.workIn")) {
-        if (const auto held = holder(row.repoId, row.branch)) model.git().activateWorktree(*held, true);
+        if (const auto held = holder(row.repoId, row.branch)) areas_.git.activateWorktree(*held, true);
     } else if (id == QStringLiteral("branch.switch")) {
-        auto going = model.gitSteps().branches().goToCheckedOutWorktree(row.branch, row.repoId);
+        auto going = areas_.steps.branches().goToCheckedOutWorktree(row.branch, row.repoId);
     } else if (id == QStringLiteral("branch.newWorktree")) {
         if (hooks_.makeWorktree) auto making = hooks_.makeWorktree(row.repoId, row.branch);
     } else if (id == QStringLiteral("branch.pull")) {
-        auto pulling = model.gitSteps().branches().updateBranch(row.branch, row.repoId);
+        auto pulling = areas_.steps.branches().updateBranch(row.branch, row.repoId);
     } else if (id == QStringLiteral("branch.newBranch")) {
-        model.gitSteps().questions().setNewBranchDraft(NewBranchDraft{checkout, row.branch, false});
+        areas_.steps.questions().setNewBranchDraft(NewBranchDraft{checkout, row.branch, false});
     } else if (id == QStringLiteral("branch.delete")) {
-        model.gitSteps().questions().setPendingRemoval(
+        areas_.steps.questions().setPendingRemoval(
             PendingRemoval{PendingRemoval::Branch{row.repoId, row.branch}, false, std::nullopt});
     } else if (id == QStringLiteral("branch.compare")) {
-        model.openers().openDiffCard(row.repoId, defaultBranch, row.branch, std::nullopt);
+        areas_.cards.openers().openDiffCard(row.repoId, defaultBranch, row.branch, std::nullopt);
     } else if (id == QStringLiteral("branch.log")) {
-        model.git().openLogCard(row.repoId, row.branch, std::nullopt, std::nullopt, std::nullopt);
+        areas_.git.openLogCard(row.repoId, row.branch, std::nullopt, std::nullopt, std::nullopt);
     } else if (id == QStringLiteral("branch.copy")) {
         if (hooks_.copyText) hooks_.copyText(repoActionsQ(row.branch));
     } else if (id == QStringLiteral("branch.star")) {
         auto starring = setStarred(!row.starred, row.branch, row.repoId);
     } else if (id == QStringLiteral("changes.open")) {
-        model.gitSteps().runner().openChanges(row.checkout);
+        areas_.steps.runner().openChanges(row.checkout);
     } else if (id == QStringLiteral("changes.compare")) {
-        model.openers().openDiffCard(row.checkout, model.git().defaultBranch(row.checkout), "WORKTREE", std::nullopt);
+        areas_.cards.openers().openDiffCard(row.checkout, areas_.git.defaultBranch(row.checkout), "WORKTREE", std::nullopt);
     } else if (id == QStringLiteral("changes.reload")) {
-        auto loading = model.git().loadStatus(row.checkout, true);
+        auto loading = areas_.git.loadStatus(row.checkout, true);
     }
 }
 
 QCoro::Task<> RepoSection::loadOpenRepository(std::string repoId) {
-    QPointer<AppModel> model(model_);
-    if (!model || !isOpen(repoId)) co_return;
-    GitState& git = model->git();
+    QPointer<GitState> live(live_);
+    if (!live || !isOpen(repoId)) co_return;
+    GitState& git = *live;
     const std::string active = git.activeCheckout(repoId);
     std::vector<QCoro::Task<>> loads;
     loads.push_back(git.loadStatus(active));
@@ -262,24 +264,24 @@ QCoro::Task<> RepoSection::loadOpenRepository(std::string repoId) {
     co_await awaitAll(std::move(loads));
     // The other checkouts' statuses, one after another; agents' worktrees
     // are left to the Agents group.
-    if (!model) co_return;
-    for (const GitWorktree& w : model->git().repoWorktrees(repoId)) {
-        if (!model || model->git().gitMissing()) co_return;
-        if (w.isAgent || w.id == model->git().activeCheckout(repoId)) continue;
-        co_await model->git().loadStatus(w.id);
+    if (!live) co_return;
+    for (const GitWorktree& w : live->repoWorktrees(repoId)) {
+        if (!live || live->gitMissing()) co_return;
+        if (w.isAgent || w.id == live->activeCheckout(repoId)) continue;
+        co_await live->loadStatus(w.id);
     }
 }
 
 void RepoSection::refreshOnActivation() {
-    if (!model_) return;
-    for (const GitRepo& r : model_->projectList().repos()) {
+    if (!live_) return;
+    for (const GitRepo& r : areas_.projects.repos()) {
         if (!isOpen(r.id)) continue;
-        QPointer<AppModel> weak(model_);
-        [](QPointer<AppModel> m, std::string repoId) -> QCoro::Task<> {
+        QPointer<GitState> weak(live_);
+        [](QPointer<GitState> m, std::string repoId) -> QCoro::Task<> {
             if (!m) co_return;
-            co_await m->git().loadStatus(m->git().activeCheckout(repoId));
+            co_await m->loadStatus(m->activeCheckout(repoId));
             if (!m) co_return;
-            co_await m->git().loadWorktrees(repoId, false, std::chrono::seconds(60));
+            co_await m->loadWorktrees(repoId, false, std::chrono::seconds(60));
         }(weak, r.id);
     }
 }

@@ -6,12 +6,13 @@
 #include <algorithm>
 
 #include "TolvanCore/gitparsers/BranchList.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/repos/RepoTexts.h"
 #include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -27,7 +28,7 @@ bool repoBranchesHas(const std::vector<std::string>& list, const std::string& na
 }  // namespace
 
 void RepoSection::appendBranches(std::vector<RepoRow>& rows, const GitRepo& repo) const {
-    const std::vector<GitRef>* refs = model_->git().refs().refs(repo.id);
+    const std::vector<GitRef>* refs = areas_.git.refs().refs(repo.id);
     std::vector<std::string> names;
     if (refs)
         for (const GitRef& ref : *refs)
@@ -48,10 +49,10 @@ void RepoSection::appendBranches(std::vector<RepoRow>& rows, const GitRepo& repo
     if (folded) return;
 
     const auto byName = refsByName(*refs);
-    const std::string defaultBranch = model_->git().defaultBranch(repo.id);
+    const std::string defaultBranch = areas_.git.defaultBranch(repo.id);
     const std::optional<std::string> current = currentBranch(repo.id);
     const std::vector<std::string> starred = starredBranches(repo.id);
-    const auto holders = worktreesByBranch(model_->git().repoWorktrees(repo.id));
+    const auto holders = worktreesByBranch(areas_.git.repoWorktrees(repo.id));
     const std::vector<std::string> shown = BranchList::order(names, starred, current, kBranchLimit);
     std::set<std::string> placed;
     for (const std::string& name : shown) {
@@ -140,7 +141,7 @@ QString RepoSection::branchHelp(const GitRepo& repo, const GitRef& branch, const
 }
 
 std::optional<std::pair<QString, QString>> RepoSection::branchAction(const GitRepo& repo, const GitRef& branch) const {
-    if (!model_ || !model_->allowsGitWrites()) return std::nullopt;
+    if (!live_ || !allowsGitWrites()) return std::nullopt;
     if (currentBranch(repo.id) == branch.name) return std::nullopt;
     const auto held = holder(repo.id, branch.name);
     const QString name = repoBranchesQ(branch.name);
@@ -157,14 +158,14 @@ std::optional<std::pair<QString, QString>> RepoSection::branchAction(const GitRe
 }
 
 void RepoSection::openBranch(const std::string& repoId, const std::string& branch, bool alt) {
-    if (!model_) return;
-    const std::string defaultBranch = model_->git().defaultBranch(repoId);
+    if (!live_) return;
+    const std::string defaultBranch = areas_.git.defaultBranch(repoId);
     if (!alt) {
-        model_->git().openLogCard(repoId, branch, std::nullopt, std::nullopt, std::nullopt);
+        areas_.git.openLogCard(repoId, branch, std::nullopt, std::nullopt, std::nullopt);
     } else if (branch != defaultBranch) {
-        model_->openers().openDiffCard(repoId, defaultBranch, branch, std::nullopt);
-    } else if (model_->allowsGitWrites()) {
-        model_->gitSteps().runner().openChanges(model_->git().activeCheckout(repoId));
+        areas_.cards.openers().openDiffCard(repoId, defaultBranch, branch, std::nullopt);
+    } else if (allowsGitWrites()) {
+        areas_.steps.runner().openChanges(areas_.git.activeCheckout(repoId));
     }
 }
 

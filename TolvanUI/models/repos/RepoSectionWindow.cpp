@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/git/steps/WorktreeActions.h"
 #include "TolvanUI/models/repos/AgentSignals.h"
@@ -17,28 +16,29 @@ namespace {
 
 // Free coroutines, so their frames hold copies of what they need and not a
 // hook's captures, which a later setHooks may drop while they wait.
-QCoro::Task<> repoSectionSaveStars(QPointer<AppModel> weak, std::vector<std::string> list, std::string repo) {
-    if (weak) co_await weak->gitRepos().stars().saveStarredBranches(std::move(list), std::move(repo));
+QCoro::Task<> repoSectionSaveStars(QPointer<GitRepos> weak, std::vector<std::string> list, std::string repo) {
+    if (weak) co_await weak->stars().saveStarredBranches(std::move(list), std::move(repo));
 }
 
-QCoro::Task<> repoSectionSetStar(QPointer<AppModel> weak, bool star, std::string branch, std::string repo) {
-    if (weak) co_await weak->gitRepos().stars().setStar(std::move(branch), std::move(repo), star);
+QCoro::Task<> repoSectionSetStar(QPointer<GitRepos> weak, bool star, std::string branch, std::string repo) {
+    if (weak) co_await weak->stars().setStar(std::move(branch), std::move(repo), star);
 }
 
-QCoro::Task<> repoSectionMakeWorktree(QPointer<AppModel> weak, std::string repo, std::string branch) {
-    if (weak) co_await weak->gitSteps().worktrees().makeWorktree(std::move(repo), std::move(branch), false, std::nullopt);
+QCoro::Task<> repoSectionMakeWorktree(QPointer<GitSteps> weak, std::string repo, std::string branch) {
+    if (weak) co_await weak->worktrees().makeWorktree(std::move(repo), std::move(branch), false, std::nullopt);
 }
 
-QCoro::Task<> repoSectionLoadDrivers(QPointer<AppModel> weak, GitRepo repo) {
-    if (weak) co_await weak->gitRepos().trust().loadDrivers(std::move(repo));
+QCoro::Task<> repoSectionLoadDrivers(QPointer<GitRepos> weak, GitRepo repo) {
+    if (weak) co_await weak->trust().loadDrivers(std::move(repo));
 }
 
 }  // namespace
 
-void RepoSectionWindow::fillHooks(RepoSectionHooks& hooks, AppModel& model) {
-    QPointer<AppModel> weak(&model);
+void RepoSectionWindow::fillHooks(RepoSectionHooks& hooks, GitRepos& repos, GitSteps& steps) {
+    QPointer<GitRepos> weak(&repos);
+    QPointer<GitSteps> weakSteps(&steps);
     hooks.starredBranches = [weak](const std::string& repo) {
-        return weak ? weak->gitRepos().stars().starredBranches(repo) : std::vector<std::string>{};
+        return weak ? weak->stars().starredBranches(repo) : std::vector<std::string>{};
     };
     hooks.setStarredBranches = [weak](std::vector<std::string> list, std::string repo) {
         return repoSectionSaveStars(weak, std::move(list), std::move(repo));
@@ -47,50 +47,52 @@ void RepoSectionWindow::fillHooks(RepoSectionHooks& hooks, AppModel& model) {
         return repoSectionSetStar(weak, star, std::move(branch), std::move(repo));
     };
     hooks.askRemoveRepository = [weak](const GitRepo& repo) {
-        if (weak) weak->gitRepos().stars().askRemoveRepo(repo);
+        if (weak) weak->stars().askRemoveRepo(repo);
     };
     hooks.reviewWorktree = [weak](const GitWorktree& worktree) {
-        if (weak) weak->gitRepos().agents().reviewWorktree(worktree);
+        if (weak) weak->agents().reviewWorktree(worktree);
     };
-    hooks.makeWorktree = [weak](std::string repo, std::string branch) {
-        return repoSectionMakeWorktree(weak, std::move(repo), std::move(branch));
+    hooks.makeWorktree = [weakSteps](std::string repo, std::string branch) {
+        return repoSectionMakeWorktree(weakSteps, std::move(repo), std::move(branch));
     };
     hooks.loadDrivers = [weak](GitRepo repo) { return repoSectionLoadDrivers(weak, std::move(repo)); };
     hooks.hintLocalDrivers = [weak](const std::string& checkout) {
-        if (weak) weak->gitRepos().trust().hintDrivers(checkout);
+        if (weak) weak->trust().hintDrivers(checkout);
     };
 }
 
-AgentSignalCalls RepoSectionWindow::agentCalls(AppModel& model) {
-    QPointer<AppModel> weak(&model);
+AgentSignalCalls RepoSectionWindow::agentCalls(GitRepos& repos, GitSteps& steps, Workspace& workspace) {
+    QPointer<GitRepos> weak(&repos);
+    QPointer<GitSteps> weakSteps(&steps);
+    QPointer<Workspace> weakWorkspace(&workspace);
     AgentSignalCalls calls;
     calls.hasUnseenSignal = [weak](const GitWorktree& worktree) {
-        return weak && weak->gitRepos().agents().hasUnseenSignal(worktree);
+        return weak && weak->agents().hasUnseenSignal(worktree);
     };
     calls.agentQueueOrder = [weak](const GitWorktree& a, const GitWorktree& b, Timestamp now) {
-        return weak && weak->gitRepos().agents().agentQueueOrder(a, b, now);
+        return weak && weak->agents().agentQueueOrder(a, b, now);
     };
     calls.reviewWorktree = [weak](const GitWorktree& worktree) {
-        if (weak) weak->gitRepos().agents().reviewWorktree(worktree);
+        if (weak) weak->agents().reviewWorktree(worktree);
     };
     calls.reviewProgress = [weak](const GitWorktree& worktree) -> std::optional<ReviewProgress> {
         if (!weak) return std::nullopt;
-        const auto progress = weak->gitRepos().agents().reviewProgress(worktree);
+        const auto progress = weak->agents().reviewProgress(worktree);
         if (!progress) return std::nullopt;
         return ReviewProgress{progress->first, progress->second};
     };
-    calls.offerIgnoredFiles = [weak](const GitWorktree& worktree) {
-        if (!weak) return;
-        auto body = [weak, worktree](CancelToken) -> QCoro::Task<> {
-            if (weak) co_await weak->gitSteps().worktrees().offerIgnoredFiles(worktree);
+    calls.offerIgnoredFiles = [weakSteps](const GitWorktree& worktree) {
+        if (!weakSteps) return;
+        auto body = [weakSteps, worktree](CancelToken) -> QCoro::Task<> {
+            if (weakSteps) co_await weakSteps->worktrees().offerIgnoredFiles(worktree);
         };
         TaskHandle<>::start(std::move(body));
     };
-    calls.watch = [weak](QObject* context, std::function<void()> changed) {
-        if (!weak) return;
-        QObject::connect(&weak->gitRepos().agents(), &AgentSignals::agentSeenChanged, context, changed);
+    calls.watch = [weak, weakWorkspace](QObject* context, std::function<void()> changed) {
+        if (!weak || !weakWorkspace) return;
+        QObject::connect(&weak->agents(), &AgentSignals::agentSeenChanged, context, changed);
         // A review card's viewed marks live with the workspace's cards.
-        QObject::connect(&weak->workspace(), &Workspace::cardsChanged, context, changed);
+        QObject::connect(weakWorkspace.data(), &Workspace::cardsChanged, context, changed);
     };
     return calls;
 }

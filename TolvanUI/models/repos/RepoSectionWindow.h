@@ -1,23 +1,26 @@
 #pragma once
-// The window model's own operations behind the repository section's seams:
+// The window's own operations behind the repository section's seams:
 // the stars and repository removal, worktree review and making, the
 // repository's filters, and the agents' signals. The section and the agent
 // rows take these as plain callbacks so their tests can stand in for them;
-// a window fills them here. Each holds the model weakly. GUI thread only.
+// a window fills them here from its areas. Each holds those weakly. GUI
+// thread only.
 
 #include "TolvanUI/models/repos/AgentSignalCalls.h"
 #include "TolvanUI/models/repos/RepoSectionHooks.h"
 
 namespace tolvan::ui {
 
-class AppModel;
+class GitRepos;
+class GitSteps;
+class Workspace;
 
 namespace RepoSectionWindow {
 
 // Fills the model's hooks into `hooks`, keeping the ones already set (the
 // clipboard, the file manager, the palette, the stash actions).
-void fillHooks(RepoSectionHooks& hooks, AppModel& model);
-AgentSignalCalls agentCalls(AppModel& model);
+void fillHooks(RepoSectionHooks& hooks, GitRepos& repos, GitSteps& steps);
+AgentSignalCalls agentCalls(GitRepos& repos, GitSteps& steps, Workspace& workspace);
 
 }  // namespace RepoSectionWindow
 }  // namespace tolvan::ui

@@ -8,14 +8,14 @@
 #include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/git/GitConfigEntry.h"
 #include "TolvanCore/git/GitLocalDrivers.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/CardLookup.h"
+#include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -28,19 +28,22 @@ bool repoTrustIsBidiControl(char32_t c) {
 
 }  // namespace
 
-RepoTrust::RepoTrust(AppModel& app, QObject* parent) : QObject(parent), app_(app) {}
+RepoTrust::RepoTrust(ClientCalls calls, Reporter& reporter, ProjectList& projects, GitState& git,
+                     GitQuestions& questions, CardLookup& cards, QObject* parent)
+    : QObject(parent), calls_(std::move(calls)), reporter_(reporter), projects_(projects), git_(git),
+      questions_(questions), cards_(cards) {}
 
 void RepoTrust::hintDrivers(const std::string& checkout) {
     const std::string repoId = GitState::repoIdOf(checkout);
-    const std::optional<GitStatus> status = app_.git().repoStatus(checkout);
+    const std::optional<GitStatus> status = git_.repoStatus(checkout);
     if (!status || status->localDriversOff != true || status->entries.empty()) return;
     if (driversHinted_.contains(repoId)) return;
-    const std::optional<GitRepo> repo = app_.git().repo(repoId);
+    const std::optional<GitRepo> repo = git_.repo(repoId);
     if (!repo) return;
     driversHinted_.insert(repoId);
     const std::string message = repo->name + kHintSuffix;
-    app_.banners().setBanner(QString::fromStdString(message));
-    if (!app_.projectList().ownBox()) return;
+    reporter_.setBanner(QString::fromStdString(message));
+    if (!projects_.ownBox()) return;
     QPointer<RepoTrust> self(this);
     auto run = [self, record = *repo] {
         auto body = [self, record](CancelToken) -> QCoro::Task<> {
@@ -48,66 +51,66 @@ void RepoTrust::hintDrivers(const std::string& checkout) {
         };
         TaskHandle<>::start(std::move(body));
     };
-    app_.banners().setBannerAction(BannerAction{message, kHintButton, std::move(run)});
+    reporter_.setBannerAction(BannerAction{message, kHintButton, std::move(run)});
 }
 
 QCoro::Task<> RepoTrust::loadDrivers(GitRepo repo) {
     QPointer<RepoTrust> self(this);
     auto request = [id = repo.id](TolvanClient& c) { return c.drivers(id); };
-    auto answer = co_await app_.calls().run(std::move(request));
+    auto answer = co_await calls_.run(std::move(request));
     if (!self) co_return;
     if (!answer) {
-        app_.banners().report(answer.error(), repo.id);
+        reporter_.report(answer.error(), repo.id);
         co_return;
     }
     if (answer->drivers.empty()) {
-        app_.banners().setBanner(QString::fromStdString(repo.name + kNoDriversSuffix));
+        reporter_.setBanner(QString::fromStdString(repo.name + kNoDriversSuffix));
         co_return;
     }
-    app_.gitSteps().questions().setTrustQuestion(TrustQuestion{std::move(repo), std::move(*answer)});
+    questions_.setTrustQuestion(TrustQuestion{std::move(repo), std::move(*answer)});
 }
 
 QCoro::Task<> RepoTrust::setTrust(GitRepo repo, std::optional<std::string> fingerprint, bool trusted) {
     QPointer<RepoTrust> self(this);
-    app_.gitSteps().questions().setTrustQuestion(std::nullopt);
+    questions_.setTrustQuestion(std::nullopt);
     auto request = [id = repo.id, trusted, fingerprint](TolvanClient& c) { return c.setTrust(id, trusted, fingerprint); };
-    auto answer = co_await app_.calls().run(std::move(request));
+    auto answer = co_await calls_.run(std::move(request));
     if (!self) co_return;
     if (!answer) {
         if (answer.error().code == conflictCode) {
             // The filters changed since the question showed them: ask again.
-            app_.banners().setBanner(QString::fromStdString(answer.error().sentence()));
+            reporter_.setBanner(QString::fromStdString(answer.error().sentence()));
             co_await loadDrivers(std::move(repo));
         } else {
-            app_.banners().report(answer.error(), repo.id);
+            reporter_.report(answer.error(), repo.id);
         }
         co_return;
     }
-    std::vector<GitRepo> all = app_.projectList().allRepos();
+    std::vector<GitRepo> all = projects_.allRepos();
     for (GitRepo& known : all) {
         if (known.id != answer->id) continue;
         known = *answer;
-        app_.projectList().setAllRepos(std::move(all));
+        projects_.setAllRepos(std::move(all));
         break;
     }
-    app_.banners().setBanner(QString::fromStdString(repo.name + (trusted ? kTrustedSuffix : kUntrustedSuffix)));
+    reporter_.setBanner(QString::fromStdString(repo.name + (trusted ? kTrustedSuffix : kUntrustedSuffix)));
 
     std::vector<std::string> checkouts;
-    for (const GitWorktree& w : app_.git().repoWorktrees(repo.id)) checkouts.push_back(w.id);
+    for (const GitWorktree& w : git_.repoWorktrees(repo.id)) checkouts.push_back(w.id);
     checkouts.push_back(repo.id);
     for (const std::string& checkout : checkouts) {
         // Checkouts never loaded stay so.
-        if (!app_.git().repoStatus(checkout)) continue;
-        if (!app_.git().gitMissing()) {
-            co_await app_.git().loadStatus(checkout, true);
+        if (!git_.repoStatus(checkout)) continue;
+        if (!git_.gitMissing()) {
+            co_await git_.loadStatus(checkout, true);
             if (!self) co_return;
         }
-        for (const auto& card : app_.workspace().cards()) {
+        for (const auto& card : cards_.workspace().cards()) {
             auto* fed = dynamic_cast<GitFedCard*>(&card->model());
             if (!fed || fed->gitCardKind() != GitFedCard::Kind::Diff || fed->gitCheckout() != checkout ||
                 !fed->wasLoaded())
                 continue;
-            auto reloading = app_.git().loadGitCard(QPointer<CardModel>(&card->model()));
+            auto reloading = git_.loadGitCard(QPointer<CardModel>(&card->model()));
         }
     }
 }

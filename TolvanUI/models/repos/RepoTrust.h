@@ -15,6 +15,7 @@
 #include <QString>
 
 #include "TolvanCore/git/GitRepo.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
 
 namespace tolvan {
 struct GitConfigEntry;
@@ -22,7 +23,11 @@ struct GitConfigEntry;
 
 namespace tolvan::ui {
 
-class AppModel;
+class CardLookup;
+class GitQuestions;
+class GitState;
+class ProjectList;
+class Reporter;
 
 class RepoTrust : public QObject {
     Q_OBJECT
@@ -34,7 +39,8 @@ public:
     static constexpr const char* kTrustedSuffix = "'s own filters run on reads now, until they change.";
     static constexpr const char* kUntrustedSuffix = "'s own filters are off on reads again.";
 
-    explicit RepoTrust(AppModel& app, QObject* parent = nullptr);
+    RepoTrust(ClientCalls calls, Reporter& reporter, ProjectList& projects, GitState& git, GitQuestions& questions,
+              CardLookup& cards, QObject* parent = nullptr);
 
     // Points out the filters of the checkout's repository once, when its
     // status was read without them and shows changes; on this computer the
@@ -60,7 +66,12 @@ public:
     static QString plainText(const QString& text);
 
 private:
-    AppModel& app_;
+    ClientCalls calls_;
+    Reporter& reporter_;
+    ProjectList& projects_;
+    GitState& git_;
+    GitQuestions& questions_;
+    CardLookup& cards_;
     std::set<std::string> driversHinted_;  // only grows
 };
 

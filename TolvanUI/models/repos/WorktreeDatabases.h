@@ -6,6 +6,7 @@
 // computer the .env connection (password included) to add under a free id.
 // Nothing is stored on the box until the sheet saves. GUI thread only.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/workspace/WorktreeDB.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
 
 namespace tolvan {
 struct GitWorktree;
@@ -21,12 +23,16 @@ struct GitWorktree;
 
 namespace tolvan::ui {
 
-class AppModel;
+class GitState;
+class ProjectList;
+class Reporter;
 
 class WorktreeDatabases : public QObject {
     Q_OBJECT
 public:
-    explicit WorktreeDatabases(AppModel& app, QObject* parent = nullptr);
+    // `showConnections` brings up the sidebar on its database tab.
+    WorktreeDatabases(ClientCalls calls, Reporter& reporter, ProjectList& projects, GitState& git,
+                      std::function<void()> showConnections, QObject* parent = nullptr);
 
     // The saved connection the worktree's database names; none when it names
     // none or one that is no longer saved.
@@ -48,7 +54,11 @@ public:
     void showConnectionInSidebar(const std::string& connectionId);
 
 private:
-    AppModel& app_;
+    ClientCalls calls_;
+    Reporter& reporter_;
+    ProjectList& projects_;
+    GitState& git_;
+    std::function<void()> showConnections_;
 };
 
 }  // namespace tolvan::ui

@@ -15,7 +15,9 @@
 
 namespace tolvan::ui {
 
-class AppModel;
+class GitState;
+class ProjectScope;
+class WorktreeDatabases;
 
 struct WorktreeLookups {
     std::optional<DBConnection> connection;
@@ -24,9 +26,10 @@ struct WorktreeLookups {
     std::optional<ReviewProgress> progress;
     bool unseen = false;
 
-    static WorktreeLookups of(const AppModel& model, const AgentSignalCalls& calls, const GitWorktree& worktree);
+    static WorktreeLookups of(const WorktreeDatabases& databases, const ProjectScope& scope, const GitState& git,
+                              const AgentSignalCalls& calls, const GitWorktree& worktree);
     // The worktree's base, else its repository's default branch.
-    static std::string reviewBaseOf(const AppModel& model, const GitWorktree& worktree);
+    static std::string reviewBaseOf(const GitState& git, const GitWorktree& worktree);
 };
 
 }  // namespace tolvan::ui

@@ -86,7 +86,8 @@ bool RepoSectionView::eventFilter(QObject* watched, QEvent* event) {
 RepoSectionView* RepoSectionView::standard(SidebarFrame& frame, SystemActions& system, WindowPanels& panels,
                                            QWidget* parent, RepoSectionViews views) {
     AppModel& model = *frame.model();
-    auto* section = new RepoSection(model);
+    auto* section = new RepoSection({model.git(), model.gitSteps(), model.projectList(), model.sidebar(), model.reporter(),
+                                     model.cardLookup(), model.clock(), model.prefs()});
     RepoSectionHooks hooks;
     SystemActions* actions = &system;
     hooks.copyText = [actions](const QString& text) { actions->copyText(text); };
@@ -97,7 +98,7 @@ RepoSectionView* RepoSectionView::standard(SidebarFrame& frame, SystemActions& s
         palette->openPalette(seed);
         palette->setPaletteScope(scope);
     };
-    RepoSectionWindow::fillHooks(hooks, model);
+    RepoSectionWindow::fillHooks(hooks, model.gitRepos(), model.gitSteps());
     QPointer<AppModel> weak(&model);
     hooks.stashActions = [weak](const std::string&, const GitStash& stash) {
         return weak ? StashActions::items(stash, weak->projectList().ownBox()) : std::vector<MenuItemData>{};
@@ -106,7 +107,9 @@ RepoSectionView* RepoSectionView::standard(SidebarFrame& frame, SystemActions& s
         if (weak) StashActionsMenu::choose(*weak, checkout, stash, id, GitDialogAnswers::of(*weak).runStashAction);
     };
     section->setHooks(std::move(hooks));
-    views = withWorktreeRows(std::move(views), WorktreeRowsContext{model, system, RepoSectionWindow::agentCalls(model)});
+    views = withWorktreeRows(
+        std::move(views),
+        WorktreeRowsContext{model, system, RepoSectionWindow::agentCalls(model.gitRepos(), model.gitSteps(), model.workspace())});
     if (!views.branchLine) {
         views.branchLine = [](AppModel& owner, const std::string& repoId, QWidget* into) -> QWidget* {
             const auto repo = owner.git().repo(repoId);

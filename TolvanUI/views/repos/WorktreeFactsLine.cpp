@@ -74,7 +74,9 @@ void WorktreeFactsLine::refresh() {
     const auto worktree = model_ ? model_->git().worktree(checkout_) : std::nullopt;
     if (worktree && !worktree->isMain) {
         const WorktreeLookups lookups =
-            WorktreeLookups::of(*model_, RepoSectionWindow::agentCalls(*model_), *worktree);
+            WorktreeLookups::of(model_->gitRepos().databases(), model_->scope(), model_->git(),
+                                RepoSectionWindow::agentCalls(model_->gitRepos(), model_->gitSteps(), model_->workspace()),
+                                *worktree);
         const Timestamp now = factsLineNow(*model_);
         groups_ = WorktreeFacts::runs(*worktree, lookups, now);
         if (!groups_.empty()) {

@@ -77,7 +77,10 @@ WorktreeRowView::WorktreeRowView(const WorktreeRowsContext& context, GitWorktree
                                   changed);
     setFixedHeight(look_.height());
     setToolTip(plainToolTip(
-        WorktreeFacts::helpLines(worktree_, WorktreeLookups::of(model, context_.calls, worktree_), status, active, now)
+        WorktreeFacts::helpLines(worktree_,
+                                 WorktreeLookups::of(model.gitRepos().databases(), model.scope(), model.git(),
+                                                     context_.calls, worktree_),
+                                 status, active, now)
             .join(QLatin1Char('\n'))));
     setAccessibleName(look_.title);
 
@@ -231,7 +234,7 @@ void WorktreeRowView::fillMenu(QMenu& menu) {
     facts.gitWritesAllowed = model.allowsGitWrites();
     facts.ownBox = model.projectList().ownBox();
     facts.canAddConnection = model.gitRepos().databases().canOfferEnvConnection(worktree_);
-    facts.reviewBase = WorktreeLookups::reviewBaseOf(model, worktree_);
+    facts.reviewBase = WorktreeLookups::reviewBaseOf(model.git(), worktree_);
     QPointer<AppModel> weak(&model);
     for (const WorktreeMenuEntry& entry : WorktreeMenu::entries(worktree_, facts)) {
         if (entry.item == Item::Divider) {

@@ -59,6 +59,11 @@ GitStatus repoTestStatus(std::string branch, int unstaged, int untracked, int st
     return s;
 }
 
+RepoSection::Areas repoSectionAreas(AppModel& model) {
+    return {model.git(),      model.gitSteps(),   model.projectList(), model.sidebar(),
+            model.reporter(), model.cardLookup(), model.clock(),       model.prefs()};
+}
+
 // A window on its own box with the repository "shop" whose loads answer
 // the given state; the section is built after them.
 struct RepoWindow {
@@ -77,7 +82,7 @@ struct RepoWindow {
         h.client->answerAlways("worktrees", worktrees);
         h.client->answerAlways("status", status);
         h.client->answerAlways("stashes", stashes);
-        section = std::make_unique<RepoSection>(*model);
+        section = std::make_unique<RepoSection>(repoSectionAreas(*model));
         RepoSectionHooks hooks;
         hooks.starredBranches = [this](const std::string& repo) {
             const auto it = stars.find(repo);
@@ -165,7 +170,7 @@ TEST(RepoSection, FoldingTheRepositoryAndTheGroups) {
     EXPECT_EQ(w.kinds(), (Keys{"r:shop", "g:b:shop"}));
     EXPECT_EQ(w.row("g:b:shop").trailing, "2");
     // The flag is the program's: a second section folds alike.
-    RepoSection other(*w.model);
+    RepoSection other(repoSectionAreas(*w.model));
     other.refresh();
     EXPECT_TRUE(other.branchesFolded());
 }

@@ -72,7 +72,8 @@ struct RepoView {
         h.client->answerAlways("stashes",
                                std::vector<GitStash>{GitStash{0, "On feature: try the cache", "2026-12-18T09:00:00Z", "abc"},
                                                      GitStash{1, "WIP on main: 1234567 fix", "2026-11-01T09:00:00Z", "def"}});
-        auto* made = new RepoSection(*model);
+        auto* made = new RepoSection({model->git(), model->gitSteps(), model->projectList(), model->sidebar(),
+                                      model->reporter(), model->cardLookup(), model->clock(), model->prefs()});
         RepoSectionHooks hooks;
         hooks.starredBranches = [this](const std::string& repo) {
             const auto it = stars.find(repo);

@@ -85,7 +85,8 @@ struct WorktreeScreen {
         };
     }
     void show(int width = 300) {
-        section = new RepoSection(*model);
+        section = new RepoSection({model->git(), model->gitSteps(), model->projectList(), model->sidebar(),
+                                   model->reporter(), model->cardLookup(), model->clock(), model->prefs()});
         RepoSectionHooks hooks;
         SystemActions* actions = &system;
         hooks.copyText = [actions](const QString& text) { actions->copyText(text); };
