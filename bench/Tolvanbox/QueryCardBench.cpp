@@ -144,7 +144,7 @@ bool runToFirstRows(QueryBench::Open& o, bool byKey, const QElapsedTimer& clock,
         if (pageMs < 0 && o.model->pages().grid().rowCount() > 0) pageMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     });
     if (byKey) QTest::keyClick(o.view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
-    else o.running.emplace(o.model->runStatement(QueryCardModel::kMaxRowCap));
+    else o.running.emplace(o.model->runs().runStatement(QueryCardModel::kMaxRowCap));
     const bool shown = waitFor([&] { return gridShown(o); });
     QObject::disconnect(watch);
     return shown;

@@ -48,14 +48,14 @@ TEST(QueryCardEndToEnd, RunsPagesToTheEndThenPreviewsAndAppliesAnUpdateOnASQLite
     model.setDialectOf([](const std::string&) { return SQLDialect::sqlite; });
     model.setKindOf([](const std::string&) { return std::optional(DBKind::sqlite()); });
 
-    auto running = model.runStatement();
+    auto running = model.runs().runStatement();
     ASSERT_TRUE(queryEventually([&] { return !model.isRunning() && model.result().state(); }));
     ASSERT_FALSE(model.result().error()) << model.result().error()->message;
     ASSERT_TRUE(model.result().state()->complete());
     // On a preview-first connection every run is previewed; a SELECT wrote
     // nothing, so it shows as the read it was, with nothing to apply.
     EXPECT_EQ(model.result().ranAs(), QueryCardModel::RanAs::Read);
-    EXPECT_FALSE(model.canApply());
+    EXPECT_FALSE(model.runs().canApply());
     EXPECT_EQ(model.pages().grid().rowCount(), 500);
     EXPECT_EQ(model.result().bufferedRows(), 1234);
 
@@ -76,13 +76,13 @@ TEST(QueryCardEndToEnd, RunsPagesToTheEndThenPreviewsAndAppliesAnUpdateOnASQLite
     // The UPDATE is previewed: the box runs it and rolls it back.
     model.setSql(QStringLiteral("update items set name = 'renamed' where id <= 3"));
     model.setSelection({0, 0});
-    auto previewing = model.runStatement();
+    auto previewing = model.runs().runStatement();
     ASSERT_TRUE(queryEventually([&] { return !model.isRunning() && model.result().state(); }));
     ASSERT_FALSE(model.result().error()) << model.result().error()->message;
     EXPECT_EQ(model.result().ranAs(), QueryCardModel::RanAs::Preview);
-    ASSERT_TRUE(model.pending());
-    EXPECT_TRUE(model.pending()->preview.wrote);
-    EXPECT_EQ(model.pending()->preview.rows, 3);
+    ASSERT_TRUE(model.runs().pending());
+    EXPECT_TRUE(model.runs().pending()->preview.wrote);
+    EXPECT_EQ(model.runs().pending()->preview.rows, 3);
     EXPECT_TRUE(model.statusLine().startsWith(QStringLiteral("Would update 3 rows · ")))
         << model.statusLine().toStdString();
     EXPECT_TRUE(model.statusLine().contains(QStringLiteral(" · rolled back · previewed in ")));
@@ -92,13 +92,13 @@ TEST(QueryCardEndToEnd, RunsPagesToTheEndThenPreviewsAndAppliesAnUpdateOnASQLite
     EXPECT_THROW(client->resultPage(selected, 0, 1), APIError);
 
     // The same statement again applies the preview.
-    ASSERT_TRUE(model.canApply());
-    auto applying = model.runStatement();
+    ASSERT_TRUE(model.runs().canApply());
+    auto applying = model.runs().runStatement();
     ASSERT_TRUE(queryEventually([&] { return !model.isRunning() && model.result().state(); }));
     ASSERT_FALSE(model.result().error()) << model.result().error()->message;
     ASSERT_TRUE(model.result().state()->complete());
     EXPECT_EQ(model.result().ranAs(), QueryCardModel::RanAs::Write);
-    EXPECT_FALSE(model.pending());
+    EXPECT_FALSE(model.runs().pending());
     EXPECT_EQ(tolvan::testing::firstCell(*client, "shop", "select count(*) from items where name = 'renamed'"),
               std::string("3"));
     EXPECT_TRUE(model.statusLine().startsWith(QStringLiteral("3 rows updated · "))) << model.statusLine().toStdString();
@@ -133,7 +133,7 @@ TEST(QueryCardEndToEnd, ExportsTheWholeResultToACSVFileOnASQLiteFile) {
                          QStringLiteral("select id, name from items order by id"));
     model.setDialectOf([](const std::string&) { return SQLDialect::sqlite; });
     model.setKindOf([](const std::string&) { return std::optional(DBKind::sqlite()); });
-    auto running = model.runStatement();
+    auto running = model.runs().runStatement();
     ASSERT_TRUE(queryEventually([&] { return !model.isRunning() && model.result().state(); }));
     ASSERT_FALSE(model.result().error()) << model.result().error()->message;
     ASSERT_EQ(model.pages().grid().rowCount(), 500);
@@ -191,7 +191,7 @@ TEST(QueryCardEndToEnd, ExplainsASelectWithTimingsAndAnUpdateWithoutRunningItOnP
     QueryCardModel model(ClientCalls(client, std::make_shared<ThreadPoolExecutor>(4)), clock, "pg",
                          QStringLiteral("-- all of them\nselect * from tv_explained order by name"));
     model.setAccessOf([](const std::string&) { return DBAccess::Direct; });
-    auto explaining = model.explainStatement();
+    auto explaining = model.runs().explainStatement();
     ASSERT_TRUE(queryEventually([&] { return !model.explain().running(); }));
     ASSERT_FALSE(model.explain().error()) << model.explain().error()->message;
     ASSERT_TRUE(model.explain().plan());
@@ -202,7 +202,7 @@ TEST(QueryCardEndToEnd, ExplainsASelectWithTimingsAndAnUpdateWithoutRunningItOnP
 
     // An UPDATE is planned, never run, even on a connection that writes directly.
     model.setSql(QStringLiteral("update tv_explained set name = 'renamed'"));
-    auto planning = model.explainStatement();
+    auto planning = model.runs().explainStatement();
     ASSERT_TRUE(queryEventually([&] { return !model.explain().running(); }));
     ASSERT_FALSE(model.explain().error()) << model.explain().error()->message;
     ASSERT_TRUE(model.explain().plan());
@@ -215,7 +215,7 @@ TEST(QueryCardEndToEnd, ExplainsASelectWithTimingsAndAnUpdateWithoutRunningItOnP
     // A WITH is analysed, so it runs; its writing part is refused, since an
     // explain is sent without a write and the box runs it read-only.
     model.setSql(QStringLiteral("with w as (update tv_explained set name = 'renamed' returning id) select * from w"));
-    auto writing = model.explainStatement();
+    auto writing = model.runs().explainStatement();
     ASSERT_TRUE(queryEventually([&] { return !model.explain().running(); }));
     ASSERT_TRUE(model.explain().error());
     EXPECT_NE(model.explain().error()->message.find("read-only"), std::string::npos)

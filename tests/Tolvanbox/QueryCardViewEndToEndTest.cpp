@@ -103,14 +103,14 @@ TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFi
     QTest::keyClicks(view->editor()->textView(), QStringLiteral("update items set name = 'renamed' where id <= 3"));
     EXPECT_EQ(view->runButton()->title(), QStringLiteral("Preview"));
     QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(eventually([&] { return model->pending().has_value() && !model->isRunning(); }));
+    ASSERT_TRUE(eventually([&] { return model->runs().pending().has_value() && !model->isRunning(); }));
     EXPECT_TRUE(view->bars()->previewRow()->isVisible());
     EXPECT_EQ(view->bars()->previewSentence()->text(), QStringLiteral("Would update 3 rows"));
     EXPECT_EQ(tolvan::testing::firstCell(*client, "shop", "select name from items where id = 2"),
               std::string("item 2"));
     ASSERT_TRUE(view->bars()->applyButton()->isEnabled());
     QTest::mouseClick(view->bars()->applyButton(), Qt::LeftButton);
-    ASSERT_TRUE(eventually([&] { return !model->pending() && !model->isRunning() && model->result().state(); }));
+    ASSERT_TRUE(eventually([&] { return !model->runs().pending() && !model->isRunning() && model->result().state(); }));
     ASSERT_FALSE(model->result().error()) << model->result().error()->message;
     EXPECT_EQ(model->result().ranAs(), QueryCardModel::RanAs::Write);
     EXPECT_EQ(tolvan::testing::firstCell(*client, "shop", "select name from items where id = 2"),

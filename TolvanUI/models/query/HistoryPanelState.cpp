@@ -136,7 +136,7 @@ void HistoryPanelState::applyChoice(QueryCardModel& card, const HistoryEntry& en
     if (!choice.run) return;
     QPointer<QueryCardModel> model(&card);
     auto body = [model, sql = choice.sql, params = choice.params](CancelToken) -> QCoro::Task<> {
-        if (model) co_await model->run(sql, params, std::nullopt, WriteRun{}, false);
+        if (model) co_await model->runs().run(sql, params, std::nullopt, WriteRun{}, false);
     };
     TaskHandle<>::start(std::move(body));
 }

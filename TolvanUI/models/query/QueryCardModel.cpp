@@ -1,11 +1,11 @@
 // The query card's fields and setters, its card, caret and staged-edit
-// faces, the statement under the caret, the release of its result, its notes
-// and the wiring of its editor and its pages. Runs live in
-// QueryCardModelRun.cpp, the completion of a result in
-// QueryCardModelIntake.cpp, re-runs and cancel in QueryCardModelPaging.cpp.
+// faces, the statement under the caret, the question over staged edits, the
+// status line, its notes and the wiring of its editor, its pages and its runs.
 #include "TolvanUI/models/query/QueryCardModel.h"
 
 #include <string_view>
+
+#include <QUuid>
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/db/DBSchema.h"
@@ -14,6 +14,8 @@
 #include "TolvanUI/models/cards/CardText.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/query/QueryResultRelease.h"
+#include "TolvanUI/models/query/QueryStatusLine.h"
+#include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/runtime/Wakeup.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
@@ -44,7 +46,8 @@ QueryCardModel::QueryCardModel(ClientCalls calls, Clock& clock, std::string conn
       caret_(new EditorCaret(this)),
       paging_(std::make_unique<QueryPaging>(calls_, clock, connectionId_, *result_, *editor_)),
       explain_(std::make_unique<QueryExplain>(calls_, clock, connectionId_, [this] { return dialect(); })),
-      export_(std::make_unique<QueryExport>(calls_, connectionId_, result_->ran())) {
+      export_(std::make_unique<QueryExport>(calls_, connectionId_, result_->ran())),
+      run_(std::make_unique<QueryRun>(calls_, clock, connectionId_, *result_, *paging_, *editor_, *explain_)) {
     // The close warning and the staged-edit faces read the editor.
     connect(editor_, &GridEditor::editsChanged, this, &CardModel::changed);
     connect(result_.get(), &QueryCardResult::changed, this, &QueryCardModel::resultChanged);
@@ -54,8 +57,11 @@ QueryCardModel::QueryCardModel(ClientCalls calls, Clock& clock, std::string conn
     connect(result_.get(), &QueryCardResult::runningChanged, this, &CardModel::changed);
     connect(paging_.get(), &QueryPaging::gridChanged, this, &QueryCardModel::gridChanged);
     connect(paging_.get(), &QueryPaging::watcherChanged, this, &QueryCardModel::watcherChanged);
+    connect(run_.get(), &QueryRun::askingChanged, this, &QueryCardModel::askingChanged);
+    connect(run_.get(), &QueryRun::pendingChanged, this, &QueryCardModel::pendingChanged);
     wireEditor();
     wirePaging();
+    wireRun();
 }
 
 QueryCardModel::~QueryCardModel() {
@@ -80,10 +86,28 @@ void QueryCardModel::wirePaging() {
         return askBefore(what, std::move(again));
     };
     hooks.readAgain = [this](QueryRan again) {
-        return run(std::move(again.sql), std::move(again.params), again.maxRows, WriteRun{}, true);
+        return run_->run(std::move(again.sql), std::move(again.params), again.maxRows, WriteRun{}, true);
     };
-    hooks.completed = [this](const ResultPage& page) { completed(page); };
+    hooks.completed = [this](const ResultPage& page) { run_->completed(page); };
     paging_->setHooks(std::move(hooks));
+}
+
+void QueryCardModel::wireRun() {
+    QueryRun::Card card;
+    card.access = [this] { return access(); };
+    card.dialect = [this] { return dialect(); };
+    card.kind = [this] { return kindOf_(connectionId_); };
+    card.statement = [this] { return statementUnderCursor(); };
+    card.sql = [this] { return sql_; };
+    card.ranFrom = [this](QString sql) { setRanText(std::move(sql)); };
+    card.askFirst = [this](const QString& what, std::function<QCoro::Task<>()> again) {
+        return askBefore(what, std::move(again));
+    };
+    card.ran = [this](const std::string& sql) {
+        if (onRan_) onRan_(connectionId_, sql);
+    };
+    card.editable = [this](DBAccess access) { pointEditorAt(access); };
+    run_->setCard(std::move(card));
 }
 
 QCoro::Task<> QueryCardModel::saveThrough(QPointer<QueryCardModel> model) {
@@ -97,12 +121,6 @@ QCoro::Task<> QueryCardModel::saveThrough(QPointer<QueryCardModel> model) {
     hooks.reload = [] {};
     GridEditor& editor = *model->editor_;
     co_await editor.preview(model->paging_->grid(), model->calls_, model->connectionId_, std::move(hooks));
-}
-
-void QueryCardModel::releaseResult() {
-    if (result_->resultID()) releaseQueryResult(calls_, *result_->resultID());
-    paging_->stopWatching();
-    result_->setResultID(std::nullopt);
 }
 
 void QueryCardModel::teardown() {
@@ -171,16 +189,6 @@ bool QueryCardModel::apply(const CardBody& body) {
     return true;
 }
 
-void QueryCardModel::setAsking(std::optional<PlaceholderAsk> asking) {
-    // Announced on every set, so a repeated question shows again.
-    asking_ = std::move(asking);
-    Q_EMIT askingChanged();
-}
-
-void QueryCardModel::setPending(std::optional<Pending> pending) {
-    setIfChanged(this, pending_, std::move(pending), &QueryCardModel::pendingChanged);
-}
-
 void QueryCardModel::setCopyNote(std::optional<QString> note) {
     setIfChanged(this, copyNote_, std::move(note), &QueryCardModel::copyNoteChanged);
 }
@@ -215,7 +223,7 @@ void QueryCardModel::pointEditorAt(DBAccess access) {
 }
 
 void QueryCardModel::accessChanged(DBAccess access) {
-    setPending(std::nullopt);
+    run_->discardPreview();
     QPointer<QueryCardModel> weak(this);
     editor_->setAccess(access, [weak]() -> std::optional<GridEditor::Target> {
         // Only a complete result shown whole, and not a preview's, can be edited.
@@ -225,6 +233,28 @@ void QueryCardModel::accessChanged(DBAccess access) {
         const std::optional<DBSchema> schema = weak->schemaOf_(weak->connectionId_);
         return EditTarget::make(schema ? &*schema : nullptr, weak->dialect().family, weak->paging_->grid().columns);
     });
+}
+
+bool QueryCardModel::askFirst(const QString& what, std::function<QCoro::Task<>(QPointer<QueryCardModel>)> again) {
+    QPointer<QueryCardModel> weak(this);
+    return askBefore(what, [weak, again] { return again(weak); });
+}
+
+bool QueryCardModel::askBefore(const QString& what, std::function<QCoro::Task<>()> again) {
+    if (!hasStagedEdits()) return false;
+    editor_->setAsking(GridEditor::Ask{QUuid::createUuid(), what, std::move(again)});
+    return true;
+}
+
+QString QueryCardModel::statusLine() const {
+    QueryStatusLine::Inputs in;
+    in.tail = result_->tail() ? &*result_->tail() : nullptr;
+    in.state = result_->state() ? &*result_->state() : nullptr;
+    in.bufferedRows = result_->bufferedRows();
+    in.previewed = result_->ranAs() == RanAs::Preview;
+    in.gridHasColumns = !paging_->grid().columns.empty();
+    in.runKey = KeyText::command("sql.run");
+    return QueryStatusLine::text(in);
 }
 
 bool QueryCardModel::hasStagedEdits() const { return !editor_->edits().isEmpty(); }

@@ -46,6 +46,7 @@
 #include "TolvanUI/models/query/QueryExport.h"
 #include "TolvanUI/models/query/QueryPaging.h"
 #include "TolvanUI/models/query/QueryRan.h"
+#include "TolvanUI/models/query/QueryRun.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -82,15 +83,7 @@ public:
     using Ran = QueryRan;
 
     // The last write preview, while a second run may apply it.
-    struct Pending {
-        WritePreview preview;
-        std::string sql;  // as sent, placeholders rendered
-        Params params;
-        std::string tag;
-        std::int64_t durationMs = 0;
-        std::optional<std::string> source;  // the statement as typed when the preview ran
-        bool operator==(const Pending&) const = default;
-    };
+    using Pending = QueryRun::Pending;
 
     // Asks the editor to select `range`; a new id per request.
     struct SelectRequest {
@@ -100,7 +93,7 @@ public:
     };
 
     static constexpr std::int64_t kPageSize = QueryPaging::kPageSize;
-    static constexpr std::int64_t kMaxRowCap = 1'000'000;
+    static constexpr std::int64_t kMaxRowCap = QueryRun::kMaxRowCap;
     static constexpr int kMaxPageReads = QueryPaging::kMaxPageReads;
     static constexpr Clock::Duration kQuietRunningWait = QueryExplain::kQuietRunningWait;
     static constexpr Clock::Duration kNoteDuration{5000};
@@ -149,8 +142,6 @@ public:
     // The grid a previewed write's Apply writes into.
     const GridData& grid() const { return paging_->grid(); }
     const std::optional<QString>& copyNote() const { return copyNote_; }
-    const std::optional<PlaceholderAsk>& asking() const { return asking_; }
-    const std::optional<Pending>& pending() const { return pending_; }
     GridEditor& editor() const { return *editor_; }
 
     bool isRunning() const { return result_->isRunning(); }
@@ -159,36 +150,12 @@ public:
     // The statement of `sql` under the caret or selection, under the
     // connection's dialect; none in blank text between statements.
     std::optional<QString> statementUnderCursor() const;
-    // Lets go of the current result: the box's buffer is released by a task
-    // that holds only the client and the id; the watcher stops.
-    void releaseResult();
-
-    // Running (what the run key does): applies the pending preview when
-    // `canApply`, else runs the statement under the caret, asking for its
-    // placeholders' values first when it has any.
-    QCoro::Task<> runStatement(std::optional<std::int64_t> maxRows = std::nullopt);
+    // Running statements: the run key, placeholders, the preview and its
+    // apply, re-runs, cancel and the Explain button.
+    QueryRun& runs() const { return *run_; }
     // A card opened to run at once (distinct values) runs as the run key does.
-    QCoro::Task<> runStatementNow() override { return runStatement(); }
-    // The placeholder sheet's Run: renders the values on the box, then runs.
-    QCoro::Task<> runWithValues(PlaceholderAsk pending, std::map<std::string, std::string> values);
-    // The placeholder sheet's Cancel; a newer question is left alone.
-    void dropAsking(const Uuid& presented);
-    bool canApply() const;
-    QCoro::Task<> applyPreview();
-    // The preview bar's Discard: forgets the preview; nothing goes to the box.
-    void discardPreview() { setPending(std::nullopt); }
-    // The one road to the box's query call. `asRead` sends no write whatever
-    // the connection allows.
-    QCoro::Task<> run(std::string sql, Params params, std::optional<std::int64_t> maxRows,
-                      std::optional<WriteRun> write, bool asRead);
+    QCoro::Task<> runStatementNow() override { return run_->runStatement(); }
     QString statusLine() const;
-
-    // Re-runs that only read, and cancel.
-    QCoro::Task<> loadUpTo();
-    QCoro::Task<> runAgain();
-    void cancel();
-    // min(10 × max(buffered, 1), 1,000,000), without overflow.
-    static std::int64_t loadUpToCap(std::int64_t bufferedRows);
 
     // The connection's access changed: a preview made under the old one can
     // no longer be applied, and the grid is editable only for a complete
@@ -200,10 +167,7 @@ public:
     // new rows start at.
     std::int64_t savedNote(const GridWritten& written);
 
-    // Explain (PostgreSQL connections only): the plan of the statement under
-    // the caret, asking for its placeholders' values first; the plan and its
-    // runs are the explain part's.
-    QCoro::Task<> explainStatement();
+    // The plan of the last explain (PostgreSQL connections only).
     QueryExplain& explain() const { return *explain_; }
 
     // Export of the whole result of `ran` to a file.
@@ -258,16 +222,14 @@ Q_SIGNALS:
 private:
     void wireEditor();
     void wirePaging();
+    void wireRun();
     static QCoro::Task<> saveThrough(QPointer<QueryCardModel> model);
     // Asks before an action that would replace a grid with staged edits;
     // false when the action may go on now.
     bool askFirst(const QString& what, std::function<QCoro::Task<>(QPointer<QueryCardModel>)> again);
     bool askBefore(const QString& what, std::function<QCoro::Task<>()> again);
-    void completed(const ResultPage& page);
     // The edit target of the grid as it is now, for a writable access.
     void pointEditorAt(DBAccess access);
-    void setAsking(std::optional<PlaceholderAsk> asking);
-    void setPending(std::optional<Pending> pending);
     void setCopyNote(std::optional<QString> note);
     void setRanText(QString text);
 
@@ -279,9 +241,6 @@ private:
     SQLRange selection_;
     std::unique_ptr<QueryCardResult> result_;  // never replaced; the export reads what ran
     std::optional<QString> copyNote_;
-    std::optional<PlaceholderAsk> asking_;
-    std::optional<Pending> pending_;
-    std::optional<std::string> runSource_;
     std::optional<SelectRequest> selectRequest_;
     AccessOf accessOf_;
     DialectOf dialectOf_;
@@ -295,6 +254,7 @@ private:
     std::unique_ptr<QueryPaging> paging_;
     std::unique_ptr<QueryExplain> explain_;
     std::unique_ptr<QueryExport> export_;
+    std::unique_ptr<QueryRun> run_;
 };
 
 }  // namespace tolvan::ui

@@ -24,9 +24,9 @@ void QueryCardModel::switchConnection(const std::string& connectionId) {
             return querySwitchLater(weak, connectionId);
         }))
         return;
-    releaseResult();
+    run_->releaseResult();
     // A preview of the old connection can never be applied on the new one.
-    setPending(std::nullopt);
+    run_->discardPreview();
     editor_->reset(std::nullopt, DBAccess::ReadOnly);
     // A run, tail, first rows or explain of the old connection still on its
     // way is nobody's now; their results are released when they come.

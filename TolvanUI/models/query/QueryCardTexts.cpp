@@ -5,7 +5,7 @@
 #include <QLocale>
 
 #include "TolvanCore/sql/CommandTag.h"
-#include "TolvanUI/models/query/QueryCardModel.h"
+#include "TolvanUI/models/query/QueryRun.h"
 
 namespace tolvan::ui {
 
@@ -68,7 +68,7 @@ QString QueryCardTexts::stoppedText(std::int64_t bufferedRows) {
 }
 
 QString QueryCardTexts::loadUpToTitle(std::int64_t bufferedRows) {
-    return QStringLiteral("Load up to ") + count(QueryCardModel::loadUpToCap(bufferedRows));
+    return QStringLiteral("Load up to ") + count(QueryRun::loadUpToCap(bufferedRows));
 }
 
 QString QueryCardTexts::count(double value) {

@@ -195,7 +195,8 @@ QCoro::Task<std::expected<GridPage, APIError>> QueryPaging::fetchPage(GridRows::
         if (!self || !go) co_return std::unexpected(APIError("cancelled", "The card was closed."));
         // While it waited the grid may have scrolled on or shown another
         // result: a page no longer near the visible rows is not read.
-        const auto wanted = grid_.rows.missingRanges(paging_.visible.start, paging_.visible.end, GridData::kFetchMargin);
+        const auto wanted =
+            grid_.rows.missingRanges(paging_.visible.start, paging_.visible.end, GridData::kFetchMargin);
         const bool stillWanted = std::any_of(wanted.begin(), wanted.end(), [&range](const GridRows::Range& r) {
             return r.start == range.start && r.end == range.end;
         });

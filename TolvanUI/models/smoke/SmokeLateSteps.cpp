@@ -118,7 +118,7 @@ QCoro::Task<> SmokeWalk::sqliteQueryStep() {
     focus(card->id());
     QPointer<QueryCardModel> query = dynamic_cast<QueryCardModel*>(&card->model());
     if (!query) throw Failure{"not a sql card"};
-    co_await query->runStatement();
+    co_await query->runs().runStatement();
     std::string what2 = "the query's result";
     std::function<bool()> condition2 = [query] {
         if (!query) return true;

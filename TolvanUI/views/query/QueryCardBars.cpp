@@ -116,10 +116,10 @@ void QueryCardBars::buildPreview(QWidget* parent) {
     layout->addWidget(apply_);
     // Discard only forgets: nothing is sent to the box.
     connect(discard_, &QAbstractButton::clicked, this, [this] {
-        if (model_) model_->discardPreview();
+        if (model_) model_->runs().discardPreview();
     });
     connect(apply_, &QAbstractButton::clicked, this,
-            [this] { queryBarsRun(model_, [](QueryCardModel& m) { return m.applyPreview(); }); });
+            [this] { queryBarsRun(model_, [](QueryCardModel& m) { return m.runs().applyPreview(); }); });
 }
 
 void QueryCardBars::buildReleased(QWidget* parent) {
@@ -133,7 +133,7 @@ void QueryCardBars::buildReleased(QWidget* parent) {
     layout->addWidget(runAgain_);
     layout->addStretch(1);
     connect(runAgain_, &QAbstractButton::clicked, this,
-            [this] { queryBarsRun(model_, [](QueryCardModel& m) { return m.runAgain(); }); });
+            [this] { queryBarsRun(model_, [](QueryCardModel& m) { return m.runs().runAgain(); }); });
 }
 
 void QueryCardBars::buildFooter(QWidget* parent) {
@@ -161,7 +161,7 @@ void QueryCardBars::buildFooter(QWidget* parent) {
     connect(lastRows_, &QAbstractButton::clicked, this,
             [this] { queryBarsRun(model_, [](QueryCardModel& m) { return m.pages().loadTail(); }); });
     connect(loadUpTo_, &QAbstractButton::clicked, this,
-            [this] { queryBarsRun(model_, [](QueryCardModel& m) { return m.loadUpTo(); }); });
+            [this] { queryBarsRun(model_, [](QueryCardModel& m) { return m.runs().loadUpTo(); }); });
     connect(firstRows_, &QAbstractButton::clicked, this,
             [this] { queryBarsRun(model_, [](QueryCardModel& m) { return m.pages().backToFirstRows(); }); });
 }
@@ -169,13 +169,13 @@ void QueryCardBars::buildFooter(QWidget* parent) {
 void QueryCardBars::refresh() {
     if (!model_) return;
     const QueryCardModel& m = *model_;
-    const auto& pending = m.pending();
+    const auto& pending = m.runs().pending();
     previewRow_->setVisible(pending.has_value());
     queryBarsTone(previewTitle_, PaletteRole::Accent);
     queryBarsTone(previewTime_, PaletteRole::Muted);
     if (pending) {
         const bool wrote = pending->preview.wrote;
-        const bool canApply = m.canApply();
+        const bool canApply = m.runs().canApply();
         previewSentence_->setText(QueryCardTexts::previewSentence(wrote, pending->tag));
         previewTime_->setText(QueryCardTexts::previewTime(pending->durationMs));
         const auto status = QueryCardTexts::previewStatus(wrote, canApply);
@@ -186,7 +186,8 @@ void QueryCardBars::refresh() {
     }
 
     releasedRow_->setVisible(m.result().released());
-    if (m.result().released()) releasedText_->setText(QueryCardTexts::releasedText(m.pages().grid().rows.loadedCount()));
+    if (m.result().released())
+        releasedText_->setText(QueryCardTexts::releasedText(m.pages().grid().rows.loadedCount()));
 
     const auto* complete = m.result().state() ? m.result().state()->complete() : nullptr;
     const bool footer = !m.result().released() && !pending && ((complete && complete->truncated) || m.result().tail());

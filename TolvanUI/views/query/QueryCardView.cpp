@@ -335,7 +335,7 @@ void QueryCardView::refreshControls() {
     runProgress_->setVisible(running);
     cancel_->setVisible(running);
     run_->setVisible(!running);
-    const bool canApply = query_->canApply();
+    const bool canApply = query_->runs().canApply();
     const DBConnection* connection = app_.openers().connection(query_->connectionId());
     const DBAccess access = connection ? connection->access : DBAccess::ReadOnly;
     const QString title = QueryCardTexts::runTitle(canApply, access);
@@ -360,18 +360,18 @@ void QueryCardView::refreshControls() {
 void QueryCardView::runPressed() {
     if (!query_ || query_->sql().trimmed().isEmpty()) return;
     setTab(ResultTab::Results);
-    queryCardRun(query_, [](QueryCardModel& m) { return m.runStatement(); });
+    queryCardRun(query_, [](QueryCardModel& m) { return m.runs().runStatement(); });
 }
 
 void QueryCardView::cancelPressed() {
-    if (query_) query_->cancel();
+    if (query_) query_->runs().cancel();
 }
 
 // The sheet follows the model's question: it opens for a new one and closes
 // once the question is answered or dropped.
 void QueryCardView::refreshAsking() {
     if (!query_) return;
-    const auto& asking = query_->asking();
+    const auto& asking = query_->runs().asking();
     if (sheet_ && (!asking || asking->id != *shownAsk_)) {
         sheet_->close();
         sheet_->deleteLater();
@@ -386,12 +386,12 @@ void QueryCardView::refreshAsking() {
         if (!weak) return;
         library->rememberValues(values);
         // Only the question still asked runs; an older sheet's answer is dropped.
-        if (!weak->asking() || weak->asking()->id != ask.id) return;
-        queryCardRun(weak, [ask, values](QueryCardModel& m) { return m.runWithValues(ask, values); });
+        if (!weak->runs().asking() || weak->runs().asking()->id != ask.id) return;
+        queryCardRun(weak, [ask, values](QueryCardModel& m) { return m.runs().runWithValues(ask, values); });
     };
     const Uuid id = asking->id;
     auto cancel = [weak, id] {
-        if (weak) weak->dropAsking(id);
+        if (weak) weak->runs().dropAsking(id);
     };
     sheet_ = new PlaceholderSheet(*asking, library->valuesFor(asking->names), EditorFontChoices::current(services_.prefs),
                                   std::move(run), std::move(cancel), window());

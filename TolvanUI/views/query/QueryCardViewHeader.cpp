@@ -144,7 +144,7 @@ void QueryCardView::explainPressed() {
     QPointer<QueryCardModel> weak = query_;
     if (!weak) return;
     TaskHandle<>::start([weak](CancelToken) -> QCoro::Task<> {
-        if (weak) co_await weak->explainStatement();
+        if (weak) co_await weak->runs().explainStatement();
     });
 }
 

@@ -61,7 +61,7 @@ void QueryCardView::showSnippets() {
         query->appendStatement(QString::fromStdString(s.sql));
         setTab(ResultTab::Results);
         TaskHandle<>::start([query](CancelToken) -> QCoro::Task<> {
-            if (query) co_await query->runStatement();
+            if (query) co_await query->runs().runStatement();
         });
     };
     actions.insert = [query](const Snippet& s) {

@@ -262,7 +262,7 @@ TEST(CardOpeners, AWiredQueryCardAsksTheWindowAndReportsItsRunsThroughIt) {
     page.state = ResultState{ResultState::Complete{1, false, 3, "SELECT 1"}};
     shop.h.client->answer("query", page);
     const auto before = shop.recentIds();
-    auto running = card->runStatement();
+    auto running = card->runs().runStatement();
     shop.h.drain();
     EXPECT_EQ(card->result().ranAs(), QueryCardModel::RanAs::Preview);  // the window says preview first
     ASSERT_FALSE(shop.recentIds().empty());

@@ -31,7 +31,7 @@ ResultPage queryExplainPage(const Uuid& id, std::optional<std::string> plan, Res
 }
 
 void queryExplainRun(QueryCard& card) {
-    auto explaining = card.model->explainStatement();
+    auto explaining = card.model->runs().explainStatement();
     card.drain();
 }
 
@@ -97,7 +97,7 @@ TEST(QueryCardExplain, OnlyPostgresConnectionsAreExplained) {
         auto direct = card.model->explain().run("select 1", std::nullopt);
         card.drain();
         EXPECT_EQ(card.client->calls().size(), 0u);
-        EXPECT_EQ(card.model->asking(), std::nullopt);  // not even the placeholders are asked for
+        EXPECT_EQ(card.model->runs().asking(), std::nullopt);  // not even the placeholders are asked for
         EXPECT_EQ(changes, 0);
     }
 }
@@ -111,8 +111,8 @@ TEST(QueryCardExplain, TheNewestExplainWinsAndEveryExplainResultIsReleased) {
         card.client->answer("query", queryExplainPage(older, kQueryExplainScan));
         card.client->answer("query", queryExplainPage(newer, kQueryExplainSort));
         card.client->deferNext("query", olderFirst ? 2 : 1);
-        auto first = card.model->explainStatement();
-        auto second = card.model->explainStatement();
+        auto first = card.model->runs().explainStatement();
+        auto second = card.model->runs().explainStatement();
         card.drain();
         if (olderFirst) {
             card.client->release("query");
@@ -211,13 +211,13 @@ TEST(QueryCardExplain, AFailureRemovesTheEarlierPlanAndReportsWhy) {
 
 TEST(QueryCardExplain, TheParametersOfTheLastRunAreReusedOnlyForExactlyTheSameText) {
     QueryCard card(DBAccess::ReadOnly, QStringLiteral("select * from orders where id = {{id}}"));
-    auto running = card.model->runStatement();
+    auto running = card.model->runs().runStatement();
     card.drain();
-    ASSERT_TRUE(card.model->asking());
+    ASSERT_TRUE(card.model->runs().asking());
     const std::vector<std::optional<std::string>> params{std::string("7")};
     card.client->answer("renderSnippet", RenderedSQL{"select * from orders where id = $1", params});
     card.client->answer("query", queryPage(Uuid::random(), 0, 1, 1, queryComplete(1)));
-    auto valued = card.model->runWithValues(*card.model->asking(), {{"id", "7"}});
+    auto valued = card.model->runs().runWithValues(*card.model->runs().asking(), {{"id", "7"}});
     card.drain();
     ASSERT_TRUE(card.model->result().ran());
 
@@ -236,13 +236,13 @@ TEST(QueryCardExplain, TheParametersOfTheLastRunAreReusedOnlyForExactlyTheSameTe
 TEST(QueryCardExplain, APlaceholderQuestionForThePlanExplainsWithTheRenderedValues) {
     QueryCard card(DBAccess::Direct, QStringLiteral("update orders set status = {{status}}"));
     queryExplainRun(card);
-    ASSERT_TRUE(card.model->asking());
-    EXPECT_TRUE(card.model->asking()->explain);
+    ASSERT_TRUE(card.model->runs().asking());
+    EXPECT_TRUE(card.model->runs().asking()->explain);
     EXPECT_EQ(card.client->callCount("query"), 0u);
     const std::vector<std::optional<std::string>> params{std::string("paid")};
     card.client->answer("renderSnippet", RenderedSQL{"update orders set status = $1", params});
     card.client->answer("query", queryExplainPage(Uuid::random(), kQueryExplainScan));
-    auto valued = card.model->runWithValues(*card.model->asking(), {{"status", "paid"}});
+    auto valued = card.model->runs().runWithValues(*card.model->runs().asking(), {{"status", "paid"}});
     card.drain();
     const auto sent = card.queries();
     ASSERT_EQ(sent.size(), 1u);
@@ -263,16 +263,16 @@ TEST(QueryCardExplain, ARunClearsThePlanAndAnExplainLeavesTheResultAlone) {
     preview.preview = WritePreview{Uuid::random(), true, 3, Timestamp::fromMillis(expires.count())};
     card.client->answer("query", preview);
     card.runStatement();
-    ASSERT_TRUE(card.model->pending());
+    ASSERT_TRUE(card.model->runs().pending());
     const QString status = card.model->statusLine();
-    const auto pending = card.model->pending();
+    const auto pending = card.model->runs().pending();
     const auto state = card.model->result().state();
 
     card.client->answer("query", queryExplainPage(Uuid::random(), kQueryExplainScan));
     queryExplainRun(card);
     ASSERT_TRUE(card.model->explain().plan());
     EXPECT_EQ(card.model->statusLine(), status);
-    EXPECT_EQ(card.model->pending(), pending);
+    EXPECT_EQ(card.model->runs().pending(), pending);
     EXPECT_EQ(card.model->result().state(), state);
     EXPECT_EQ(card.model->result().ranAs(), QueryCardModel::RanAs::Preview);
 

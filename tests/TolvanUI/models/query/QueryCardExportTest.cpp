@@ -53,7 +53,7 @@ struct QueryExportCard : QueryCard {
     QTemporaryDir dir;
     QueryExportCard() {
         client->answer("query", queryPage(Uuid::random(), 0, 2, 2, queryComplete(2)));
-        auto running = model->run("select * from orders", std::vector<std::optional<std::string>>{std::string("7")},
+        auto running = model->runs().run("select * from orders", std::vector<std::optional<std::string>>{std::string("7")},
                                   100'000, WriteRun{}, false);
         drain();
     }

@@ -72,11 +72,11 @@ struct QueryCard {
     void caretAt(std::size_t offset) { model->setSelection(SQLRange{offset, 0}); }
     // Runs the statement under the caret and lets every answer arrive.
     void runStatement() {
-        auto running = model->runStatement();
+        auto running = model->runs().runStatement();
         drain();
     }
     void run(const std::string& sql, std::optional<WriteRun> write = WriteRun{}, bool asRead = false) {
-        auto running = model->run(sql, std::nullopt, std::nullopt, std::move(write), asRead);
+        auto running = model->runs().run(sql, std::nullopt, std::nullopt, std::move(write), asRead);
         drain();
     }
     std::vector<QueryRequest> queries() const {

@@ -33,7 +33,7 @@ TEST(QueryCardIntake, TheWatcherFollowsARunningResultWithEmptyReadsUntilItEnds) 
     card.client->answer("resultPage", queryPage(id, 500, 0, 1500, queryRunning()));
     card.client->answer("resultPage", queryPage(id, 500, 0, 2000, queryComplete(2000)));
     card.client->setLatency("resultPage", std::chrono::milliseconds(2000));  // the box holds each answer
-    auto running = card.model->runStatement();
+    auto running = card.model->runs().runStatement();
     card.drain();
     EXPECT_TRUE(card.model->isRunning());
     EXPECT_TRUE(card.ran.empty());
@@ -61,7 +61,7 @@ TEST(QueryCardIntake, WhileTheGridHasNoRowsTheWatcherReadsAPageAndEachAnswerStar
     card.client->answer("resultPage", queryPage(id, 0, 2, 2, queryRunning()));
     card.client->answer("resultPage", queryPage(id, 2, 0, 9, queryComplete(9)));
     card.client->setLatency("resultPage", std::chrono::milliseconds(300));
-    auto running = card.model->runStatement();
+    auto running = card.model->runs().runStatement();
     card.drain();
     std::vector<std::int64_t> identities{card.model->pages().grid().identity};
     for (int i = 0; i < 3; ++i) {
@@ -82,7 +82,7 @@ TEST(QueryCardIntake, AnUnchangedRunningAnswerThatCameQuicklyWaitsBeforeTheNextR
     card.client->answer("query", queryPage(id, 0, 1, 1, queryRunning()));
     card.client->answer("resultPage", queryPage(id, 1, 0, 1, queryRunning()));
     card.client->answer("resultPage", queryPage(id, 1, 0, 1, queryComplete(1)));
-    auto running = card.model->runStatement();
+    auto running = card.model->runs().runStatement();
     card.drain();
     EXPECT_EQ(card.client->callCount("resultPage"), 1u);
     card.clock.advance(std::chrono::milliseconds(199));
@@ -100,14 +100,14 @@ TEST(QueryCardIntake, AWatcherAnswerForAnOlderRunIsDropped) {
     card.client->answer("query", queryPage(older, 0, 500, 500, queryRunning()));
     card.client->answer("resultPage", queryPage(older, 500, 0, 900, queryComplete(900)));
     card.client->deferNext("resultPage");
-    auto first = card.model->runStatement();
+    auto first = card.model->runs().runStatement();
     card.drain();
     ASSERT_EQ(card.client->waiting("resultPage"), 1u);
 
     const Uuid newer = Uuid::random();
     card.client->answer("query", queryPage(newer, 0, 4, 4, queryRunning()));
     card.client->deferNext("resultPage");
-    auto second = card.model->runStatement();
+    auto second = card.model->runs().runStatement();
     card.drain();
     card.client->release("resultPage");
     card.drain();
@@ -184,10 +184,10 @@ TEST(QueryCardIntake, AnAccessChangeMakesOnlyACompleteWholeResultThatWasNoPrevie
             card.drain();
             ASSERT_TRUE(card.model->result().tail());
         }
-        EXPECT_EQ(card.model->pending().has_value(), c.ranOn == DBAccess::Preview);
+        EXPECT_EQ(card.model->runs().pending().has_value(), c.ranOn == DBAccess::Preview);
         card.model->accessChanged(DBAccess::Direct);
         EXPECT_EQ(card.model->editor().canEdit(), c.editable);
-        EXPECT_EQ(card.model->pending(), std::nullopt);  // no longer applicable
+        EXPECT_EQ(card.model->runs().pending(), std::nullopt);  // no longer applicable
     }
 }
 

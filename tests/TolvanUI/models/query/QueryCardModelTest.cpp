@@ -134,7 +134,7 @@ TEST(QueryCardModel, TeardownReleasesTheResultAndAFirstPageArrivingLaterIsReleas
     const Uuid late = Uuid::random();
     card.client->answer("query", queryPage(late, 0, 3, 3, queryComplete(3)));
     card.client->deferNext("query");
-    auto running = card.model->runStatement();
+    auto running = card.model->runs().runStatement();
     card.drain();
     EXPECT_EQ(card.releases(), std::vector<Uuid>{first});  // the run released the first result
 
@@ -153,7 +153,7 @@ TEST(QueryCardModel, AFirstPageArrivingAfterTheCardIsGoneIsStillReleased) {
     const Uuid late = Uuid::random();
     card.client->answer("query", queryPage(late, 0, 1, 1, queryComplete(1)));
     card.client->deferNext("query");
-    auto running = card.model->runStatement();
+    auto running = card.model->runs().runStatement();
     card.drain();
     card.model->teardown();
     card.model.reset();
@@ -230,7 +230,7 @@ TEST(QueryCardModel, ACardWhoseCallbacksWereNeverSetRunsReadOnlyUnderPostgres) {
     QueryCardModel model(TestClientExecutor::calls(client, clock), clock, "pg", QStringLiteral("update t set a = 1"));
     EXPECT_EQ(model.access(), DBAccess::ReadOnly);
     EXPECT_EQ(model.dialect().family, SQLDialect::Family::Postgres);
-    auto running = model.runStatement();
+    auto running = model.runs().runStatement();
     ManualClock::drain();
     ASSERT_EQ(client->callCount("query"), 1u);
     EXPECT_EQ(client->calls("query")[0].args.at(1).get<QueryRequest>().write, std::nullopt);

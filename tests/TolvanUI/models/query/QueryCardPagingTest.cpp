@@ -310,13 +310,13 @@ TEST(QueryCardPaging, LoadUpToRaisesTheCapTenfoldUpToAMillionAndOnlyReads) {
                  {std::numeric_limits<std::int64_t>::max(), 1000000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.buffered);
-        EXPECT_EQ(QueryCardModel::loadUpToCap(c.buffered), c.cap);
+        EXPECT_EQ(QueryRun::loadUpToCap(c.buffered), c.cap);
     }
     QueryCard card(DBAccess::Direct);
     card.client->answer("query", queryPage(Uuid::random(), 0, 500, 80000, queryComplete(80000, "SELECT 80000", 9, true)));
     card.runStatement();
     card.client->answer("query", queryPage(Uuid::random(), 0, 500, 800000, queryComplete(800000)));
-    auto more = card.model->loadUpTo();
+    auto more = card.model->runs().loadUpTo();
     card.drain();
     const auto sent = card.queries();
     ASSERT_EQ(sent.size(), 2u);
@@ -348,7 +348,7 @@ TEST(QueryCardPaging, CancelEndsTheRunInEveryPhase) {
         card.runStatement();
         if (c.deleteFails) card.client->fail("releaseResult", FakeFailure::Busy);
         card.client->deferNext("releaseResult");
-        card.model->cancel();
+        card.model->runs().cancel();
         EXPECT_EQ(card.model->result().resultID(), std::nullopt);  // at once
         card.drain();
         EXPECT_EQ(card.releases(), std::vector<Uuid>{id});
@@ -366,10 +366,10 @@ TEST(QueryCardPaging, CancelWhileStartingEndsTheRunAtOnceAndReleasesItsLateFirst
     const Uuid late = Uuid::random();
     card.client->answer("query", queryPage(late, 0, 500, 500, queryRunning()));
     card.client->deferNext("query");
-    auto running = card.model->runStatement();
+    auto running = card.model->runs().runStatement();
     card.drain();
     ASSERT_TRUE(card.model->result().starting());
-    card.model->cancel();
+    card.model->runs().cancel();
     EXPECT_FALSE(card.model->result().starting());
     EXPECT_EQ(card.model->result().state(), queryComplete(0, "cancelled", 0, true));
     card.client->release("query");
@@ -386,7 +386,7 @@ TEST(QueryCardPaging, ACancelsLateReleaseDoesNotCloseANewerRun) {
     card.client->deferNext("resultPage", 2);
     card.runStatement();
     card.client->deferNext("releaseResult");
-    card.model->cancel();
+    card.model->runs().cancel();
     card.drain();
     const Uuid newer = Uuid::random();
     card.client->answer("query", queryPage(newer, 0, 500, 500, queryRunning()));

@@ -122,7 +122,7 @@ TEST(QueryCardPrefetch, APendingRetryEndsWhenTheResultIsNoLongerLive) {
              auto fetched = card.model->pages().fetchPage({4500, 5000});
              card.drain();
          }},
-        {"the card cancelled", [](QueryCard& card) { card.model->cancel(); }},
+        {"the card cancelled", [](QueryCard& card) { card.model->runs().cancel(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -63,14 +63,14 @@ TEST(QueryCardRun, APreviewIsAppliedBySecondRunOfTheSameStatementWithThePreviews
     card.runStatement();
     EXPECT_EQ(card.model->result().ranAs(), RanAs::Preview);
     EXPECT_EQ(card.model->statusLine(), QStringLiteral("Would update 3 rows · rolled back · previewed in 12 ms"));
-    ASSERT_TRUE(card.model->pending());
-    EXPECT_EQ(card.model->pending()->tag, "UPDATE 3");
-    EXPECT_EQ(card.model->pending()->source, std::string("update orders set status = 'paid' where id < 4"));
+    ASSERT_TRUE(card.model->runs().pending());
+    EXPECT_EQ(card.model->runs().pending()->tag, "UPDATE 3");
+    EXPECT_EQ(card.model->runs().pending()->source, std::string("update orders set status = 'paid' where id < 4"));
     // Previews leave the grid read-only.
     EXPECT_FALSE(card.model->editor().canEdit());
 
     card.model->setSql(QStringLiteral("  update orders set status = 'paid' where id < 4\n"));
-    EXPECT_TRUE(card.model->canApply());  // white space at the ends does not count
+    EXPECT_TRUE(card.model->runs().canApply());  // white space at the ends does not count
     ResultPage applied = queryPage(Uuid::random(), 0, 0, 0, queryComplete(0, "UPDATE 3", 9));
     applied.columns.clear();
     card.client->answer("query", applied);
@@ -81,8 +81,8 @@ TEST(QueryCardRun, APreviewIsAppliedBySecondRunOfTheSameStatementWithThePreviews
     EXPECT_EQ(sent[1].write, WriteRun{previewId});
     EXPECT_EQ(sent[1].maxRows, std::nullopt);
     EXPECT_EQ(card.model->result().ranAs(), RanAs::Write);
-    EXPECT_EQ(card.model->pending(), std::nullopt);
-    EXPECT_FALSE(card.model->canApply());
+    EXPECT_EQ(card.model->runs().pending(), std::nullopt);
+    EXPECT_FALSE(card.model->runs().canApply());
     EXPECT_EQ(card.model->statusLine(), QStringLiteral("3 rows updated · 9 ms"));
 }
 
@@ -95,8 +95,8 @@ TEST(QueryCardRun, APreviewThatWroteNothingIsShownAsARead) {
     ASSERT_EQ(card.queries().size(), 1u);
     EXPECT_EQ(card.queries()[0].write, WriteRun{});  // the box decided whether it writes
     EXPECT_EQ(card.model->result().ranAs(), RanAs::Read);
-    EXPECT_EQ(card.model->pending(), std::nullopt);
-    EXPECT_FALSE(card.model->canApply());
+    EXPECT_EQ(card.model->runs().pending(), std::nullopt);
+    EXPECT_FALSE(card.model->runs().canApply());
     EXPECT_EQ(card.model->statusLine(), QStringLiteral("3,503 rows · 26 ms · SELECT 3503"));
 
     // A write that changed no rows stays a preview, with nothing to apply.
@@ -104,8 +104,8 @@ TEST(QueryCardRun, APreviewThatWroteNothingIsShownAsARead) {
     card.client->answer("query", queryRunPreviewPage(card, Uuid::random(), false));
     card.runStatement();
     EXPECT_EQ(card.model->result().ranAs(), RanAs::Preview);
-    ASSERT_TRUE(card.model->pending());
-    EXPECT_FALSE(card.model->canApply());
+    ASSERT_TRUE(card.model->runs().pending());
+    EXPECT_FALSE(card.model->runs().canApply());
 }
 
 TEST(QueryCardRun, CanApplyOnlyForAWritingUnexpiredPreviewOfTheStatementUnderTheCaret) {
@@ -134,7 +134,7 @@ TEST(QueryCardRun, CanApplyOnlyForAWritingUnexpiredPreviewOfTheStatementUnderThe
         card.client->answer("query", queryRunPreviewPage(card, Uuid::random(), c.wrote));
         card.runStatement();
         c.then(card);
-        EXPECT_EQ(card.model->canApply(), c.canApply);
+        EXPECT_EQ(card.model->runs().canApply(), c.canApply);
         // Whatever cannot be applied is previewed again instead.
         card.client->answer("query", queryRunPreviewPage(card, Uuid::random()));
         card.runStatement();
@@ -150,21 +150,21 @@ TEST(QueryCardRun, PlaceholdersAreAskedOnceEachThenRenderedOnTheBoxAndSentAsPara
     card.model->setKindOf([](const std::string&) { return std::optional(DBKind::postgres()); });
     card.runStatement();
     EXPECT_EQ(card.client->callCount("query"), 0u);
-    ASSERT_TRUE(card.model->asking());
-    const PlaceholderAsk asked = *card.model->asking();
+    ASSERT_TRUE(card.model->runs().asking());
+    const PlaceholderAsk asked = *card.model->runs().asking();
     EXPECT_EQ(asked.names, (std::vector<std::string>{"status", "id"}));
     EXPECT_FALSE(asked.explain);
 
     // An older question's Cancel leaves a newer one alone.
-    card.model->dropAsking(Uuid::random());
-    EXPECT_TRUE(card.model->asking());
+    card.model->runs().dropAsking(Uuid::random());
+    EXPECT_TRUE(card.model->runs().asking());
 
     const std::vector<std::optional<std::string>> params{std::string("paid"), std::string("7")};
     card.client->answer("renderSnippet", RenderedSQL{"update orders set status = $1 where id = $2 or parent = $2", params});
     card.client->answer("query", queryRunPreviewPage(card, Uuid::random()));
-    auto running = card.model->runWithValues(asked, {{"status", "paid"}, {"id", "7"}});
+    auto running = card.model->runs().runWithValues(asked, {{"status", "paid"}, {"id", "7"}});
     card.drain();
-    EXPECT_EQ(card.model->asking(), std::nullopt);
+    EXPECT_EQ(card.model->runs().asking(), std::nullopt);
     const auto rendered = card.client->calls("renderSnippet");
     ASSERT_EQ(rendered.size(), 1u);
     const auto request = rendered[0].args.at(0).get<RenderSnippetRequest>();
@@ -177,7 +177,7 @@ TEST(QueryCardRun, PlaceholdersAreAskedOnceEachThenRenderedOnTheBoxAndSentAsPara
     EXPECT_EQ(sent[0].params, params);
 
     // The typed statement, placeholders and all, applies the rendered SQL.
-    ASSERT_TRUE(card.model->canApply());
+    ASSERT_TRUE(card.model->runs().canApply());
     card.client->answer("query", queryPage(Uuid::random(), 0, 0, 0, queryComplete(0, "UPDATE 3")));
     card.runStatement();
     sent = card.queries();
@@ -191,12 +191,12 @@ TEST(QueryCardRun, PlaceholdersAreAskedOnceEachThenRenderedOnTheBoxAndSentAsPara
     card.runStatement();
     card.client->answer("renderSnippet", RenderedSQL{"select * from \"orders\"", {}});
     card.client->answer("query", queryPage(Uuid::random(), 0, 1, 1, queryComplete(1)));
-    auto again = card.model->runWithValues(*card.model->asking(), {{"table", "orders"}});
+    auto again = card.model->runs().runWithValues(*card.model->runs().asking(), {{"table", "orders"}});
     card.drain();
     EXPECT_EQ(card.queries().back().params, std::nullopt);
     card.runStatement();
     card.client->fail("renderSnippet", APIError("invalid", "No value for table."));
-    auto failing = card.model->runWithValues(*card.model->asking(), {});
+    auto failing = card.model->runs().runWithValues(*card.model->runs().asking(), {});
     card.drain();
     EXPECT_EQ(card.model->result().error(), APIError("invalid", "No value for table."));
     EXPECT_EQ(card.queries().size(), 3u);
@@ -243,8 +243,8 @@ TEST(QueryCardRun, OnlyTheNewestRunTakesItsAnswerAndOlderFirstPagesAreReleased) 
         // The fake releases its oldest waiting call first, so the newer run
         // answers first only when it is not held back at all.
         card.client->deferNext("query", c.olderFirst ? 2 : 1);
-        auto first = card.model->runStatement();
-        auto second = card.model->runStatement();
+        auto first = card.model->runs().runStatement();
+        auto second = card.model->runs().runStatement();
         card.drain();
         if (c.olderFirst) {
             card.client->release("query");

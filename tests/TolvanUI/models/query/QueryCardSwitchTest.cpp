@@ -41,13 +41,13 @@ TEST(QueryCardSwitch, ASwitchReleasesTheResultClearsItAndKeepsTheSQL) {
     preview.preview = WritePreview{Uuid::random(), true, 3, Timestamp::fromMillis(expires.count())};
     card.client->answer("query", preview);
     card.runStatement();
-    ASSERT_TRUE(card.model->pending());
+    ASSERT_TRUE(card.model->runs().pending());
     ResultPage plan;
     plan.resultID = Uuid::random();
     plan.rows = {{std::string(kQuerySwitchPlan)}};
     plan.state = queryComplete(1);
     card.client->answer("query", plan);
-    auto explaining = card.model->explainStatement();
+    auto explaining = card.model->runs().explainStatement();
     card.drain();
     ASSERT_TRUE(card.model->explain().plan());
     const std::int64_t identity = card.model->pages().grid().identity;
@@ -59,8 +59,8 @@ TEST(QueryCardSwitch, ASwitchReleasesTheResultClearsItAndKeepsTheSQL) {
     EXPECT_EQ(card.model->detail().id, "other");
     EXPECT_NE(std::find(card.releases().begin(), card.releases().end(), id), card.releases().end());
     EXPECT_EQ(card.model->result().resultID(), std::nullopt);
-    EXPECT_EQ(card.model->pending(), std::nullopt);
-    EXPECT_FALSE(card.model->canApply());
+    EXPECT_EQ(card.model->runs().pending(), std::nullopt);
+    EXPECT_FALSE(card.model->runs().canApply());
     EXPECT_EQ(card.model->pages().grid().rowCount(), 0);
     EXPECT_TRUE(card.model->pages().grid().columns.empty());
     EXPECT_NE(card.model->pages().grid().identity, identity);
@@ -83,8 +83,8 @@ TEST(QueryCardSwitch, AnswersOfTheOldConnectionArrivingLateAreReleasedAndDropped
     plan.state = queryComplete(1);
     card.client->answer("query", plan);
     card.client->deferNext("query", 2);
-    auto running = card.model->runStatement();
-    auto explaining = card.model->explainStatement();
+    auto running = card.model->runs().runStatement();
+    auto explaining = card.model->runs().explainStatement();
     card.drain();
     EXPECT_TRUE(card.model->result().starting());
     EXPECT_TRUE(card.model->explain().running());

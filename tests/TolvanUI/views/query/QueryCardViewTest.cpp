@@ -196,7 +196,7 @@ TEST(QueryCardView, AWritePreviewWaitsForApplyOrDiscard) {
     QueryViewRig rig(DBAccess::Preview, QStringLiteral("update orders set status = 'x'"));
     rig.h.client->answer("query", queryViewPreview(rig, true));
     rig.pressRun();
-    ASSERT_TRUE(rig.model().pending());
+    ASSERT_TRUE(rig.model().runs().pending());
     const QueryCardBars* bars = rig.view->bars();
     EXPECT_TRUE(bars->previewRow()->isVisible());
     EXPECT_EQ(bars->previewSentence()->text(), QStringLiteral("Would update 3 rows"));
@@ -216,7 +216,7 @@ TEST(QueryCardView, AWritePreviewWaitsForApplyOrDiscard) {
     const std::size_t before = rig.queries();
     QTest::mouseClick(bars->discardButton(), Qt::LeftButton);
     rig.h.drain();
-    EXPECT_FALSE(rig.model().pending());
+    EXPECT_FALSE(rig.model().runs().pending());
     EXPECT_FALSE(bars->previewRow()->isVisible());
     EXPECT_EQ(rig.queries(), before);
 }
@@ -225,7 +225,7 @@ TEST(QueryCardView, APreviewThatWroteNothingHasNothingToApply) {
     QueryViewRig rig(DBAccess::Preview, QStringLiteral("update orders set status = 'x' where false"));
     rig.h.client->answer("query", queryViewPreview(rig, false));
     rig.pressRun();
-    ASSERT_TRUE(rig.model().pending());
+    ASSERT_TRUE(rig.model().runs().pending());
     EXPECT_EQ(rig.view->bars()->previewSentence()->text(), QStringLiteral("Changed nothing"));
     EXPECT_EQ(rig.view->bars()->previewStatus()->text(), QStringLiteral("Nothing to apply"));
     EXPECT_FALSE(rig.view->bars()->applyButton()->isEnabled());
@@ -265,7 +265,7 @@ TEST(QueryCardView, TheFooterOfAStoppedResultLoadsMoreAndAReleasedResultRunsAgai
 TEST(QueryCardView, ThePlaceholderSheetFollowsTheCardsQuestion) {
     QueryViewRig rig(DBAccess::ReadOnly, QStringLiteral("select * from orders where id = {{id}}"));
     rig.pressRun();
-    ASSERT_TRUE(rig.model().asking());
+    ASSERT_TRUE(rig.model().runs().asking());
     PlaceholderSheet* sheet = rig.view->placeholderSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isVisible());
@@ -273,7 +273,7 @@ TEST(QueryCardView, ThePlaceholderSheetFollowsTheCardsQuestion) {
     // Cancel drops the question and the sheet goes with it.
     QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
     rig.h.drain();
-    EXPECT_FALSE(rig.model().asking());
+    EXPECT_FALSE(rig.model().runs().asking());
     EXPECT_EQ(rig.view->placeholderSheet(), nullptr);
     EXPECT_EQ(rig.queries(), 0u);
 }
