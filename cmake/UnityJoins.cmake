@@ -14,12 +14,10 @@ set(TOLVAN_UNITY_JOIN_TolvanCore
     "browse+export+query+shell+write"
     "sql+symbols+tasks")
 set(TOLVAN_UNITY_JOIN_TolvanCoreTests
-    "browse+export+query+write"
-    "compose+db"
-    "devices+git"
-    "gitactions+gitdiff+io"
-    "json+shell"
-    "symbols+tasks")
+    "text+sql+symbols+tasks"
+    "workspace+client/*+files"
+    "gitparsers+devices+git+gitactions+gitdiff+io"
+    "compose+db+shell+json+browse+export+query+write")
 set(TOLVAN_UNITY_JOIN_TolvanDaemon
     "cli+client/*+compose"
     "database/*"
@@ -27,10 +25,12 @@ set(TOLVAN_UNITY_JOIN_TolvanDaemon
     "devices+fs"
     "packs+process+shell")
 set(TOLVAN_UNITY_JOIN_TolvanDaemonTests
-    "cli+compose"
-    "database/*"
-    "devices+fs+packs"
-    "process+shell+support")
+    "git/*+client"
+    "database/*+workspace"
+    "routes+http"
+    "drivers+symbols"
+    "server+box+files"
+    "cli+compose+devices+fs+packs+process+shell+support")
 set(TOLVAN_UNITY_JOIN_TolvanSymbols
     "facts+grammar+index"
     "lang+lang/elixir+lang/go"
@@ -73,23 +73,16 @@ set(TOLVAN_UNITY_JOIN_TolvanUIModels
     "shell+smoke+tool"
     "window+workspace")
 set(TOLVAN_UNITY_JOIN_TolvanUIModelsTests
-    "about+cards+changes"
-    "compose+deck"
-    "definitions+devices"
-    "editor+find"
-    "git/*"
-    "history+keys"
-    "log+merge"
-    "palette+patch"
-    "readers+server"
-    "recent+scope"
-    "settings/project+smoke+tool")
+    "app+projects+recent+scope+cards+about+smoke+workspace"
+    "query+table+grid"
+    "git/*+repos"
+    "diff+changes+patch+merge+log+history+keys"
+    "sidebar+files+find+definitions+palette"
+    "connections+window+runtime+settings/*"
+    "shell+shellcard+compose+languages+editor+readers+devices+server+deck+tool")
 set(TOLVAN_UNITY_JOIN_TolvanUIViewsTests
-    "changes+definitions"
-    "design+desktop+devices"
-    "files+find"
-    "keys+languages"
-    "log+merge"
-    "palette+readers"
-    "server+settings/project"
-    "shellcard+theme+tool")
+    "shell+shellcard+settings/*+server+tool+languages+theme"
+    "diff+patch+merge+changes+log+git+repos"
+    "grid+query+table+connections"
+    "workspace+deck+editor+files"
+    "sidebar+readers+devices+design+definitions+palette+find+keys+desktop")

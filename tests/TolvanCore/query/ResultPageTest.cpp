@@ -12,7 +12,7 @@ namespace {
 const Uuid kResultID = *Uuid::parse("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
 const Uuid kPagePreviewID = *Uuid::parse("0F0E0D0C-0B0A-4908-8706-050403020100");
 
-ResultPage sample() {
+ResultPage samplePage() {
     return ResultPage{kResultID,
                       {QueryResult::Column{"id", "int4", std::nullopt, 16384u, 1}, QueryResult::Column{"note", "text"}},
                       500,
@@ -24,7 +24,7 @@ ResultPage sample() {
 }
 
 TEST(ResultPage, MatchesGoldenText) {
-    EXPECT_EQ(encodeJson(sample()),
+    EXPECT_EQ(encodeJson(samplePage()),
               R"({"bufferedRows":1200,"clipped":[{"column":1,"length":70000,"row":501}],)"
               R"("columns":[{"name":"id","sourceColumn":1,"sourceTable":16384,"type":"int4"},{"name":"note","type":"text"}],)"
               R"("offset":500,"resultID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","rows":[["1",null],["2","abc"]],)"
@@ -32,16 +32,16 @@ TEST(ResultPage, MatchesGoldenText) {
 }
 
 TEST(ResultPage, RoundTrips) {
-    ResultPage running = sample();
+    ResultPage running = samplePage();
     running.state = ResultState{ResultState::Running{}};
     running.clipped.clear();
-    ResultPage failed = sample();
+    ResultPage failed = samplePage();
     failed.state = ResultState{ResultState::Failed{APIError("db_error", "relation \"x\" does not exist")}};
-    ResultPage preview = sample();
+    ResultPage preview = samplePage();
     preview.preview = WritePreview{kPagePreviewID, true, 3, Timestamp::fromMillis(1700000000123)};
-    ResultPage emptyTag = sample();
+    ResultPage emptyTag = samplePage();
     emptyTag.state = ResultState{ResultState::Complete{0, false, 0, ""}};
-    for (const ResultPage& p : {sample(), running, failed, preview, emptyTag, ResultPage{}}) {
+    for (const ResultPage& p : {samplePage(), running, failed, preview, emptyTag, ResultPage{}}) {
         SCOPED_TRACE(encodeJson(p));
         EXPECT_EQ(decodeJson<ResultPage>(encodeJson(p)), p);
     }
@@ -50,7 +50,7 @@ TEST(ResultPage, RoundTrips) {
 }
 
 TEST(ResultPage, ClippedIsRequired) {
-    Json page = encodeJsonValue(sample());
+    Json page = encodeJsonValue(samplePage());
     page["clipped"] = Json::array();
     EXPECT_TRUE(decodeJsonValue<ResultPage>(page).clipped.empty());
     page.erase("clipped");

@@ -7,15 +7,15 @@
 namespace tolvan {
 namespace {
 
-const Timestamp kAt = *parseTimestamp("2025-05-06T07:08:09.010Z");
+const Timestamp kRecentAt = *parseTimestamp("2025-05-06T07:08:09.010Z");
 
 TEST(ShellRecentEntryCoding, GoldenAndRoundTrips) {
-    const ShellRecentEntry full{"app--fix", "web", "db", "make test", kAt};
+    const ShellRecentEntry full{"app--fix", "web", "db", "make test", kRecentAt};
     EXPECT_EQ(encodeJson(full), R"({"at":"2025-05-06T07:08:09.010Z","command":"make test","dir":"web",)"
                                 R"("root":"app--fix","service":"db"})");
-    const ShellRecentEntry bare{"app", std::nullopt, std::nullopt, "ls", kAt};
+    const ShellRecentEntry bare{"app", std::nullopt, std::nullopt, "ls", kRecentAt};
     EXPECT_EQ(encodeJson(bare), R"({"at":"2025-05-06T07:08:09.010Z","command":"ls","root":"app"})");
-    for (const auto& e : {full, bare, ShellRecentEntry{"a", "", "", " spaced ", kAt}})
+    for (const auto& e : {full, bare, ShellRecentEntry{"a", "", "", " spaced ", kRecentAt}})
         EXPECT_EQ(decodeJson<ShellRecentEntry>(encodeJson(e)), e);
 }
 

@@ -10,19 +10,19 @@
 namespace tolvan {
 namespace {
 
-using Kind = SyntaxToken::Kind;
+using TokenKind = SyntaxToken::Kind;
 
-const char* kindName(Kind k) {
+const char* kindName(TokenKind k) {
     switch (k) {
-        case Kind::Keyword: return "kw";
-        case Kind::String: return "str";
-        case Kind::Comment: return "com";
-        case Kind::Number: return "num";
-        case Kind::Function: return "fn";
-        case Kind::Type: return "type";
-        case Kind::Variable: return "var";
-        case Kind::Tag: return "tag";
-        case Kind::Attribute: return "attr";
+        case TokenKind::Keyword: return "kw";
+        case TokenKind::String: return "str";
+        case TokenKind::Comment: return "com";
+        case TokenKind::Number: return "num";
+        case TokenKind::Function: return "fn";
+        case TokenKind::Type: return "type";
+        case TokenKind::Variable: return "var";
+        case TokenKind::Tag: return "tag";
+        case TokenKind::Attribute: return "attr";
     }
     return "?";
 }
@@ -44,7 +44,7 @@ std::string describe(std::u16string_view line, const std::vector<SyntaxToken>& t
     return out;
 }
 
-struct Case {
+struct HighlightCase {
     const char* name;
     SyntaxLanguage language;
     std::vector<const char*> lines;      // consecutive lines of one text
@@ -52,7 +52,7 @@ struct Case {
     SQLDialect::Family family = SQLDialect::Family::Postgres;
 };
 
-void check(const Case& c, const Highlighter::Identifiers& identifiers = {}) {
+void check(const HighlightCase& c, const Highlighter::Identifiers& identifiers = {}) {
     SCOPED_TRACE(c.name);
     Highlighter h(c.language, identifiers, SQLDialect{c.family});
     ASSERT_EQ(c.lines.size(), c.expected.size());
@@ -65,7 +65,7 @@ void check(const Case& c, const Highlighter::Identifiers& identifiers = {}) {
 
 TEST(Highlighter, ScansEachLanguageByItsRules) {
     using L = SyntaxLanguage;
-    const Case cases[] = {
+    const HighlightCase cases[] = {
         {"sql keywords any case", L::Sql, {"SELECT id FROM t WHERE x = 'a''b' -- note"},
          {"kw@0:SELECT kw@10:FROM kw@17:WHERE str@27:'a' str@30:'b' com@34:-- note"}},
         {"sql function and number", L::Sql, {"select count(*), 1.5e3 from t"},
@@ -125,7 +125,7 @@ TEST(Highlighter, ScansEachLanguageByItsRules) {
 
 TEST(Highlighter, CarriesOpenConstructsToTheNextLine) {
     using L = SyntaxLanguage;
-    const Case cases[] = {
+    const HighlightCase cases[] = {
         {"c block comment", L::C, {"int a; /* open", "still */ int b;"},
          {"type@0:int com@7:/* open", "com@0:still */ type@9:int"}},
         {"python string does not continue", L::Python, {"x = 'open", "y = 1"}, {"str@4:'open", "num@4:1"}},

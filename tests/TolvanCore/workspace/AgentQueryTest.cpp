@@ -8,7 +8,7 @@
 namespace tolvan {
 namespace {
 
-AgentQuery sample() {
+AgentQuery sampleQuery() {
     AgentQuery q;
     q.id = *Uuid::parse("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
     q.at = Timestamp::fromMillis(1741064767089);
@@ -24,18 +24,18 @@ TEST(AgentQuery, GoldenText) {
     const std::string golden =
         R"({"at":"2025-03-04T05:06:07.089Z","connection":"prod-db","connectionName":"Production",)"
         R"("durationMs":12,"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","rows":3,"statement":"select * from users"})";
-    EXPECT_EQ(encodeJson(sample()), golden);
-    EXPECT_EQ(decodeJson<AgentQuery>(golden), sample());
+    EXPECT_EQ(encodeJson(sampleQuery()), golden);
+    EXPECT_EQ(decodeJson<AgentQuery>(golden), sampleQuery());
 }
 
 TEST(AgentQuery, RoundTrips) {
-    AgentQuery failed = sample();
+    AgentQuery failed = sampleQuery();
     failed.rows.reset();
     failed.error = "permission denied for table users";
-    AgentQuery zero = sample();
+    AgentQuery zero = sampleQuery();
     zero.rows = 0;  // present and zero must survive
     zero.durationMs = 0;
-    for (const AgentQuery& q : {sample(), failed, zero}) {
+    for (const AgentQuery& q : {sampleQuery(), failed, zero}) {
         const std::string text = encodeJson(q);
         SCOPED_TRACE(text);
         const AgentQuery back = decodeJson<AgentQuery>(text);
@@ -47,7 +47,7 @@ TEST(AgentQuery, RoundTrips) {
 TEST(AgentQuery, RequiredKeys) {
     for (const char* key : {"id", "at", "connection", "connectionName", "statement", "durationMs"}) {
         SCOPED_TRACE(key);
-        Json j = Json::parse(encodeJson(sample()));
+        Json j = Json::parse(encodeJson(sampleQuery()));
         j.erase(key);
         EXPECT_THROW(decodeJsonValue<AgentQuery>(j), DecodeError);
         j[key] = nullptr;
@@ -105,7 +105,7 @@ TEST(AgentQuery, LoggedStatementNeverExceedsLimitPlusOne) {
 }
 
 TEST(AgentQuery, LogLine) {
-    AgentQuery q = sample();
+    AgentQuery q = sampleQuery();
     const struct {
         const char* name;
         std::optional<std::int64_t> rows;

@@ -5,19 +5,19 @@
 namespace tolvan {
 namespace {
 
-using Patterns = std::vector<std::string>;
+using GlobPatterns = std::vector<std::string>;
 
-TEST(AgentWorktreeGlobs, Patterns) {
+TEST(AgentWorktreeGlobs, GlobPatterns) {
     const struct {
         const char* name;
         std::string text;
-        std::optional<Patterns> patterns;
+        std::optional<GlobPatterns> patterns;
     } cases[] = {
         {"empty", "", std::nullopt},
         {"only blank lines", " \n\t\n\r\n  ", std::nullopt},
-        {"crlf between blanks", "  a \r\n\r\n\t b\t", Patterns{"a", "b"}},
-        {"every line end", "a\x0b" "b\x0c" "c\rd\u0085e\u2028f\u2029g", Patterns{"a", "b", "c", "d", "e", "f", "g"}},
-        {"duplicates and comments stay", "x\n# note\nx", Patterns{"x", "# note", "x"}},
+        {"crlf between blanks", "  a \r\n\r\n\t b\t", GlobPatterns{"a", "b"}},
+        {"every line end", "a\x0b" "b\x0c" "c\rd\u0085e\u2028f\u2029g", GlobPatterns{"a", "b", "c", "d", "e", "f", "g"}},
+        {"duplicates and comments stay", "x\n# note\nx", GlobPatterns{"x", "# note", "x"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -57,7 +57,7 @@ TEST(AgentWorktreeGlobs, Resolve) {
 TEST(AgentWorktreeGlobs, Matches) {
     const struct {
         const char* path;
-        Patterns patterns;
+        GlobPatterns patterns;
         bool matches;
     } cases[] = {
         {"/src/wt-a/", {"/src/wt-*"}, true},

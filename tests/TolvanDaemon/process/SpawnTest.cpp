@@ -32,7 +32,7 @@ std::string readToEnd(const FileHandle& handle) {
     return out;
 }
 
-std::set<int> openDescriptors() {
+std::set<int> openDescriptorSet() {
     std::set<int> fds;
     DIR* dir = ::opendir("/proc/self/fd");
     while (const dirent* e = ::readdir(dir)) {
@@ -61,7 +61,7 @@ Ran runShell(const std::string& script, Spawn::Options options = {}) {
 }
 
 TEST(Spawn, ReportsAFailedStartWithThePathAndClosesEverything) {
-    const std::set<int> before = openDescriptors();
+    const std::set<int> before = openDescriptorSet();
     Spawn::Options options;
     options.pipeInput = options.pipeOutput = options.pipeErrors = true;
     try {
@@ -72,7 +72,7 @@ TEST(Spawn, ReportsAFailedStartWithThePathAndClosesEverything) {
         EXPECT_EQ(failure.path(), "/nonexistent/tolvan-program");
         EXPECT_EQ(std::string(failure.what()), std::string(std::strerror(ENOENT)) + " (/nonexistent/tolvan-program)");
     }
-    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(openDescriptorSet(), before);
 }
 
 TEST(Spawn, FailsForAFolderThatDoesNotExist) {

@@ -53,7 +53,7 @@ protected:
     std::unique_ptr<InvestigationStore> store;
 };
 
-void expectError(const std::function<void()>& call, ErrorCode code, const std::string& message) {
+void expectInvestigationError(const std::function<void()>& call, ErrorCode code, const std::string& message) {
     try {
         call();
         ADD_FAILURE() << "no error";
@@ -112,7 +112,7 @@ TEST_F(InvestigationStoreTest, SaveChecksTheRevision) {
             EXPECT_EQ(saved.updatedAt, clock.now());
             EXPECT_EQ(onDisk(before.id), saved);
         } else {
-            expectError([&] { store->save(sent); }, ErrorCode::Conflict, c.message);
+            expectInvestigationError([&] { store->save(sent); }, ErrorCode::Conflict, c.message);
             EXPECT_EQ(onDisk(before.id), before);  // nothing written
         }
     }
@@ -125,7 +125,7 @@ TEST_F(InvestigationStoreTest, SecondSaveFromTheSameRevisionConflicts) {
     Investigation second = base;
     second.note = "second";
     EXPECT_EQ(store->save(first).revision, 2);
-    expectError([&] { store->save(second); }, ErrorCode::Conflict,
+    expectInvestigationError([&] { store->save(second); }, ErrorCode::Conflict,
                 "changed on another device since revision 1, now 2");
     EXPECT_EQ(store->investigation(base.id).note, "first");
 }
@@ -151,9 +151,9 @@ TEST_F(InvestigationStoreTest, SaveKeepsCreatedAtAndTheStoredProject) {
 TEST_F(InvestigationStoreTest, UnknownIdsAreNotFound) {
     const Uuid id = *Uuid::parse("e621e1f8-c36c-495a-93fc-0c247a3e6e5f");
     const std::string message = "no investigation E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
-    expectError([&] { store->investigation(id); }, ErrorCode::NotFound, message);
-    expectError([&] { store->deleteInvestigation(id); }, ErrorCode::NotFound, message);
-    expectError([&] { store->save(Investigation::make(id, "t", Timestamp{})); }, ErrorCode::NotFound, message);
+    expectInvestigationError([&] { store->investigation(id); }, ErrorCode::NotFound, message);
+    expectInvestigationError([&] { store->deleteInvestigation(id); }, ErrorCode::NotFound, message);
+    expectInvestigationError([&] { store->save(Investigation::make(id, "t", Timestamp{})); }, ErrorCode::NotFound, message);
     EXPECT_FALSE(std::filesystem::exists(fileOf(id)));
 }
 
@@ -203,7 +203,7 @@ TEST_F(InvestigationStoreTest, FilesChangedBehindItsBackAreReadAgain) {
 
     std::filesystem::remove(fileOf(v.id));
     EXPECT_TRUE(store->summaries().empty());
-    expectError([&] { store->investigation(v.id); }, ErrorCode::NotFound, "no investigation " + v.id.text());
+    expectInvestigationError([&] { store->investigation(v.id); }, ErrorCode::NotFound, "no investigation " + v.id.text());
 }
 
 TEST_F(InvestigationStoreTest, CorruptWorkspacesAreSetAsideAtTheirFirstRead) {
@@ -215,12 +215,12 @@ TEST_F(InvestigationStoreTest, CorruptWorkspacesAreSetAsideAtTheirFirstRead) {
     const std::map<std::string, std::function<void(const Uuid&)>> readers = {
         {"listing", [&](const Uuid&) { EXPECT_EQ(store->summaries().size(), 1u); }},
         {"loading", [&](const Uuid& id) {
-             expectError([&] { store->investigation(id); }, ErrorCode::NotFound, "no investigation " + id.text());
+             expectInvestigationError([&] { store->investigation(id); }, ErrorCode::NotFound, "no investigation " + id.text());
          }},
         {"saving", [&](const Uuid& id) {
              Investigation sent = good;
              sent.id = id;
-             expectError([&] { store->save(sent); }, ErrorCode::NotFound, "no investigation " + id.text());
+             expectInvestigationError([&] { store->save(sent); }, ErrorCode::NotFound, "no investigation " + id.text());
          }},
     };
     for (const auto& damage : cases) {
@@ -238,7 +238,7 @@ TEST_F(InvestigationStoreTest, CorruptWorkspacesAreSetAsideAtTheirFirstRead) {
             EXPECT_EQ(log.naming(aside(1)), 1u);
             // Gone from every list and load, as a deleted workspace is.
             EXPECT_EQ(store->summaries().size(), 1u);
-            expectError([&] { store->investigation(bad); }, ErrorCode::NotFound, "no investigation " + bad.text());
+            expectInvestigationError([&] { store->investigation(bad); }, ErrorCode::NotFound, "no investigation " + bad.text());
 
             writeFileAtomically(fileOf(bad), "{");
             read(bad);
@@ -258,8 +258,8 @@ TEST_F(InvestigationStoreTest, AWorkspaceThatCannotBeReadIsLeftWhereItIs) {
     reopen();  // nothing cached
     files.failOn(Op::Read, v.id.text());
     EXPECT_TRUE(store->summaries().empty());
-    expectError([&] { store->investigation(v.id); }, ErrorCode::Internal, "");
-    expectError([&] { store->save(v); }, ErrorCode::Internal, "");
+    expectInvestigationError([&] { store->investigation(v.id); }, ErrorCode::Internal, "");
+    expectInvestigationError([&] { store->save(v); }, ErrorCode::Internal, "");
     EXPECT_TRUE(log.lines().empty());
     files.clearFailures();
     EXPECT_EQ(store->investigation(v.id), v);
@@ -341,7 +341,7 @@ TEST_F(InvestigationStoreTest, FailedWritesChangeNothing) {
     files.failOn(Op::Write, v.id.text());
     Investigation sent = v;
     sent.title = "lost";
-    expectError([&] { store->save(sent); }, ErrorCode::Internal, "");
+    expectInvestigationError([&] { store->save(sent); }, ErrorCode::Internal, "");
     files.clearFailures();
     EXPECT_EQ(onDisk(v.id), v);
     EXPECT_EQ(store->investigation(v.id), v);  // the cache still holds the old state
@@ -349,12 +349,12 @@ TEST_F(InvestigationStoreTest, FailedWritesChangeNothing) {
     EXPECT_EQ(store->save(v).revision, 2);  // the failed save did not count
 
     files.failOn(Op::Remove, v.id.text());
-    expectError([&] { store->deleteInvestigation(v.id); }, ErrorCode::Internal, "");
+    expectInvestigationError([&] { store->deleteInvestigation(v.id); }, ErrorCode::Internal, "");
     files.clearFailures();
     EXPECT_EQ(store->summaries().size(), 1u);
 
     files.failOn(Op::List, "investigations");
-    expectError([&] { store->summaries(); }, ErrorCode::Internal, "");
+    expectInvestigationError([&] { store->summaries(); }, ErrorCode::Internal, "");
 }
 
 TEST_F(InvestigationStoreTest, DeleteRemovesTheFileAndItsSummary) {
@@ -363,7 +363,7 @@ TEST_F(InvestigationStoreTest, DeleteRemovesTheFileAndItsSummary) {
     store->deleteInvestigation(v.id);
     EXPECT_FALSE(std::filesystem::exists(fileOf(v.id)));
     EXPECT_TRUE(store->summaries().empty());
-    expectError([&] { store->investigation(v.id); }, ErrorCode::NotFound, "");
+    expectInvestigationError([&] { store->investigation(v.id); }, ErrorCode::NotFound, "");
 }
 
 RecentItem recentItem(std::string id, std::int64_t openedAt, bool pinned) {
@@ -431,8 +431,8 @@ TEST_F(InvestigationStoreTest, CorruptRecentListsAreSetAsideAndNeverWrittenOver)
 TEST_F(InvestigationStoreTest, ARecentListThatCannotBeReadIsLeftWhereItIs) {
     store->setRecent({recentItem("a", 1, false)}, "shop");
     files.failOn(Op::Read, "shop");
-    expectError([&] { store->recent("shop"); }, ErrorCode::Internal, "");
-    expectError([&] { store->setRecent({recentItem("b", 2, false)}, "shop"); }, ErrorCode::Internal, "");
+    expectInvestigationError([&] { store->recent("shop"); }, ErrorCode::Internal, "");
+    expectInvestigationError([&] { store->setRecent({recentItem("b", 2, false)}, "shop"); }, ErrorCode::Internal, "");
     files.clearFailures();
     EXPECT_EQ(store->recent("shop").at(0).id, "a");
     EXPECT_TRUE(log.lines().empty());
@@ -441,10 +441,10 @@ TEST_F(InvestigationStoreTest, ARecentListThatCannotBeReadIsLeftWhereItIs) {
 TEST_F(InvestigationStoreTest, ProjectIdsThatAreNoSlugsNeverBecomePaths) {
     for (const std::string bad : {"", "../escape", "a/b", "..", "Shop", "x.json"}) {
         SCOPED_TRACE(bad);
-        expectError([&] { store->recent(bad); }, ErrorCode::Invalid, "");
-        expectError([&] { store->setRecent({recentItem("a", 1, false)}, bad); }, ErrorCode::Invalid, "");
-        expectError([&] { store->migrateLegacyRecent(bad, {}); }, ErrorCode::Invalid, "");
-        expectError([&] { store->reassign(bad, "shop"); }, ErrorCode::Invalid, "");
+        expectInvestigationError([&] { store->recent(bad); }, ErrorCode::Invalid, "");
+        expectInvestigationError([&] { store->setRecent({recentItem("a", 1, false)}, bad); }, ErrorCode::Invalid, "");
+        expectInvestigationError([&] { store->migrateLegacyRecent(bad, {}); }, ErrorCode::Invalid, "");
+        expectInvestigationError([&] { store->reassign(bad, "shop"); }, ErrorCode::Invalid, "");
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "escape.json"));
     EXPECT_TRUE(std::filesystem::is_empty(dir / "recent"));
@@ -487,7 +487,7 @@ TEST_F(InvestigationStoreTest, MigrationGivesOrphanedWorkspacesToTheProject) {
 TEST_F(InvestigationStoreTest, MigrationStopsAtTheFirstFailingWrite) {
     const Investigation v = stored(std::nullopt, std::nullopt);
     files.failOn(Op::Write, v.id.text());
-    expectError([&] { store->migrateLegacyRecent("shop", {}); }, ErrorCode::Internal, "");
+    expectInvestigationError([&] { store->migrateLegacyRecent("shop", {}); }, ErrorCode::Internal, "");
     files.clearFailures();
     EXPECT_FALSE(onDisk(v.id).project);
     EXPECT_FALSE(store->investigation(v.id).project);

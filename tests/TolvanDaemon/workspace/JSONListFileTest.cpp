@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& file) {
+std::string readListFile(const fs::path& file) {
     std::ifstream in(file);
     std::stringstream s;
     s << in.rdbuf();
@@ -41,7 +41,7 @@ TEST(JSONListFile, WritesSortedByNameInBrowserOrder) {
                               FileRoot{"x", "beta", "/b", true}, FileRoot{"w", "Alpha", "/a", false}})
         roots.emplace(r.id, r);
     list.save(roots);
-    EXPECT_EQ(readAll(list.file()), R"([
+    EXPECT_EQ(readListFile(list.file()), R"([
   {
     "id": "w",
     "isRepo": false,

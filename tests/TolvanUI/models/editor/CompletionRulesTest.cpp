@@ -5,11 +5,11 @@
 namespace tolvan::ui {
 namespace {
 
-using Kind = SQLCompletion::Entry::Kind;
+using EntryKind = SQLCompletion::Entry::Kind;
 
 SQLCompletion::Result completionRulesAnswer(std::size_t entries, bool eager = false) {
     SQLCompletion::Result result;
-    for (std::size_t i = 0; i < entries; ++i) result.entries.push_back(SQLCompletion::Entry::make("e", Kind::Keyword));
+    for (std::size_t i = 0; i < entries; ++i) result.entries.push_back(SQLCompletion::Entry::make("e", EntryKind::Keyword));
     result.eager = eager;
     return result;
 }
@@ -91,8 +91,8 @@ TEST(CompletionRules, TheTypedPartIsMarkedInTheAccentTeal) {
 }
 
 TEST(CompletionRules, AcceptingReplacesTheTypedWord) {
-    auto column = SQLCompletion::Entry::make("status", Kind::Column);
-    auto function = SQLCompletion::Entry::make("count", Kind::Function);
+    auto column = SQLCompletion::Entry::make("status", EntryKind::Column);
+    auto function = SQLCompletion::Entry::make("count", EntryKind::Function);
     function.insert = "count()";
     function.caretBack = 1;
     struct Case {
@@ -105,7 +105,7 @@ TEST(CompletionRules, AcceptingReplacesTheTypedWord) {
         qsizetype caret;
     };
     const Case cases[] = {
-        {"a keyword in place of its start", QStringLiteral("sel"), {0, 3}, SQLCompletion::Entry::make("SELECT", Kind::Keyword), false,
+        {"a keyword in place of its start", QStringLiteral("sel"), {0, 3}, SQLCompletion::Entry::make("SELECT", EntryKind::Keyword), false,
          QStringLiteral("SELECT"), 6},
         {"a column in the editor gets no space", QStringLiteral("where st"), {6, 2}, column, false,
          QStringLiteral("where status"), 12},

@@ -18,7 +18,7 @@ TextFileHits findFile(const std::string& root, const std::string& path, int line
     return file;
 }
 
-struct RootAnswer {
+struct FindRootAnswer {
     std::vector<TextFileHits> files;
     std::optional<APIError> failure;
     bool truncated = false;
@@ -28,7 +28,7 @@ struct RootAnswer {
 struct FindWindow {
     FindWindow() { model = harness.makeWindow(std::nullopt); }
     FindInFiles& find() { return model->find(); }
-    void answer(std::map<std::string, RootAnswer> answers) {
+    void answer(std::map<std::string, FindRootAnswer> answers) {
         harness.client->respondAlways("searchText", [answers](const FakeCall& call) {
             const auto found = answers.find(call.args.at(0).get<std::string>());
             if (found == answers.end()) return TextSearchResult{};

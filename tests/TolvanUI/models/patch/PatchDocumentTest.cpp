@@ -14,7 +14,7 @@ namespace {
 using patchtest::describe;
 using patchtest::hunk;
 using Status = GitFileChange::Status;
-using Kind = PatchDocument::Paint::Kind;
+using PaintKind = PatchDocument::Paint::Kind;
 
 PatchSource sourceOf(std::vector<GitHunk> hunks, std::optional<std::int64_t> newLines = std::nullopt) {
     GitFileDiff file{"a.txt"};
@@ -31,7 +31,7 @@ PatchDocument::Documents buildOf(const PatchSource& source, PatchLayout layout, 
 std::vector<std::string> labelsOf(const PatchDocument& doc, int row) {
     std::vector<std::string> out;
     for (const auto& p : doc.paintsOf(row)) {
-        if (p.kind != Kind::Link) continue;
+        if (p.kind != PaintKind::Link) continue;
         const PatchAction& a = doc.actions()[static_cast<std::size_t>(p.action)];
         std::string action;
         switch (a.kind) {
@@ -165,7 +165,7 @@ TEST(PatchDocument, ExpanderLabelsRevealTwentyOrAll) {
         // The whole row is grey, then every label teal.
         const auto paints = doc.paintsOf(row);
         ASSERT_FALSE(paints.empty());
-        EXPECT_EQ(paints[0].kind, Kind::Styled);
+        EXPECT_EQ(paints[0].kind, PaintKind::Styled);
         EXPECT_EQ(paints[0].color, PaletteRole::Secondary);
         EXPECT_EQ(paints[0].length, doc.rowText(row).size());
     }
@@ -188,15 +188,15 @@ TEST(PatchDocument, SyntaxAndWordPaintsStayInsideTheirRow) {
 
     const auto removedPaints = doc.paintsOf(1);
     ASSERT_EQ(removedPaints.size(), 3u);  // the token wholly past the line is dropped
-    EXPECT_EQ(removedPaints[0], (PatchDocument::Paint{Kind::Syntax, removed, 2, SyntaxToken::Kind::Keyword}));
+    EXPECT_EQ(removedPaints[0], (PatchDocument::Paint{PaintKind::Syntax, removed, 2, SyntaxToken::Kind::Keyword}));
     EXPECT_EQ(removedPaints[1].start, removed + 2);
     EXPECT_EQ(removedPaints[1].length, 1);  // cut at the end of "abc"
-    EXPECT_EQ(removedPaints[2].kind, Kind::Changed);
+    EXPECT_EQ(removedPaints[2].kind, PaintKind::Changed);
     EXPECT_FALSE(removedPaints[2].added);
 
     const auto addedPaints = doc.paintsOf(2);
     ASSERT_EQ(addedPaints.size(), 3u);
-    EXPECT_EQ(addedPaints[1].kind, Kind::Changed);
+    EXPECT_EQ(addedPaints[1].kind, PaintKind::Changed);
     EXPECT_TRUE(addedPaints[1].added);
     EXPECT_EQ(addedPaints[1].start, added + 2);
     EXPECT_EQ(addedPaints[1].length, 1);
@@ -211,7 +211,7 @@ TEST(PatchDocument, WordMarksFromTheWordDiff) {
     const auto changedText = [&](int row) {
         std::string out;
         for (const auto& p : doc.paintsOf(row))
-            if (p.kind == Kind::Changed) out += doc.text().mid(p.start, p.length).toStdString() + (p.added ? "+" : "-");
+            if (p.kind == PaintKind::Changed) out += doc.text().mid(p.start, p.length).toStdString() + (p.added ? "+" : "-");
         return out;
     };
     EXPECT_EQ(changedText(1), "1-");

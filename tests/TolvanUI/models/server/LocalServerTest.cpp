@@ -29,7 +29,7 @@ using Step = ScriptedServerHost::Step;
 
 // The server runs on a thread of its own; its news reach the GUI thread
 // through queued calls, so the test runs the event loop until they came.
-bool eventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10'000); }
+bool serverEventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10'000); }
 
 ServerRunEnd failure(int error) { return ServerRunEnd{false, error, std::strerror(error)}; }
 
@@ -47,7 +47,7 @@ struct LocalServerTest : ::testing::Test {
         QObject::connect(local.get(), &LocalServer::stateChanged, [this] { states.push_back(local->state().kind); });
     }
     bool runningOn(const std::string& host) {
-        return eventually([&] { return local->state().kind == Kind::Running && local->lastRun()->host == host; });
+        return serverEventually([&] { return local->state().kind == Kind::Running && local->lastRun()->host == host; });
     }
     void TearDown() override {
         local.reset();
@@ -73,7 +73,7 @@ TEST_F(LocalServerTest, StartsOnLoopbackOnceWhateverTheCallsWhileItRuns) {
     EXPECT_EQ(states, (std::vector<Kind>{Kind::Starting, Kind::Running}));
 
     local->stop();
-    ASSERT_TRUE(eventually([&] { return !local->hasTask(); }));
+    ASSERT_TRUE(serverEventually([&] { return !local->hasTask(); }));
     EXPECT_EQ(local->state().kind, Kind::Stopped);
 }
 
@@ -93,7 +93,7 @@ TEST_F(LocalServerTest, RemoteAccessRestartsARunningServerUnderTheNewSetting) {
     // Writing the same value still restarts; off again binds loopback, and
     // the identity stays.
     local->setRemoteAccess(true);
-    ASSERT_TRUE(eventually([&] { return server.runs().size() == 3 && local->state().kind == Kind::Running; }));
+    ASSERT_TRUE(serverEventually([&] { return server.runs().size() == 3 && local->state().kind == Kind::Running; }));
     local->setRemoteAccess(false);
     ASSERT_TRUE(runningOn("127.0.0.1"));
     EXPECT_FALSE(local->lastRun()->https);
@@ -110,7 +110,7 @@ TEST_F(LocalServerTest, RemoteAccessWhileStoppedOrFailedOnlyStoresTheSetting) {
 
     local->setRemoteAccess(false);
     local->start();
-    ASSERT_TRUE(eventually([&] { return local->state().kind == Kind::Failed; }));
+    ASSERT_TRUE(serverEventually([&] { return local->state().kind == Kind::Failed; }));
     local->setRemoteAccess(true);
     ManualClock::drain();
     EXPECT_EQ(local->state().kind, Kind::Failed);
@@ -159,7 +159,7 @@ TEST_F(LocalServerTest, FailuresEndInTheirSentenceAndOnlyMissingIPv6TriesIPv4) {
         QObject::connect(&server, &LocalServer::stateChanged, [&] { seen.push_back(server.state().kind); });
 
         server.start();
-        ASSERT_TRUE(eventually([&] { return seen.size() >= c.states.size(); }));
+        ASSERT_TRUE(serverEventually([&] { return seen.size() >= c.states.size(); }));
         ManualClock::drain();
         EXPECT_EQ(seen, c.states);
         std::vector<std::string> hosts;
@@ -173,9 +173,9 @@ TEST_F(LocalServerTest, FailuresEndInTheirSentenceAndOnlyMissingIPv6TriesIPv4) {
             EXPECT_TRUE(server.ipv6Refused());
             // From now on every start goes to IPv4 at once.
             server.stop();
-            ASSERT_TRUE(eventually([&] { return !server.hasTask(); }));
+            ASSERT_TRUE(serverEventually([&] { return !server.hasTask(); }));
             server.start();
-            ASSERT_TRUE(eventually([&] { return host.runs().size() == 3; }));
+            ASSERT_TRUE(serverEventually([&] { return host.runs().size() == 3; }));
             EXPECT_EQ(host.runs().back().host, "0.0.0.0");
         }
     }
@@ -202,9 +202,9 @@ TEST_F(LocalServerTest, AStopWhileStartingNeverFallsBackToIPv4) {
     prefs->setBool(QString::fromLatin1(LocalServer::kRemoteAccessKey), true);
     make();
     local->start();
-    ASSERT_TRUE(eventually([&] { return server.active() == 1; }));
+    ASSERT_TRUE(serverEventually([&] { return server.active() == 1; }));
     local->stop();
-    ASSERT_TRUE(eventually([&] { return !local->hasTask(); }));
+    ASSERT_TRUE(serverEventually([&] { return !local->hasTask(); }));
     ManualClock::drain();
     EXPECT_EQ(local->state().kind, Kind::Stopped);
     EXPECT_FALSE(local->ipv6Refused());
@@ -217,7 +217,7 @@ TEST_F(LocalServerTest, AStopDropsTheRestartARemoteAccessChangeQueued) {
     ASSERT_TRUE(runningOn("127.0.0.1"));
     local->setRemoteAccess(true);  // cancels the run and queues a start after its end
     local->stop();
-    ASSERT_TRUE(eventually([&] { return !local->hasTask(); }));
+    ASSERT_TRUE(serverEventually([&] { return !local->hasTask(); }));
     ManualClock::drain();
     EXPECT_EQ(local->state().kind, Kind::Stopped);
     EXPECT_EQ(server.runs().size(), 1u);

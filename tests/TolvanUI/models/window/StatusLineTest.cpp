@@ -7,7 +7,7 @@
 namespace tolvan::ui {
 namespace {
 
-using Kind = StatusPiece::Kind;
+using PieceKind = StatusPiece::Kind;
 
 StatusLookups shopLookups() {
     StatusLookups lookups;
@@ -35,17 +35,17 @@ TEST(StatusLine, TheActiveCardDecidesTheLeftGroup) {
         std::vector<StatusPiece> pieces;
     } cases[] = {
         {"no card: first repository's active checkout", std::nullopt,
-         {{Kind::Branch, {}, "shop--fix"}, {Kind::Database, {}, "shop--fix"}}},
-        {"query card", cardOn(CardDetail::Kind::Connection, "db"), {{Kind::Connection, "Shop DB", {}}}},
+         {{PieceKind::Branch, {}, "shop--fix"}, {PieceKind::Database, {}, "shop--fix"}}},
+        {"query card", cardOn(CardDetail::Kind::Connection, "db"), {{PieceKind::Connection, "Shop DB", {}}}},
         {"query card whose connection is gone", cardOn(CardDetail::Kind::Connection, "gone"), {}},
         {"note card", cardOn(CardDetail::Kind::None, ""), {}},
         {"diff card", cardOn(CardDetail::Kind::Repo, "shop"),
-         {{Kind::Branch, {}, "shop"}, {Kind::Database, {}, "shop"}}},
+         {{PieceKind::Branch, {}, "shop"}, {PieceKind::Database, {}, "shop"}}},
         {"file card in a repository", cardOn(CardDetail::Kind::Root, "shop", QStringLiteral("src/a.c")),
-         {{Kind::Branch, {}, "shop"}, {Kind::Database, {}, "shop"}, {Kind::File, "src/a.c", {}}}},
+         {{PieceKind::Branch, {}, "shop"}, {PieceKind::Database, {}, "shop"}, {PieceKind::File, "src/a.c", {}}}},
         {"file card in a folder", cardOn(CardDetail::Kind::Root, "notes", QStringLiteral("todo.md")),
-         {{Kind::File, "todo.md", {}}}},
-        {"shell card in a folder", cardOn(CardDetail::Kind::Root, "notes"), {{Kind::Folder, "Notes", {}}}},
+         {{PieceKind::File, "todo.md", {}}}},
+        {"shell card in a folder", cardOn(CardDetail::Kind::Root, "notes"), {{PieceKind::Folder, "Notes", {}}}},
         {"shell card in an unknown root", cardOn(CardDetail::Kind::Root, "gone"), {}},
     };
     for (const auto& c : cases) {
