@@ -74,8 +74,8 @@ TEST(QueryCardEndToEnd, RunsPagesToTheEndThenPreviewsAndAppliesAnUpdateOnASQLite
     const Uuid selected = *model.result().resultID();
 
     // The UPDATE is previewed: the box runs it and rolls it back.
-    model.setSql(QStringLiteral("update items set name = 'renamed' where id <= 3"));
-    model.setSelection({0, 0});
+    model.text().setSql(QStringLiteral("update items set name = 'renamed' where id <= 3"));
+    model.text().setSelection({0, 0});
     auto previewing = model.runs().runStatement();
     ASSERT_TRUE(queryEventually([&] { return !model.isRunning() && model.result().state(); }));
     ASSERT_FALSE(model.result().error()) << model.result().error()->message;
@@ -201,7 +201,7 @@ TEST(QueryCardEndToEnd, ExplainsASelectWithTimingsAndAnUpdateWithoutRunningItOnP
     EXPECT_TRUE(model.explain().plan()->root.actualRows);
 
     // An UPDATE is planned, never run, even on a connection that writes directly.
-    model.setSql(QStringLiteral("update tv_explained set name = 'renamed'"));
+    model.text().setSql(QStringLiteral("update tv_explained set name = 'renamed'"));
     auto planning = model.runs().explainStatement();
     ASSERT_TRUE(queryEventually([&] { return !model.explain().running(); }));
     ASSERT_FALSE(model.explain().error()) << model.explain().error()->message;
@@ -214,7 +214,7 @@ TEST(QueryCardEndToEnd, ExplainsASelectWithTimingsAndAnUpdateWithoutRunningItOnP
 
     // A WITH is analysed, so it runs; its writing part is refused, since an
     // explain is sent without a write and the box runs it read-only.
-    model.setSql(QStringLiteral("with w as (update tv_explained set name = 'renamed' returning id) select * from w"));
+    model.text().setSql(QStringLiteral("with w as (update tv_explained set name = 'renamed' returning id) select * from w"));
     auto writing = model.runs().explainStatement();
     ASSERT_TRUE(queryEventually([&] { return !model.explain().running(); }));
     ASSERT_TRUE(model.explain().error());

@@ -79,7 +79,7 @@ TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFi
     window->activateWindow();
     EXPECT_TRUE(eventually([&] { return view->editor()->textView()->hasFocus(); }));
     QTest::keyClicks(view->editor()->textView(), QStringLiteral("select id, name from items order by id"));
-    EXPECT_EQ(model->sql(), QStringLiteral("select id, name from items order by id"));
+    EXPECT_EQ(model->text().sql(), QStringLiteral("select id, name from items order by id"));
     QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(eventually([&] { return !model->isRunning() && model->result().state(); }));
     ASSERT_FALSE(model->result().error()) << model->result().error()->message;

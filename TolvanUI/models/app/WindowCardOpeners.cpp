@@ -102,7 +102,8 @@ std::shared_ptr<WorkspaceCard> WindowCardOpeners::makeQueryCard(const std::strin
 std::shared_ptr<WorkspaceCard> WindowCardOpeners::openQueryCard(const std::string& connectionId, const std::string& sql) {
     auto card = makeQueryCard(connectionId, sql, std::nullopt);
     // A new query card asks for the keys, its caret after its text.
-    if (auto* query = dynamic_cast<QueryCardModel*>(&card->model())) query->caret().reveal(query->sql().size(), query->sql());
+    if (auto* query = dynamic_cast<QueryCardModel*>(&card->model()))
+        query->caret().reveal(query->text().sql().size(), query->text().sql());
     app_.workspace().insert(card);
     app_.recent().noteQuery(connectionId, sql);
     return card;

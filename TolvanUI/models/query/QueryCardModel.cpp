@@ -3,13 +3,10 @@
 // status line, its notes and the wiring of its editor, its pages and its runs.
 #include "TolvanUI/models/query/QueryCardModel.h"
 
-#include <string_view>
-
 #include <QUuid>
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/db/DBSchema.h"
-#include "TolvanCore/sql/SQLStatements.h"
 #include "TolvanCore/write/EditTarget.h"
 #include "TolvanUI/models/cards/CardText.h"
 #include "TolvanUI/models/grid/GridEditor.h"
@@ -21,13 +18,6 @@
 #include "TolvanUI/models/workspace/EditorCaret.h"
 
 namespace tolvan::ui {
-namespace {
-
-std::u16string_view queryCardUtf16(const QString& text) {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
-
-}  // namespace
 
 QueryCardModel::QueryCardModel(ClientCalls calls, Clock& clock, std::string connectionId, QString sql,
                                QObject* parent)
@@ -35,8 +25,6 @@ QueryCardModel::QueryCardModel(ClientCalls calls, Clock& clock, std::string conn
       calls_(std::move(calls)),
       clock_(clock),
       connectionId_(std::move(connectionId)),
-      sql_(std::move(sql)),
-      ranText_(sql_),
       result_(std::make_unique<QueryCardResult>()),
       accessOf_([](const std::string&) { return DBAccess::ReadOnly; }),
       dialectOf_([](const std::string&) { return SQLDialect::postgres; }),
@@ -44,10 +32,15 @@ QueryCardModel::QueryCardModel(ClientCalls calls, Clock& clock, std::string conn
       schemaOf_([](const std::string&) { return std::optional<DBSchema>(); }),
       editor_(new GridEditor(this)),
       caret_(new EditorCaret(this)),
+      text_(std::make_unique<QueryText>(std::move(sql), [this] { return dialect(); })),
       paging_(std::make_unique<QueryPaging>(calls_, clock, connectionId_, *result_, *editor_)),
       explain_(std::make_unique<QueryExplain>(calls_, clock, connectionId_, [this] { return dialect(); })),
       export_(std::make_unique<QueryExport>(calls_, connectionId_, result_->ran())),
       run_(std::make_unique<QueryRun>(calls_, clock, connectionId_, *result_, *paging_, *editor_, *explain_)) {
+    connect(text_.get(), &QueryText::sqlChanged, this, &QueryCardModel::sqlChanged);
+    connect(text_.get(), &QueryText::sqlChanged, this, &CardModel::changed);
+    connect(text_.get(), &QueryText::ranTextChanged, this, &CardModel::changed);
+    connect(text_.get(), &QueryText::selectRequestChanged, this, &QueryCardModel::selectRequestChanged);
     // The close warning and the staged-edit faces read the editor.
     connect(editor_, &GridEditor::editsChanged, this, &CardModel::changed);
     connect(result_.get(), &QueryCardResult::changed, this, &QueryCardModel::resultChanged);
@@ -97,9 +90,9 @@ void QueryCardModel::wireRun() {
     card.access = [this] { return access(); };
     card.dialect = [this] { return dialect(); };
     card.kind = [this] { return kindOf_(connectionId_); };
-    card.statement = [this] { return statementUnderCursor(); };
-    card.sql = [this] { return sql_; };
-    card.ranFrom = [this](QString sql) { setRanText(std::move(sql)); };
+    card.statement = [this] { return text_->statementUnderCursor(); };
+    card.sql = [this] { return text_->sql(); };
+    card.ranFrom = [this](QString sql) { text_->setRanText(std::move(sql)); };
     card.askFirst = [this](const QString& what, std::function<QCoro::Task<>()> again) {
         return askBefore(what, std::move(again));
     };
@@ -134,26 +127,8 @@ void QueryCardModel::teardown() {
     result_->setResultID(std::nullopt);
 }
 
-std::optional<QString> QueryCardModel::statementUnderCursor() const {
-    const std::optional<SQLRange> selection =
-        selection_.length > 0 ? std::optional(selection_) : std::optional<SQLRange>();
-    const auto found = SQLStatements::statement(queryCardUtf16(sql_), selection_.location, selection, dialect());
-    if (!found) return std::nullopt;
-    return QString::fromUtf16(found->data(), static_cast<qsizetype>(found->size()));
-}
-
-void QueryCardModel::setSql(const QString& sql) {
-    if (setIfChanged(this, sql_, sql, &QueryCardModel::sqlChanged)) Q_EMIT changed();
-}
-
-void QueryCardModel::setRanText(QString text) {
-    if (ranText_ == text) return;
-    ranText_ = std::move(text);
-    Q_EMIT changed();
-}
-
 QString QueryCardModel::title() const {
-    return CardText::firstLine(sql_, QStringLiteral("New Query"), kTitleLimit);
+    return CardText::firstLine(text_->sql(), QStringLiteral("New Query"), kTitleLimit);
 }
 
 QString QueryCardModel::editTitle() const {
@@ -167,24 +142,22 @@ CardDetail QueryCardModel::detail() const { return {CardDetail::Kind::Connection
 CardBody QueryCardModel::body() const {
     CardBody body;
     // A saved workspace keeps the SQL and the connection, never rows.
-    body.value = CardBody::Sql{connectionId_, sql_.toStdString(), std::nullopt};
+    body.value = CardBody::Sql{connectionId_, text_->sql().toStdString(), std::nullopt};
     return body;
 }
 
 std::optional<CloseWarning> QueryCardModel::closeWarning() const {
     if (hasStagedEdits()) return CloseWarning{editor_->changesText() + QStringLiteral(" in the grid, not saved"), false};
-    const QString text = sql_.trimmed();
-    if (text.isEmpty() || text == ranText_.trimmed()) return std::nullopt;
+    const QString text = text_->sql().trimmed();
+    if (text.isEmpty() || text == text_->ranText().trimmed()) return std::nullopt;
     return CloseWarning{QString::fromLatin1(kNeverRanText),
-                        static_cast<std::size_t>(sql_.toUtf8().size()) > CardText::kMaxReopenBytes};
+                        static_cast<std::size_t>(text_->sql().toUtf8().size()) > CardText::kMaxReopenBytes};
 }
 
 bool QueryCardModel::apply(const CardBody& body) {
     const auto* stored = body.as<CardBody::Sql>();
     if (!stored || stored->connection != connectionId_) return false;
-    const QString query = QString::fromStdString(stored->query);
-    ranText_ = query;
-    setSql(query);
+    text_->restore(QString::fromStdString(stored->query));
     Q_EMIT changed();
     return true;
 }

@@ -47,6 +47,7 @@
 #include "TolvanUI/models/query/QueryPaging.h"
 #include "TolvanUI/models/query/QueryRan.h"
 #include "TolvanUI/models/query/QueryRun.h"
+#include "TolvanUI/models/query/QueryText.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -86,11 +87,7 @@ public:
     using Pending = QueryRun::Pending;
 
     // Asks the editor to select `range`; a new id per request.
-    struct SelectRequest {
-        std::int64_t id = 0;
-        SQLRange range;
-        bool operator==(const SelectRequest&) const = default;
-    };
+    using SelectRequest = QueryText::SelectRequest;
 
     static constexpr std::int64_t kPageSize = QueryPaging::kPageSize;
     static constexpr std::int64_t kMaxRowCap = QueryRun::kMaxRowCap;
@@ -129,12 +126,8 @@ public:
 
     const ClientCalls& calls() const { return calls_; }
     const std::string& connectionId() const { return connectionId_; }
-    const QString& sql() const { return sql_; }
-    void setSql(const QString& sql);
-    // The editor's selection or caret (location and length in UTF-16 units).
-    const SQLRange& selection() const { return selection_; }
-    void setSelection(SQLRange selection) { selection_ = selection; }
-    const QString& ranText() const { return ranText_; }
+    // The SQL, the editor's selection, what ran and the statement under the caret.
+    QueryText& text() const { return *text_; }
     // The result shown, its buffer on the box and what ran.
     const QueryCardResult& result() const { return *result_; }
     // The result's rows in the grid, the pages read and the watcher.
@@ -147,9 +140,6 @@ public:
     bool isRunning() const { return result_->isRunning(); }
     // The table the grid edits, else the card's title.
     QString editTitle() const;
-    // The statement of `sql` under the caret or selection, under the
-    // connection's dialect; none in blank text between statements.
-    std::optional<QString> statementUnderCursor() const;
     // Running statements: the run key, placeholders, the preview and its
     // apply, re-runs, cancel and the Explain button.
     QueryRun& runs() const { return *run_; }
@@ -176,10 +166,6 @@ public:
     // Moves the card to another connection: the result goes (released on the
     // box), the SQL stays. Asks first over staged grid edits.
     void switchConnection(const std::string& connectionId);
-    // Adds a statement after the SQL (or replaces blank SQL) and puts the
-    // caret after it.
-    void appendStatement(const QString& text);
-    const std::optional<SelectRequest>& selectRequest() const { return selectRequest_; }
 
     // CardModel
     CardKind kind() const override { return CardKind::Sql; }
@@ -192,7 +178,7 @@ public:
 
     // CaretCard
     EditorCaret& caret() override { return *caret_; }
-    QString caretText() const override { return sql_; }
+    QString caretText() const override { return text_->sql(); }
 
     // ShowsLoading: the header sweeps while a statement runs.
     bool isLoading() const override { return isRunning(); }
@@ -206,8 +192,9 @@ public:
     void markElsewhere(Elsewhere what, std::function<void()> settled) override;
 
 Q_SIGNALS:
+    // The text's, the grid's and the result's own signals, repeated for the
+    // card's views.
     void sqlChanged();
-    // The grid's and the result's own signals, repeated for the card's views.
     void gridChanged(GridChange kind);
     void resultChanged();
     void fetchingChanged();
@@ -231,17 +218,12 @@ private:
     // The edit target of the grid as it is now, for a writable access.
     void pointEditorAt(DBAccess access);
     void setCopyNote(std::optional<QString> note);
-    void setRanText(QString text);
 
     ClientCalls calls_;
     Clock& clock_;
     std::string connectionId_;
-    QString sql_;
-    QString ranText_;
-    SQLRange selection_;
     std::unique_ptr<QueryCardResult> result_;  // never replaced; the export reads what ran
     std::optional<QString> copyNote_;
-    std::optional<SelectRequest> selectRequest_;
     AccessOf accessOf_;
     DialectOf dialectOf_;
     KindOf kindOf_;
@@ -251,6 +233,7 @@ private:
     GridEditor* editor_ = nullptr;  // child; never replaced
     EditorCaret* caret_ = nullptr;  // child; never replaced
     // Parts that read the card's connection and what ran; never replaced.
+    std::unique_ptr<QueryText> text_;
     std::unique_ptr<QueryPaging> paging_;
     std::unique_ptr<QueryExplain> explain_;
     std::unique_ptr<QueryExport> export_;

@@ -1,5 +1,4 @@
-// Moving the card to another connection, and statements added to the editor
-// from the history or a snippet.
+// Moving the card to another connection.
 #include "TolvanUI/models/query/QueryCardModel.h"
 
 #include "TolvanUI/models/grid/GridEditor.h"
@@ -46,26 +45,6 @@ void QueryCardModel::switchConnection(const std::string& connectionId) {
     result_->setRan(std::nullopt);
     result_->setReleased(false);
     result_->setBufferedRows(0);
-}
-
-void QueryCardModel::appendStatement(const QString& text) {
-    const QString added = text.trimmed();
-    const QString current = sql_.trimmed();
-    qsizetype start = 0;
-    if (current.isEmpty()) {
-        setSql(added);
-    } else {
-        QString joined = current;
-        if (!joined.endsWith(QLatin1Char(';'))) joined += QLatin1Char(';');
-        start = joined.size() + 2;
-        setSql(joined + QStringLiteral("\n\n") + added);
-    }
-    // The caret goes after the added text; ranText is left alone, so the
-    // added SQL counts as SQL that never ran.
-    selection_ = SQLRange{static_cast<std::size_t>(start + added.size()), 0};
-    const std::int64_t id = selectRequest_ ? selectRequest_->id + 1 : 1;
-    selectRequest_ = SelectRequest{id, selection_};
-    Q_EMIT selectRequestChanged();
 }
 
 }  // namespace tolvan::ui

@@ -77,7 +77,7 @@ QueryCardView::QueryCardView(AppModel& app, WorkspaceCard& card, QueryCardModel&
     buildResults(layout);
 
     connect(&query, &QueryCardModel::sqlChanged, this, [this] {
-        if (query_) editor_->setText(query_->sql());
+        if (query_) editor_->setText(query_->text().sql());
         refreshControls();
         bars_->refresh();  // an edited statement can no longer apply its preview
     });
@@ -247,20 +247,20 @@ void QueryCardView::buildEditor(QBoxLayout* layout) {
     editor_->setMarksStatement(true);
     editor_->setDialect(query_->dialect());
     editor_->setCaret(&query_->caret());
-    editor_->setText(query_->sql());
+    editor_->setText(query_->text().sql());
     // A request made before this view was built was carried out by the caret.
-    if (const auto& request = query_->selectRequest()) editor_->skipSelect(int(request->id));
+    if (const auto& request = query_->text().selectRequest()) editor_->skipSelect(int(request->id));
     layout->addWidget(editor_);
     // A caret request waiting from before (a new card asking for the keys).
     editor_->applyPendingMove();
     connect(editor_, &SQLEditor::textEdited, this, [this](const QString& text) {
-        if (query_) query_->setSql(text);
+        if (query_) query_->text().setSql(text);
     });
     // The caret is written without a redraw: the model keeps it unobserved.
     connect(editor_, &SQLEditor::selectionMoved, this, [this](qsizetype start, qsizetype end) {
         if (!query_) return;
         const auto from = std::size_t(std::min(start, end));
-        query_->setSelection(SQLRange{from, std::size_t(std::max(start, end)) - from});
+        query_->text().setSelection(SQLRange{from, std::size_t(std::max(start, end)) - from});
     });
     // The editor keeps the run key for itself; it runs under the same rules
     // as the window's key.
@@ -273,7 +273,7 @@ void QueryCardView::buildEditor(QBoxLayout* layout) {
 
 void QueryCardView::applySelectRequest() {
     if (!query_) return;
-    const auto& request = query_->selectRequest();
+    const auto& request = query_->text().selectRequest();
     if (!request) return;
     editor_->select(SQLEditor::SelectRequest{int(request->id), qsizetype(request->range.location),
                                              qsizetype(request->range.length)});
@@ -326,7 +326,7 @@ bool QueryCardView::isActive() const {
 bool QueryCardView::runKeyLive() const {
     if (!query_ || !isActive()) return false;
     if (services_.panelOpen && services_.panelOpen(this)) return false;
-    return !query_->sql().trimmed().isEmpty() && !query_->isRunning();
+    return !query_->text().sql().trimmed().isEmpty() && !query_->isRunning();
 }
 
 void QueryCardView::refreshControls() {
@@ -350,7 +350,7 @@ void QueryCardView::refreshControls() {
         run_ = fresh;
         run_->setVisible(!running);
     }
-    run_->setEnabled(!query_->sql().trimmed().isEmpty());
+    run_->setEnabled(!query_->text().sql().trimmed().isEmpty());
     const bool active = isActive();
     runKey_->setShortcuts(active ? commandKeySequences("sql.run") : QList<QKeySequence>());
     cancelKey_->setShortcuts(active && running ? commandKeySequences("sql.cancel") : QList<QKeySequence>());
@@ -358,7 +358,7 @@ void QueryCardView::refreshControls() {
 }
 
 void QueryCardView::runPressed() {
-    if (!query_ || query_->sql().trimmed().isEmpty()) return;
+    if (!query_ || query_->text().sql().trimmed().isEmpty()) return;
     setTab(ResultTab::Results);
     queryCardRun(query_, [](QueryCardModel& m) { return m.runs().runStatement(); });
 }

@@ -58,19 +58,19 @@ void QueryCardView::showSnippets() {
     SnippetMenu::Actions actions;
     actions.run = [this, query](const Snippet& s) {
         if (!query) return;
-        query->appendStatement(QString::fromStdString(s.sql));
+        query->text().appendStatement(QString::fromStdString(s.sql));
         setTab(ResultTab::Results);
         TaskHandle<>::start([query](CancelToken) -> QCoro::Task<> {
             if (query) co_await query->runs().runStatement();
         });
     };
     actions.insert = [query](const Snippet& s) {
-        if (query) query->appendStatement(QString::fromStdString(s.sql));
+        if (query) query->text().appendStatement(QString::fromStdString(s.sql));
     };
     actions.edit = [this](const Snippet& s) { editSnippet(SnippetDraft{s, false}); };
     actions.fromCurrent = [this, query] {
         if (!query) return;
-        const QString text = query->statementUnderCursor().value_or(query->sql());
+        const QString text = query->text().statementUnderCursor().value_or(query->text().sql());
         const QString name = CardText::firstLine(text, QStringLiteral("snippet"), 40);
         editSnippet(SnippetDraft{Snippet{"", name.toStdString(), query->connectionId(), text.toStdString()}, true});
     };

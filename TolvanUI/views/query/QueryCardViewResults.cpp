@@ -171,7 +171,7 @@ void QueryCardView::refreshResults() {
             delete item;
         }
         const auto& ran = query_->result().ran();
-        const QString sql = ran ? QString::fromStdString(ran->sql) : query_->sql();
+        const QString sql = ran ? QString::fromStdString(ran->sql) : query_->text().sql();
         auto* box = new ErrorBox(*error, sql, errorHolder_);
         box->setMinimumWidth(std::min(480, std::max(200, width() - 40)));
         layout->addWidget(box);

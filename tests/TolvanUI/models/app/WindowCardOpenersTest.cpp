@@ -252,7 +252,7 @@ TEST(CardOpeners, AWiredQueryCardAsksTheWindowAndReportsItsRunsThroughIt) {
     auto card = shop.openers().wireQueryCard("lite", "select 1");
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->connectionId(), "lite");
-    EXPECT_EQ(card->sql(), QStringLiteral("select 1"));
+    EXPECT_EQ(card->text().sql(), QStringLiteral("select 1"));
     EXPECT_EQ(card->access(), DBAccess::Preview);
     EXPECT_EQ(card->dialect(), SQLDialect::sqlite);
     EXPECT_EQ(shop.workspace().cards().size(), cards);  // not placed

@@ -245,7 +245,7 @@ TEST(HistoryPanelState, AnEntryOfAnotherConnectionIsInsertedNotRun) {
         entry.params = std::vector<std::optional<std::string>>{std::string("7")};
         HistoryPanelState::applyChoice(*card.model, entry, c.run, "Live");
         card.drain();
-        EXPECT_EQ(card.model->sql(), "select $1");
+        EXPECT_EQ(card.model->text().sql(), "select $1");
         EXPECT_EQ(card.model->copyNote(), c.note);
         ASSERT_EQ(card.client->callCount("query"), c.sent ? 1u : 0u);
         if (c.sent) EXPECT_EQ(card.queries().front().params, entry.params);

@@ -223,9 +223,9 @@ TEST(QueryCardExplain, TheParametersOfTheLastRunAreReusedOnlyForExactlyTheSameTe
 
     // The rendered statement as it ran, then the same after an edit of one space.
     card.client->answerAlways("query", queryExplainPage(Uuid::random(), kQueryExplainScan));
-    card.model->setSql(QStringLiteral("select * from orders where id = $1"));
+    card.model->text().setSql(QStringLiteral("select * from orders where id = $1"));
     queryExplainRun(card);
-    card.model->setSql(QStringLiteral("select * from orders where id =  $1"));
+    card.model->text().setSql(QStringLiteral("select * from orders where id =  $1"));
     queryExplainRun(card);
     const auto sent = card.queries();
     ASSERT_EQ(sent.size(), 3u);
@@ -277,7 +277,7 @@ TEST(QueryCardExplain, ARunClearsThePlanAndAnExplainLeavesTheResultAlone) {
     EXPECT_EQ(card.model->result().ranAs(), QueryCardModel::RanAs::Preview);
 
     card.client->answer("query", queryPage(Uuid::random(), 0, 1, 1, queryComplete(1)));
-    card.model->setSql(QStringLiteral("select 1"));
+    card.model->text().setSql(QStringLiteral("select 1"));
     card.runStatement();
     EXPECT_EQ(card.model->explain().plan(), std::nullopt);
     EXPECT_EQ(card.model->explain().error(), std::nullopt);

@@ -69,7 +69,7 @@ struct QueryCard {
     }
 
     void drain() { ManualClock::drain(); }
-    void caretAt(std::size_t offset) { model->setSelection(SQLRange{offset, 0}); }
+    void caretAt(std::size_t offset) { model->text().setSelection(SQLRange{offset, 0}); }
     // Runs the statement under the caret and lets every answer arrive.
     void runStatement() {
         auto running = model->runs().runStatement();

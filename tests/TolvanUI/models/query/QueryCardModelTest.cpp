@@ -53,14 +53,14 @@ TEST(QueryCardModel, TheCloseWarningNamesStagedEditsThenSQLThatNeverRan) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        card.model->setSql(c.sql);
+        card.model->text().setSql(c.sql);
         const auto warning = card.model->closeWarning();
         EXPECT_EQ(warning.has_value(), c.warns);
         if (warning) EXPECT_EQ(warning->text, QStringLiteral("SQL that never ran"));
     }
 
     // A failed request leaves the text unrun; a successful run makes it ran.
-    card.model->setSql(QStringLiteral("select id from orders"));
+    card.model->text().setSql(QStringLiteral("select id from orders"));
     card.client->fail("query", FakeFailure::Busy);
     card.runStatement();
     EXPECT_EQ(card.model->closeWarning()->text, QStringLiteral("SQL that never ran"));
@@ -70,7 +70,7 @@ TEST(QueryCardModel, TheCloseWarningNamesStagedEditsThenSQLThatNeverRan) {
 
     // Staged grid edits come first.
     ASSERT_TRUE(card.model->editor().canEdit());
-    card.model->setSql(QStringLiteral("select 1"));
+    card.model->text().setSql(QStringLiteral("select 1"));
     ASSERT_TRUE(card.model->editor().setCell(0, 1, CellEdit::value("paid"), std::string("new")));
     EXPECT_EQ(card.model->closeWarning()->text, QStringLiteral("1 change in the grid, not saved"));
     ASSERT_TRUE(card.model->editor().setCell(1, 1, CellEdit::value("paid"), std::string("new")));
@@ -79,21 +79,21 @@ TEST(QueryCardModel, TheCloseWarningNamesStagedEditsThenSQLThatNeverRan) {
 
 TEST(QueryCardModel, ApplyTakesOnlyASQLBodyOfTheSameConnection) {
     QueryCard card(DBAccess::ReadOnly, QStringLiteral("select 1"));
-    card.model->setSql(QStringLiteral("select 2"));
+    card.model->text().setSql(QStringLiteral("select 2"));
     CardBody other;
     other.value = CardBody::Sql{"mysql", "select 3", std::nullopt};
     CardBody note;
     note.value = CardBody::Note{"select 4"};
     EXPECT_FALSE(card.model->apply(other));
     EXPECT_FALSE(card.model->apply(note));
-    EXPECT_EQ(card.model->sql(), QStringLiteral("select 2"));
+    EXPECT_EQ(card.model->text().sql(), QStringLiteral("select 2"));
 
     CardBody same;
     same.value = CardBody::Sql{"pg", "select 5", std::nullopt};
     QSignalSpy changed(card.model.get(), &CardModel::changed);
     EXPECT_TRUE(card.model->apply(same));
-    EXPECT_EQ(card.model->sql(), QStringLiteral("select 5"));
-    EXPECT_EQ(card.model->ranText(), QStringLiteral("select 5"));
+    EXPECT_EQ(card.model->text().sql(), QStringLiteral("select 5"));
+    EXPECT_EQ(card.model->text().ranText(), QStringLiteral("select 5"));
     EXPECT_EQ(card.model->closeWarning(), std::nullopt);
     EXPECT_GE(changed.count(), 1);
 }
@@ -113,8 +113,8 @@ TEST(QueryCardModel, TheStatementUnderTheCaretFollowsTheCaretAndTheSelection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        card.model->setSelection(c.selection);
-        EXPECT_EQ(card.model->statementUnderCursor(), c.statement);
+        card.model->text().setSelection(c.selection);
+        EXPECT_EQ(card.model->text().statementUnderCursor(), c.statement);
     }
     // No statement there: nothing is sent.
     card.caretAt(0);

@@ -69,7 +69,7 @@ TEST(QueryCardRun, APreviewIsAppliedBySecondRunOfTheSameStatementWithThePreviews
     // Previews leave the grid read-only.
     EXPECT_FALSE(card.model->editor().canEdit());
 
-    card.model->setSql(QStringLiteral("  update orders set status = 'paid' where id < 4\n"));
+    card.model->text().setSql(QStringLiteral("  update orders set status = 'paid' where id < 4\n"));
     EXPECT_TRUE(card.model->runs().canApply());  // white space at the ends does not count
     ResultPage applied = queryPage(Uuid::random(), 0, 0, 0, queryComplete(0, "UPDATE 3", 9));
     applied.columns.clear();
@@ -100,7 +100,7 @@ TEST(QueryCardRun, APreviewThatWroteNothingIsShownAsARead) {
     EXPECT_EQ(card.model->statusLine(), QStringLiteral("3,503 rows · 26 ms · SELECT 3503"));
 
     // A write that changed no rows stays a preview, with nothing to apply.
-    card.model->setSql(QStringLiteral("update orders set status = 'x' where false"));
+    card.model->text().setSql(QStringLiteral("update orders set status = 'x' where false"));
     card.client->answer("query", queryRunPreviewPage(card, Uuid::random(), false));
     card.runStatement();
     EXPECT_EQ(card.model->result().ranAs(), RanAs::Preview);
@@ -119,10 +119,10 @@ TEST(QueryCardRun, CanApplyOnlyForAWritingUnexpiredPreviewOfTheStatementUnderThe
         {"a preview that wrote nothing", false, [](QueryCard&) {}, false},
         {"expired", true, [](QueryCard& c) { c.clock.advance(std::chrono::seconds(601)); }, false},
         {"statement edited", true,
-         [](QueryCard& c) { c.model->setSql(QStringLiteral("delete from orders where id = 1")); }, false},
+         [](QueryCard& c) { c.model->text().setSql(QStringLiteral("delete from orders where id = 1")); }, false},
         {"caret on another statement", true,
          [](QueryCard& c) {
-             c.model->setSql(QStringLiteral("delete from orders;\nselect 1"));
+             c.model->text().setSql(QStringLiteral("delete from orders;\nselect 1"));
              c.caretAt(22);
          },
          false},
@@ -187,7 +187,7 @@ TEST(QueryCardRun, PlaceholdersAreAskedOnceEachThenRenderedOnTheBoxAndSentAsPara
     ASSERT_TRUE(sent[1].write && sent[1].write->apply);
 
     // An empty parameter list goes out as none; a failed render sets the error.
-    card.model->setSql(QStringLiteral("select * from {{table:ident}}"));
+    card.model->text().setSql(QStringLiteral("select * from {{table:ident}}"));
     card.runStatement();
     card.client->answer("renderSnippet", RenderedSQL{"select * from \"orders\"", {}});
     card.client->answer("query", queryPage(Uuid::random(), 0, 1, 1, queryComplete(1)));

@@ -69,7 +69,7 @@ TEST(QueryCardSwitch, ASwitchReleasesTheResultClearsItAndKeepsTheSQL) {
     EXPECT_EQ(card.model->explain().plan(), std::nullopt);
     EXPECT_EQ(card.model->result().bufferedRows(), 0);
     EXPECT_GT(card.model->result().generation(), generation);
-    EXPECT_EQ(card.model->sql(), QStringLiteral("update orders set status = 'x'"));
+    EXPECT_EQ(card.model->text().sql(), QStringLiteral("update orders set status = 'x'"));
 }
 
 TEST(QueryCardSwitch, AnswersOfTheOldConnectionArrivingLateAreReleasedAndDropped) {
@@ -135,7 +135,7 @@ TEST(QueryCardSwitch, StagedEditsAreAskedAboutFirstAndTheSwitchFollowsTheAnswer)
             EXPECT_EQ(card.model->pages().grid().rowCount(), 3);
             EXPECT_TRUE(card.model->hasStagedEdits());
         }
-        EXPECT_EQ(card.model->sql(), QStringLiteral("select * from orders"));
+        EXPECT_EQ(card.model->text().sql(), QStringLiteral("select * from orders"));
     }
 }
 
@@ -153,21 +153,21 @@ TEST(QueryCardSwitch, AppendedStatementsFollowTheTextWithTheCaretAfterThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QueryCard card(DBAccess::ReadOnly, QString::fromUtf8(c.sql));
-        card.model->appendStatement(QString::fromUtf8(c.added));
-        EXPECT_EQ(card.model->sql(), QString::fromUtf8(c.result));
+        card.model->text().appendStatement(QString::fromUtf8(c.added));
+        EXPECT_EQ(card.model->text().sql(), QString::fromUtf8(c.result));
         const std::size_t end = QString::fromUtf8(c.result).size();
-        EXPECT_EQ(card.model->selection(), (SQLRange{end, 0}));
-        ASSERT_TRUE(card.model->selectRequest());
-        EXPECT_EQ(card.model->selectRequest()->id, 1);
-        EXPECT_EQ(card.model->selectRequest()->range, (SQLRange{end, 0}));
+        EXPECT_EQ(card.model->text().selection(), (SQLRange{end, 0}));
+        ASSERT_TRUE(card.model->text().selectRequest());
+        EXPECT_EQ(card.model->text().selectRequest()->id, 1);
+        EXPECT_EQ(card.model->text().selectRequest()->range, (SQLRange{end, 0}));
         // Appended SQL never ran.
         EXPECT_TRUE(card.model->closeWarning());
     }
     QueryCard card(DBAccess::ReadOnly, QStringLiteral("select 1"));
-    card.model->appendStatement(QStringLiteral("select 2"));
-    card.model->appendStatement(QStringLiteral("select 3"));
-    EXPECT_EQ(card.model->selectRequest()->id, 2);
-    EXPECT_EQ(card.model->statementUnderCursor(), std::optional(QStringLiteral("select 3")));
+    card.model->text().appendStatement(QStringLiteral("select 2"));
+    card.model->text().appendStatement(QStringLiteral("select 3"));
+    EXPECT_EQ(card.model->text().selectRequest()->id, 2);
+    EXPECT_EQ(card.model->text().statementUnderCursor(), std::optional(QStringLiteral("select 3")));
 }
 
 }  // namespace

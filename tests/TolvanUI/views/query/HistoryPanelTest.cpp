@@ -56,7 +56,7 @@ TEST(HistoryPanel, OpensFromTheCardSearchesAndInsertsTheChosenRun) {
     ASSERT_EQ(panel->state().entries().size(), 1u);
     QTest::keyClick(panel->searchField(), Qt::Key_Return);
     rig.h.drain();
-    EXPECT_EQ(rig.model().sql(), "select 2 from orders");
+    EXPECT_EQ(rig.model().text().sql(), "select 2 from orders");
     EXPECT_EQ(rig.queries(), 0u);
     QApplication::processEvents();
     EXPECT_FALSE(panel) << "choosing closes the panel";
@@ -69,7 +69,7 @@ TEST(HistoryPanel, RunningARunOfAnotherConnectionOnlyInsertsIt) {
     ASSERT_TRUE(panel);
     QTest::keyClick(panel->searchField(), Qt::Key_Return, Qt::ControlModifier);
     rig.h.drain();
-    EXPECT_EQ(rig.model().sql(), "select 9");
+    EXPECT_EQ(rig.model().text().sql(), "select 9");
     EXPECT_EQ(rig.queries(), 0u);
     EXPECT_EQ(rig.model().copyNote(), QStringLiteral("Inserted, not run: it ran on gone."));
 }

@@ -64,7 +64,7 @@ struct QueryViewRig {
     QueryCardModel& model() const { return static_cast<QueryCardModel&>(card->model()); }
     // Where keys go: the text view inside the card's SQL editor.
     EditorTextView* typing() const { return view->editor()->textView(); }
-    void caretAt(std::size_t offset) { model().setSelection(SQLRange{offset, 0}); }
+    void caretAt(std::size_t offset) { model().text().setSelection(SQLRange{offset, 0}); }
     void pressRun() {
         typing()->setFocus();
         QTest::keyClick(typing(), Qt::Key_Return, Qt::ControlModifier);

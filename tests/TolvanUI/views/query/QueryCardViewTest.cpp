@@ -104,7 +104,7 @@ TEST(QueryCardView, BlankSQLDisablesRunAndItsKey) {
     rig.typing()->setFocus();
     QTest::keyClicks(rig.typing(), QStringLiteral("select 1"));
     EXPECT_TRUE(rig.view->runButton()->isEnabled());
-    EXPECT_EQ(rig.model().sql().trimmed(), QStringLiteral("select 1"));
+    EXPECT_EQ(rig.model().text().sql().trimmed(), QStringLiteral("select 1"));
 }
 
 TEST(QueryCardView, TheRunKeyRunsOnlyForTheActiveCardWithNoPanelOpen) {
@@ -206,7 +206,7 @@ TEST(QueryCardView, AWritePreviewWaitsForApplyOrDiscard) {
     EXPECT_FALSE(bars->footerRow()->isVisible());
 
     // Editing the statement leaves the preview unappliable.
-    rig.model().setSql(QStringLiteral("update orders set status = 'y'"));
+    rig.model().text().setSql(QStringLiteral("update orders set status = 'y'"));
     rig.h.drain();
     EXPECT_EQ(bars->previewStatus()->text(), QStringLiteral("The SQL changed since the preview."));
     EXPECT_FALSE(bars->applyButton()->isEnabled());
@@ -301,15 +301,15 @@ TEST(QueryCardView, TheEditorCompletesFromTheConnectionsSchemaOnceItIsLoaded) {
     EXPECT_TRUE(rig.view->editor()->popup()->entryTexts().contains(QStringLiteral("orders")))
         << rig.view->editor()->popup()->entryTexts().join(u',').toStdString();
     QTest::keyClick(rig.typing(), Qt::Key_Tab);
-    EXPECT_EQ(rig.model().sql(), QStringLiteral("select * from orders"));
+    EXPECT_EQ(rig.model().text().sql(), QStringLiteral("select * from orders"));
 }
 
 TEST(QueryCardView, TheCardsSelectRequestSelectsInTheEditorOnce) {
     QueryViewRig rig(DBAccess::ReadOnly, QStringLiteral("select 1"));
-    rig.model().appendStatement(QStringLiteral("select 2"));
+    rig.model().text().appendStatement(QStringLiteral("select 2"));
     rig.h.drain();
     EXPECT_EQ(rig.view->editor()->text(), QStringLiteral("select 1;\n\nselect 2"));
-    EXPECT_EQ(rig.typing()->textCursor().position(), rig.model().sql().size());
+    EXPECT_EQ(rig.typing()->textCursor().position(), rig.model().text().sql().size());
     // The same request is not carried out twice: a caret moved since stays.
     rig.typing()->setCaretOffset(0, false);
     rig.model().selectRequestChanged();
@@ -352,7 +352,7 @@ TEST(QueryCardView, TheConnectionMenuMovesTheCardToAnotherConnection) {
     // The card moved: the SQL stays, the result went, and the new connection's
     // name and tabs show.
     EXPECT_EQ(rig.model().connectionId(), "live");
-    EXPECT_EQ(rig.model().sql(), QStringLiteral("select * from orders"));
+    EXPECT_EQ(rig.model().text().sql(), QStringLiteral("select * from orders"));
     EXPECT_FALSE(rig.model().result().resultID());
     EXPECT_EQ(rig.view->connectionMenu()->text().trimmed(), QStringLiteral("live db"));
     EXPECT_TRUE(rig.view->tabs()->isVisible());

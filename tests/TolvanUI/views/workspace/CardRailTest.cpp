@@ -90,7 +90,7 @@ TEST(CardRail, ASQLCardsTitleFollowsItsTextAsItIsTyped) {
     EXPECT_EQ(rail->row(deckCardId(4))->data().title, card->model().title());
     auto* query = qobject_cast<QueryCardModel*>(&card->model());
     ASSERT_NE(query, nullptr);
-    query->setSql(QStringLiteral("select name from track"));
+    query->text().setSql(QStringLiteral("select name from track"));
     d.settle();
     EXPECT_EQ(card->model().title(), QStringLiteral("select name from track"));
     EXPECT_EQ(rail->row(deckCardId(4))->data().title, card->model().title());
