@@ -1,29 +1,30 @@
-# Folders compiled as one unit with others of their target. A unit of a small
-# folder spends most of its time on what every unit pays (the precompiled
-# header, the standard library's and JSON's templates instantiated and emitted
-# again): joined, they pay it once. Only small folders are joined, and the
-# joins are written out rather than computed, so a unit's members change only
-# when this file does. Names at file scope must be unique within a join, as
-# within a folder. "name/*" stands for a folder and every folder under it.
+# Folders compiled as one unit with others of their target. Every unit pays
+# for what all of them share (the precompiled header, the standard library's,
+# JSON's, GoogleTest's and Qt's templates instantiated and emitted again):
+# joined, they pay it once. Four test folders joined compiled in 41% less time
+# than alone, so joins aim at units of about 5,000 lines; more units than that
+# buy nothing on a two-processor machine. The joins are written out rather
+# than computed, so a unit's members change only when this file does. Names at
+# file scope must be unique within a join, as within a folder. "name/*" stands
+# for a folder and every folder under it.
 set(TOLVAN_UNITY_JOIN_TolvanCore
-    "client/*"
-    "compose+db"
-    "devices+files"
-    "git+gitactions+gitdiff"
-    "gitparsers+io+json"
-    "browse+export+query+shell+write"
-    "sql+symbols+tasks")
+    "text+workspace"
+    "sql+symbols+tasks+git+gitactions+gitdiff"
+    "compose+db+browse+export+query+shell+write"
+    "client/*+gitparsers+io+json"
+    "devices+files")
 set(TOLVAN_UNITY_JOIN_TolvanCoreTests
     "text+sql+symbols+tasks"
     "workspace+client/*+files"
     "gitparsers+devices+git+gitactions+gitdiff+io"
     "compose+db+shell+json+browse+export+query+write")
 set(TOLVAN_UNITY_JOIN_TolvanDaemon
-    "cli+client/*+compose"
-    "database/*"
     "git/*"
-    "devices+fs"
-    "packs+process+shell")
+    "drivers+symbols"
+    "database/*+box"
+    "files+http"
+    "packs+process+shell+cli+client/*+compose"
+    "routes+devices+fs+server+workspace")
 set(TOLVAN_UNITY_JOIN_TolvanDaemonTests
     "git/*+client"
     "database/*+workspace"
@@ -32,13 +33,10 @@ set(TOLVAN_UNITY_JOIN_TolvanDaemonTests
     "server+box+files"
     "cli+compose+devices+fs+packs+process+shell+support")
 set(TOLVAN_UNITY_JOIN_TolvanSymbols
-    "facts+grammar+index"
-    "lang+lang/elixir+lang/go"
-    "lang/lua+lang/php"
-    "lang/python+lang/rust"
+    "lang+lang/elixir+lang/go+lang/lua+lang/php"
+    "lang/python+lang/rust+lang/templates+lang/zig+packs"
     "lang/scala+lang/shell+lang/swift"
-    "lang/templates+lang/zig+packs"
-    "resolve+scan+syntax")
+    "facts+grammar+index+resolve+scan+syntax")
 set(TOLVAN_UNITY_JOIN_TolvanSymbolsTests
     "facts+grammar+index"
     "lang/elixir+lang/go+lang/lua"

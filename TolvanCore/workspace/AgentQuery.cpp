@@ -8,7 +8,7 @@
 namespace tolvan {
 namespace {
 
-constexpr std::string_view kEllipsis = "\u2026";
+constexpr std::string_view kQueryEllipsis = "\u2026";
 constexpr std::string_view kStringStandIn = "'\u2026'";
 
 constexpr auto kAgentQueryFields = [](auto& v, auto& field) {
@@ -43,7 +43,7 @@ std::string AgentQuery::shortStatement(std::string_view sql, SQLDialect dialect,
     const std::string_view trimmed = trimBlanks(out);
     const std::string_view cut = firstGraphemes(trimmed, limit);
     if (cut.size() == trimmed.size()) return std::string(trimmed);
-    return std::string(cut) + std::string(kEllipsis);
+    return std::string(cut) + std::string(kQueryEllipsis);
 }
 
 std::string AgentQuery::logLine() const {

@@ -16,7 +16,7 @@ namespace tolvan {
 namespace {
 
 // Far above any list the box writes: a larger file is not one of its own.
-constexpr std::size_t kMaxFileBytes = 64u << 20;
+constexpr std::size_t kMaxListFileBytes = 64u << 20;
 
 }  // namespace
 
@@ -40,7 +40,7 @@ typename JSONListFile<T>::Map JSONListFile<T>::load() const {
 
 template <Listed T>
 typename JSONListFile<T>::Map JSONListFile<T>::loadReadable(const LogSink& log, std::string_view records) const {
-    const StateFile state(file_, "a list of " + std::string(records), kMaxFileBytes, log);
+    const StateFile state(file_, "a list of " + std::string(records), kMaxListFileBytes, log);
     auto loaded = state.load<Map>(
         [](const std::string& bytes, bool& whole) {
             Map out;
