@@ -123,7 +123,8 @@ TEST(AgentSignalsEndToEnd, AnAgentsNoticeMarksItsRowDoneAndUnseenUntilReviewed) 
     bool review = false;
     for (const auto& card : model.workspace().cards())
         if (auto* diff = dynamic_cast<DiffCardModel*>(&card->model()))
-            review = review || (diff->repoID() == agent->id && diff->to() == "WORKTREE" && diff->from() != "HEAD");
+            review = review || (diff->repoID() == agent->id && diff->range().to() == "WORKTREE" &&
+                                diff->range().from() != "HEAD");
     EXPECT_TRUE(review);
 
     delete run.window;

@@ -59,7 +59,7 @@ TEST(DiffCardEndToEnd, TheWorkingTreeCardListsTheChangedFiles) {
     ASSERT_EQ(card, model.gitSteps().runner().openChanges(id)) << "the same card, not a second";
     auto* diff = dynamic_cast<DiffCardModel*>(&card->model());
     ASSERT_NE(diff, nullptr) << "diff cards open as their own model";
-    EXPECT_TRUE(diff->isWorkingTree());
+    EXPECT_TRUE(diff->range().isWorkingTree());
 
     DiffCardView* view = nullptr;
     ASSERT_TRUE(eventually([&] {

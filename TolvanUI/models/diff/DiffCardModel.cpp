@@ -17,8 +17,7 @@ DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string 
       detach_(poolDetach()),
       font_([] { return EditorFontChoices::normalised({}, EditorFontChoices::kDefaultSize); }),
       repoID_(std::move(repoID)),
-      from_(std::move(from)),
-      to_(std::move(to)),
+      range_(std::make_unique<DiffRangeEnds>(std::move(from), std::move(to), [this] { announce(); })),
       result_(std::make_unique<DiffResult>(calls_, repoID_)),
       files_(std::make_unique<DiffFiles>(selectedPath_,
                                          [this](const std::string& path) {
@@ -29,10 +28,10 @@ DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string 
       list_(std::make_unique<DiffChangeList>(selectedPath_, [this] { announce(); })),
       staging_(std::make_unique<DiffStaging>(
           DiffStaging::Card{repoID_, status_, result_->summary(), selectedPath_, *list_,
-                            [this] { return isWorkingTree(); }})),
+                            [this] { return range_->isWorkingTree(); }})),
       commitBox_(std::make_unique<DiffCommitBox>([this] { announce(); })),
       blame_(std::make_unique<DiffBlame>(DiffBlame::Card{
-          calls_, repoID_, to_, result_->summary(), selectedPath_, detach_,
+          calls_, repoID_, range_->to(), result_->summary(), selectedPath_, detach_,
           [this](const std::string& path) { return change(path); },
           [this] {
               const AskedUnder asked = askedNow();
@@ -54,7 +53,7 @@ DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string 
     connect(patch_.get(), &DiffPatch::focusRequested, this, &DiffCardModel::focusRequested);
     connect(conflicts_.get(), &DiffConflicts::changed, this, &DiffCardModel::conflictsChanged);
     connect(context_.get(), &DiffContext::changed, this, &DiffCardModel::contextChanged);
-    mergeBase_ = !isSingleCommit();
+    connect(range_.get(), &DiffRangeEnds::changed, this, &DiffCardModel::rangeChanged);
 }
 
 DiffCardModel::~DiffCardModel() = default;
@@ -70,7 +69,7 @@ std::unique_ptr<DiffCardModel> DiffCardModel::make(const CardBody& body, const W
     if (!diff) return nullptr;
     auto model = wire(diff->repo, diff->from, diff->to);
     model->list_->setViewed(std::set<std::string>(diff->viewed.begin(), diff->viewed.end()));
-    if (model->isWorkingTree())
+    if (model->range().isWorkingTree())
         model->commitBox_->setMessage(QString::fromStdString(diff->message.value_or(std::string())));
     return model;
 }
@@ -89,23 +88,6 @@ void DiffCardModel::setFontSource(FontSource font) {
 
 void DiffCardModel::announce() { Q_EMIT changed(); }
 
-bool DiffCardModel::isWorkingTree() const { return DiffRange::isWorkingTree(from_, to_); }
-bool DiffCardModel::isSingleCommit() const { return DiffRange::isSingleCommit(from_, to_); }
-bool DiffCardModel::isCommitDiff() const { return DiffRange::isCommitDiff(from_, to_); }
-bool DiffCardModel::hasNoCommits() const { return DiffRange::hasNoCommits(from_, to_); }
-
-void DiffCardModel::setFrom(const std::string& from) {
-    if (setIfChanged(this, from_, from, &DiffCardModel::rangeChanged)) announce();
-}
-
-void DiffCardModel::setTo(const std::string& to) {
-    if (setIfChanged(this, to_, to, &DiffCardModel::rangeChanged)) announce();
-}
-
-void DiffCardModel::setMergeBase(bool on) {
-    if (setIfChanged(this, mergeBase_, on, &DiffCardModel::rangeChanged)) announce();
-}
-
 void DiffCardModel::setStatus(std::optional<GitStatus> status) {
     if (!setIfChanged(this, status_, std::move(status), &DiffCardModel::statusChanged)) return;
     // What is staged of a hunk may have moved with the status.
@@ -122,32 +104,34 @@ void DiffCardModel::setSelectedPath(std::optional<std::string> path) {
 }
 
 
-QString DiffCardModel::title() const { return DiffRange::title(repoID_, from_, to_, mergeBase_); }
+QString DiffCardModel::title() const {
+    return DiffRange::title(repoID_, range_->from(), range_->to(), range_->mergeBase());
+}
 
 CardDetail DiffCardModel::detail() const { return CardDetail{CardDetail::Kind::Repo, repoID_}; }
 
 CardBody DiffCardModel::body() const {
     CardBody::Diff diff;
     diff.repo = repoID_;
-    diff.from = from_;
-    diff.to = to_;
+    diff.from = range_->from();
+    diff.to = range_->to();
     diff.viewed.assign(list_->viewed().begin(), list_->viewed().end());  // a set is sorted already
-    if (isWorkingTree()) diff.message = commitBox_->message().toStdString();
+    if (range_->isWorkingTree()) diff.message = commitBox_->message().toStdString();
     CardBody body;
     body.value = std::move(diff);
     return body;
 }
 
 std::optional<CloseWarning> DiffCardModel::closeWarning() const {
-    if (!isWorkingTree() || commitBox_->message().trimmed().isEmpty()) return std::nullopt;
+    if (!range_->isWorkingTree() || commitBox_->message().trimmed().isEmpty()) return std::nullopt;
     return CloseWarning{QString::fromLatin1(kCloseWarningText), false};
 }
 
 bool DiffCardModel::apply(const CardBody& body) {
     const auto* diff = body.as<CardBody::Diff>();
-    if (!diff || diff->repo != repoID_ || diff->from != from_ || diff->to != to_) return false;
+    if (!diff || diff->repo != repoID_ || diff->from != range_->from() || diff->to != range_->to()) return false;
     list_->setViewed(std::set<std::string>(diff->viewed.begin(), diff->viewed.end()));
-    if (isWorkingTree() && diff->message) commitBox_->setMessage(QString::fromStdString(*diff->message));
+    if (range_->isWorkingTree() && diff->message) commitBox_->setMessage(QString::fromStdString(*diff->message));
     return true;
 }
 

@@ -46,6 +46,7 @@
 #include "TolvanUI/models/diff/DiffContext.h"
 #include "TolvanUI/models/diff/DiffFiles.h"
 #include "TolvanUI/models/diff/DiffPatch.h"
+#include "TolvanUI/models/diff/DiffRangeEnds.h"
 #include "TolvanUI/models/diff/DiffResult.h"
 #include "TolvanUI/models/diff/DiffStaging.h"
 #include "TolvanUI/models/diff/PatchAnchor.h"
@@ -102,20 +103,12 @@ public:
     static Detach poolDetach();
     void setFontSource(FontSource font);
 
-    // The range. The view sets the ends (normalised) or flips the merge
-    // base, then calls load().
+    // The checkout and the range. The view sets the ends (normalised) or
+    // flips the merge base, then calls load().
     const std::string& repoID() const { return repoID_; }
     const ClientCalls& calls() const { return calls_; }
-    const std::string& from() const { return from_; }
-    const std::string& to() const { return to_; }
-    bool mergeBase() const { return mergeBase_; }
-    void setFrom(const std::string& from);
-    void setTo(const std::string& to);
-    void setMergeBase(bool on);
-    bool isWorkingTree() const;
-    bool isSingleCommit() const;
-    bool isCommitDiff() const override;
-    bool hasNoCommits() const;
+    DiffRangeEnds& range() const { return *range_; }
+    bool isCommitDiff() const override { return range_->isCommitDiff(); }
 
     // What the last load gave: the summary, the load's progress and
     // failure, and the commits with their own load.
@@ -196,7 +189,7 @@ public:
     bool hasSummary() const override { return result_->summary().has_value(); }
 
 Q_SIGNALS:
-    void rangeChanged();       // from, to, mergeBase
+    void rangeChanged();       // the range part's changes, repeated
     void summaryChanged();     // the result part's changes, repeated
     void statusChanged();      // status
     void selectionChanged();   // selectedPath
@@ -229,9 +222,7 @@ private:
     Detach detach_;
     FontSource font_;
     const std::string repoID_;
-    std::string from_;
-    std::string to_;
-    bool mergeBase_ = true;
+    std::unique_ptr<DiffRangeEnds> range_;  // never replaced: the parts below read its ends
     std::unique_ptr<DiffResult> result_;  // never replaced: the parts below read its summary
     bool wasLoaded_ = false;
     std::optional<std::string> selectedPath_;

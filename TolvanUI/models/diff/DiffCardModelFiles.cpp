@@ -73,7 +73,7 @@ QCoro::Task<> DiffCardModel::loadFileDiff(std::string path) {
         return newest != fileRequests_.end() && newest->second == request && stillCurrent(asked);
     };
 
-    auto read = [repo = repoID_, base = asked.base, head = asked.head, mergeBase = mergeBase_, path,
+    auto read = [repo = repoID_, base = asked.base, head = asked.head, mergeBase = range_->mergeBase(), path,
                  oldPath = fileChange.oldPath](TolvanClient& c) {
         return c.fileDiff(repo, base, head, mergeBase, path, oldPath);
     };

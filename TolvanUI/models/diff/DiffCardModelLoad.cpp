@@ -31,8 +31,9 @@ QCoro::Task<> DiffCardModel::load() {
     setLoading(true);
 
     // Both requests are in flight at once; the status task starts here.
-    auto statusTask = fetchStatus(calls_, repoID_, DiffRange::isPseudo(to_));
-    auto read = [repo = repoID_, from = from_, to = to_, mergeBase = mergeBase_](TolvanClient& c) {
+    auto statusTask = fetchStatus(calls_, repoID_, DiffRange::isPseudo(range_->to()));
+    auto read = [repo = repoID_, from = range_->from(), to = range_->to(),
+                 mergeBase = range_->mergeBase()](TolvanClient& c) {
         return c.diffFiles(repo, from, to, mergeBase, GitDiffPart::Files);
     };
     auto answer = co_await calls_.run(std::move(read));
@@ -62,7 +63,7 @@ QCoro::Task<> DiffCardModel::load() {
 void DiffCardModel::applySummary(GitDiffSummary next, std::optional<GitStatus> status) {
     const auto lists = [this](const std::string& path) { return change(path) != nullptr; };
 
-    result_->take(std::move(next), hasNoCommits());
+    result_->take(std::move(next), range_->hasNoCommits());
     setStatus(std::move(status));
 
     blame_->clear();

@@ -25,9 +25,9 @@ bool DiffPartActions::applyRange(DiffCardModel& diff, const QString& fromText, c
     const std::string from = RefText::normalizedRef(fromText).toStdString();
     const std::string to = RefText::normalizedRef(toText).toStdString();
     if (from.empty() || to.empty()) return false;
-    if (from == diff.from() && to == diff.to()) return false;
-    diff.setFrom(from);
-    diff.setTo(to);
+    if (from == diff.range().from() && to == diff.range().to()) return false;
+    diff.range().setFrom(from);
+    diff.range().setTo(to);
     return true;
 }
 

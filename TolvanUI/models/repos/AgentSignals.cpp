@@ -25,7 +25,8 @@ namespace {
 DiffCardModel* agentSignalsReviewCard(const WorkspaceCard& card, const GitWorktree& worktree) {
     auto* diff = dynamic_cast<DiffCardModel*>(&card.model());
     // A card from HEAD is the plain changes card, never a review.
-    if (!diff || diff->repoID() != worktree.id || diff->to() != "WORKTREE" || diff->from() == "HEAD") return nullptr;
+    if (!diff || diff->repoID() != worktree.id || diff->range().to() != "WORKTREE" || diff->range().from() == "HEAD")
+        return nullptr;
     return diff;
 }
 

@@ -89,7 +89,7 @@ std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const
     if (const auto active = cards_.workspace().activeCard()) {
         if (auto* diff = dynamic_cast<DiffCardModel*>(&active->model())) {
             QPointer<DiffCardModel> card(diff);
-            if (diff->to() != "INDEX") {
+            if (diff->range().to() != "INDEX") {
                 items.push_back({.id = "a.blame",
                                  .group = PaletteGroup::Actions,
                                  .title = QStringLiteral("Toggle Blame"),
@@ -101,9 +101,9 @@ std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const
                                      if (card) card->blame().toggle();
                                  }});
             }
-            const QString side = diff->to() == "WORKTREE" ? QStringLiteral("working tree")
-                                 : diff->to() == "INDEX"  ? QStringLiteral("staged")
-                                                          : gitPaletteText(diff->to());
+            const QString side = diff->range().to() == "WORKTREE" ? QStringLiteral("working tree")
+                                 : diff->range().to() == "INDEX"  ? QStringLiteral("staged")
+                                                          : gitPaletteText(diff->range().to());
             items.push_back({.id = "a.difflog",
                              .group = PaletteGroup::Actions,
                              .title = QStringLiteral("Open Log"),

@@ -162,7 +162,7 @@ void CommitList::refresh() {
         error_->setText(CommitFilter::errorText(*diff_.result().commitsError()));
         fitError();
     }
-    empty_->setText(CommitFilter::emptyText(diff_.to()));
+    empty_->setText(CommitFilter::emptyText(diff_.range().to()));
     body_->setCurrentIndex(static_cast<int>(area_));
 }
 

@@ -158,17 +158,17 @@ void DiffCardHeader::setTab(Tab tab) {
 }
 
 void DiffCardHeader::resetRange() {
-    base_->setText(RefText::label(diffCardHeaderText(diff_.from())));
-    head_->setText(RefText::label(diffCardHeaderText(diff_.to())));
+    base_->setText(RefText::label(diffCardHeaderText(diff_.range().from())));
+    head_->setText(RefText::label(diffCardHeaderText(diff_.range().to())));
 }
 
 void DiffCardHeader::commitRange() {
     const std::string from = RefText::normalizedRef(base_->text()).toStdString();
     const std::string to = RefText::normalizedRef(head_->text()).toStdString();
     if (from.empty() || to.empty()) return;
-    if (from == diff_.from() && to == diff_.to()) return;
-    diff_.setFrom(from);
-    diff_.setTo(to);
+    if (from == diff_.range().from() && to == diff_.range().to()) return;
+    diff_.range().setFrom(from);
+    diff_.range().setTo(to);
     auto loading = diff_.load();
 }
 
@@ -180,7 +180,7 @@ void DiffCardHeader::swapRange() {
 }
 
 void DiffCardHeader::toggleMergeBase() {
-    diff_.setMergeBase(!diff_.mergeBase());
+    diff_.range().setMergeBase(!diff_.range().mergeBase());
     auto loading = diff_.load();
 }
 
@@ -207,20 +207,20 @@ std::optional<std::string> DiffCardHeader::rollbackName() const {
 
 bool DiffCardHeader::blameAllowed() const {
     const auto& path = diff_.selectedPath();
-    if (!path || !diff_.result().summary() || diff_.to() == DiffRange::kIndex) return false;
+    if (!path || !diff_.result().summary() || diff_.range().to() == DiffRange::kIndex) return false;
     for (const GitFileChange& file : diff_.result().summary()->files)
         if (file.path == *path) return file.status != GitFileChange::Status::Deleted && !file.untracked;
     return false;
 }
 
 bool DiffCardHeader::rollbackKeyLive() const {
-    if (!diff_.isWorkingTree() || !diff_.staging().canDiscard() || !window_.isActive(diff_)) return false;
+    if (!diff_.range().isWorkingTree() || !diff_.staging().canDiscard() || !window_.isActive(diff_)) return false;
     return !window_.panelOpen(this);
 }
 
 void DiffCardHeader::fillMoreMenu(QMenu& menu) {
     QPointer<DiffCardHeader> self(this);
-    const bool workingTree = diff_.isWorkingTree();
+    const bool workingTree = diff_.range().isWorkingTree();
     menu.addSection(QStringLiteral("Layout"));
     auto* layouts = new QActionGroup(&menu);
     for (const auto& [layout, title] : {std::pair{PatchLayout::Unified, QStringLiteral("Unified")},
@@ -250,12 +250,12 @@ void DiffCardHeader::fillMoreMenu(QMenu& menu) {
     connect(collapse, &QAction::triggered, this, [self] {
         if (self) self->toggleAllHunks();
     });
-    QAction* log = menu.addAction(DiffCardHeaderTexts::logTitle(diff_.to(), workingTree));
+    QAction* log = menu.addAction(DiffCardHeaderTexts::logTitle(diff_.range().to(), workingTree));
     connect(log, &QAction::triggered, this, [self] {
         if (self) self->openLog();
     });
     menu.addSeparator();
-    QAction* reload = menu.addAction(DiffCardHeaderTexts::reloadTitle(diff_.to()));
+    QAction* reload = menu.addAction(DiffCardHeaderTexts::reloadTitle(diff_.range().to()));
     connect(reload, &QAction::triggered, this, [self] {
         if (self) self->reload();
     });
@@ -271,14 +271,14 @@ void DiffCardHeader::changeEvent(QEvent* event) {
 }
 
 void DiffCardHeader::refresh() {
-    const bool workingTree = diff_.isWorkingTree();
+    const bool workingTree = diff_.range().isWorkingTree();
     title_->setVisible(workingTree);
     title_->setToolTip(DiffCardHeaderTexts::workingTreeHelp(diff_.repoID()).toHtmlEscaped());
     for (QWidget* ranged : {diffCardHeaderBox(head_, this), static_cast<QWidget*>(mergeBase_),
                             diffCardHeaderBox(base_, this), static_cast<QWidget*>(swap_)})
         ranged->setVisible(!workingTree);
-    mergeBase_->setText(DiffCardHeaderTexts::mergeBaseLabel(diff_.mergeBase()));
-    mergeBase_->setToolTip(DiffCardHeaderTexts::mergeBaseHelp(diff_.mergeBase()).toHtmlEscaped());
+    mergeBase_->setText(DiffCardHeaderTexts::mergeBaseLabel(diff_.range().mergeBase()));
+    mergeBase_->setToolTip(DiffCardHeaderTexts::mergeBaseHelp(diff_.range().mergeBase()).toHtmlEscaped());
 
     const auto& summary = diff_.result().summary();
     for (QLabel* count : {files_, additions_, deletions_}) count->setVisible(summary.has_value());
@@ -289,8 +289,8 @@ void DiffCardHeader::refresh() {
         deletions_->setText(DiffCardHeaderTexts::deletions(summary->deletions()));
         const auto commits = static_cast<std::int64_t>(summary->commits.size());
         showsCommits =
-            DiffCardHeaderTexts::showsCommits(diff_.result().commitsLoaded(), diff_.result().commitsKept(), diff_.to(),
-                                              commits);
+            DiffCardHeaderTexts::showsCommits(diff_.result().commitsLoaded(), diff_.result().commitsKept(),
+                                              diff_.range().to(), commits);
         if (showsCommits) commits_->setText(DiffCardHeaderTexts::commits(commits));
     }
     commits_->setVisible(showsCommits);

@@ -118,7 +118,7 @@ void DiffCardView::refreshFactsRow() {
     if (!factsRow_) return;
     // A review of a worktree's uncommitted work against a base: never the
     // plain changes card, never a main checkout (its id has no "--").
-    const bool review = diff_.to() == "WORKTREE" && diff_.from() != "HEAD" &&
+    const bool review = diff_.range().to() == "WORKTREE" && diff_.range().from() != "HEAD" &&
                         diff_.repoID().find("--") != std::string::npos;
     factsRow_->setVisible(review);
 }
@@ -161,7 +161,7 @@ void DiffCardView::buildGitBars() {
 }
 
 void DiffCardView::refreshGitBars() {
-    const bool workingTree = diff_.isWorkingTree();
+    const bool workingTree = diff_.range().isWorkingTree();
     const std::optional<OperationBarState::Inputs> operation =
         OperationBarState::shows(workingTree, window_.ownBox(), diff_.status())
             ? OperationBarState::inputs(diff_.status(), window_.gitBusy(diff_.repoID()))
@@ -213,7 +213,7 @@ void DiffCardView::buildBody() {
 }
 
 void DiffCardView::refresh() {
-    const bool workingTree = diff_.isWorkingTree();
+    const bool workingTree = diff_.range().isWorkingTree();
     rule_->setLoading(diff_.result().loading() && diff_.result().summary().has_value());
     // A window that may not write Git says where commits happen instead of
     // offering the commit box.
@@ -271,10 +271,10 @@ void DiffCardView::installHooks() {
     QPointer<DiffCardModel> model(&diff_);
     const auto openLink = window_.openLink;
     diff_.setOpen([model, openLink](const GitLink& link) {
-        if (model && openLink) openLink(link, model->repoID(), model->to(), model);
+        if (model && openLink) openLink(link, model->repoID(), model->range().to(), model);
     });
     // Other cards keep what their hooks held, so they neither stage nor resolve.
-    if (!diff_.isWorkingTree()) return;
+    if (!diff_.range().isWorkingTree()) return;
     GitActions::StageHook stage = window_.stageHook ? window_.stageHook(diff_.repoID()) : GitActions::StageHook();
     // A step on a busy checkout is refused by the window's runner, which says
     // so; the card hands every request on and decides nothing here.
@@ -296,7 +296,7 @@ void DiffCardView::installHooks() {
 }
 
 void DiffCardView::applyPermissions() {
-    const bool workingTree = diff_.isWorkingTree();
+    const bool workingTree = diff_.range().isWorkingTree();
     const bool writes = window_.mayWriteGit();
     const bool own = window_.ownBox();
     diff_.staging().setPermissions(workingTree && writes, workingTree && own, workingTree && own);

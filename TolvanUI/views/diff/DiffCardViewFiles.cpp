@@ -10,7 +10,7 @@ namespace tolvan::ui {
 ChangedFilesCard DiffCardViewFiles::card(const DiffCardModel& diff) {
     ChangedFilesCard out;
     if (diff.result().summary()) out.files = diff.result().summary()->files;
-    if (diff.isWorkingTree()) {
+    if (diff.range().isWorkingTree()) {
         std::vector<std::string> paths;
         paths.reserve(out.files.size());
         for (const GitFileChange& file : out.files) paths.push_back(file.path);

@@ -222,8 +222,9 @@ void FileDiffPane::refresh() {
                 break;
             }
     if (!change) {
-        note_->setText(summary && summary->files.empty() ? FileDiffPaneTexts::noChanges(diff_.from(), diff_.to())
-                                                         : FileDiffPaneTexts::pickAFile());
+        note_->setText(summary && summary->files.empty()
+                           ? FileDiffPaneTexts::noChanges(diff_.range().from(), diff_.range().to())
+                           : FileDiffPaneTexts::pickAFile());
         shows_ = Shows::Note;
         pages_->setCurrentWidget(note_);
         return;
@@ -259,9 +260,10 @@ void FileDiffPane::refreshHeader(const GitFileChange& change) {
         error_->setToolTip(problem->toHtmlEscaped());
     }
     const bool deleted = change.status == GitFileChange::Status::Deleted;
-    blame_->setVisible(diff_.blame().on() && diff_.to() != DiffRange::kIndex && !deleted && !change.untracked);
+    blame_->setVisible(diff_.blame().on() && diff_.range().to() != DiffRange::kIndex && !deleted &&
+                       !change.untracked);
     blame_->setText(FileDiffPaneTexts::blameTitle(diff_.blame().isLoading(change.path)));
-    const QString blameHelp = FileDiffPaneTexts::blameHelp(diff_.to(), diff_.isSingleCommit());
+    const QString blameHelp = FileDiffPaneTexts::blameHelp(diff_.range().to(), diff_.range().isSingleCommit());
     blame_->setToolTip(blameHelp.toHtmlEscaped());
     blame_->setAccessibleDescription(blameHelp);
     open_->setEnabled(!deleted);

@@ -19,7 +19,7 @@ void RollbackAllItem::refresh() {
     setText(StatusCountsText::rollbackAllTitle(files, diff_.list().filtered()).replace(QLatin1Char('&'),
                                                                                     QStringLiteral("&&")));
     setEnabled(files > 0);
-    setVisible(diff_.staging().canDiscard() && diff_.isWorkingTree());
+    setVisible(diff_.staging().canDiscard() && diff_.range().isWorkingTree());
 }
 
 }  // namespace tolvan::ui

@@ -142,7 +142,7 @@ TEST(DiffCardModel, ACommitsAnswerForAnotherRangeIsIgnored) {
         // Meanwhile the user moved the head.
         card.filesAnswer = diffSummary("m1", "t9", {"a.c"});
         card.commitsAnswer = diffSummary("m1", "t9", {}, {"c9"});
-        card.model->setTo("other");
+        card.model->range().setTo("other");
         auto second = card.model->load();
         card.drain();
         ASSERT_TRUE(card.client->release("diffFiles"));  // the first range's commits, late
@@ -293,10 +293,10 @@ TEST(DiffCardModel, ACommitMessageOfBlanksAndLineBreaksGivesNoCloseWarning) {
 TEST(DiffCardModel, AnEqualValueNotifiesNobody) {
     DiffCard card;
     QSignalSpy range(card.model.get(), &DiffCardModel::rangeChanged);
-    card.model->setTo("WORKTREE");
-    card.model->setMergeBase(true);
+    card.model->range().setTo("WORKTREE");
+    card.model->range().setMergeBase(true);
     EXPECT_EQ(range.count(), 0);
-    card.model->setMergeBase(false);
+    card.model->range().setMergeBase(false);
     EXPECT_EQ(range.count(), 1);
     EXPECT_EQ(card.model->detail(), (CardDetail{CardDetail::Kind::Repo, "api"}));
 }

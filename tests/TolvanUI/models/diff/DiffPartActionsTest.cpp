@@ -27,8 +27,8 @@ TEST(DiffPartActions, ApplyRangeNormalisesBothEndsAndSaysWhetherTheRangeMoved) {
         DiffCard card("HEAD", "WORKTREE");
         EXPECT_EQ(DiffPartActions::applyRange(*card.model, QString::fromUtf8(c.from), QString::fromUtf8(c.to)),
                   c.changed);
-        EXPECT_EQ(card.model->from(), c.wantFrom);
-        EXPECT_EQ(card.model->to(), c.wantTo);
+        EXPECT_EQ(card.model->range().from(), c.wantFrom);
+        EXPECT_EQ(card.model->range().to(), c.wantTo);
     }
 }
 

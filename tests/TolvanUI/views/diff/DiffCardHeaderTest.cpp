@@ -47,8 +47,8 @@ TEST(DiffCardHeader, TheRangeFieldsConfirmANormalisedRange) {
     diffCardHeaderType(header->baseField(), QStringLiteral("HEAD"));
     QTest::keyClick(header->baseField(), Qt::Key_Return);
     v.settle();
-    EXPECT_EQ(v.card.model->from(), "HEAD");
-    EXPECT_EQ(v.card.model->to(), "INDEX");
+    EXPECT_EQ(v.card.model->range().from(), "HEAD");
+    EXPECT_EQ(v.card.model->range().to(), "INDEX");
     EXPECT_EQ(v.fileLoads(), 2u);
     EXPECT_EQ(header->headField()->text(), QStringLiteral(" staged ")) << "the fields keep what was typed";
 
@@ -56,7 +56,7 @@ TEST(DiffCardHeader, TheRangeFieldsConfirmANormalisedRange) {
     diffCardHeaderType(header->headField(), QStringLiteral("  "));
     QTest::keyClick(header->headField(), Qt::Key_Return);
     v.settle();
-    EXPECT_EQ(v.card.model->to(), "INDEX");
+    EXPECT_EQ(v.card.model->range().to(), "INDEX");
     EXPECT_EQ(v.fileLoads(), 2u);
 
     // Coming on screen puts the card's range back into the fields.
@@ -73,19 +73,19 @@ TEST(DiffCardHeader, SwapAndTheMergeBaseSwitchChangeTheModel) {
     DiffCardHeader* header = v.view->header();
     QTest::mouseClick(header->swapButton(), Qt::LeftButton);
     v.settle();
-    EXPECT_EQ(v.card.model->from(), "topic");
-    EXPECT_EQ(v.card.model->to(), "main");
+    EXPECT_EQ(v.card.model->range().from(), "topic");
+    EXPECT_EQ(v.card.model->range().to(), "main");
     QTest::mouseClick(header->swapButton(), Qt::LeftButton);
     v.settle();
-    EXPECT_EQ(v.card.model->from(), "main");
-    EXPECT_EQ(v.card.model->to(), "topic");
+    EXPECT_EQ(v.card.model->range().from(), "main");
+    EXPECT_EQ(v.card.model->range().to(), "topic");
     EXPECT_EQ(v.fileLoads(), 3u);
 
-    ASSERT_TRUE(v.card.model->mergeBase());
+    ASSERT_TRUE(v.card.model->range().mergeBase());
     EXPECT_EQ(header->mergeBaseButton()->text(), QStringLiteral("\u2192"));
     QTest::mouseClick(header->mergeBaseButton(), Qt::LeftButton);
     v.settle();
-    EXPECT_FALSE(v.card.model->mergeBase());
+    EXPECT_FALSE(v.card.model->range().mergeBase());
     EXPECT_EQ(header->mergeBaseButton()->text(), QStringLiteral("vs"));
     EXPECT_TRUE(header->mergeBaseButton()->toolTip().startsWith(QStringLiteral("A plain two-dot diff")));
     EXPECT_EQ(v.fileLoads(), 4u);

@@ -65,13 +65,13 @@ TEST(RefField, MenuListsPseudoRefsBranchesAndTagsAndAPickSetsTheRangeEnd) {
     fieldEntry(f.from.menu(), QStringLiteral("main (HEAD)"))->trigger();
     QApplication::processEvents();
     EXPECT_EQ(f.from.text(), QStringLiteral("main"));
-    EXPECT_EQ(f.card.model->from(), "main");
-    EXPECT_EQ(f.card.model->to(), "WORKTREE");
+    EXPECT_EQ(f.card.model->range().from(), "main");
+    EXPECT_EQ(f.card.model->range().to(), "WORKTREE");
 
     fieldEntry(f.to.menu(), QStringLiteral("staged"))->trigger();
     QApplication::processEvents();
     EXPECT_EQ(f.to.text(), QStringLiteral("staged"));
-    EXPECT_EQ(f.card.model->to(), "INDEX");
+    EXPECT_EQ(f.card.model->range().to(), "INDEX");
     EXPECT_EQ(f.loads, 2);
 
     // The refs are read again as the menu opens.
@@ -84,9 +84,9 @@ TEST(RefField, ReturnCommitsATypedRefAndEditingAloneDoesNot) {
     RangeFields f;
     f.to.field()->clear();
     QTest::keyClicks(f.to.field(), QStringLiteral(" topic~2 "));
-    EXPECT_EQ(f.card.model->to(), "WORKTREE");
+    EXPECT_EQ(f.card.model->range().to(), "WORKTREE");
     QTest::keyClick(f.to.field(), Qt::Key_Return);
-    EXPECT_EQ(f.card.model->to(), "topic~2");
+    EXPECT_EQ(f.card.model->range().to(), "topic~2");
     EXPECT_EQ(f.loads, 1);
 }
 
