@@ -75,7 +75,9 @@ void ModelCommandWindow::goToDefinition() {
     if (goToDefinition_) goToDefinition_();
 }
 
-std::vector<SidebarTab> ModelCommandWindow::offeredTabs() const { return SidebarTabs::offered(model_); }
+std::vector<SidebarTab> ModelCommandWindow::offeredTabs() const {
+    return SidebarTabs::offered({model_.sidebar(), model_.scope(), model_.git(), model_.preferences()});
+}
 
 void ModelCommandWindow::setSidebarTab(SidebarTab tab) { model_.preferences().setSidebarTab(tab); }
 

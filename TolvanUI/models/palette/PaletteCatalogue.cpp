@@ -69,8 +69,9 @@ std::vector<PaletteItem> PaletteCatalogue::actionItems(AppModel& model, WindowPa
                                             if (weak) weak->openers().openQueryCard(connection, std::string());
                                         }));
     }
-    const SidebarTab shown = SidebarTabs::shown(model);
-    for (const SidebarTab tab : SidebarTabs::offered(model)) {
+    const SidebarTabs::Areas tabs{model.sidebar(), model.scope(), model.git(), model.preferences()};
+    const SidebarTab shown = SidebarTabs::shown(tabs);
+    for (const SidebarTab tab : SidebarTabs::offered(tabs)) {
         if (tab == shown) continue;
         items.push_back(catalogueAction("a.sidebar." + SidebarTabs::rawValue(tab).toStdString(),
                                         SidebarTabs::title(tab) + QStringLiteral(" in the Sidebar"),

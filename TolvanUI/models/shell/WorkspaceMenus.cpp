@@ -89,7 +89,9 @@ std::vector<MenuItemData> WorkspaceMenus::goMenu(const AppModel* model) {
         workspaceMenusItem("go.findInFiles", QStringLiteral("Find in Files…"), palette),
         MenuItemData::separator(),
     };
-    const std::vector<SidebarTab> offered = model ? SidebarTabs::offered(*model) : std::vector<SidebarTab>{};
+    const std::vector<SidebarTab> offered =
+        model ? SidebarTabs::offered({model->sidebar(), model->scope(), model->git(), model->preferences()})
+              : std::vector<SidebarTab>{};
     const struct {
         SidebarTab tab;
         const char* id;

@@ -7,12 +7,13 @@
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/workspace/ProjectSharing.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/files/SearchScopeAction.h"
 #include "TolvanUI/models/files/SearchScopes.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/sidebar/GitMarks.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
@@ -20,8 +21,8 @@
 
 namespace tolvan::ui {
 
-FileRowMarks filesSectionMarks(const AppModel& model, const std::string& rootId) {
-    auto marks = std::make_shared<const GitMarks>(model.git().repoStatus(model.git().activeCheckout(rootId)));
+FileRowMarks filesSectionMarks(const GitState& git, const std::string& rootId) {
+    auto marks = std::make_shared<const GitMarks>(git.repoStatus(git.activeCheckout(rootId)));
     if (marks->empty()) return {};
     return FileRowMarks{
         [marks](const std::string& path) -> std::optional<FileRowMark> {
@@ -36,15 +37,16 @@ FileRowMarks filesSectionMarks(const AppModel& model, const std::string& rootId)
         }};
 }
 
-FilesSection::FilesSection(AppModel& model, SystemActions& system, std::function<void()> addFolder, QObject* parent)
-    : QObject(parent), model_(&model), system_(system), addFolder_(std::move(addFolder)) {
-    FileTree& tree = model.fileTree();
-    connect(&model.projectList(), &ProjectList::scopeChanged, this, [this] {
+FilesSection::FilesSection(Areas areas, SystemActions& system, std::function<void()> addFolder, QObject* parent)
+    : QObject(parent), areas_(std::move(areas)), live_(&areas_.tree), system_(system),
+      addFolder_(std::move(addFolder)) {
+    FileTree& tree = areas_.tree;
+    connect(&areas_.projects, &ProjectList::scopeChanged, this, [this] {
         scheduleRefresh();
         // Another project or another set of repositories: the roots again.
         if (shown_) loadRoots();
     });
-    connect(&model.git(), &GitState::repoStatusChanged, this, [this] {
+    connect(&areas_.git, &GitState::repoStatusChanged, this, [this] {
         ++marksGeneration_;
         scheduleRefresh();
     });
@@ -55,14 +57,14 @@ FilesSection::FilesSection(AppModel& model, SystemActions& system, std::function
         ++pinsGeneration_;
         scheduleRefresh();
     });
-    connect(&model.sidebar(), &SidebarState::foldsChanged, this, &FilesSection::scheduleRefresh);
+    connect(&areas_.sidebar, &SidebarState::foldsChanged, this, &FilesSection::scheduleRefresh);
     // A root's Git marks come from the last status of its checkout in use.
-    QPointer<AppModel> marking(&model);
+    QPointer<GitState> marking(&areas_.git);
     marks_ = [marking](const std::string& rootId) { return marking ? filesSectionMarks(*marking, rootId) : FileRowMarks{}; };
     scheduleRefresh();
 }
 
-bool FilesSection::isEmpty() const { return !model_ || model_->projectList().roots().empty(); }
+bool FilesSection::isEmpty() const { return !live_ || areas_.projects.roots().empty(); }
 
 void FilesSection::setMarks(MarksOf marks) {
     marks_ = std::move(marks);
@@ -76,9 +78,8 @@ void FilesSection::refresh() {
     refreshOnce_.cancel();
     // Off screen the rows wait: they are built when the list comes on
     // screen, so a hidden list does no work as listings change.
-    if (!model_ || !shown_) return;
-    const FileTree& tree = model_->fileTree();
-    QPointer<AppModel> model(model_);
+    if (!live_ || !shown_) return;
+    const FileTree& tree = areas_.tree;
     // One set of marks per root for the whole build: its folders share it.
     std::map<std::string, FileRowMarks> marksOfRoot;
     const auto marks = [this, &marksOfRoot](const std::string& rootId) {
@@ -88,7 +89,7 @@ void FilesSection::refresh() {
         return found->second;
     };
     const FilesSectionRows::Input input{
-        model_->projectList().roots(),
+        areas_.projects.roots(),
         tree.pinned(),
         tree.listings(),
         tree.expanded(),
@@ -119,7 +120,7 @@ void FilesSection::refresh() {
     }
     shownOpen_ = std::move(open);
     if (changed) Q_EMIT rowsChanged();
-    for (const std::string& root : wanted) auto reading = model_->fileTree().reread(root, std::string(), true);
+    for (const std::string& root : wanted) auto reading = areas_.tree.reread(root, std::string(), true);
 }
 
 void FilesSection::setShown(bool shown) {
@@ -135,24 +136,25 @@ void FilesSection::setShown(bool shown) {
 }
 
 void FilesSection::loadRoots() {
-    if (!model_) return;
+    if (!live_) return;
     std::vector<std::string> ids;
-    for (const GitRepo& repo : model_->projectList().repos()) ids.push_back(repo.id);
-    QPointer<AppModel> model(model_);
+    for (const GitRepo& repo : areas_.projects.repos()) ids.push_back(repo.id);
+    QPointer<FileTree> live(live_);
+    std::function<QCoro::Task<>()> load = areas_.loadFileRoots;
     // Restarted only for another list of repositories, or after going off screen.
-    rootsLoad_.restart(ids, [model](CancelToken) -> QCoro::Task<> {
-        if (model) co_await model->loadFileRoots();
+    rootsLoad_.restart(ids, [live, load](CancelToken) -> QCoro::Task<> {
+        if (live && load) co_await load();
     });
 }
 
 void FilesSection::activate(int index) {
-    if (!model_ || index < 0 || index >= static_cast<int>(rows_.size())) return;
+    if (!live_ || index < 0 || index >= static_cast<int>(rows_.size())) return;
     const SidebarRow row = rows_[static_cast<std::size_t>(index)];
     switch (row.kind) {
         case SidebarRow::Kind::Pinned:
-        case SidebarRow::Kind::File: model_->openers().openFile(row.rootId, row.path, std::nullopt); break;
-        case SidebarRow::Kind::Root: model_->fileTree().toggleExpanded(row.rootId, std::string()); break;
-        case SidebarRow::Kind::Folder: model_->fileTree().toggleExpanded(row.rootId, row.path); break;
+        case SidebarRow::Kind::File: areas_.cards.openers().openFile(row.rootId, row.path, std::nullopt); break;
+        case SidebarRow::Kind::Root: areas_.tree.toggleExpanded(row.rootId, std::string()); break;
+        case SidebarRow::Kind::Folder: areas_.tree.toggleExpanded(row.rootId, row.path); break;
         default: break;
     }
 }
@@ -162,10 +164,10 @@ void FilesSection::addFolder() {
 }
 
 const FileEntry* FilesSection::entryOf(const SidebarRow& row) const {
-    if (!model_) return nullptr;
+    if (!live_) return nullptr;
     const auto slash = row.path.rfind('/');
     const FileRef parent{row.rootId, slash == std::string::npos ? std::string() : row.path.substr(0, slash)};
-    const std::vector<FileEntry>* listing = model_->fileTree().listing(parent);
+    const std::vector<FileEntry>* listing = areas_.tree.listing(parent);
     if (!listing) return nullptr;
     for (const FileEntry& entry : *listing)
         if (entry.path == row.path) return &entry;
@@ -173,17 +175,17 @@ const FileEntry* FilesSection::entryOf(const SidebarRow& row) const {
 }
 
 std::vector<MenuItemData> FilesSection::menu(int index) const {
-    if (!model_ || index < 0 || index >= static_cast<int>(rows_.size())) return {};
+    if (!live_ || index < 0 || index >= static_cast<int>(rows_.size())) return {};
     const SidebarRow& row = rows_[static_cast<std::size_t>(index)];
     switch (row.kind) {
         case SidebarRow::Kind::Pinned: return FilesSectionRows::pinnedMenu();
         case SidebarRow::Kind::File:
-            return FilesSectionRows::fileMenu(model_->fileTree().isPinned(FileRef{row.rootId, row.path}));
+            return FilesSectionRows::fileMenu(areas_.tree.isPinned(FileRef{row.rootId, row.path}));
         case SidebarRow::Kind::Folder:
             if (const FileEntry* entry = entryOf(row)) return FilesSectionRows::folderMenu(*entry);
             return {};
         case SidebarRow::Kind::Root:
-            for (const FileRoot& root : model_->projectList().roots())
+            for (const FileRoot& root : areas_.projects.roots())
                 if (root.id == row.rootId) return FilesSectionRows::rootMenu(root);
             return {};
         default: return {};
@@ -191,8 +193,8 @@ std::vector<MenuItemData> FilesSection::menu(int index) const {
 }
 
 void FilesSection::choose(const QString& commandId, const SidebarRow& row) {
-    if (!model_) return;
-    FileTree& tree = model_->fileTree();
+    if (!live_) return;
+    FileTree& tree = areas_.tree;
     if (commandId == QLatin1String(FilesSectionRows::kReload)) {
         auto reading = tree.reread(row.rootId, row.kind == SidebarRow::Kind::Root ? std::string() : row.path, false);
     } else if (commandId == QLatin1String(FilesSectionRows::kCopyPath)) {
@@ -216,8 +218,8 @@ void FilesSection::choose(const QString& commandId, const SidebarRow& row) {
 }
 
 void FilesSection::askRemoval(const std::string& rootId) {
-    if (!model_) return;
-    for (const FileRoot& root : model_->projectList().roots()) {
+    if (!live_) return;
+    for (const FileRoot& root : areas_.projects.roots()) {
         if (root.id != rootId || root.isRepo) continue;
         removing_ = root;
         Q_EMIT removingChanged();
@@ -234,9 +236,9 @@ QString FilesSection::removalNote(const FileRoot& root) const {
     QString note = QStringLiteral("The folder and its files stay on disk (") + QString::fromStdString(root.path) +
                    QStringLiteral("). Tolvanbox only stops listing it, in every project, and drops its symbol index. "
                                   "Files pinned from it are unpinned, and open file cards from it stop loading.");
-    if (!model_) return note;
+    if (!live_) return note;
     const std::vector<Project> others =
-        ProjectSharing::projects(root.id, ProjectSharing::Kind::Folder, model_->projectList().projects(), model_->projectList().projectId());
+        ProjectSharing::projects(root.id, ProjectSharing::Kind::Folder, areas_.projects.projects(), areas_.projects.projectId());
     if (others.empty()) return note;
     QStringList names;
     for (const Project& project : others) names.push_back(QString::fromStdString(project.name));
@@ -247,7 +249,7 @@ void FilesSection::answerRemoval(const std::string& presented, bool remove) {
     if (!removing_ || removing_->id != presented) return;
     removing_.reset();
     Q_EMIT removingChanged();
-    if (remove && model_) auto removing = model_->fileTree().removeFileRoot(presented);
+    if (remove && live_) auto removing = areas_.tree.removeFileRoot(presented);
 }
 
 }  // namespace tolvan::ui

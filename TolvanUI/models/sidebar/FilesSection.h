@@ -9,11 +9,13 @@
 // queued rebuild, made only while the list is on screen (coming on screen
 // builds the rows). GUI thread only.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -27,20 +29,35 @@
 
 namespace tolvan::ui {
 
-class AppModel;
+class CardLookup;
+class FileTree;
+class GitState;
+class ProjectList;
+class SidebarState;
 class SystemActions;
 
 // The Git marks of a root's rows: those of the last status of its checkout
 // in use; none without one.
-FileRowMarks filesSectionMarks(const AppModel& model, const std::string& rootId);
+FileRowMarks filesSectionMarks(const GitState& git, const std::string& rootId);
 
 class FilesSection : public QObject {
     Q_OBJECT
 public:
     using MarksOf = std::function<FileRowMarks(const std::string& rootId)>;
 
+    // The window's areas the section reads and acts through; `loadFileRoots`
+    // reads the box's folder roots again.
+    struct Areas {
+        FileTree& tree;
+        ProjectList& projects;
+        GitState& git;
+        SidebarState& sidebar;
+        CardLookup& cards;
+        std::function<QCoro::Task<>()> loadFileRoots;
+    };
+
     // `addFolder` opens the frame's folder picker.
-    FilesSection(AppModel& model, SystemActions& system, std::function<void()> addFolder, QObject* parent = nullptr);
+    FilesSection(Areas areas, SystemActions& system, std::function<void()> addFolder, QObject* parent = nullptr);
 
     // No roots: the list shows its empty notice below the pinned rows.
     bool isEmpty() const;
@@ -80,7 +97,8 @@ private:
     void loadRoots();
     const FileEntry* entryOf(const SidebarRow& row) const;
 
-    QPointer<AppModel> model_;
+    Areas areas_;
+    QPointer<FileTree> live_;  // gone with the window
     SystemActions& system_;
     std::function<void()> addFolder_;
     MarksOf marks_;

@@ -21,7 +21,9 @@ SidebarFrame::SidebarFrame(AppModel& model, SystemActions& system, ConnectionFil
     : QObject(parent), model_(&model), system_(system), files_(files), only_(only),
       connections_(new ConnectionsSection(
           {model.connectionSchemas(), model.projectList(), model.sidebar(), model.cardLookup()}, this)),
-      filesSection_(new FilesSection(model, system, [this] { auto picking = chooseFolder(); }, this)) {
+      filesSection_(new FilesSection({model.fileTree(), model.projectList(), model.git(), model.sidebar(),
+                                      model.cardLookup(), [window = &model] { return window->loadFileRoots(); }},
+                                     system, [this] { auto picking = chooseFolder(); }, this)) {
     connect(connections_, &ConnectionsSection::editWanted, this,
             [this](const QString& id) { edit(id.toStdString()); });
     connect(connections_, &ConnectionsSection::removalWanted, this,
@@ -37,7 +39,8 @@ SidebarFrame::~SidebarFrame() = default;
 
 SidebarTab SidebarFrame::shownTab() const {
     if (only_) return *only_;
-    return model_ ? SidebarTabs::shown(*model_) : SidebarTab::Git;
+    if (!model_) return SidebarTab::Git;
+    return SidebarTabs::shown({model_->sidebar(), model_->scope(), model_->git(), model_->preferences()});
 }
 
 void SidebarFrame::handleRequest() {

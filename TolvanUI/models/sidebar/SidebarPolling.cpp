@@ -4,116 +4,118 @@
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/compose/SidebarCompose.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
 namespace {
 
-std::vector<std::string> sidebarPollingRootIds(const AppModel& model) {
+std::vector<std::string> sidebarPollingRootIds(const ProjectScope& scope) {
     std::vector<std::string> ids;
-    for (const FileRoot& root : model.projectList().roots()) ids.push_back(root.id);
+    for (const FileRoot& root : scope.roots()) ids.push_back(root.id);
     return ids;
 }
 
 }  // namespace
 
-SidebarPolling::SidebarPolling(AppModel& model, Clock& clock, bool active, QObject* parent)
-    : QObject(parent), model_(&model), clock_(clock), active_(active) {
-    connect(&model.projectList(), &ProjectList::scopeChanged, this, [this] {
+SidebarPolling::SidebarPolling(Areas areas, Clock& clock, bool active, QObject* parent)
+    : QObject(parent), areas_(areas), live_(&areas.git), clock_(clock), active_(active) {
+    connect(&areas_.scope, &ProjectScope::scopeChanged, this, [this] {
         followRepos();
         followRoots(false);
     });
-    connect(&model.git(), &GitState::environmentChanged, this, &SidebarPolling::followRepos);
+    connect(&areas_.git, &GitState::environmentChanged, this, &SidebarPolling::followRepos);
     // Another compose area loads every root once more.
-    SidebarState* state = &model.sidebar();
+    SidebarState* state = &areas_.sidebar;
     composeSeen_ = state->compose();
     connect(state, &SidebarState::composeChanged, this, [this, state] {
         if (state->compose() == composeSeen_) return;
         composeSeen_ = state->compose();
         followRoots(true);
     });
-    connect(&model.workspace(), &Workspace::focusedIdChanged, this, &SidebarPolling::focusMoved);
+    connect(&areas_.workspace, &Workspace::focusedIdChanged, this, &SidebarPolling::focusMoved);
     followRepos();
     followRoots(false);
 }
 
 SidebarPolling::~SidebarPolling() = default;
 
-std::vector<std::string> SidebarPolling::watchedRepoIds(const AppModel& model) {
-    return model.git().gitRepoIDs();
+std::vector<std::string> SidebarPolling::watchedRepoIds(const GitState& git) {
+    return git.gitRepoIDs();
 }
 
 void SidebarPolling::followRepos() {
-    if (!model_) return;
-    const std::vector<std::string> ids = watchedRepoIds(*model_);
-    QPointer<AppModel> model(model_);
+    if (!live_) return;
+    const std::vector<std::string> ids = watchedRepoIds(areas_.git);
+    QPointer<GitState> git(live_);
+    const ProjectScope* scope = &areas_.scope;
     // The status pass goes through its whole list once started.
-    if (status_.restart(ids, [model](CancelToken) { return loadStatuses(model); })) ++gitRuns_;
+    if (status_.restart(ids, [git, scope](CancelToken) { return loadStatuses(git, scope); })) ++gitRuns_;
     if (ids.empty()) {
         changes_.cancel();
         return;
     }
     // One change feed per window; a new list starts it anew.
-    QPointer<GitState> git(&model_->git());
     changes_.restart(ids, [git](CancelToken token) -> QCoro::Task<> {
         if (git) co_await git->watchGitChanges(token);
     });
 }
 
 void SidebarPolling::followRoots(bool anew) {
-    if (!model_) return;
+    if (!live_) return;
     if (anew) compose_.cancel();
     QPointer<SidebarPolling> self(this);
-    QPointer<AppModel> model(model_);
+    QPointer<SidebarState> sidebar(&areas_.sidebar);
+    const ProjectScope* scope = &areas_.scope;
     Clock* clock = &clock_;
-    if (compose_.restart(sidebarPollingRootIds(*model_),
-                         [self, model, clock](CancelToken token) { return pollCompose(self, model, clock, token); }))
+    if (compose_.restart(sidebarPollingRootIds(areas_.scope), [self, sidebar, scope, clock](CancelToken token) {
+            return pollCompose(self, sidebar, scope, clock, token);
+        }))
         ++composeRuns_;
 }
 
 void SidebarPolling::focusMoved() {
-    if (!model_) return;
-    model_->git().refreshStaleCard(model_->workspace().focusedId());
-    if (const auto& refresh = model_->sidebar().refreshFocusedCard()) refresh(model_->workspace().focusedId());
+    if (!live_) return;
+    areas_.git.refreshStaleCard(areas_.workspace.focusedId());
+    if (const auto& refresh = areas_.sidebar.refreshFocusedCard()) refresh(areas_.workspace.focusedId());
 }
 
 void SidebarPolling::setApplicationActive(bool active) {
     const bool became = active && !active_;
     active_ = active;
-    if (!became || !model_) return;
+    if (!became || !live_) return;
     // Not kept: they end by themselves, also after the sidebar went.
-    auto composing = loadEveryCompose(model_);
-    auto listing = refreshListings(model_);
+    auto composing = loadEveryCompose(&areas_.sidebar, &areas_.scope);
+    auto listing = refreshListings(&areas_.sidebar);
 }
 
-QCoro::Task<> SidebarPolling::loadStatuses(QPointer<AppModel> model) {
-    if (!model) co_return;
-    const std::vector<GitRepo> repos = model->projectList().repos();
+QCoro::Task<> SidebarPolling::loadStatuses(QPointer<GitState> git, const ProjectScope* scope) {
+    if (!git) co_return;
+    const std::vector<GitRepo> repos = scope->repos();
     for (const GitRepo& repo : repos) {
-        if (!model) co_return;
-        std::string checkout = model->git().activeCheckout(repo.id);
-        QCoro::Task<> loading = model->git().loadStatus(std::move(checkout));
+        if (!git) co_return;
+        std::string checkout = git->activeCheckout(repo.id);
+        QCoro::Task<> loading = git->loadStatus(std::move(checkout));
         co_await std::move(loading);
     }
 }
 
-QCoro::Task<> SidebarPolling::pollCompose(QPointer<SidebarPolling> self, QPointer<AppModel> model, Clock* clock,
-                                          CancelToken token) {
-    co_await loadEveryCompose(model);
+QCoro::Task<> SidebarPolling::pollCompose(QPointer<SidebarPolling> self, QPointer<SidebarState> sidebar,
+                                          const ProjectScope* scope, Clock* clock, CancelToken token) {
+    co_await loadEveryCompose(sidebar, scope);
     while (true) {
         if (token.isCancelled()) co_return;
         if (!co_await clock->sleep(kComposeInterval, token)) co_return;
-        if (token.isCancelled() || !self || !model) co_return;
-        SidebarCompose* compose = model->sidebar().compose();
+        if (token.isCancelled() || !self || !sidebar) co_return;
+        SidebarCompose* compose = sidebar->compose();
         if (!self->active_ || !compose || !compose->hasLiveComposeStack()) continue;
-        const std::vector<std::string> ids = sidebarPollingRootIds(*model);
+        const std::vector<std::string> ids = sidebarPollingRootIds(*scope);
         for (const std::string& id : ids) {
-            compose = model ? model->sidebar().compose() : nullptr;
+            compose = sidebar ? sidebar->compose() : nullptr;
             if (!compose) break;
             if (!compose->isLive(id)) continue;
             QCoro::Task<> loading = compose->loadComposeStatus(id);
@@ -122,20 +124,20 @@ QCoro::Task<> SidebarPolling::pollCompose(QPointer<SidebarPolling> self, QPointe
     }
 }
 
-QCoro::Task<> SidebarPolling::loadEveryCompose(QPointer<AppModel> model) {
-    if (!model) co_return;
-    const std::vector<std::string> ids = sidebarPollingRootIds(*model);
+QCoro::Task<> SidebarPolling::loadEveryCompose(QPointer<SidebarState> sidebar, const ProjectScope* scope) {
+    if (!sidebar) co_return;
+    const std::vector<std::string> ids = sidebarPollingRootIds(*scope);
     for (const std::string& id : ids) {
-        SidebarCompose* compose = model ? model->sidebar().compose() : nullptr;
+        SidebarCompose* compose = sidebar ? sidebar->compose() : nullptr;
         if (!compose) co_return;
         QCoro::Task<> loading = compose->loadComposeStatus(id);
         co_await std::move(loading);
     }
 }
 
-QCoro::Task<> SidebarPolling::refreshListings(QPointer<AppModel> model) {
-    if (!model) co_return;
-    const SidebarState::RefreshListings refresh = model->sidebar().refreshListings();
+QCoro::Task<> SidebarPolling::refreshListings(QPointer<SidebarState> sidebar) {
+    if (!sidebar) co_return;
+    const SidebarState::RefreshListings refresh = sidebar->refreshListings();
     if (!refresh) co_return;
     QCoro::Task<> refreshing = refresh();
     co_await std::move(refreshing);

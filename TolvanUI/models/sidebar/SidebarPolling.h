@@ -6,7 +6,8 @@
 // 10 s while the program is the active application, the live stacks again;
 // when the program becomes active, reloads every compose status and every
 // folder listing. Each kind of work runs one step after the other; all of it
-// reaches the box through the window model. GUI thread only.
+// reaches the box through the window's Git state and sidebar state. GUI
+// thread only.
 
 #include <chrono>
 #include <optional>
@@ -22,22 +23,33 @@
 
 namespace tolvan::ui {
 
-class AppModel;
 class Clock;
+class GitState;
+class ProjectScope;
 class SidebarCompose;
+class SidebarState;
+class Workspace;
 
 class SidebarPolling : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::seconds kComposeInterval{10};
 
+    // The window's areas the work follows and goes through.
+    struct Areas {
+        const ProjectScope& scope;
+        GitState& git;
+        SidebarState& sidebar;
+        Workspace& workspace;
+    };
+
     // Starts the work at once; `active`: the program is the active application.
-    SidebarPolling(AppModel& model, Clock& clock, bool active, QObject* parent = nullptr);
+    SidebarPolling(Areas areas, Clock& clock, bool active, QObject* parent = nullptr);
     ~SidebarPolling() override;
 
     // The repositories the Git work follows: the window's, in order, or none
     // while git is missing.
-    static std::vector<std::string> watchedRepoIds(const AppModel& model);
+    static std::vector<std::string> watchedRepoIds(const GitState& git);
 
     bool applicationActive() const { return active_; }
     // Becoming active reloads every compose status and every folder listing;
@@ -53,13 +65,16 @@ private:
     void followRoots(bool anew);
     void focusMoved();
 
-    static QCoro::Task<> loadStatuses(QPointer<AppModel> model);
-    static QCoro::Task<> pollCompose(QPointer<SidebarPolling> self, QPointer<AppModel> model, Clock* clock,
-                                     CancelToken token);
-    static QCoro::Task<> loadEveryCompose(QPointer<AppModel> model);
-    static QCoro::Task<> refreshListings(QPointer<AppModel> model);
+    // The window's project list outlives its Git state and sidebar state, so
+    // the loads reach it only while those are there.
+    static QCoro::Task<> loadStatuses(QPointer<GitState> git, const ProjectScope* scope);
+    static QCoro::Task<> pollCompose(QPointer<SidebarPolling> self, QPointer<SidebarState> sidebar,
+                                     const ProjectScope* scope, Clock* clock, CancelToken token);
+    static QCoro::Task<> loadEveryCompose(QPointer<SidebarState> sidebar, const ProjectScope* scope);
+    static QCoro::Task<> refreshListings(QPointer<SidebarState> sidebar);
 
-    QPointer<AppModel> model_;
+    Areas areas_;
+    QPointer<GitState> live_;  // gone with the window
     Clock& clock_;
     bool active_ = false;
     QPointer<SidebarCompose> composeSeen_;

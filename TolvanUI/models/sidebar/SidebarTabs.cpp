@@ -5,11 +5,11 @@
 #include "TolvanCore/compose/ComposeState.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStatus.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/compose/SidebarCompose.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 
 namespace tolvan::ui {
@@ -66,38 +66,38 @@ std::optional<SidebarTab> SidebarTabs::ofCommand(const QString& commandId) {
     return std::nullopt;
 }
 
-bool SidebarTabs::hasComposeStacks(const AppModel& model) {
-    const SidebarCompose* compose = model.sidebar().compose();
-    return compose && !compose->composeRoots(model.projectList().roots()).empty();
+bool SidebarTabs::hasComposeStacks(const Areas& window) {
+    const SidebarCompose* compose = window.sidebar.compose();
+    return compose && !compose->composeRoots(window.scope.roots()).empty();
 }
 
-std::vector<SidebarTab> SidebarTabs::offered(const AppModel& model) {
+std::vector<SidebarTab> SidebarTabs::offered(const Areas& window) {
     std::vector<SidebarTab> tabs{SidebarTab::Git, SidebarTab::Files, SidebarTab::Db};
-    if (hasComposeStacks(model)) tabs.push_back(SidebarTab::Stack);
+    if (hasComposeStacks(window)) tabs.push_back(SidebarTab::Stack);
     return tabs;
 }
 
-SidebarTab SidebarTabs::shown(const AppModel& model) {
-    const std::vector<SidebarTab> tabs = offered(model);
-    const SidebarTab chosen = model.preferences().sidebarTab();
+SidebarTab SidebarTabs::shown(const Areas& window) {
+    const std::vector<SidebarTab> tabs = offered(window);
+    const SidebarTab chosen = window.preferences.sidebarTab();
     return std::find(tabs.begin(), tabs.end(), chosen) != tabs.end() ? chosen : SidebarTab::Git;
 }
 
-bool SidebarTabs::hasStoppedOperation(const AppModel& model, const GitRepo& repo) {
-    const std::optional<GitStatus> status = model.git().repoStatus(model.git().activeCheckout(repo.id));
+bool SidebarTabs::hasStoppedOperation(const GitState& git, const GitRepo& repo) {
+    const std::optional<GitStatus> status = git.repoStatus(git.activeCheckout(repo.id));
     return status && status->operation.has_value();
 }
 
-int SidebarTabs::badge(const AppModel& model, SidebarTab tab) {
+int SidebarTabs::badge(const Areas& window, SidebarTab tab) {
     int count = 0;
     switch (tab) {
         case SidebarTab::Git:
-            for (const GitRepo& repo : model.projectList().repos())
-                if (hasStoppedOperation(model, repo)) ++count;
+            for (const GitRepo& repo : window.scope.repos())
+                if (hasStoppedOperation(window.git, repo)) ++count;
             break;
         case SidebarTab::Stack:
-            if (const SidebarCompose* compose = model.sidebar().compose())
-                for (const SidebarCompose::Root& root : compose->composeRoots(model.projectList().roots()))
+            if (const SidebarCompose* compose = window.sidebar.compose())
+                for (const SidebarCompose::Root& root : compose->composeRoots(window.scope.roots()))
                     for (const ComposeServiceStatus& service : root.status.services)
                         if (service.state == ComposeState::Unhealthy || service.state == ComposeState::Exited ||
                             service.state == ComposeState::Dead)
@@ -127,10 +127,10 @@ QString SidebarTabs::help(SidebarTab tab, int count) {
     return key.isEmpty() ? sentence + u'.' : sentence + QStringLiteral(" (") + key + QStringLiteral(").");
 }
 
-std::vector<SidebarTabs::Option> SidebarTabs::options(const AppModel& model) {
+std::vector<SidebarTabs::Option> SidebarTabs::options(const Areas& window) {
     std::vector<Option> out;
-    for (const SidebarTab tab : offered(model)) {
-        const int count = badge(model, tab);
+    for (const SidebarTab tab : offered(window)) {
+        const int count = badge(window, tab);
         out.push_back(Option{tab, title(tab), count, help(tab, count), role(tab)});
     }
     return out;

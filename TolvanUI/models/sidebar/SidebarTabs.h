@@ -2,7 +2,7 @@
 // The sidebar's tab bar as data: which tabs it offers (Stack only while the
 // project has compose stacks), which one it shows (the chosen one when
 // offered, else Git; the choice itself is kept), the count on each tab and
-// its tool tip. Pure functions over the window model; GUI thread only.
+// its tool tip. Pure functions over the window's areas; GUI thread only.
 
 #include <optional>
 #include <vector>
@@ -18,7 +18,10 @@ struct GitRepo;
 
 namespace tolvan::ui {
 
-class AppModel;
+class GitState;
+class ProjectScope;
+class SidebarState;
+class WindowPreferences;
 
 class SidebarTabs {
 public:
@@ -30,6 +33,14 @@ public:
         QString help;
         PaletteRole role = PaletteRole::Orange;
         bool operator==(const Option&) const = default;
+    };
+
+    // What the bar reads of the window.
+    struct Areas {
+        const SidebarState& sidebar;
+        const ProjectScope& scope;
+        const GitState& git;
+        const WindowPreferences& preferences;
     };
 
     static constexpr SidebarTab kAll[] = {SidebarTab::Git, SidebarTab::Files, SidebarTab::Db, SidebarTab::Stack};
@@ -46,20 +57,20 @@ public:
     // The tab a keymap command shows; none for another command.
     static std::optional<SidebarTab> ofCommand(const QString& commandId);
 
-    static bool hasComposeStacks(const AppModel& model);
-    static std::vector<SidebarTab> offered(const AppModel& model);
-    static SidebarTab shown(const AppModel& model);
+    static bool hasComposeStacks(const Areas& window);
+    static std::vector<SidebarTab> offered(const Areas& window);
+    static SidebarTab shown(const Areas& window);
 
     // A rebase, merge, cherry-pick or revert stopped in the checkout in use.
-    static bool hasStoppedOperation(const AppModel& model, const GitRepo& repo);
+    static bool hasStoppedOperation(const GitState& git, const GitRepo& repo);
     // Git: repositories with a stopped operation; Stack: services down
     // (unhealthy, exited, dead); the others never count.
-    static int badge(const AppModel& model, SidebarTab tab);
+    static int badge(const Areas& window, SidebarTab tab);
     // The tab's sentence, then " (<key>)." when the keymap binds its
     // command, else ".".
     static QString help(SidebarTab tab, int count);
 
-    static std::vector<Option> options(const AppModel& model);
+    static std::vector<Option> options(const Areas& window);
 };
 
 }  // namespace tolvan::ui

@@ -87,7 +87,8 @@ Sidebar::Sidebar(AppModel& model, SystemActions& system, Setup setup, QWidget* p
     if (setup.clock) {
         const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
         const bool active = app && QGuiApplication::applicationState() == Qt::ApplicationActive;
-        polling_ = new SidebarPolling(model, *setup.clock, active, this);
+        polling_ = new SidebarPolling({model.scope(), model.git(), model.sidebar(), model.workspace()}, *setup.clock,
+                                      active, this);
         if (app)
             connect(app, &QGuiApplication::applicationStateChanged, polling_, [polling = polling_](Qt::ApplicationState state) {
                 polling->setApplicationActive(state == Qt::ApplicationActive);

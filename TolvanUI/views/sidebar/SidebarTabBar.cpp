@@ -34,8 +34,9 @@ void SidebarTabBar::changeEvent(QEvent* event) {
 
 void SidebarTabBar::rebuild(bool force) {
     if (!model_) return;
-    std::vector<SidebarTabs::Option> options = SidebarTabs::options(*model_);
-    const QVariant shown = static_cast<int>(SidebarTabs::shown(*model_));
+    const SidebarTabs::Areas tabs{model_->sidebar(), model_->scope(), model_->git(), model_->preferences()};
+    std::vector<SidebarTabs::Option> options = SidebarTabs::options(tabs);
+    const QVariant shown = static_cast<int>(SidebarTabs::shown(tabs));
     if (!force && switcher_ && options == options_) {
         if (switcher_->selection() != shown) switcher_->setSelection(shown);
         return;

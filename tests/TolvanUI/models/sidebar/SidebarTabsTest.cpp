@@ -14,6 +14,10 @@
 namespace tolvan::ui::testing {
 namespace {
 
+SidebarTabs::Areas sidebarTabsAreas(const AppModel& model) {
+    return {model.sidebar(), model.scope(), model.git(), model.preferences()};
+}
+
 // Project "shop" with the repositories r1 and r2 and the folder root "app".
 struct TabsWindow {
     TabsWindow() {
@@ -37,23 +41,23 @@ struct TabsWindow {
 TEST(SidebarTabs, StackIsOfferedOnlyWithAComposeFileAndAStoredStackWaitsForIt) {
     TabsWindow w;
     w.model->preferences().setSidebarTab(SidebarTab::Stack);
-    EXPECT_EQ(SidebarTabs::offered(*w.model).size(), 3u);
-    EXPECT_EQ(SidebarTabs::shown(*w.model), SidebarTab::Git);
+    EXPECT_EQ(SidebarTabs::offered(sidebarTabsAreas(*w.model)).size(), 3u);
+    EXPECT_EQ(SidebarTabs::shown(sidebarTabsAreas(*w.model)), SidebarTab::Git);
     EXPECT_EQ(w.h.prefs->stringValue(QStringLiteral("sidebar.tab"), {}), QStringLiteral("stack"));
 
     w.model->sidebar().setCompose(&w.compose);
     ComposeStatus plain = sidebarTestStack("app", false);
     plain.files.clear();  // the box found no compose file
     w.compose.set("app", plain);
-    EXPECT_EQ(SidebarTabs::shown(*w.model), SidebarTab::Git);
+    EXPECT_EQ(SidebarTabs::shown(sidebarTabsAreas(*w.model)), SidebarTab::Git);
     // A status of a root outside the project brings no tab either.
     w.compose.set("elsewhere", sidebarTestStack("elsewhere", true));
-    EXPECT_EQ(SidebarTabs::shown(*w.model), SidebarTab::Git);
+    EXPECT_EQ(SidebarTabs::shown(sidebarTabsAreas(*w.model)), SidebarTab::Git);
 
     w.compose.set("app", sidebarTestStack("app", false));
-    EXPECT_EQ(SidebarTabs::offered(*w.model),
+    EXPECT_EQ(SidebarTabs::offered(sidebarTabsAreas(*w.model)),
               (std::vector<SidebarTab>{SidebarTab::Git, SidebarTab::Files, SidebarTab::Db, SidebarTab::Stack}));
-    EXPECT_EQ(SidebarTabs::shown(*w.model), SidebarTab::Stack);
+    EXPECT_EQ(SidebarTabs::shown(sidebarTabsAreas(*w.model)), SidebarTab::Stack);
 }
 
 TEST(SidebarTabs, TheStoredTabReadsBackAndUnknownNamesGiveGit) {
@@ -74,22 +78,22 @@ TEST(SidebarTabs, TheStoredTabReadsBackAndUnknownNamesGiveGit) {
 
 TEST(SidebarTabs, TheGitTabCountsRepositoriesStoppedInTheirCheckoutInUse) {
     TabsWindow w;
-    EXPECT_EQ(SidebarTabs::badge(*w.model, SidebarTab::Git), 0);  // nothing loaded yet
+    EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(*w.model), SidebarTab::Git), 0);  // nothing loaded yet
     w.stop("r1", GitOperation::Rebase);
     w.stop("r2", std::nullopt);
-    EXPECT_EQ(SidebarTabs::badge(*w.model, SidebarTab::Git), 1);
+    EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(*w.model), SidebarTab::Git), 1);
     EXPECT_TRUE(SidebarTabs::help(SidebarTab::Git, 1).startsWith(QStringLiteral("1 repo with a rebase or merge stopped")));
 
     // r2 works in a worktree: its main checkout's stop no longer counts, the worktree's does.
     w.stop("r2", GitOperation::Merge);
-    EXPECT_EQ(SidebarTabs::badge(*w.model, SidebarTab::Git), 2);
+    EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(*w.model), SidebarTab::Git), 2);
     EXPECT_TRUE(SidebarTabs::help(SidebarTab::Git, 2).startsWith(QStringLiteral("2 repos with a rebase or merge stopped")));
     w.model->git().setActiveWorktree({{"r2", "r2--wt"}});
-    EXPECT_EQ(SidebarTabs::badge(*w.model, SidebarTab::Git), 1);
+    EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(*w.model), SidebarTab::Git), 1);
     w.stop("r2--wt", GitOperation::CherryPick);
-    EXPECT_EQ(SidebarTabs::badge(*w.model, SidebarTab::Git), 2);
-    EXPECT_EQ(SidebarTabs::badge(*w.model, SidebarTab::Files), 0);
-    EXPECT_EQ(SidebarTabs::badge(*w.model, SidebarTab::Db), 0);
+    EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(*w.model), SidebarTab::Git), 2);
+    EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(*w.model), SidebarTab::Files), 0);
+    EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(*w.model), SidebarTab::Db), 0);
 }
 
 TEST(SidebarTabs, TheStackTabCountsServicesDown) {
@@ -110,7 +114,7 @@ TEST(SidebarTabs, TheStackTabCountsServicesDown) {
         TabsWindow w;
         w.model->sidebar().setCompose(&w.compose);
         w.compose.set("app", sidebarTestStack("app", true, c.states));
-        EXPECT_EQ(SidebarTabs::badge(*w.model, SidebarTab::Stack), c.want);
+        EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(*w.model), SidebarTab::Stack), c.want);
     }
     EXPECT_TRUE(SidebarTabs::help(SidebarTab::Stack, 2).startsWith(QStringLiteral("2 services down")));
     EXPECT_TRUE(SidebarTabs::help(SidebarTab::Stack, 1).startsWith(QStringLiteral("1 service down")));
@@ -138,7 +142,7 @@ TEST(SidebarTabs, ToolTipsEndWithTheKeyOfTheTabsCommand) {
 TEST(SidebarTabs, TheBarOffersEachTabWithItsTitleCountAndColour) {
     TabsWindow w;
     w.stop("r1", GitOperation::Revert);
-    const auto options = SidebarTabs::options(*w.model);
+    const auto options = SidebarTabs::options(sidebarTabsAreas(*w.model));
     ASSERT_EQ(options.size(), 3u);
     EXPECT_EQ(options[0].title, QStringLiteral("Git"));
     EXPECT_EQ(options[0].count, 1);
