@@ -1,6 +1,5 @@
 #include "TolvanUI/models/sidebar/SavedWorkspacesSection.h"
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/history/HistoryPalette.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/KeyText.h"
@@ -14,19 +13,19 @@
 
 namespace tolvan::ui {
 
-SavedWorkspacesSection::SavedWorkspacesSection(AppModel& model, QObject* parent)
-    : QObject(parent), model_(&model), folded_(model.prefs().boolValue(QString::fromLatin1(kFoldKey), false)) {
-    connect(&model.workspaceList(), &WorkspaceList::investigationsChanged, this, &SavedWorkspacesSection::rowsChanged);
-    connect(&model.sync(), &WorkspaceSync::workspaceStateChanged, this, &SavedWorkspacesSection::rowsChanged);
-    connect(&model.workspaceList(), &WorkspaceList::namingChanged, this, &SavedWorkspacesSection::namingChanged);
-    connect(&model.workspace(), &Workspace::noteChanged, this, &SavedWorkspacesSection::rowsChanged);
-    connect(&model.workspace(), &Workspace::cardsChanged, this, [this] {
+SavedWorkspacesSection::SavedWorkspacesSection(Areas areas, QObject* parent)
+    : QObject(parent), areas_(areas), live_(&areas.sync), folded_(areas_.prefs.boolValue(QString::fromLatin1(kFoldKey), false)) {
+    connect(&areas_.list, &WorkspaceList::investigationsChanged, this, &SavedWorkspacesSection::rowsChanged);
+    connect(&areas_.sync, &WorkspaceSync::workspaceStateChanged, this, &SavedWorkspacesSection::rowsChanged);
+    connect(&areas_.list, &WorkspaceList::namingChanged, this, &SavedWorkspacesSection::namingChanged);
+    connect(&areas_.workspace, &Workspace::noteChanged, this, &SavedWorkspacesSection::rowsChanged);
+    connect(&areas_.workspace, &Workspace::cardsChanged, this, [this] {
         watchCards();
         Q_EMIT rowsChanged();
     });
-    connect(&model.prefs(), &Prefs::changed, this, [this](const QString& key) {
-        if (key != QLatin1String(kFoldKey) || !model_) return;
-        const bool stored = model_->prefs().boolValue(key, false);
+    connect(&areas_.prefs, &Prefs::changed, this, [this](const QString& key) {
+        if (key != QLatin1String(kFoldKey) || !live_) return;
+        const bool stored = areas_.prefs.boolValue(key, false);
         if (stored == folded_) return;
         folded_ = stored;
         Q_EMIT foldedChanged();
@@ -44,22 +43,22 @@ void SavedWorkspacesSection::watchCards() {
     // Flags live on each card; a fresh watcher follows the cards now open.
     delete cardWatch_;
     cardWatch_ = new QObject(this);
-    if (!model_) return;
-    for (const auto& card : model_->workspace().cards())
+    if (!live_) return;
+    for (const auto& card : areas_.workspace.cards())
         connect(card.get(), &WorkspaceCard::flaggedChanged, cardWatch_, [this] { Q_EMIT rowsChanged(); });
 }
 
 void SavedWorkspacesSection::namingChanged() {
     // A name field that opens is always shown.
-    if (model_ && model_->workspaceList().naming()) setFolded(false);
+    if (live_ && areas_.list.naming()) setFolded(false);
     Q_EMIT rowsChanged();
 }
 
 void SavedWorkspacesSection::setFolded(bool folded) {
-    if (!model_) return;
+    if (!live_) return;
     if (folded == folded_) return;
     folded_ = folded;
-    model_->prefs().setBool(QString::fromLatin1(kFoldKey), folded);
+    areas_.prefs.setBool(QString::fromLatin1(kFoldKey), folded);
     if (folded) {
         // The section's questions go with its rows.
         if (deleting_) {
@@ -72,7 +71,7 @@ void SavedWorkspacesSection::setFolded(bool folded) {
 }
 
 QString SavedWorkspacesSection::detail() const {
-    return countText(model_ ? int(model_->workspaceList().investigations().size()) : 0, QStringLiteral("workspace"));
+    return countText(live_ ? int(areas_.list.investigations().size()) : 0, QStringLiteral("workspace"));
 }
 
 QString SavedWorkspacesSection::addHelp() const {
@@ -81,29 +80,29 @@ QString SavedWorkspacesSection::addHelp() const {
 }
 
 void SavedWorkspacesSection::addWorkspace() {
-    if (model_) auto started = model_->switching().newWorkspace();
+    if (live_) auto started = areas_.switching.newWorkspace();
 }
 
 const InvestigationSummary* SavedWorkspacesSection::summary(const Uuid& id) const {
-    if (!model_) return nullptr;
-    for (const InvestigationSummary& s : model_->workspaceList().investigations())
+    if (!live_) return nullptr;
+    for (const InvestigationSummary& s : areas_.list.investigations())
         if (s.id == id) return &s;
     return nullptr;
 }
 
 std::vector<WorkspaceRowData> SavedWorkspacesSection::rows() const {
     std::vector<WorkspaceRowData> rows;
-    if (!model_) return rows;
-    const Workspace& workspace = model_->workspace();
-    const Clock::WallTime now = model_->clock().wallNow();
-    for (const InvestigationSummary& s : model_->workspaceList().investigations()) {
+    if (!live_) return rows;
+    const Workspace& workspace = areas_.workspace;
+    const Clock::WallTime now = areas_.clock.wallNow();
+    for (const InvestigationSummary& s : areas_.list.investigations()) {
         WorkspaceRowData row;
         row.id = s.id;
         row.title = QString::fromStdString(s.title);
         row.placeholder = row.title;
         row.initial = s.title == "Untitled" ? QString() : row.title;
-        row.selected = model_->sync().target() == s.id;
-        row.editing = model_->workspaceList().naming() == s.id;
+        row.selected = areas_.sync.target() == s.id;
+        row.editing = areas_.list.naming() == s.id;
         if (row.selected) {
             row.count = int(workspace.cards().size());
             for (const auto& card : workspace.cards()) row.flags += card->flagged() ? 1 : 0;
@@ -124,14 +123,14 @@ std::vector<WorkspaceRowData> SavedWorkspacesSection::rows() const {
 }
 
 void SavedWorkspacesSection::activate(const Uuid& id) {
-    if (!model_ || model_->workspaceList().naming() == id) return;
-    auto started = model_->switching().openWorkspace(id, true);
+    if (!live_ || areas_.list.naming() == id) return;
+    auto started = areas_.switching.openWorkspace(id, true);
 }
 
 std::vector<MenuItemData> SavedWorkspacesSection::menu(const Uuid& id) const {
     std::vector<MenuItemData> items;
-    if (!model_ || !summary(id)) return items;
-    const bool open = model_->sync().target() == id;
+    if (!live_ || !summary(id)) return items;
+    const bool open = areas_.sync.target() == id;
     items.push_back(MenuItemData::action(QString::fromLatin1(kOpen), QStringLiteral("Open"), !open));
     items.push_back(MenuItemData::action(QString::fromLatin1(kRename), QStringLiteral("Rename\u2026")));
     if (open) items.push_back(MenuItemData::action(QString::fromLatin1(kNote), QStringLiteral("Note\u2026")));
@@ -141,12 +140,12 @@ std::vector<MenuItemData> SavedWorkspacesSection::menu(const Uuid& id) const {
 }
 
 void SavedWorkspacesSection::choose(const QString& commandId, const Uuid& id) {
-    if (!model_) return;
+    if (!live_) return;
     const InvestigationSummary* s = summary(id);
     if (!s) return;
     if (commandId == QLatin1String(kOpen)) activate(id);
-    else if (commandId == QLatin1String(kRename)) model_->workspaceList().setNaming(id);
-    else if (commandId == QLatin1String(kNote) && model_->sync().target() == id) setEditingNote(true);
+    else if (commandId == QLatin1String(kRename)) areas_.list.setNaming(id);
+    else if (commandId == QLatin1String(kNote) && areas_.sync.target() == id) setEditingNote(true);
     else if (commandId == QLatin1String(kDelete)) {
         deleting_ = *s;
         Q_EMIT deletingChanged();
@@ -154,16 +153,16 @@ void SavedWorkspacesSection::choose(const QString& commandId, const Uuid& id) {
 }
 
 void SavedWorkspacesSection::commitRename(const Uuid& id, const QString& text) {
-    if (!model_) return;
+    if (!live_) return;
     const InvestigationSummary* s = summary(id);
     const QString trimmed = text.trimmed();
     if (s && !trimmed.isEmpty() && trimmed != QString::fromStdString(s->title))
-        auto started = model_->switching().renameWorkspace(id, trimmed);
-    if (model_->workspaceList().naming() == id) model_->workspaceList().setNaming(std::nullopt);
+        auto started = areas_.switching.renameWorkspace(id, trimmed);
+    if (areas_.list.naming() == id) areas_.list.setNaming(std::nullopt);
 }
 
 void SavedWorkspacesSection::endRename() {
-    if (model_) model_->workspaceList().setNaming(std::nullopt);
+    if (live_) areas_.list.setNaming(std::nullopt);
 }
 
 QString SavedWorkspacesSection::deleteTitle() const {
@@ -173,7 +172,7 @@ QString SavedWorkspacesSection::deleteTitle() const {
 
 QString SavedWorkspacesSection::deleteMessage() const {
     const QString base = QStringLiteral("Its cards, notes and flags are gone for good.");
-    if (deleting_ && model_ && model_->sync().target() == deleting_->id)
+    if (deleting_ && live_ && areas_.sync.target() == deleting_->id)
         return base + QStringLiteral(" The workspace you used before it opens.");
     return base;
 }
@@ -182,7 +181,7 @@ void SavedWorkspacesSection::answerDelete(const Uuid& presented, bool remove) {
     if (!deleting_ || deleting_->id != presented) return;
     deleting_.reset();
     Q_EMIT deletingChanged();
-    if (remove && model_) auto started = model_->switching().deleteWorkspace(presented);
+    if (remove && live_) auto started = areas_.switching.deleteWorkspace(presented);
 }
 
 void SavedWorkspacesSection::setEditingNote(bool open) {

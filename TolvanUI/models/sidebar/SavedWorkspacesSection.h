@@ -20,7 +20,12 @@
 
 namespace tolvan::ui {
 
-class AppModel;
+class Clock;
+class Prefs;
+class Workspace;
+class WorkspaceList;
+class WorkspaceSwitching;
+class WorkspaceSync;
 
 struct WorkspaceRowData {
     Uuid id;
@@ -45,7 +50,17 @@ public:
     static constexpr const char* kNote = "workspace.row.note";
     static constexpr const char* kDelete = "workspace.row.delete";
 
-    explicit SavedWorkspacesSection(AppModel& model, QObject* parent = nullptr);
+    // The window's areas the section reads and acts through.
+    struct Areas {
+        WorkspaceList& list;
+        WorkspaceSync& sync;
+        WorkspaceSwitching& switching;
+        Workspace& workspace;
+        Prefs& prefs;
+        Clock& clock;
+    };
+
+    explicit SavedWorkspacesSection(Areas areas, QObject* parent = nullptr);
 
     // "None", "1 workspace", "2 workspaces".
     static QString countText(int count, const QString& noun);
@@ -91,7 +106,8 @@ private:
     void namingChanged();
     const InvestigationSummary* summary(const Uuid& id) const;
 
-    QPointer<AppModel> model_;
+    Areas areas_;
+    QPointer<WorkspaceSync> live_;  // gone with the window
     bool folded_ = false;
     std::optional<InvestigationSummary> deleting_;
     bool editingNote_ = false;

@@ -32,7 +32,11 @@ QFont savedViewFont(const QFont& base, int pixels, bool bold = false) {
 }  // namespace
 
 SavedWorkspacesSectionView::SavedWorkspacesSectionView(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(&model), section_(new SavedWorkspacesSection(model, this)) {
+    : QWidget(parent),
+      model_(&model),
+      section_(new SavedWorkspacesSection({model.workspaceList(), model.sync(), model.switching(), model.workspace(),
+                                           model.prefs(), model.clock()},
+                                          this)) {
     setObjectName(QStringLiteral("savedWorkspacesSection"));
     setMouseTracking(true);
     header_ = new SidebarHeader(section_->title(), section_->folded(), 0, this);

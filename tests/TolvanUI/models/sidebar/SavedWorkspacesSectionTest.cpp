@@ -15,6 +15,10 @@
 namespace tolvan::ui::testing {
 namespace {
 
+SavedWorkspacesSection::Areas savedWorkspacesAreas(AppModel& model) {
+    return {model.workspaceList(), model.sync(), model.switching(), model.workspace(), model.prefs(), model.clock()};
+}
+
 // "shop" with the open workspace Work (two note cards) and another saved
 // workspace, Old, with three cards (one flagged) and no note.
 struct SavedTestWindow {
@@ -52,7 +56,7 @@ TEST(SavedWorkspacesSection, CountTextsSayNoneOrTheNumberAndNoun) {
 
 TEST(SavedWorkspacesSection, TheOpenRowFollowsTheWindowAndTheOthersTheBoxsList) {
     SavedTestWindow w;
-    SavedWorkspacesSection section(*w.model);
+    SavedWorkspacesSection section(savedWorkspacesAreas(*w.model));
     EXPECT_EQ(section.detail(), QStringLiteral("2 workspaces"));
     const auto* open = w.row(section, w.h.work);
     ASSERT_NE(open, nullptr);
@@ -79,7 +83,7 @@ TEST(SavedWorkspacesSection, TheOpenRowFollowsTheWindowAndTheOthersTheBoxsList) 
 
 TEST(SavedWorkspacesSection, TheMenuOffersOpenAndNoteByWhetherTheRowIsOpen) {
     SavedTestWindow w;
-    SavedWorkspacesSection section(*w.model);
+    SavedWorkspacesSection section(savedWorkspacesAreas(*w.model));
     const auto open = section.menu(w.h.work);
     ASSERT_EQ(open.size(), 5u);
     EXPECT_EQ(open[0].title, QStringLiteral("Open"));
@@ -111,7 +115,7 @@ TEST(SavedWorkspacesSection, ACommittedNameRenamesOnlyWhenTrimmedItIsNewAndNotEm
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         SavedTestWindow w;
-        SavedWorkspacesSection section(*w.model);
+        SavedWorkspacesSection section(savedWorkspacesAreas(*w.model));
         section.choose(QString::fromLatin1(SavedWorkspacesSection::kRename), w.oldId);
         EXPECT_TRUE(w.row(section, w.oldId)->editing);
         EXPECT_EQ(w.row(section, w.oldId)->initial, QStringLiteral("Old"));
@@ -127,7 +131,7 @@ TEST(SavedWorkspacesSection, ACommittedNameRenamesOnlyWhenTrimmedItIsNewAndNotEm
 
 TEST(SavedWorkspacesSection, AClickOpensARowExceptWhileItsNameFieldShows) {
     SavedTestWindow w;
-    SavedWorkspacesSection section(*w.model);
+    SavedWorkspacesSection section(savedWorkspacesAreas(*w.model));
     w.model->workspaceList().setNaming(w.oldId);
     section.activate(w.oldId);
     w.h.drain();
@@ -145,7 +149,7 @@ TEST(SavedWorkspacesSection, AnUntitledWorkspaceStartsItsFieldEmpty) {
     fresh.project = "shop";
     const Uuid id = w.h.box->put(std::move(fresh)).id;
     w.h.run(w.model->workspaceList().refresh());
-    SavedWorkspacesSection section(*w.model);
+    SavedWorkspacesSection section(savedWorkspacesAreas(*w.model));
     const auto* row = w.row(section, id);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->initial, QString());
@@ -154,10 +158,10 @@ TEST(SavedWorkspacesSection, AnUntitledWorkspaceStartsItsFieldEmpty) {
 
 TEST(SavedWorkspacesSection, NamingAWorkspaceUnfoldsTheSectionAndTheFoldIsGlobal) {
     SavedTestWindow w;
-    SavedWorkspacesSection section(*w.model);
+    SavedWorkspacesSection section(savedWorkspacesAreas(*w.model));
     section.setFolded(true);
     EXPECT_EQ(w.h.prefs->boolValue(QString::fromLatin1(SavedWorkspacesSection::kFoldKey)), true);
-    SavedWorkspacesSection other(*w.model);  // another window's section reads the same value
+    SavedWorkspacesSection other(savedWorkspacesAreas(*w.model));  // another window's section reads the same value
     EXPECT_TRUE(other.folded());
     w.model->workspaceList().setNaming(w.oldId);
     EXPECT_FALSE(section.folded());
@@ -168,7 +172,7 @@ TEST(SavedWorkspacesSection, NamingAWorkspaceUnfoldsTheSectionAndTheFoldIsGlobal
 
 TEST(SavedWorkspacesSection, TheDeleteQuestionSaysWhatHappensToTheOpenWorkspace) {
     SavedTestWindow w;
-    SavedWorkspacesSection section(*w.model);
+    SavedWorkspacesSection section(savedWorkspacesAreas(*w.model));
     section.choose(QString::fromLatin1(SavedWorkspacesSection::kDelete), w.oldId);
     ASSERT_TRUE(section.deleting().has_value());
     EXPECT_EQ(section.deleteTitle(), QStringLiteral("Delete Old?"));
@@ -193,7 +197,7 @@ TEST(SavedWorkspacesSection, TheDeleteQuestionSaysWhatHappensToTheOpenWorkspace)
 
 TEST(SavedWorkspacesSection, TheAddButtonsHelpNamesTheKeyOnlyWhenOneIsBound) {
     SavedTestWindow w;
-    SavedWorkspacesSection section(*w.model);
+    SavedWorkspacesSection section(savedWorkspacesAreas(*w.model));
     const QString help = section.addHelp();
     EXPECT_TRUE(help == QStringLiteral("New Workspace") || help.startsWith(QStringLiteral("New Workspace (")))
         << help.toStdString();
