@@ -1,6 +1,6 @@
 #include "TolvanUI/models/sidebar/ProjectPickerState.h"
 
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/settings/SettingsTabs.h"
@@ -15,18 +15,19 @@ const std::optional<std::string> kProjectPickerNoId;
 
 }  // namespace
 
-ProjectPickerState::ProjectPickerState(AppModel& model, Prefs& prefs, SystemActions& system, WindowActions actions,
+ProjectPickerState::ProjectPickerState(Areas areas, Prefs& prefs, SystemActions& system, WindowActions actions,
                                        QObject* parent)
-    : QObject(parent), model_(&model), prefs_(prefs), system_(system), actions_(std::move(actions)) {
-    connect(&model.projectList(), &ProjectList::projectsChanged, this, &ProjectPickerState::changed);
-    connect(&model.projectList(), &ProjectList::projectIdChanged, this, &ProjectPickerState::changed);
-    connect(&model.projectList(), &ProjectList::scopeChanged, this, &ProjectPickerState::changed);
+    : QObject(parent), areas_(std::move(areas)), live_(&areas_.switching), prefs_(prefs), system_(system),
+      actions_(std::move(actions)) {
+    connect(&areas_.projects, &ProjectList::projectsChanged, this, &ProjectPickerState::changed);
+    connect(&areas_.projects, &ProjectList::projectIdChanged, this, &ProjectPickerState::changed);
+    connect(&areas_.projects, &ProjectList::scopeChanged, this, &ProjectPickerState::changed);
 }
 
 ProjectPickerMenu::Facts ProjectPickerState::facts() const {
-    if (!model_) return {kProjectPickerNoProjects, kProjectPickerNoId};
-    return {model_->projectList().projects(), model_->projectList().projectId(), model_->boxName(), model_->projectList().ownBox(),
-            !model_->projectList().connections().empty()};
+    if (!live_) return {kProjectPickerNoProjects, kProjectPickerNoId};
+    return {areas_.projects.projects(), areas_.projects.projectId(), areas_.boxName, areas_.projects.ownBox(),
+            !areas_.projects.connections().empty()};
 }
 
 QString ProjectPickerState::shownName() const { return ProjectPickerMenu::shownName(facts()); }
@@ -34,11 +35,11 @@ QString ProjectPickerState::shownName() const { return ProjectPickerMenu::shownN
 std::vector<MenuItemData> ProjectPickerState::menu() const { return ProjectPickerMenu::items(facts()); }
 
 void ProjectPickerState::choose(const QString& entryId) {
-    if (!model_) return;
+    if (!live_) return;
     using Menu = ProjectPickerMenu;
     if (const auto id = Menu::projectOf(entryId, Menu::kSwitchPrefix)) {
         // The model ignores the window's own project and asks about staged edits first.
-        auto switching = model_->switching().switchProject(*id);
+        auto switching = areas_.switching.switchProject(*id);
         return;
     }
     if (const auto id = Menu::projectOf(entryId, Menu::kOpenPrefix)) {
@@ -47,7 +48,7 @@ void ProjectPickerState::choose(const QString& entryId) {
     }
     const ProjectPickerMenu::Facts known = facts();
     const Project* own = Menu::windowProject(known.projects, known.projectId);
-    SidebarState& sidebar = model_->sidebar();
+    SidebarState& sidebar = areas_.sidebar;
     if (entryId == QLatin1String(Menu::kNewFromFolder)) {
         auto choosing = chooseFolder();
     } else if (entryId == QLatin1String(Menu::kNewEmpty)) {
@@ -82,8 +83,8 @@ QCoro::Task<> ProjectPickerState::chooseFolder() {
     if (!self) co_return;
     choosingFolder_ = false;
     Q_EMIT choosingFolderChanged();
-    if (!picked || !model_) co_return;
-    QCoro::Task<> making = model_->newProjectFromFolder(picked->toStdString());
+    if (!picked || !live_) co_return;
+    QCoro::Task<> making = areas_.newProjectFromFolder(picked->toStdString());
     co_await std::move(making);
 }
 
@@ -95,8 +96,8 @@ void ProjectPickerState::setNaming(bool naming) {
 
 QCoro::Task<> ProjectPickerState::create() {
     QPointer<ProjectPickerState> self(this);
-    if (!model_) co_return;
-    QCoro::Task<std::optional<std::string>> making = model_->switching().newProject(newName_);
+    if (!live_) co_return;
+    QCoro::Task<std::optional<std::string>> making = areas_.switching.newProject(newName_);
     const std::optional<std::string> id = co_await std::move(making);
     // The new project is the window's now; its repos, folders and
     // connections are picked in its settings.
@@ -108,8 +109,8 @@ void ProjectPickerState::answerDeletion(const std::string& presented, bool remov
         deleting_.reset();
         Q_EMIT deletingChanged();
     }
-    if (!remove || !model_) return;
-    auto deleting = model_->switching().deleteProject(presented);
+    if (!remove || !live_) return;
+    auto deleting = areas_.switching.deleteProject(presented);
 }
 
 void ProjectPickerState::openSettings(const std::string& projectId) {

@@ -8,6 +8,7 @@
 // project and opening another window go through the program's window
 // actions. GUI thread only; tasks check this object after every await.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,9 +25,11 @@
 
 namespace tolvan::ui {
 
-class AppModel;
 class Prefs;
+class ProjectList;
+class SidebarState;
 class SystemActions;
+class WorkspaceSwitching;
 
 class ProjectPickerState : public QObject {
     Q_OBJECT
@@ -35,7 +38,17 @@ public:
     static constexpr const char* kSettingsProjectKey = "settings.project";
     static constexpr const char* kProjectsTab = "projects";
 
-    ProjectPickerState(AppModel& model, Prefs& prefs, SystemActions& system, WindowActions actions,
+    // The window's areas the picker reads and acts through;
+    // `newProjectFromFolder` makes a project of one picked folder.
+    struct Areas {
+        ProjectList& projects;
+        WorkspaceSwitching& switching;
+        SidebarState& sidebar;
+        QString boxName;
+        std::function<QCoro::Task<>(std::string path)> newProjectFromFolder;
+    };
+
+    ProjectPickerState(Areas areas, Prefs& prefs, SystemActions& system, WindowActions actions,
                        QObject* parent = nullptr);
 
     QString shownName() const;
@@ -74,7 +87,8 @@ Q_SIGNALS:
 private:
     ProjectPickerMenu::Facts facts() const;
 
-    QPointer<AppModel> model_;
+    Areas areas_;
+    QPointer<WorkspaceSwitching> live_;  // gone with the window
     Prefs& prefs_;
     SystemActions& system_;
     WindowActions actions_;

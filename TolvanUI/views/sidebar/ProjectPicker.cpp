@@ -24,7 +24,12 @@ constexpr int kProjectPickerChevronWidth = 9;
 
 ProjectPicker::ProjectPicker(AppModel& model, Prefs& prefs, SystemActions& system, WindowActions actions,
                              QWidget* parent)
-    : QToolButton(parent), state_(new ProjectPickerState(model, prefs, system, std::move(actions), this)) {
+    : QToolButton(parent),
+      state_(new ProjectPickerState({model.projectList(), model.switching(), model.sidebar(), model.boxName(),
+                                     [window = &model](std::string path) {
+                                         return window->newProjectFromFolder(std::move(path));
+                                     }},
+                                    prefs, system, std::move(actions), this)) {
     setObjectName(QStringLiteral("projectPicker"));
     setAttribute(Qt::WA_Hover);
     setAutoRaise(true);
