@@ -19,8 +19,13 @@
 namespace tolvan::ui::testing {
 namespace {
 
+FilesSection::Areas filesSectionAreas(AppModel& model) {
+    return {model.fileTree(),   model.projectList(), model.git(), model.sidebar(),
+            model.cardLookup(), [window = &model] { return window->loadFileRoots(); }};
+}
+
 struct FilesSectionRig {
-    FilesSectionRig() : section(*w.model, system, [this] { ++addAsked; }) {
+    FilesSectionRig() : section(filesSectionAreas(*w.model), system, [this] { ++addAsked; }) {
         section.setShown(true);
         w.h.drain();
     }
@@ -83,7 +88,7 @@ TEST(FilesSection, AQuietFirstReadThatFailedRunsAgainOnlyWhenTheRootIsShownOpenA
     FileTreeTestWindow w2;
     w2.broken.insert({"web", ""});
     RecordingSystemActions system;
-    FilesSection section(*w2.model, system, {});
+    FilesSection section(filesSectionAreas(*w2.model), system, {});
     section.setShown(true);
     w2.h.drain();
     w2.h.drain();

@@ -17,6 +17,11 @@
 namespace tolvan::ui::testing {
 namespace {
 
+ProjectPickerState::Areas projectPickerAreas(AppModel& model) {
+    return {model.projectList(), model.switching(), model.sidebar(), model.boxName(),
+            [window = &model](std::string path) { return window->newProjectFromFolder(std::move(path)); }};
+}
+
 // The "shop" window of SidebarTestWindow (projects Shop and Blog, two
 // connections) on this computer's own box, with a picker whose window
 // actions are recorded.
@@ -28,7 +33,7 @@ struct PickerWindow : SidebarTestWindow {
     RecordingSystemActions system;
     std::vector<std::string> openedWindows;
     int settingsOpened = 0;
-    ProjectPickerState picker{*model, *h.prefs, system,
+    ProjectPickerState picker{projectPickerAreas(*model), *h.prefs, system,
                               WindowActions{[this](const std::string& id) { openedWindows.push_back(id); },
                                             [this] { ++settingsOpened; }}};
 

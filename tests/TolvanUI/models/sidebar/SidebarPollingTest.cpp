@@ -16,6 +16,10 @@
 namespace tolvan::ui::testing {
 namespace {
 
+SidebarPolling::Areas sidebarPollingAreas(AppModel& model) {
+    return {model.scope(), model.git(), model.sidebar(), model.workspace()};
+}
+
 using namespace std::chrono_literals;
 
 // Project "shop" with the repositories r1 and r2 and the folder roots a and
@@ -53,7 +57,7 @@ GitChanges pollingChanges(std::int64_t generation, std::vector<std::string> repo
 TEST(SidebarPolling, LoadsTheStatusOfEachRepositorysCheckoutInUseOnceInOrder) {
     PollWindow w;
     w.model->git().setActiveWorktree({{"r2", "r2--wt"}});
-    SidebarPolling polling(*w.model, w.h.clock, true);
+    SidebarPolling polling(sidebarPollingAreas(*w.model), w.h.clock, true);
     w.h.drain();
     EXPECT_EQ(w.statusLoads(), (std::vector<std::string>{"r1", "r2--wt"}));
     // Later passes of time do not repeat it: the feed says what changed.
@@ -66,9 +70,9 @@ TEST(SidebarPolling, WithGitMissingNoGitWorkRunsAndFindingGitAgainStartsIt) {
     GitEnvironment missing;
     missing.missing = true;
     w.model->git().setEnvironment(missing);
-    SidebarPolling polling(*w.model, w.h.clock, true);
+    SidebarPolling polling(sidebarPollingAreas(*w.model), w.h.clock, true);
     w.h.drain();
-    EXPECT_TRUE(SidebarPolling::watchedRepoIds(*w.model).empty());
+    EXPECT_TRUE(SidebarPolling::watchedRepoIds(w.model->git()).empty());
     EXPECT_TRUE(w.statusLoads().empty());
     EXPECT_EQ(w.feedCalls(), 0u);
 
@@ -84,7 +88,7 @@ TEST(SidebarPolling, TheChangeFeedReloadsTheChangedRepositoriesAtOnce) {
     w.h.client->answer("gitChanges", pollingChanges(6, {"r2", "elsewhere"}));
     w.h.client->failAlways("gitChanges", APIError("http_404", "Not Found"));
     w.h.client->deferNext("gitChanges", 2);
-    SidebarPolling polling(*w.model, w.h.clock, true);
+    SidebarPolling polling(sidebarPollingAreas(*w.model), w.h.clock, true);
     w.h.drain();
     EXPECT_TRUE(w.h.client->release("gitChanges"));
     w.h.drain();
@@ -110,7 +114,7 @@ TEST(SidebarPolling, TheChangeFeedRetriesAfterFiveSecondsAndEndsWhereTheBoxHasNo
     // failure like any other.
     w.h.client->fail("gitChanges", tolvan::testing::FakeFailure::NotFound);
     w.h.client->failAlways("gitChanges", APIError("http_404", "Not Found"));
-    SidebarPolling polling(*w.model, w.h.clock, true);
+    SidebarPolling polling(sidebarPollingAreas(*w.model), w.h.clock, true);
     w.h.drain();
     EXPECT_EQ(w.feedCalls(), 2u);
     w.h.clock.advance(4900ms);
@@ -125,7 +129,7 @@ TEST(SidebarPolling, TheChangeFeedRetriesAfterFiveSecondsAndEndsWhereTheBoxHasNo
 
 TEST(SidebarPolling, ANewRepositoryListStartsTheGitWorkAnew) {
     PollWindow w;
-    SidebarPolling polling(*w.model, w.h.clock, true);
+    SidebarPolling polling(sidebarPollingAreas(*w.model), w.h.clock, true);
     w.h.drain();
     EXPECT_EQ(polling.gitRuns(), 1);
     w.model->projectList().setAllRepos({GitRepo{"r1", "r1", "/r1"}});
@@ -145,7 +149,7 @@ TEST(SidebarPolling, ComposeIsPolledEveryTenSecondsOnlyForLiveStacksWhileActive)
     PollWindow w;
     w.compose.set("a", sidebarTestStack("a", true));
     w.compose.set("b", sidebarTestStack("b", false));
-    SidebarPolling polling(*w.model, w.h.clock, true);
+    SidebarPolling polling(sidebarPollingAreas(*w.model), w.h.clock, true);
     w.h.drain();
     EXPECT_EQ(w.compose.loads, (std::vector<std::string>{"a", "b"}));  // the first pass loads every root
     w.compose.loads.clear();
@@ -163,7 +167,7 @@ TEST(SidebarPolling, ComposeIsPolledEveryTenSecondsOnlyForLiveStacksWhileActive)
 TEST(SidebarPolling, StoppedStacksAskNothingAfterTheFirstPass) {
     PollWindow w;
     w.compose.set("a", sidebarTestStack("a", false));
-    SidebarPolling polling(*w.model, w.h.clock, true);
+    SidebarPolling polling(sidebarPollingAreas(*w.model), w.h.clock, true);
     w.h.drain();
     w.compose.loads.clear();
     w.h.clock.advance(60s);
@@ -177,7 +181,7 @@ TEST(SidebarPolling, BecomingActiveReloadsEveryComposeStatusAndEveryListing) {
         ++listings;
         co_return;
     });
-    SidebarPolling polling(*w.model, w.h.clock, false);
+    SidebarPolling polling(sidebarPollingAreas(*w.model), w.h.clock, false);
     w.h.drain();
     w.compose.loads.clear();
     w.h.clock.advance(5s);  // the compose task sleeps
@@ -192,7 +196,7 @@ TEST(SidebarPolling, BecomingActiveReloadsEveryComposeStatusAndEveryListing) {
 
 TEST(SidebarPolling, RemovingARootRestartsTheComposeWorkWhichLoadsTheRestAtOnce) {
     PollWindow w;
-    SidebarPolling polling(*w.model, w.h.clock, true);
+    SidebarPolling polling(sidebarPollingAreas(*w.model), w.h.clock, true);
     w.h.drain();
     w.compose.loads.clear();
     w.model->projectList().setAllRoots({FileRoot{"b", "b", "/b", false}});
@@ -206,7 +210,7 @@ TEST(SidebarPolling, TheFocusReactionRunsOncePerMoveAndNotAtFirst) {
     std::vector<std::optional<Uuid>> refreshed;
     w.model->sidebar().setRefreshFocusedCard(
         [&refreshed](const std::optional<Uuid>& id) { refreshed.push_back(id); });
-    SidebarPolling polling(*w.model, w.h.clock, true);
+    SidebarPolling polling(sidebarPollingAreas(*w.model), w.h.clock, true);
     w.h.drain();
     EXPECT_TRUE(refreshed.empty());
     const std::optional<Uuid> first = w.model->workspace().focusedId();
