@@ -44,9 +44,9 @@ TEST(QueryCardEndToEnd, RunsPagesToTheEndThenPreviewsAndAppliesAnUpdateOnASQLite
     SteadyClock clock;
     QueryCardModel model(ClientCalls(client, std::make_shared<ThreadPoolExecutor>(4)), clock, "shop",
                          QStringLiteral("select id, name from items order by id"));
-    model.setAccessOf([](const std::string&) { return DBAccess::Preview; });
-    model.setDialectOf([](const std::string&) { return SQLDialect::sqlite; });
-    model.setKindOf([](const std::string&) { return std::optional(DBKind::sqlite()); });
+    model.connection().setAccessOf([](const std::string&) { return DBAccess::Preview; });
+    model.connection().setDialectOf([](const std::string&) { return SQLDialect::sqlite; });
+    model.connection().setKindOf([](const std::string&) { return std::optional(DBKind::sqlite()); });
 
     auto running = model.runs().runStatement();
     ASSERT_TRUE(queryEventually([&] { return !model.isRunning() && model.result().state(); }));
@@ -131,8 +131,8 @@ TEST(QueryCardEndToEnd, ExportsTheWholeResultToACSVFileOnASQLiteFile) {
     SteadyClock clock;
     QueryCardModel model(ClientCalls(client, std::make_shared<ThreadPoolExecutor>(4)), clock, "shop",
                          QStringLiteral("select id, name from items order by id"));
-    model.setDialectOf([](const std::string&) { return SQLDialect::sqlite; });
-    model.setKindOf([](const std::string&) { return std::optional(DBKind::sqlite()); });
+    model.connection().setDialectOf([](const std::string&) { return SQLDialect::sqlite; });
+    model.connection().setKindOf([](const std::string&) { return std::optional(DBKind::sqlite()); });
     auto running = model.runs().runStatement();
     ASSERT_TRUE(queryEventually([&] { return !model.isRunning() && model.result().state(); }));
     ASSERT_FALSE(model.result().error()) << model.result().error()->message;
@@ -190,7 +190,7 @@ TEST(QueryCardEndToEnd, ExplainsASelectWithTimingsAndAnUpdateWithoutRunningItOnP
     SteadyClock clock;
     QueryCardModel model(ClientCalls(client, std::make_shared<ThreadPoolExecutor>(4)), clock, "pg",
                          QStringLiteral("-- all of them\nselect * from tv_explained order by name"));
-    model.setAccessOf([](const std::string&) { return DBAccess::Direct; });
+    model.connection().setAccessOf([](const std::string&) { return DBAccess::Direct; });
     auto explaining = model.runs().explainStatement();
     ASSERT_TRUE(queryEventually([&] { return !model.explain().running(); }));
     ASSERT_FALSE(model.explain().error()) << model.explain().error()->message;

@@ -111,10 +111,10 @@ std::shared_ptr<WorkspaceCard> WindowCardOpeners::openQueryCard(const std::strin
 
 std::unique_ptr<QueryCardModel> WindowCardOpeners::wireQueryCard(const std::string& connectionId, const std::string& sql) {
     auto model = std::make_unique<QueryCardModel>(calls_, clock_, connectionId, QString::fromStdString(sql));
-    model->setAccessOf(accessOf());
-    model->setDialectOf(dialectOf());
-    model->setKindOf(kindOf());
-    model->setSchemaOf(schemaOf());
+    model->connection().setAccessOf(accessOf());
+    model->connection().setDialectOf(dialectOf());
+    model->connection().setKindOf(kindOf());
+    model->connection().setSchemaOf(schemaOf());
     QPointer<AppModel> app(&app_);
     model->setOnRan([app](const std::string& connection, const std::string& ran) {
         if (app) app->openers().queryRan(connection, ran);

@@ -130,7 +130,7 @@ QString HistoryPanelState::durationText(const HistoryEntry& entry) {
 
 void HistoryPanelState::applyChoice(QueryCardModel& card, const HistoryEntry& entry, bool run,
                                     const std::string& entryConnectionName) {
-    const HistoryChoice choice = HistoryChoice::make(entry, card.connectionId(), run, entryConnectionName);
+    const HistoryChoice choice = HistoryChoice::make(entry, card.connection().id(), run, entryConnectionName);
     card.text().appendStatement(QString::fromStdString(choice.sql));
     if (choice.note) card.showNote(*choice.note);
     if (!choice.run) return;

@@ -24,19 +24,15 @@ QueryCardModel::QueryCardModel(ClientCalls calls, Clock& clock, std::string conn
     : CardModel(parent),
       calls_(std::move(calls)),
       clock_(clock),
-      connectionId_(std::move(connectionId)),
+      connection_(std::make_unique<QueryConnection>(std::move(connectionId))),
       result_(std::make_unique<QueryCardResult>()),
-      accessOf_([](const std::string&) { return DBAccess::ReadOnly; }),
-      dialectOf_([](const std::string&) { return SQLDialect::postgres; }),
-      kindOf_([](const std::string&) { return std::optional<DBKind>(); }),
-      schemaOf_([](const std::string&) { return std::optional<DBSchema>(); }),
       editor_(new GridEditor(this)),
       caret_(new EditorCaret(this)),
-      text_(std::make_unique<QueryText>(std::move(sql), [this] { return dialect(); })),
-      paging_(std::make_unique<QueryPaging>(calls_, clock, connectionId_, *result_, *editor_)),
-      explain_(std::make_unique<QueryExplain>(calls_, clock, connectionId_, [this] { return dialect(); })),
-      export_(std::make_unique<QueryExport>(calls_, connectionId_, result_->ran())),
-      run_(std::make_unique<QueryRun>(calls_, clock, connectionId_, *result_, *paging_, *editor_, *explain_)) {
+      text_(std::make_unique<QueryText>(std::move(sql), [this] { return connection_->dialect(); })),
+      paging_(std::make_unique<QueryPaging>(calls_, clock, connection_->id(), *result_, *editor_)),
+      explain_(std::make_unique<QueryExplain>(calls_, clock, connection_->id(), [this] { return connection_->dialect(); })),
+      export_(std::make_unique<QueryExport>(calls_, connection_->id(), result_->ran())),
+      run_(std::make_unique<QueryRun>(calls_, clock, connection_->id(), *result_, *paging_, *editor_, *explain_)) {
     connect(text_.get(), &QueryText::sqlChanged, this, &QueryCardModel::sqlChanged);
     connect(text_.get(), &QueryText::sqlChanged, this, &CardModel::changed);
     connect(text_.get(), &QueryText::ranTextChanged, this, &CardModel::changed);
@@ -87,9 +83,9 @@ void QueryCardModel::wirePaging() {
 
 void QueryCardModel::wireRun() {
     QueryRun::Card card;
-    card.access = [this] { return access(); };
-    card.dialect = [this] { return dialect(); };
-    card.kind = [this] { return kindOf_(connectionId_); };
+    card.access = [this] { return connection_->access(); };
+    card.dialect = [this] { return connection_->dialect(); };
+    card.kind = [this] { return connection_->kind(); };
     card.statement = [this] { return text_->statementUnderCursor(); };
     card.sql = [this] { return text_->sql(); };
     card.ranFrom = [this](QString sql) { text_->setRanText(std::move(sql)); };
@@ -97,7 +93,7 @@ void QueryCardModel::wireRun() {
         return askBefore(what, std::move(again));
     };
     card.ran = [this](const std::string& sql) {
-        if (onRan_) onRan_(connectionId_, sql);
+        if (onRan_) onRan_(connection_->id(), sql);
     };
     card.editable = [this](DBAccess access) { pointEditorAt(access); };
     run_->setCard(std::move(card));
@@ -113,7 +109,7 @@ QCoro::Task<> QueryCardModel::saveThrough(QPointer<QueryCardModel> model) {
     // the rows as they are now; there is nothing to reload.
     hooks.reload = [] {};
     GridEditor& editor = *model->editor_;
-    co_await editor.preview(model->paging_->grid(), model->calls_, model->connectionId_, std::move(hooks));
+    co_await editor.preview(model->paging_->grid(), model->calls_, model->connection_->id(), std::move(hooks));
 }
 
 void QueryCardModel::teardown() {
@@ -137,12 +133,12 @@ QString QueryCardModel::editTitle() const {
     return title();
 }
 
-CardDetail QueryCardModel::detail() const { return {CardDetail::Kind::Connection, connectionId_}; }
+CardDetail QueryCardModel::detail() const { return {CardDetail::Kind::Connection, connection_->id()}; }
 
 CardBody QueryCardModel::body() const {
     CardBody body;
     // A saved workspace keeps the SQL and the connection, never rows.
-    body.value = CardBody::Sql{connectionId_, text_->sql().toStdString(), std::nullopt};
+    body.value = CardBody::Sql{connection_->id(), text_->sql().toStdString(), std::nullopt};
     return body;
 }
 
@@ -156,7 +152,7 @@ std::optional<CloseWarning> QueryCardModel::closeWarning() const {
 
 bool QueryCardModel::apply(const CardBody& body) {
     const auto* stored = body.as<CardBody::Sql>();
-    if (!stored || stored->connection != connectionId_) return false;
+    if (!stored || stored->connection != connection_->id()) return false;
     text_->restore(QString::fromStdString(stored->query));
     Q_EMIT changed();
     return true;
@@ -191,8 +187,8 @@ std::int64_t QueryCardModel::savedNote(const GridWritten& written) {
 }
 
 void QueryCardModel::pointEditorAt(DBAccess access) {
-    const std::optional<DBSchema> schema = schemaOf_(connectionId_);
-    editor_->reset(EditTarget::make(schema ? &*schema : nullptr, dialect().family, paging_->grid().columns), access);
+    const std::optional<DBSchema> schema = connection_->schema();
+    editor_->reset(EditTarget::make(schema ? &*schema : nullptr, connection_->dialect().family, paging_->grid().columns), access);
 }
 
 void QueryCardModel::accessChanged(DBAccess access) {
@@ -203,8 +199,8 @@ void QueryCardModel::accessChanged(DBAccess access) {
         if (!weak || !weak->result_->state() || !weak->result_->state()->complete() || weak->result_->tail() ||
             weak->result_->ranAs() == RanAs::Preview || weak->paging_->grid().columns.empty())
             return std::nullopt;
-        const std::optional<DBSchema> schema = weak->schemaOf_(weak->connectionId_);
-        return EditTarget::make(schema ? &*schema : nullptr, weak->dialect().family, weak->paging_->grid().columns);
+        const std::optional<DBSchema> schema = weak->connection_->schema();
+        return EditTarget::make(schema ? &*schema : nullptr, weak->connection_->dialect().family, weak->paging_->grid().columns);
     });
 }
 

@@ -42,6 +42,7 @@
 #include "TolvanUI/models/cards/StagesGridEdits.h"
 #include "TolvanUI/models/query/PlaceholderAsk.h"
 #include "TolvanUI/models/query/QueryCardResult.h"
+#include "TolvanUI/models/query/QueryConnection.h"
 #include "TolvanUI/models/query/QueryExplain.h"
 #include "TolvanUI/models/query/QueryExport.h"
 #include "TolvanUI/models/query/QueryPaging.h"
@@ -71,10 +72,10 @@ class QueryCardModel : public CardModel,
     Q_OBJECT
 public:
     using Params = std::optional<std::vector<std::optional<std::string>>>;
-    using AccessOf = std::function<DBAccess(const std::string&)>;
-    using DialectOf = std::function<SQLDialect(const std::string&)>;
-    using KindOf = std::function<std::optional<DBKind>(const std::string&)>;
-    using SchemaOf = std::function<std::optional<DBSchema>(const std::string&)>;
+    using AccessOf = QueryConnection::AccessOf;
+    using DialectOf = QueryConnection::DialectOf;
+    using KindOf = QueryConnection::KindOf;
+    using SchemaOf = QueryConnection::SchemaOf;
     using OnRan = std::function<void(const std::string& connectionId, const std::string& sql)>;
 
     // How the current result was sent.
@@ -114,25 +115,20 @@ public:
     // `wire` like an opened one; none for a body of another kind.
     static std::unique_ptr<QueryCardModel> make(const CardBody& body, const Wire& wire);
 
-    // The callbacks the window installs; defaults answer read-only, the
-    // postgres dialect, no kind, no schema and nobody told.
-    void setAccessOf(AccessOf f) { accessOf_ = std::move(f); }
-    void setDialectOf(DialectOf f) { dialectOf_ = std::move(f); }
-    void setKindOf(KindOf f) { kindOf_ = std::move(f); }
-    void setSchemaOf(SchemaOf f) { schemaOf_ = std::move(f); }
+    // The connection and what the window says about it.
+    QueryConnection& connection() const { return *connection_; }
+    // Told the SQL of every completed result; by default nobody is.
     void setOnRan(OnRan f) { onRan_ = std::move(f); }
-    DBAccess access() const { return accessOf_(connectionId_); }
-    SQLDialect dialect() const { return dialectOf_(connectionId_); }
 
     const ClientCalls& calls() const { return calls_; }
-    const std::string& connectionId() const { return connectionId_; }
     // The SQL, the editor's selection, what ran and the statement under the caret.
     QueryText& text() const { return *text_; }
     // The result shown, its buffer on the box and what ran.
     const QueryCardResult& result() const { return *result_; }
     // The result's rows in the grid, the pages read and the watcher.
     QueryPaging& pages() const { return *paging_; }
-    // The grid a previewed write's Apply writes into.
+    // The grid and the connection a previewed write's Apply writes into.
+    const std::string& connectionId() const { return connection_->id(); }
     const GridData& grid() const { return paging_->grid(); }
     const std::optional<QString>& copyNote() const { return copyNote_; }
     GridEditor& editor() const { return *editor_; }
@@ -221,13 +217,9 @@ private:
 
     ClientCalls calls_;
     Clock& clock_;
-    std::string connectionId_;
+    std::unique_ptr<QueryConnection> connection_;  // never replaced; the parts read its id
     std::unique_ptr<QueryCardResult> result_;  // never replaced; the export reads what ran
     std::optional<QString> copyNote_;
-    AccessOf accessOf_;
-    DialectOf dialectOf_;
-    KindOf kindOf_;
-    SchemaOf schemaOf_;
     OnRan onRan_;
     bool tornDown_ = false;
     GridEditor* editor_ = nullptr;  // child; never replaced

@@ -16,7 +16,7 @@ QCoro::Task<> querySwitchLater(QPointer<QueryCardModel> model, std::string conne
 }  // namespace
 
 void QueryCardModel::switchConnection(const std::string& connectionId) {
-    if (connectionId == connectionId_) return;
+    if (connectionId == connection_->id()) return;
     // Staged edits are never dropped silently: the switch waits for the
     // grid editor's question and is made again when the user goes on.
     if (askFirst(QStringLiteral("switching the connection"), [connectionId](QPointer<QueryCardModel> weak) {
@@ -32,7 +32,7 @@ void QueryCardModel::switchConnection(const std::string& connectionId) {
     result_->newGeneration();
     paging_->dropTailReads();
     explain_->dropRunning();
-    connectionId_ = connectionId;
+    connection_->moveTo(connectionId);
     Q_EMIT connectionChanged();
     Q_EMIT changed();
     paging_->newGrid(GridData());

@@ -136,8 +136,8 @@ QueryCardView::QueryCardView(AppModel& app, WorkspaceCard& card, QueryCardModel&
         }
     });
 
-    lastAccess_ = int(query.access());
-    lastConnection_ = query.connectionId();
+    lastAccess_ = int(query.connection().access());
+    lastConnection_ = query.connection().id();
     refreshConnection();
     refreshControls();
     refreshResults();
@@ -190,7 +190,7 @@ void QueryCardView::buildToolbar(QBoxLayout* layout) {
         // Every connection of the project; the card's own one is checked.
         QMenu menu(this);
         for (const DBConnection& connection : app_.projectList().connections()) {
-            const bool own = connection.id == query_->connectionId();
+            const bool own = connection.id == query_->connection().id();
             QString title = QString::fromStdString(connection.name);
             if (!own && connection.environment == DBEnvironment::Production) title += QStringLiteral("  · Production");
             QAction* action = menu.addAction(title);
@@ -245,7 +245,7 @@ void QueryCardView::buildEditor(QBoxLayout* layout) {
     editor_->setFixedHeight(110);
     editor_->setEditorFont(EditorFontChoices::current(services_.prefs));
     editor_->setMarksStatement(true);
-    editor_->setDialect(query_->dialect());
+    editor_->setDialect(query_->connection().dialect());
     editor_->setCaret(&query_->caret());
     editor_->setText(query_->text().sql());
     // A request made before this view was built was carried out by the caret.
@@ -282,20 +282,20 @@ void QueryCardView::applySelectRequest() {
 void QueryCardView::refreshEditorSchema() {
     if (!query_ || !editor_) return;
     ConnectionSchemas& schemas = app_.connectionSchemas();
-    editor_->setDialect(query_->dialect());
-    editor_->setIdentifiers(schemas.schemaIdentifiers(query_->connectionId()));
+    editor_->setDialect(query_->connection().dialect());
+    editor_->setIdentifiers(schemas.schemaIdentifiers(query_->connection().id()));
     // The editor completes from its own copy: the window may replace its
     // schema while a completion reads it.
-    const DBSchema* schema = schemas.schema(query_->connectionId());
+    const DBSchema* schema = schemas.schema(query_->connection().id());
     editor_->setSchema(schema ? std::make_shared<const DBSchema>(*schema) : nullptr);
 }
 
 void QueryCardView::refreshConnection() {
     if (!query_) return;
-    const DBConnection* connection = app_.openers().connection(query_->connectionId());
+    const DBConnection* connection = app_.openers().connection(query_->connection().id());
     // Room on the left for the environment's dot.
     connection_->setText(QStringLiteral("   ") + (connection ? QString::fromStdString(connection->name)
-                                                            : QString::fromStdString(query_->connectionId())));
+                                                            : QString::fromStdString(query_->connection().id())));
     if (QWidget* old = connection_->findChild<EnvironmentDot*>()) delete old;
     auto* dot = new EnvironmentDot(queryCardEnvironmentRole(connection), 6, connection_);
     dot->move(8, (connection_->sizeHint().height() - 6) / 2);
@@ -306,14 +306,14 @@ void QueryCardView::refreshConnection() {
         badge_->hide();
         badge_->deleteLater();
     }
-    const DBSchema* schema = app_.openers().cachedSchema(query_->connectionId());
+    const DBSchema* schema = app_.openers().cachedSchema(query_->connection().id());
     badge_ = new AccessBadge(connection ? connection->access : DBAccess::ReadOnly,
                              connection && connection->environment == DBEnvironment::Production,
                              schema ? schema->serverAccess : std::nullopt, false,
                              connection ? connection->kind : DBKind::postgres(), connection_->parentWidget());
     toolbar_->insertWidget(1, badge_);
-    if (lastConnection_ != query_->connectionId()) {
-        lastConnection_ = query_->connectionId();
+    if (lastConnection_ != query_->connection().id()) {
+        lastConnection_ = query_->connection().id();
         if (!postgres()) setTab(ResultTab::Results);
     }
 }
@@ -336,7 +336,7 @@ void QueryCardView::refreshControls() {
     cancel_->setVisible(running);
     run_->setVisible(!running);
     const bool canApply = query_->runs().canApply();
-    const DBConnection* connection = app_.openers().connection(query_->connectionId());
+    const DBConnection* connection = app_.openers().connection(query_->connection().id());
     const DBAccess access = connection ? connection->access : DBAccess::ReadOnly;
     const QString title = QueryCardTexts::runTitle(canApply, access);
     const std::optional<QString> help = QueryCardTexts::runHelp(canApply, access);
@@ -399,7 +399,7 @@ void QueryCardView::refreshAsking() {
 }
 
 DBAccess QueryCardView::currentAccess() const {
-    const DBConnection* connection = query_ ? app_.openers().connection(query_->connectionId()) : nullptr;
+    const DBConnection* connection = query_ ? app_.openers().connection(query_->connection().id()) : nullptr;
     return connection ? connection->access : DBAccess::ReadOnly;
 }
 

@@ -38,7 +38,7 @@ void QueryCardView::toggleHistory() {
         if (historyPanel_) historyPanel_->hide();
         editSnippet(SnippetDraft{Snippet{"", entry.firstLine(), entry.connection, entry.sql}, true});
     };
-    historyPanel_ = new HistoryPanel(app_, services_.clock, services_.prefs, query_->connectionId(), choose, pin,
+    historyPanel_ = new HistoryPanel(app_, services_.clock, services_.prefs, query_->connection().id(), choose, pin,
                                      [self = QPointer(this)] {
                                          if (self) self->historyPanel_ = nullptr;
                                      },
@@ -72,9 +72,9 @@ void QueryCardView::showSnippets() {
         if (!query) return;
         const QString text = query->text().statementUnderCursor().value_or(query->text().sql());
         const QString name = CardText::firstLine(text, QStringLiteral("snippet"), 40);
-        editSnippet(SnippetDraft{Snippet{"", name.toStdString(), query->connectionId(), text.toStdString()}, true});
+        editSnippet(SnippetDraft{Snippet{"", name.toStdString(), query->connection().id(), text.toStdString()}, true});
     };
-    SnippetMenu menu(app_.library(), query_->connectionId(), std::move(actions), this);
+    SnippetMenu menu(app_.library(), query_->connection().id(), std::move(actions), this);
     TaskHandle<>::start([library = QPointer(&app_.library())](CancelToken) -> QCoro::Task<> {
         if (library) co_await library->ensureSnippets();
     });

@@ -152,7 +152,7 @@ void QueryCardView::buildGrid() {
     refreshGrid();
 }
 
-bool QueryCardView::postgres() const { return query_ && query_->dialect().family == SQLDialect::Family::Postgres; }
+bool QueryCardView::postgres() const { return query_ && query_->connection().dialect().family == SQLDialect::Family::Postgres; }
 
 void QueryCardView::refreshResults() {
     if (!query_) return;
@@ -176,12 +176,12 @@ void QueryCardView::refreshResults() {
         box->setMinimumWidth(std::min(480, std::max(200, width() - 40)));
         layout->addWidget(box);
         // An unreachable database may be a stopped compose service.
-        layout->addWidget(new ComposeDBHintView(app_, query_->connectionId(), *error, errorHolder_));
+        layout->addWidget(new ComposeDBHintView(app_, query_->connection().id(), *error, errorHolder_));
         content_->setCurrentWidget(errorHolder_);
     } else if (!query_->pages().grid().columns.empty()) {
         content_->setCurrentWidget(gridHolder_);
     } else {
-        const DBConnection* connection = app_.openers().connection(query_->connectionId());
+        const DBConnection* connection = app_.openers().connection(query_->connection().id());
         const bool complete = query_->result().state() && query_->result().state()->complete();
         idle_->setText(QueryCardTexts::idleText(query_->isRunning(), complete, query_->statusLine(),
                                                 connection ? connection->access : DBAccess::ReadOnly,

@@ -251,10 +251,10 @@ TEST(CardOpeners, AWiredQueryCardAsksTheWindowAndReportsItsRunsThroughIt) {
     const std::size_t cards = shop.workspace().cards().size();
     auto card = shop.openers().wireQueryCard("lite", "select 1");
     ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->connectionId(), "lite");
+    EXPECT_EQ(card->connection().id(), "lite");
     EXPECT_EQ(card->text().sql(), QStringLiteral("select 1"));
-    EXPECT_EQ(card->access(), DBAccess::Preview);
-    EXPECT_EQ(card->dialect(), SQLDialect::sqlite);
+    EXPECT_EQ(card->connection().access(), DBAccess::Preview);
+    EXPECT_EQ(card->connection().dialect(), SQLDialect::sqlite);
     EXPECT_EQ(shop.workspace().cards().size(), cards);  // not placed
 
     ResultPage page;
@@ -270,8 +270,8 @@ TEST(CardOpeners, AWiredQueryCardAsksTheWindowAndReportsItsRunsThroughIt) {
 
     // Once the window is gone the card runs read-only under PostgreSQL.
     shop.model.reset();
-    EXPECT_EQ(card->access(), DBAccess::ReadOnly);
-    EXPECT_EQ(card->dialect(), SQLDialect::postgres);
+    EXPECT_EQ(card->connection().access(), DBAccess::ReadOnly);
+    EXPECT_EQ(card->connection().dialect(), SQLDialect::postgres);
     card->teardown();
 }
 

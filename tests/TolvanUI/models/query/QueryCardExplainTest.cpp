@@ -90,7 +90,7 @@ TEST(QueryCardExplain, OnlyPostgresConnectionsAreExplained) {
     for (const SQLDialect dialect : {SQLDialect::mysql, SQLDialect::mariadb, SQLDialect::sqlite}) {
         SCOPED_TRACE(std::string(SQLDialect::rawValue(dialect.family)));
         QueryCard card(DBAccess::ReadOnly, QStringLiteral("select * from orders where id = {{id}}"));
-        card.model->setDialectOf([dialect](const std::string&) { return dialect; });
+        card.model->connection().setDialectOf([dialect](const std::string&) { return dialect; });
         int changes = 0;
         QObject::connect(&card.model->explain(), &QueryExplain::changed, [&changes] { ++changes; });
         queryExplainRun(card);

@@ -62,8 +62,8 @@ struct QueryCard {
 
     explicit QueryCard(DBAccess access = DBAccess::ReadOnly, QString sql = QStringLiteral("select * from orders")) {
         model = std::make_unique<QueryCardModel>(TestClientExecutor::calls(client, clock), clock, "pg", std::move(sql));
-        model->setAccessOf([access](const std::string&) { return access; });
-        model->setSchemaOf([](const std::string&) { return std::optional(queryOrdersSchema()); });
+        model->connection().setAccessOf([access](const std::string&) { return access; });
+        model->connection().setSchemaOf([](const std::string&) { return std::optional(queryOrdersSchema()); });
         model->setOnRan([this](const std::string& c, const std::string& s) { ran.emplace_back(c, s); });
         caretAt(0);
     }

@@ -228,8 +228,8 @@ TEST(QueryCardModel, ACardWhoseCallbacksWereNeverSetRunsReadOnlyUnderPostgres) {
     auto client = std::make_shared<tolvan::testing::FakeClient>();
     ManualClock clock;
     QueryCardModel model(TestClientExecutor::calls(client, clock), clock, "pg", QStringLiteral("update t set a = 1"));
-    EXPECT_EQ(model.access(), DBAccess::ReadOnly);
-    EXPECT_EQ(model.dialect().family, SQLDialect::Family::Postgres);
+    EXPECT_EQ(model.connection().access(), DBAccess::ReadOnly);
+    EXPECT_EQ(model.connection().dialect().family, SQLDialect::Family::Postgres);
     auto running = model.runs().runStatement();
     ManualClock::drain();
     ASSERT_EQ(client->callCount("query"), 1u);

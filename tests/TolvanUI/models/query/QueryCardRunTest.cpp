@@ -147,7 +147,7 @@ TEST(QueryCardRun, CanApplyOnlyForAWritingUnexpiredPreviewOfTheStatementUnderThe
 TEST(QueryCardRun, PlaceholdersAreAskedOnceEachThenRenderedOnTheBoxAndSentAsParameters) {
     QueryCard card(DBAccess::Preview,
                    QStringLiteral("update orders set status = {{status}} where id = {{id}} or parent = {{id}}"));
-    card.model->setKindOf([](const std::string&) { return std::optional(DBKind::postgres()); });
+    card.model->connection().setKindOf([](const std::string&) { return std::optional(DBKind::postgres()); });
     card.runStatement();
     EXPECT_EQ(card.client->callCount("query"), 0u);
     ASSERT_TRUE(card.model->runs().asking());

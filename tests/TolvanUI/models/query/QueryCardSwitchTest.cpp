@@ -55,7 +55,7 @@ TEST(QueryCardSwitch, ASwitchReleasesTheResultClearsItAndKeepsTheSQL) {
 
     card.model->switchConnection("other");
     card.drain();
-    EXPECT_EQ(card.model->connectionId(), "other");
+    EXPECT_EQ(card.model->connection().id(), "other");
     EXPECT_EQ(card.model->detail().id, "other");
     EXPECT_NE(std::find(card.releases().begin(), card.releases().end(), id), card.releases().end());
     EXPECT_EQ(card.model->result().resultID(), std::nullopt);
@@ -113,7 +113,7 @@ TEST(QueryCardSwitch, StagedEditsAreAskedAboutFirstAndTheSwitchFollowsTheAnswer)
         ASSERT_TRUE(card.model->editor().asking());
         EXPECT_EQ(card.model->editor().asking()->what, QStringLiteral("switching the connection"));
         // Nothing of the card changed while the question waits.
-        EXPECT_EQ(card.model->connectionId(), "pg");
+        EXPECT_EQ(card.model->connection().id(), "pg");
         EXPECT_EQ(card.model->result().resultID(), std::optional(id));
         EXPECT_TRUE(card.releases().empty());
         EXPECT_TRUE(card.model->hasStagedEdits());
@@ -122,7 +122,7 @@ TEST(QueryCardSwitch, StagedEditsAreAskedAboutFirstAndTheSwitchFollowsTheAnswer)
         if (discard) {
             auto answering = card.model->editor().answerDiscard(presented);
             card.drain();
-            EXPECT_EQ(card.model->connectionId(), "other");
+            EXPECT_EQ(card.model->connection().id(), "other");
             EXPECT_EQ(card.model->result().state(), std::nullopt);
             EXPECT_EQ(card.model->pages().grid().rowCount(), 0);
             EXPECT_EQ(card.releases(), std::vector<Uuid>{id});
@@ -131,7 +131,7 @@ TEST(QueryCardSwitch, StagedEditsAreAskedAboutFirstAndTheSwitchFollowsTheAnswer)
         } else {
             card.model->editor().answerCancel(presented);
             card.drain();
-            EXPECT_EQ(card.model->connectionId(), "pg");
+            EXPECT_EQ(card.model->connection().id(), "pg");
             EXPECT_EQ(card.model->pages().grid().rowCount(), 3);
             EXPECT_TRUE(card.model->hasStagedEdits());
         }

@@ -351,7 +351,7 @@ TEST(QueryCardView, TheConnectionMenuMovesTheCardToAnotherConnection) {
 
     // The card moved: the SQL stays, the result went, and the new connection's
     // name and tabs show.
-    EXPECT_EQ(rig.model().connectionId(), "live");
+    EXPECT_EQ(rig.model().connection().id(), "live");
     EXPECT_EQ(rig.model().text().sql(), QStringLiteral("select * from orders"));
     EXPECT_FALSE(rig.model().result().resultID());
     EXPECT_EQ(rig.view->connectionMenu()->text().trimmed(), QStringLiteral("live db"));
