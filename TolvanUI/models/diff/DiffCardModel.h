@@ -124,7 +124,6 @@ public:
     // The patch view: its layout, state edits, hunk actions, the reader's
     // place, the focus it is asked to take, and the documents it shows.
     DiffPatch& patch() const { return *patch_; }
-    std::uint64_t loadSerial() const { return loadSerial_; }
 
     // The blame column, and the whole-file context.
     DiffBlame& blame() const { return *blame_; }
@@ -154,10 +153,6 @@ public:
     // The selection and the file loads into the per-file store.
     void selectFile(const std::string& path);
     QCoro::Task<> loadFileDiff(std::string path);
-    // A partly staged file's two sides (HEAD against the index, the index
-    // against the working tree), from which each of its hunks offers only
-    // the stage, unstage or rollback that applies to it.
-    QCoro::Task<> loadHunkSides(std::string path);
     // Moves the selection by `delta` through the list's order, clamped.
     void stepSelection(int delta);
 
@@ -209,6 +204,10 @@ private:
     };
 
     static QCoro::Task<std::optional<GitStatus>> fetchStatus(ClientCalls calls, std::string repoID, bool wanted);
+    // A partly staged file's two sides (HEAD against the index, the index
+    // against the working tree), from which each of its hunks offers only
+    // the stage, unstage or rollback that applies to it.
+    QCoro::Task<> loadHunkSides(std::string path);
     void applySummary(GitDiffSummary summary, std::optional<GitStatus> status);
     void setLoading(bool loading);
     void setSelectedPath(std::optional<std::string> path);
