@@ -8,9 +8,6 @@
 // into ClientCalls::run: g++ 12 destroys a lambda temporary inside a
 // co_await expression twice.
 
-#include <chrono>
-#include <cstdint>
-#include <expected>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,13 +21,11 @@
 #include <QPointer>
 #include <QString>
 
-#include "TolvanCore/client/APIError.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/gitactions/GitPullMode.h"
-#include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanCore/workspace/Investigation.h"
+#include "TolvanCore/workspace/Card.h"
 #include "TolvanCore/workspace/RecentItem.h"
 #include "TolvanUI/models/app/FilesState.h"
 #include "TolvanUI/models/log/LogCardWindow.h"
@@ -41,7 +36,6 @@
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/window/IndexActivity.h"
-#include "TolvanUI/models/workspace/WorkspaceRules.h"
 
 namespace tolvan {
 struct SaveConnection;
