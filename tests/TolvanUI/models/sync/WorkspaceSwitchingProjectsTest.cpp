@@ -1,13 +1,13 @@
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/sync/WorkspaceSwitching.h"
 
 #include <gtest/gtest.h>
 
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
-#include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -34,7 +34,7 @@ Uuid seedBlog(WindowHarness& h) {
     return h.box->put(blog).id;
 }
 
-TEST(AppModelProjects, LoadingChoosesTheWindowsProjectThenTheRememberedOneThenTheFirst) {
+TEST(WorkspaceSwitchingProjects, LoadingChoosesTheWindowsProjectThenTheRememberedOneThenTheFirst) {
     const struct Case {
         const char* name;
         std::optional<std::string> given;
@@ -59,7 +59,7 @@ TEST(AppModelProjects, LoadingChoosesTheWindowsProjectThenTheRememberedOneThenTh
     }
 }
 
-TEST(AppModelProjects, AFailedListKeepsTheProjectAndCreatesNoWorkspace) {
+TEST(WorkspaceSwitchingProjects, AFailedListKeepsTheProjectAndCreatesNoWorkspace) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow(std::string("blog"));
@@ -85,7 +85,7 @@ TEST(AppModelProjects, AFailedListKeepsTheProjectAndCreatesNoWorkspace) {
     EXPECT_EQ(h.client->calls("createInvestigation")[0].args[0].at("project"), "blog");
 }
 
-TEST(AppModelProjects, AnOlderProjectListNeverReplacesANewerOne) {
+TEST(WorkspaceSwitchingProjects, AnOlderProjectListNeverReplacesANewerOne) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow();
@@ -101,7 +101,7 @@ TEST(AppModelProjects, AnOlderProjectListNeverReplacesANewerOne) {
     EXPECT_EQ(model->projectList().projects().size(), 3u);
 }
 
-TEST(AppModelProjects, SwitchingSavesChoosesReadsAndAppliesInThatOrder) {
+TEST(WorkspaceSwitchingProjects, SwitchingSavesChoosesReadsAndAppliesInThatOrder) {
     WindowHarness h;
     h.seedShop();
     const Uuid posts = seedBlog(h);
@@ -122,7 +122,7 @@ TEST(AppModelProjects, SwitchingSavesChoosesReadsAndAppliesInThatOrder) {
     EXPECT_EQ(h.prefs->stringValue(QStringLiteral("project.last.this computer")), QStringLiteral("blog"));
 }
 
-TEST(AppModelProjects, EveryFailedStepOfASwitchLeavesTheWindowAsItWas) {
+TEST(WorkspaceSwitchingProjects, EveryFailedStepOfASwitchLeavesTheWindowAsItWas) {
     const struct Case {
         const char* name;
         const char* failing;
@@ -165,7 +165,7 @@ TEST(AppModelProjects, EveryFailedStepOfASwitchLeavesTheWindowAsItWas) {
     }
 }
 
-TEST(AppModelProjects, AStagedEditsQuestionDefersTheWholeSwitch) {
+TEST(WorkspaceSwitchingProjects, AStagedEditsQuestionDefersTheWholeSwitch) {
     WindowHarness h;
     h.seedShop();
     seedBlog(h);
@@ -190,7 +190,7 @@ TEST(AppModelProjects, AStagedEditsQuestionDefersTheWholeSwitch) {
     EXPECT_EQ(model->projectList().projectId(), "blog");
 }
 
-TEST(AppModelProjects, LeavingABlankWorkspaceDeletesItOnlyWhenTheBoxStillHoldsItBlank) {
+TEST(WorkspaceSwitchingProjects, LeavingABlankWorkspaceDeletesItOnlyWhenTheBoxStillHoldsItBlank) {
     for (const bool filledElsewhere : {false, true}) {
         SCOPED_TRACE(filledElsewhere ? "filled on another device" : "still blank");
         WindowHarness h;
@@ -211,7 +211,7 @@ TEST(AppModelProjects, LeavingABlankWorkspaceDeletesItOnlyWhenTheBoxStillHoldsIt
     }
 }
 
-TEST(AppModelProjects, DeletingTheWindowsProjectSavesFirstAndStopsWhenThatFails) {
+TEST(WorkspaceSwitchingProjects, DeletingTheWindowsProjectSavesFirstAndStopsWhenThatFails) {
     for (const bool saveFails : {false, true}) {
         SCOPED_TRACE(saveFails ? "save fails" : "save works");
         WindowHarness h;
@@ -243,7 +243,7 @@ TEST(AppModelProjects, DeletingTheWindowsProjectSavesFirstAndStopsWhenThatFails)
     }
 }
 
-TEST(AppModelProjects, TheBoxRefusingToDeleteTheLastProjectChangesNothing) {
+TEST(WorkspaceSwitchingProjects, TheBoxRefusingToDeleteTheLastProjectChangesNothing) {
     WindowHarness h;
     h.seedShop();
     h.box->projects.pop_back();
@@ -257,7 +257,7 @@ TEST(AppModelProjects, TheBoxRefusingToDeleteTheLastProjectChangesNothing) {
     EXPECT_EQ(model->sync().syncHold(), 0);
 }
 
-TEST(AppModelProjects, NewProjectsGetUniqueSlugIdsAndTheWindowMovesToThem) {
+TEST(WorkspaceSwitchingProjects, NewProjectsGetUniqueSlugIdsAndTheWindowMovesToThem) {
     WindowHarness h;
     h.seedShop();
     h.box->projects.push_back(Project::make("my-app", "My App", {}, {}, {}));
@@ -269,7 +269,7 @@ TEST(AppModelProjects, NewProjectsGetUniqueSlugIdsAndTheWindowMovesToThem) {
     EXPECT_EQ(h.run(model->switching().newProject(QStringLiteral("!!"))), "project");
 }
 
-TEST(AppModelProjects, AddingToAProjectEditsAFreshReadAndSendsOnlyChanges) {
+TEST(WorkspaceSwitchingProjects, AddingToAProjectEditsAFreshReadAndSendsOnlyChanges) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow();
@@ -290,7 +290,7 @@ TEST(AppModelProjects, AddingToAProjectEditsAFreshReadAndSendsOnlyChanges) {
 // Two edits started together (a folder added and the project renamed after
 // an earlier one) each read the project after the other saved: neither
 // saves over the other.
-TEST(AppModelProjects, EditsStartedTogetherRunOneAfterTheOther) {
+TEST(WorkspaceSwitchingProjects, EditsStartedTogetherRunOneAfterTheOther) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow();

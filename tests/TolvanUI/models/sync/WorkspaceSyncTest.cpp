@@ -1,11 +1,11 @@
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 
 #include <gtest/gtest.h>
 
+#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
-#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
@@ -17,7 +17,7 @@ using tolvan::testing::FakeFailure;
 
 void flagFirstCard(AppModel& model) { model.workspace().cards().front()->setFlagged(true); }
 
-TEST(AppModelSave, GatesDecideWhetherAnythingIsSent) {
+TEST(WorkspaceSync, GatesDecideWhetherAnythingIsSent) {
     const struct Case {
         const char* name;
         bool force;
@@ -79,7 +79,7 @@ TEST(AppModelSave, GatesDecideWhetherAnythingIsSent) {
     }
 }
 
-TEST(AppModelSave, NothingIsSavedWithoutATarget) {
+TEST(WorkspaceSync, NothingIsSavedWithoutATarget) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow();
@@ -88,7 +88,7 @@ TEST(AppModelSave, NothingIsSavedWithoutATarget) {
     EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
 }
 
-TEST(AppModelSave, SavesRecordWhatTheySentAndCarryTheRevision) {
+TEST(WorkspaceSync, SavesRecordWhatTheySentAndCarryTheRevision) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow();
@@ -104,7 +104,7 @@ TEST(AppModelSave, SavesRecordWhatTheySentAndCarryTheRevision) {
     ASSERT_TRUE(model->sync().savedAt().has_value());
 }
 
-TEST(AppModelSave, TwoSavesAskedAtOnceRunOneAfterTheOther) {
+TEST(WorkspaceSync, TwoSavesAskedAtOnceRunOneAfterTheOther) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow();
@@ -126,7 +126,7 @@ TEST(AppModelSave, TwoSavesAskedAtOnceRunOneAfterTheOther) {
     EXPECT_EQ(h.client->callCount("saveInvestigation"), 1u);  // the second found nothing to send
 }
 
-TEST(AppModelSave, AnAnswerArrivingAfterAnApplyRecordsNothing) {
+TEST(WorkspaceSync, AnAnswerArrivingAfterAnApplyRecordsNothing) {
     WindowHarness h;
     Investigation other = Investigation::make(Uuid::random(), "Other", {});
     other.project = "shop";
@@ -156,7 +156,7 @@ TEST(AppModelSave, AnAnswerArrivingAfterAnApplyRecordsNothing) {
     EXPECT_EQ(model->sync().savedState(), afterApply);
 }
 
-TEST(AppModelSave, AConflictCountsOnlyWhileTheEpochHeld) {
+TEST(WorkspaceSync, AConflictCountsOnlyWhileTheEpochHeld) {
     for (const bool applyMeanwhile : {false, true}) {
         SCOPED_TRACE(applyMeanwhile ? "apply meanwhile" : "epoch held");
         WindowHarness h;
@@ -178,7 +178,7 @@ TEST(AppModelSave, AConflictCountsOnlyWhileTheEpochHeld) {
     }
 }
 
-TEST(AppModelSave, ASaveIntoADeletedWorkspaceKeepsTheCardsInANewOne) {
+TEST(WorkspaceSync, ASaveIntoADeletedWorkspaceKeepsTheCardsInANewOne) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow();
@@ -198,7 +198,7 @@ TEST(AppModelSave, ASaveIntoADeletedWorkspaceKeepsTheCardsInANewOne) {
     EXPECT_FALSE(model->sync().hasUnsavedChanges(model->sync().currentInvestigation()));
 }
 
-TEST(AppModelSave, ThreeFailedSavesInARowShowOneBannerAndASuccessClearsIt) {
+TEST(WorkspaceSync, ThreeFailedSavesInARowShowOneBannerAndASuccessClearsIt) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow();

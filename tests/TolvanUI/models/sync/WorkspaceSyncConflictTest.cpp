@@ -1,11 +1,11 @@
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 
 #include <gtest/gtest.h>
 
+#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
-#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
@@ -38,7 +38,7 @@ struct ConflictWindow {
     }
 };
 
-TEST(AppModelConflict, ReloadKeepsTheCardsHereAsACopyThenTakesTheOtherDevicesVersion) {
+TEST(WorkspaceSyncConflict, ReloadKeepsTheCardsHereAsACopyThenTakesTheOtherDevicesVersion) {
     ConflictWindow w;
     ASSERT_TRUE(w.model->sync().syncConflict());
     auto* kept = &w.model->workspace().cards()[0]->model();
@@ -57,7 +57,7 @@ TEST(AppModelConflict, ReloadKeepsTheCardsHereAsACopyThenTakesTheOtherDevicesVer
     EXPECT_EQ(w.h.client->callCount("saveInvestigation"), 0u);  // in step again
 }
 
-TEST(AppModelConflict, OverwriteKeepsTheOtherDevicesVersionAsACopyThenSavesOverIt) {
+TEST(WorkspaceSyncConflict, OverwriteKeepsTheOtherDevicesVersionAsACopyThenSavesOverIt) {
     ConflictWindow w;
     w.h.run(w.model->sync().overwriteRemoteWorkspace());
     EXPECT_FALSE(w.model->sync().syncConflict());
@@ -70,7 +70,7 @@ TEST(AppModelConflict, OverwriteKeepsTheOtherDevicesVersionAsACopyThenSavesOverI
     EXPECT_EQ(w.model->banners().banner(), QStringLiteral("A copy is kept as \"Work (other device)\"."));
 }
 
-TEST(AppModelConflict, AFailedCopyStopsTheActionAndKeepsTheConflict) {
+TEST(WorkspaceSyncConflict, AFailedCopyStopsTheActionAndKeepsTheConflict) {
     const struct Case {
         const char* name;
         QCoro::Task<> (WorkspaceSync::*action)();
@@ -93,7 +93,7 @@ TEST(AppModelConflict, AFailedCopyStopsTheActionAndKeepsTheConflict) {
     }
 }
 
-TEST(AppModelConflict, ActionsAreRefusedWhileAnotherOperationHoldsTheWorkspace) {
+TEST(WorkspaceSyncConflict, ActionsAreRefusedWhileAnotherOperationHoldsTheWorkspace) {
     const struct Case {
         const char* name;
         QCoro::Task<> (WorkspaceSync::*action)();
@@ -118,7 +118,7 @@ TEST(AppModelConflict, ActionsAreRefusedWhileAnotherOperationHoldsTheWorkspace) 
     }
 }
 
-TEST(AppModelConflict, ReloadDropsWhatItReadWhenTheWorkspaceChangedMeanwhile) {
+TEST(WorkspaceSyncConflict, ReloadDropsWhatItReadWhenTheWorkspaceChangedMeanwhile) {
     ConflictWindow w;
     Investigation other = Investigation::make(Uuid::random(), "Other", {});
     other.project = "shop";
@@ -136,7 +136,7 @@ TEST(AppModelConflict, ReloadDropsWhatItReadWhenTheWorkspaceChangedMeanwhile) {
     EXPECT_EQ(w.model->banners().banner(), QString::fromUtf8(WorkspaceSync::kLoadingText));
 }
 
-TEST(AppModelConflict, StartEmptyKeepsTheUnreadableWorkspaceAndMovesToACopy) {
+TEST(WorkspaceSyncConflict, StartEmptyKeepsTheUnreadableWorkspaceAndMovesToACopy) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow();
@@ -163,7 +163,7 @@ TEST(AppModelConflict, StartEmptyKeepsTheUnreadableWorkspaceAndMovesToACopy) {
     EXPECT_EQ(h.box->workspaces.size(), 2u);
 }
 
-TEST(AppModelConflict, StartEmptyThatTheBoxRefusesLeavesTheWindowUnreadable) {
+TEST(WorkspaceSyncConflict, StartEmptyThatTheBoxRefusesLeavesTheWindowUnreadable) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow();

@@ -1,13 +1,13 @@
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/sync/WorkspaceSwitching.h"
 
 #include <gtest/gtest.h>
 
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/recent/RecentItems.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
-#include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -26,7 +26,7 @@ Uuid addWorkspace(WindowHarness& h, const char* title, std::vector<Card> cards =
     return h.box->put(w).id;
 }
 
-TEST(AppModelWorkspaces, OpeningSavesFirstAndRecordsARecentItem) {
+TEST(WorkspaceSwitching, OpeningSavesFirstAndRecordsARecentItem) {
     WindowHarness h;
     const Uuid notes = addWorkspace(h, "Notes", {noteCard(5, "five")});
     h.seedShop();
@@ -47,7 +47,7 @@ TEST(AppModelWorkspaces, OpeningSavesFirstAndRecordsARecentItem) {
     EXPECT_TRUE(model->sync().syncLoopRunning());
 }
 
-TEST(AppModelWorkspaces, ASecondReplacingOperationIsRefusedWhileTheFirstRuns) {
+TEST(WorkspaceSwitching, ASecondReplacingOperationIsRefusedWhileTheFirstRuns) {
     WindowHarness h;
     const Uuid notes = addWorkspace(h, "Notes");
     h.seedShop();
@@ -65,7 +65,7 @@ TEST(AppModelWorkspaces, ASecondReplacingOperationIsRefusedWhileTheFirstRuns) {
     EXPECT_EQ(model->sync().target(), notes);
 }
 
-TEST(AppModelWorkspaces, ANewWorkspaceThatCannotBeOpenedIsDeletedAgain) {
+TEST(WorkspaceSwitching, ANewWorkspaceThatCannotBeOpenedIsDeletedAgain) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow();
@@ -88,7 +88,7 @@ TEST(AppModelWorkspaces, ANewWorkspaceThatCannotBeOpenedIsDeletedAgain) {
     EXPECT_EQ(h.client->callCount("createInvestigation"), 0u);
 }
 
-TEST(AppModelWorkspaces, RenamingTheOpenWorkspaceGoesThroughTheSaveAndLeavesNothingToSave) {
+TEST(WorkspaceSwitching, RenamingTheOpenWorkspaceGoesThroughTheSaveAndLeavesNothingToSave) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow();
@@ -107,7 +107,7 @@ TEST(AppModelWorkspaces, RenamingTheOpenWorkspaceGoesThroughTheSaveAndLeavesNoth
     EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
 }
 
-TEST(AppModelWorkspaces, RenamingTheOpenWorkspaceWaitsForARunningSave) {
+TEST(WorkspaceSwitching, RenamingTheOpenWorkspaceWaitsForARunningSave) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow();
@@ -127,7 +127,7 @@ TEST(AppModelWorkspaces, RenamingTheOpenWorkspaceWaitsForARunningSave) {
     EXPECT_FALSE(model->sync().syncConflict());
 }
 
-TEST(AppModelWorkspaces, RenamingTheOpenWorkspaceIsRefusedWhileItIsOutOfStep) {
+TEST(WorkspaceSwitching, RenamingTheOpenWorkspaceIsRefusedWhileItIsOutOfStep) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow();
@@ -142,7 +142,7 @@ TEST(AppModelWorkspaces, RenamingTheOpenWorkspaceIsRefusedWhileItIsOutOfStep) {
     EXPECT_EQ(model->sync().title(), "Work");
 }
 
-TEST(AppModelWorkspaces, RenamingAnotherWorkspaceRereadsItAndLeavesTheOpenOneAlone) {
+TEST(WorkspaceSwitching, RenamingAnotherWorkspaceRereadsItAndLeavesTheOpenOneAlone) {
     WindowHarness h;
     const Uuid notes = addWorkspace(h, "Notes", {noteCard(5, "five")});
     h.seedShop();
@@ -155,7 +155,7 @@ TEST(AppModelWorkspaces, RenamingAnotherWorkspaceRereadsItAndLeavesTheOpenOneAlo
     EXPECT_EQ(h.box->at(h.work).revision, 1);
 }
 
-TEST(AppModelWorkspaces, RenamingAnotherWorkspaceKeepsWhatANewerBuildStoredInIt) {
+TEST(WorkspaceSwitching, RenamingAnotherWorkspaceKeepsWhatANewerBuildStoredInIt) {
     WindowHarness h;
     Card card = noteCard(5, "five");
     card.unknownMembers = R"({"colour":"amber"})";
@@ -174,7 +174,7 @@ TEST(AppModelWorkspaces, RenamingAnotherWorkspaceKeepsWhatANewerBuildStoredInIt)
     EXPECT_EQ(h.box->at(notes).cards[0].unknownMembers, card.unknownMembers);
 }
 
-TEST(AppModelWorkspaces, DeletingTheOpenWorkspaceMovesToTheMostRecentOtherOne) {
+TEST(WorkspaceSwitching, DeletingTheOpenWorkspaceMovesToTheMostRecentOtherOne) {
     WindowHarness h;
     const Uuid older = addWorkspace(h, "Older");
     const Uuid recentOne = addWorkspace(h, "Recent");
@@ -198,7 +198,7 @@ TEST(AppModelWorkspaces, DeletingTheOpenWorkspaceMovesToTheMostRecentOtherOne) {
     EXPECT_TRUE(h.box->workspaces.contains(recentOne));
 }
 
-TEST(AppModelWorkspaces, DeletingTheOnlyWorkspaceMakesANewUntitledOne) {
+TEST(WorkspaceSwitching, DeletingTheOnlyWorkspaceMakesANewUntitledOne) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow();
@@ -210,7 +210,7 @@ TEST(AppModelWorkspaces, DeletingTheOnlyWorkspaceMakesANewUntitledOne) {
     EXPECT_EQ(h.box->workspaces.size(), 1u);
 }
 
-TEST(AppModelWorkspaces, LeavingABlankWorkspaceDeletesItAndItsRecentItem) {
+TEST(WorkspaceSwitching, LeavingABlankWorkspaceDeletesItAndItsRecentItem) {
     WindowHarness h;
     h.box->projects = {Project::make("shop", "Shop", {}, {}, {})};
     auto model = h.makeWindow();
@@ -231,7 +231,7 @@ TEST(AppModelWorkspaces, LeavingABlankWorkspaceDeletesItAndItsRecentItem) {
     EXPECT_TRUE(h.box->workspaces.contains(notes));
 }
 
-TEST(AppModelWorkspaces, StagedGridEditsDeferDeletingTheOpenWorkspaceAndTheDeletionIsNotRepeated) {
+TEST(WorkspaceSwitching, StagedGridEditsDeferDeletingTheOpenWorkspaceAndTheDeletionIsNotRepeated) {
     WindowHarness h;
     const Uuid notes = addWorkspace(h, "Notes");
     h.seedShop();

@@ -1,10 +1,10 @@
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 
 #include <gtest/gtest.h>
 
+#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
-#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCards.h"
@@ -33,7 +33,7 @@ Investigation storedWith(std::vector<Card> cards, const char* title = "Stored") 
     return w;
 }
 
-TEST(AppModelApply, StoredCardsReplaceTheOpenOnesAndCountAsSaved) {
+TEST(WorkspaceSyncApply, StoredCardsReplaceTheOpenOnesAndCountAsSaved) {
     WindowHarness h;
     auto model = h.makeWindow();
     Investigation stored = storedWith({noteCard(1, "first"), noteCard(2, "two"), noteCard(1, "again")});
@@ -61,7 +61,7 @@ TEST(AppModelApply, StoredCardsReplaceTheOpenOnesAndCountAsSaved) {
     EXPECT_EQ(model->sync().savedAt(), std::nullopt);
 }
 
-TEST(AppModelApply, KeptCardsFollowTheStoredOnesAndAreNotSaved) {
+TEST(WorkspaceSyncApply, KeptCardsFollowTheStoredOnesAndAreNotSaved) {
     WindowHarness h;
     auto model = h.makeWindow();
     const Investigation first = storedWith({noteCard(1, "one"), noteCard(3, "three")});
@@ -76,7 +76,7 @@ TEST(AppModelApply, KeptCardsFollowTheStoredOnesAndAreNotSaved) {
     EXPECT_EQ(model->sync().savedState().cards->size(), 2u);
 }
 
-TEST(AppModelApply, ASecondIdEmptiesTheClosedCardsTheSameIdKeepsThem) {
+TEST(WorkspaceSyncApply, ASecondIdEmptiesTheClosedCardsTheSameIdKeepsThem) {
     WindowHarness h;
     auto model = h.makeWindow();
     const Investigation stored = storedWith({noteCard(1, "one"), noteCard(2, "two")});
@@ -90,7 +90,7 @@ TEST(AppModelApply, ASecondIdEmptiesTheClosedCardsTheSameIdKeepsThem) {
     EXPECT_TRUE(model->workspace().closed().empty());
 }
 
-TEST(AppModelApply, ACardThatCannotBeOpenedIsCarriedAndWrittenBackInItsPlace) {
+TEST(WorkspaceSyncApply, ACardThatCannotBeOpenedIsCarriedAndWrittenBackInItsPlace) {
     WindowHarness h;
     h.seedShop();
     Investigation& stored = h.box->at(h.work);
@@ -119,7 +119,7 @@ TEST(AppModelApply, ACardThatCannotBeOpenedIsCarriedAndWrittenBackInItsPlace) {
     EXPECT_EQ(h.box->at(h.work).cards[1], sqlCard(5, "select 1"));
 }
 
-TEST(AppModelApply, TakingInTheBoxsVersionKeepsOpenCardsWhereItCan) {
+TEST(WorkspaceSyncApply, TakingInTheBoxsVersionKeepsOpenCardsWhereItCan) {
     WindowHarness h;
     auto model = h.makeWindow();
     // Stand-in notes that count their teardowns.
@@ -176,7 +176,7 @@ TEST(AppModelApply, TakingInTheBoxsVersionKeepsOpenCardsWhereItCan) {
     EXPECT_EQ(openOrder(*model), (std::vector<std::uint8_t>{1, 2, 4, 9}));
 }
 
-TEST(AppModelApply, AGridCardWithStagedEditsKeepsItsModelWhenChangedElsewhere) {
+TEST(WorkspaceSyncApply, AGridCardWithStagedEditsKeepsItsModelWhenChangedElsewhere) {
     WindowHarness h;
     auto model = h.makeWindow();
     model->setCardBuilder(CardBody::Kind::Table, [](const CardBody& body) {

@@ -1,11 +1,11 @@
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 
 #include <gtest/gtest.h>
 
+#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
-#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCards.h"
@@ -16,7 +16,7 @@ namespace {
 
 using tolvan::testing::FakeFailure;
 
-TEST(AppModelSync, QuietTicksOnlyAskForNewerRevisions) {
+TEST(WorkspaceSyncLoop, QuietTicksOnlyAskForNewerRevisions) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow();
@@ -28,7 +28,7 @@ TEST(AppModelSync, QuietTicksOnlyAskForNewerRevisions) {
     EXPECT_EQ(h.client->calls("investigationRevision")[0].args.at(1), 1);
 }
 
-TEST(AppModelSync, TickStepsFollowTheWindowsState) {
+TEST(WorkspaceSyncLoop, TickStepsFollowTheWindowsState) {
     const struct Case {
         const char* name;
         std::function<void(WindowHarness&, AppModel&)> setUp;
@@ -87,7 +87,7 @@ TEST(AppModelSync, TickStepsFollowTheWindowsState) {
     }
 }
 
-TEST(AppModelSync, FileCardsAreRefreshedEveryFourthTickAndAllOfThemEveryFortieth) {
+TEST(WorkspaceSyncLoop, FileCardsAreRefreshedEveryFourthTickAndAllOfThemEveryFortieth) {
     WindowHarness h;
     h.seedShop();
     Investigation& stored = h.box->at(h.work);
@@ -127,7 +127,7 @@ TEST(AppModelSync, FileCardsAreRefreshedEveryFourthTickAndAllOfThemEveryFortieth
     EXPECT_EQ(refreshes(), (std::vector<int>{2, 11, 2, 11}));
 }
 
-TEST(AppModelSync, ANewerRevisionIsTakenInOnlyWithoutChangesHere) {
+TEST(WorkspaceSyncLoop, ANewerRevisionIsTakenInOnlyWithoutChangesHere) {
     for (const bool changedHere : {false, true}) {
         SCOPED_TRACE(changedHere ? "changed here" : "unchanged here");
         WindowHarness h;
@@ -154,7 +154,7 @@ TEST(AppModelSync, ANewerRevisionIsTakenInOnlyWithoutChangesHere) {
     }
 }
 
-TEST(AppModelSync, AWorkspaceDeletedElsewhereIsLeftOrKeptByWhetherCardsChangedHere) {
+TEST(WorkspaceSyncLoop, AWorkspaceDeletedElsewhereIsLeftOrKeptByWhetherCardsChangedHere) {
     for (const bool changedHere : {false, true}) {
         SCOPED_TRACE(changedHere ? "changed here" : "unchanged here");
         WindowHarness h;
@@ -182,7 +182,7 @@ TEST(AppModelSync, AWorkspaceDeletedElsewhereIsLeftOrKeptByWhetherCardsChangedHe
     }
 }
 
-TEST(AppModelSync, AnUnreadableWorkspaceIsReadAgainOnEveryTickAndNothingIsSavedOverIt) {
+TEST(WorkspaceSyncLoop, AnUnreadableWorkspaceIsReadAgainOnEveryTickAndNothingIsSavedOverIt) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow();
@@ -208,7 +208,7 @@ TEST(AppModelSync, AnUnreadableWorkspaceIsReadAgainOnEveryTickAndNothingIsSavedO
     EXPECT_EQ(model->workspace().note(), QStringLiteral(""));
 }
 
-TEST(AppModelSync, RetryReadsAgainAndSaysWhenItStillCannot) {
+TEST(WorkspaceSyncLoop, RetryReadsAgainAndSaysWhenItStillCannot) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow();
@@ -237,7 +237,7 @@ TEST(AppModelSync, RetryReadsAgainAndSaysWhenItStillCannot) {
     EXPECT_TRUE(model->sync().hasUnsavedChanges(model->sync().currentInvestigation()));  // the kept card is new here
 }
 
-TEST(AppModelSync, ReleasingTheModelEndsTheLoopWithoutAFinalSave) {
+TEST(WorkspaceSyncLoop, ReleasingTheModelEndsTheLoopWithoutAFinalSave) {
     WindowHarness h;
     h.seedShop();
     auto model = h.makeWindow();
@@ -251,7 +251,7 @@ TEST(AppModelSync, ReleasingTheModelEndsTheLoopWithoutAFinalSave) {
 }
 
 
-TEST(AppModelSync, WhileHeldTheLoopNeitherSavesNorAsksButStillRefreshesFileCards) {
+TEST(WorkspaceSyncLoop, WhileHeldTheLoopNeitherSavesNorAsksButStillRefreshesFileCards) {
     WindowHarness h;
     h.seedShop();
     Card file = noteCard(3, "");
@@ -279,7 +279,7 @@ TEST(AppModelSync, WhileHeldTheLoopNeitherSavesNorAsksButStillRefreshesFileCards
     EXPECT_EQ(h.client->callCount("saveInvestigation"), 1u);
 }
 
-TEST(AppModelSync, TwoOpenCardsWithOneIdKeepTheFirstWhenTheBoxsVersionComesIn) {
+TEST(WorkspaceSyncLoop, TwoOpenCardsWithOneIdKeepTheFirstWhenTheBoxsVersionComesIn) {
     WindowHarness h;
     auto model = h.makeWindow();
     // Stand-in notes that count their teardowns.
