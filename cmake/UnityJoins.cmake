@@ -71,7 +71,7 @@ set(TOLVAN_UNITY_JOIN_TolvanUIModels
     "shell+smoke+tool"
     "window+workspace")
 set(TOLVAN_UNITY_JOIN_TolvanUIModelsTests
-    "app+projects+recent+scope+cards+about+smoke+workspace"
+    "app+projects+recent+scope+cards+about+smoke+sync+workspace"
     "query+table+grid"
     "git/*+repos"
     "diff+changes+patch+merge+log+history+keys"
