@@ -45,31 +45,21 @@ set(TOLVAN_UNITY_JOIN_TolvanSymbolsTests
     "lang/templates+lang/zig+packs"
     "resolve+scan+syntax")
 set(TOLVAN_UNITY_JOIN_TolvanUI
-    "about+changes+connections"
-    "deck+definitions+design"
-    "desktop+devices+editor"
-    "files+find+keys"
-    "languages+log+merge"
-    "palette+patch"
-    "readers+repos+runtime"
-    "server+settings"
-    "settings/project+shell"
-    "shellcard+sidebar+smoke"
-    "theme+tool+workspace")
+    "grid+query+table"
+    "diff+patch+merge+changes"
+    "shell+shellcard+settings/*+server+tool+runtime"
+    "workspace+deck+editor"
+    "sidebar+git+repos+log"
+    "design+theme+readers+definitions+devices+about+smoke"
+    "connections+languages+find+palette+files+keys+desktop")
 set(TOLVAN_UNITY_JOIN_TolvanUIModels
-    "about+cards+changes"
-    "banners+preferences+recent+scope+sync"
-    "compose+deck+definitions"
-    "devices+editor+find"
-    "git/*"
-    "history+keys"
-    "log+merge"
-    "palette+patch"
-    "readers+repos"
-    "runtime+server"
-    "settings+settings/project"
-    "shell+smoke+tool"
-    "window+workspace")
+    "app+sync+projects+banners+preferences+recent+scope+about+cards+smoke+workspace"
+    "repos+git/*"
+    "query+table+grid"
+    "diff+patch+changes+log+merge+history+keys"
+    "sidebar+files+find+definitions+palette"
+    "connections+window+runtime+settings/*"
+    "shell+shellcard+compose+languages+editor+readers+devices+server+deck+tool")
 set(TOLVAN_UNITY_JOIN_TolvanUIModelsTests
     "app+projects+recent+scope+cards+about+smoke+sync+workspace"
     "query+table+grid"

@@ -29,10 +29,10 @@ QLabel* devicesLabel(const QString& text, int pixels, Tone tone, QFont::Weight w
 
 QString buttonText(const QString& text) { return QString(text).replace(u'&', QStringLiteral("&&")); }
 
-void clearLayout(QLayout* layout) {
+void clearDevicesLayout(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* widget = item->widget()) delete widget;
-        if (QLayout* inner = item->layout()) clearLayout(inner);
+        if (QLayout* inner = item->layout()) clearDevicesLayout(inner);
         delete item;
     }
 }
@@ -121,7 +121,7 @@ void DevicesWindow::changeEvent(QEvent* event) {
 }
 
 void DevicesWindow::rebuildRows() {
-    clearLayout(rows_);
+    clearDevicesLayout(rows_);
     const bool dark = HostPalette::isDark(this);
     const std::vector<DeviceRowData> rows = model_.rows();
     if (rows.empty()) {
@@ -195,7 +195,7 @@ void DevicesWindow::rebuildRows() {
 }
 
 void DevicesWindow::rebuildGrants() {
-    clearLayout(grants_);
+    clearDevicesLayout(grants_);
     const bool dark = HostPalette::isDark(this);
     const auto addRow = [&](const QString& label, QWidget* value) {
         auto* line = new QHBoxLayout;
