@@ -27,7 +27,7 @@
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/workspace/Card.h"
 #include "TolvanCore/workspace/RecentItem.h"
-#include "TolvanUI/models/app/FilesState.h"
+#include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/log/LogCardWindow.h"
 #include "TolvanUI/models/preferences/SidebarTab.h"
 #include "TolvanUI/models/projects/ProjectList.h"

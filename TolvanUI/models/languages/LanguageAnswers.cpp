@@ -5,7 +5,7 @@
 #include <QLocale>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/FilesState.h"
+#include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/languages/LanguageRules.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 

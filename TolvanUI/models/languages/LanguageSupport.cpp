@@ -7,8 +7,8 @@
 
 #include "TolvanCore/symbols/InstallPacksRequest.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/FilesState.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/languages/SymbolStatusPoll.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"

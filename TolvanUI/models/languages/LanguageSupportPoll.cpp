@@ -10,8 +10,8 @@
 #include <QPointer>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/FilesState.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/languages/SymbolStatusPoll.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
 

@@ -8,9 +8,9 @@
 
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/workspace/AgentSignal.h"
-#include "TolvanUI/models/app/AgentNotifier.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/repos/AgentNotifier.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"

@@ -11,7 +11,6 @@
 #include <QUrl>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/FilesState.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/definitions/DefinitionCardSource.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
@@ -20,6 +19,7 @@
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/files/FileCardTexts.h"
 #include "TolvanUI/models/files/FileHeaderActions.h"
+#include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"

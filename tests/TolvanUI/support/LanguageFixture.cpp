@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TolvanCore/symbols/InstallPacksRequest.h"
-#include "TolvanUI/models/app/FilesState.h"
+#include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/languages/SymbolStatusPoll.h"
 
 namespace tolvan::ui::testing {

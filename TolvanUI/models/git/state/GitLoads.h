@@ -24,7 +24,7 @@
 
 #include "TolvanCore/client/APIError.h"
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanUI/models/app/EnvConnectionDraft.h"
+#include "TolvanUI/models/git/state/EnvConnectionDraft.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 

@@ -4,7 +4,7 @@
 
 #include <QLocale>
 
-#include "TolvanUI/models/app/FilesState.h"
+#include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/languages/LanguageSections.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/languages/LanguageTexts.h"

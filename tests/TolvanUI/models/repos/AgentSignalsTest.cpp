@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanUI/models/app/AgentNotifier.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/repos/AgentNotifier.h"
 #include "TolvanUI/models/repos/GitRepos.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"

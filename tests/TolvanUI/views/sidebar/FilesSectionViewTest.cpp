@@ -13,11 +13,11 @@
 #include <QTest>
 
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/sidebar/FilesSection.h"
 #include "TolvanUI/models/sidebar/FilesSectionRows.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/views/languages/PackInstallPrompt.h"
-#include "TolvanUI/models/app/FilesState.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanUI/models/workspace/Workspace.h"

@@ -8,8 +8,8 @@
 #include <QLabel>
 #include <QTest>
 
-#include "TolvanUI/models/app/EnvConnectionDraft.h"
 #include "TolvanUI/models/connections/ConnectionSheetState.h"
+#include "TolvanUI/models/git/state/EnvConnectionDraft.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/views/connections/ConnectionSheet.h"

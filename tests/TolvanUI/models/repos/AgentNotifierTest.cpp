@@ -1,4 +1,4 @@
-#include "TolvanUI/models/app/AgentNotifier.h"
+#include "TolvanUI/models/repos/AgentNotifier.h"
 
 #include <gtest/gtest.h>
 

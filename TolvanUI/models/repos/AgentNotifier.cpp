@@ -1,10 +1,10 @@
-#include "TolvanUI/models/app/AgentNotifier.h"
+#include "TolvanUI/models/repos/AgentNotifier.h"
 
 #include <algorithm>
 
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/workspace/AgentSignal.h"
-#include "TolvanUI/models/app/AgentNotice.h"
+#include "TolvanUI/models/repos/AgentNotice.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 
 namespace tolvan::ui {

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/app/FilesState.h"
+#include "TolvanUI/models/languages/FilesState.h"
 
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 

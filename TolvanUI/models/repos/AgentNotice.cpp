@@ -1,4 +1,4 @@
-#include "TolvanUI/models/app/AgentNotice.h"
+#include "TolvanUI/models/repos/AgentNotice.h"
 
 #include <array>
 #include <charconv>
