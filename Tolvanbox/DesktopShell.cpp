@@ -14,14 +14,15 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/about/AboutInfo.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/ModelCommandWindow.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/devices/DevicesModel.h"
 #include "TolvanUI/models/files/CopyPath.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitActionsMenu.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/grid/GridCloseGuard.h"
-#include "TolvanUI/models/keys/ModelCommandWindow.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/repos/AgentNotifier.h"
 #include "TolvanUI/models/repos/AgentSignals.h"
@@ -31,6 +32,7 @@
 #include "TolvanUI/models/runtime/SteadyClock.h"
 #include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
 #include "TolvanUI/models/runtime/WindowActions.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/server/ActivityMenu.h"
 #include "TolvanUI/models/settings/Updater.h"
 #include "TolvanUI/models/shell/CommandTargets.h"
@@ -39,6 +41,7 @@
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/shell/WorkspaceMenus.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
+#include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/tool/CommandLineTool.h"
 #include "TolvanUI/models/tool/CommandRunner.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -200,11 +203,27 @@ AppMenuState DesktopShell::menuState(const ProjectWindow* window) const {
         state.canExportConnections = files->canRun(QString::fromLatin1(ConnectionFiles::kExportCommand));
     const auto* model = window ? window->findChild<AppModel*>() : nullptr;
     const auto* panels = window ? window->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    state.cardItems = WorkspaceMenus::cardMenu(model);
-    state.goItems = WorkspaceMenus::goMenu(model);
-    state.gitItems = GitMenu::items(model);
-    state.viewItems = WorkspaceMenus::viewItems(model, panels && panels->sidebarHidden());
-    state.helpItems = WorkspaceMenus::helpItems(model);
+    std::optional<WorkspaceMenus::Window> menus;
+    if (model)
+        menus.emplace(WorkspaceMenus::Window{
+            model->workspace(),
+            model->scope(),
+            model->openers(),
+            {model->prefs(), model->scope(), model->git()},
+            model->preferences(),
+            SidebarTabs::offered({model->sidebar(), model->scope(), model->git(), model->preferences()})});
+    const WorkspaceMenus::Window* shown = menus ? &*menus : nullptr;
+    state.cardItems = WorkspaceMenus::cardMenu(shown);
+    state.goItems = WorkspaceMenus::goMenu(shown);
+    if (model) {
+        const GitMenu::Window git{
+            {model->scope(), model->git(), model->workspace()}, model->clock(), model->allowsGitWrites()};
+        state.gitItems = GitMenu::items(&git);
+    } else {
+        state.gitItems = GitMenu::items(nullptr);
+    }
+    state.viewItems = WorkspaceMenus::viewItems(shown, panels && panels->sidebarHidden());
+    state.helpItems = WorkspaceMenus::helpItems(shown);
     if (LocalServer* server = this->server()) {
         state.hasServer = true;
         state.serverHasTask = server->hasTask();
@@ -347,7 +366,9 @@ bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window, C
                                commandId == QLatin1String(GitMenu::kCheckAgain) || GitMenu::parse(commandId) ||
                                GitMenu::parseStash(commandId);
     if (windowCommand && model) {
-        const bool blocked = CommandTargets::isAskingSomething(*model) || QApplication::activeModalWidget();
+        const bool blocked = CommandTargets::isAskingSomething(model->preferences(), model->languages(),
+                                                               model->workspace(), model->gitSteps().questions()) ||
+                             QApplication::activeModalWidget();
         // A key waits while the window asks something or a dialog is up,
         // and goes on to the widget with the focus.
         if (blocked && origin == CommandDispatcher::Origin::Key) {

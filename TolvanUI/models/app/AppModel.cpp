@@ -62,15 +62,20 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     git_->setOpenDefinition([self = QPointer<AppModel>(this)](const SymbolHit& hit, const CardModel* from) {
         if (self) DefinitionOpening::openDefinition(*self, hit, from);
     });
-    connectionSchemas_ = std::make_unique<ConnectionSchemas>(*this, calls_, clock_);
+    connectionSchemas_ = std::make_unique<ConnectionSchemas>(*projectList_, *banners_, calls_, clock_);
     projectList_->setOnConnectionSelected(
         [schemas = connectionSchemas_.get()](const std::string& id) { schemas->wantSchema(id); });
     openers_ = std::make_unique<WindowCardOpeners>(*this, calls_, clock_, prefs_);
     sidebar_ = std::make_unique<SidebarState>(prefs_, boxName_, projectList_->projectId());
     library_ = std::make_unique<SQLLibrary>(reporter(), cardLookup(), *connectionSchemas_, calls_, clock_);
-    compose_ = std::make_unique<ComposeStacks>(*this, calls_, clock_);
+    compose_ =
+        std::make_unique<ComposeStacks>(*projectList_, *banners_, *workspace_, *connectionSchemas_, calls_, clock_);
     sidebar_->setCompose(compose_.get());
-    shellCards_ = new ShellCards(*this);
+    shellCards_ =
+        new ShellCards(*compose_, *projectList_, *git_, *workspace_, *banners_, calls_, clock_, prefs_, boxName_, this);
+    setCardBuilder(CardBody::Kind::Shell, [shells = QPointer<ShellCards>(shellCards_)](const CardBody& body) {
+        return shells ? shells->makeStoredCard(body) : std::unique_ptr<CardModel>();
+    });
     fileSearch_ = std::make_unique<FileSearch>(scope(), [this] { return loadFileRoots(); }, calls_, clock_);
     find_ = std::make_unique<FindInFiles>(clock_);
     switcherDeck_ = std::make_unique<WorkspaceDeck>(*workspace_);
@@ -84,8 +89,10 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
             connect(card.get(), &WorkspaceCard::flaggedChanged, cardSwitcher_.get(), &CardSwitcher::rowsChanged,
                     Qt::UniqueConnection);
     });
-    fileTree_ = std::make_unique<FileTree>(*this, calls_, prefs_);
-    languages_ = std::make_unique<LanguageSupport>(*this);
+    fileTree_ = std::make_unique<FileTree>(
+        *projectList_, *git_, *banners_, [this] { return loadFileRoots(); }, calls_, prefs_, boxName_);
+    languages_ = std::make_unique<LanguageSupport>(
+        *projectList_, *files_, *banners_, [this] { return loadFileRoots(); }, calls_, clock_, prefs_, boxName_);
     // Coming back to the program reads every folder listing the tree holds.
     sidebar_->setRefreshListings([tree = fileTree_.get()] { return tree->rereadAll(); });
     fileTree_->setRootFolds({[sidebar = sidebar_.get()](const std::string& checkout) {

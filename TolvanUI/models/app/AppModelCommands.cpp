@@ -8,10 +8,10 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/workspace/Card.h"
+#include "TolvanUI/models/app/ModelCommandWindow.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/keys/CommandDispatcher.h"
-#include "TolvanUI/models/keys/ModelCommandWindow.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/shell/WindowCommands.h"

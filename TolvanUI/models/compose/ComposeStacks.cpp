@@ -4,10 +4,10 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/compose/ComposeShellCards.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -34,8 +34,15 @@ private:
     std::string key_;
 };
 
-ComposeStacks::ComposeStacks(AppModel& model, ClientCalls calls, Clock& clock, QObject* parent)
-    : SidebarCompose(parent), model_(&model), calls_(std::move(calls)), clock_(clock) {}
+ComposeStacks::ComposeStacks(ProjectList& projects, Reporter& reporter, Workspace& workspace,
+                             const ConnectionSchemas& schemas, ClientCalls calls, Clock& clock, QObject* parent)
+    : SidebarCompose(parent),
+      projects_(projects),
+      reporter_(reporter),
+      workspace_(workspace),
+      schemas_(schemas),
+      calls_(std::move(calls)),
+      clock_(clock) {}
 
 ComposeStacks::~ComposeStacks() { probing_.cancel(); }
 
@@ -46,8 +53,7 @@ const ComposeStatus* ComposeStacks::status(const std::string& rootId) const {
 
 std::vector<ComposeStacks::Stack> ComposeStacks::stacks() const {
     std::vector<Stack> list;
-    if (!model_) return list;
-    for (const FileRoot& root : model_->projectList().roots())
+    for (const FileRoot& root : projects_.roots())
         if (const ComposeStatus* held = status(root.id); held && held->hasCompose())
             list.push_back({root.id, root.name, *held});
     return list;
@@ -68,10 +74,9 @@ bool ComposeStacks::isBusy(const std::string& rootId, const std::string& service
 }
 
 bool ComposeStacks::shellAllowed(const std::string& id) const {
-    if (!model_) return false;
-    if (model_->projectList().ownBox()) return true;
+    if (projects_.ownBox()) return true;
     const std::string main = gitMainCheckoutPath(id);
-    for (const Project& project : model_->projectList().projects())
+    for (const Project& project : projects_.projects())
         if (project.shellOn() && (project.containsRoot(main) || project.containsRoot(id))) return true;
     return false;
 }
@@ -120,9 +125,8 @@ QCoro::Task<> ComposeStacks::probe() {
 
 QCoro::Task<> ComposeStacks::probeRoots(CancelToken token) {
     QPointer<ComposeStacks> self(this);
-    if (!model_) co_return;
     std::vector<std::string> ids;
-    for (const FileRoot& root : model_->projectList().roots()) ids.push_back(root.id);
+    for (const FileRoot& root : projects_.roots()) ids.push_back(root.id);
     for (const std::string& id : ids) {
         co_await load(id);
         if (!self || token.isCancelled()) co_return;
@@ -146,14 +150,13 @@ QCoro::Task<> ComposeStacks::runAction(std::string rootId, std::string service, 
         store(rootId, *answer);
         co_return;
     }
-    if (model_) model_->banners().report(answer.error());
+    reporter_.report(answer.error());
     co_await load(rootId);
 }
 
 std::shared_ptr<WorkspaceCard> ComposeStacks::openLogs(const std::string& rootId, const std::string& service) {
-    if (!model_) return nullptr;
     if (!shellAllowed(rootId)) {
-        model_->banners().setBanner(QString::fromUtf8(kShellOffText));
+        reporter_.setBanner(QString::fromUtf8(kShellOffText));
         return nullptr;
     }
     if (!shellCards_) return nullptr;
@@ -161,13 +164,13 @@ std::shared_ptr<WorkspaceCard> ComposeStacks::openLogs(const std::string& rootId
     // The logs are read, not typed into: the command field gives up its
     // claim on the keyboard before focusing the card shows it.
     if (!card || !shellCards_->leaveKeyboard(*card)) return nullptr;
-    model_->workspace().setFocusedId(card->id());
+    workspace_.setFocusedId(card->id());
     shellCards_->run(*card);
     return card;
 }
 
 std::shared_ptr<WorkspaceCard> ComposeStacks::openShellIn(const std::string& rootId, const std::string& service) {
-    if (!model_ || !shellCards_ || !shellAllowed(rootId)) return nullptr;
+    if (!shellCards_ || !shellAllowed(rootId)) return nullptr;
     auto card = shellCards_->open(rootId, std::string());
     if (card) shellCards_->setComposeService(*card, service);
     return card;
@@ -175,10 +178,10 @@ std::shared_ptr<WorkspaceCard> ComposeStacks::openShellIn(const std::string& roo
 
 namespace {
 
-const Project* composeStacksProject(const AppModel& model) {
-    if (!model.projectList().projectId()) return nullptr;
-    for (const Project& project : model.projectList().projects())
-        if (project.id == *model.projectList().projectId()) return &project;
+const Project* composeStacksProject(const ProjectList& projects) {
+    if (!projects.projectId()) return nullptr;
+    for (const Project& project : projects.projects())
+        if (project.id == *projects.projectId()) return &project;
     return nullptr;
 }
 
@@ -186,8 +189,8 @@ const Project* composeStacksProject(const AppModel& model) {
 
 std::optional<std::string> ComposeStacks::defaultService(const std::string& ecosystem,
                                                          const std::string& rootId) const {
-    if (ecosystem.empty() || !model_) return std::nullopt;
-    const Project* project = composeStacksProject(*model_);
+    if (ecosystem.empty()) return std::nullopt;
+    const Project* project = composeStacksProject(projects_);
     if (!project) return std::nullopt;
     const auto chosen = project->composeDefault(ecosystem);
     if (!chosen) return std::nullopt;
@@ -197,19 +200,17 @@ std::optional<std::string> ComposeStacks::defaultService(const std::string& ecos
 }
 
 QCoro::Task<> ComposeStacks::setDefault(std::string ecosystem, std::optional<std::string> service) {
-    if (!model_) co_return;
-    const Project* project = composeStacksProject(*model_);
+    const Project* project = composeStacksProject(projects_);
     if (!project) co_return;
     if (service && service->empty()) service.reset();
     if (project->composeDefault(ecosystem) == service) co_return;
     Project changed = *project;
     changed.setComposeDefault(service, ecosystem);
-    co_await model_->projectList().saveProject(std::move(changed));
+    co_await projects_.saveProject(std::move(changed));
 }
 
 std::optional<ComposeStacks::Match> ComposeStacks::serviceFor(const std::string& connectionId) const {
-    if (!model_) return std::nullopt;
-    const auto connection = model_->connectionSchemas().connection(connectionId);
+    const auto connection = schemas_.connection(connectionId);
     if (!connection) return std::nullopt;
     for (const Stack& stack : stacks())
         if (const ComposeServiceStatus* service = stack.status.servicePublishing(connection->host, connection->port))

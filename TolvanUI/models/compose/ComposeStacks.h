@@ -30,8 +30,11 @@
 
 namespace tolvan::ui {
 
-class AppModel;
 class ComposeShellCards;
+class ConnectionSchemas;
+class ProjectList;
+class Reporter;
+class Workspace;
 class WorkspaceCard;
 
 class ComposeStacks : public SidebarCompose {
@@ -57,7 +60,8 @@ public:
         bool operator==(const Match&) const = default;
     };
 
-    ComposeStacks(AppModel& model, ClientCalls calls, Clock& clock, QObject* parent = nullptr);
+    ComposeStacks(ProjectList& projects, Reporter& reporter, Workspace& workspace, const ConnectionSchemas& schemas,
+                  ClientCalls calls, Clock& clock, QObject* parent = nullptr);
     ~ComposeStacks() override;
 
     // Shell cards come from their own area; without it logs and shells open nothing.
@@ -114,7 +118,10 @@ private:
     void drop(const std::string& rootId);
     QCoro::Task<> probeRoots(CancelToken token);
 
-    QPointer<AppModel> model_;
+    ProjectList& projects_;
+    Reporter& reporter_;
+    Workspace& workspace_;
+    const ConnectionSchemas& schemas_;
     ClientCalls calls_;
     Clock& clock_;
     ComposeShellCards* shellCards_ = nullptr;

@@ -7,9 +7,9 @@
 
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/text/ErrorWording.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/scope/Reporter.h"
 
 namespace tolvan::ui {
 namespace {
@@ -36,8 +36,9 @@ private:
 
 }  // namespace
 
-ConnectionSchemas::ConnectionSchemas(AppModel& model, ClientCalls calls, Clock& clock, QObject* parent)
-    : QObject(parent), model_(model), calls_(std::move(calls)), clock_(clock) {}
+ConnectionSchemas::ConnectionSchemas(ProjectList& projects, Reporter& reporter, ClientCalls calls, Clock& clock,
+                                     QObject* parent)
+    : QObject(parent), projects_(projects), reporter_(reporter), calls_(std::move(calls)), clock_(clock) {}
 
 ConnectionSchemas::~ConnectionSchemas() {
     for (const auto& [id, load] : schemaLoads_) load.cancel();
@@ -49,7 +50,7 @@ Timestamp ConnectionSchemas::wallNow() const {
 }
 
 std::optional<DBConnection> ConnectionSchemas::connection(const std::string& id) const {
-    for (const DBConnection& c : model_.projectList().allConnections())
+    for (const DBConnection& c : projects_.allConnections())
         if (c.id == id) return c;
     return std::nullopt;
 }
@@ -65,16 +66,16 @@ QCoro::Task<> ConnectionSchemas::loadConnections() {
     auto answer = co_await calls_.run(std::move(list));
     if (!self) co_return;
     if (!answer) {
-        model_.banners().report(answer.error());
+        reporter_.report(answer.error());
         co_return;
     }
-    model_.projectList().setAllConnections(std::move(*answer));
-    const std::vector<DBConnection>& scoped = model_.projectList().connections();
-    const auto selected = model_.projectList().selectedConnectionId();
+    projects_.setAllConnections(std::move(*answer));
+    const std::vector<DBConnection>& scoped = projects_.connections();
+    const auto selected = projects_.selectedConnectionId();
     const bool stays = selected && std::any_of(scoped.begin(), scoped.end(),
                                                [&](const DBConnection& c) { return c.id == *selected; });
     if (stays) co_return;
-    model_.projectList().setSelectedConnectionId(scoped.empty() ? std::nullopt : std::optional(scoped.front().id));
+    projects_.setSelectedConnectionId(scoped.empty() ? std::nullopt : std::optional(scoped.front().id));
 }
 
 QCoro::Task<std::vector<std::string>> ConnectionSchemas::knownConnectionIds() {
@@ -85,7 +86,7 @@ QCoro::Task<std::vector<std::string>> ConnectionSchemas::knownConnectionIds() {
     if (answer) {
         for (const DBConnection& c : *answer) ids.push_back(c.id);
     } else if (self) {
-        for (const DBConnection& c : model_.projectList().allConnections()) ids.push_back(c.id);
+        for (const DBConnection& c : projects_.allConnections()) ids.push_back(c.id);
     }
     co_return ids;
 }
@@ -99,13 +100,13 @@ QCoro::Task<std::optional<APIError>> ConnectionSchemas::saveConnection(SaveConne
     if (!saved) co_return saved.error();
     const std::string id = saved->id;
     if (addToProject) {
-        co_await model_.projectList().addToProject(std::nullopt, std::nullopt, id, {}, project);
+        co_await projects_.addToProject(std::nullopt, std::nullopt, id, {}, project);
         if (!self) co_return std::nullopt;
     }
     forgetSchema(id);
     co_await loadConnections();
     if (!self) co_return std::nullopt;
-    model_.projectList().setSelectedConnectionId(id);
+    projects_.setSelectedConnectionId(id);
     co_await ensureSchema(id, true);
     co_return std::nullopt;
 }
@@ -116,14 +117,14 @@ QCoro::Task<> ConnectionSchemas::deleteConnection(std::string id) {
     auto removed = co_await calls_.run(std::move(remove));
     if (!self) co_return;
     if (!removed) {
-        model_.banners().report(removed.error());
+        reporter_.report(removed.error());
         co_return;
     }
     // The box took the connection out of every project as well.
-    co_await model_.projectList().refreshProjects();
+    co_await projects_.refreshProjects();
     if (!self) co_return;
     forgetSchema(id);
-    if (model_.projectList().selectedConnectionId() == id) model_.projectList().setSelectedConnectionId(std::nullopt);
+    if (projects_.selectedConnectionId() == id) projects_.setSelectedConnectionId(std::nullopt);
     co_await loadConnections();
 }
 
@@ -202,7 +203,7 @@ QCoro::Task<> ConnectionSchemas::loadSchema(std::string id, bool force) {
         // A schema loaded before stays; only the failure is recorded.
         const bool show = failures_.record(id, wording.sentence, wording.details, schemaAsked_.contains(id), wallNow());
         Q_EMIT schemaFailuresChanged();
-        if (show) model_.banners().showErrorBanner(wording.sentence, wording.details);
+        if (show) reporter_.showErrorBanner(wording.sentence, wording.details);
     }
     schemaAsked_.erase(id);
 }

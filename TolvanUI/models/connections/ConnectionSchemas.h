@@ -5,7 +5,7 @@
 // at a time per connection. A loaded schema is not fetched again unless
 // asked; a failed load is not retried for 30 s unless asked, and its banner
 // shows only when asked, new or worded differently. The lists themselves and
-// the selection stay on AppModel, which owns this area. GUI thread only;
+// the selection stay on the project list. GUI thread only;
 // tasks check this object (QPointer) after every await.
 
 #include <expected>
@@ -35,8 +35,9 @@ struct SaveConnection;
 
 namespace tolvan::ui {
 
-class AppModel;
 class Clock;
+class ProjectList;
+class Reporter;
 
 class ConnectionSchemas : public QObject {
     Q_OBJECT
@@ -44,7 +45,8 @@ public:
     // Lower-cased identifier to its kind: columns are attributes, tables types.
     using IdentifierKinds = std::unordered_map<std::string, SyntaxToken::Kind>;
 
-    ConnectionSchemas(AppModel& model, ClientCalls calls, Clock& clock, QObject* parent = nullptr);
+    ConnectionSchemas(ProjectList& projects, Reporter& reporter, ClientCalls calls, Clock& clock,
+                      QObject* parent = nullptr);
     ~ConnectionSchemas() override;
     ConnectionSchemas(const ConnectionSchemas&) = delete;
     ConnectionSchemas& operator=(const ConnectionSchemas&) = delete;
@@ -108,7 +110,8 @@ private:
     void forgetSchema(const std::string& id);
     Timestamp wallNow() const;
 
-    AppModel& model_;
+    ProjectList& projects_;
+    Reporter& reporter_;
     ClientCalls calls_;
     Clock& clock_;
     std::map<std::string, DBSchema> schemas_;

@@ -14,8 +14,8 @@
 #include "TolvanCore/db/ConnectionImport.h"
 #include "TolvanCore/io/BoundedRead.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Clock.h"
 
 namespace tolvan::ui {
@@ -66,12 +66,13 @@ ConnectionSheetStateRead connectionSheetStateReadRegular(const QString& path, st
 
 }  // namespace
 
-ConnectionSheetState::ConnectionSheetState(AppModel& model, Clock& clock, Inputs inputs, QObject* parent)
-    : QObject(parent), model_(model), clock_(clock), inputs_(std::move(inputs)) {}
+ConnectionSheetState::ConnectionSheetState(const ProjectList& projects, ConnectionSchemas& schemas, Clock& clock,
+                                           Inputs inputs, QObject* parent)
+    : QObject(parent), projects_(projects), schemas_(schemas), clock_(clock), inputs_(std::move(inputs)) {}
 
 ConnectionSheetState::~ConnectionSheetState() { pasteWatch_.cancel(); }
 
-bool ConnectionSheetState::ownBox() const { return model_.projectList().ownBox(); }
+bool ConnectionSheetState::ownBox() const { return projects_.ownBox(); }
 
 void ConnectionSheetState::appear() {
     if (loaded_) return;
@@ -106,13 +107,13 @@ ConnectionSheetTexts::ResultLine ConnectionSheetState::resultLine() const {
 
 QString ConnectionSheetState::removalNote() const {
     if (!inputs_.editing) return {};
-    return Texts::removalNote(*inputs_.editing, model_.projectList().projects(),
-                              inputs_.project ? inputs_.project : model_.projectList().projectId());
+    return Texts::removalNote(*inputs_.editing, projects_.projects(),
+                              inputs_.project ? inputs_.project : projects_.projectId());
 }
 
 SaveConnection ConnectionSheetState::saveRequest() const {
     std::vector<std::string> taken;
-    for (const DBConnection& c : model_.projectList().allConnections()) taken.push_back(c.id);
+    for (const DBConnection& c : projects_.allConnections()) taken.push_back(c.id);
     return Texts::saveRequest(connection_, port_, password_, inputs_.editing, taken);
 }
 
@@ -370,7 +371,7 @@ void ConnectionSheetState::readProjectEnv(const QString& path) {
 QCoro::Task<> ConnectionSheetState::save() {
     if (saving_ || !canSave()) co_return;
     QPointer<ConnectionSheetState> self(this);
-    QPointer<AppModel> model(&model_);
+    QPointer<ConnectionSchemas> schemas(&schemas_);
     saving_ = true;
     saveError_.reset();
     Q_EMIT changed();
@@ -386,12 +387,12 @@ QCoro::Task<> ConnectionSheetState::save() {
         const DBConnection connection = connection_;
         const QString port = port_;
         const QString password = password_;
-        auto known = model_.connectionSchemas().knownConnectionIds();
+        auto known = schemas_.knownConnectionIds();
         const std::vector<std::string> taken = co_await std::move(known);
         request = Texts::saveRequest(connection, port, password, std::nullopt, taken);
     }
-    if (!model) co_return;
-    auto saving = model->connectionSchemas().saveConnection(std::move(request), isNew, project);
+    if (!schemas) co_return;
+    auto saving = schemas->saveConnection(std::move(request), isNew, project);
     const std::optional<APIError> failure = co_await std::move(saving);
     if (!failure) {
         if (saved) saved();
@@ -415,7 +416,7 @@ QCoro::Task<> ConnectionSheetState::runTest() {
     const std::uint64_t serial = ++testSerial_;
     const std::uint64_t edits = editSerial_;
     Q_EMIT changed();
-    auto testing = model_.connectionSchemas().testConnection(saveRequest());
+    auto testing = schemas_.testConnection(saveRequest());
     const auto answer = co_await std::move(testing);
     // Only the newest test ends the wait; an answer for values edited since
     // says nothing about what the sheet holds now.
@@ -435,7 +436,7 @@ QCoro::Task<> ConnectionSheetState::remove() {
     setRemoving(false);
     if (!inputs_.editing) co_return;
     QPointer<ConnectionSheetState> self(this);
-    auto removing = model_.connectionSchemas().deleteConnection(inputs_.editing->id);
+    auto removing = schemas_.deleteConnection(inputs_.editing->id);
     co_await std::move(removing);
     if (self) Q_EMIT closeRequested();
 }

@@ -27,8 +27,9 @@
 
 namespace tolvan::ui {
 
-class AppModel;
 class Clock;
+class ConnectionSchemas;
+class ProjectList;
 
 class ConnectionSheetState : public QObject {
     Q_OBJECT
@@ -47,7 +48,8 @@ public:
     static constexpr std::int64_t kMaxEnvFileBytes = 1024 * 1024;
     static constexpr std::chrono::milliseconds kPasteSettle{300};
 
-    ConnectionSheetState(AppModel& model, Clock& clock, Inputs inputs, QObject* parent = nullptr);
+    ConnectionSheetState(const ProjectList& projects, ConnectionSchemas& schemas, Clock& clock, Inputs inputs,
+                         QObject* parent = nullptr);
     ~ConnectionSheetState() override;
 
     const Inputs& inputs() const { return inputs_; }
@@ -134,7 +136,8 @@ private:
     void editConnection(const std::function<void(DBConnection&)>& edit);
     void setNote(std::optional<QString> note, bool isError);
 
-    AppModel& model_;
+    const ProjectList& projects_;
+    ConnectionSchemas& schemas_;
     Clock& clock_;
     Inputs inputs_;
     DBConnection connection_ = ConnectionSheetTexts::newConnection();

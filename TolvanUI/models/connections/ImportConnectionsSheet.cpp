@@ -6,15 +6,21 @@
 
 #include "TolvanCore/db/ImportConnectionsRequest.h"
 #include "TolvanCore/db/ImportConnectionsResult.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/scope/Reporter.h"
 
 namespace tolvan::ui {
 
-ImportConnectionsSheet::ImportConnectionsSheet(AppModel& model, ConnectionBundle bundle, QObject* parent)
-    : QObject(parent), model_(model), bundle_(std::move(bundle)) {}
+ImportConnectionsSheet::ImportConnectionsSheet(ProjectList& projects, ConnectionSchemas& schemas, Reporter& reporter,
+                                               ClientCalls calls, ConnectionBundle bundle, QObject* parent)
+    : QObject(parent),
+      projects_(projects),
+      schemas_(schemas),
+      reporter_(reporter),
+      calls_(std::move(calls)),
+      bundle_(std::move(bundle)) {}
 
 void ImportConnectionsSheet::setPassphrase(const QString& text) {
     if (passphrase_ == text) return;
@@ -46,9 +52,7 @@ QString ImportConnectionsSheet::address(const DBConnection& connection) {
            QString::number(connection.port) + u'/' + QString::fromStdString(connection.database);
 }
 
-bool ImportConnectionsSheet::exists(const std::string& id) const {
-    return model_.connectionSchemas().connection(id).has_value();
-}
+bool ImportConnectionsSheet::exists(const std::string& id) const { return schemas_.connection(id).has_value(); }
 
 std::vector<ImportConnectionsSheet::Row> ImportConnectionsSheet::rows() const {
     std::vector<Row> out;
@@ -86,8 +90,11 @@ QString ImportConnectionsSheet::outcome(const ImportConnectionsResult& result) {
 QCoro::Task<> ImportConnectionsSheet::importConnections() {
     if (!canImport()) co_return;
     QPointer<ImportConnectionsSheet> self(this);
-    QPointer<AppModel> model(&model_);
-    const ClientCalls calls = model_.calls();
+    // The window's parts, kept past a closed sheet; the schemas tell whether the window is still there.
+    QPointer<ProjectList> projects(&projects_);
+    QPointer<ConnectionSchemas> schemas(&schemas_);
+    Reporter& reporter = reporter_;
+    const ClientCalls calls = calls_;
     working_ = true;
     error_.reset();  // the answer to a new request replaces the old one
     Q_EMIT changed();
@@ -108,24 +115,26 @@ QCoro::Task<> ImportConnectionsSheet::importConnections() {
     // still open.
     std::vector<std::string> ids = answer->added;
     ids.insert(ids.end(), answer->updated.begin(), answer->updated.end());
-    QCoro::Task<> following = afterImport(model, std::move(ids));
+    QCoro::Task<> following = afterImport(projects, schemas, std::move(ids));
     co_await std::move(following);
-    if (model) model->banners().setBanner(outcome(*answer));
+    if (schemas) reporter.setBanner(outcome(*answer));
     if (!self) co_return;
     working_ = false;
     Q_EMIT changed();
     Q_EMIT done();
 }
 
-QCoro::Task<> ImportConnectionsSheet::afterImport(QPointer<AppModel> model, std::vector<std::string> ids) {
-    if (!model) co_return;
+QCoro::Task<> ImportConnectionsSheet::afterImport(QPointer<ProjectList> projects, QPointer<ConnectionSchemas> schemas,
+                                                  std::vector<std::string> ids) {
+    if (!projects || !schemas) co_return;
     // Skipped connections stay out of the project; ids already in it stay as
     // they are, and the project is stored only when it changed.
-    QCoro::Task<> adding = model->projectList().addToProject(std::nullopt, std::nullopt, std::nullopt, std::move(ids), std::nullopt);
+    QCoro::Task<> adding =
+        projects->addToProject(std::nullopt, std::nullopt, std::nullopt, std::move(ids), std::nullopt);
     co_await std::move(adding);
-    if (!model) co_return;
+    if (!schemas) co_return;
     // The reload reports its own failure on the window.
-    QCoro::Task<> loading = model->connectionSchemas().loadConnections();
+    QCoro::Task<> loading = schemas->loadConnections();
     co_await std::move(loading);
 }
 

@@ -19,6 +19,7 @@
 
 #include "TolvanCore/db/ConnectionBundle.h"
 #include "TolvanCore/db/DBConnection.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
 
 namespace tolvan {
 struct ImportConnectionsResult;
@@ -26,7 +27,9 @@ struct ImportConnectionsResult;
 
 namespace tolvan::ui {
 
-class AppModel;
+class ConnectionSchemas;
+class ProjectList;
+class Reporter;
 
 class ImportConnectionsSheet : public QObject {
     Q_OBJECT
@@ -39,7 +42,8 @@ public:
         bool operator==(const Row&) const = default;
     };
 
-    ImportConnectionsSheet(AppModel& model, ConnectionBundle bundle, QObject* parent = nullptr);
+    ImportConnectionsSheet(ProjectList& projects, ConnectionSchemas& schemas, Reporter& reporter, ClientCalls calls,
+                           ConnectionBundle bundle, QObject* parent = nullptr);
 
     const ConnectionBundle& bundle() const { return bundle_; }
     const QString& passphrase() const { return passphrase_; }
@@ -72,9 +76,13 @@ Q_SIGNALS:
 
 private:
     // The steps after a successful import; they need the window, not the sheet.
-    static QCoro::Task<> afterImport(QPointer<AppModel> model, std::vector<std::string> ids);
+    static QCoro::Task<> afterImport(QPointer<ProjectList> projects, QPointer<ConnectionSchemas> schemas,
+                                     std::vector<std::string> ids);
 
-    AppModel& model_;
+    ProjectList& projects_;
+    ConnectionSchemas& schemas_;
+    Reporter& reporter_;
+    ClientCalls calls_;
     ConnectionBundle bundle_;
     QString passphrase_;
     bool overwrite_ = false;

@@ -3,10 +3,10 @@
 #include <QFileInfo>
 
 #include "TolvanCore/files/FileRoot.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/files/CopyPath.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 
 namespace tolvan::ui::FileBodyActions {
 
@@ -36,9 +36,9 @@ FileBodyButton openInEditor(const QString& editorPath) {
     return {true, QStringLiteral("Open in Editor"), QString()};
 }
 
-QString editorPath(const AppModel& model, const std::string& rootId, const std::string& path) {
+QString editorPath(const ProjectScope& scope, const std::string& rootId, const std::string& path) {
     const FileRoot* root = nullptr;
-    for (const FileRoot& candidate : model.projectList().allRoots())
+    for (const FileRoot& candidate : scope.allRoots())
         if (candidate.id == rootId) root = &candidate;
     if (!root || path.empty()) return {};
     const QString joined = QString::fromStdString(root->path + "/" + path);
@@ -52,8 +52,9 @@ QString editorPath(const AppModel& model, const std::string& rootId, const std::
     return joined;
 }
 
-void copyPath(const AppModel& model, const std::string& rootId, const std::string& path, SystemActions& system) {
-    CopyPath::copy(system, CopyPath::fileCardPath(model, rootId, path));
+void copyPath(const CopyPath::Places& places, const std::string& rootId, const std::string& path,
+              SystemActions& system) {
+    CopyPath::copy(system, CopyPath::fileCardPath(places, rootId, path));
 }
 
 bool openInEditor(const QString& editorPath, SystemActions& system) {

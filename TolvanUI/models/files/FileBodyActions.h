@@ -9,9 +9,11 @@
 
 #include <QString>
 
+#include "TolvanUI/models/files/CopyPath.h"
+
 namespace tolvan::ui {
 
-class AppModel;
+class ProjectScope;
 class SystemActions;
 
 struct FileBodyButton {
@@ -45,10 +47,11 @@ FileBodyButton openInEditor(const QString& editorPath);
 // Where the card's file lies on this computer: the folder of the window's
 // root with `rootId`, "/" and `path`, when a regular file is there and the
 // path stays inside that folder once links are resolved; else empty.
-QString editorPath(const AppModel& model, const std::string& rootId, const std::string& path);
+QString editorPath(const ProjectScope& scope, const std::string& rootId, const std::string& path);
 
 // Puts the card's path on the clipboard, relative or full as set.
-void copyPath(const AppModel& model, const std::string& rootId, const std::string& path, SystemActions& system);
+void copyPath(const CopyPath::Places& places, const std::string& rootId, const std::string& path,
+              SystemActions& system);
 // Opens the file in the program this computer associates with it; false
 // when there is no file to open.
 bool openInEditor(const QString& editorPath, SystemActions& system);

@@ -9,12 +9,12 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/files/SearchScope.h"
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/files/SearchScopes.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/scope/Reporter.h"
 
 namespace tolvan::ui {
 
@@ -25,12 +25,18 @@ struct FileTree::Pass {
     std::size_t next = 0;
 };
 
-FileTree::FileTree(AppModel& model, ClientCalls calls, Prefs& prefs, QObject* parent)
+FileTree::FileTree(ProjectList& projects, const GitState& git, Reporter& reporter,
+                   std::function<QCoro::Task<>()> loadFileRoots, ClientCalls calls, Prefs& prefs, QString boxName,
+                   QObject* parent)
     : QObject(parent),
-      model_(&model),
+      projects_(projects),
+      git_(git),
+      reporter_(reporter),
+      loadFileRoots_(std::move(loadFileRoots)),
+      boxName_(std::move(boxName)),
       calls_(calls),
       prefs_(prefs),
-      scopes_(new SearchScopes(model.reporter(), *this, std::move(calls), this)) {}
+      scopes_(new SearchScopes(reporter, *this, std::move(calls), this)) {}
 
 FileTree::~FileTree() {
     for (const auto& [folder, flight] : reads_) flight.task.cancel();
@@ -46,10 +52,9 @@ bool FileTree::isPinned(const FileRef& file) const {
 }
 
 std::optional<FileRoot> FileTree::fileRoot(const std::string& id) const {
-    if (!model_) return std::nullopt;
-    for (const FileRoot& root : model_->projectList().allRoots())
+    for (const FileRoot& root : projects_.allRoots())
         if (root.id == id) return root;
-    if (const auto worktree = model_->git().worktree(id)) return FileRoot{worktree->id, worktree->name, worktree->path, true};
+    if (const auto worktree = git_.worktree(id)) return FileRoot{worktree->id, worktree->name, worktree->path, true};
     return std::nullopt;
 }
 
@@ -89,7 +94,7 @@ QCoro::Task<> FileTree::readOnce(FileRef folder) {
     }
     if (answer) storeListing(folder, std::move(*answer));
     if (loading_.erase(folder) > 0) Q_EMIT loadingChanged();
-    if (!answer && loud && model_ && !ClientCalls::isCancelled(answer.error())) model_->banners().report(answer.error());
+    if (!answer && loud && !ClientCalls::isCancelled(answer.error())) reporter_.report(answer.error());
 }
 
 void FileTree::storeListing(const FileRef& folder, std::vector<FileEntry> entries) {
@@ -164,14 +169,14 @@ QCoro::Task<> FileTree::rereadWorker(std::shared_ptr<Pass> pass) {
 
 bool FileTree::isExpanded(const std::string& root, const std::string& path) const {
     if (!path.empty()) return expanded_.contains(FileRef{root, path});
-    if (!model_ || !rootFolds_.isOpen) return true;
+    if (!rootFolds_.isOpen) return true;
     return rootFolds_.isOpen(gitMainCheckoutPath(root));
 }
 
 void FileTree::toggleExpanded(const std::string& root, const std::string& path) {
     const bool open = isExpanded(root, path);
     if (path.empty()) {
-        if (model_ && rootFolds_.setOpen) rootFolds_.setOpen(gitMainCheckoutPath(root), !open);
+        if (rootFolds_.setOpen) rootFolds_.setOpen(gitMainCheckoutPath(root), !open);
         return;
     }
     const FileRef folder{root, path};
@@ -203,17 +208,15 @@ void FileTree::setExpanded(std::set<FileRef> expanded) {
 // --- Pinned files ---
 
 QString FileTree::pinnedFilesKey() const {
-    if (!model_) return {};
-    const std::optional<std::string>& project = model_->projectList().projectId();
-    return QStringLiteral("files.pinned.") + Prefs::keyPart(model_->boxName()) + u'.' +
+    const std::optional<std::string>& project = projects_.projectId();
+    return QStringLiteral("files.pinned.") + Prefs::keyPart(boxName_) + u'.' +
            Prefs::keyPart(project ? QString::fromStdString(*project) : QString());
 }
 
 void FileTree::loadPinnedFiles() {
-    if (!model_) return;
     std::optional<QStringList> stored = prefs_.stringListValue(pinnedFilesKey());
     // Older data sits under the box alone; it is read, never written.
-    if (!stored) stored = prefs_.stringListValue(QStringLiteral("files.pinned.") + Prefs::keyPart(model_->boxName()));
+    if (!stored) stored = prefs_.stringListValue(QStringLiteral("files.pinned.") + Prefs::keyPart(boxName_));
     std::vector<FileRef> pins;
     if (stored)
         for (const QString& text : *stored) {
@@ -250,22 +253,21 @@ void FileTree::setPinned(std::vector<FileRef> pinned) {
 
 QCoro::Task<> FileTree::removeFileRoot(std::string rootId) {
     QPointer<FileTree> self(this);
-    if (!model_) co_return;
     auto request = [rootId](TolvanClient& c) { c.deleteFileRoot(rootId); };
     auto removed = co_await calls_.run(std::move(request));
-    if (!self || !model_) co_return;
+    if (!self) co_return;
     if (!removed) {
-        model_->banners().report(removed.error());
+        reporter_.report(removed.error());
         co_return;
     }
-    co_await model_->projectList().refreshProjects();
-    if (!self || !model_) co_return;
+    co_await projects_.refreshProjects();
+    if (!self) co_return;
     std::vector<FileRef> pins;
     for (const FileRef& pin : pinned_)
         if (pin.root != rootId) pins.push_back(pin);
     setPinned(std::move(pins));
     savePinnedFiles();
-    co_await model_->loadFileRoots();
+    co_await loadFileRoots_();
 }
 
 }  // namespace tolvan::ui

@@ -7,8 +7,8 @@
 // of the sidebar's files list, shared by a repository and its worktrees.
 // A listing is stored exactly as the box answered it and only when it
 // differs, so a reread that finds nothing new redraws nothing. One read per
-// folder at a time: a second ask joins the read under way. Owned by
-// AppModel; GUI thread only; nothing here throws, failures go to the
+// folder at a time: a second ask joins the read under way. Owned by the
+// window model; GUI thread only; nothing here throws, failures go to the
 // window's error banner unless a read is quiet.
 
 #include <cstddef>
@@ -35,8 +35,10 @@ struct FileRoot;
 
 namespace tolvan::ui {
 
-class AppModel;
+class GitState;
 class Prefs;
+class ProjectList;
+class Reporter;
 class SearchScopes;
 
 class FileTree : public QObject {
@@ -49,7 +51,10 @@ public:
     // its frames; at least one.
     static std::size_t rereadsInFlight(int processors);
 
-    FileTree(AppModel& model, ClientCalls calls, Prefs& prefs, QObject* parent = nullptr);
+    // `loadFileRoots` reads the box's folders into the project list again.
+    FileTree(ProjectList& projects, const GitState& git, Reporter& reporter,
+             std::function<QCoro::Task<>()> loadFileRoots, ClientCalls calls, Prefs& prefs, QString boxName,
+             QObject* parent = nullptr);
     ~FileTree() override;
 
     // Whether a root is open, and opening or closing it, by the main checkout
@@ -127,7 +132,11 @@ private:
     void setExpanded(std::set<FileRef> expanded);
     void setPinned(std::vector<FileRef> pinned);
 
-    QPointer<AppModel> model_;
+    ProjectList& projects_;
+    const GitState& git_;
+    Reporter& reporter_;
+    std::function<QCoro::Task<>()> loadFileRoots_;
+    QString boxName_;
     RootFolds rootFolds_;
     ClientCalls calls_;
     Prefs& prefs_;

@@ -4,7 +4,6 @@
 
 #include <QLocale>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/languages/LanguageRules.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
@@ -20,8 +19,8 @@ bool languageAnswersHas(const std::vector<std::string>& ids, const std::string& 
 
 std::optional<IndexActivity> LanguageAnswers::languageStatus(const LanguageSupport& support) {
     auto names = [&support](const std::vector<std::string>& ids) { return support.packNames(ids); };
-    return IndexActivity::derive(support.roots(), support.model().files().currentSymbolStatus(),
-                                 support.installRequested(), support.installWatch(), names);
+    return IndexActivity::derive(support.roots(), support.files().currentSymbolStatus(), support.installRequested(),
+                                 support.installWatch(), names);
 }
 
 std::vector<std::string> LanguageAnswers::installedPackIDs(const LanguageSupport& support) {

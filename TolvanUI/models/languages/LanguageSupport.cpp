@@ -6,23 +6,34 @@
 #include <QPointer>
 
 #include "TolvanCore/symbols/InstallPacksRequest.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/languages/SymbolStatusPoll.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
+#include "TolvanUI/models/scope/Reporter.h"
 
 namespace tolvan::ui {
 
-LanguageSupport::LanguageSupport(AppModel& model) : model_(model), polls_(SymbolStatusPolls::process()) {
+LanguageSupport::LanguageSupport(ProjectList& projects, FilesState& files, Reporter& reporter,
+                                 std::function<QCoro::Task<>()> loadFileRoots, ClientCalls calls, Clock& clock,
+                                 Prefs& prefs, QString boxName)
+    : projects_(projects),
+      files_(files),
+      reporter_(reporter),
+      loadFileRoots_(std::move(loadFileRoots)),
+      calls_(std::move(calls)),
+      clock_(clock),
+      prefs_(prefs),
+      boxName_(std::move(boxName)),
+      polls_(SymbolStatusPolls::process()) {
     connect(this, &LanguageSupport::installWatchChanged, this, &LanguageSupport::changed);
     connect(this, &LanguageSupport::languageSupportOpenChanged, this, &LanguageSupport::changed);
-    connect(&files(), &FilesState::languageChanged, this, &LanguageSupport::changed);
-    connect(&files(), &FilesState::statusDetailsOpenChanged, this, &LanguageSupport::changed);
-    connect(&model_.projectList(), &ProjectList::scopeChanged, this, &LanguageSupport::changed);
+    connect(&files_, &FilesState::languageChanged, this, &LanguageSupport::changed);
+    connect(&files_, &FilesState::statusDetailsOpenChanged, this, &LanguageSupport::changed);
+    connect(&projects_, &ProjectList::scopeChanged, this, &LanguageSupport::changed);
     // The project's roots changed: the loop asks the box about them at once.
-    connect(&model_.projectList(), &ProjectList::scopeChanged, this, &LanguageSupport::kickSymbolPoll);
+    connect(&projects_, &ProjectList::scopeChanged, this, &LanguageSupport::kickSymbolPoll);
 }
 
 LanguageSupport::~LanguageSupport() {
@@ -30,9 +41,7 @@ LanguageSupport::~LanguageSupport() {
     lifetime_.cancel();
 }
 
-FilesState& LanguageSupport::files() const { return model_.files(); }
-
-const std::vector<FileRoot>& LanguageSupport::roots() const { return model_.projectList().roots(); }
+const std::vector<FileRoot>& LanguageSupport::roots() const { return projects_.roots(); }
 
 const std::map<std::string, SymbolStatus>& LanguageSupport::symbolStatus() const { return files().symbolStatus(); }
 
@@ -54,7 +63,7 @@ bool LanguageSupport::statusDetailsOpen() const { return files().statusDetailsOp
 
 void LanguageSupport::setStatusDetailsOpen(bool open) { files().setStatusDetailsOpen(open); }
 
-std::shared_ptr<SymbolStatusPoll> LanguageSupport::poll() const { return polls_->shared(model_.boxName()); }
+std::shared_ptr<SymbolStatusPoll> LanguageSupport::poll() const { return polls_->shared(boxName_); }
 
 void LanguageSupport::setPolls(std::shared_ptr<SymbolStatusPolls> polls) { polls_ = std::move(polls); }
 
@@ -91,7 +100,7 @@ void LanguageSupport::markInstallRequested(const std::vector<std::string>& ids, 
     for (const std::string& id : ids) marks[id] = now;
     files().setInstallRequested(std::move(marks));
     QPointer<LanguageSupport> self(this);
-    Clock* clock = &model_.clock();
+    Clock* clock = &clock_;
     auto expire = [self, clock, ids, now, lifetime, token = lifetime_](CancelToken) -> QCoro::Task<> {
         if (!co_await clock->sleep(lifetime, token) || !self) co_return;
         // A later request of the same pack left its own time and keeps its mark.
@@ -116,7 +125,7 @@ void LanguageSupport::installLanguagePacks(const std::vector<std::string>& ids) 
     for (const std::string& id : ids)
         if (!LanguageRules::isInstalled(files().packs(), id)) collected.push_back(id);
     if (collected.empty()) return;
-    const Instant now = model_.clock().continuousNow();
+    const Instant now = clock_.continuousNow();
     markInstallRequested(collected, now, kInstallMarkLifetime);
     InstallWatch watch;
     if (installWatch_) watch.ids = installWatch_->ids;
@@ -126,7 +135,7 @@ void LanguageSupport::installLanguagePacks(const std::vector<std::string>& ids) 
     setInstallWatch(std::move(watch));
 
     QPointer<LanguageSupport> self(this);
-    ClientCalls calls = model_.calls();
+    ClientCalls calls = calls_;
     auto send = [self, calls, collected](CancelToken) -> QCoro::Task<> {
         auto install = [request = InstallPacksRequest{collected}](TolvanClient& c) { c.installPack(request); };
         auto answer = co_await calls.run(std::move(install));
@@ -135,7 +144,7 @@ void LanguageSupport::installLanguagePacks(const std::vector<std::string>& ids) 
             // Nothing may keep showing packs as installing that never will.
             self->removeInstallMarks(collected);
             self->setInstallWatch(std::nullopt);
-            self->model_.banners().report(answer.error());
+            self->reporter_.report(answer.error());
         }
         self->kickSymbolPoll();
     };
@@ -145,9 +154,9 @@ void LanguageSupport::installLanguagePacks(const std::vector<std::string>& ids) 
 QCoro::Task<> LanguageSupport::removeLanguagePack(std::string id) {
     QPointer<LanguageSupport> self(this);
     auto remove = [id](TolvanClient& c) { c.removePack(id); };
-    auto answer = co_await model_.calls().run(std::move(remove));
+    auto answer = co_await calls_.run(std::move(remove));
     if (!self) co_return;
-    if (!answer) model_.banners().report(answer.error());
+    if (!answer) reporter_.report(answer.error());
     co_await refreshPacks();
     if (!self) co_return;
     kickSymbolPoll();
@@ -156,16 +165,16 @@ QCoro::Task<> LanguageSupport::removeLanguagePack(std::string id) {
 QCoro::Task<> LanguageSupport::rebuildIndex(std::string rootId) {
     QPointer<LanguageSupport> self(this);
     auto rebuild = [rootId](TolvanClient& c) { c.rebuildIndex(rootId); };
-    auto answer = co_await model_.calls().run(std::move(rebuild));
+    auto answer = co_await calls_.run(std::move(rebuild));
     if (!self) co_return;
-    if (!answer) model_.banners().report(answer.error());
+    if (!answer) reporter_.report(answer.error());
     kickSymbolPoll();
 }
 
 QCoro::Task<> LanguageSupport::refreshPacks() {
     QPointer<LanguageSupport> self(this);
     auto read = [](TolvanClient& c) { return c.languagePacks(); };
-    auto answer = co_await model_.calls().run(std::move(read));
+    auto answer = co_await calls_.run(std::move(read));
     if (!self) co_return;
     if (answer) {
         files().setPacks(std::move(*answer));
@@ -177,12 +186,12 @@ QCoro::Task<> LanguageSupport::refreshPacks() {
 }
 
 QString LanguageSupport::declinedKey() const {
-    return QString::fromLatin1(kDeclinedKeyPrefix) + Prefs::keyPart(model_.boxName());
+    return QString::fromLatin1(kDeclinedKeyPrefix) + Prefs::keyPart(boxName_);
 }
 
 void LanguageSupport::loadDeclinedPacks() {
     std::set<std::string> ids;
-    if (const auto stored = model_.prefs().stringListValue(declinedKey()))
+    if (const auto stored = prefs_.stringListValue(declinedKey()))
         for (const QString& id : *stored) ids.insert(id.toStdString());
     files().setPacksDeclined(std::move(ids));
 }
@@ -193,7 +202,7 @@ void LanguageSupport::declinePackPrompt(const PackPrompt& prompt) {
     QStringList stored;
     for (const std::string& id : ids) stored << QString::fromStdString(id);  // the set is sorted
     files().setPacksDeclined(std::move(ids));
-    model_.prefs().setStringList(declinedKey(), stored);
+    prefs_.setStringList(declinedKey(), stored);
 }
 
 void LanguageSupport::kickSymbolPoll() {
@@ -207,7 +216,7 @@ std::optional<PackPrompt> LanguageSupport::packPrompt(const FileRoot& root) cons
 
 std::vector<PackPrompt> LanguageSupport::packPrompts() const {
     std::vector<PackPrompt> out;
-    for (const FileRoot& root : model_.projectList().roots())
+    for (const FileRoot& root : projects_.roots())
         if (auto prompt = packPrompt(root)) out.push_back(std::move(*prompt));
     return out;
 }
@@ -216,12 +225,12 @@ void LanguageSupport::rebuildAllIndexes() {
     QPointer<LanguageSupport> self(this);
     auto all = [self](CancelToken) -> QCoro::Task<> {
         if (!self) co_return;
-        if (self->model_.projectList().roots().empty()) {
-            co_await self->model_.loadFileRoots();
+        if (self->projects_.roots().empty()) {
+            co_await self->loadFileRoots_();
             if (!self) co_return;
         }
         // Side by side: each reports its own failure and kicks the poll.
-        for (const FileRoot& root : self->model_.projectList().roots()) {
+        for (const FileRoot& root : self->projects_.roots()) {
             std::string id = root.id;
             TaskHandle<>::start([self, id](CancelToken) -> QCoro::Task<> {
                 if (self) co_await self->rebuildIndex(id);

@@ -9,6 +9,7 @@
 // reads is in LanguageAnswers. GUI thread only.
 
 #include <expected>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,14 +27,17 @@
 #include "TolvanCore/symbols/SymbolStatus.h"
 #include "TolvanUI/models/languages/LanguageRules.h"
 #include "TolvanUI/models/runtime/CancelToken.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/window/IndexActivity.h"
 
 namespace tolvan::ui {
 
-class AppModel;
 class FilesState;
+class Prefs;
+class ProjectList;
+class Reporter;
 class SymbolStatusPoll;
 class SymbolStatusPolls;
 
@@ -53,7 +57,10 @@ public:
     static constexpr Clock::Duration kWatchGiveUp = std::chrono::seconds(60);
     static constexpr const char* kDeclinedKeyPrefix = "packs.notNow.";
 
-    explicit LanguageSupport(AppModel& model);
+    // `loadFileRoots` reads the box's folders into the project list.
+    LanguageSupport(ProjectList& projects, FilesState& files, Reporter& reporter,
+                    std::function<QCoro::Task<>()> loadFileRoots, ClientCalls calls, Clock& clock, Prefs& prefs,
+                    QString boxName);
     ~LanguageSupport() override;
 
     // What the views read: the window project's roots in order, the status
@@ -121,8 +128,8 @@ public:
     // Tests give each window group its own polls; windows share the process's.
     void setPolls(std::shared_ptr<SymbolStatusPolls> polls);
 
-    // The window's model, for the answers that read its state.
-    AppModel& model() const { return model_; }
+    // The window's language state, for the answers that read it.
+    FilesState& files() const { return files_; }
 
 Q_SIGNALS:
     void installWatchChanged();
@@ -131,7 +138,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    FilesState& files() const;
     std::shared_ptr<SymbolStatusPoll> poll() const;
     void setInstallWatch(std::optional<InstallWatch> watch);
     void removeInstallMarks(const std::vector<std::string>& ids);
@@ -139,7 +145,14 @@ private:
     QCoro::Task<> finishWatch(InstallWatch watch);
     QString declinedKey() const;
 
-    AppModel& model_;
+    ProjectList& projects_;
+    FilesState& files_;
+    Reporter& reporter_;
+    std::function<QCoro::Task<>()> loadFileRoots_;
+    ClientCalls calls_;
+    Clock& clock_;
+    Prefs& prefs_;
+    QString boxName_;
     std::shared_ptr<SymbolStatusPolls> polls_;
     std::optional<InstallWatch> installWatch_;
     bool languageSupportOpen_ = false;

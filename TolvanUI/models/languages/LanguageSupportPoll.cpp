@@ -9,10 +9,9 @@
 
 #include <QPointer>
 
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/languages/SymbolStatusPoll.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
 
 namespace tolvan::ui {
@@ -50,7 +49,7 @@ void LanguageSupport::stop() { loop_.cancel(); }
 
 QCoro::Task<> LanguageSupport::runLanguageSupport(CancelToken token) {
     QPointer<LanguageSupport> self(this);
-    Clock& clock = model_.clock();
+    Clock& clock = clock_;
     loadDeclinedPacks();
     co_await refreshPacks();
     bool previous = false;
@@ -82,23 +81,23 @@ QCoro::Task<> LanguageSupport::runLanguageSupport(CancelToken token) {
 
 QCoro::Task<> LanguageSupport::refreshSymbolStatus(std::optional<Clock::Duration> maxAge, CancelToken token) {
     QPointer<LanguageSupport> self(this);
-    if (model_.projectList().allRoots().empty()) {
+    if (projects_.allRoots().empty()) {
         auto read = [](TolvanClient& c) { return c.fileRoots(); };
-        auto roots = co_await model_.calls().run(std::move(read));
+        auto roots = co_await calls_.run(std::move(read));
         if (!self) co_return;
         // A failure is tried again by the next pass; the pass polls what it has.
-        if (roots && *roots != model_.projectList().allRoots()) model_.projectList().setAllRoots(std::move(*roots));
+        if (roots && *roots != projects_.allRoots()) projects_.setAllRoots(std::move(*roots));
     }
     std::vector<std::string> ids;
-    for (const FileRoot& root : model_.projectList().roots()) ids.push_back(root.id);
+    for (const FileRoot& root : projects_.roots()) ids.push_back(root.id);
     const Clock::Duration age = maxAge.value_or(languageWorkActive() ? kActiveMaxAge : kIdleMaxAge);
     const auto shared = poll();
     std::vector<QCoro::Task<SymbolStatusPoll::Answer>> asks;
-    for (const std::string& id : ids) asks.push_back(shared->status(model_.calls(), model_.clock(), id, age));
+    for (const std::string& id : ids) asks.push_back(shared->status(calls_, clock_, id, age));
     auto answers = co_await awaitAll(std::move(asks));
     if (!self || token.isCancelled()) co_return;
 
-    const Instant now = model_.clock().continuousNow();
+    const Instant now = clock_.continuousNow();
     for (std::size_t i = 0; i < ids.size(); ++i) {
         noteStatusAnswer(ids[i], answers[i]);
         if (answers[i]) files().symbolStatusAt()[ids[i]] = now;
@@ -117,7 +116,7 @@ QCoro::Task<> LanguageSupport::checkInstallWatch() {
     QPointer<LanguageSupport> self(this);
     const InstallWatch copy = *installWatch_;
     InstallWatch watch = copy;
-    const Instant now = model_.clock().continuousNow();
+    const Instant now = clock_.continuousNow();
     auto quietLongEnough = [&watch, now] { return watch.idleSince && now - *watch.idleSince >= kWatchQuiet; };
 
     if (symbolWorkActive()) {
@@ -167,13 +166,13 @@ QCoro::Task<> LanguageSupport::finishWatch(InstallWatch watch) {
         if (pack == packs.end() || pack->installed) done.push_back(id);
     }
     if (done.empty()) co_return;
-    model_.banners().setBanner(packNames(done) +
-                     QStringLiteral(" installed and indexed. Go to Definition works in those files now."));
+    reporter_.setBanner(packNames(done) +
+                        QStringLiteral(" installed and indexed. Go to Definition works in those files now."));
 }
 
 QCoro::Task<> LanguageSupport::loadSymbolStatus(std::string rootId, double maxAgeSeconds) {
     QPointer<LanguageSupport> self(this);
-    const Instant now = model_.clock().continuousNow();
+    const Instant now = clock_.continuousNow();
     const auto maxAge = std::chrono::duration_cast<Instant>(std::chrono::duration<double>(maxAgeSeconds));
     auto& at = files().symbolStatusAt();
     // A time in the future (a clock change) counts as fresh too.
@@ -181,19 +180,19 @@ QCoro::Task<> LanguageSupport::loadSymbolStatus(std::string rootId, double maxAg
     // Noted before asking, so a failure or a second caller waits the full age.
     at[rootId] = now;
     auto read = [rootId](TolvanClient& c) { return c.symbolStatus(rootId); };
-    auto answer = co_await model_.calls().run(std::move(read));
+    auto answer = co_await calls_.run(std::move(read));
     if (!self) co_return;
     noteStatusAnswer(rootId, answer);
 }
 
 QCoro::Task<> LanguageSupport::refreshSymbolStatuses() {
     QPointer<LanguageSupport> self(this);
-    if (model_.projectList().roots().empty()) {
-        co_await model_.loadFileRoots();
+    if (projects_.roots().empty()) {
+        co_await loadFileRoots_();
         if (!self) co_return;
     }
     std::vector<std::string> ids;
-    for (const FileRoot& root : model_.projectList().roots()) ids.push_back(root.id);
+    for (const FileRoot& root : projects_.roots()) ids.push_back(root.id);
     for (const std::string& id : ids) {
         co_await loadSymbolStatus(id, 60);
         if (!self) co_return;

@@ -2,14 +2,13 @@
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -17,32 +16,33 @@ namespace tolvan::ui {
 namespace {
 
 // The repository, worktree or root a changes, log or file card shows.
-std::optional<std::string> commandTargetsCardKey(const AppModel& model) {
-    const auto card = model.workspace().activeCard();
+std::optional<std::string> commandTargetsCardKey(const Workspace& workspace) {
+    const auto card = workspace.activeCard();
     if (!card) return std::nullopt;
     if (const auto* git = dynamic_cast<const GitFedCard*>(&card->model())) return git->gitCheckout();
     if (const auto* file = dynamic_cast<const FileCardModel*>(&card->model())) return file->rootId();
     return std::nullopt;
 }
 
-std::string commandTargetsName(const AppModel& model, const GitRepo& repo, const std::string& checkout) {
-    const auto worktree = model.git().worktree(checkout);
+std::string commandTargetsName(const GitState& git, const GitRepo& repo, const std::string& checkout) {
+    const auto worktree = git.worktree(checkout);
     return worktree && !worktree->isMain ? worktree->name : repo.name;
 }
 
 }  // namespace
 
-bool CommandTargets::isAskingSomething(const AppModel& model) {
-    const GitQuestions& q = model.gitSteps().questions();
-    return model.preferences().shortcutsOpen() || model.languages().languageSupportOpen() ||
-           model.workspace().asksForConnection() || q.conflictMerge() || q.conflictPick() || q.newBranchDraft() ||
-           q.stashDraft() || q.copyIgnored() || q.pendingSwitch() || q.pendingLeave() || q.pendingDiscard() ||
-           q.pendingRemoval() || q.trustQuestion() || q.pendingPick();
+bool CommandTargets::isAskingSomething(const WindowPreferences& preferences, const LanguageSupport& languages,
+                                       const Workspace& workspace, const GitQuestions& questions) {
+    const GitQuestions& q = questions;
+    return preferences.shortcutsOpen() || languages.languageSupportOpen() || workspace.asksForConnection() ||
+           q.conflictMerge() || q.conflictPick() || q.newBranchDraft() || q.stashDraft() || q.copyIgnored() ||
+           q.pendingSwitch() || q.pendingLeave() || q.pendingDiscard() || q.pendingRemoval() || q.trustQuestion() ||
+           q.pendingPick();
 }
 
-std::optional<CheckoutRef> CommandTargets::gitTarget(const AppModel& model) {
-    const auto& repos = model.projectList().repos();
-    const auto key = commandTargetsCardKey(model);
+std::optional<CheckoutRef> CommandTargets::gitTarget(const Window& window) {
+    const auto& repos = window.scope.repos();
+    const auto key = commandTargetsCardKey(window.workspace);
     const GitRepo* repo = nullptr;
     if (key) {
         const std::string main = gitMainCheckoutPath(*key);
@@ -56,22 +56,22 @@ std::optional<CheckoutRef> CommandTargets::gitTarget(const AppModel& model) {
         if (repos.empty()) return std::nullopt;
         repo = &repos.front();
     }
-    std::string checkout = model.git().activeCheckout(repo->id);
+    std::string checkout = window.git.activeCheckout(repo->id);
     // A card on a worktree acts on that worktree, unless an agent works in it.
     if (key && *key != repo->id) {
-        if (const auto worktree = model.git().worktree(*key); worktree && !worktree->isAgent) checkout = *key;
+        if (const auto worktree = window.git.worktree(*key); worktree && !worktree->isAgent) checkout = *key;
     }
-    return CheckoutRef{checkout, commandTargetsName(model, *repo, checkout)};
+    return CheckoutRef{checkout, commandTargetsName(window.git, *repo, checkout)};
 }
 
-std::vector<CheckoutRef> CommandTargets::otherCheckouts(const AppModel& model) {
-    const auto target = gitTarget(model);
+std::vector<CheckoutRef> CommandTargets::otherCheckouts(const Window& window) {
+    const auto target = gitTarget(window);
     const std::string skip = target ? gitMainCheckoutPath(target->id) : std::string();
     std::vector<CheckoutRef> out;
-    for (const GitRepo& repo : model.projectList().repos()) {
+    for (const GitRepo& repo : window.scope.repos()) {
         if (target && repo.id == skip) continue;
-        const std::string checkout = model.git().activeCheckout(repo.id);
-        out.push_back(CheckoutRef{checkout, commandTargetsName(model, repo, checkout)});
+        const std::string checkout = window.git.activeCheckout(repo.id);
+        out.push_back(CheckoutRef{checkout, commandTargetsName(window.git, repo, checkout)});
     }
     return out;
 }

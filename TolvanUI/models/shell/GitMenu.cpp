@@ -5,12 +5,12 @@
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/GitStash.h"
 #include "TolvanCore/git/GitStatus.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitActionsMenu.h"
 #include "TolvanUI/models/git/steps/StashActions.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/shell/CommandTargets.h"
 
 namespace tolvan::ui {
@@ -31,12 +31,12 @@ QString gitMenuCount(const std::optional<GitStatus>& status, std::optional<std::
 }
 
 // One checkout's entries; `keys`: the keymap's keys (the target's entries only).
-std::vector<MenuItemData> gitMenuCheckout(const AppModel& model, const CheckoutRef& ref, bool keys) {
-    const GitState& git = model.git();
+std::vector<MenuItemData> gitMenuCheckout(const GitMenu::Window& window, const CheckoutRef& ref, bool keys) {
+    const GitState& git = window.targets.git;
     const QString name = QString::fromStdString(ref.name);
     const auto status = git.repoStatus(ref.id);
     const auto remotes = git.remotes(ref.id);
-    const bool allowed = model.allowsGitWrites();
+    const bool allowed = window.gitWritesAllowed;
     const bool noRemote = remotes && remotes->remotes.empty();
     const bool unpublished = status && status->branch && !gitMenuSameNameUpstream(*status);
     const auto item = [&](const char* action, QString title, bool enabled, const char* command) {
@@ -68,7 +68,7 @@ std::vector<MenuItemData> gitMenuCheckout(const AppModel& model, const CheckoutR
     } else if (!status || !status->branch) {
         items.push_back(gitMenuText(QStringLiteral("HEAD is detached. Switch to a branch to push.")));
     } else {
-        const auto wall = model.clock().wallNow().time_since_epoch();
+        const auto wall = window.clock.wallNow().time_since_epoch();
         const Timestamp now = Timestamp::fromMillis(std::chrono::duration_cast<std::chrono::milliseconds>(wall).count());
         if (const auto fetched = git.fetchedText(ref.id, now)) items.push_back(gitMenuText(*fetched));
     }
@@ -93,7 +93,7 @@ std::vector<MenuItemData> gitMenuCheckout(const AppModel& model, const CheckoutR
         one.kind = MenuItemData::Kind::Submenu;
         one.title = QString::fromStdString(stash.message());
         one.enabled = allowed;
-        one.items = StashActions::items(stash, model.projectList().ownBox());
+        one.items = StashActions::items(stash, window.targets.scope.ownBox());
         for (MenuItemData& action : one.items)
             if (action.kind != MenuItemData::Kind::Separator) action.id = GitMenu::stashIdOf(action.id, ref.id, stash);
         submenu.items.push_back(std::move(one));
@@ -131,25 +131,27 @@ std::optional<GitMenu::StashChoice> GitMenu::parseStash(const QString& id) {
     return choice;
 }
 
-std::vector<MenuItemData> GitMenu::items(const AppModel* model) {
+std::vector<MenuItemData> GitMenu::items(const Window* window) {
     const MenuItemData changes = MenuItemData::action({}, QStringLiteral("Changes"), false, KeyText::command("git.changes"));
-    if (model) {
-        if (const auto& environment = model->git().environment(); environment && environment->missing.value_or(false)) {
-            return {changes,
-                    gitMenuText(model->projectList().ownBox() ? QStringLiteral("Git is not installed on this computer.")
-                                                : QStringLiteral("Git is not installed on the computer.")),
-                    MenuItemData::action(QString::fromLatin1(kCheckAgain), QStringLiteral("Check Again"))};
+    if (window) {
+        if (const auto& environment = window->targets.git.environment();
+            environment && environment->missing.value_or(false)) {
+            return {
+                changes,
+                gitMenuText(window->targets.scope.ownBox() ? QStringLiteral("Git is not installed on this computer.")
+                                                           : QStringLiteral("Git is not installed on the computer.")),
+                MenuItemData::action(QString::fromLatin1(kCheckAgain), QStringLiteral("Check Again"))};
         }
-        if (const auto target = CommandTargets::gitTarget(*model)) {
-            std::vector<MenuItemData> items = gitMenuCheckout(*model, *target, true);
-            const auto others = CommandTargets::otherCheckouts(*model);
+        if (const auto target = CommandTargets::gitTarget(window->targets)) {
+            std::vector<MenuItemData> items = gitMenuCheckout(*window, *target, true);
+            const auto others = CommandTargets::otherCheckouts(window->targets);
             if (!others.empty()) items.push_back(MenuItemData::separator());
             for (const CheckoutRef& other : others) {
                 MenuItemData submenu;
                 submenu.kind = MenuItemData::Kind::Submenu;
                 submenu.id = idOf("git.checkout", other.id);
                 submenu.title = QString::fromStdString(other.name);
-                submenu.items = gitMenuCheckout(*model, other, false);
+                submenu.items = gitMenuCheckout(*window, other, false);
                 items.push_back(std::move(submenu));
             }
             return items;

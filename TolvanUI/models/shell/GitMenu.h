@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TolvanUI/models/runtime/MenuItemData.h"
+#include "TolvanUI/models/shell/CommandTargets.h"
 
 namespace tolvan {
 struct GitStash;
@@ -19,14 +20,22 @@ struct GitStash;
 
 namespace tolvan::ui {
 
-class AppModel;
+class Clock;
 
 class GitMenu {
 public:
     static constexpr const char* kSwitchBranch = "git.switchBranch";
     static constexpr const char* kCheckAgain = "git.checkAgain";
 
-    static std::vector<MenuItemData> items(const AppModel* model);
+    // What the menu is built from: the window's Git targets, its clock and
+    // whether this device may write with Git.
+    struct Window {
+        CommandTargets::Window targets;
+        const Clock& clock;
+        bool gitWritesAllowed = false;
+    };
+    // Without a window, the entries of a window without repositories.
+    static std::vector<MenuItemData> items(const Window* window);
 
     struct Choice {
         QString action;  // "git.changes", "git.pull", ... as GitActionsMenu names them

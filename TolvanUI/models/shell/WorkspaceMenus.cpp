@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/files/CopyPath.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/KeymapStore.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -29,27 +29,27 @@ MenuItemData workspaceMenusFixed(QString id, QString title, bool enabled, const 
 
 }  // namespace
 
-std::vector<MenuItemData> WorkspaceMenus::cardMenu(const AppModel* model) {
-    const Workspace* workspace = model ? &model->workspace() : nullptr;
+std::vector<MenuItemData> WorkspaceMenus::cardMenu(const Window* window) {
+    const Workspace* workspace = window ? &window->workspace : nullptr;
     const auto active = workspace ? workspace->activeCard() : nullptr;
     const auto target = workspace ? workspace->commandCard() : nullptr;
     const std::size_t cards = workspace ? workspace->cards().size() : 0;
     std::vector<MenuItemData> items;
 
     QString sqlTitle = QStringLiteral("New SQL Card");
-    if (model) {
-        if (const auto id = model->currentConnectionId()) {
-            const auto& all = model->projectList().allConnections();
+    if (window) {
+        if (const auto id = window->openers.currentConnectionID()) {
+            const auto& all = window->scope.allConnections();
             const auto it = std::find_if(all.begin(), all.end(), [&](const DBConnection& c) { return c.id == *id; });
             if (it != all.end()) sqlTitle = QStringLiteral("New SQL Card on %1").arg(QString::fromStdString(it->name));
         }
     }
-    items.push_back(workspaceMenusItem("card.newSQL", sqlTitle, model != nullptr));
-    items.push_back(workspaceMenusItem("card.newNote", QStringLiteral("New Note"), model != nullptr));
+    items.push_back(workspaceMenusItem("card.newSQL", sqlTitle, window != nullptr));
+    items.push_back(workspaceMenusItem("card.newNote", QStringLiteral("New Note"), window != nullptr));
     // A shell command needs a folder to run in.
-    const bool shell = model && (!model->projectList().roots().empty() || !model->projectList().repos().empty());
+    const bool shell = window && (!window->scope.roots().empty() || !window->scope.repos().empty());
     items.push_back(workspaceMenusItem("card.newShell", QStringLiteral("New Shell Command…"), shell));
-    items.push_back(workspaceMenusItem("workspace.new", QStringLiteral("New Workspace"), model != nullptr));
+    items.push_back(workspaceMenusItem("workspace.new", QStringLiteral("New Workspace"), window != nullptr));
     items.push_back(MenuItemData::separator());
 
     items.push_back(workspaceMenusFixed(QString::fromLatin1(WindowCommands::kCloseCard),
@@ -63,8 +63,9 @@ std::vector<MenuItemData> WorkspaceMenus::cardMenu(const AppModel* model) {
 
     items.push_back(workspaceMenusItem("card.flag", target && target->flagged() ? QStringLiteral("Unflag") : QStringLiteral("Flag"),
                                        target != nullptr));
-    items.push_back(workspaceMenusItem("card.copyPath", QStringLiteral("Copy Path"),
-                                       model && CopyPath::activeCardPath(*model).has_value()));
+    items.push_back(
+        workspaceMenusItem("card.copyPath", QStringLiteral("Copy Path"),
+                           window && CopyPath::activeCardPath(window->places, window->workspace).has_value()));
     items.push_back(workspaceMenusItem(
         "card.focusStack", workspace && !workspace->focusMode() ? QStringLiteral("Focus Card") : QStringLiteral("Stack Cards"),
         cards > 0));
@@ -78,8 +79,8 @@ std::vector<MenuItemData> WorkspaceMenus::cardMenu(const AppModel* model) {
     return items;
 }
 
-std::vector<MenuItemData> WorkspaceMenus::goMenu(const AppModel* model) {
-    const bool palette = model != nullptr;
+std::vector<MenuItemData> WorkspaceMenus::goMenu(const Window* window) {
+    const bool palette = window != nullptr;
     std::vector<MenuItemData> items{
         workspaceMenusItem("go.search", QStringLiteral("Search…"), palette),
         workspaceMenusItem("go.actions", QStringLiteral("Actions…"), palette),
@@ -89,9 +90,7 @@ std::vector<MenuItemData> WorkspaceMenus::goMenu(const AppModel* model) {
         workspaceMenusItem("go.findInFiles", QStringLiteral("Find in Files…"), palette),
         MenuItemData::separator(),
     };
-    const std::vector<SidebarTab> offered =
-        model ? SidebarTabs::offered({model->sidebar(), model->scope(), model->git(), model->preferences()})
-              : std::vector<SidebarTab>{};
+    const std::vector<SidebarTab> offered = window ? window->offeredTabs : std::vector<SidebarTab>{};
     const struct {
         SidebarTab tab;
         const char* id;
@@ -104,16 +103,16 @@ std::vector<MenuItemData> WorkspaceMenus::goMenu(const AppModel* model) {
         items.push_back(workspaceMenusItem(id, SidebarTabs::title(tab) + QStringLiteral(" in the Sidebar"), on));
     }
     items.push_back(MenuItemData::separator());
-    const Workspace* workspace = model ? &model->workspace() : nullptr;
+    const Workspace* workspace = window ? &window->workspace : nullptr;
     const bool switcher = workspace && !workspace->cards().empty();
     items.push_back(workspaceMenusItem("go.recent", QStringLiteral("Recent Cards"), switcher));
     items.push_back(workspaceMenusItem("go.recentBack", QStringLiteral("Recent Cards, Backwards"), switcher));
     items.push_back(MenuItemData::separator());
-    items.push_back(workspaceMenusItem("go.back", QStringLiteral("Back"), model != nullptr));
-    items.push_back(workspaceMenusItem("go.forward", QStringLiteral("Forward"), model != nullptr));
-    items.push_back(workspaceMenusItem("go.definition", QStringLiteral("Go to Definition"), model != nullptr));
+    items.push_back(workspaceMenusItem("go.back", QStringLiteral("Back"), window != nullptr));
+    items.push_back(workspaceMenusItem("go.forward", QStringLiteral("Forward"), window != nullptr));
+    items.push_back(workspaceMenusItem("go.definition", QStringLiteral("Go to Definition"), window != nullptr));
     // The editor's own command, here so that it can be found without its key.
-    items.push_back(workspaceMenusItem(kGoToLine, QStringLiteral("Go to Line…"), model != nullptr));
+    items.push_back(workspaceMenusItem(kGoToLine, QStringLiteral("Go to Line…"), window != nullptr));
     items.push_back(MenuItemData::separator());
     for (int n = 1; n <= 9; ++n) {
         const bool has = workspace && static_cast<int>(workspace->cards().size()) >= n;
@@ -126,19 +125,20 @@ std::vector<MenuItemData> WorkspaceMenus::goMenu(const AppModel* model) {
     return items;
 }
 
-std::vector<MenuItemData> WorkspaceMenus::viewItems(const AppModel* model, bool sidebarHidden) {
+std::vector<MenuItemData> WorkspaceMenus::viewItems(const Window* window, bool sidebarHidden) {
     return {
         workspaceMenusFixed(QString::fromLatin1(kSidebarToggle),
-                            model && sidebarHidden ? QStringLiteral("Show Sidebar") : QStringLiteral("Hide Sidebar"),
-                            model != nullptr, "Super+Ctrl+S"),
+                            window && sidebarHidden ? QStringLiteral("Show Sidebar") : QStringLiteral("Hide Sidebar"),
+                            window != nullptr, "Super+Ctrl+S"),
         workspaceMenusItem("view.rail",
-                           model && model->preferences().railHidden() ? QStringLiteral("Show Cards List") : QStringLiteral("Hide Cards List"),
-                           model != nullptr),
+                           window && window->preferences.railHidden() ? QStringLiteral("Show Cards List")
+                                                                      : QStringLiteral("Hide Cards List"),
+                           window != nullptr),
     };
 }
 
-std::vector<MenuItemData> WorkspaceMenus::helpItems(const AppModel* model) {
-    return {workspaceMenusItem("app.shortcuts", QStringLiteral("Keyboard Shortcuts"), model != nullptr)};
+std::vector<MenuItemData> WorkspaceMenus::helpItems(const Window* window) {
+    return {workspaceMenusItem("app.shortcuts", QStringLiteral("Keyboard Shortcuts"), window != nullptr)};
 }
 
 }  // namespace tolvan::ui

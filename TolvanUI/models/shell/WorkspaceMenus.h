@@ -8,11 +8,16 @@
 
 #include <vector>
 
+#include "TolvanUI/models/files/CopyPath.h"
+#include "TolvanUI/models/preferences/SidebarTab.h"
 #include "TolvanUI/models/runtime/MenuItemData.h"
 
 namespace tolvan::ui {
 
-class AppModel;
+class CardOpeners;
+class ProjectScope;
+class WindowPreferences;
+class Workspace;
 
 class WorkspaceMenus {
 public:
@@ -24,10 +29,23 @@ public:
     // focused text view.
     static constexpr const char* kGoToLine = "editor.goToLine";
 
-    static std::vector<MenuItemData> cardMenu(const AppModel* model);
-    static std::vector<MenuItemData> goMenu(const AppModel* model);
-    static std::vector<MenuItemData> viewItems(const AppModel* model, bool sidebarHidden);
-    static std::vector<MenuItemData> helpItems(const AppModel* model);
+    // What the menus are built from: the window's workspace, its project's
+    // connections and folders, the connection commands act on, where a
+    // card's path lies, the window's settings and the sidebar's tabs on offer.
+    struct Window {
+        const Workspace& workspace;
+        const ProjectScope& scope;
+        const CardOpeners& openers;
+        CopyPath::Places places;
+        const WindowPreferences& preferences;
+        std::vector<SidebarTab> offeredTabs;
+    };
+
+    // Without a window, only what needs none can be chosen.
+    static std::vector<MenuItemData> cardMenu(const Window* window);
+    static std::vector<MenuItemData> goMenu(const Window* window);
+    static std::vector<MenuItemData> viewItems(const Window* window, bool sidebarHidden);
+    static std::vector<MenuItemData> helpItems(const Window* window);
 };
 
 }  // namespace tolvan::ui

@@ -12,13 +12,13 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/tasks/ShellEcosystems.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/KeyText.h"
-#include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/shell/CommandTargets.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
 #include "TolvanUI/models/shellcard/ShellCardTexts.h"
@@ -28,8 +28,8 @@
 namespace tolvan::ui {
 namespace {
 
-const FileRoot* shellCardsRootOf(const AppModel& app, const std::string& id) {
-    const auto& roots = app.projectList().roots();
+const FileRoot* shellCardsRootOf(const ProjectList& projects, const std::string& id) {
+    const auto& roots = projects.roots();
     const auto exact = std::find_if(roots.begin(), roots.end(), [&](const FileRoot& r) { return r.id == id; });
     if (exact != roots.end()) return &*exact;
     // A worktree's checkout is served by its repository's root.
@@ -38,57 +38,60 @@ const FileRoot* shellCardsRootOf(const AppModel& app, const std::string& id) {
     return repo != roots.end() ? &*repo : nullptr;
 }
 
-Timestamp shellCardsNow(const AppModel& app) {
-    return Timestamp::fromMillis(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     app.clock().wallNow().time_since_epoch())
-                                     .count());
+Timestamp shellCardsNow(const Clock& clock) {
+    return Timestamp::fromMillis(
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock.wallNow().time_since_epoch()).count());
 }
 
 }  // namespace
 
-ShellCards::ShellCards(AppModel& app) : QObject(&app), app_(&app) {
-    QPointer<ShellCards> self(this);
-    app.setCardBuilder(CardBody::Kind::Shell, [self](const CardBody& body) -> std::unique_ptr<CardModel> {
-        if (!self || !self->app_) return nullptr;
-        return ShellCardModel::make(body, self->app_->calls(), self->app_->clock(), self->approvalStore());
-    });
-    app.compose().setShellCards(this);
+ShellCards::ShellCards(ComposeStacks& compose, const ProjectList& projects, const GitState& git, Workspace& workspace,
+                       Reporter& reporter, ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName,
+                       QObject* parent)
+    : QObject(parent),
+      compose_(compose),
+      projects_(projects),
+      git_(git),
+      workspace_(workspace),
+      reporter_(reporter),
+      calls_(std::move(calls)),
+      clock_(clock),
+      prefs_(prefs),
+      boxName_(std::move(boxName)) {
+    compose_.setShellCards(this);
 }
 
-ShellCards::~ShellCards() {
-    if (app_) app_->compose().setShellCards(nullptr);
+std::unique_ptr<CardModel> ShellCards::makeStoredCard(const CardBody& body) const {
+    return ShellCardModel::make(body, calls_, clock_, approvalStore());
 }
+
+ShellCards::~ShellCards() { compose_.setShellCards(nullptr); }
 
 QString ShellCards::boxIdentity() const {
-    if (app_ && app_->projectList().ownBox()) return QString::fromLatin1(ShellApprovalStore::kOwnBox);
+    if (projects_.ownBox()) return QString::fromLatin1(ShellApprovalStore::kOwnBox);
     return identity_;
 }
 
-ShellApprovalStore ShellCards::approvalStore() const {
-    if (!app_) return {};
-    return ShellApprovalStore(app_->prefs(), boxIdentity());
-}
+ShellApprovalStore ShellCards::approvalStore() const { return ShellApprovalStore(prefs_, boxIdentity()); }
 
-bool ShellCards::shellAllowed(const std::string& id) const { return app_ && app_->compose().shellAllowed(id); }
+bool ShellCards::shellAllowed(const std::string& id) const { return compose_.shellAllowed(id); }
 
 std::optional<std::string> ShellCards::defaultShellRoot() const {
-    if (!app_) return std::nullopt;
-    if (const auto focused = app_->workspace().focusedCard())
+    if (const auto focused = workspace_.focusedCard())
         if (const auto* shell = dynamic_cast<const ShellCardModel*>(&focused->model())) return shell->rootID();
-    if (const auto target = CommandTargets::gitTarget(*app_)) return target->id;
-    const auto& roots = app_->projectList().roots();
+    if (const auto target = CommandTargets::gitTarget({projects_, git_, workspace_})) return target->id;
+    const auto& roots = projects_.roots();
     if (roots.empty()) return std::nullopt;
     const FileRoot& first = roots.front();
-    return first.isRepo ? app_->git().activeCheckout(first.id) : first.id;
+    return first.isRepo ? git_.activeCheckout(first.id) : first.id;
 }
 
 std::vector<ShellTarget> ShellCards::shellTargets() const {
     std::vector<ShellTarget> targets;
-    if (!app_) return targets;
-    for (const FileRoot& root : app_->projectList().roots()) {
+    for (const FileRoot& root : projects_.roots()) {
         const QString name = QString::fromStdString(root.name);
         const std::vector<GitWorktree> worktrees =
-            root.isRepo ? app_->git().repoWorktrees(root.id) : std::vector<GitWorktree>{};
+            root.isRepo ? git_.repoWorktrees(root.id) : std::vector<GitWorktree>{};
         if (worktrees.size() > 1) {
             for (const GitWorktree& worktree : worktrees)
                 targets.push_back({worktree.id, worktree.isMain ? name
@@ -102,10 +105,9 @@ std::vector<ShellTarget> ShellCards::shellTargets() const {
 }
 
 QString ShellCards::shellTargetName(const std::string& id) const {
-    if (!app_) return QString::fromStdString(id);
-    if (const auto worktree = app_->git().worktree(id); worktree && !worktree->isMain)
+    if (const auto worktree = git_.worktree(id); worktree && !worktree->isMain)
         return QString::fromStdString(worktree->name);
-    if (const FileRoot* root = shellCardsRootOf(*app_, id)) return QString::fromStdString(root->name);
+    if (const FileRoot* root = shellCardsRootOf(projects_, id)) return QString::fromStdString(root->name);
     return QString::fromStdString(id);
 }
 
@@ -117,17 +119,14 @@ QString ShellCards::shellTargetLabel(const std::string& id, const std::optional<
 
 QString ShellCards::shellTargetPath(const std::string& id, const std::optional<std::string>& dir) const {
     QString path = QString::fromStdString(id);
-    if (app_) {
-        if (const auto worktree = app_->git().worktree(id)) path = QString::fromStdString(worktree->path);
-        else if (const FileRoot* root = shellCardsRootOf(*app_, id)) path = QString::fromStdString(root->path);
-    }
+    if (const auto worktree = git_.worktree(id)) path = QString::fromStdString(worktree->path);
+    else if (const FileRoot* root = shellCardsRootOf(projects_, id)) path = QString::fromStdString(root->path);
     if (dir && !dir->empty()) path += QLatin1Char('/') + QString::fromStdString(*dir);
     return path;
 }
 
 QString ShellCards::shellRootLabel(const std::string& id) const {
-    if (app_)
-        if (const FileRoot* root = shellCardsRootOf(*app_, id)) return QString::fromStdString(root->name);
+    if (const FileRoot* root = shellCardsRootOf(projects_, id)) return QString::fromStdString(root->name);
     return QString::fromStdString(id);
 }
 
@@ -136,9 +135,9 @@ std::optional<QString> ShellCards::whatRuns(const ShellCardModel& card) const {
     if (const ShellRun* shown = card.shown();
         shown && shown->status.exec && shown->status.command == command && shown->status.service == card.service())
         return QString::fromStdString(*shown->status.exec);
-    if (!card.service() || !app_) return std::nullopt;
+    if (!card.service()) return std::nullopt;
     std::optional<std::string> inside;
-    if (const ComposeStatus* status = app_->compose().status(card.rootID()))
+    if (const ComposeStatus* status = compose_.status(card.rootID()))
         if (const ComposeServiceStatus* service = status->service(*card.service()))
             inside = service->spec().containerPath(shellTargetPath(card.rootID(), card.dir()).toStdString());
     return QString::fromStdString(composeExecDisplay(*card.service(), inside, command.empty() ? "…" : command));
@@ -153,50 +152,45 @@ QStringList ShellCards::explanation(const ShellCardModel& card) const {
                 QStringLiteral(" of ") + shellRootLabel(card.rootID()) + QStringLiteral(", through sh -lc.");
     } else {
         first = key + QStringLiteral(" runs it in ") + shellTargetLabel(card.rootID(), card.dir()) +
-                QStringLiteral(" on ") + (app_ ? app_->boxName() : QString()) +
-                QStringLiteral(", through your login shell.");
+                QStringLiteral(" on ") + boxName_ + QStringLiteral(", through your login shell.");
     }
     return {first, QStringLiteral("Output is captured, this is not a terminal: no input, no colours. The last ") +
                        QString::number(ShellRun::kKept) + QStringLiteral(" runs stay with the card.")};
 }
 
 QString ShellCards::serviceLabel(const ShellCardModel& card) const {
-    if (!card.service()) return ShellCardTexts::thisPlace(app_ && app_->projectList().ownBox());
+    if (!card.service()) return ShellCardTexts::thisPlace(projects_.ownBox());
     QString label = QString::fromStdString(*card.service());
-    if (app_)
-        if (const ComposeStatus* status = app_->compose().status(card.rootID()))
-            if (const ComposeServiceStatus* service = status->service(*card.service()))
-                label += QStringLiteral(" · ") + QString::fromStdString(service->label());
+    if (const ComposeStatus* status = compose_.status(card.rootID()))
+        if (const ComposeServiceStatus* service = status->service(*card.service()))
+            label += QStringLiteral(" · ") + QString::fromStdString(service->label());
     return label;
 }
 
 std::unique_ptr<ShellCardModel> ShellCards::makeCard(const std::string& rootId, const std::string& command) {
-    if (!app_) return nullptr;
-    return std::make_unique<ShellCardModel>(app_->calls(), app_->clock(), approvalStore(), rootId, command);
+    return std::make_unique<ShellCardModel>(calls_, clock_, approvalStore(), rootId, command);
 }
 
 std::shared_ptr<WorkspaceCard> ShellCards::openShellCard(const std::optional<std::string>& rootId,
                                                          const std::string& command) {
-    if (!app_) return nullptr;
     const std::optional<std::string> root = rootId ? rootId : defaultShellRoot();
     if (!root) {
-        app_->banners().setBanner(QString::fromUtf8(ShellCardTexts::kNoTargetText));
+        reporter_.setBanner(QString::fromUtf8(ShellCardTexts::kNoTargetText));
         return nullptr;
     }
     auto model = makeCard(*root, command);
     model->setWantsFocus(true);
-    auto card = std::make_shared<WorkspaceCard>(Uuid::random(), std::move(model), std::nullopt, shellCardsNow(*app_),
+    auto card = std::make_shared<WorkspaceCard>(Uuid::random(), std::move(model), std::nullopt, shellCardsNow(clock_),
                                                 false, std::nullopt);
-    Workspace& workspace = app_->workspace();
+    Workspace& workspace = workspace_;
     const auto focused = workspace.focusedCard();
     workspace.insert(card, focused ? std::optional(focused->id()) : std::nullopt);
     return card;
 }
 
 std::shared_ptr<WorkspaceCard> ShellCards::runFileScript(const FileCardModel& file, const std::string& command) {
-    if (!app_) return nullptr;
     if (!shellAllowed(file.rootId())) {
-        app_->banners().setBanner(QString::fromUtf8(ComposeStacks::kShellOffText));
+        reporter_.setBanner(QString::fromUtf8(ComposeStacks::kShellOffText));
         return nullptr;
     }
     const std::string& path = file.path();
@@ -212,31 +206,32 @@ std::shared_ptr<WorkspaceCard> ShellCards::runFileScript(const FileCardModel& fi
     auto model = makeCard(file.rootId(), command);
     ShellCardModel* shell = model.get();
     if (!folder.empty()) shell->fill(command, std::nullopt, folder, std::nullopt);
-    Workspace& workspace = app_->workspace();
+    Workspace& workspace = workspace_;
     std::shared_ptr<WorkspaceCard> from;
     for (const auto& card : workspace.cards())
         if (&card->model() == &file) from = card;
     std::optional<CardOrigin> origin;
     if (from) origin = CardOrigin{from->id(), "From " + name};
-    auto card = std::make_shared<WorkspaceCard>(Uuid::random(), std::move(model), origin, shellCardsNow(*app_), false,
+    auto card = std::make_shared<WorkspaceCard>(Uuid::random(), std::move(model), origin, shellCardsNow(clock_), false,
                                                 std::nullopt);
     const auto focused = workspace.focusedCard();
     workspace.insert(card, from ? std::optional(from->id()) : focused ? std::optional(focused->id()) : std::nullopt);
     workspace.setFocusedId(card->id());
     // The card shows at once; its command starts once the root's compose
     // stack is known, so a tooling run in a service goes there.
-    auto running = [](QPointer<AppModel> app, QPointer<ShellCardModel> shell, std::string root, std::string ecosystem,
-                      std::string command, std::optional<std::string> dir) -> QCoro::Task<> {
-        if (!app || !shell) co_return;
+    auto running = [](QPointer<ComposeStacks> compose, QPointer<ShellCardModel> shell, std::string root,
+                      std::string ecosystem, std::string command,
+                      std::optional<std::string> dir) -> QCoro::Task<> {
+        if (!compose || !shell) co_return;
         if (!ecosystem.empty()) {
-            if (!app->compose().status(root)) co_await app->compose().loadComposeStatus(root);
-            if (!app || !shell) co_return;
-            if (const auto service = app->compose().defaultService(ecosystem, root))
+            if (!compose->status(root)) co_await compose->loadComposeStatus(root);
+            if (!compose || !shell) co_return;
+            if (const auto service = compose->defaultService(ecosystem, root))
                 shell->fill(command, std::nullopt, dir, service);
         }
         co_await shell->run();
-    }(app_, QPointer<ShellCardModel>(shell), file.rootId(), ecosystem, command,
-                     folder.empty() ? std::nullopt : std::optional(folder));
+    }(QPointer<ComposeStacks>(&compose_), QPointer<ShellCardModel>(shell), file.rootId(), ecosystem, command,
+                                                      folder.empty() ? std::nullopt : std::optional(folder));
     return card;
 }
 
@@ -274,22 +269,20 @@ void ShellCards::setComposeService(WorkspaceCard& card, const std::string& servi
 
 QCoro::Task<std::vector<ShellRecentEntry>> ShellCards::loadRecentCommands(std::vector<std::string> ids,
                                                                           std::string rootId) {
-    if (!app_) co_return std::vector<ShellRecentEntry>{};
     if (std::find(ids.begin(), ids.end(), rootId) == ids.end()) ids.push_back(rootId);
     auto read = [ids](TolvanClient& c) { return c.shellRecent(ids); };
-    auto answer = co_await app_->calls().run(std::move(read));
+    auto answer = co_await calls_.run(std::move(read));
     co_return answer ? std::move(*answer) : std::vector<ShellRecentEntry>{};
 }
 
 QCoro::Task<ShellScripts> ShellCards::readProjectScripts(std::string rootId, std::optional<std::string> dir) {
     QPointer<ShellCards> self(this);
     ShellScripts out;
-    if (!app_) co_return out;
     std::vector<std::string> ids;
     for (const ShellTarget& target : shellTargets()) ids.push_back(target.id);
     // The recent commands come alongside the listing and the reads.
     auto recent = loadRecentCommands(ids, rootId);
-    const ClientCalls calls = app_->calls();
+    const ClientCalls calls = calls_;
     const std::string folder = dir.value_or(std::string());
     auto list = [rootId, folder](TolvanClient& c) { return c.listFiles(rootId, folder); };
     auto listed = co_await calls.run(std::move(list));

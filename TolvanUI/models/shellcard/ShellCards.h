@@ -3,8 +3,8 @@
 // the places a card can run in and their names, opening cards (empty, with
 // a command, inside a compose service), the approvals store of the window's
 // box, and what the command picker offers (recent commands from the box and
-// the tasks of the folder's manifests, read through the box). Owned by
-// AppModel; GUI thread only.
+// the tasks of the folder's manifests, read through the box). Owned by the
+// window model, which builds stored shell cards through it; GUI thread only.
 
 #include <cstdint>
 #include <memory>
@@ -22,12 +22,24 @@
 #include "TolvanCore/tasks/ShellEntry.h"
 #include "TolvanUI/models/compose/ComposeShellCards.h"
 #include "TolvanUI/models/deck/ScrollMemory.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/shellcard/ShellApprovalStore.h"
+
+namespace tolvan {
+struct CardBody;
+}  // namespace tolvan
 
 namespace tolvan::ui {
 
-class AppModel;
+class CardModel;
+class Clock;
+class ComposeStacks;
 class FileCardModel;
+class GitState;
+class Prefs;
+class ProjectList;
+class Reporter;
+class Workspace;
 class ShellCardModel;
 class WorkspaceCard;
 
@@ -46,8 +58,10 @@ struct ShellScripts {
 class ShellCards : public QObject, public ComposeShellCards {
     Q_OBJECT
 public:
-    // Registers the builder of stored shell cards and serves the compose area.
-    explicit ShellCards(AppModel& app);
+    // Serves the compose area while it lives.
+    ShellCards(ComposeStacks& compose, const ProjectList& projects, const GitState& git, Workspace& workspace,
+               Reporter& reporter, ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName,
+               QObject* parent = nullptr);
     ~ShellCards() override;
 
     // The approvals of the window's box are kept under its identity: "local"
@@ -78,6 +92,8 @@ public:
     // The service menu's label: the service and its state, or this place.
     QString serviceLabel(const ShellCardModel& card) const;
 
+    // A stored shell card as this window's model.
+    std::unique_ptr<CardModel> makeStoredCard(const CardBody& body) const;
     // A card model of this window, typed here, not placed.
     std::unique_ptr<ShellCardModel> makeCard(const std::string& rootId, const std::string& command);
     // After the focused card, its field taking the keyboard; none (with the
@@ -108,7 +124,15 @@ public:
     QCoro::Task<std::vector<ShellRecentEntry>> loadRecentCommands(std::vector<std::string> ids, std::string rootId);
 
 private:
-    QPointer<AppModel> app_;
+    ComposeStacks& compose_;
+    const ProjectList& projects_;
+    const GitState& git_;
+    Workspace& workspace_;
+    Reporter& reporter_;
+    ClientCalls calls_;
+    Clock& clock_;
+    Prefs& prefs_;
+    QString boxName_;
     QString identity_;
 };
 

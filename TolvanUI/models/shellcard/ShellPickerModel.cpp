@@ -4,10 +4,11 @@
 #include <chrono>
 
 #include "TolvanCore/compose/ComposeStatus.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/compose/ScriptGroupTitle.h"
 #include "TolvanUI/models/history/HistoryPalette.h"
+#include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/shellcard/ShellCardTexts.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
 
@@ -21,8 +22,15 @@ bool shellPickerModelIsBreak(QChar c) {
 
 }  // namespace
 
-ShellPickerModel::ShellPickerModel(AppModel& app, std::string root, std::optional<std::string> dir, QObject* parent)
-    : QObject(parent), app_(&app), root_(std::move(root)), dir_(std::move(dir)) {}
+ShellPickerModel::ShellPickerModel(ShellCards& shells, ComposeStacks& compose, const ProjectScope& scope, Clock& clock,
+                                   std::string root, std::optional<std::string> dir, QObject* parent)
+    : QObject(parent),
+      shells_(&shells),
+      compose_(compose),
+      scope_(scope),
+      clock_(clock),
+      root_(std::move(root)),
+      dir_(std::move(dir)) {}
 
 void ShellPickerModel::setPlace(std::string root, std::optional<std::string> dir) {
     if (root == root_ && dir == dir_) return;
@@ -33,24 +41,26 @@ void ShellPickerModel::setPlace(std::string root, std::optional<std::string> dir
 
 QCoro::Task<> ShellPickerModel::load() {
     QPointer<ShellPickerModel> self(this);
-    if (!app_) co_return;
+    if (!shells_) co_return;
     const std::uint64_t generation = ++generation_;
     const std::string root = root_;
     const std::optional<std::string> dir = dir_;
-    QPointer<AppModel> app = app_;
-    ShellScripts found = co_await app->shellCards().readProjectScripts(root, dir);
-    if (!self || !app || generation != generation_) co_return;
-    if (!app->compose().composeStacks().contains(root)) {
-        co_await app->compose().loadComposeStatus(root);
-        if (!self || !app || generation != generation_) co_return;
+    QPointer<ShellCards> shells = shells_;
+    ComposeStacks* compose = &compose_;
+    Clock* clock = &clock_;
+    ShellScripts found = co_await shells->readProjectScripts(root, dir);
+    if (!self || !shells || generation != generation_) co_return;
+    if (!compose->composeStacks().contains(root)) {
+        co_await compose->loadComposeStatus(root);
+        if (!self || !shells || generation != generation_) co_return;
     }
     std::vector<Item> items;
-    const auto now = app->clock().wallNow();
+    const auto now = clock->wallNow();
     const std::string here = dir.value_or(std::string());
     for (const ShellRecentEntry& entry : found.recent) {
         QStringList pieces;
         if (entry.root != root || entry.dir.value_or(std::string()) != here)
-            pieces.append(app->shellCards().shellTargetLabel(entry.root, entry.dir));
+            pieces.append(shells->shellTargetLabel(entry.root, entry.dir));
         if (entry.service) pieces.append(QStringLiteral("in ") + QString::fromStdString(*entry.service));
         pieces.append(HistoryPalette::relativePhrase(
             Clock::WallTime(std::chrono::milliseconds(entry.at.millisSinceEpoch)), now));
@@ -108,26 +118,24 @@ std::optional<ShellPickerModel::Choice> ShellPickerModel::chooseSelected() const
     if (selected_ < 0 || selected_ >= static_cast<int>(entries.size())) return std::nullopt;
     const Item& item = entries[static_cast<std::size_t>(selected_)];
     std::optional<std::string> service = item.service;
-    if (!item.ecosystem.empty())
-        service = app_ ? app_->compose().defaultService(item.ecosystem, root_) : std::nullopt;
+    if (!item.ecosystem.empty()) service = shells_ ? compose_.defaultService(item.ecosystem, root_) : std::nullopt;
     return Choice{item.command, item.root, item.dir, service};
 }
 
 std::optional<ShellPickerModel::PlaceMenu> ShellPickerModel::placeMenu(const std::string& ecosystem) const {
-    if (ecosystem.empty() || !app_) return std::nullopt;
-    const ComposeStatus* status = app_->compose().status(root_);
+    if (ecosystem.empty() || !shells_) return std::nullopt;
+    const ComposeStatus* status = compose_.status(root_);
     if (!status || status->files.empty() || status->services.empty()) return std::nullopt;
     const QString title = scriptGroupTitle(ecosystem);
-    const std::optional<std::string> current = app_->compose().defaultService(ecosystem, root_);
-    const bool own = app_->projectList().ownBox();
+    const std::optional<std::string> current = compose_.defaultService(ecosystem, root_);
+    const bool own = scope_.ownBox();
     const QString place = own ? QStringLiteral("computer") : QStringLiteral("box");
     PlaceMenu menu;
     menu.inService = current.has_value();
     menu.label = current ? QStringLiteral("Runs in ") + QString::fromStdString(*current)
                          : QStringLiteral("Runs on this ") + place;
     menu.toolTip = QStringLiteral("Where ") + title + QStringLiteral(" run in this project: a compose service of ") +
-                   app_->shellCards().shellRootLabel(root_) + QStringLiteral(", or this ") + place +
-                   QLatin1Char('.');
+                   shells_->shellRootLabel(root_) + QStringLiteral(", or this ") + place + QLatin1Char('.');
     menu.entries.push_back({QStringLiteral("Run ") + title + QStringLiteral(" on ") + ShellCardTexts::thisPlace(own),
                             std::nullopt, !current});
     for (const ComposeServiceStatus& service : status->services)
@@ -138,14 +146,14 @@ std::optional<ShellPickerModel::PlaceMenu> ShellPickerModel::placeMenu(const std
 }
 
 void ShellPickerModel::choosePlace(const std::string& ecosystem, const std::optional<std::string>& service) {
-    if (!app_) return;
-    auto storing = app_->compose().setDefault(ecosystem, service);
+    if (!shells_) return;
+    auto storing = compose_.setDefault(ecosystem, service);
 }
 
 QString ShellPickerModel::emptyText() const {
     if (!loaded_) return QString::fromUtf8(kLoadingText);
     if (!search_.isEmpty()) return QString::fromLatin1(kNoMatchText);
-    const QString label = app_ ? app_->shellCards().shellTargetLabel(root_, dir_) : QString::fromStdString(root_);
+    const QString label = shells_ ? shells_->shellTargetLabel(root_, dir_) : QString::fromStdString(root_);
     return QStringLiteral("Nothing ran here yet, and no scripts were found in ") + label + QLatin1Char('.');
 }
 

@@ -3,7 +3,9 @@
 // scripts of the card's folder, filtered by a search text, with a selection
 // that Return picks. Each load raises a generation and only the newest load
 // fills the list, so a slow answer for the folder the card left never
-// replaces the one for the folder it is in now. GUI thread only.
+// replaces the one for the folder it is in now. Holds the window's shell
+// cards weakly: once they are gone, so is the rest of the window. GUI thread
+// only.
 
 #include <cstdint>
 #include <optional>
@@ -17,7 +19,10 @@
 
 namespace tolvan::ui {
 
-class AppModel;
+class Clock;
+class ComposeStacks;
+class ProjectScope;
+class ShellCards;
 
 class ShellPickerModel : public QObject {
     Q_OBJECT
@@ -63,7 +68,8 @@ public:
         bool operator==(const PlaceMenu&) const = default;
     };
 
-    ShellPickerModel(AppModel& app, std::string root, std::optional<std::string> dir, QObject* parent = nullptr);
+    ShellPickerModel(ShellCards& shells, ComposeStacks& compose, const ProjectScope& scope, Clock& clock,
+                     std::string root, std::optional<std::string> dir, QObject* parent = nullptr);
 
     const std::string& root() const { return root_; }
     const std::optional<std::string>& dir() const { return dir_; }
@@ -97,7 +103,10 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QPointer<AppModel> app_;
+    QPointer<ShellCards> shells_;
+    ComposeStacks& compose_;
+    const ProjectScope& scope_;
+    Clock& clock_;
     std::string root_;
     std::optional<std::string> dir_;
     std::vector<Item> items_;

@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/scope/BannerAction.h"
 
 namespace tolvan::ui {
 

@@ -2,22 +2,21 @@
 
 #include <chrono>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/window/BannerRules.h"
 
 namespace tolvan::ui {
 
-InfoBannerTimer::InfoBannerTimer(AppModel& model, Clock& clock, QObject* parent)
-    : QObject(parent), model_(&model), clock_(clock) {
-    connect(&model.banners(), &Banners::bannerChanged, this, &InfoBannerTimer::bannerChanged);
+InfoBannerTimer::InfoBannerTimer(Banners& banners, Clock& clock, QObject* parent)
+    : QObject(parent), banners_(&banners), clock_(clock) {
+    connect(&banners, &Banners::bannerChanged, this, &InfoBannerTimer::bannerChanged);
     bannerChanged();
 }
 
 void InfoBannerTimer::bannerChanged() {
-    if (!model_) return;
-    const std::optional<QString>& banner = model_->banners().banner();
+    if (!banners_) return;
+    const std::optional<QString>& banner = banners_->banner();
     if (!banner) {
         timeout_.cancel();
         return;
@@ -28,16 +27,16 @@ void InfoBannerTimer::bannerChanged() {
 }
 
 QCoro::Task<> InfoBannerTimer::expire(QPointer<InfoBannerTimer> self, QString text, CancelToken token) {
-    if (!self || !self->model_) co_return;
-    if (BannerRules::actionCounts(self->model_->banners().banner(), self->model_->banners().bannerAction())) co_return;
+    if (!self || !self->banners_) co_return;
+    if (BannerRules::actionCounts(self->banners_->banner(), self->banners_->bannerAction())) co_return;
     Clock& clock = self->clock_;
     const bool slept = co_await clock.sleep(std::chrono::milliseconds(BannerRules::kTimeoutMs), token);
-    if (!slept || !self || !self->model_) co_return;
-    AppModel& model = *self->model_;
+    if (!slept || !self || !self->banners_) co_return;
+    Banners& banners = *self->banners_;
     // A button that came to belong to the text meanwhile keeps the banner too.
-    if (model.banners().banner() != text || BannerRules::actionCounts(model.banners().banner(), model.banners().bannerAction())) co_return;
+    if (banners.banner() != text || BannerRules::actionCounts(banners.banner(), banners.bannerAction())) co_return;
     self->timeout_.cancel();
-    model.banners().setBanner(std::nullopt);
+    banners.setBanner(std::nullopt);
 }
 
 }  // namespace tolvan::ui

@@ -2,7 +2,7 @@
 // Takes the information banner away 6 seconds after its text was shown,
 // unless a button belongs to it. Each new text gets its own 6 seconds; a
 // timer never removes a text other than the one it was started for.
-// GUI thread only; lives no longer than the model it watches.
+// GUI thread only; lives no longer than the banners it watches.
 
 #include <QObject>
 #include <QPointer>
@@ -12,19 +12,19 @@
 
 namespace tolvan::ui {
 
-class AppModel;
+class Banners;
 class Clock;
 
 class InfoBannerTimer : public QObject {
     Q_OBJECT
 public:
-    InfoBannerTimer(AppModel& model, Clock& clock, QObject* parent = nullptr);
+    InfoBannerTimer(Banners& banners, Clock& clock, QObject* parent = nullptr);
 
 private:
     void bannerChanged();
     static QCoro::Task<> expire(QPointer<InfoBannerTimer> self, QString text, CancelToken token);
 
-    QPointer<AppModel> model_;
+    QPointer<Banners> banners_;
     Clock& clock_;
     KeyedTask<QString> timeout_;
 };

@@ -8,7 +8,7 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/workspace/SavedState.h"
@@ -27,27 +27,32 @@ QString searchKeyWith(const char* prefix) {
 
 const QString kEveryKeyText = QStringLiteral("Every key (Help → Keyboard Shortcuts)");
 
-const Project* welcomeProject(const AppModel& model) {
-    if (!model.projectList().projectId()) return nullptr;
-    for (const Project& p : model.projectList().projects())
-        if (p.id == *model.projectList().projectId()) return &p;
+const Project* welcomeProject(const ProjectList& projects) {
+    if (!projects.projectId()) return nullptr;
+    for (const Project& p : projects.projects())
+        if (p.id == *projects.projectId()) return &p;
     return nullptr;
+}
+
+// Named "Default", without repositories or folders.
+bool welcomeUntouched(const Project* project) {
+    return project && project->name == "Default" && project->repos.empty() && project->folders.empty();
 }
 
 }  // namespace
 
-WelcomePlan WelcomePlan::of(const AppModel& model, const SavedState& saved) {
+WelcomePlan WelcomePlan::of(const ProjectList& projects, const SavedState& saved, const Workspace& workspace) {
     WelcomePlan plan;
-    const Project* project = welcomeProject(model);
+    const Project* project = welcomeProject(projects);
     plan.hasProject = project != nullptr;
     plan.projectName = project ? QString::fromStdString(project->name) : QStringLiteral("This Project");
-    plan.projectUntouched = project && project->name == "Default" && project->repos.empty() && project->folders.empty();
+    plan.projectUntouched = welcomeUntouched(project);
     plan.workspaceRecorded = saved.cards.has_value();
-    for (const auto& c : model.projectList().connections()) plan.connections << QString::fromStdString(c.name);
-    for (const auto& r : model.projectList().repos()) plan.repos << QString::fromStdString(r.name);
-    for (const auto& r : model.projectList().roots()) plan.roots << QString::fromStdString(r.name);
-    plan.changesOffered = model.projectList().ownBox() || (project && project->remoteGitWrites.value_or(false));
-    if (!model.workspace().closed().empty()) plan.lastClosedTitle = model.workspace().closed().back().title;
+    for (const auto& c : projects.connections()) plan.connections << QString::fromStdString(c.name);
+    for (const auto& r : projects.repos()) plan.repos << QString::fromStdString(r.name);
+    for (const auto& r : projects.roots()) plan.roots << QString::fromStdString(r.name);
+    plan.changesOffered = projects.ownBox() || (project && project->remoteGitWrites.value_or(false));
+    if (!workspace.closed().empty()) plan.lastClosedTitle = workspace.closed().back().title;
     return plan;
 }
 
@@ -129,35 +134,34 @@ std::optional<QString> WelcomePlan::reopenTitle() const {
     return QStringLiteral("Reopen ") + *lastClosedTitle;
 }
 
-QCoro::Task<> WelcomePlan::addFolder(AppModel& model, std::string path) {
-    // Only the project counts here, not what the workspace recorded.
-    const bool untouched = WelcomePlan::of(model, SavedState{}).projectUntouched;
-    QPointer<AppModel> self(&model);
-    auto nameAfterFolder = [self, untouched](const AddedMember& added) {
+QCoro::Task<> WelcomePlan::addFolder(ProjectList& projects, AddFolder add, std::string path) {
+    const bool untouched = welcomeUntouched(welcomeProject(projects));
+    QPointer<ProjectList> self(&projects);
+    auto nameAfterFolder = [self, untouched](const std::string& addedName) {
         if (!untouched || !self) return;
         // On the box's own copy, after the edit that added the folder: a
         // project renamed or named after another folder meanwhile keeps its
         // name, and no member added meanwhile is lost.
-        auto rename = [name = added.name](Project& project) {
+        auto rename = [name = addedName](Project& project) {
             if (project.name != "Default" || (project.repos.empty() && project.folders.empty())) return false;
             project.name = name;
             return true;
         };
-        auto renaming = self->projectList().editProject(std::nullopt, std::move(rename));
+        auto renaming = self->editProject(std::nullopt, std::move(rename));
     };
-    std::function<void(const AddedMember&)> completion = nameAfterFolder;
-    QCoro::Task<> adding = model.addFolder(std::move(path), std::nullopt, AddOrigin::Window, std::move(completion));
+    std::function<void(const std::string&)> completion = nameAfterFolder;
+    QCoro::Task<> adding = add(std::move(path), std::move(completion));
     co_await std::move(adding);
 }
 
-QCoro::Task<> WelcomePlan::chooseFolder(AppModel& model, SystemActions& actions) {
-    QPointer<AppModel> self(&model);
+QCoro::Task<> WelcomePlan::chooseFolder(ProjectList& projects, AddFolder add, SystemActions& actions) {
+    QPointer<ProjectList> self(&projects);
     PickRequest request;
     request.title = QStringLiteral("Add a Repo or a Folder");
     QCoro::Task<std::optional<QString>> picking = actions.pickFolder(std::move(request));
     const std::optional<QString> picked = co_await std::move(picking);
     if (!self || !picked) co_return;
-    QCoro::Task<> adding = addFolder(*self, picked->toStdString());
+    QCoro::Task<> adding = addFolder(*self, std::move(add), picked->toStdString());
     co_await std::move(adding);
 }
 

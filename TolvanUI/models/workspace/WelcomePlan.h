@@ -2,9 +2,11 @@
 // What the card column shows while no card is open: the welcome (setup steps
 // or "What Next") for a project that still lacks sources or connections,
 // else the empty workspace with its key hint. The facts are read from the
-// window's model once; every text and choice is a pure function of them.
-// GUI thread for `of`, any thread for the rest.
+// window's project list, saved state and workspace once; every text and
+// choice is a pure function of them. GUI thread for `of`, any thread for the
+// rest.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,10 +17,10 @@
 
 namespace tolvan::ui {
 
-class AppModel;
-struct SavedState;
+class ProjectList;
 class SystemActions;
 class Workspace;
+struct SavedState;
 
 // One row of keys: the key text and what it does.
 struct KeyRow {
@@ -50,7 +52,7 @@ struct WelcomePlan {
     std::optional<QString> lastClosedTitle;
 
     // `saved`: what the window last loaded or saved of its workspace.
-    static WelcomePlan of(const AppModel& model, const SavedState& saved);
+    static WelcomePlan of(const ProjectList& projects, const SavedState& saved, const Workspace& workspace);
 
     bool hasSources() const { return !repos.isEmpty() || !roots.isEmpty(); }
     // The welcome instead of the empty workspace.
@@ -68,11 +70,15 @@ struct WelcomePlan {
     std::optional<QString> reopenTitle() const;
     bool offersNewSQLCard() const { return !connections.isEmpty(); }
 
+    // How the window adds a picked folder to its project; `added` gets the
+    // name of what was added once it is in.
+    using AddFolder =
+        std::function<QCoro::Task<>(std::string path, std::function<void(const std::string& name)> added)>;
     // Adds a folder picked in the welcome; the first folder of the untouched
     // project "Default" gives the project its name.
-    static QCoro::Task<> addFolder(AppModel& model, std::string path);
+    static QCoro::Task<> addFolder(ProjectList& projects, AddFolder add, std::string path);
     // Asks for a folder, then adds it as above; a cancelled choice does nothing.
-    static QCoro::Task<> chooseFolder(AppModel& model, SystemActions& actions);
+    static QCoro::Task<> chooseFolder(ProjectList& projects, AddFolder add, SystemActions& actions);
 
     bool operator==(const WelcomePlan&) const = default;
 

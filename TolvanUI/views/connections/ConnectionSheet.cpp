@@ -32,7 +32,8 @@ ConnectionSheet::ConnectionSheet(AppModel& model, SystemActions* actions, Connec
     : PartSheet(QString(), parent), model_(model), actions_(actions) {
     setObjectName(QStringLiteral("connectionSheet"));
     setFixedWidth(kConnectionSheetWidth);
-    state_ = new ConnectionSheetState(model, model.connectionSchemas().clock(), std::move(inputs), this);
+    state_ = new ConnectionSheetState(model.projectList(), model.connectionSchemas(), model.connectionSchemas().clock(),
+                                      std::move(inputs), this);
     state_->appear();
 
     if (state_->isEdit()) {

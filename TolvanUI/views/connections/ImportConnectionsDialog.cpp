@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 
 #include "TolvanCore/db/ConnectionBundle.h"
+#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ImportConnectionsSheet.h"
 #include "TolvanUI/views/connections/ConnectionLabel.h"
 #include "TolvanUI/views/connections/SheetHeight.h"
@@ -65,7 +66,8 @@ ImportConnectionsDialog::ImportConnectionsDialog(AppModel& model, const Connecti
     : PartSheet(QStringLiteral("Import Connections"), parent) {
     setObjectName(QStringLiteral("importConnectionsSheet"));
     setFixedWidth(520);
-    sheet_ = new ImportConnectionsSheet(model, bundle, this);
+    sheet_ = new ImportConnectionsSheet(model.projectList(), model.connectionSchemas(), model.reporter(), model.calls(),
+                                        bundle, this);
 
     auto* form = new PartForm;
     std::vector<QWidget*> rows;

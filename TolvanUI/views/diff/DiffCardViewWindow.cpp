@@ -61,7 +61,8 @@ DiffCardViewWindow DiffCardViewWindow::of(AppModel& app) {
         TaskHandle<>::start(std::move(body));
     };
     out.copyPathText = [window](const std::string& checkout, const std::string& path) {
-        return window ? CopyPath::changesFilePath(*window, checkout, path) : QString::fromStdString(path);
+        return window ? CopyPath::changesFilePath({window->prefs(), window->scope(), window->git()}, checkout, path)
+                      : QString::fromStdString(path);
     };
     out.isActive = [window](const CardModel& card) {
         if (!window) return false;

@@ -155,7 +155,9 @@ FileCardView::FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWi
     // A pack installed or a root indexed while the card is open: the source
     // knows again which language the file still lacks.
     connect(&app_.files(), &FilesState::languageChanged, this, [this] {
-        if (file_) linker_->setSource(DefinitionCardSource::make(app_, *file_));
+        if (file_)
+            linker_->setSource(
+                DefinitionCardSource::make({app_.calls(), app_.banners(), app_.files(), app_.cardLookup()}, *file_));
     });
     connect(&prefs, &Prefs::changed, this, [this](const QString& key) {
         if (key.startsWith(QLatin1String("file."))) refresh();
@@ -343,7 +345,9 @@ void FileCardView::buildStatus() {
     copyPath_->setToolTip(copy.help);
     row->addWidget(copyPath_);
     connect(copyPath_, &QAbstractButton::clicked, this, [this] {
-        if (file_ && system_) FileBodyActions::copyPath(app_, file_->rootId(), file_->path(), *system_);
+        if (file_ && system_)
+            FileBodyActions::copyPath({app_.prefs(), app_.scope(), app_.git()}, file_->rootId(), file_->path(),
+                                      *system_);
     });
     layout()->addWidget(status);
 }
@@ -431,7 +435,7 @@ void FileCardView::showContent() {
     }
     placeholderText_->setText(QString::fromUtf8(file.content()->tooLarge ? FileCardTexts::kTooLarge
                                                                           : FileCardTexts::kBinary));
-    editorPath_ = FileBodyActions::editorPath(app_, file.rootId(), file.path());
+    editorPath_ = FileBodyActions::editorPath(app_.scope(), file.rootId(), file.path());
     openInEditor_->setVisible(system_ && FileBodyActions::openInEditor(editorPath_).shown);
     stack_->setCurrentWidget(placeholder_);
 }
@@ -469,7 +473,8 @@ void FileCardView::showEditor() {
     editor_->painter()->paint(editor_->document(), language, {}, SQLDialect{}, limit);
     stack_->setCurrentWidget(editor_);
     // A fresh source on every update: the pack a file lacks may have arrived.
-    linker_->setSource(DefinitionCardSource::make(app_, *file_));
+    linker_->setSource(
+        DefinitionCardSource::make({app_.calls(), app_.banners(), app_.files(), app_.cardLookup()}, *file_));
 }
 
 void FileCardView::fitBarText() {

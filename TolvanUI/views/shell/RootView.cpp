@@ -81,7 +81,7 @@ RootView::RootView(AppModel& model, WindowPanels& panels, Services services, QWi
     banners_ = new BannerColumn(model, services_.system, overlayHost_);
     connect(banners_, &BannerColumn::relayoutWanted, this, &RootView::placeBanners, Qt::QueuedConnection);
     overlayHost_->installEventFilter(this);
-    bannerTimer_ = new InfoBannerTimer(model, services_.clock, this);
+    bannerTimer_ = new InfoBannerTimer(model.banners(), services_.clock, this);
     // Connected after the panel layer's own relayout, so banners stay on top.
     connect(&panels, &WindowPanels::panelsChanged, this, &RootView::placeBanners);
 

@@ -22,7 +22,9 @@ constexpr int kShellPickerPopupEntry = Qt::UserRole + 1;  // index among the sho
 
 ShellPickerPopup::ShellPickerPopup(AppModel& app, std::string root, std::optional<std::string> dir, Choose choose,
                                    QWidget* parent)
-    : QFrame(parent, Qt::Popup), picker_(app, std::move(root), std::move(dir)), choose_(std::move(choose)) {
+    : QFrame(parent, Qt::Popup),
+      picker_(app.shellCards(), app.compose(), app.scope(), app.clock(), std::move(root), std::move(dir)),
+      choose_(std::move(choose)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameShape(QFrame::StyledPanel);
     setFixedSize(480, 360);

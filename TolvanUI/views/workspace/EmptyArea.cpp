@@ -141,7 +141,7 @@ void EmptyArea::changeEvent(QEvent* event) {
 void EmptyArea::scheduleRefresh() { refreshOnce_.request(); }
 
 void EmptyArea::refresh(bool force) {
-    const WelcomePlan plan = WelcomePlan::of(model_, model_.sync().savedState());
+    const WelcomePlan plan = WelcomePlan::of(model_.projectList(), model_.sync().savedState(), model_.workspace());
     // Saves and checks announce the model often; the page stays while it reads the same.
     if (shown_ && !force && plan == plan_) return;
     plan_ = plan;
@@ -277,7 +277,17 @@ QWidget* EmptyArea::buildSteps(QWidget* parent) {
             button->setObjectName(step.number == 1 ? QStringLiteral("addFolder") : QStringLiteral("addConnection"));
             if (step.number == 1)
                 connect(button, &QAbstractButton::clicked, this, [model, actions] {
-                    if (model && actions) auto task = WelcomePlan::chooseFolder(*model, *actions);
+                    if (!model || !actions) return;
+                    // The project list goes with the window model, so the model is there while the adding runs.
+                    auto add = [window = model.data()](std::string path,
+                                                       std::function<void(const std::string&)> added) {
+                        std::function<void(const AddedMember&)> completion = [added](const AddedMember& member) {
+                            added(member.name);
+                        };
+                        return window->addFolder(std::move(path), std::nullopt, AddOrigin::Window,
+                                                 std::move(completion));
+                    };
+                    auto task = WelcomePlan::chooseFolder(model->projectList(), add, *actions);
                 });
             else
                 connect(button, &QAbstractButton::clicked, this, [workspace] { workspace->setAsksForConnection(true); });

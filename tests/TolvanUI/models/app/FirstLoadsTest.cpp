@@ -129,7 +129,7 @@ TEST(FirstLoads, TheModelGoingAwayEndsTheLoads) {
 TEST(InfoBannerTimer, AnInformationBannerLeavesAfterSixSecondsUnlessAButtonBelongsToIt) {
     WindowHarness h;
     auto model = h.makeWindow();
-    InfoBannerTimer timer(*model, h.clock);
+    InfoBannerTimer timer(model->banners(), h.clock);
 
     model->banners().setBanner(QStringLiteral("Saved."));
     h.clock.advance(std::chrono::milliseconds(4000));

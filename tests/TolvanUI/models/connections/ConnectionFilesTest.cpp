@@ -151,7 +151,8 @@ TEST(ConnectionFiles, ExportedFilesImportAsTheyWereWritten) {
         system.answerNextPick(path);
         h.run(files.chooseImport());
         ASSERT_TRUE(files.importing().has_value());
-        ImportConnectionsSheet importing(*model, files.importing()->bundle);
+        ImportConnectionsSheet importing(model->projectList(), model->connectionSchemas(), model->reporter(),
+                                         model->calls(), files.importing()->bundle);
         EXPECT_EQ(importing.asksPassphrase(), c.mode == PasswordExport::Encrypted);
         importing.setPassphrase(QStringLiteral("a long passphrase"));
         h.client->answer("importConnectionFile", ImportConnectionsResult{.skipped = {"alpha"}});

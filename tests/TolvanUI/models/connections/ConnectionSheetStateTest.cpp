@@ -46,7 +46,8 @@ struct SheetStateWindow {
         h.run(model->projectList().loadProjects());
     }
     std::unique_ptr<ConnectionSheetState> sheet(ConnectionSheetState::Inputs inputs = {}) {
-        auto state = std::make_unique<ConnectionSheetState>(*model, h.clock, std::move(inputs));
+        auto state = std::make_unique<ConnectionSheetState>(model->projectList(), model->connectionSchemas(), h.clock,
+                                                            std::move(inputs));
         state->appear();
         return state;
     }

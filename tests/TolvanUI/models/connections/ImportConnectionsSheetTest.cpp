@@ -71,10 +71,10 @@ TEST(ImportConnectionsSheet, ShowsNewConnectionsByAddressAndExistingOnesByWhatHa
     lite.database = "/home/me/data.db";
     // "alpha" exists under another name, "other" in another project; "beta"
     // has an existing connection's name but an id of its own.
-    ImportConnectionsSheet sheet(*model, importSheetBundle(PasswordExport::Plain,
-                                                           {importSheetConnection("alpha", "Renamed"),
-                                                            importSheetConnection("beta", "Alpha"), lite,
-                                                            importSheetConnection("other", "Other")}));
+    ImportConnectionsSheet sheet(model->projectList(), model->connectionSchemas(), model->reporter(), model->calls(),
+                                 importSheetBundle(PasswordExport::Plain, {importSheetConnection("alpha", "Renamed"),
+                                                                           importSheetConnection("beta", "Alpha"), lite,
+                                                                           importSheetConnection("other", "Other")}));
     const auto values = [&] {
         std::vector<std::pair<QString, Look>> out;
         for (const auto& row : sheet.rows()) out.emplace_back(row.value, row.look);
@@ -109,7 +109,8 @@ TEST(ImportConnectionsSheet, ShowsNewConnectionsByAddressAndExistingOnesByWhatHa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ImportConnectionsSheet other(*model, importSheetBundle(c.mode, c.connections));
+        ImportConnectionsSheet other(model->projectList(), model->connectionSchemas(), model->reporter(),
+                                     model->calls(), importSheetBundle(c.mode, c.connections));
         EXPECT_EQ(other.asksPassphrase(), c.asks);
         EXPECT_EQ(other.offersOverwrite(), c.offers);
         EXPECT_EQ(other.canImport(), !c.asks);
@@ -153,7 +154,8 @@ TEST(ImportConnectionsSheet, ImportsAddsToTheProjectReloadsAndReports) {
         const ConnectionBundle bundle =
             importSheetBundle(c.mode, {importSheetConnection("new-a", "A"), importSheetConnection("new-b", "B"),
                                        importSheetConnection("other", "Other"), importSheetConnection("alpha", "Alpha")});
-        ImportConnectionsSheet sheet(*model, bundle);
+        ImportConnectionsSheet sheet(model->projectList(), model->connectionSchemas(), model->reporter(),
+                                     model->calls(), bundle);
         QSignalSpy done(&sheet, &ImportConnectionsSheet::done);
         sheet.setPassphrase(QStringLiteral("the passphrase"));  // typed in every case; sent only to open
         sheet.setOverwrite(c.overwrite);
@@ -186,7 +188,8 @@ TEST(ImportConnectionsSheet, ImportsAddsToTheProjectReloadsAndReports) {
 TEST(ImportConnectionsSheet, AWrongPassphraseStaysOnTheSheetUntilTheNextTry) {
     WindowHarness h;
     auto model = importSheetWindow(h);
-    ImportConnectionsSheet sheet(*model, importSheetBundle(PasswordExport::Encrypted, {importSheetConnection("n", "N")}));
+    ImportConnectionsSheet sheet(model->projectList(), model->connectionSchemas(), model->reporter(), model->calls(),
+                                 importSheetBundle(PasswordExport::Encrypted, {importSheetConnection("n", "N")}));
     QSignalSpy done(&sheet, &ImportConnectionsSheet::done);
     sheet.setPassphrase(QStringLiteral("guess"));
     const auto listsBefore = h.client->callCount("connections");
@@ -218,7 +221,8 @@ TEST(ImportConnectionsSheet, AnImportGoesOnWhenTheSheetClosesMeanwhile) {
     WindowHarness h;
     auto model = importSheetWindow(h);
     auto sheet = std::make_unique<ImportConnectionsSheet>(
-        *model, importSheetBundle(PasswordExport::None, {importSheetConnection("n", "N")}));
+        model->projectList(), model->connectionSchemas(), model->reporter(), model->calls(),
+        importSheetBundle(PasswordExport::None, {importSheetConnection("n", "N")}));
     h.client->deferNext("importConnectionFile");
     h.client->answer("importConnectionFile", ImportConnectionsResult{.added = {"n"}});
     auto running = sheet->importConnections();

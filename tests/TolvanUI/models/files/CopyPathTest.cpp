@@ -53,6 +53,7 @@ struct CopyPathWindow {
         model->workspace().insert(entry);
         model->workspace().setActive(entry->id());
     }
+    CopyPath::Places places() const { return {model->prefs(), model->scope(), model->git()}; }
 
     WindowHarness harness;
     std::unique_ptr<AppModel> model;
@@ -109,8 +110,8 @@ TEST(CopyPath, TheFormsOfAFileAndAChangedFile) {
         SCOPED_TRACE(c.name);
         CopyPathWindow w;
         w.style(c.style);
-        const QString copied = c.of == Of::File ? CopyPath::fileCardPath(*w.model, c.id, "src/app.ts")
-                                                : CopyPath::changesFilePath(*w.model, c.id, "src/app.ts");
+        const QString copied = c.of == Of::File ? CopyPath::fileCardPath(w.places(), c.id, "src/app.ts")
+                                                : CopyPath::changesFilePath(w.places(), c.id, "src/app.ts");
         EXPECT_EQ(copied, c.copied);
     }
 }
@@ -151,8 +152,8 @@ TEST(CopyPath, TheCommandCopiesOnlyWhenTheActiveCardHasAPath) {
         w.style("full");
         if (c.card) w.activate(c.card());
         RecordingSystemActions system;
-        EXPECT_EQ(CopyPath::activeCardPath(*w.model), c.copied);
-        EXPECT_EQ(CopyPath::copyActiveCardPath(*w.model, system), c.copied.has_value());
+        EXPECT_EQ(CopyPath::activeCardPath(w.places(), w.model->workspace()), c.copied);
+        EXPECT_EQ(CopyPath::copyActiveCardPath(w.places(), w.model->workspace(), system), c.copied.has_value());
         // Without a path the clipboard is left alone.
         EXPECT_EQ(system.copied, c.copied ? std::vector<QString>{*c.copied} : std::vector<QString>{});
     }

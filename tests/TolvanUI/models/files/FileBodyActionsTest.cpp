@@ -49,10 +49,11 @@ TEST(FileBodyActions, CopyPathAndOpenInEditorReachTheDesktop) {
     model->projectList().setAllRoots({FileRoot{"web", "web", "/home/you/web", false}});
     RecordingSystemActions system;
 
-    FileBodyActions::copyPath(*model, "web", "src/app.ts", system);
+    const CopyPath::Places places{model->prefs(), model->scope(), model->git()};
+    FileBodyActions::copyPath(places, "web", "src/app.ts", system);
     harness.prefs->setString(QStringLiteral("copy.path"), QStringLiteral("full"));
-    FileBodyActions::copyPath(*model, "web", "src/app.ts", system);
-    FileBodyActions::copyPath(*model, "elsewhere", "src/app.ts", system);  // no such root: relative
+    FileBodyActions::copyPath(places, "web", "src/app.ts", system);
+    FileBodyActions::copyPath(places, "elsewhere", "src/app.ts", system);  // no such root: relative
     EXPECT_EQ(system.copied, (std::vector<QString>{QStringLiteral("src/app.ts"),
                                                    QStringLiteral("/home/you/web/src/app.ts"),
                                                    QStringLiteral("src/app.ts")}));

@@ -63,16 +63,18 @@ TEST(CommandTargets, TheActiveCardsRepositoryOrTheFirstDecides) {
             placeChangesCard(*w.model, 1, c.cardCheckout, "HEAD", "WORKTREE", true);
             w.model->workspace().setActiveId(cardId(1));
         }
-        EXPECT_EQ(CommandTargets::gitTarget(*w.model), c.target);
-        EXPECT_EQ(CommandTargets::otherCheckouts(*w.model), c.others);
+        const CommandTargets::Window window{w.model->scope(), w.model->git(), w.model->workspace()};
+        EXPECT_EQ(CommandTargets::gitTarget(window), c.target);
+        EXPECT_EQ(CommandTargets::otherCheckouts(window), c.others);
     }
 }
 
 TEST(CommandTargets, AProjectWithoutRepositoriesHasNoTarget) {
     WindowHarness h;
     auto model = h.makeWindow(std::nullopt);
-    EXPECT_EQ(CommandTargets::gitTarget(*model), std::nullopt);
-    EXPECT_TRUE(CommandTargets::otherCheckouts(*model).empty());
+    const CommandTargets::Window window{model->scope(), model->git(), model->workspace()};
+    EXPECT_EQ(CommandTargets::gitTarget(window), std::nullopt);
+    EXPECT_TRUE(CommandTargets::otherCheckouts(window).empty());
     EXPECT_FALSE(model->runCommand(QStringLiteral("git.changes")));
 }
 

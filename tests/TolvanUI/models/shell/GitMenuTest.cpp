@@ -45,12 +45,18 @@ struct GitMenuWindow {
         s.behind = behind;
         model->git().setRepoStatus(checkout, s);
     }
+    // The menu as the window builds it now.
+    std::vector<MenuItemData> items() const {
+        const GitMenu::Window window{
+            {model->scope(), model->git(), model->workspace()}, model->clock(), model->allowsGitWrites()};
+        return GitMenu::items(&window);
+    }
 };
 
 TEST(GitMenu, TheTargetsItemsWithCountsKeysAndOtherRepositoriesBelow) {
     GitMenuWindow w;
     w.status("api", "main", "origin/main", 2, 3);
-    const auto items = GitMenu::items(w.model.get());
+    const auto items = w.items();
     EXPECT_EQ(gitMenuTitles(items).mid(0, 5),
               (QStringList{"Changes of api", "Pull api (3)", "Push api (2)", "Fetch api", "Switch Branch of api…"}));
     EXPECT_EQ(items.front().id, GitMenu::idOf("git.commit", "api"));
@@ -76,7 +82,7 @@ TEST(GitMenu, EachStashHasItsActionsWhoseEntriesNameTheStash) {
     old.subject = "WIP on main: 1234567 First";
     w.h.client->answerAlways("stashes", std::vector<GitStash>{first, old});
     w.h.run(w.model->git().loadStashes("api"));
-    const auto items = GitMenu::items(w.model.get());
+    const auto items = w.items();
     const auto stashes = std::find_if(items.begin(), items.end(), [](const MenuItemData& item) {
         return item.title.startsWith(QStringLiteral("Stashes of api"));
     });
@@ -138,7 +144,7 @@ TEST(GitMenu, SaysWhyAnActionCannotWork) {
         SCOPED_TRACE(c.name);
         GitMenuWindow w;
         c.setUp(w);
-        const QStringList titles = gitMenuTitles(GitMenu::items(w.model.get()));
+        const QStringList titles = gitMenuTitles(w.items());
         ASSERT_GE(titles.size(), 5);
         EXPECT_EQ(titles[2].toStdString(), c.push);
         EXPECT_EQ(titles[4].toStdString(), c.line);
@@ -151,7 +157,7 @@ TEST(GitMenu, WithoutRepositoriesOrGit) {
     GitEnvironment missing;
     missing.missing = true;
     w.model->git().setEnvironment(missing);
-    EXPECT_EQ(gitMenuTitles(GitMenu::items(w.model.get())),
+    EXPECT_EQ(gitMenuTitles(w.items()),
               (QStringList{"Changes (off)", "Git is not installed on this computer. (off)", "Check Again"}));
 }
 

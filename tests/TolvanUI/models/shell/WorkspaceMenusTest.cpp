@@ -8,6 +8,8 @@
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/runtime/KeymapStore.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
@@ -31,6 +33,30 @@ struct MenusShop {
         h.open(*model);
         model->workspace().focus(cardId(1));
     }
+    WorkspaceMenus::Window window() const {
+        return {model->workspace(),
+                model->scope(),
+                model->openers(),
+                {model->prefs(), model->scope(), model->git()},
+                model->preferences(),
+                SidebarTabs::offered({model->sidebar(), model->scope(), model->git(), model->preferences()})};
+    }
+    std::vector<MenuItemData> cardMenu() const {
+        const WorkspaceMenus::Window shown = window();
+        return WorkspaceMenus::cardMenu(&shown);
+    }
+    std::vector<MenuItemData> goMenu() const {
+        const WorkspaceMenus::Window shown = window();
+        return WorkspaceMenus::goMenu(&shown);
+    }
+    std::vector<MenuItemData> viewItems(bool sidebarHidden) const {
+        const WorkspaceMenus::Window shown = window();
+        return WorkspaceMenus::viewItems(&shown, sidebarHidden);
+    }
+    std::vector<MenuItemData> helpItems() const {
+        const WorkspaceMenus::Window shown = window();
+        return WorkspaceMenus::helpItems(&shown);
+    }
 };
 
 TEST(WorkspaceMenus, WithoutAWindowOnlyCloseWindowCanBeChosen) {
@@ -51,7 +77,7 @@ TEST(WorkspaceMenus, WithoutAWindowOnlyCloseWindowCanBeChosen) {
 TEST(WorkspaceMenus, TitlesAndStatesFollowTheWorkspace) {
     MenusShop shop;
     Workspace& workspace = shop.model->workspace();
-    auto card = WorkspaceMenus::cardMenu(shop.model.get());
+    auto card = shop.cardMenu();
     EXPECT_EQ(menusItem(card, "card.close")->title, "Close Card");
     EXPECT_TRUE(menusItem(card, "card.close")->enabled);
     EXPECT_EQ(menusItem(card, "card.flag")->title, "Flag");
@@ -64,7 +90,7 @@ TEST(WorkspaceMenus, TitlesAndStatesFollowTheWorkspace) {
     workspace.activeCard()->setFlagged(true);
     const QString closedTitle = workspace.cards().back()->model().title();
     workspace.close(cardId(2));
-    card = WorkspaceMenus::cardMenu(shop.model.get());
+    card = shop.cardMenu();
     EXPECT_EQ(menusItem(card, "card.flag")->title, "Unflag");
     EXPECT_EQ(menusItem(card, "card.reopen")->title, "Reopen " + closedTitle);
     EXPECT_TRUE(menusItem(card, "card.reopen")->enabled);
@@ -73,7 +99,7 @@ TEST(WorkspaceMenus, TitlesAndStatesFollowTheWorkspace) {
     EXPECT_FALSE(menusItem(card, "card.previous")->enabled);
     EXPECT_FALSE(menusItem(card, "card.split")->enabled);
 
-    const auto go = WorkspaceMenus::goMenu(shop.model.get());
+    const auto go = shop.goMenu();
     EXPECT_EQ(menusItem(go, "card.number.1")->title, "1  " + workspace.cards().front()->model().title());
     EXPECT_EQ(menusItem(go, "card.number.1")->keyText, "Ctrl+1");
     EXPECT_TRUE(menusItem(go, "card.number.1")->enabled);
@@ -96,14 +122,14 @@ TEST(WorkspaceMenus, CloseAndFlagActOnTheShownCardWhenNoneIsActive) {
     Workspace& workspace = shop.model->workspace();
     workspace.setActiveId(std::nullopt);
     ASSERT_FALSE(workspace.activeCard());
-    auto card = WorkspaceMenus::cardMenu(shop.model.get());
+    auto card = shop.cardMenu();
     EXPECT_EQ(menusItem(card, "card.close")->title, "Close Card");
     EXPECT_TRUE(menusItem(card, "card.close")->enabled);
     EXPECT_TRUE(menusItem(card, "card.flag")->enabled);
 
     EXPECT_TRUE(shop.model->runCommand(QStringLiteral("card.flag")));
     EXPECT_TRUE(workspace.card(cardId(1))->flagged());
-    EXPECT_EQ(menusItem(WorkspaceMenus::cardMenu(shop.model.get()), "card.flag")->title, "Unflag");
+    EXPECT_EQ(menusItem(shop.cardMenu(), "card.flag")->title, "Unflag");
     EXPECT_TRUE(shop.model->runCommand(QStringLiteral("card.close")));
     EXPECT_FALSE(workspace.isOpen(cardId(1)));
     EXPECT_TRUE(workspace.isOpen(cardId(2)));
@@ -116,7 +142,7 @@ TEST(WorkspaceMenus, TheSQLItemNamesTheConnection) {
     pg.name = "Orders";
     shop.model->projectList().setAllConnections({pg});
     shop.model->projectList().setSelectedConnectionId(std::string("pg"));
-    EXPECT_EQ(menusItem(WorkspaceMenus::cardMenu(shop.model.get()), "card.newSQL")->title, "New SQL Card on Orders");
+    EXPECT_EQ(menusItem(shop.cardMenu(), "card.newSQL")->title, "New SQL Card on Orders");
 }
 
 TEST(WorkspaceMenus, ItemsShowTheKeymapsKeyNow) {
@@ -125,12 +151,12 @@ TEST(WorkspaceMenus, ItemsShowTheKeymapsKeyNow) {
     KeymapStore::setShared(&store);
     MenusShop shop;
     store.save(Keymap{KeymapPreset::Tolvanbox, {{"card.flag", {*KeyChord::fromLabel("F4")}}, {"go.back", {}}}});
-    EXPECT_EQ(menusItem(WorkspaceMenus::cardMenu(shop.model.get()), "card.flag")->keyText, "F4");
-    EXPECT_EQ(menusItem(WorkspaceMenus::goMenu(shop.model.get()), "go.back")->keyText, "");
-    EXPECT_EQ(menusItem(WorkspaceMenus::helpItems(shop.model.get()), "app.shortcuts")->keyText, "Ctrl+Shift+/");
+    EXPECT_EQ(menusItem(shop.cardMenu(), "card.flag")->keyText, "F4");
+    EXPECT_EQ(menusItem(shop.goMenu(), "go.back")->keyText, "");
+    EXPECT_EQ(menusItem(shop.helpItems(), "app.shortcuts")->keyText, "Ctrl+Shift+/");
     shop.model->preferences().setRailHidden(true);
-    EXPECT_EQ(menusItem(WorkspaceMenus::viewItems(shop.model.get(), true), "view.rail")->title, "Show Cards List");
-    EXPECT_EQ(menusItem(WorkspaceMenus::viewItems(shop.model.get(), true), "view.sidebar")->title, "Show Sidebar");
+    EXPECT_EQ(menusItem(shop.viewItems(true), "view.rail")->title, "Show Cards List");
+    EXPECT_EQ(menusItem(shop.viewItems(true), "view.sidebar")->title, "Show Sidebar");
     KeymapStore::setShared(nullptr);
 }
 

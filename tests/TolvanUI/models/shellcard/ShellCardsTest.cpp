@@ -157,7 +157,7 @@ TEST_F(ShellCardsTest, TheComposeExecLineFollowsTheServicesMounts) {
 }
 
 TEST_F(ShellCardsTest, AScriptSectionSaysWhereItsScriptsRun) {
-    ShellPickerModel picker(*model, "web", std::nullopt);
+    ShellPickerModel picker(model->shellCards(), model->compose(), model->scope(), model->clock(), "web", std::nullopt);
     EXPECT_FALSE(picker.placeMenu("npm"));  // no compose stack known
     ComposeServiceStatus node;
     node.name = "node";
@@ -257,7 +257,7 @@ TEST_F(ShellCardsTest, OnlyThePickersNewestLoadFillsIt) {
     h.client->answer("shellRecent", std::vector<ShellRecentEntry>{older});
     h.client->answer("shellRecent", std::vector<ShellRecentEntry>{newer});
     h.client->deferNext("shellRecent", 2);
-    ShellPickerModel picker(*model, "web", std::nullopt);
+    ShellPickerModel picker(model->shellCards(), model->compose(), model->scope(), model->clock(), "web", std::nullopt);
     EXPECT_EQ(picker.emptyText(), QStringLiteral("Loading\u2026"));
     auto first = picker.load();
     h.drain();
@@ -281,7 +281,7 @@ TEST_F(ShellCardsTest, PickerMatchesCommandsAndSectionsAndPicksTheSelection) {
     h.client->answer("shellRecent", std::vector<ShellRecentEntry>{recent});
     h.client->answer("listFiles", std::vector<FileEntry>{shellCardsTestFile("package.json")});
     h.client->answer("readFile", shellCardsTestText("package.json", R"({"scripts": {"lint": "eslint ."}})"));
-    ShellPickerModel picker(*model, "web", std::nullopt);
+    ShellPickerModel picker(model->shellCards(), model->compose(), model->scope(), model->clock(), "web", std::nullopt);
     h.run(picker.load());
     ASSERT_EQ(picker.items().size(), 2u);
     EXPECT_TRUE(picker.items()[0].detail.startsWith(QStringLiteral("API / src \u00b7 in php \u00b7 ")));

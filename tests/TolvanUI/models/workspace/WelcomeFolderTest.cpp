@@ -40,7 +40,13 @@ TEST(WelcomeFolder, TheFirstFolderOfTheDefaultProjectNamesIt) {
         h.client->respondAlways("repos", [](const tolvan::testing::FakeCall&) { return std::vector<GitRepo>{}; });
         auto model = h.makeWindow();
         h.open(*model);
-        h.run(WelcomePlan::addFolder(*model, (dir / "notes").string()));
+        auto add = [window = model.get()](std::string path, std::function<void(const std::string&)> added) {
+            std::function<void(const AddedMember&)> completion = [added](const AddedMember& member) {
+                added(member.name);
+            };
+            return window->addFolder(std::move(path), std::nullopt, AddOrigin::Window, std::move(completion));
+        };
+        h.run(WelcomePlan::addFolder(model->projectList(), add, (dir / "notes").string()));
         h.drain();
         h.tick();
         EXPECT_EQ(h.box->projects[0].name, c.after);

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/keys/ModelCommandWindow.h"
+#include "TolvanUI/models/app/ModelCommandWindow.h"
 
 #include "TolvanCore/gitactions/GitPullMode.h"
 #include "TolvanUI/models/app/AppModel.h"
@@ -35,7 +35,10 @@ void ModelCommandWindow::toggleFlag() {
     if (const auto card = model_.workspace().commandCard()) card->setFlagged(!card->flagged());
 }
 
-bool ModelCommandWindow::copyActiveCardPath() { return system_ && CopyPath::copyActiveCardPath(model_, *system_); }
+bool ModelCommandWindow::copyActiveCardPath() {
+    return system_ &&
+           CopyPath::copyActiveCardPath({model_.prefs(), model_.scope(), model_.git()}, model_.workspace(), *system_);
+}
 
 void ModelCommandWindow::toggleFocusMode() { model_.workspace().setFocusMode(!model_.workspace().focusMode()); }
 
@@ -83,7 +86,9 @@ void ModelCommandWindow::setSidebarTab(SidebarTab tab) { model_.preferences().se
 
 bool ModelCommandWindow::gitWritesAllowed() const { return model_.allowsGitWrites(); }
 
-std::optional<CheckoutRef> ModelCommandWindow::gitTarget() const { return CommandTargets::gitTarget(model_); }
+std::optional<CheckoutRef> ModelCommandWindow::gitTarget() const {
+    return CommandTargets::gitTarget({model_.scope(), model_.git(), model_.workspace()});
+}
 
 void ModelCommandWindow::openChanges(const std::string& checkout) { model_.gitSteps().runner().openChanges(checkout); }
 
