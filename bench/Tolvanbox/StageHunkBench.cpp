@@ -53,6 +53,7 @@
 #include "TolvanUI/models/git/steps/GitActions.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
@@ -119,7 +120,7 @@ struct StageHunkBench {
 
         if (!program.openWindow()) fail("the window never loaded");
         AppModel& app = program.session()->model();
-        auto adding = app.addFolder(repo.string(), std::nullopt, AddOrigin::Window);
+        auto adding = app.folderAdding().addFolder(repo.string(), std::nullopt, AddOrigin::Window);
         if (!stageBenchWait([&] { return !app.projectList().repos().empty(); })) fail("the repository was never registered");
         repoId = app.projectList().repos().front().id;
 

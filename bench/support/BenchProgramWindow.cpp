@@ -13,6 +13,7 @@
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "Tolvanbox/DesktopBox.h"
@@ -68,9 +69,9 @@ std::string BenchProgramWindow::addFolderRoot(const std::filesystem::path& path,
     std::string id;
     bool done = false;
     auto add = [&]() -> QCoro::Task<> {
-        const auto member = co_await app.registerFolder(path.string(), false, app.projectList().projectId(), true);
+        const auto member = co_await app.folderAdding().registerFolder(path.string(), false, app.projectList().projectId(), true);
         if (member) id = member->id;
-        if (loadRoots) co_await app.loadFileRoots();
+        if (loadRoots) co_await app.folderAdding().loadFileRoots();
         done = true;
     };
     auto adding = add();

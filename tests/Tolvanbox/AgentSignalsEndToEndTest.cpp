@@ -18,6 +18,7 @@
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -56,7 +57,7 @@ TEST(AgentSignalsEndToEnd, AnAgentsNoticeMarksItsRowDoneAndUnseenUntilReviewed) 
     ASSERT_TRUE(eventually([&] { return std::filesystem::exists(data / "sock" / "agent.sock"); }));
     ASSERT_TRUE(run.loaded());
     AppModel& model = run.model();
-    auto adding = model.addFolder(repo.string(), std::nullopt, AddOrigin::Window);
+    auto adding = model.folderAdding().addFolder(repo.string(), std::nullopt, AddOrigin::Window);
     ASSERT_TRUE(eventually([&] { return !model.projectList().repos().empty(); }));
     const std::string repoId = model.projectList().repos().front().id;
 

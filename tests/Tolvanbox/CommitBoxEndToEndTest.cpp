@@ -16,6 +16,7 @@
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/diff/CommitBox.h"
 #include "TolvanUI/views/diff/DiffCardView.h"
@@ -46,7 +47,7 @@ TEST(CommitBoxEndToEnd, StagesAndCommitsFromTheBoxThenAmendsThatCommit) {
     ASSERT_NE(run.session, nullptr);
     ASSERT_TRUE(run.loaded());
     AppModel& model = run.model();
-    auto adding = model.addFolder(repo.string(), std::nullopt, AddOrigin::Window);
+    auto adding = model.folderAdding().addFolder(repo.string(), std::nullopt, AddOrigin::Window);
     ASSERT_TRUE(eventually([&] { return !model.projectList().repos().empty(); }));
     const std::string id = model.projectList().repos().front().id;
 

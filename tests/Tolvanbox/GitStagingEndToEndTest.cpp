@@ -16,6 +16,7 @@
 #include "TolvanUI/models/git/steps/GitActions.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
 #include "tests/support/GitSandbox.h"
@@ -58,7 +59,7 @@ TEST(GitStagingEndToEnd, StagesOneHunkOfTwoAndRefusesAHunkThatChangedSinceItWasS
     ASSERT_NE(run.session, nullptr);
     ASSERT_TRUE(run.loaded());
     AppModel& model = run.model();
-    auto adding = model.addFolder(repo.string(), std::nullopt, AddOrigin::Window);
+    auto adding = model.folderAdding().addFolder(repo.string(), std::nullopt, AddOrigin::Window);
     ASSERT_TRUE(eventually([&] { return !model.projectList().repos().empty(); }));
     const std::string id = model.projectList().repos().front().id;
 

@@ -10,6 +10,7 @@
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
 #include "tests/support/GitSandbox.h"
@@ -40,7 +41,7 @@ TEST(GitStateEndToEnd, ChangesOnDiskReachTheWindowThroughItsChangeFeed) {
     ASSERT_TRUE(git.environment());
     ASSERT_FALSE(git.gitMissing());
 
-    auto adding = model.addFolder(repo.string(), std::nullopt, AddOrigin::Window);
+    auto adding = model.folderAdding().addFolder(repo.string(), std::nullopt, AddOrigin::Window);
     ASSERT_TRUE(eventually([&] { return !model.projectList().repos().empty(); }));
     const std::string id = model.projectList().repos().front().id;
     ASSERT_TRUE(eventually([&] { return git.repoStatus(id).has_value(); }));

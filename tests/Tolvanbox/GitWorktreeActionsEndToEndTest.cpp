@@ -28,6 +28,7 @@
 #include "TolvanUI/models/git/steps/WorktreeActions.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
 #include "tests/support/GitSandbox.h"
@@ -65,7 +66,7 @@ struct GitWorktreeWindow {
     }
     bool open() {
         if (!run->session || !run->loaded()) return false;
-        auto adding = model().addFolder(repo.string(), std::nullopt, AddOrigin::Window);
+        auto adding = model().folderAdding().addFolder(repo.string(), std::nullopt, AddOrigin::Window);
         if (!eventually([&] { return !model().projectList().repos().empty(); })) return false;
         id = model().projectList().repos().front().id;
         model().projectList().setOwnBox(true);

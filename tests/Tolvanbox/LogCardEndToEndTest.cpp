@@ -9,6 +9,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/log/LogCardModel.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/log/CommitDetailView.h"
@@ -37,7 +38,7 @@ TEST(LogCardEndToEnd, OpensTheHistoryWithItsGraphAndACommitsDetail) {
     ASSERT_NE(run.session, nullptr);
     ASSERT_TRUE(run.loaded());
     AppModel& model = run.model();
-    auto adding = model.addFolder(repo.string(), std::nullopt, AddOrigin::Window);
+    auto adding = model.folderAdding().addFolder(repo.string(), std::nullopt, AddOrigin::Window);
     ASSERT_TRUE(eventually([&] { return !model.projectList().repos().empty(); }));
     const std::string id = model.projectList().repos().front().id;
 

@@ -10,6 +10,7 @@
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -37,7 +38,7 @@ TEST(ShellCardEndToEnd, RunsSeqInTheFolderAndShowsTheLastLine) {
     ASSERT_NE(run.session, nullptr);
     ASSERT_TRUE(run.loaded());
     AppModel& model = run.model();
-    auto adding = model.addFolder(folder.string(), std::nullopt, AddOrigin::Window);
+    auto adding = model.folderAdding().addFolder(folder.string(), std::nullopt, AddOrigin::Window);
     ASSERT_TRUE(eventually([&] { return !model.projectList().roots().empty(); }));
 
     const auto card = model.shellCards().openShellCard(model.projectList().roots().front().id, "seq 1 100000");

@@ -11,6 +11,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/sidebar/ConnectionsSectionView.h"
 #include "TolvanUI/views/sidebar/Sidebar.h"
@@ -37,7 +38,7 @@ TEST(SidebarWiring, TheSidebarFollowsARepositorysStatusAndSwitchesTabs) {
     ASSERT_NE(sidebar->tabBar(), nullptr);
     ASSERT_NE(sidebar->polling(), nullptr);
 
-    auto adding = model.addFolder(repo.string(), std::nullopt, AddOrigin::Window);
+    auto adding = model.folderAdding().addFolder(repo.string(), std::nullopt, AddOrigin::Window);
     ASSERT_TRUE(eventually([&] { return !model.projectList().repos().empty(); }));
     const std::string id = model.projectList().repos().front().id;
     ASSERT_TRUE(eventually([&] { return model.git().repoStatus(id).has_value(); }));

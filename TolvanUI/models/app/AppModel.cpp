@@ -28,6 +28,7 @@
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/projects/MemberIds.h"
 #include "TolvanUI/models/projects/WindowPermissions.h"
 #include "TolvanUI/models/recent/RecentItems.h"
@@ -55,6 +56,10 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
       restore_(std::make_shared<WindowRestore>()) {
     workspace_->useSettings(&clock_, &prefs_);
     projectList_->setReporter(*banners_);
+    folderAdding_ = std::make_unique<FolderAdding>(
+        calls_, *projectList_, *banners_,
+        FolderAdding::Window{[this] { return git_->gitMissing(); },
+                             [this](std::string id) { return switching_->switchProject(std::move(id)); }});
     stagedAnswers_ = std::make_unique<StagedEditAnswers>(*workspace_, *banners_);
     workspaceList_ = std::make_unique<WorkspaceList>(calls_, *projectList_);
     git_ = std::make_unique<GitState>(calls_, clock_, prefs_, boxName_, *projectList_, *banners_, cardLookup());
@@ -76,7 +81,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     setCardBuilder(CardBody::Kind::Shell, [shells = QPointer<ShellCards>(shellCards_)](const CardBody& body) {
         return shells ? shells->makeStoredCard(body) : std::unique_ptr<CardModel>();
     });
-    fileSearch_ = std::make_unique<FileSearch>(scope(), [this] { return loadFileRoots(); }, calls_, clock_);
+    fileSearch_ = std::make_unique<FileSearch>(scope(), [adding = folderAdding_.get()] { return adding->loadFileRoots(); }, calls_, clock_);
     find_ = std::make_unique<FindInFiles>(clock_);
     switcherDeck_ = std::make_unique<WorkspaceDeck>(*workspace_);
     cardSwitcher_ = std::make_unique<CardSwitcher>(*switcherDeck_);
@@ -90,9 +95,9 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
                     Qt::UniqueConnection);
     });
     fileTree_ = std::make_unique<FileTree>(
-        *projectList_, *git_, *banners_, [this] { return loadFileRoots(); }, calls_, prefs_, boxName_);
+        *projectList_, *git_, *banners_, [adding = folderAdding_.get()] { return adding->loadFileRoots(); }, calls_, prefs_, boxName_);
     languages_ = std::make_unique<LanguageSupport>(
-        *projectList_, *files_, *banners_, [this] { return loadFileRoots(); }, calls_, clock_, prefs_, boxName_);
+        *projectList_, *files_, *banners_, [adding = folderAdding_.get()] { return adding->loadFileRoots(); }, calls_, clock_, prefs_, boxName_);
     // Coming back to the program reads every folder listing the tree holds.
     sidebar_->setRefreshListings([tree = fileTree_.get()] { return tree->rereadAll(); });
     fileTree_->setRootFolds({[sidebar = sidebar_.get()](const std::string& checkout) {

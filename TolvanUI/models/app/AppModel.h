@@ -1,8 +1,8 @@
 #pragma once
 // The model of one project window: the box's projects and the window's
 // scope of them, the open workspace (its sync with the box and the switching
-// of workspaces and projects are areas of their own), banners, recent items
-// and adding folders. Every call to the box goes through its ClientCalls.
+// of workspaces and projects are areas of their own), and the areas the
+// window's views reach. Every call to the box goes through its ClientCalls.
 // GUI thread only; coroutines check the model (QPointer), then the token,
 // then the sync epoch after every await. Box calls are named lambdas moved
 // into ClientCalls::run: g++ 12 destroys a lambda temporary inside a
@@ -55,6 +55,7 @@ class CardSwitcher;
 class Clock;
 class ComposeStacks;
 class FileTree;
+class FolderAdding;
 class ConnectionSchemas;
 class FileSearch;
 class FindInFiles;
@@ -81,25 +82,6 @@ class WorkspaceList;
 class WorkspaceSwitching;
 class WorkspaceSync;
 
-enum class AddOrigin { Window, Settings };
-
-// A picked folder lies inside a repository: add all of it or only the folder.
-struct AddFolderQuestion {
-    Uuid id;  // new for every question, so an answer finds the question it answers
-    std::string path;
-    std::string top;
-    AddOrigin origin = AddOrigin::Window;
-    std::function<QCoro::Task<>(std::string path, bool asRepo)> go;
-};
-
-// What registering a folder added: its id, name and whether it is a repository.
-struct AddedMember {
-    std::string id;
-    std::string name;
-    bool isRepo = false;
-    bool operator==(const AddedMember&) const = default;
-};
-
 class AppModel : public QObject, public CardLookup {
     Q_OBJECT
 public:
@@ -122,9 +104,6 @@ public:
     Prefs& prefs() const { return prefs_; }
     // The box's projects and the window's scope of them.
     ProjectList& projectList() const { return *projectList_; }
-    // A project made of one picked folder; a folder inside a repository asks first.
-    QCoro::Task<> newProjectFromFolder(std::string path);
-    QCoro::Task<> newProjectFromRoot(std::string path, bool asRepo);
 
     // Permissions
     bool allowsGitWrites() const;
@@ -230,17 +209,10 @@ public:
     // project's first (the openers' rule).
     std::optional<std::string> currentConnectionId() const;
 
-    // Adding folders
-    const std::optional<AddFolderQuestion>& addQuestion() const { return addQuestion_; }
-    void clearAddQuestion(AddOrigin origin);
-    QCoro::Task<> addFolder(std::string path, std::optional<std::string> project, AddOrigin origin,
-                            std::function<void(const AddedMember&)> completion = {});
-    QCoro::Task<std::optional<AddedMember>> registerFolder(std::string path, bool asRepo,
-                                                           std::optional<std::string> project, bool add);
-    QCoro::Task<> loadFileRoots();
+    // Adding folders to projects, and projects made of one folder.
+    FolderAdding& folderAdding() const { return *folderAdding_; }
 
 Q_SIGNALS:
-    void addQuestionChanged();
     // Wants the sidebar shown (openConnectionInTables).
     void sidebarWanted();
 
@@ -249,8 +221,6 @@ private:
     // The file cards the tick would choose, with `repoIds` only those whose
     // root lies in one of those repositories (empty: every one).
     QCoro::Task<> refreshChosenFileCards(bool all, std::set<std::string> repoIds);
-    QCoro::Task<std::optional<AddedMember>> registerNewFolder(std::string path, bool asRepo,
-                                                              std::optional<std::string> project, bool add);
 
     ClientCalls calls_;
     Clock& clock_;
@@ -265,7 +235,7 @@ private:
 
     Workspace* workspace_ = nullptr;  // child; never replaced
     std::unique_ptr<RecentItems> recent_;
-    std::optional<AddFolderQuestion> addQuestion_;
+    std::unique_ptr<FolderAdding> folderAdding_;
     std::map<CardBody::Kind, CardBuilder> builders_;
     std::unique_ptr<WindowCardOpeners> openers_;
     std::unique_ptr<GitState> git_;

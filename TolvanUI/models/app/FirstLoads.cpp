@@ -9,6 +9,7 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 
 namespace tolvan::ui {
@@ -43,7 +44,7 @@ QCoro::Task<> FirstLoads::run(QPointer<AppModel> model, ClientCalls calls, Cance
     if (repos) model->projectList().setAllRepos(std::move(*repos));
     else model->banners().report(repos.error());
 
-    co_await model->loadFileRoots();
+    co_await model->folderAdding().loadFileRoots();
     if (!firstLoadsGoOn(model, token)) co_return;
 
     co_await model->sync().loadWorkspace();

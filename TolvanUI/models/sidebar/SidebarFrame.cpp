@@ -7,6 +7,7 @@
 #include "TolvanUI/models/connections/ConnectionSheetTexts.h"
 #include "TolvanUI/models/git/state/GitLoads.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/sidebar/ConnectionsSection.h"
 #include "TolvanUI/models/sidebar/FilesSection.h"
@@ -22,7 +23,7 @@ SidebarFrame::SidebarFrame(AppModel& model, SystemActions& system, ConnectionFil
       connections_(new ConnectionsSection(
           {model.connectionSchemas(), model.projectList(), model.sidebar(), model.cardLookup()}, this)),
       filesSection_(new FilesSection({model.fileTree(), model.projectList(), model.git(), model.sidebar(),
-                                      model.cardLookup(), [window = &model] { return window->loadFileRoots(); }},
+                                      model.cardLookup(), [window = &model] { return window->folderAdding().loadFileRoots(); }},
                                      system, [this] { auto picking = chooseFolder(); }, this)) {
     connect(connections_, &ConnectionsSection::editWanted, this,
             [this](const QString& id) { edit(id.toStdString()); });
@@ -83,7 +84,7 @@ QCoro::Task<> SidebarFrame::chooseFolder() {
     QCoro::Task<std::optional<QString>> picking = system_.pickFolder(std::move(request));
     const std::optional<QString> picked = co_await std::move(picking);
     if (!self || !model_ || !picked) co_return;
-    QCoro::Task<> adding = model_->addFolder(picked->toStdString(), std::nullopt, AddOrigin::Window);
+    QCoro::Task<> adding = model_->folderAdding().addFolder(picked->toStdString(), std::nullopt, AddOrigin::Window);
     co_await std::move(adding);
 }
 

@@ -1,6 +1,7 @@
 // The walk's first four steps: the folder added and listed, a subfolder
 // opened, a file read in a file card and the Git changes shown.
 
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/smoke/SmokeWalk.h"
 
 #include <system_error>
@@ -60,7 +61,7 @@ QCoro::Task<> SmokeWalk::addFolderStep() {
     TaskHandle<> adding = TaskHandle<>::start([model, path](CancelToken) -> QCoro::Task<> {
         std::string folder = path;
         std::optional<std::string> project;
-        if (model) co_await model->addFolder(std::move(folder), std::move(project), AddOrigin::Window);
+        if (model) co_await model->folderAdding().addFolder(std::move(folder), std::move(project), AddOrigin::Window);
     });
     co_await model->clock().sleep(0ms);
     if (!model) co_return;

@@ -18,6 +18,7 @@
 #include "TolvanUI/models/find/FindHitOpener.h"
 #include "TolvanUI/models/find/FindInFiles.h"
 #include "TolvanUI/models/find/FindPanelRows.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/design/KeyCap.h"
@@ -114,7 +115,7 @@ QCoro::Task<> findPanelSearch(QPointer<AppModel> model, CancelToken token) {
     if (!model) co_return;
     std::vector<std::string> roots = findPanelRootIds(*model);
     if (roots.empty()) {
-        co_await model->loadFileRoots();
+        co_await model->folderAdding().loadFileRoots();
         if (!model || token.isCancelled()) co_return;
         roots = findPanelRootIds(*model);
     }

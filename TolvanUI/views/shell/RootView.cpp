@@ -12,6 +12,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/FirstLoads.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/window/InfoBannerTimer.h"
 #include "TolvanUI/models/window/WindowLayout.h"
@@ -114,7 +115,7 @@ void RootView::attach(ProjectWindow& window) {
     window.setBody(this);
 
     // The window's own add-folder question (one asked from Settings shows there).
-    addFolderAlert_ = new AddFolderQuestionAlert(*model_, AddOrigin::Window, &window);
+    addFolderAlert_ = new AddFolderQuestionAlert(model_->folderAdding(), AddOrigin::Window, &window);
 
     // The panels and banners lie over the whole window content, strip included.
     QWidget* content = window.centralWidget();

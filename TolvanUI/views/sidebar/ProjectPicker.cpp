@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/sidebar/ProjectPickerState.h"
 #include "TolvanUI/views/design/PartPromptSheet.h"
 #include "TolvanUI/views/design/PlainMessageText.h"
@@ -27,7 +28,7 @@ ProjectPicker::ProjectPicker(AppModel& model, Prefs& prefs, SystemActions& syste
     : QToolButton(parent),
       state_(new ProjectPickerState({model.projectList(), model.switching(), model.sidebar(), model.boxName(),
                                      [window = &model](std::string path) {
-                                         return window->newProjectFromFolder(std::move(path));
+                                         return window->folderAdding().newProjectFromFolder(std::move(path));
                                      }},
                                     prefs, system, std::move(actions), this)) {
     setObjectName(QStringLiteral("projectPicker"));

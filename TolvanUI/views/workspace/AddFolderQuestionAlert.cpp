@@ -2,19 +2,19 @@
 
 #include <QPushButton>
 
-#include "TolvanUI/models/app/AddFolderTexts.h"
+#include "TolvanUI/models/projects/AddFolderTexts.h"
 
 namespace tolvan::ui {
 
-AddFolderQuestionAlert::AddFolderQuestionAlert(AppModel& model, AddOrigin origin, QWidget* window)
-    : QObject(window), model_(model), origin_(origin), window_(window) {
-    connect(&model_, &AppModel::addQuestionChanged, this, [this] {
+AddFolderQuestionAlert::AddFolderQuestionAlert(FolderAdding& adding, AddOrigin origin, QWidget* window)
+    : QObject(window), adding_(adding), origin_(origin), window_(window) {
+    connect(&adding_, &FolderAdding::addQuestionChanged, this, [this] {
         QMetaObject::invokeMethod(this, [this] { present(); }, Qt::QueuedConnection);
     });
 }
 
 void AddFolderQuestionAlert::present() {
-    const auto& pending = model_.addQuestion();
+    const auto& pending = adding_.addQuestion();
     if (!pending || pending->origin != origin_) return;
     if (dialog_) {
         if (dialog_->property("questionId").toString() == QString::fromStdString(pending->id.text())) return;
@@ -34,13 +34,13 @@ void AddFolderQuestionAlert::present() {
     QPushButton* cancel = box->addButton(texts.cancel, QMessageBox::RejectRole);
     box->setDefaultButton(all);
     box->setEscapeButton(cancel);
-    QPointer<AppModel> model(&model_);
+    QPointer<FolderAdding> adding(&adding_);
     const AddOrigin origin = origin_;
-    connect(box, &QMessageBox::finished, this, [box, all, only, model, origin, question] {
-        if (!model) return;
+    connect(box, &QMessageBox::finished, this, [box, all, only, adding, origin, question] {
+        if (!adding) return;
         // Cleared before the answer runs, and only when it is still this question.
-        const auto& current = model->addQuestion();
-        if (current && current->id == question.id) model->clearAddQuestion(origin);
+        const auto& current = adding->addQuestion();
+        if (current && current->id == question.id) adding->clearAddQuestion(origin);
         if (!question.go) return;
         if (box->clickedButton() == all) auto task = question.go(question.top, true);
         else if (box->clickedButton() == only) auto task = question.go(question.path, false);

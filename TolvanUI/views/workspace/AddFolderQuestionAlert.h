@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 
 class QWidget;
 
@@ -16,14 +16,14 @@ namespace tolvan::ui {
 
 class AddFolderQuestionAlert : public QObject {
 public:
-    AddFolderQuestionAlert(AppModel& model, AddOrigin origin, QWidget* window);
+    AddFolderQuestionAlert(FolderAdding& adding, AddOrigin origin, QWidget* window);
 
     QMessageBox* dialog() const { return dialog_; }
 
 private:
     void present();
 
-    AppModel& model_;
+    FolderAdding& adding_;
     AddOrigin origin_;
     QPointer<QWidget> window_;
     QPointer<QMessageBox> dialog_;

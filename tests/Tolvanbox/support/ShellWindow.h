@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
@@ -62,7 +63,7 @@ struct ShellWindow {
     bool addFolder(const std::filesystem::path& folder) {
         bool added = false;
         auto adding = [](ui::AppModel& m, std::string path, bool& done) -> QCoro::Task<> {
-            co_await m.registerFolder(std::move(path), false, m.projectList().projectId(), true);
+            co_await m.folderAdding().registerFolder(std::move(path), false, m.projectList().projectId(), true);
             done = true;
         }(model(), folder.string(), added);
         return eventually([&] { return added && !model().projectList().roots().empty(); });

@@ -21,6 +21,7 @@
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/files/SearchScopes.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/settings/project/ProjectCompose.h"
@@ -114,7 +115,7 @@ ProjectPaneView::ProjectPaneView(std::unique_ptr<ProjectPaneModel> pane, SystemA
 
     // A folder added here that lies inside a repository asks its question
     // in the Settings window, not in the project window.
-    new AddFolderQuestionAlert(model, AddOrigin::Settings, this);
+    new AddFolderQuestionAlert(model.folderAdding(), AddOrigin::Settings, this);
 
     Section* top = addSection({});
     pickerHolder_ = projectPaneHolder(top);
@@ -339,7 +340,7 @@ void ProjectPaneView::pickFolder() {
         auto picking = actions->pickFolder(PickRequest{QStringLiteral("Add Folder")});
         const std::optional<QString> picked = co_await std::move(picking);
         if (!picked || !model) co_return;
-        auto adding = model->addFolder(picked->toStdString(), project, AddOrigin::Settings);
+        auto adding = model->folderAdding().addFolder(picked->toStdString(), project, AddOrigin::Settings);
         co_await std::move(adding);
     });
 }

@@ -19,6 +19,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/files/FileRef.h"
 #include "TolvanUI/models/files/FileTree.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
@@ -71,7 +72,7 @@ struct FileTreeTestWindow {
         });
         model = h.makeWindow(std::move(project));
         h.open(*model);
-        h.run(model->loadFileRoots());
+        h.run(model->folderAdding().loadFileRoots());
         h.client->clearCalls();
     }
 

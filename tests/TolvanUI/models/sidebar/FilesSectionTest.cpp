@@ -1,3 +1,4 @@
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/sidebar/FilesSection.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ namespace {
 
 FilesSection::Areas filesSectionAreas(AppModel& model) {
     return {model.fileTree(),   model.projectList(), model.git(), model.sidebar(),
-            model.cardLookup(), [window = &model] { return window->loadFileRoots(); }};
+            model.cardLookup(), [window = &model] { return window->folderAdding().loadFileRoots(); }};
 }
 
 struct FilesSectionRig {
@@ -181,7 +182,7 @@ TEST(FilesSection, WithoutRootsThePinsStayAndTheEmptyNoticeShows) {
     EXPECT_FALSE(r.section.isEmpty());
     r.w.tree().togglePin({"api", "README.md"});
     r.w.roots.clear();
-    r.w.h.run(r.w.model->loadFileRoots());
+    r.w.h.run(r.w.model->folderAdding().loadFileRoots());
     r.w.h.drain();
     EXPECT_TRUE(r.section.isEmpty());
     EXPECT_EQ(r.outline(), (std::vector<std::string>{"pin README.md"}));

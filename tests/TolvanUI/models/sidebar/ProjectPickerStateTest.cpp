@@ -1,3 +1,4 @@
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/sidebar/ProjectPickerState.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ namespace {
 
 ProjectPickerState::Areas projectPickerAreas(AppModel& model) {
     return {model.projectList(), model.switching(), model.sidebar(), model.boxName(),
-            [window = &model](std::string path) { return window->newProjectFromFolder(std::move(path)); }};
+            [window = &model](std::string path) { return window->folderAdding().newProjectFromFolder(std::move(path)); }};
 }
 
 // The "shop" window of SidebarTestWindow (projects Shop and Blog, two

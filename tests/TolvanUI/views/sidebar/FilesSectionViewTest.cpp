@@ -1,3 +1,4 @@
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/views/sidebar/FilesSectionView.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +124,7 @@ TEST(FilesSectionView, WithoutRootsTheNoticeAsksForAFolderBelowThePins) {
     FilesSidebarView v;
     v.w.tree().togglePin({"api", "README.md"});
     v.w.roots.clear();
-    v.w.h.run(v.w.model->loadFileRoots());
+    v.w.h.run(v.w.model->folderAdding().loadFileRoots());
     v.settle();
     EXPECT_TRUE(v.view().empty()->isVisible());
     EXPECT_TRUE(v.tree().isVisible());

@@ -1,3 +1,4 @@
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/views/workspace/AddFolderQuestionAlert.h"
 
 #include <filesystem>
@@ -42,10 +43,10 @@ TEST(AddFolderQuestionAlert, OnlyTheAskingWindowShowsItAndTheAnswerRegistersTheC
         h.open(*model);
         QWidget window;
         QWidget settings;
-        AddFolderQuestionAlert alert(*model, AddOrigin::Window, &window);
-        AddFolderQuestionAlert other(*model, AddOrigin::Settings, &settings);
+        AddFolderQuestionAlert alert(model->folderAdding(), AddOrigin::Window, &window);
+        AddFolderQuestionAlert other(model->folderAdding(), AddOrigin::Settings, &settings);
         window.show();
-        h.run(model->addFolder((dir / "shop" / "api").string(), std::nullopt, AddOrigin::Window));
+        h.run(model->folderAdding().addFolder((dir / "shop" / "api").string(), std::nullopt, AddOrigin::Window));
         h.drain();
         ASSERT_NE(alert.dialog(), nullptr);
         EXPECT_EQ(other.dialog(), nullptr);
@@ -54,7 +55,7 @@ TEST(AddFolderQuestionAlert, OnlyTheAskingWindowShowsItAndTheAnswerRegistersTheC
         h.client->clearCalls();
         clickAlertButton(*alert.dialog(), QString::fromUtf8(c.button));
         h.drain();
-        EXPECT_FALSE(model->addQuestion().has_value());
+        EXPECT_FALSE(model->folderAdding().addQuestion().has_value());
         EXPECT_EQ(h.client->callCount("saveRepo") + h.client->callCount("saveFileRoot"), c.savedOp ? 1u : 0u);
         if (c.savedOp) {
             EXPECT_EQ(h.client->callCount(c.savedOp), 1u);

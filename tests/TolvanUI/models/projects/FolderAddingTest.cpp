@@ -1,4 +1,4 @@
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +10,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
@@ -50,7 +51,7 @@ void scriptMembers(WindowHarness& h, std::vector<GitRepo>& repos, std::vector<Fi
     h.client->respondAlways("fileRoots", [&](const tolvan::testing::FakeCall&) { return roots; });
 }
 
-TEST(AppModelAddFolder, PickedFoldersJoinAsRepositoriesOrFoldersOrAsk) {
+TEST(FolderAdding, PickedFoldersJoinAsRepositoriesOrFoldersOrAsk) {
     const struct Case {
         const char* picked;
         bool gitMissing;
@@ -81,11 +82,11 @@ TEST(AppModelAddFolder, PickedFoldersJoinAsRepositoriesOrFoldersOrAsk) {
         }
         std::optional<AddedMember> added;
         std::function<void(const AddedMember&)> completion = [&](const AddedMember& m) { added = m; };
-        h.run(model->addFolder(tree(c.picked), std::nullopt, AddOrigin::Window, completion));
+        h.run(model->folderAdding().addFolder(tree(c.picked), std::nullopt, AddOrigin::Window, completion));
         if (!c.savedOp) {
-            ASSERT_TRUE(model->addQuestion().has_value());
-            EXPECT_EQ(model->addQuestion()->path, canonicalPath(tree("shop/api")));
-            EXPECT_EQ(model->addQuestion()->top, canonicalPath(tree("shop")));
+            ASSERT_TRUE(model->folderAdding().addQuestion().has_value());
+            EXPECT_EQ(model->folderAdding().addQuestion()->path, canonicalPath(tree("shop/api")));
+            EXPECT_EQ(model->folderAdding().addQuestion()->top, canonicalPath(tree("shop")));
             EXPECT_EQ(h.client->callCount("saveRepo") + h.client->callCount("saveFileRoot"), 0u);
             continue;
         }
@@ -101,7 +102,7 @@ TEST(AppModelAddFolder, PickedFoldersJoinAsRepositoriesOrFoldersOrAsk) {
     }
 }
 
-TEST(AppModelAddFolder, TheQuestionsAnswersRegisterTheRepositoryOrOnlyTheFolder) {
+TEST(FolderAdding, TheQuestionsAnswersRegisterTheRepositoryOrOnlyTheFolder) {
     for (const bool whole : {true, false}) {
         SCOPED_TRACE(whole ? "add all" : "add only");
         FolderTree tree;
@@ -112,12 +113,12 @@ TEST(AppModelAddFolder, TheQuestionsAnswersRegisterTheRepositoryOrOnlyTheFolder)
         scriptMembers(h, repos, roots);
         auto model = h.makeWindow();
         h.open(*model);
-        h.run(model->addFolder(tree("shop/api"), std::nullopt, AddOrigin::Window));
-        ASSERT_TRUE(model->addQuestion().has_value());
-        auto question = *model->addQuestion();
-        model->clearAddQuestion(AddOrigin::Settings);  // another window's alert leaves it
-        ASSERT_TRUE(model->addQuestion().has_value());
-        model->clearAddQuestion(AddOrigin::Window);  // the alert closes before the answer runs
+        h.run(model->folderAdding().addFolder(tree("shop/api"), std::nullopt, AddOrigin::Window));
+        ASSERT_TRUE(model->folderAdding().addQuestion().has_value());
+        auto question = *model->folderAdding().addQuestion();
+        model->folderAdding().clearAddQuestion(AddOrigin::Settings);  // another window's alert leaves it
+        ASSERT_TRUE(model->folderAdding().addQuestion().has_value());
+        model->folderAdding().clearAddQuestion(AddOrigin::Window);  // the alert closes before the answer runs
         h.run(whole ? question.go(question.top, true) : question.go(question.path, false));
         if (whole) {
             ASSERT_EQ(repos.size(), 1u);
@@ -130,7 +131,7 @@ TEST(AppModelAddFolder, TheQuestionsAnswersRegisterTheRepositoryOrOnlyTheFolder)
     }
 }
 
-TEST(AppModelAddFolder, AFolderTheBoxHoldsIsReusedThroughLinksAndNamesClash) {
+TEST(FolderAdding, AFolderTheBoxHoldsIsReusedThroughLinksAndNamesClash) {
     FolderTree tree;
     WindowHarness h;
     h.seedShop();
@@ -140,20 +141,20 @@ TEST(AppModelAddFolder, AFolderTheBoxHoldsIsReusedThroughLinksAndNamesClash) {
     scriptMembers(h, repos, roots);
     auto model = h.makeWindow();
     h.open(*model);
-    h.run(model->loadFileRoots());
-    h.run(model->addFolder(tree("notes-link") + "/.", std::nullopt, AddOrigin::Window));
+    h.run(model->folderAdding().loadFileRoots());
+    h.run(model->folderAdding().addFolder(tree("notes-link") + "/.", std::nullopt, AddOrigin::Window));
     EXPECT_EQ(h.client->callCount("saveFileRoot"), 0u);
     EXPECT_EQ(h.box->projects[0].folders, (std::vector<std::string>{"notes"}));
     h.client->clearCalls();
-    h.run(model->addFolder(tree("notes"), std::nullopt, AddOrigin::Window));
+    h.run(model->folderAdding().addFolder(tree("notes"), std::nullopt, AddOrigin::Window));
     EXPECT_EQ(h.client->callCount("saveProject"), 0u);  // already listed
 
-    h.run(model->addFolder(tree("shop"), std::nullopt, AddOrigin::Window));
+    h.run(model->folderAdding().addFolder(tree("shop"), std::nullopt, AddOrigin::Window));
     ASSERT_EQ(repos.size(), 1u);
     EXPECT_EQ(repos[0].id, "shop-2");  // "shop" is a folder root's id already
 }
 
-TEST(AppModelAddFolder, ARefusedRegistrationIsReportedAndAddsNothing) {
+TEST(FolderAdding, ARefusedRegistrationIsReportedAndAddsNothing) {
     FolderTree tree;
     WindowHarness h;
     h.seedShop();
@@ -162,13 +163,13 @@ TEST(AppModelAddFolder, ARefusedRegistrationIsReportedAndAddsNothing) {
     h.client->fail("saveFileRoot", APIError("invalid", "That folder is a worktree of a registered repository."));
     bool completed = false;
     std::function<void(const AddedMember&)> completion = [&](const AddedMember&) { completed = true; };
-    h.run(model->addFolder(tree("notes"), std::nullopt, AddOrigin::Window, completion));
+    h.run(model->folderAdding().addFolder(tree("notes"), std::nullopt, AddOrigin::Window, completion));
     EXPECT_FALSE(completed);
     ASSERT_TRUE(model->banners().errorBanner().has_value());
     EXPECT_EQ(h.client->callCount("saveProject"), 0u);
 }
 
-TEST(AppModelAddFolder, ANewProjectFromAFolderIsNamedAfterItAndTheWindowMovesThere) {
+TEST(FolderAdding, ANewProjectFromAFolderIsNamedAfterItAndTheWindowMovesThere) {
     FolderTree tree;
     WindowHarness h;
     h.seedShop();
@@ -177,15 +178,15 @@ TEST(AppModelAddFolder, ANewProjectFromAFolderIsNamedAfterItAndTheWindowMovesThe
     scriptMembers(h, repos, roots);
     auto model = h.makeWindow();
     h.open(*model);
-    h.run(model->newProjectFromFolder(tree("shop")));
+    h.run(model->folderAdding().newProjectFromFolder(tree("shop")));
     ASSERT_EQ(h.box->projects.size(), 3u);
     const Project& made = h.box->projects.back();
     EXPECT_EQ(made.id, "shop-2");  // "shop" is a project already
     EXPECT_EQ(made.repos, (std::vector<std::string>{"shop"}));
     EXPECT_EQ(model->projectList().projectId(), "shop-2");
 
-    h.run(model->newProjectFromFolder(tree("shop/api")));  // inside a repository: asks first
-    EXPECT_TRUE(model->addQuestion().has_value());
+    h.run(model->folderAdding().newProjectFromFolder(tree("shop/api")));  // inside a repository: asks first
+    EXPECT_TRUE(model->folderAdding().addQuestion().has_value());
     EXPECT_EQ(h.box->projects.size(), 3u);
 }
 

@@ -1,18 +1,19 @@
 // Adding a picked folder to a project, as a Git repository or a plain folder.
 
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 
 #include <filesystem>
+
+#include <QPointer>
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/workspace/PickedFolder.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/projects/MemberIds.h"
-#include "TolvanUI/models/sync/WorkspaceSwitching.h"
+#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/scope/Reporter.h"
 
 namespace tolvan::ui {
 namespace {
@@ -33,7 +34,7 @@ std::string folderLastComponent(const std::string& path) {
 
 // The question is cleared when its alert closes, before the answer runs, so
 // everything the answer needs travels as values.
-QCoro::Task<> answerAddQuestion(QPointer<AppModel> self, std::string chosen, bool asRepo,
+QCoro::Task<> answerAddQuestion(QPointer<FolderAdding> self, std::string chosen, bool asRepo,
                                 std::optional<std::string> project,
                                 std::function<void(const AddedMember&)> completion) {
     if (!self) co_return;
@@ -41,15 +42,18 @@ QCoro::Task<> answerAddQuestion(QPointer<AppModel> self, std::string chosen, boo
     if (self && member && completion) completion(*member);
 }
 
-QCoro::Task<> answerNewProjectQuestion(QPointer<AppModel> self, std::string chosen, bool asRepo) {
+QCoro::Task<> answerNewProjectQuestion(QPointer<FolderAdding> self, std::string chosen, bool asRepo) {
     if (self) co_await self->newProjectFromRoot(std::move(chosen), asRepo);
 }
 
 }  // namespace
 
-QCoro::Task<> AppModel::newProjectFromFolder(std::string path) {
-    QPointer<AppModel> self(this);
-    if (git_->gitMissing()) {
+FolderAdding::FolderAdding(ClientCalls calls, ProjectList& projects, Reporter& reporter, Window window, QObject* parent)
+    : QObject(parent), calls_(std::move(calls)), projects_(projects), reporter_(reporter), window_(std::move(window)) {}
+
+QCoro::Task<> FolderAdding::newProjectFromFolder(std::string path) {
+    QPointer<FolderAdding> self(this);
+    if (window_.gitMissing && window_.gitMissing()) {
         co_await newProjectFromRoot(canonicalPath(path), false);
         co_return;
     }
@@ -65,35 +69,35 @@ QCoro::Task<> AppModel::newProjectFromFolder(std::string path) {
     co_await newProjectFromRoot(picked.path, picked.kind == PickedFolder::Kind::Repo);
 }
 
-QCoro::Task<> AppModel::newProjectFromRoot(std::string path, bool asRepo) {
-    QPointer<AppModel> self(this);
+QCoro::Task<> FolderAdding::newProjectFromRoot(std::string path, bool asRepo) {
+    QPointer<FolderAdding> self(this);
     const auto member = co_await registerFolder(path, asRepo, std::nullopt, false);
     if (!self || !member) co_return;
-    const std::string id = projectList_->uniqueProjectId(member->name);
+    const std::string id = projects_.uniqueProjectId(member->name);
     const Project project = member->isRepo ? Project::make(id, member->name, {member->id}, {}, {})
                                            : Project::make(id, member->name, {}, {member->id}, {});
     auto store = [project](TolvanClient& c) { return c.saveProject(project); };
     const auto stored = co_await calls_.run(std::move(store));
     if (!self) co_return;
     if (!stored) {
-        banners_->report(stored.error());
+        reporter_.report(stored.error());
         co_return;
     }
-    const bool reloaded = co_await projectList_->reloadProjects();
+    const bool reloaded = co_await projects_.reloadProjects();
     if (!self || !reloaded) co_return;
-    co_await switching_->switchProject(id);
+    if (window_.switchProject) co_await window_.switchProject(id);
 }
 
-void AppModel::clearAddQuestion(AddOrigin origin) {
+void FolderAdding::clearAddQuestion(AddOrigin origin) {
     if (!addQuestion_ || addQuestion_->origin != origin) return;
     addQuestion_.reset();
     Q_EMIT addQuestionChanged();
 }
 
-QCoro::Task<> AppModel::addFolder(std::string path, std::optional<std::string> project, AddOrigin origin,
+QCoro::Task<> FolderAdding::addFolder(std::string path, std::optional<std::string> project, AddOrigin origin,
                                   std::function<void(const AddedMember&)> completion) {
-    QPointer<AppModel> self(this);
-    if (git_->gitMissing()) {
+    QPointer<FolderAdding> self(this);
+    if (window_.gitMissing && window_.gitMissing()) {
         const auto member = co_await registerFolder(canonicalPath(path), false, project, true);
         if (self && member && completion) completion(*member);
         co_return;
@@ -113,32 +117,32 @@ QCoro::Task<> AppModel::addFolder(std::string path, std::optional<std::string> p
     if (self && member && completion) completion(*member);
 }
 
-QCoro::Task<std::optional<AddedMember>> AppModel::registerFolder(std::string path, bool asRepo,
+QCoro::Task<std::optional<AddedMember>> FolderAdding::registerFolder(std::string path, bool asRepo,
                                                                  std::optional<std::string> project, bool add) {
-    QPointer<AppModel> self(this);
+    QPointer<FolderAdding> self(this);
     const std::string canonical = canonicalPath(path);
-    for (const GitRepo& repo : projectList_->allRepos()) {
+    for (const GitRepo& repo : projects_.allRepos()) {
         if (canonicalPath(repo.path) != canonical) continue;
         const AddedMember member{repo.id, repo.name, true};
-        if (add) co_await projectList_->addToProject(repo.id, std::nullopt, std::nullopt, {}, project);
+        if (add) co_await projects_.addToProject(repo.id, std::nullopt, std::nullopt, {}, project);
         co_return member;
     }
-    for (const FileRoot& root : projectList_->allRoots()) {
+    for (const FileRoot& root : projects_.allRoots()) {
         if (root.isRepo || canonicalPath(root.path) != canonical) continue;
         const AddedMember member{root.id, root.name, false};
-        if (add) co_await projectList_->addToProject(std::nullopt, root.id, std::nullopt, {}, project);
+        if (add) co_await projects_.addToProject(std::nullopt, root.id, std::nullopt, {}, project);
         co_return member;
     }
     co_return co_await registerNewFolder(canonical, asRepo, project, add);
 }
 
-QCoro::Task<std::optional<AddedMember>> AppModel::registerNewFolder(std::string canonical, bool asRepo,
+QCoro::Task<std::optional<AddedMember>> FolderAdding::registerNewFolder(std::string canonical, bool asRepo,
                                                                     std::optional<std::string> project, bool add) {
-    QPointer<AppModel> self(this);
+    QPointer<FolderAdding> self(this);
     const std::string name = folderLastComponent(canonical);
     std::vector<std::string> taken;
-    for (const GitRepo& repo : projectList_->allRepos()) taken.push_back(repo.id);
-    for (const FileRoot& root : projectList_->allRoots()) taken.push_back(root.id);
+    for (const GitRepo& repo : projects_.allRepos()) taken.push_back(repo.id);
+    for (const FileRoot& root : projects_.allRoots()) taken.push_back(root.id);
     const std::string id = MemberIds::forFolder(name, taken);
     // The box gets the canonical path, so the same folder reached through a
     // link or a trailing "/." is one member.
@@ -148,42 +152,42 @@ QCoro::Task<std::optional<AddedMember>> AppModel::registerNewFolder(std::string 
         auto stored = co_await calls_.run(std::move(request1));
         if (!self) co_return std::nullopt;
         if (!stored) {
-            banners_->report(stored.error());
+            reporter_.report(stored.error());
             co_return std::nullopt;
         }
         const AddedMember member{stored->id, name, true};
-        if (add) co_await projectList_->addToProject(stored->id, std::nullopt, std::nullopt, {}, project);
+        if (add) co_await projects_.addToProject(stored->id, std::nullopt, std::nullopt, {}, project);
         if (!self) co_return member;
         auto request2 = [](TolvanClient& c) { return c.repos(); };
         auto repos = co_await calls_.run(std::move(request2));
         if (!self) co_return member;
-        if (repos) projectList_->setAllRepos(std::move(*repos));
-        else banners_->report(repos.error());
+        if (repos) projects_.setAllRepos(std::move(*repos));
+        else reporter_.report(repos.error());
         co_await loadFileRoots();
         co_return member;
     }
-    auto request3 = 
+    auto request3 =
         [root = FileRoot{id, name, canonical, false}](TolvanClient& c) { return c.saveFileRoot(root); };
     auto stored = co_await calls_.run(std::move(request3));
     if (!self) co_return std::nullopt;
     if (!stored) {
-        banners_->report(stored.error());
+        reporter_.report(stored.error());
         co_return std::nullopt;
     }
     const AddedMember member{stored->id, name, false};
-    if (add) co_await projectList_->addToProject(std::nullopt, stored->id, std::nullopt, {}, project);
+    if (add) co_await projects_.addToProject(std::nullopt, stored->id, std::nullopt, {}, project);
     if (!self) co_return member;
     co_await loadFileRoots();
     co_return member;
 }
 
-QCoro::Task<> AppModel::loadFileRoots() {
-    QPointer<AppModel> self(this);
+QCoro::Task<> FolderAdding::loadFileRoots() {
+    QPointer<FolderAdding> self(this);
     auto request4 = [](TolvanClient& c) { return c.fileRoots(); };
     auto roots = co_await calls_.run(std::move(request4));
     if (!self) co_return;
-    if (roots) projectList_->setAllRoots(std::move(*roots));
-    else banners_->report(roots.error());
+    if (roots) projects_.setAllRoots(std::move(*roots));
+    else reporter_.report(roots.error());
 }
 
 }  // namespace tolvan::ui

@@ -1,6 +1,6 @@
-#include "TolvanUI/models/app/AddFolderTexts.h"
+#include "TolvanUI/models/projects/AddFolderTexts.h"
 
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 
 namespace tolvan::ui {
 namespace {
