@@ -17,6 +17,7 @@
 #include "TolvanCore/gitactions/GitStashAction.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/questions/PendingRemoval.h"
 #include "TolvanUI/models/git/state/GitState.h"
@@ -186,8 +187,8 @@ TEST(GitWorktreeActionsEndToEnd, ALogCardsCommitIsCherryPickedOntoAnotherBranchA
     const GitCommit commit = w.run->box.newClient()->log(w.id, std::string("feature"), 1, {}, {}, {}).commits.at(0);
     LogCardModel log(w.model().calls(), w.model().clock(), w.id, "feature", std::nullopt, std::nullopt);
 
-    ASSERT_TRUE(w.model().logPickHook());
-    w.model().logPickHook()(GitPick::CherryPick, log, commit);
+    ASSERT_TRUE(w.model().cardFactory().logPickHook());
+    w.model().cardFactory().logPickHook()(GitPick::CherryPick, log, commit);
     ASSERT_TRUE(w.steps().questions().pendingPick());
     const PendingPick cherry = *w.steps().questions().pendingPick();
     EXPECT_EQ(cherry.branch, mainBranch);
@@ -199,7 +200,7 @@ TEST(GitWorktreeActionsEndToEnd, ALogCardsCommitIsCherryPickedOntoAnotherBranchA
 
     const GitCommit picked = w.run->box.newClient()->log(w.id, std::string("HEAD"), 1, {}, {}, {}).commits.at(0);
     LogCardModel headLog(w.model().calls(), w.model().clock(), w.id, "HEAD", std::nullopt, std::nullopt);
-    w.model().logPickHook()(GitPick::Revert, headLog, picked);
+    w.model().cardFactory().logPickHook()(GitPick::Revert, headLog, picked);
     ASSERT_TRUE(w.steps().questions().pendingPick());
     auto reverting = w.steps().picks().pick(*w.steps().questions().pendingPick());
     ASSERT_TRUE(eventually([&] { return w.idle() && w.model().banners().banner() &&

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -53,7 +54,7 @@ TEST(WindowMenusWiring, ClickedItemsActOnTheirWindowAndItsActiveCard) {
     Card stored;
     stored.id = Uuid::random();
     stored.body.value = CardBody::Note{"flag me"};
-    auto card = model.makeWorkspaceCard(stored);
+    auto card = model.cardFactory().makeWorkspaceCard(stored);
     ASSERT_NE(card, nullptr);
     model.workspace().setCards({card});
     model.workspace().setActive(card->id());

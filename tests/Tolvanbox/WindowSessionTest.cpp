@@ -1,6 +1,7 @@
 // A project window over the program's real in-process box: what is open
 // when the window closes is saved first, so a window opened later shows it.
 
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "Tolvanbox/WindowSession.h"
 
@@ -66,7 +67,7 @@ TEST_F(WindowSessionTest, ClosingAWindowSavesWhatIsOpenSoTheNextWindowShowsIt) {
     card.id = Uuid::random();
     card.body.value = CardBody::Note{"written just before closing"};
     auto cards = model.workspace().cards();
-    cards.push_back(model.makeWorkspaceCard(card));
+    cards.push_back(model.cardFactory().makeWorkspaceCard(card));
     model.workspace().setCards(std::move(cards));
     ASSERT_TRUE(model.sync().hasUnsavedChanges(model.sync().currentInvestigation()));
 

@@ -8,6 +8,7 @@
 
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
@@ -71,7 +72,7 @@ protected:
         card.createdAt = Timestamp::fromMillis(1000 + n);
         card.body.value = CardBody::Note{text};
         auto cards = model.workspace().cards();
-        cards.push_back(model.makeWorkspaceCard(card));
+        cards.push_back(model.cardFactory().makeWorkspaceCard(card));
         model.workspace().setCards(std::move(cards));
     }
 

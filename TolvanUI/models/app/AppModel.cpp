@@ -14,6 +14,7 @@
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
 #include "TolvanUI/models/deck/WorkspaceDeck.h"
 #include "TolvanUI/models/definitions/DefinitionOpening.h"
@@ -55,6 +56,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
       banners_(std::make_unique<Banners>(*projectList_, [this] { git_->markGitMissing(); })), workspace_(new Workspace(this)),
       restore_(std::make_shared<WindowRestore>()) {
     workspace_->useSettings(&clock_, &prefs_);
+    cardFactory_ = std::make_unique<CardFactory>(*workspace_, *banners_);
     projectList_->setReporter(*banners_);
     folderAdding_ = std::make_unique<FolderAdding>(
         calls_, *projectList_, *banners_,
@@ -63,7 +65,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     stagedAnswers_ = std::make_unique<StagedEditAnswers>(*workspace_, *banners_);
     workspaceList_ = std::make_unique<WorkspaceList>(calls_, *projectList_);
     git_ = std::make_unique<GitState>(calls_, clock_, prefs_, boxName_, *projectList_, *banners_, cardLookup());
-    git_->setFileCardRefresh([this](std::set<std::string> repoIds) { return refreshFileCardsOf(std::move(repoIds)); });
+    git_->setFileCardRefresh([this](std::set<std::string> repoIds) { return cardFactory_->refreshFileCardsOf(std::move(repoIds)); });
     git_->setOpenDefinition([self = QPointer<AppModel>(this)](const SymbolHit& hit, const CardModel* from) {
         if (self) DefinitionOpening::openDefinition(*self, hit, from);
     });
@@ -78,7 +80,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     sidebar_->setCompose(compose_.get());
     shellCards_ =
         new ShellCards(*compose_, *projectList_, *git_, *workspace_, *banners_, calls_, clock_, prefs_, boxName_, this);
-    setCardBuilder(CardBody::Kind::Shell, [shells = QPointer<ShellCards>(shellCards_)](const CardBody& body) {
+    cardFactory_->setCardBuilder(CardBody::Kind::Shell, [shells = QPointer<ShellCards>(shellCards_)](const CardBody& body) {
         return shells ? shells->makeStoredCard(body) : std::unique_ptr<CardModel>();
     });
     fileSearch_ = std::make_unique<FileSearch>(scope(), [adding = folderAdding_.get()] { return adding->loadFileRoots(); }, calls_, clock_);
@@ -108,13 +110,13 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
                              }});
     gitSteps_ = new GitSteps(calls_, *banners_, *projectList_, cardLookup(), *git_, this);
     // The log cards' revert and cherry-pick entries show from now on.
-    setLogPickHook(gitSteps_->picks().askPickHook());
+    cardFactory_->setLogPickHook(gitSteps_->picks().askPickHook());
     gitRepos_ = new GitRepos(calls_, prefs_, boxName_, *banners_, *projectList_, cardLookup(), *git_, *gitSteps_,
                              {[this] {
                                   Q_EMIT sidebarWanted();
                                   preferences_->setSidebarTab(SidebarTab::Db);
                               },
-                              [this](std::function<QCoro::Task<>()> open) { return openInSplit(std::move(open)); }},
+                              [this](std::function<QCoro::Task<>()> open) { return cardFactory_->openInSplit(std::move(open)); }},
                              this);
     // A confirmed repository removal leaves the box's list through the
     // repository state, which also drops what the window held of it.
@@ -127,8 +129,8 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     recent_ = std::make_unique<RecentItems>(calls_, clock_, *projectList_);
     sync_ = std::make_unique<WorkspaceSync>(
         calls_, clock_, prefs_, boxName_, *projectList_, *workspace_, *banners_, *workspaceList_, *recent_, *git_,
-        WorkspaceSync::Window{[this](const Card& card) { return makeWorkspaceCard(card); },
-                              [this](bool all) { return refreshFileCards(all); }});
+        WorkspaceSync::Window{[this](const Card& card) { return cardFactory_->makeWorkspaceCard(card); },
+                              [this](bool all) { return cardFactory_->refreshFileCards(all); }});
     switching_ = std::make_unique<WorkspaceSwitching>(
         calls_, clock_, *sync_, *projectList_, *workspace_, *banners_, *workspaceList_, *recent_, *git_,
         [this](const std::optional<std::string>& previousProject) {
@@ -158,6 +160,6 @@ bool AppModel::allowsFileEdits(const std::string& rootId) const {
     return WindowPermissions::allowsFileEdits(projectList_->ownBox(), projectList_->projects(), rootId);
 }
 
-void AppModel::setCardBuilder(CardBody::Kind kind, CardBuilder builder) { builders_[kind] = std::move(builder); }
+std::unique_ptr<CardModel> AppModel::makeCardModel(const CardBody& body) { return cardFactory_->makeCardModel(body); }
 
 }  // namespace tolvan::ui

@@ -28,7 +28,6 @@
 #include "TolvanCore/workspace/Card.h"
 #include "TolvanCore/workspace/RecentItem.h"
 #include "TolvanUI/models/languages/FilesState.h"
-#include "TolvanUI/models/log/LogCardWindow.h"
 #include "TolvanUI/models/preferences/SidebarTab.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
@@ -65,6 +64,7 @@ class GitRepos;
 class GitSteps;
 class Prefs;
 class Reporter;
+class CardFactory;
 class CardModel;
 class RecentItems;
 class SidebarState;
@@ -85,8 +85,6 @@ class WorkspaceSync;
 class AppModel : public QObject, public CardLookup {
     Q_OBJECT
 public:
-    // Builds a card model for a stored body; nullptr when it cannot.
-    using CardBuilder = std::function<std::unique_ptr<CardModel>(const CardBody&)>;
 
     AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName, std::optional<std::string> projectId,
              QObject* parent = nullptr);
@@ -122,28 +120,13 @@ public:
     WorkspaceSwitching& switching() const { return *switching_; }
 
     std::unique_ptr<CardModel> makeCardModel(const CardBody& body) override;
-    std::shared_ptr<WorkspaceCard> makeWorkspaceCard(const Card& card);
-    // Cards of `kind` are built by `builder` from now on.
-    void setCardBuilder(CardBody::Kind kind, CardBuilder builder);
+    // Building, reopening, splitting and refreshing the open cards.
+    CardFactory& cardFactory() const { return *cardFactory_; }
     // Every card kind opens through these.
     CardOpeners& openers() const override;
-    // Asks for a revert or cherry-pick of a log card's commit; installed by
-    // the window once those actions exist, none until then.
-    const LogCardWindow::AskPick& logPickHook() const { return logPickHook_; }
-    void setLogPickHook(LogCardWindow::AskPick hook) { logPickHook_ = std::move(hook); }
-
-    // Cards: reopening the last closed card, opening into the split column.
-    QCoro::Task<> reopenClosedCard();
-    QCoro::Task<> openInSplit(std::function<QCoro::Task<>()> open);
     // The answers to the staged-edit question.
     StagedEditAnswers& stagedAnswers() const { return *stagedAnswers_; }
 
-    QCoro::Task<> refreshFileCards(bool all);
-    // The change feed told of files changed in these repositories: their
-    // file cards look at the disk at once instead of at the next tick, by
-    // the same choice of cards as the tick (in focus mode only those on
-    // screen; the others keep the tick's slower round).
-    QCoro::Task<> refreshFileCardsOf(std::set<std::string> repoIds);
 
     // What the project's windows opened lately, kept on the box.
     RecentItems& recent() const { return *recent_; }
@@ -218,9 +201,6 @@ Q_SIGNALS:
 
 private:
     bool runCommandWith(const QString& commandId, SystemActions* system);
-    // The file cards the tick would choose, with `repoIds` only those whose
-    // root lies in one of those repositories (empty: every one).
-    QCoro::Task<> refreshChosenFileCards(bool all, std::set<std::string> repoIds);
 
     ClientCalls calls_;
     Clock& clock_;
@@ -236,10 +216,9 @@ private:
     Workspace* workspace_ = nullptr;  // child; never replaced
     std::unique_ptr<RecentItems> recent_;
     std::unique_ptr<FolderAdding> folderAdding_;
-    std::map<CardBody::Kind, CardBuilder> builders_;
+    std::unique_ptr<CardFactory> cardFactory_;
     std::unique_ptr<WindowCardOpeners> openers_;
     std::unique_ptr<GitState> git_;
-    LogCardWindow::AskPick logPickHook_;
     std::shared_ptr<WindowRestore> restore_;
     std::unique_ptr<FilesState> files_ = std::make_unique<FilesState>();
     std::unique_ptr<ConnectionSchemas> connectionSchemas_;

@@ -4,6 +4,7 @@
 
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
@@ -41,7 +42,7 @@ LogCardWindow of(AppModel& app) {
         if (!window) return;
         window->git().openCommitCard(repoID, hash, CardOrigin{from.id(), label});
     };
-    out.askPick = app.logPickHook();
+    out.askPick = app.cardFactory().logPickHook();
     out.startLoad = [window](LogCardModel& log) {
         if (window) auto loading = window->git().loadGitCard(QPointer<CardModel>(&log));
     };

@@ -2,6 +2,7 @@
 
 #include "TolvanCore/gitactions/GitPullMode.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
 #include "TolvanUI/models/files/CopyPath.h"
 #include "TolvanUI/models/find/FindInFiles.h"
@@ -29,7 +30,7 @@ void ModelCommandWindow::newNote() { model_.openers().openNoteCard(std::string()
 
 void ModelCommandWindow::newShellCard() { model_.shellCards().openShellCard(std::nullopt, std::string()); }
 
-void ModelCommandWindow::reopenClosedCard() { auto reopening = model_.reopenClosedCard(); }
+void ModelCommandWindow::reopenClosedCard() { auto reopening = model_.cardFactory().reopenClosedCard(); }
 
 void ModelCommandWindow::toggleFlag() {
     if (const auto card = model_.workspace().commandCard()) card->setFlagged(!card->flagged());

@@ -10,6 +10,7 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/files/FileCardModel.h"
@@ -48,28 +49,28 @@ SQLDialect openersDialect(const DBConnection& connection) {
 WindowCardOpeners::WindowCardOpeners(AppModel& app, ClientCalls calls, Clock& clock, Prefs& prefs)
     : app_(app), calls_(std::move(calls)), clock_(clock), prefs_(prefs) {
     AppModel* window = &app;
-    app.setCardBuilder(CardBody::Kind::Note, [](const CardBody& body) -> std::unique_ptr<CardModel> {
+    app.cardFactory().setCardBuilder(CardBody::Kind::Note, [](const CardBody& body) -> std::unique_ptr<CardModel> {
         const auto* note = body.as<CardBody::Note>();
         return std::make_unique<NoteCardModel>(QString::fromStdString(note ? note->text : std::string()));
     });
-    app.setCardBuilder(CardBody::Kind::Table, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
+    app.cardFactory().setCardBuilder(CardBody::Kind::Table, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
         return TableCardModel::make(body, *window);
     });
-    app.setCardBuilder(CardBody::Kind::Sql, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
+    app.cardFactory().setCardBuilder(CardBody::Kind::Sql, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
         return QueryCardModel::make(body, [window](const std::string& connectionId, const std::string& sql) {
             return window->openers().wireQueryCard(connectionId, sql);
         });
     });
-    app.setCardBuilder(CardBody::Kind::Log, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
+    app.cardFactory().setCardBuilder(CardBody::Kind::Log, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
         return LogCardModel::make(body, window->openers().calls(), window->openers().clock());
     });
-    app.setCardBuilder(CardBody::Kind::Diff, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
+    app.cardFactory().setCardBuilder(CardBody::Kind::Diff, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
         return DiffCardModel::make(body, [window](const std::string& repo, const std::string& from,
                                                   const std::string& to) {
             return window->openers().wireDiffCard(repo, from, to);
         });
     });
-    app.setCardBuilder(CardBody::Kind::File, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
+    app.cardFactory().setCardBuilder(CardBody::Kind::File, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
         return FileCardModel::make(body, window->openers().calls(), window->openers().clock());
     });
 }

@@ -6,6 +6,7 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/files/FileSearch.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/palette/PaletteCatalogue.h"
@@ -159,7 +160,7 @@ void CommandPalette::runSelected(bool split) {
     QPointer<AppModel> model = model_;
     close();
     if (!model || !run) return;
-    auto opening = model->openInSplit([run]() -> QCoro::Task<> {
+    auto opening = model->cardFactory().openInSplit([run]() -> QCoro::Task<> {
         run();
         co_return;
     });

@@ -9,6 +9,7 @@
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/BranchActions.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
@@ -154,7 +155,7 @@ std::vector<PaletteItem> PaletteBranchEntries::items(AppModel& model, const std:
             item.split = [weak, repoId, checkout, d, n] {
                 branchEntriesStart(weak, [repoId, checkout, d, n](AppModel& app) {
                     QPointer<AppModel> inner(&app);
-                    return app.openInSplit([inner, repoId, checkout, d, n]() -> QCoro::Task<> {
+                    return app.cardFactory().openInSplit([inner, repoId, checkout, d, n]() -> QCoro::Task<> {
                         if (!inner) co_return;
                         if (n == d)
                             inner->git().openLogCard(checkout, n, std::nullopt, std::nullopt, std::nullopt);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/window/CardSymbols.h"
 #include "TolvanUI/models/workspace/CardHeaderPlan.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -110,7 +111,7 @@ QMenu* CardRail::buildMenu(const Uuid& id, QWidget* parent) {
         const auto kind = item.action;
         connect(action, &QAction::triggered, this, [model, id, kind] {
             if (!model) return;
-            if (kind == RailMenuItem::Action::Reopen) auto task = model->reopenClosedCard();
+            if (kind == RailMenuItem::Action::Reopen) auto task = model->cardFactory().reopenClosedCard();
             else RailPlan::run(model->workspace(), id, kind);
         });
     }

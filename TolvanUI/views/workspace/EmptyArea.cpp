@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -180,7 +181,7 @@ QWidget* EmptyArea::buildEmpty() {
         button->setObjectName(QStringLiteral("reopenClosed"));
         QPointer<AppModel> model(&model_);
         connect(button, &QAbstractButton::clicked, this, [model] {
-            if (model) auto task = model->reopenClosedCard();
+            if (model) auto task = model->cardFactory().reopenClosedCard();
         });
         column->addWidget(button, 0, Qt::AlignHCenter);
     }

@@ -4,6 +4,7 @@
 
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/workspace/StagedEditAnswers.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -30,12 +31,12 @@ TEST(AppModelCards, ReopeningPutsTheLastClosedCardBackAtItsPlace) {
     const auto before = cardsOf(*model);
     ASSERT_EQ(before.size(), 2u);
     model->workspace().close(before[0]);
-    h.run(model->reopenClosedCard());
+    h.run(model->cardFactory().reopenClosedCard());
     EXPECT_EQ(cardsOf(*model), before);
     EXPECT_EQ(model->workspace().focusedId(), before[0]);
     EXPECT_TRUE(model->workspace().closed().empty());
 
-    h.run(model->reopenClosedCard());
+    h.run(model->cardFactory().reopenClosedCard());
     EXPECT_EQ(model->banners().banner(), QStringLiteral("There is no closed card to reopen."));
 }
 
@@ -47,8 +48,8 @@ TEST(AppModelCards, ACardThatCannotBeRebuiltIsNamedAndDropped) {
     const auto leaving = model->workspace().cards()[0];
     const QString title = leaving->model().title();
     model->workspace().close(leaving->id());
-    model->setCardBuilder(CardBody::Kind::Note, [](const CardBody&) { return nullptr; });
-    h.run(model->reopenClosedCard());
+    model->cardFactory().setCardBuilder(CardBody::Kind::Note, [](const CardBody&) { return nullptr; });
+    h.run(model->cardFactory().reopenClosedCard());
     EXPECT_EQ(model->banners().banner(), title + QStringLiteral(" cannot be reopened. What it showed is gone."));
     EXPECT_TRUE(model->workspace().closed().empty());
     EXPECT_EQ(model->workspace().cards().size(), 1u);
@@ -69,13 +70,13 @@ TEST(AppModelCards, OpenInSplitSplitsOnlyANewCard) {
                 Card card;
                 card.id = Uuid::random();
                 card.body.value = CardBody::Note{"result"};
-                m->workspace().insert(m->makeWorkspaceCard(card));
+                m->workspace().insert(m->cardFactory().makeWorkspaceCard(card));
             } else {
                 m->workspace().focus(open[1]);
             }
             co_return;
         };
-        h.run(model->openInSplit(opener));
+        h.run(model->cardFactory().openInSplit(opener));
         if (opensNew) {
             ASSERT_TRUE(model->workspace().splitId().has_value());
             EXPECT_EQ(model->workspace().splitId(), model->workspace().cards().back()->id());
@@ -101,7 +102,7 @@ struct StagedWindow {
             h.box->at(h.work).cards.push_back(table);
         }
         model = h.makeWindow();
-        model->setCardBuilder(CardBody::Kind::Table,
+        model->cardFactory().setCardBuilder(CardBody::Kind::Table,
                               [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
         h.open(*model);
         grid(0).gridName = QStringLiteral("items");

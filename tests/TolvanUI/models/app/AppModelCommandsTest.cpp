@@ -8,6 +8,7 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -137,7 +138,7 @@ TEST(AppModelCommands, ANewSQLCardRunsOnTheCurrentConnectionLastInTheStack) {
             Card sql;
             sql.id = cardId(9);
             sql.body.value = CardBody::Sql{*c.activeCardConnection, "select 1", std::nullopt};
-            shop.workspace().insert(shop.model->makeWorkspaceCard(sql), cardId(1));
+            shop.workspace().insert(shop.model->cardFactory().makeWorkspaceCard(sql), cardId(1));
         }
         const auto before = openIds(*shop.model);
         EXPECT_TRUE(shop.model->runCommand(QString::fromLatin1(WindowCommands::kNewSQLCard)));

@@ -12,6 +12,7 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/recent/RecentItems.h"
@@ -53,7 +54,7 @@ struct Shop {
         h.open(*model);
         Card third = noteCard(3, "three");
         third.origin = Provenance{cardId(1), "from one"};
-        workspace().insert(model->makeWorkspaceCard(third), cardId(1));
+        workspace().insert(model->cardFactory().makeWorkspaceCard(third), cardId(1));
         workspace().focus(cardId(1));
     }
     Workspace& workspace() const { return model->workspace(); }
@@ -294,7 +295,7 @@ TEST(CardOpeners, FollowingAReferenceOutsideTheLoadedSchemaOnlySaysSo) {
     Card sql;
     sql.id = cardId(8);
     sql.body.value = CardBody::Sql{"pg", "select 1", std::nullopt};
-    shop.workspace().insert(shop.model->makeWorkspaceCard(sql));
+    shop.workspace().insert(shop.model->cardFactory().makeWorkspaceCard(sql));
     const auto from = shop.workspace().card(cardId(8));
     shop.h.client->clearCalls();
     shop.openers().openTable({"sales", "customers", "id"}, "7", *from, "customer 7");

@@ -16,6 +16,7 @@
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/compose/ComposeShellCards.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
@@ -64,7 +65,7 @@ public:
         Card card;
         card.id = Uuid::random();
         card.body.value = CardBody::Note{command};
-        auto made = model_.makeWorkspaceCard(card);
+        auto made = model_.cardFactory().makeWorkspaceCard(card);
         // Placed but left unfocused, so a test sees when the caller focuses it.
         const auto focused = model_.workspace().focusedId();
         model_.workspace().insert(made);

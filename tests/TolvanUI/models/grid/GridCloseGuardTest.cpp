@@ -1,3 +1,4 @@
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/grid/GridCloseGuard.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ using Answer = GridCloseGuard::Answer;
 // A window whose workspace holds the two seeded notes and one grid card.
 std::unique_ptr<AppModel> gridCloseGuardWindow(WindowHarness& h, const QString& gridName, bool staged) {
     auto model = h.makeWindow();
-    model->setCardBuilder(CardBody::Kind::Table, [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
+    model->cardFactory().setCardBuilder(CardBody::Kind::Table, [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
     h.open(*model);
     auto& grid = static_cast<FakeGridCard&>(model->workspace().cards().back()->model());
     grid.gridName = gridName;

@@ -1,3 +1,4 @@
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ TEST_F(ShellCardsTest, AFilesScriptRunsInItsFolderNextToItsCard) {
     Card stored;
     stored.id = Uuid::random();
     stored.body = body;
-    auto fileCard = model->makeWorkspaceCard(stored);
+    auto fileCard = model->cardFactory().makeWorkspaceCard(stored);
     model->workspace().insert(fileCard);
     auto* file = dynamic_cast<FileCardModel*>(&fileCard->model());
     ASSERT_TRUE(file);

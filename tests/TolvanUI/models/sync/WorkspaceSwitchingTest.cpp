@@ -6,6 +6,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/recent/RecentItems.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
@@ -239,7 +240,7 @@ TEST(WorkspaceSwitching, StagedGridEditsDeferDeletingTheOpenWorkspaceAndTheDelet
     table.body.value = CardBody::Table{"orders", "public", "items", {}, std::nullopt};
     h.box->at(h.work).cards.push_back(table);
     auto model = h.makeWindow();
-    model->setCardBuilder(CardBody::Kind::Table,
+    model->cardFactory().setCardBuilder(CardBody::Kind::Table,
                           [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
     h.open(*model);
     static_cast<FakeGridCard&>(model->workspace().cards().back()->model()).staged = true;

@@ -5,6 +5,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCards.h"
@@ -96,7 +97,7 @@ TEST(WorkspaceSyncApply, ACardThatCannotBeOpenedIsCarriedAndWrittenBackInItsPlac
     Investigation& stored = h.box->at(h.work);
     stored.cards = {noteCard(1, "one"), sqlCard(5, "select 1"), noteCard(2, "two")};
     auto model = h.makeWindow();
-    model->setCardBuilder(CardBody::Kind::Sql, [](const CardBody&) { return std::unique_ptr<CardModel>(); });
+    model->cardFactory().setCardBuilder(CardBody::Kind::Sql, [](const CardBody&) { return std::unique_ptr<CardModel>(); });
     h.open(*model);
     EXPECT_EQ(openOrder(*model), (std::vector<std::uint8_t>{1, 2}));
     EXPECT_EQ(model->banners().banner(), QStringLiteral("1 card could not be opened here and is kept as it is."));
@@ -123,10 +124,10 @@ TEST(WorkspaceSyncApply, TakingInTheBoxsVersionKeepsOpenCardsWhereItCan) {
     WindowHarness h;
     auto model = h.makeWindow();
     // Stand-in notes that count their teardowns.
-    model->setCardBuilder(CardBody::Kind::Note, [](const CardBody& body) {
+    model->cardFactory().setCardBuilder(CardBody::Kind::Note, [](const CardBody& body) {
         return std::make_unique<StoredCardModel>(body);
     });
-    model->setCardBuilder(CardBody::Kind::Table, [](const CardBody& body) {
+    model->cardFactory().setCardBuilder(CardBody::Kind::Table, [](const CardBody& body) {
         return std::make_unique<FakeGridCard>(body);
     });
     Card table = noteCard(4, "");
@@ -179,7 +180,7 @@ TEST(WorkspaceSyncApply, TakingInTheBoxsVersionKeepsOpenCardsWhereItCan) {
 TEST(WorkspaceSyncApply, AGridCardWithStagedEditsKeepsItsModelWhenChangedElsewhere) {
     WindowHarness h;
     auto model = h.makeWindow();
-    model->setCardBuilder(CardBody::Kind::Table, [](const CardBody& body) {
+    model->cardFactory().setCardBuilder(CardBody::Kind::Table, [](const CardBody& body) {
         return std::make_unique<FakeGridCard>(body);
     });
     Card table = noteCard(4, "");

@@ -5,6 +5,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -99,7 +100,7 @@ TEST(WorkspaceSyncLoop, FileCardsAreRefreshedEveryFourthTickAndAllOfThemEveryFor
     }
     stored.layout = WorkspaceLayout{WorkspaceLayout::Mode::Focus, cardId(2)};
     auto model = h.makeWindow();
-    model->setCardBuilder(CardBody::Kind::File,
+    model->cardFactory().setCardBuilder(CardBody::Kind::File,
                           [](const CardBody& body) { return std::make_unique<FakeFileCard>(body); });
     h.open(*model);
     ASSERT_EQ(model->workspace().focusedId(), cardId(4));
@@ -219,7 +220,7 @@ TEST(WorkspaceSyncLoop, RetryReadsAgainAndSaysWhenItStillCannot) {
     Investigation opened = Investigation::make(Uuid::random(), "x", {});
     opened.cards = {noteCard(8, "opened meanwhile")};
     // Open a card the way the deck does, without touching the saved state.
-    auto card = model->makeWorkspaceCard(opened.cards[0]);
+    auto card = model->cardFactory().makeWorkspaceCard(opened.cards[0]);
     model->workspace().setCards({card});
 
     h.client->fail("investigation", APIError("unreachable", "Cannot reach the box."));
@@ -258,7 +259,7 @@ TEST(WorkspaceSyncLoop, WhileHeldTheLoopNeitherSavesNorAsksButStillRefreshesFile
     file.body.value = CardBody::File{"site", "index.html", std::nullopt};
     h.box->at(h.work).cards.push_back(file);
     auto model = h.makeWindow();
-    model->setCardBuilder(CardBody::Kind::File,
+    model->cardFactory().setCardBuilder(CardBody::Kind::File,
                           [](const CardBody& body) { return std::make_unique<FakeFileCard>(body); });
     h.open(*model);
     auto& refreshed = static_cast<FakeFileCard&>(model->workspace().cards().back()->model());
@@ -283,13 +284,13 @@ TEST(WorkspaceSyncLoop, TwoOpenCardsWithOneIdKeepTheFirstWhenTheBoxsVersionComes
     WindowHarness h;
     auto model = h.makeWindow();
     // Stand-in notes that count their teardowns.
-    model->setCardBuilder(CardBody::Kind::Note, [](const CardBody& body) {
+    model->cardFactory().setCardBuilder(CardBody::Kind::Note, [](const CardBody& body) {
         return std::make_unique<StoredCardModel>(body);
     });
     Investigation mine = Investigation::make(Uuid::random(), "Work", Timestamp::fromMillis(1));
     model->sync().applyInvestigation(mine, mine.id, false);
-    auto first = model->makeWorkspaceCard(noteCard(1, "first"));
-    auto twin = model->makeWorkspaceCard(noteCard(1, "twin"));
+    auto first = model->cardFactory().makeWorkspaceCard(noteCard(1, "first"));
+    auto twin = model->cardFactory().makeWorkspaceCard(noteCard(1, "twin"));
     model->workspace().setCards({first, twin});
     Investigation theirs = mine;
     theirs.cards = {noteCard(1, "first")};

@@ -14,6 +14,7 @@
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/window/WindowPanels.h"
@@ -214,7 +215,7 @@ TEST(StatusDatabasePiece, ThePopoverClosesByItsOwnDismissalAndWhenTheActiveCardC
 
     QTest::mouseClick(f.database(), Qt::LeftButton);
     ASSERT_TRUE(f.model->git().loads().statusDBOpen());
-    auto first = f.model->makeWorkspaceCard(testing::noteCard(1, "one"));
+    auto first = f.model->cardFactory().makeWorkspaceCard(testing::noteCard(1, "one"));
     f.model->workspace().insert(first);
     f.model->workspace().setActive(first->id());
     EXPECT_FALSE(f.model->git().loads().statusDBOpen());

@@ -1,3 +1,4 @@
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/views/workspace/CardView.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +89,7 @@ TEST(CardView, TheOriginChipFocusesItsCardUntilItCloses) {
     child.id = deckCardId(9);
     child.body = DeckHarness::noteBody("child");
     child.origin = Provenance{origin, "from one"};
-    d.ws().insert(d.model->makeWorkspaceCard(child), origin);
+    d.ws().insert(d.model->cardFactory().makeWorkspaceCard(child), origin);
     d.settle();
     CardView* card = stackView(d, deckCardId(9));
     ASSERT_NE(card, nullptr);
@@ -118,7 +119,7 @@ TEST(CardView, ACardOnAProductionConnectionShowsItsBandAndNarrowHeadersDropChips
     card.id = deckCardId(7);
     card.body = sql;
     card.origin = Provenance{d.ws().cards()[0]->id(), "orders"};
-    d.ws().insert(d.model->makeWorkspaceCard(card));
+    d.ws().insert(d.model->cardFactory().makeWorkspaceCard(card));
     d.settle();
     CardView* view = stackView(d, deckCardId(7));
     ASSERT_NE(view, nullptr);
@@ -195,7 +196,7 @@ TEST(CardView, AModelChangeRepaintsTheWholeCardOnlyWhenTheFrameItselfChanges) {
     Card card;
     card.id = deckCardId(7);
     card.body = sql;
-    const auto entry = d.model->makeWorkspaceCard(card);
+    const auto entry = d.model->cardFactory().makeWorkspaceCard(card);
     d.ws().insert(entry);
     d.settle();
     CardView* view = stackView(d, deckCardId(7));

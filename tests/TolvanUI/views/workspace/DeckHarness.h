@@ -12,6 +12,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/theme/ThemeController.h"
@@ -52,7 +53,7 @@ struct DeckHarness {
         Card card;
         card.id = deckCardId(n);
         card.body = std::move(body);
-        auto entry = model->makeWorkspaceCard(card);
+        auto entry = model->cardFactory().makeWorkspaceCard(card);
         ws().insert(entry, after);
         return entry;
     }

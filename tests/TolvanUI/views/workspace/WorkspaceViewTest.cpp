@@ -1,3 +1,4 @@
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/views/workspace/WorkspaceView.h"
 
 #include <gtest/gtest.h>
@@ -207,7 +208,7 @@ TEST(WorkspaceView, LayoutScreenshots) {
     child.id = deckCardId(4);
     child.body = file;
     child.origin = Provenance{deckCardId(3), "orders"};
-    d.ws().insert(d.model->makeWorkspaceCard(child), deckCardId(3));
+    d.ws().insert(d.model->cardFactory().makeWorkspaceCard(child), deckCardId(3));
     d.ws().card(deckCardId(3))->setFlagged(true);
     d.ws().setActive(deckCardId(3));
     d.settle();

@@ -1,6 +1,7 @@
 // Git links and the commit and log card openers, through the cards they
 // open (their stored bodies) and the loads they start.
 
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/git/state/GitState.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ struct LinkWindow {
         h.open(*model);
         // Git cards come back as counting cards, as the real ones will.
         for (auto kind : {CardBody::Kind::Diff, CardBody::Kind::Log})
-            model->setCardBuilder(kind, [](const CardBody& body) { return std::make_unique<FakeGitCard>(body); });
+            model->cardFactory().setCardBuilder(kind, [](const CardBody& body) { return std::make_unique<FakeGitCard>(body); });
     }
     GitState& git() const { return model->git(); }
     std::size_t count(CardKind kind) const {

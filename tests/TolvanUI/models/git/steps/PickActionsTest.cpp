@@ -1,3 +1,4 @@
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/git/steps/PickActions.h"
 
 #include <gtest/gtest.h>
@@ -110,8 +111,8 @@ TEST(PickActions, TitlesRefusalsAndTheQuestionFollowTheReceivingCheckout) {
         EXPECT_EQ(picks.pickTitle(c.pick, *card), c.title);
         EXPECT_EQ(picks.pickRefusal(c.pick, *card, pickCommit(c.parents)).has_value(), c.refused);
         // The hook the log cards call is installed and asks.
-        ASSERT_TRUE(model->logPickHook());
-        model->logPickHook()(c.pick, *card, pickCommit(c.parents));
+        ASSERT_TRUE(model->cardFactory().logPickHook());
+        model->cardFactory().logPickHook()(c.pick, *card, pickCommit(c.parents));
         const auto& pending = model->gitSteps().questions().pendingPick();
         EXPECT_EQ(pending.has_value(), !c.refused);
         EXPECT_EQ(model->banners().errorBanner().has_value(), c.refused);
