@@ -1,5 +1,6 @@
 #include "Tolvanbox/DesktopShell.h"
 
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/palette/PaletteCommands.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 
@@ -451,7 +452,7 @@ bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window, C
             window->close();
             return true;
         }
-        return model->runCommand(commandId, *system_);
+        return model->commands().runCommand(commandId, *system_);
     }
     Q_EMIT commandRequested(commandId);
     return true;

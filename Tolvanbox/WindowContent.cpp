@@ -5,6 +5,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
@@ -79,13 +80,13 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     };
     root->setSidebarView(new Sidebar(model, system, std::move(sidebar)));
     // The welcome's and the add-card menu's SQL entries do what the key does.
-    QObject::connect(workspace, &WorkspaceView::newSQLCardRequested, &model, &AppModel::newSQLCard);
+    QObject::connect(workspace, &WorkspaceView::newSQLCardRequested, &model.commands(), &AppCommands::newSQLCard);
     QPointer<AppModel> adding(&model);
     root->setAddCardHandler([adding](AddCardAction action) {
         if (!adding) return;
-        if (action == AddCardAction::NewSql) adding->newSQLCard();
-        if (action == AddCardAction::NewNote) adding->runCommand(QString::fromLatin1(WindowCommands::kNewNote));
-        if (action == AddCardAction::NewShell) adding->runCommand(QString::fromLatin1(WindowCommands::kNewShell));
+        if (action == AddCardAction::NewSql) adding->commands().newSQLCard();
+        if (action == AddCardAction::NewNote) adding->commands().runCommand(QString::fromLatin1(WindowCommands::kNewNote));
+        if (action == AddCardAction::NewShell) adding->commands().runCommand(QString::fromLatin1(WindowCommands::kNewShell));
     });
     FindInFilesPanel::install(*root, model, *panels, system);
     root->panelLayer()->setPanelWidget(FloatingPanel::Palette, new CommandPaletteView(model, *panels));

@@ -8,6 +8,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/text/ErrorWording.h"
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/app/ModelCommandWindow.h"
 #include "TolvanUI/models/app/WindowCardOpeners.h"
 #include "TolvanUI/models/app/WindowRestore.h"
 #include "TolvanUI/models/banners/Banners.h"
@@ -27,6 +28,7 @@
 #include "TolvanUI/models/git/steps/PickActions.h"
 #include "TolvanUI/models/git/steps/RemovalActions.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
@@ -73,6 +75,9 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     projectList_->setOnConnectionSelected(
         [schemas = connectionSchemas_.get()](const std::string& id) { schemas->wantSchema(id); });
     openers_ = std::make_unique<WindowCardOpeners>(*this, calls_, clock_, prefs_);
+    commands_ = std::make_unique<AppCommands>(cardLookup(), reporter(), [this](SystemActions* system) {
+        return std::unique_ptr<CommandWindow>(std::make_unique<ModelCommandWindow>(*this, nullptr, system));
+    });
     sidebar_ = std::make_unique<SidebarState>(prefs_, boxName_, projectList_->projectId());
     library_ = std::make_unique<SQLLibrary>(reporter(), cardLookup(), *connectionSchemas_, calls_, clock_);
     compose_ =
@@ -113,7 +118,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     cardFactory_->setLogPickHook(gitSteps_->picks().askPickHook());
     gitRepos_ = new GitRepos(calls_, prefs_, boxName_, *banners_, *projectList_, cardLookup(), *git_, *gitSteps_,
                              {[this] {
-                                  Q_EMIT sidebarWanted();
+                                  Q_EMIT commands_->sidebarWanted();
                                   preferences_->setSidebarTab(SidebarTab::Db);
                               },
                               [this](std::function<QCoro::Task<>()> open) { return cardFactory_->openInSplit(std::move(open)); }},

@@ -49,6 +49,7 @@ class TolvanClient;
 
 namespace tolvan::ui {
 
+class AppCommands;
 class Banners;
 class CardSwitcher;
 class Clock;
@@ -178,30 +179,14 @@ public:
     using SidebarTab = tolvan::ui::SidebarTab;
     WindowPreferences& preferences() const { return *preferences_; }
 
-    // The keymap's app commands and Close Card, through the one command
-    // dispatcher, without the window's floating panels. False when the
-    // command is none of these or found nothing to act on.
-    static constexpr const char* kNoConnectionText = "A SQL card runs on a connection. Add one first.";
-    bool runCommand(const QString& commandId);
-    // The same, with the desktop's clipboard for Copy Path.
-    bool runCommand(const QString& commandId, SystemActions& system);
-    // A query card with empty SQL on the current connection, last in the
-    // stack; without a connection, says so and asks the workspace for one.
-    void newSQLCard();
-    // The active card's connection, else the selected one, else the
-    // project's first (the openers' rule).
-    std::optional<std::string> currentConnectionId() const;
+    // The keymap's app commands and Close Card, a new SQL card, the
+    // current connection.
+    AppCommands& commands() const { return *commands_; }
 
     // Adding folders to projects, and projects made of one folder.
     FolderAdding& folderAdding() const { return *folderAdding_; }
 
-Q_SIGNALS:
-    // Wants the sidebar shown (openConnectionInTables).
-    void sidebarWanted();
-
 private:
-    bool runCommandWith(const QString& commandId, SystemActions* system);
-
     ClientCalls calls_;
     Clock& clock_;
     Prefs& prefs_;
@@ -218,6 +203,7 @@ private:
     std::unique_ptr<FolderAdding> folderAdding_;
     std::unique_ptr<CardFactory> cardFactory_;
     std::unique_ptr<WindowCardOpeners> openers_;
+    std::unique_ptr<AppCommands> commands_;
     std::unique_ptr<GitState> git_;
     std::shared_ptr<WindowRestore> restore_;
     std::unique_ptr<FilesState> files_ = std::make_unique<FilesState>();

@@ -9,6 +9,7 @@
 #include "TolvanUI/models/git/steps/BranchActions.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
@@ -24,7 +25,7 @@ ModelCommandWindow::ModelCommandWindow(AppModel& model, WindowPanels* panels, Sy
                                        std::function<void()> goToDefinition)
     : model_(model), panels_(panels), system_(system), goToDefinition_(std::move(goToDefinition)) {}
 
-void ModelCommandWindow::newSQLCard() { model_.newSQLCard(); }
+void ModelCommandWindow::newSQLCard() { model_.commands().newSQLCard(); }
 
 void ModelCommandWindow::newNote() { model_.openers().openNoteCard(std::string()); }
 

@@ -12,6 +12,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/FirstLoads.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/window/InfoBannerTimer.h"
@@ -90,7 +91,7 @@ RootView::RootView(AppModel& model, WindowPanels& panels, Services services, QWi
     connect(&model.workspace(), &Workspace::activeIdChanged, &model.git().loads(),
             [loads = &model.git().loads()] { loads->setStatusDBOpen(false); });
     // Opening a connection in the sidebar shows the sidebar first.
-    connect(&model, &AppModel::sidebarWanted, &panels, [p = &panels] { p->setSidebarHidden(false); });
+    connect(&model.commands(), &AppCommands::sidebarWanted, &panels, [p = &panels] { p->setSidebarHidden(false); });
     // So does a request posted to the sidebar.
     connect(&model.sidebar(), &SidebarState::showWanted, &panels, [p = &panels] { p->setSidebarHidden(false); });
     placeBanners();
@@ -198,7 +199,7 @@ void RootView::placeBanners() {
 
 std::optional<QString> RootView::currentConnectionName() const {
     if (!model_) return std::nullopt;
-    const std::optional<std::string> id = model_->currentConnectionId();
+    const std::optional<std::string> id = model_->commands().currentConnectionId();
     if (!id) return std::nullopt;
     for (const DBConnection& connection : model_->projectList().allConnections())
         if (connection.id == *id) return QString::fromStdString(connection.name);

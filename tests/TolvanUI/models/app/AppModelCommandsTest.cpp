@@ -9,6 +9,7 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/deck/CardFactory.h"
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -95,7 +96,7 @@ TEST(AppModelCommands, EachWindowCommandActsOnTheWorkspace) {
         SCOPED_TRACE(c.command);
         OpenShop shop;
         if (c.before) c.before(shop);
-        EXPECT_TRUE(shop.model->runCommand(QString::fromLatin1(c.command)));
+        EXPECT_TRUE(shop.model->commands().runCommand(QString::fromLatin1(c.command)));
         c.check(shop);
     }
 }
@@ -105,15 +106,15 @@ TEST(AppModelCommands, EachWindowCommandActsOnTheWorkspace) {
 TEST(AppModelCommands, TheStackTabIsRefusedWithoutStacks) {
     OpenShop shop;
     shop.model->preferences().setSidebarTab(SidebarTab::Files);
-    EXPECT_FALSE(shop.model->runCommand(QString::fromLatin1(WindowCommands::kSidebarStack)));
+    EXPECT_FALSE(shop.model->commands().runCommand(QString::fromLatin1(WindowCommands::kSidebarStack)));
     EXPECT_EQ(shop.model->preferences().sidebarTab(), SidebarTab::Files);
 }
 
 TEST(AppModelCommands, AnIdThatIsNoWindowCommandChangesNothing) {
     OpenShop shop;
     const auto before = openIds(*shop.model);
-    EXPECT_FALSE(shop.model->runCommand(QStringLiteral("card.nothing")));
-    EXPECT_FALSE(shop.model->runCommand(QStringLiteral("app.quit")));
+    EXPECT_FALSE(shop.model->commands().runCommand(QStringLiteral("card.nothing")));
+    EXPECT_FALSE(shop.model->commands().runCommand(QStringLiteral("app.quit")));
     EXPECT_EQ(openIds(*shop.model), before);
     EXPECT_EQ(shop.workspace().focusedId(), cardId(1));
     EXPECT_FALSE(shop.model->preferences().shortcutsOpen());
@@ -141,7 +142,7 @@ TEST(AppModelCommands, ANewSQLCardRunsOnTheCurrentConnectionLastInTheStack) {
             shop.workspace().insert(shop.model->cardFactory().makeWorkspaceCard(sql), cardId(1));
         }
         const auto before = openIds(*shop.model);
-        EXPECT_TRUE(shop.model->runCommand(QString::fromLatin1(WindowCommands::kNewSQLCard)));
+        EXPECT_TRUE(shop.model->commands().runCommand(QString::fromLatin1(WindowCommands::kNewSQLCard)));
 
         const auto after = openIds(*shop.model);
         ASSERT_EQ(after.size(), before.size() + 1);
@@ -157,9 +158,9 @@ TEST(AppModelCommands, ANewSQLCardRunsOnTheCurrentConnectionLastInTheStack) {
 TEST(AppModelCommands, WithoutAConnectionANewSQLCardAsksForOne) {
     OpenShop shop;
     const auto before = openIds(*shop.model);
-    shop.model->newSQLCard();
+    shop.model->commands().newSQLCard();
     EXPECT_EQ(openIds(*shop.model), before);
-    EXPECT_EQ(shop.model->banners().banner(), QString::fromLatin1(AppModel::kNoConnectionText));
+    EXPECT_EQ(shop.model->banners().banner(), QString::fromLatin1(AppCommands::kNoConnectionText));
     EXPECT_TRUE(shop.workspace().asksForConnection());
 }
 

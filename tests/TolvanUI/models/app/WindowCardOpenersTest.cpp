@@ -14,6 +14,7 @@
 #include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/recent/RecentItems.h"
 #include "TolvanUI/models/table/TableCardModel.h"
@@ -332,7 +333,7 @@ TEST(CardOpeners, TheCurrentConnectionIsTheActiveCardsThenTheSelectedThenTheProj
         else shop.openers().openFile("site", "a.txt", std::nullopt);  // a focused card of no connection
         shop.model->projectList().setSelectedConnectionId(c.selected);
         EXPECT_EQ(shop.openers().currentConnectionID(), c.expected);
-        EXPECT_EQ(shop.model->currentConnectionId(), c.expected);
+        EXPECT_EQ(shop.model->commands().currentConnectionId(), c.expected);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
@@ -248,7 +249,7 @@ TEST(ConnectionSchemas, ANewConnectionJoinsTheProjectAndIsSelected) {
     EXPECT_EQ(w.model->projectList().allConnections(), w.stored);
     EXPECT_EQ(w.h.box->projects.front().connections, std::vector<std::string>{"fresh"});
     EXPECT_EQ(w.model->projectList().selectedConnectionId(), "fresh");
-    EXPECT_EQ(w.model->currentConnectionId(), "fresh");
+    EXPECT_EQ(w.model->commands().currentConnectionId(), "fresh");
     EXPECT_EQ(w.h.client->calls("saveConnection").front().args[0].at("password"), "secret");
 }
 

@@ -1,3 +1,4 @@
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/readers/NoteCardModel.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ TEST(NoteCardModel, WindowsOpenAndRestoreNotesAsNoteCards) {
     EXPECT_EQ(restored->text(), QStringLiteral("one"));
 
     model->workspace().setFocusedId(model->workspace().cards()[0]->id());
-    ASSERT_TRUE(model->runCommand(QStringLiteral("card.newNote")));
+    ASSERT_TRUE(model->commands().runCommand(QStringLiteral("card.newNote")));
     ASSERT_EQ(model->workspace().cards().size(), 3u);
     auto* fresh = dynamic_cast<NoteCardModel*>(&model->workspace().cards()[1]->model());
     ASSERT_TRUE(fresh) << "right after the focused card";

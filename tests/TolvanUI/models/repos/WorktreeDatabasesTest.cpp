@@ -1,3 +1,4 @@
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/repos/WorktreeDatabases.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +137,7 @@ TEST(WorktreeDatabases, ShowingInTheSidebarClosesThePopoverShowsTheDatabaseTabAn
     model->projectList().setSelectedConnectionId(std::string("dev"));
     model->preferences().setSidebarTab(AppModel::SidebarTab::Files);
     model->git().loads().setStatusDBOpen(true);
-    QSignalSpy sidebar(model.get(), &AppModel::sidebarWanted);
+    QSignalSpy sidebar(&model->commands(), &AppCommands::sidebarWanted);
     h.drain();
     h.clock.advance(std::chrono::seconds(30));
     model->gitRepos().databases().showConnectionInSidebar("dev");

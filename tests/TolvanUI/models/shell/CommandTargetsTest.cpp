@@ -1,3 +1,4 @@
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/shell/CommandTargets.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ TEST(CommandTargets, AProjectWithoutRepositoriesHasNoTarget) {
     const CommandTargets::Window window{model->scope(), model->git(), model->workspace()};
     EXPECT_EQ(CommandTargets::gitTarget(window), std::nullopt);
     EXPECT_TRUE(CommandTargets::otherCheckouts(window).empty());
-    EXPECT_FALSE(model->runCommand(QStringLiteral("git.changes")));
+    EXPECT_FALSE(model->commands().runCommand(QStringLiteral("git.changes")));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/shell/WorkspaceMenus.h"
 
 #include <gtest/gtest.h>
@@ -127,10 +128,10 @@ TEST(WorkspaceMenus, CloseAndFlagActOnTheShownCardWhenNoneIsActive) {
     EXPECT_TRUE(menusItem(card, "card.close")->enabled);
     EXPECT_TRUE(menusItem(card, "card.flag")->enabled);
 
-    EXPECT_TRUE(shop.model->runCommand(QStringLiteral("card.flag")));
+    EXPECT_TRUE(shop.model->commands().runCommand(QStringLiteral("card.flag")));
     EXPECT_TRUE(workspace.card(cardId(1))->flagged());
     EXPECT_EQ(menusItem(shop.cardMenu(), "card.flag")->title, "Unflag");
-    EXPECT_TRUE(shop.model->runCommand(QStringLiteral("card.close")));
+    EXPECT_TRUE(shop.model->commands().runCommand(QStringLiteral("card.close")));
     EXPECT_FALSE(workspace.isOpen(cardId(1)));
     EXPECT_TRUE(workspace.isOpen(cardId(2)));
 }

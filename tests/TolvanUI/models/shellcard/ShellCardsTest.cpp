@@ -1,4 +1,5 @@
 #include "TolvanUI/models/deck/CardFactory.h"
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ TEST_F(ShellCardsTest, NamesThePlacesACardRunsIn) {
 }
 
 TEST_F(ShellCardsTest, NewShellCardOpensInTheDefaultRootTypedHere) {
-    ASSERT_TRUE(model->runCommand(QString::fromLatin1(WindowCommands::kNewShell)));
+    ASSERT_TRUE(model->commands().runCommand(QString::fromLatin1(WindowCommands::kNewShell)));
     const auto focused = model->workspace().focusedCard();
     ASSERT_TRUE(focused);
     auto* shell = dynamic_cast<ShellCardModel*>(&focused->model());

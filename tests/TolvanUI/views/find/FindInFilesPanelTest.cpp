@@ -1,3 +1,4 @@
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/views/find/FindInFilesPanel.h"
 
 #include <QApplication>
@@ -183,14 +184,14 @@ TEST(FindInFilesPanel, TheCommandSeedsTheTextFromAOneLineSelection) {
         editor->setFocus();
         QApplication::processEvents();
         w.panels.setPaletteOpen(true);
-        w.model->runCommand(QStringLiteral("go.findInFiles"));
+        w.model->commands().runCommand(QStringLiteral("go.findInFiles"));
         EXPECT_TRUE(w.panels.findOpen());
         EXPECT_FALSE(w.panels.paletteOpen());
         EXPECT_EQ(w.model->find().query().text, c.seeded);
         // Asked again while open, nothing changes.
         editor->setPlainText(QStringLiteral("other"));
         editor->selectAll();
-        w.model->runCommand(QStringLiteral("go.findInFiles"));
+        w.model->commands().runCommand(QStringLiteral("go.findInFiles"));
         EXPECT_EQ(w.model->find().query().text, c.seeded);
     }
 }

@@ -1,3 +1,4 @@
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/views/shell/AppKeyFilter.h"
 
 #include <functional>
@@ -67,7 +68,7 @@ TEST(WindowKeys, EachWindowChordDoesItsCommandOnTheWorkspace) {
         model->workspace().focus(cardId(2));
         model->workspace().focus(cardId(1));
         AppModel* target = model.get();
-        AppKeyFilter filter([target](const QString& id) { return target->runCommand(id); });
+        AppKeyFilter filter([target](const QString& id) { return target->commands().runCommand(id); });
         qApp->installEventFilter(&filter);
         QLineEdit field;
         field.show();
@@ -171,7 +172,7 @@ TEST(WindowKeys, CopyPathKeyCopiesTheActiveFilesPathOrLeavesTheKeyToTheField) {
         }
         RecordingSystemActions system;
         AppModel* target = model.get();
-        AppKeyFilter filter([target, &system](const QString& id) { return target->runCommand(id, system); });
+        AppKeyFilter filter([target, &system](const QString& id) { return target->commands().runCommand(id, system); });
         qApp->installEventFilter(&filter);
         int fieldPresses = 0;
         QLineEdit field;

@@ -1,3 +1,4 @@
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/views/workspace/ShortcutSheet.h"
 #include "TolvanUI/views/keys/KeyChip.h"
 
@@ -96,7 +97,7 @@ TEST(WorkspaceSheets, TheShortcutSheetShowsWhileAskedForAndClearsTheFlagOnClosin
 
 TEST(WorkspaceSheets, ANewSQLCardWithoutAConnectionAsksForOneAndCancelClearsTheAsk) {
     DeckHarness d;
-    d.model->newSQLCard();
+    d.model->commands().newSQLCard();
     d.settle();
     ConnectionSheet* sheet = d.view->connectionSheet();
     ASSERT_NE(sheet, nullptr);
@@ -147,7 +148,7 @@ TEST(WorkspaceSheets, TheConnectionSheetSavesWhatWasTypedAndTheNextSQLCardUsesIt
     EXPECT_EQ(d.view->connectionSheet(), nullptr);
 
     const auto count = d.ws().cards().size();
-    d.model->newSQLCard();
+    d.model->commands().newSQLCard();
     ASSERT_EQ(d.ws().cards().size(), count + 1);
     EXPECT_EQ(d.ws().activeCard()->model().detail().id, "shop-lite");
 }
