@@ -10,7 +10,6 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/ModelCommandWindow.h"
 #include "TolvanUI/models/app/WindowCardOpeners.h"
-#include "TolvanUI/models/app/WindowRestore.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
@@ -41,6 +40,7 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
+#include "TolvanUI/models/sidebar/ProjectRestore.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
@@ -55,8 +55,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
                    std::optional<std::string> projectId, QObject* parent)
     : QObject(parent), calls_(std::move(calls)), clock_(clock), prefs_(prefs), boxName_(std::move(boxName)),
       projectList_(std::make_unique<ProjectList>(calls_, prefs_, boxName_, std::move(projectId))),
-      banners_(std::make_unique<Banners>(*projectList_, [this] { git_->markGitMissing(); })), workspace_(new Workspace(this)),
-      restore_(std::make_shared<WindowRestore>()) {
+      banners_(std::make_unique<Banners>(*projectList_, [this] { git_->markGitMissing(); })), workspace_(new Workspace(this)) {
     workspace_->useSettings(&clock_, &prefs_);
     cardFactory_ = std::make_unique<CardFactory>(*workspace_, *banners_);
     projectList_->setReporter(*banners_);
@@ -131,6 +130,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
         return git->loadStashes(std::move(checkout), force);
     });
     preferences_ = std::make_unique<WindowPreferences>(prefs_);
+    restoring_ = std::make_unique<ProjectRestore>(scope(), boxName_, *fileTree_, *sidebar_);
     recent_ = std::make_unique<RecentItems>(calls_, clock_, *projectList_);
     sync_ = std::make_unique<WorkspaceSync>(
         calls_, clock_, prefs_, boxName_, *projectList_, *workspace_, *banners_, *workspaceList_, *recent_, *git_,
@@ -139,8 +139,8 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     switching_ = std::make_unique<WorkspaceSwitching>(
         calls_, clock_, *sync_, *projectList_, *workspace_, *banners_, *workspaceList_, *recent_, *git_,
         [this](const std::optional<std::string>& previousProject) {
-            loadPinnedFiles();
-            restoreFileTree(previousProject);
+            restoring_->loadPinnedFiles();
+            restoring_->restoreFileTree(previousProject);
         });
 }
 

@@ -64,6 +64,7 @@ class GitState;
 class GitRepos;
 class GitSteps;
 class Prefs;
+class ProjectRestore;
 class Reporter;
 class CardFactory;
 class CardModel;
@@ -75,7 +76,6 @@ class SQLLibrary;
 class StagedEditAnswers;
 class WindowCardOpeners;
 class WindowPreferences;
-class WindowRestore;
 class Workspace;
 class WorkspaceCard;
 class WorkspaceDeck;
@@ -170,10 +170,8 @@ public:
     // What the box is installing or indexing for this project; none when idle.
     std::optional<IndexActivity> indexActivity() const;
 
-    // Restoring what this computer keeps per project
-    void setWindowRestore(std::shared_ptr<WindowRestore> restore);
-    void loadPinnedFiles();
-    void restoreFileTree(const std::optional<std::string>& previousProject);
+    // Restoring what this computer keeps per project.
+    ProjectRestore& restoring() const { return *restoring_; }
 
     // The window's settings: cards list, sidebar tab, shortcut sheet.
     using SidebarTab = tolvan::ui::SidebarTab;
@@ -205,7 +203,6 @@ private:
     std::unique_ptr<WindowCardOpeners> openers_;
     std::unique_ptr<AppCommands> commands_;
     std::unique_ptr<GitState> git_;
-    std::shared_ptr<WindowRestore> restore_;
     std::unique_ptr<FilesState> files_ = std::make_unique<FilesState>();
     std::unique_ptr<ConnectionSchemas> connectionSchemas_;
     std::unique_ptr<SidebarState> sidebar_;
@@ -219,6 +216,7 @@ private:
     std::unique_ptr<FileTree> fileTree_;
     std::unique_ptr<LanguageSupport> languages_;
     std::unique_ptr<WindowPreferences> preferences_;
+    std::unique_ptr<ProjectRestore> restoring_;
     GitSteps* gitSteps_ = nullptr;  // child; never replaced
     GitRepos* gitRepos_ = nullptr;  // child; never replaced
     // Last: they go first, and use much of the above.

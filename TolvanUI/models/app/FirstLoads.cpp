@@ -10,6 +10,7 @@
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
+#include "TolvanUI/models/sidebar/ProjectRestore.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 
 namespace tolvan::ui {
@@ -27,8 +28,8 @@ QCoro::Task<> FirstLoads::run(QPointer<AppModel> model, ClientCalls calls, Cance
     if (!firstLoadsGoOn(model, token)) co_return;
     // The settings of the project chosen just now, not of the id the window
     // was opened with.
-    model->loadPinnedFiles();
-    model->restoreFileTree(std::nullopt);
+    model->restoring().loadPinnedFiles();
+    model->restoring().restoreFileTree(std::nullopt);
     model->git().restoreActiveWorktrees();
 
     co_await model->connectionSchemas().loadConnections();

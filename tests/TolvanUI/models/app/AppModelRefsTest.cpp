@@ -6,7 +6,8 @@
 
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/GitRef.h"
-#include "TolvanUI/models/app/WindowRestore.h"
+#include "TolvanUI/models/sidebar/ProjectRestore.h"
+#include "TolvanUI/models/sidebar/WindowRestore.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -110,7 +111,7 @@ TEST(AppModelRefs, ASwitchRestoresTheNewProjectsWindowStateBeforeItsWorkspace) {
     h.seedShop();
     auto model = h.makeWindow();
     auto restore = std::make_shared<RecordingRestore>();
-    model->setWindowRestore(restore);
+    model->restoring().setWindowRestore(restore);
     h.prefs->setStringMap(QStringLiteral("worktrees.active.this computer.blog"),
                           {{QStringLiteral("site"), QStringLiteral("site--draft")}});
     h.open(*model);

@@ -9,6 +9,7 @@
 
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/sidebar/ProjectRestore.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "tests/TolvanUI/models/files/FileTreeTestWindow.h"
@@ -43,7 +44,7 @@ TEST(FileTree, StoredPinsReadAtTheFirstColonAndFallBackToTheBoxWideList) {
         const QString box = Prefs::keyPart(QStringLiteral("this computer"));
         if (c.project) w.h.prefs->setStringList(QStringLiteral("files.pinned.") + box + QStringLiteral(".shop"), *c.project);
         if (c.boxWide) w.h.prefs->setStringList(QStringLiteral("files.pinned.") + box, *c.boxWide);
-        w.model->loadPinnedFiles();
+        w.model->restoring().loadPinnedFiles();
         EXPECT_EQ(treeRefs(w.tree().pinned()), c.pins);
     }
 }
@@ -53,7 +54,7 @@ TEST(FileTree, PinningAppendsUnpinningKeepsTheOrderAndOnlyTheProjectKeyIsWritten
     const QString box = Prefs::keyPart(QStringLiteral("this computer"));
     const QString legacy = QStringLiteral("files.pinned.") + box;
     w.h.prefs->setStringList(legacy, {QStringLiteral("api:old.go")});
-    w.model->loadPinnedFiles();
+    w.model->restoring().loadPinnedFiles();
     w.tree().togglePin({"api", "a.go"});
     w.tree().togglePin({"web", "b.html"});
     w.tree().togglePin({"api", "a.go"});  // twice: unpinned again
@@ -263,7 +264,7 @@ TEST(FileTree, EachProjectGetsBackItsOwnOpenFoldersInThisWindow) {
     // A new window of the project starts with no folder open.
     auto again = w.h.makeWindow();
     w.h.open(*again);
-    again->restoreFileTree(std::nullopt);
+    again->restoring().restoreFileTree(std::nullopt);
     EXPECT_TRUE(again->fileTree().expanded().empty());
 }
 
