@@ -34,7 +34,6 @@
 #include "TolvanUI/models/scope/BannerAction.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-#include "TolvanUI/models/window/IndexActivity.h"
 
 namespace tolvan {
 struct SaveConnection;
@@ -86,7 +85,6 @@ class WorkspaceSync;
 class AppModel : public QObject, public CardLookup {
     Q_OBJECT
 public:
-
     AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName, std::optional<std::string> projectId,
              QObject* parent = nullptr);
     ~AppModel() override;
@@ -167,8 +165,6 @@ public:
     SQLLibrary& library() const { return *library_; }
     // Shell cards: where commands run, opening cards, approvals, the picker's lists.
     ShellCards& shellCards() const { return *shellCards_; }
-    // What the box is installing or indexing for this project; none when idle.
-    std::optional<IndexActivity> indexActivity() const;
 
     // Restoring what this computer keeps per project.
     ProjectRestore& restoring() const { return *restoring_; }

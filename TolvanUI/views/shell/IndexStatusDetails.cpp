@@ -104,7 +104,7 @@ QString IndexStatusDetails::installedText() const { return installed_->isHidden(
 
 void IndexStatusDetails::refresh() {
     if (!model_) return;
-    const auto activity = languages_ ? LanguageAnswers::languageStatus(*languages_) : model_->indexActivity();
+    const auto activity = LanguageAnswers::languageStatus(languages_ ? *languages_ : model_->languages());
     activity_->setHidden(!activity);
     if (activity) {
         activityText_->setLine(activity->text);

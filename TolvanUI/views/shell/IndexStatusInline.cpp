@@ -58,7 +58,7 @@ void IndexStatusInline::setLanguageSupport(LanguageSupport* languages) {
 
 void IndexStatusInline::refresh() {
     if (!model_) return;
-    const auto activity = languages_ ? LanguageAnswers::languageStatus(*languages_) : model_->indexActivity();
+    const auto activity = LanguageAnswers::languageStatus(languages_ ? *languages_ : model_->languages());
     if (activity) {
         activityText_ = activity->text;
         setAccessibleName(activityText_);

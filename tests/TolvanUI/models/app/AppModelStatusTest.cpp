@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanUI/models/languages/LanguageAnswers.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/languages/SymbolStatusPoll.h"
 
@@ -66,7 +67,7 @@ TEST(AppModelStatus, IndexActivityFollowsTheProjectRootsStatuses) {
     model->projectList().setAllRoots({api});
     model->projectList().scopeToProject();
     ASSERT_EQ(model->projectList().roots().size(), 1u);
-    EXPECT_FALSE(model->indexActivity());
+    EXPECT_FALSE(LanguageAnswers::languageStatus(model->languages()));
     SymbolStatus busy;
     busy.phase = SymbolPhase::Indexing;
     busy.done = 1;
@@ -75,14 +76,14 @@ TEST(AppModelStatus, IndexActivityFollowsTheProjectRootsStatuses) {
     QSignalSpy changed(&model->files(), &FilesState::languageChanged);
     h.run(model->languages().refreshSymbolStatus(std::chrono::seconds(0)));
     EXPECT_GE(changed.count(), 1);
-    ASSERT_TRUE(model->indexActivity());
-    EXPECT_EQ(model->indexActivity()->fraction, 0.25);
+    ASSERT_TRUE(LanguageAnswers::languageStatus(model->languages()));
+    EXPECT_EQ(LanguageAnswers::languageStatus(model->languages())->fraction, 0.25);
 
     // A failed read keeps the last status but no longer shows it as work.
     h.client->fail("symbolStatus", FakeFailure::Transport);
     h.run(model->languages().refreshSymbolStatus(std::chrono::seconds(0)));
     EXPECT_EQ(model->files().symbolStatus().at("api").phase, SymbolPhase::Indexing);
-    EXPECT_FALSE(model->indexActivity());
+    EXPECT_FALSE(LanguageAnswers::languageStatus(model->languages()));
 }
 
 TEST(AppModelStatus, TheWindowsLoopPollsWhileTheBoxIsBusySlowsWhenIdleAndNewRootsAskAtOnce) {
@@ -102,7 +103,7 @@ TEST(AppModelStatus, TheWindowsLoopPollsWhileTheBoxIsBusySlowsWhenIdleAndNewRoot
     model->languages().start();  // one loop at a time
     h.drain();
     EXPECT_EQ(h.client->callCount("symbolStatus"), 1u);
-    EXPECT_TRUE(model->indexActivity());
+    EXPECT_TRUE(LanguageAnswers::languageStatus(model->languages()));
     h.clock.advance(std::chrono::milliseconds(400));
     h.drain();
     EXPECT_EQ(h.client->callCount("symbolStatus"), 1u);
@@ -112,7 +113,7 @@ TEST(AppModelStatus, TheWindowsLoopPollsWhileTheBoxIsBusySlowsWhenIdleAndNewRoot
     h.clock.advance(std::chrono::milliseconds(500));
     h.drain();
     EXPECT_EQ(h.client->callCount("symbolStatus"), 3u);
-    EXPECT_FALSE(model->indexActivity());
+    EXPECT_FALSE(LanguageAnswers::languageStatus(model->languages()));
     h.clock.advance(std::chrono::seconds(5));
     h.drain();
     EXPECT_EQ(h.client->callCount("symbolStatus"), 3u);

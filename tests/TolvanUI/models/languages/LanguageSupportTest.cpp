@@ -1,3 +1,4 @@
+#include "TolvanUI/models/languages/LanguageAnswers.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 
 #include <gtest/gtest.h>
@@ -245,12 +246,12 @@ TEST(LanguageSupport, ARootWhoseStatusReadFailsIsUnknownNotStillIndexing) {
     LanguageRig rig;
     rig.h.client->answer("symbolStatus", supportBusy());
     rig.h.run(rig.lang().refreshSymbolStatus());
-    ASSERT_TRUE(rig.model->indexActivity());
+    ASSERT_TRUE(LanguageAnswers::languageStatus(rig.model->languages()));
     rig.h.client->fail("symbolStatus", FakeFailure::Transport);
     rig.h.run(rig.lang().refreshSymbolStatus(0ms));
     EXPECT_TRUE(rig.files().symbolStatusErrors().contains("api"));
     EXPECT_FALSE(rig.lang().symbolWorkActive());
-    EXPECT_FALSE(rig.model->indexActivity());
+    EXPECT_FALSE(LanguageAnswers::languageStatus(rig.model->languages()));
     EXPECT_EQ(rig.files().symbolStatus().at("api"), supportBusy());  // kept, but not current
     rig.h.run(rig.lang().refreshSymbolStatus(0ms));
     EXPECT_FALSE(rig.files().symbolStatusErrors().contains("api"));
