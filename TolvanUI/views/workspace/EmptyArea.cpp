@@ -13,6 +13,7 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/deck/CardFactory.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -285,7 +286,7 @@ QWidget* EmptyArea::buildSteps(QWidget* parent) {
                         std::function<void(const AddedMember&)> completion = [added](const AddedMember& member) {
                             added(member.name);
                         };
-                        return window->addFolder(std::move(path), std::nullopt, AddOrigin::Window,
+                        return window->folderAdding().addFolder(std::move(path), std::nullopt, AddOrigin::Window,
                                                  std::move(completion));
                     };
                     auto task = WelcomePlan::chooseFolder(model->projectList(), add, *actions);

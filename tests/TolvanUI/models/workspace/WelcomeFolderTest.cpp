@@ -7,6 +7,7 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/support/TempDir.h"
 
@@ -44,7 +45,8 @@ TEST(WelcomeFolder, TheFirstFolderOfTheDefaultProjectNamesIt) {
             std::function<void(const AddedMember&)> completion = [added](const AddedMember& member) {
                 added(member.name);
             };
-            return window->addFolder(std::move(path), std::nullopt, AddOrigin::Window, std::move(completion));
+            return window->folderAdding().addFolder(std::move(path), std::nullopt, AddOrigin::Window,
+                                                    std::move(completion));
         };
         h.run(WelcomePlan::addFolder(model->projectList(), add, (dir / "notes").string()));
         h.drain();
