@@ -8,13 +8,9 @@
 // into ClientCalls::run: g++ 12 destroys a lambda temporary inside a
 // co_await expression twice.
 
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
-#include <vector>
 
 #include <QCoroTask>
 #include <QObject>
@@ -22,11 +18,8 @@
 #include <QString>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/git/GitWorktree.h"
-#include "TolvanCore/gitactions/GitPullMode.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/workspace/Card.h"
-#include "TolvanCore/workspace/RecentItem.h"
 #include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/preferences/SidebarTab.h"
 #include "TolvanUI/models/projects/ProjectList.h"
@@ -34,17 +27,6 @@
 #include "TolvanUI/models/scope/BannerAction.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
-
-namespace tolvan {
-struct SaveConnection;
-struct Project;
-struct GitRepo;
-struct FileRoot;
-struct DBConnection;
-struct GitEnvironment;
-struct GitActionResult;
-class TolvanClient;
-}  // namespace tolvan
 
 namespace tolvan::ui {
 
@@ -70,13 +52,11 @@ class CardModel;
 class RecentItems;
 class SidebarState;
 class ShellCards;
-class SystemActions;
 class SQLLibrary;
 class StagedEditAnswers;
 class WindowCardOpeners;
 class WindowPreferences;
 class Workspace;
-class WorkspaceCard;
 class WorkspaceDeck;
 class WorkspaceList;
 class WorkspaceSwitching;
@@ -126,21 +106,17 @@ public:
     // The answers to the staged-edit question.
     StagedEditAnswers& stagedAnswers() const { return *stagedAnswers_; }
 
-
     // What the project's windows opened lately, kept on the box.
     RecentItems& recent() const { return *recent_; }
 
-    // The window's Git state: repositories' refs and worktrees, checkouts'
-    // statuses, stashes and remotes, the worktree in use, the Git
-    // environment, the change feed, the background fetch and Git cards.
+    // The window's Git state: refs, worktrees, statuses, stashes, remotes, the
+    // Git environment, the change feed, the background fetch and Git cards.
     GitState& git() const { return *git_; }
 
-    // Per repository: filter trust, palette entries, branch stars and
-    // removal, agents' signals, worktree databases.
+    // Per repository: trust, palette, stars, removal, agents, worktree databases.
     GitRepos& gitRepos() const { return *gitRepos_; }
 
-    // Git steps: the runner (one step per checkout), questions, branch and
-    // change actions.
+    // Git steps: the runner (one step per checkout), questions and actions.
     GitSteps& gitSteps() const { return *gitSteps_; }
 
     // Language support
