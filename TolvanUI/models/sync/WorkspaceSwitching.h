@@ -55,6 +55,9 @@ public:
 
 private:
     Timestamp wallNow() const;
+    // The window's scope, closed cards, worktrees and restored files move to
+    // the project; the open workspace is left to the caller.
+    void moveToProject(const std::string& id);
     void enterProject(const std::string& id);
     void showNotSwitched();
     QCoro::Task<> dropBlankWorkspace(Uuid id, std::optional<std::int64_t> revision);

@@ -12,7 +12,7 @@
 
 namespace tolvan::ui {
 
-void WorkspaceSwitching::enterProject(const std::string& id) {
+void WorkspaceSwitching::moveToProject(const std::string& id) {
     const auto previous = projects_.projectId();
     projects_.setProjectId(id);
     workspace_.setClosed({});
@@ -20,6 +20,10 @@ void WorkspaceSwitching::enterProject(const std::string& id) {
     git_.restoreActiveWorktrees();
     projects_.scopeToProject();
     restoreProject_(previous);
+}
+
+void WorkspaceSwitching::enterProject(const std::string& id) {
+    moveToProject(id);
     sync_.forgetTarget();
 }
 
@@ -64,13 +68,7 @@ QCoro::Task<> WorkspaceSwitching::switchProject(std::string id) {
         co_await dropBlankWorkspace(*sync_.target(), sync_.revision());
         if (!self) co_return;
     }
-    const auto previous = projects_.projectId();
-    projects_.setProjectId(id);
-    workspace_.setClosed({});
-    projects_.rememberProject();
-    git_.restoreActiveWorktrees();
-    projects_.scopeToProject();
-    restoreProject_(previous);
+    moveToProject(id);
     co_await sync_.loadWorkspace(*read);
     if (!self) co_return;
     list_.raiseReveal();
