@@ -69,14 +69,14 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     Sidebar::Setup sidebar;
     sidebar.files = files;
     sidebar.clock = &clock;
-    sidebar.sections.workspaces = [](SidebarFrame& frame, QWidget* parent) -> QWidget* {
-        return new SavedWorkspacesSectionView(*frame.model(), parent);
+    sidebar.sections.workspaces = [](SidebarFrame&, AppModel& window, QWidget* parent) -> QWidget* {
+        return new SavedWorkspacesSectionView(window, parent);
     };
-    sidebar.sections.compose = [](SidebarFrame& frame, QWidget* parent) -> QWidget* {
-        return new ComposeSectionView(*frame.model(), parent);
+    sidebar.sections.compose = [](SidebarFrame&, AppModel& window, QWidget* parent) -> QWidget* {
+        return new ComposeSectionView(window, parent);
     };
-    sidebar.sections.repos = [&system, panels](SidebarFrame& frame, QWidget* parent) -> QWidget* {
-        return RepoSectionView::standard(frame, system, *panels, parent);
+    sidebar.sections.repos = [&system, panels](SidebarFrame& frame, AppModel& window, QWidget* parent) -> QWidget* {
+        return RepoSectionView::standard(frame, window, system, *panels, parent);
     };
     root->setSidebarView(new Sidebar(model, system, std::move(sidebar)));
     // The welcome's and the add-card menu's SQL entries do what the key does.

@@ -1,12 +1,12 @@
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/connections/ConnectionSheetTexts.h"
 #include "TolvanUI/models/git/state/GitLoads.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/sidebar/ConnectionsSection.h"
@@ -17,20 +17,20 @@
 
 namespace tolvan::ui {
 
-SidebarFrame::SidebarFrame(AppModel& model, SystemActions& system, ConnectionFiles* files,
-                           std::optional<SidebarTab> only, QObject* parent)
-    : QObject(parent), model_(&model), system_(system), files_(files), only_(only),
-      connections_(new ConnectionsSection(
-          {model.connectionSchemas(), model.projectList(), model.sidebar(), model.cardLookup()}, this)),
-      filesSection_(new FilesSection({model.fileTree(), model.projectList(), model.git(), model.sidebar(),
-                                      model.cardLookup(), [window = &model] { return window->folderAdding().loadFileRoots(); }},
+SidebarFrame::SidebarFrame(Areas areas, SystemActions& system, ConnectionFiles* files, std::optional<SidebarTab> only,
+                           QObject* parent)
+    : QObject(parent), areas_(areas), window_(&areas.sidebar), adding_(&areas.folderAdding), system_(system),
+      files_(files), only_(only),
+      connections_(new ConnectionsSection({areas.schemas, areas.projects, areas.sidebar, areas.cards}, this)),
+      filesSection_(new FilesSection({areas.tree, areas.projects, areas.git, areas.sidebar, areas.cards,
+                                      [adding = &areas.folderAdding] { return adding->loadFileRoots(); }},
                                      system, [this] { auto picking = chooseFolder(); }, this)) {
     connect(connections_, &ConnectionsSection::editWanted, this,
             [this](const QString& id) { edit(id.toStdString()); });
     connect(connections_, &ConnectionsSection::removalWanted, this,
             [this](const QString& id) { askRemoval(id.toStdString()); });
     // Queued: the request is cleared outside the signal that announced it.
-    connect(&model.sidebar(), &SidebarState::sidebarRequestChanged, this, &SidebarFrame::handleRequest,
+    connect(&areas.sidebar, &SidebarState::sidebarRequestChanged, this, &SidebarFrame::handleRequest,
             Qt::QueuedConnection);
     // A request posted before the sidebar existed is taken now.
     QMetaObject::invokeMethod(this, &SidebarFrame::handleRequest, Qt::QueuedConnection);
@@ -40,15 +40,15 @@ SidebarFrame::~SidebarFrame() = default;
 
 SidebarTab SidebarFrame::shownTab() const {
     if (only_) return *only_;
-    if (!model_) return SidebarTab::Git;
-    return SidebarTabs::shown({model_->sidebar(), model_->scope(), model_->git(), model_->preferences()});
+    if (!windowAlive()) return SidebarTab::Git;
+    return SidebarTabs::shown({areas_.sidebar, areas_.projects, areas_.git, areas_.preferences});
 }
 
 void SidebarFrame::handleRequest() {
-    if (!model_) return;
-    const std::optional<SidebarRequest> request = model_->sidebar().sidebarRequest();
+    if (!windowAlive()) return;
+    const std::optional<SidebarRequest> request = areas_.sidebar.sidebarRequest();
     if (!request) return;
-    model_->sidebar().setSidebarRequest(std::nullopt);
+    areas_.sidebar.setSidebarRequest(std::nullopt);
     switch (request->kind) {
         case SidebarRequest::Kind::Add:
             if (request->tab == SidebarTab::Db) {
@@ -67,12 +67,12 @@ void SidebarFrame::handleRequest() {
 }
 
 void SidebarFrame::addConnection() {
-    if (model_) model_->workspace().setAsksForConnection(true);
+    if (windowAlive()) areas_.workspace.setAsksForConnection(true);
 }
 
 void SidebarFrame::edit(const std::string& connectionId) {
-    if (!model_) return;
-    if (auto connection = findConnection(connectionId)) model_->git().loads().setEditConnection(std::move(connection));
+    if (!windowAlive()) return;
+    if (auto connection = findConnection(connectionId)) areas_.git.loads().setEditConnection(std::move(connection));
 }
 
 void SidebarFrame::addFolder() { auto picking = chooseFolder(); }
@@ -83,14 +83,14 @@ QCoro::Task<> SidebarFrame::chooseFolder() {
     request.title = QStringLiteral("Add a Repo or a Folder");
     QCoro::Task<std::optional<QString>> picking = system_.pickFolder(std::move(request));
     const std::optional<QString> picked = co_await std::move(picking);
-    if (!self || !model_ || !picked) co_return;
-    QCoro::Task<> adding = model_->folderAdding().addFolder(picked->toStdString(), std::nullopt, AddOrigin::Window);
+    if (!self || !adding_ || !picked) co_return;
+    QCoro::Task<> adding = adding_->addFolder(picked->toStdString(), std::nullopt, AddOrigin::Window);
     co_await std::move(adding);
 }
 
 std::optional<DBConnection> SidebarFrame::findConnection(const std::string& id) const {
-    if (!model_) return std::nullopt;
-    for (const DBConnection& connection : model_->projectList().connections())
+    if (!windowAlive()) return std::nullopt;
+    for (const DBConnection& connection : areas_.projects.connections())
         if (connection.id == id) return connection;
     return std::nullopt;
 }
@@ -108,8 +108,8 @@ QString SidebarFrame::removalTitle(const std::optional<DBConnection>& connection
 }
 
 QString SidebarFrame::removalNote(const DBConnection& connection) const {
-    if (!model_) return {};
-    return ConnectionSheetTexts::removalNote(connection, model_->projectList().projects(), model_->projectList().projectId());
+    if (!windowAlive()) return {};
+    return ConnectionSheetTexts::removalNote(connection, areas_.projects.projects(), areas_.projects.projectId());
 }
 
 void SidebarFrame::answerRemoval(const std::string& presented, bool remove) {
@@ -117,8 +117,8 @@ void SidebarFrame::answerRemoval(const std::string& presented, bool remove) {
         removing_.reset();
         Q_EMIT removingChanged();
     }
-    if (!remove || !model_) return;
-    auto removing = model_->connectionSchemas().deleteConnection(presented);
+    if (!remove || !windowAlive()) return;
+    auto removing = areas_.schemas.deleteConnection(presented);
 }
 
 }  // namespace tolvan::ui

@@ -5,7 +5,9 @@
 // sheets its sections open: the window's new-connection and edit sheets,
 // the removal question, the export sheet and the connections-file and
 // folder pickers. The sheets are the window's own; this only asks for
-// them. GUI thread only; tasks check this object after every await.
+// them. It receives the window's areas it reaches, all owned by the window
+// model, which outlives every sidebar but may go first in a test. GUI thread
+// only; tasks check this object and the areas after every await.
 
 #include <optional>
 #include <string>
@@ -20,22 +22,41 @@
 
 namespace tolvan::ui {
 
-class AppModel;
+class CardLookup;
 class ConnectionFiles;
+class ConnectionSchemas;
 class ConnectionsSection;
+class FileTree;
 class FilesSection;
+class FolderAdding;
+class GitState;
+class ProjectList;
+class SidebarState;
 class SystemActions;
+class WindowPreferences;
+class Workspace;
 
 class SidebarFrame : public QObject {
     Q_OBJECT
 public:
+    struct Areas {
+        SidebarState& sidebar;
+        ProjectList& projects;  // its connections, and the scope the tabs read
+        GitState& git;
+        Workspace& workspace;
+        WindowPreferences& preferences;
+        ConnectionSchemas& schemas;
+        FileTree& tree;
+        FolderAdding& folderAdding;
+        CardLookup& cards;
+    };
+
     // `files` carries out export and import; without it those requests do nothing.
-    SidebarFrame(AppModel& model, SystemActions& system, ConnectionFiles* files, std::optional<SidebarTab> only,
+    SidebarFrame(Areas areas, SystemActions& system, ConnectionFiles* files, std::optional<SidebarTab> only,
                  QObject* parent = nullptr);
     ~SidebarFrame() override;
 
     const std::optional<SidebarTab>& only() const { return only_; }
-    AppModel* model() const { return model_; }
     // `only` when set, else the window's chosen tab when it is offered, else Git.
     SidebarTab shownTab() const;
     ConnectionsSection& connections() const { return *connections_; }
@@ -67,7 +88,12 @@ Q_SIGNALS:
 private:
     std::optional<DBConnection> findConnection(const std::string& id) const;
 
-    QPointer<AppModel> model_;
+    // Whether the window model and so every area is still there.
+    bool windowAlive() const { return !window_.isNull(); }
+
+    Areas areas_;
+    QPointer<SidebarState> window_;
+    QPointer<FolderAdding> adding_;
     SystemActions& system_;
     QPointer<ConnectionFiles> files_;
     std::optional<SidebarTab> only_;

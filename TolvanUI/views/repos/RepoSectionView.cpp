@@ -83,9 +83,8 @@ bool RepoSectionView::eventFilter(QObject* watched, QEvent* event) {
     return QScrollArea::eventFilter(watched, event);
 }
 
-RepoSectionView* RepoSectionView::standard(SidebarFrame& frame, SystemActions& system, WindowPanels& panels,
-                                           QWidget* parent, RepoSectionViews views) {
-    AppModel& model = *frame.model();
+RepoSectionView* RepoSectionView::standard(SidebarFrame& frame, AppModel& model, SystemActions& system,
+                                           WindowPanels& panels, QWidget* parent, RepoSectionViews views) {
     auto* section = new RepoSection({model.git(), model.gitSteps(), model.projectList(), model.sidebar(), model.reporter(),
                                      model.cardLookup(), model.clock(), model.prefs()});
     RepoSectionHooks hooks;

@@ -37,7 +37,7 @@ public:
     // clipboard, the file manager, the palette and the add-folder flow are
     // the window's. The operations other areas build are joined through
     // section().setHooks() and `views`.
-    static RepoSectionView* standard(SidebarFrame& frame, SystemActions& system, WindowPanels& panels, QWidget* parent,
+    static RepoSectionView* standard(SidebarFrame& frame, AppModel& model, SystemActions& system, WindowPanels& panels, QWidget* parent,
                                      RepoSectionViews views = {});
 
     // `views` with the standard worktree rows and Agents group over `rows`

@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/sidebar/FilesSection.h"
 #include "TolvanUI/models/sidebar/FilesSectionRows.h"
@@ -17,8 +16,8 @@
 
 namespace tolvan::ui {
 
-FilesSectionView::FilesSectionView(SidebarFrame& frame, QWidget* parent)
-    : QWidget(parent), section_(&frame.filesSection()), model_(frame.model()) {
+FilesSectionView::FilesSectionView(SidebarFrame& frame, LanguageSupport& languages, QWidget* parent)
+    : QWidget(parent), section_(&frame.filesSection()), languages_(&languages) {
     setObjectName(QStringLiteral("filesSection"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -50,13 +49,13 @@ FilesSectionView::FilesSectionView(SidebarFrame& frame, QWidget* parent)
                     });
     connect(section_, &FilesSection::rowsChanged, this, &FilesSectionView::showRows);
     connect(section_, &FilesSection::removingChanged, this, &FilesSectionView::presentRemoval);
-    if (model_) connect(&model_->languages(), &LanguageSupport::changed, this, &FilesSectionView::showPrompts);
+    if (languages_) connect(languages_, &LanguageSupport::changed, this, &FilesSectionView::showPrompts);
     showRows();
     showPrompts();
 }
 
 void FilesSectionView::showPrompts() {
-    std::vector<PackPrompt> offered = model_ ? model_->languages().packPrompts() : std::vector<PackPrompt>{};
+    std::vector<PackPrompt> offered = languages_ ? languages_->packPrompts() : std::vector<PackPrompt>{};
     std::vector<std::string> ids;
     for (const PackPrompt& prompt : offered) ids.push_back(prompt.id());
     if (ids == promptIds_) return;  // a prompt follows its own install state
@@ -67,7 +66,7 @@ void FilesSectionView::showPrompts() {
         delete item;
     }
     for (PackPrompt& prompt : offered)
-        offers->addWidget(new PackInstallPrompt(model_->languages(), std::move(prompt.root), std::move(prompt.ids), prompts_));
+        offers->addWidget(new PackInstallPrompt(*languages_, std::move(prompt.root), std::move(prompt.ids), prompts_));
     prompts_->setVisible(!promptIds_.empty());
 }
 

@@ -16,8 +16,8 @@ class QMessageBox;
 
 namespace tolvan::ui {
 
-class AppModel;
 class FilesSection;
+class LanguageSupport;
 class SidebarEmpty;
 class SidebarFrame;
 class SidebarTree;
@@ -25,7 +25,8 @@ class SidebarTree;
 class FilesSectionView : public QWidget {
     Q_OBJECT
 public:
-    explicit FilesSectionView(SidebarFrame& frame, QWidget* parent = nullptr);
+    // `languages` offers the packs the roots' languages need.
+    FilesSectionView(SidebarFrame& frame, LanguageSupport& languages, QWidget* parent = nullptr);
 
     SidebarTree* tree() const { return tree_; }
     // The language pack offers of the project's roots, above the tree.
@@ -43,7 +44,7 @@ private:
     void showPrompts();
 
     QPointer<FilesSection> section_;
-    QPointer<AppModel> model_;
+    QPointer<LanguageSupport> languages_;
     QWidget* prompts_ = nullptr;
     std::vector<std::string> promptIds_;  // the offers shown, to rebuild only on a change
     SidebarTree* tree_ = nullptr;

@@ -22,12 +22,21 @@
 
 namespace tolvan::ui {
 
+namespace {
+
+SidebarFrame::Areas sidebarFrameAreas(AppModel& model) {
+    return {model.sidebar(),          model.projectList(), model.git(),          model.workspace(),  model.preferences(),
+            model.connectionSchemas(), model.fileTree(),    model.folderAdding(), model.cardLookup()};
+}
+
+}  // namespace
+
 Sidebar::Sidebar(AppModel& model, SystemActions& system, ConnectionFiles* files, std::optional<SidebarTab> only,
                  QWidget* parent)
     : Sidebar(model, system, Setup{files, only, {}, nullptr}, parent) {}
 
 Sidebar::Sidebar(AppModel& model, SystemActions& system, Setup setup, QWidget* parent)
-    : QWidget(parent), model_(&model), frame_(new SidebarFrame(model, system, setup.files, setup.only, this)) {
+    : QWidget(parent), model_(&model), frame_(new SidebarFrame(sidebarFrameAreas(model), system, setup.files, setup.only, this)) {
     setObjectName(QStringLiteral("sidebarView"));
     // One scroll view for the whole column: a long list of saved workspaces
     // pushes the tab bar and the section down instead of squeezing them.
@@ -50,7 +59,7 @@ Sidebar::Sidebar(AppModel& model, SystemActions& system, Setup setup, QWidget* p
     const SidebarSections& make = setup.sections;
     if (!setup.only) {
         if (make.workspaces) {
-            workspaces_ = make.workspaces(*frame_, content);
+            workspaces_ = make.workspaces(*frame_, model, content);
             column->addWidget(workspaces_);
         }
         tabBar_ = new SidebarTabBar(model, content);
@@ -66,13 +75,13 @@ Sidebar::Sidebar(AppModel& model, SystemActions& system, Setup setup, QWidget* p
             section = connections_;
         } else if (tab == SidebarTab::Files && !make.files) {
             // The sidebar's own, as the frame holds the section's model.
-            files_ = new FilesSectionView(*frame_, stack_);
+            files_ = new FilesSectionView(*frame_, model.languages(), stack_);
             section = files_;
         } else {
             const SidebarSections::Make& maker = tab == SidebarTab::Git     ? make.repos
                                                  : tab == SidebarTab::Files ? make.files
                                                                             : make.compose;
-            if (maker) section = maker(*frame_, stack_);
+            if (maker) section = maker(*frame_, model, stack_);
             // A sidebar made without a tab's section (one showing a single
             // tab, a test) keeps the tab's place empty.
             if (!section) section = new QWidget(stack_);
