@@ -139,7 +139,7 @@ struct StageHunkBench {
         };
         auto loading = load();
         if (!stageBenchWait([&] { return loaded; })) fail("the card never loaded");
-        if (diff->selected() != changedPath || !diff->files().diffs().contains(changedPath) ||
+        if (diff->selectedPath() != changedPath || !diff->files().diffs().contains(changedPath) ||
             diff->files().diffs().at(changedPath).hunks.size() != 2)
             fail("the card does not show the changed file's two hunks");
         if (diff->staging().stageState(changedPath) != StageState::Unstaged) fail("the changed file starts staged");

@@ -77,9 +77,9 @@ TEST(DiffCardEndToEnd, TheWorkingTreeCardListsTheChangedFiles) {
     EXPECT_TRUE(diff->staging().canStage());
     EXPECT_TRUE(diff->staging().canDiscard());
     // The selected file's diff arrives for the pane.
-    ASSERT_TRUE(diff->selected());
+    ASSERT_TRUE(diff->selectedPath());
     ASSERT_TRUE(eventually([&] { return view->filePane()->shows() == FileDiffPane::Shows::Patch; }));
-    EXPECT_FALSE(diff->files().diffs().at(*diff->selected()).hunks.empty());
+    EXPECT_FALSE(diff->files().diffs().at(*diff->selectedPath()).hunks.empty());
     // The active card's patch takes the keys when no field holds them.
     window->activateWindow();
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();

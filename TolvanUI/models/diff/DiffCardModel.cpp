@@ -32,20 +32,23 @@ DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string 
       commitBox_(std::make_unique<DiffCommitBox>([this] { announce(); })),
       blame_(std::make_unique<DiffBlame>(DiffBlame::Card{
           calls_, repoID_, range_->to(), result_->summary(), selectedPath_, detach_,
-          [this](const std::string& path) { return change(path); },
+          [this](const std::string& path) { return fileLoads_->change(path); },
           [this] {
-              const AskedUnder asked = askedNow();
-              return DiffBlame::Asked{asked.head, [this, asked] { return stillCurrent(asked); }};
+              const DiffFileLoads::AskedUnder asked = fileLoads_->askedNow();
+              return DiffBlame::Asked{asked.head, [this, asked] { return fileLoads_->stillCurrent(asked); }};
           }})),
       conflicts_(std::make_unique<DiffConflicts>(calls_, repoID_)),
       context_(std::make_unique<DiffContext>(DiffContext::Card{
           calls_, repoID_, result_->summary(), selectedPath_, detach_,
-          [this](const std::string& path) { return change(path); },
+          [this](const std::string& path) { return fileLoads_->change(path); },
           [this] {
-              const AskedUnder asked = askedNow();
-              return DiffContext::Asked{asked.head, [this, asked] { return stillCurrent(asked); }};
+              const DiffFileLoads::AskedUnder asked = fileLoads_->askedNow();
+              return DiffContext::Asked{asked.head, [this, asked] { return fileLoads_->stillCurrent(asked); }};
           }})),
-      patch_(std::make_unique<DiffPatch>(DiffPatch::Card{*files_, *staging_, *context_, detach_, font_})) {
+      patch_(std::make_unique<DiffPatch>(DiffPatch::Card{*files_, *staging_, *context_, detach_, font_})),
+      fileLoads_(std::make_unique<DiffFileLoads>(DiffFileLoads::Card{
+          calls_, repoID_, selectedPath_, [this](std::optional<std::string> path) { setSelectedPath(std::move(path)); },
+          detach_, *range_, *result_, *files_, *list_, *staging_, *blame_, *context_, *patch_})) {
     connect(result_.get(), &DiffResult::changed, this, &DiffCardModel::summaryChanged);
     connect(files_.get(), &DiffFiles::changed, this, &DiffCardModel::filesChanged);
     connect(files_.get(), &DiffFiles::statesChanged, this, &DiffCardModel::statesChanged);
@@ -92,7 +95,7 @@ void DiffCardModel::setStatus(std::optional<GitStatus> status) {
     if (!setIfChanged(this, status_, std::move(status), &DiffCardModel::statusChanged)) return;
     // What is staged of a hunk may have moved with the status.
     files_->clearHunkSides();
-    if (selectedPath_) auto started = loadHunkSides(*selectedPath_);
+    if (selectedPath_) auto started = fileLoads_->loadHunkSides(*selectedPath_);
 }
 
 void DiffCardModel::setLoading(bool loading) {

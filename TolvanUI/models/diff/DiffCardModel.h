@@ -44,6 +44,7 @@
 #include "TolvanUI/models/diff/DiffCommitBox.h"
 #include "TolvanUI/models/diff/DiffConflicts.h"
 #include "TolvanUI/models/diff/DiffContext.h"
+#include "TolvanUI/models/diff/DiffFileLoads.h"
 #include "TolvanUI/models/diff/DiffFiles.h"
 #include "TolvanUI/models/diff/DiffPatch.h"
 #include "TolvanUI/models/diff/DiffRangeEnds.h"
@@ -116,10 +117,11 @@ public:
     const std::optional<GitStatus>& status() const { return status_; }
     void setStatus(std::optional<GitStatus> status);
 
-    // The shown file, and the per-file store: the loaded diffs, the recent
-    // files, the patch states and the built documents.
-    const std::optional<std::string>& selected() const { return selectedPath_; }
+    // The per-file store: the loaded diffs, the recent files, the patch
+    // states and the built documents; and the loads into it: selecting a
+    // file, its diff, and stepping through the list.
     DiffFiles& files() const { return *files_; }
+    DiffFileLoads& fileLoads() const { return *fileLoads_; }
 
     // The patch view: its layout, state edits, hunk actions, the reader's
     // place, the focus it is asked to take, and the documents it shows.
@@ -149,12 +151,6 @@ public:
     // range to the working tree or the index), then the selected file's
     // diff and the commits while they are not loaded.
     QCoro::Task<> load() override;
-
-    // The selection and the file loads into the per-file store.
-    void selectFile(const std::string& path);
-    QCoro::Task<> loadFileDiff(std::string path);
-    // Moves the selection by `delta` through the list's order, clamped.
-    void stepSelection(int delta);
 
     // CardModel
     CardKind kind() const override { return CardKind::Diff; }
@@ -196,25 +192,10 @@ Q_SIGNALS:
     void focusRequested();     // the patch view's focusRequest, repeated
 
 private:
-    // The summary's ends a per-file answer was asked under.
-    struct AskedUnder {
-        std::uint64_t generation = 0;
-        std::string base;
-        std::string head;
-    };
-
     static QCoro::Task<std::optional<GitStatus>> fetchStatus(ClientCalls calls, std::string repoID, bool wanted);
-    // A partly staged file's two sides (HEAD against the index, the index
-    // against the working tree), from which each of its hunks offers only
-    // the stage, unstage or rollback that applies to it.
-    QCoro::Task<> loadHunkSides(std::string path);
     void applySummary(GitDiffSummary summary, std::optional<GitStatus> status);
     void setLoading(bool loading);
     void setSelectedPath(std::optional<std::string> path);
-    const GitFileChange* change(const std::string& path) const;
-    AskedUnder askedNow() const;
-    bool stillCurrent(const AskedUnder& asked) const;
-    std::vector<std::string> listedPaths() const;
     void announce();
 
     ClientCalls calls_;
@@ -226,15 +207,11 @@ private:
     bool wasLoaded_ = false;
     std::optional<std::string> selectedPath_;
     std::unique_ptr<DiffFiles> files_;  // reads the selection; never replaced
-    std::map<std::string, std::uint64_t> hunkSidesAsked_;
     std::optional<GitStatus> status_;
     OpenLink open_;
     // Each load's number; only the newest applies what it got.
     std::uint64_t loadSerial_ = 0;
     std::uint64_t statusTaken_ = 0;  // moves with every status taken in place
-    // The newest file diff request per path, by its number.
-    std::map<std::string, std::uint64_t> fileRequests_;
-    std::uint64_t fileSerial_ = 0;
     std::unique_ptr<DiffChangeList> list_;
     std::unique_ptr<DiffStaging> staging_;  // reads the fields above and the list; never replaced
     std::unique_ptr<DiffCommitBox> commitBox_;
@@ -242,6 +219,7 @@ private:
     std::unique_ptr<DiffConflicts> conflicts_;  // reads the checkout; never replaced
     std::unique_ptr<DiffContext> context_;  // reads the fields above; never replaced
     std::unique_ptr<DiffPatch> patch_;  // reads and writes the store, reads staging and context; never replaced
+    std::unique_ptr<DiffFileLoads> fileLoads_;  // reads and writes every part above; never replaced
 };
 
 }  // namespace tolvan::ui

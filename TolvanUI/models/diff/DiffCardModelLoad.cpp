@@ -52,7 +52,7 @@ QCoro::Task<> DiffCardModel::load() {
     applySummary(std::move(*answer), std::move(status));
 
     if (selectedPath_) {
-        co_await loadFileDiff(*selectedPath_);
+        co_await fileLoads_->loadFileDiff(*selectedPath_);
         if (!self || serial != loadSerial_) co_return;
     }
     co_await result_->loadCommits();
@@ -61,7 +61,7 @@ QCoro::Task<> DiffCardModel::load() {
 }
 
 void DiffCardModel::applySummary(GitDiffSummary next, std::optional<GitStatus> status) {
-    const auto lists = [this](const std::string& path) { return change(path) != nullptr; };
+    const auto lists = [this](const std::string& path) { return fileLoads_->change(path) != nullptr; };
 
     result_->take(std::move(next), range_->hasNoCommits());
     setStatus(std::move(status));

@@ -148,7 +148,7 @@ void DiffCardView::buildNoteRow() {
 void DiffCardView::buildGitBars() {
     // Under the header: the operation bar, then the commit box, each with
     // its rule below; either shows only while refreshGitBars says so.
-    operationBar_ = new OperationBar(diff_, window_, [this](const std::string& path) { diff_.selectFile(path); },
+    operationBar_ = new OperationBar(diff_, window_, [this](const std::string& path) { diff_.fileLoads().selectFile(path); },
                                      this);
     layout()->addWidget(operationBar_);
     operationRule_ = diffCardViewLine(this, false, tones_);

@@ -35,7 +35,7 @@ ChangedFilesActions DiffCardViewFiles::actions(DiffCardModel& diff) {
         };
     };
     ChangedFilesActions out;
-    out.select = onPath([](DiffCardModel& m, const std::string& path) { m.selectFile(path); });
+    out.select = onPath([](DiffCardModel& m, const std::string& path) { m.fileLoads().selectFile(path); });
     out.requestFocus = [model] {
         if (model) model->patch().requestFocus();
     };

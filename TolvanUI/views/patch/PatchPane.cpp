@@ -50,7 +50,7 @@ void PatchPane::watchFont(Prefs& prefs) {
 
 void PatchPane::refresh() {
     if (!model_) return;
-    wantedPath_ = model_->selected();
+    wantedPath_ = model_->selectedPath();
     if (wantedPath_) {
         const QPointer<PatchPane> self(this);
         auto ready = [self](const std::string& path, const Documents& documents) {

@@ -69,7 +69,7 @@ bool PatchPane::handleKey(const QString& key, int pane) {
         return true;
     }
     if (key == QLatin1String("n") || key == QLatin1String("p")) {
-        if (model_) model_->stepSelection(key == QLatin1String("n") ? 1 : -1);
+        if (model_) model_->fileLoads().stepSelection(key == QLatin1String("n") ? 1 : -1);
         return true;
     }
     if (key == QLatin1String("v")) {
@@ -77,8 +77,8 @@ bool PatchPane::handleKey(const QString& key, int pane) {
         return true;
     }
     if (key == QLatin1String(" ")) {
-        if (!model_ || !model_->staging().canStage() || !model_->selected()) return false;
-        const std::optional<StageState> state = model_->staging().stageState(*model_->selected());
+        if (!model_ || !model_->staging().canStage() || !model_->selectedPath()) return false;
+        const std::optional<StageState> state = model_->staging().stageState(*model_->selectedPath());
         if (!state || (*state == StageState::Conflicted && !model_->staging().canResolve())) return false;
         model_->staging().toggleStage();
         return true;

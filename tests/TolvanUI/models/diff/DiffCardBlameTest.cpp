@@ -89,7 +89,7 @@ TEST(DiffCardBlame, AFailedBlameIsShownOnlyForTheSelectedFile) {
     card.client->fail("blame", APIError("error", "no such path"));
     card.client->deferNext("blame");
     card.model->blame().toggle();  // a.c is selected
-    card.model->selectFile("b.c");
+    card.model->fileLoads().selectFile("b.c");
     card.drain();
     card.client->releaseAll();
     card.drain();
@@ -137,7 +137,7 @@ TEST(DiffCardBlame, AContextWithoutTextStoresNothingAndAFailureIsWorded) {
     auto failing = card.model->context().load("a.c");
     card.drain();
     EXPECT_EQ(card.model->context().error(), QStringLiteral("Could not load the context: too big"));
-    card.model->selectFile("a.c");
+    card.model->fileLoads().selectFile("a.c");
     EXPECT_FALSE(card.model->context().error());
 }
 

@@ -21,7 +21,7 @@ TEST(DiffCardFiles, AFileDiffAskedBeforeAReloadIsDropped) {
         return diffOf(call.args.at(4).get<std::string>(), "late");
     });
     card.client->deferNext("fileDiff");
-    card.model->selectFile("b.c");
+    card.model->fileLoads().selectFile("b.c");
     card.drain();
     EXPECT_EQ(card.model->files().loadingFile(), "b.c");
 
@@ -42,9 +42,9 @@ TEST(DiffCardFiles, ANewerRequestForThePathWinsOverASlowOne) {
     card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}));
     card.client->respondAlways("fileDiff", [](const tolvan::testing::FakeCall&) { return diffOf("a.c", "slow"); });
     card.client->deferNext("fileDiff");
-    auto slow = card.model->loadFileDiff("a.c");
+    auto slow = card.model->fileLoads().loadFileDiff("a.c");
     card.client->respondAlways("fileDiff", [](const tolvan::testing::FakeCall&) { return diffOf("a.c", "quick"); });
-    auto quick = card.model->loadFileDiff("a.c");
+    auto quick = card.model->fileLoads().loadFileDiff("a.c");
     card.drain();
     ASSERT_TRUE(card.client->release("fileDiff"));
     card.drain();
@@ -56,17 +56,17 @@ TEST(DiffCardFiles, AFailedFileDiffForgetsTheOldDiffAndAFileOutsideTheSummaryIsN
     card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}));
     ASSERT_TRUE(card.model->files().diffs().contains("a.c"));
     card.client->fail("fileDiff", tolvan::testing::FakeFailure::Busy);
-    auto failing = card.model->loadFileDiff("a.c");
+    auto failing = card.model->fileLoads().loadFileDiff("a.c");
     card.drain();
     EXPECT_FALSE(card.model->files().diffs().contains("a.c"));
     ASSERT_TRUE(card.model->files().error());
     EXPECT_EQ(card.model->files().loadingFile(), std::nullopt);
 
     card.client->clearCalls();
-    auto outside = card.model->loadFileDiff("elsewhere.c");
+    auto outside = card.model->fileLoads().loadFileDiff("elsewhere.c");
     card.drain();
     EXPECT_EQ(card.client->callCount("fileDiff"), 0u);
-    auto again = card.model->loadFileDiff("a.c");
+    auto again = card.model->fileLoads().loadFileDiff("a.c");
     card.drain();
     EXPECT_FALSE(card.model->files().error());
 }
@@ -76,7 +76,7 @@ TEST(DiffCardFiles, KeepsTheDataOfTwelveRecentFilesAndNeverDropsTheSelectedOne) 
     const auto paths = diffFilesNames(14);
     card.load(diffSummary("HEAD", "WORKTREE", paths));
     for (const std::string& path : paths) {
-        card.model->selectFile(path);
+        card.model->fileLoads().selectFile(path);
         card.drain();
     }
     EXPECT_EQ(card.model->files().recent().size(), DiffCardModel::kRecentFiles);
@@ -90,12 +90,12 @@ TEST(DiffCardFiles, KeepsTheDataOfTwelveRecentFilesAndNeverDropsTheSelectedOne) 
 
     // A held file is shown again without a request and becomes the most recent.
     card.client->clearCalls();
-    card.model->selectFile("f5.c");
+    card.model->fileLoads().selectFile("f5.c");
     card.drain();
     EXPECT_EQ(card.client->callCount("fileDiff"), 0u);
     EXPECT_EQ(card.model->files().recent().back(), "f5.c");
     // A dropped one is asked again.
-    card.model->selectFile("f1.c");
+    card.model->fileLoads().selectFile("f1.c");
     card.drain();
     EXPECT_EQ(card.fileDiffPaths(), std::vector<std::string>{"f1.c"});
     EXPECT_EQ(card.model->files().recent().size(), 12u);
@@ -107,7 +107,7 @@ TEST(DiffCardFiles, DocumentsAreCachedPerPathAndLayoutForAtMostTwelvePaths) {
     const auto paths = diffFilesNames(13);
     card.load(diffSummary("HEAD", "WORKTREE", paths));
     for (const std::string& path : paths) {
-        auto loading = card.model->loadFileDiff(path);
+        auto loading = card.model->fileLoads().loadFileDiff(path);
         card.drain();
     }
     // The 13th path pushed out the oldest documents (f1.c, though it stays
@@ -226,13 +226,13 @@ TEST(DiffCardFiles, StepsTheSelectionThroughTheListClamped) {
         const char* selected;
     } cases[] = {{1, "b.c"}, {5, "c.c"}, {-1, "b.c"}, {-9, "a.c"}};
     for (const Case& c : cases) {
-        card.model->stepSelection(c.delta);
+        card.model->fileLoads().stepSelection(c.delta);
         card.drain();
-        EXPECT_EQ(card.model->selected(), c.selected) << c.delta;
+        EXPECT_EQ(card.model->selectedPath(), c.selected) << c.delta;
     }
     card.model->list().setOrder({"c.c", "a.c"});
-    card.model->stepSelection(-1);
-    EXPECT_EQ(card.model->selected(), "c.c");
+    card.model->fileLoads().stepSelection(-1);
+    EXPECT_EQ(card.model->selectedPath(), "c.c");
 }
 
 TEST(DiffCardFiles, AnUntrackedFileGetsItsCountsWithItsFirstDiff) {

@@ -32,14 +32,14 @@ TEST(DiffCardModel, ASlowLoadOvertakenByAReloadChangesNothing) {
     card.drain();
     ASSERT_TRUE(card.model->result().summary());
     EXPECT_EQ(card.model->result().summary()->files.front().path, "new.c");
-    EXPECT_EQ(card.model->selected(), "new.c");
+    EXPECT_EQ(card.model->selectedPath(), "new.c");
     EXPECT_FALSE(card.model->result().loading());
     const auto generation = card.model->files().generation();
 
     ASSERT_TRUE(card.client->release("diffFiles"));
     card.drain();
     EXPECT_EQ(card.model->result().summary()->files.front().path, "new.c");
-    EXPECT_EQ(card.model->selected(), "new.c");
+    EXPECT_EQ(card.model->selectedPath(), "new.c");
     EXPECT_EQ(card.model->files().generation(), generation);
     EXPECT_EQ(card.fileDiffPaths(), std::vector<std::string>{"new.c"});
     EXPECT_FALSE(card.model->result().loading());
@@ -64,8 +64,8 @@ TEST(DiffCardModel, OnlyTheNewestLoadClearsLoading) {
 TEST(DiffCardModel, SelectionAndTheShownDiffStayAcrossAReload) {
     DiffCard card;
     card.load(diffSummary("HEAD", "WORKTREE", {"a.c", "b.c"}));
-    EXPECT_EQ(card.model->selected(), "a.c");
-    card.model->selectFile("b.c");
+    EXPECT_EQ(card.model->selectedPath(), "a.c");
+    card.model->fileLoads().selectFile("b.c");
     card.drain();
     ASSERT_TRUE(card.model->files().diffs().contains("b.c"));
 
@@ -74,24 +74,24 @@ TEST(DiffCardModel, SelectionAndTheShownDiffStayAcrossAReload) {
     auto reload = card.model->load();
     card.drain();
     // While its fresh diff loads, the shown file keeps its diff; others go.
-    EXPECT_EQ(card.model->selected(), "b.c");
+    EXPECT_EQ(card.model->selectedPath(), "b.c");
     EXPECT_TRUE(card.model->files().diffs().contains("b.c"));
     EXPECT_FALSE(card.model->files().diffs().contains("a.c"));
     EXPECT_EQ(card.model->files().loadingFile(), "b.c");
     ASSERT_TRUE(card.client->release("fileDiff"));
     card.drain();
     EXPECT_EQ(card.model->files().loadingFile(), std::nullopt);
-    EXPECT_EQ(card.model->selected(), "b.c");
+    EXPECT_EQ(card.model->selectedPath(), "b.c");
 
     // Its changes were committed: the first file of the list is shown.
     card.load(diffSummary("HEAD", "WORKTREE", {"c.c"}));
-    EXPECT_EQ(card.model->selected(), "c.c");
+    EXPECT_EQ(card.model->selectedPath(), "c.c");
     EXPECT_FALSE(card.model->files().diffs().contains("b.c"));
     EXPECT_TRUE(card.model->files().diffs().contains("c.c"));
 
     card.client->clearCalls();
     card.load(diffSummary("HEAD", "WORKTREE", {}));
-    EXPECT_EQ(card.model->selected(), std::nullopt);
+    EXPECT_EQ(card.model->selectedPath(), std::nullopt);
     EXPECT_EQ(card.client->callCount("fileDiff"), 0u);
 }
 
@@ -166,7 +166,7 @@ TEST(DiffCardModel, AFailedReloadKeepsDiffsSelectionAndStatus) {
     EXPECT_FALSE(card.model->result().summary());
     ASSERT_TRUE(card.model->result().error());
     EXPECT_EQ(card.model->result().error()->code, "not_found");
-    EXPECT_EQ(card.model->selected(), "a.c");
+    EXPECT_EQ(card.model->selectedPath(), "a.c");
     EXPECT_TRUE(card.model->files().diffs().contains("a.c"));
     ASSERT_TRUE(card.model->status());
     EXPECT_EQ(card.model->status()->entries.size(), 1u);

@@ -209,7 +209,7 @@ TEST(DiffCardStage, NamesDiscardsOfManyFilesAndCountsTheNewOnes) {
 TEST(DiffCardStage, AHunkActionCarriesTheHunkAsShownAndActsOnlyOnAnIdenticalOne) {
     StageCard stage({diffEntry("a.c", M, M)});
     stage.card.client->respondAlways("fileDiff", [](const tolvan::testing::FakeCall&) { return diffOf("a.c", "new", 2); });
-    auto loading = stage.model().loadFileDiff("a.c");
+    auto loading = stage.model().fileLoads().loadFileDiff("a.c");
     stage.card.drain();
     stage.model().patch().perform(PatchAction::hunkCommand(GitStageCommand::Unstage, 1), "a.c");
     stage.model().patch().perform(PatchAction::hunkCommand(GitStageCommand::Stage, 2), "a.c");  // out of range
@@ -285,7 +285,7 @@ TEST(DiffCardStage, EachHunkOfAPartlyStagedFileOffersWhatAppliesToIt) {
         if (call.args.at(1) == "INDEX") return unstaged;
         return diffOf("a.c", "new", 3);
     });
-    auto loading = stage.model().loadFileDiff("a.c");
+    auto loading = stage.model().fileLoads().loadFileDiff("a.c");
     stage.card.drain();
     const PatchState state = stage.model().patch().state("a.c");
     EXPECT_EQ(state.hunkActions, (std::vector<Cmd>{Cmd::Stage, Cmd::Unstage, Cmd::Discard}));

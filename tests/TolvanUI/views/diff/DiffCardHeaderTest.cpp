@@ -143,7 +143,7 @@ TEST(DiffCardHeader, TheRollbackButtonNamesTheSelectedFile) {
     v.card.filesAnswer = diffSummary("HEAD", "WORKTREE", {"src/a.c", "c.txt"});
     v.show();
     // The list shows c.txt first, so that is selected after the load.
-    v.card.model->selectFile("src/a.c");
+    v.card.model->fileLoads().selectFile("src/a.c");
     v.settle();
     DiffCardHeader* header = v.view->header();
     EXPECT_TRUE(header->titleLabel()->isVisible());
@@ -155,7 +155,7 @@ TEST(DiffCardHeader, TheRollbackButtonNamesTheSelectedFile) {
               QStringLiteral("Rollback: Return a.c to HEAD, asks first (Ctrl+Alt+Z)."));
     EXPECT_EQ(header->rollbackKey()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Alt+Z")));
 
-    v.card.model->selectFile("c.txt");
+    v.card.model->fileLoads().selectFile("c.txt");
     v.settle();
     EXPECT_FALSE(header->rollbackButton()->isEnabled());
     EXPECT_EQ(header->rollbackButton()->toolTip(), QStringLiteral("Rollback: Pick a file first."));

@@ -325,7 +325,7 @@ TEST(DiffCardViewScreenshots, CardWithItsPatch) {
     });
     v.card.filesAnswer = summary;
     v.show(1100, 420);
-    v.card.model->selectFile("src/cart.c");
+    v.card.model->fileLoads().selectFile("src/cart.c");
     for (int i = 0; i < 5; ++i) v.settle();
     saveShellScreenshots(*v.view, QStringLiteral("diffcard"), QStringLiteral("patch"), [&] {
         for (int i = 0; i < 3; ++i) v.settle();

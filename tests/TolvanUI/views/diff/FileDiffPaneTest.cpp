@@ -48,13 +48,13 @@ TEST(FileDiffPane, SelectingAFileShowsItsHeader) {
     });
     v.show();
     FileDiffPane* pane = v.view->filePane();
-    ASSERT_EQ(v.card.model->selected(), "a.c");
+    ASSERT_EQ(v.card.model->selectedPath(), "a.c");
     EXPECT_EQ(pane->statusLabel()->text(), QStringLiteral("M"));
     EXPECT_FALSE(pane->oldPathLabel()->isVisible());
     EXPECT_FALSE(pane->collapseButton()->isVisible()) << "one hunk has nothing to collapse";
 
     fileDiffPaneClick(v, "lib/new.txt");
-    ASSERT_EQ(v.card.model->selected(), "lib/new.txt");
+    ASSERT_EQ(v.card.model->selectedPath(), "lib/new.txt");
     ASSERT_EQ(pane->shows(), FileDiffPane::Shows::Patch);
     EXPECT_EQ(pane->statusLabel()->text(), QStringLiteral("R"));
     EXPECT_TRUE(pane->oldPathLabel()->isVisible());
@@ -174,7 +174,7 @@ TEST(FileDiffPane, FilesWithNothingToDrawShowTheirNote) {
         v.card.filesAnswer = diffSummary("HEAD", c.to, c.files);
         v.show();
         if (c.selectInstead) {
-            v.card.model->selectFile(c.selectInstead);
+            v.card.model->fileLoads().selectFile(c.selectInstead);
             v.settle();
         }
         FileDiffPane* pane = v.view->filePane();

@@ -90,7 +90,7 @@ TEST(OperationBar, ConflictedFilesAreLinksIntoTheCardAndHoldContinue) {
     EXPECT_TRUE(rig.bar().abortButton()->isEnabled());
     EXPECT_TRUE(rig.bar().skipButton()->isEnabled());
     QTest::mouseClick(links.at(1), Qt::LeftButton);
-    EXPECT_EQ(rig.v.card.model->selected(), std::optional<std::string>("src/part1.c"));
+    EXPECT_EQ(rig.v.card.model->selectedPath(), std::optional<std::string>("src/part1.c"));
 
     // While any step runs on the checkout the whole bar rests.
     rig.busy = QStringLiteral("Skipping\u2026");

@@ -54,7 +54,7 @@ struct PaneRig {
     PatchScrollView& first() const { return *pane->panes().at(0); }
     const PatchDocument& doc(std::size_t i = 0) const { return *pane->panes().at(i)->textView()->document(); }
     void select(const std::string& path) {
-        card.model->selectFile(path);
+        card.model->fileLoads().selectFile(path);
         card.drain();
     }
     // The middle of the first `what` in `row` of the first pane.
