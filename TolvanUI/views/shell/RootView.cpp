@@ -21,6 +21,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/shell/BannerColumn.h"
+#include "TolvanUI/views/shell/ErrorBannerView.h"
 #include "TolvanUI/views/shell/FloatingPanelLayer.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/SidebarSplit.h"

@@ -83,10 +83,14 @@ TEST(DaemonServices, TheStorageReportCountsInstalledPacksHeldResultsAndLoadedGra
     DBConnection rows{.id = "rows", .name = "rows", .kind = DBKind::sqlite()};
     rows.database = file.string();
     services.database->save({rows, std::nullopt}, true);
-    // A first page larger than the result: the answer comes once every row
-    // is in, so the buffer's account no longer moves.
+    // A first page larger than the result. Its answer may come with every
+    // row in but the run not yet ended (its wait is short and the machine
+    // may be busy); the buffer trims a result's rows to their size when the
+    // run ends, so only from then on does its account no longer move.
     const ResultPage first = services.databases->runs().query("rows", {.sql = "select n, s from t", .limit = 100});
     ASSERT_EQ(first.rows.size(), 50u);
+    for (ResultPage past = first; past.state.isRunning();)
+        past = services.database->results().page(first.resultID, 50, 1, std::chrono::milliseconds(1000));
     ASSERT_TRUE(GrammarCache::shared().grammar("go"));
 
     const StorageReport held = services.storage->report();
