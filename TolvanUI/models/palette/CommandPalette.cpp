@@ -4,28 +4,34 @@
 
 #include <QCoroTask>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/files/FileSearch.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/palette/PaletteCatalogue.h"
 #include "TolvanUI/models/palette/PaletteGroups.h"
+#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 
 namespace tolvan::ui {
 
-CommandPalette::CommandPalette(AppModel& model, WindowPanels& panels, QObject* parent)
-    : QObject(parent), model_(&model), panels_(&panels) {
+CommandPalette::CommandPalette(PaletteCatalogue::Areas areas, WindowPanels& panels, QObject* parent)
+    : QObject(parent),
+      areas_(areas),
+      window_(&areas.sync),
+      search_(&areas.fileSearch),
+      factory_(&areas.cardFactory),
+      panels_(&panels) {
     query_ = panels.paletteSeed();
     if (panels.paletteScope()) repoScope_ = panels.paletteScope()->toStdString();
     panels.setPaletteScope(std::nullopt);
-    connect(&model.fileSearch(), &FileSearch::hitsChanged, this, &CommandPalette::refresh);
-    connect(&model.fileSearch(), &FileSearch::symbolsChanged, this, &CommandPalette::refresh);
-    connect(&model.connectionSchemas(), &ConnectionSchemas::schemasChanged, this, &CommandPalette::refresh);
-    connect(&model.git(), &GitState::refsChanged, this, &CommandPalette::refresh);
-    connect(&model.git(), &GitState::worktreesChanged, this, &CommandPalette::refresh);
-    connect(&model.git(), &GitState::repoStatusChanged, this, &CommandPalette::refresh);
+    connect(&areas.fileSearch, &FileSearch::hitsChanged, this, &CommandPalette::refresh);
+    connect(&areas.fileSearch, &FileSearch::symbolsChanged, this, &CommandPalette::refresh);
+    connect(&areas.schemas, &ConnectionSchemas::schemasChanged, this, &CommandPalette::refresh);
+    connect(&areas.git, &GitState::refsChanged, this, &CommandPalette::refresh);
+    connect(&areas.git, &GitState::worktreesChanged, this, &CommandPalette::refresh);
+    connect(&areas.git, &GitState::repoStatusChanged, this, &CommandPalette::refresh);
     refresh();
     startLookups();
 }
@@ -65,7 +71,7 @@ const PaletteItem* CommandPalette::selected() const {
 
 QString CommandPalette::emptyText() const {
     const PaletteScope parsed = scope();
-    if (parsed.group == PaletteItem::Group::Tables && model_ && model_->projectList().connections().empty())
+    if (parsed.group == PaletteItem::Group::Tables && windowAlive() && areas_.projects.connections().empty())
         return QString::fromUtf8(kNoConnection);
     if (parsed.group == PaletteItem::Group::Files && parsed.text.isEmpty()) return QString::fromUtf8(kTypeFileName);
     return QString::fromUtf8(kNothingMatches);
@@ -157,24 +163,24 @@ void CommandPalette::runSelected(bool split) {
         return;
     }
     const std::function<void()> run = item->run;
-    QPointer<AppModel> model = model_;
+    QPointer<CardFactory> factory = factory_;
     close();
-    if (!model || !run) return;
-    auto opening = model->cardFactory().openInSplit([run]() -> QCoro::Task<> {
+    if (!factory || !run) return;
+    auto opening = factory->openInSplit([run]() -> QCoro::Task<> {
         run();
         co_return;
     });
 }
 
 void CommandPalette::refresh() {
-    if (!model_) return;
+    if (!windowAlive()) return;
     const PaletteScope parsed = scope();
-    rows_ = PaletteRanking::results(PaletteCatalogue::items(*model_, panels_, parsed.text, &index_), query_, repoScope_);
+    rows_ = PaletteRanking::results(PaletteCatalogue::items(areas_, panels_, parsed.text, &index_), query_, repoScope_);
     Q_EMIT rowsChanged();
 }
 
 void CommandPalette::startLookups() {
-    if (!model_) return;
+    if (!search_) return;
     lookups_.cancel();
     lookups_ = CancelToken();
     const PaletteScope parsed = scope();
@@ -182,7 +188,7 @@ void CommandPalette::startLookups() {
     const QString fileText = !parsed.group || filesScope ? parsed.text : QString();
     const bool symbolsScope = !parsed.group || parsed.group == PaletteItem::Group::Symbols;
     const QString symbolText = symbolsScope ? parsed.text : QString();
-    FileSearch& search = model_->fileSearch();
+    FileSearch& search = *search_;
     auto files = search.searchFiles(fileText, filesScope, lookups_);
     auto symbols = search.searchSymbols(symbolText, lookups_);
 }

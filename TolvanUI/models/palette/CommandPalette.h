@@ -6,7 +6,8 @@
 // one file and one symbol lookup, cancelling the previous ones; their hits
 // come back through the window's file search. Choosing a row closes the
 // palette and runs it, or for a pick seeds the query. Made fresh for each
-// opening. GUI thread only.
+// opening; it receives the window's areas, owned by the window model, which
+// may go first. GUI thread only.
 
 #include <functional>
 #include <optional>
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "TolvanUI/models/palette/PaletteCatalogue.h"
 #include "TolvanUI/models/palette/PaletteIndex.h"
 #include "TolvanUI/models/palette/PaletteRanking.h"
 #include "TolvanUI/models/runtime/CancelToken.h"
@@ -24,8 +26,10 @@
 
 namespace tolvan::ui {
 
-class AppModel;
+class CardFactory;
+class FileSearch;
 class WindowPanels;
+class WorkspaceSync;
 
 class CommandPalette : public QObject {
     Q_OBJECT
@@ -43,7 +47,7 @@ public:
     };
 
     // Takes the panels' seed and scope, then clears them.
-    CommandPalette(AppModel& model, WindowPanels& panels, QObject* parent = nullptr);
+    CommandPalette(PaletteCatalogue::Areas areas, WindowPanels& panels, QObject* parent = nullptr);
     ~CommandPalette() override;
 
     const QString& query() const { return query_; }
@@ -88,7 +92,14 @@ private:
     void runSelected(bool split);
     void startLookups();
 
-    QPointer<AppModel> model_;
+    // Whether the window model and so every area is still there: the sync
+    // goes first of the areas the catalogue reads.
+    bool windowAlive() const { return !window_.isNull(); }
+
+    PaletteCatalogue::Areas areas_;
+    QPointer<WorkspaceSync> window_;
+    QPointer<FileSearch> search_;
+    QPointer<CardFactory> factory_;
     QPointer<WindowPanels> panels_;
     QString query_;
     int selection_ = 0;

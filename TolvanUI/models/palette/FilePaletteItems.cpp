@@ -9,13 +9,13 @@
 #include <QPointer>
 
 #include "TolvanCore/workspace/RecentItem.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/definitions/DefinitionOpening.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/files/FileSearch.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/recent/RecentItems.h"
 #include "TolvanUI/models/runtime/FuzzyKey.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -26,8 +26,8 @@ namespace {
 using FilePaletteTone = PaletteItem::Tone;
 using FilePalettePair = std::pair<std::string, std::string>;
 
-QString filePaletteRootName(const AppModel& model, const std::string& rootId) {
-    if (const auto root = model.fileTree().fileRoot(rootId)) return QString::fromStdString(root->name);
+QString filePaletteRootName(const FileTree& tree, const std::string& rootId) {
+    if (const auto root = tree.fileRoot(rootId)) return QString::fromStdString(root->name);
     return QString::fromStdString(rootId);
 }
 
@@ -75,9 +75,9 @@ std::vector<std::int64_t> FilePaletteItems::presetScores(const QString& trimmedQ
     return scores;
 }
 
-std::vector<PaletteItem> FilePaletteItems::files(AppModel& model, const QString& query) {
+std::vector<PaletteItem> FilePaletteItems::files(const Areas& areas, const QString& query) {
     const QString trimmed = FileSearch::trimmed(query);
-    const FileSearch& search = model.fileSearch();
+    const FileSearch& search = areas.search;
     std::map<FilePalettePair, std::int64_t> scored;
     if (search.hitsQuery() == trimmed) {
         std::vector<QString> paths;
@@ -86,13 +86,14 @@ std::vector<PaletteItem> FilePaletteItems::files(AppModel& model, const QString&
         for (std::size_t i = 0; i < scores.size(); ++i)
             scored[{search.hits()[i].root, search.hits()[i].path}] = scores[i];
     }
-    const FileTree& tree = model.fileTree();
+    const FileTree& tree = areas.tree;
     std::set<FilePalettePair> pinned;
     for (const FileRef& file : tree.pinned()) pinned.insert({file.root, file.path});
 
     std::vector<PaletteItem> items;
     std::set<FilePalettePair> seen;
-    QPointer<AppModel> weak(&model);
+    CardLookup* cards = &areas.cards;
+    QPointer<Workspace> window(&areas.cards.workspace());
     const auto add = [&](const std::string& root, const std::string& path) {
         FilePalettePair pair{root, path};
         if (!seen.insert(pair).second) return;
@@ -101,19 +102,19 @@ std::vector<PaletteItem> FilePaletteItems::files(AppModel& model, const QString&
         item.id = "f." + root + ":" + path;
         item.group = PaletteItem::Group::Files;
         item.title = QString::fromStdString(path);
-        item.subtitle = filePaletteRootName(model, root) + (isPinned ? QStringLiteral(" · Pinned") : QString());
+        item.subtitle = filePaletteRootName(tree, root) + (isPinned ? QStringLiteral(" · Pinned") : QString());
         item.tone = FilePaletteTone::Pink;
         item.symbol = isPinned ? "pin" : "doc.text";
-        item.run = [weak, root, path] {
-            if (weak) weak->openers().openFile(root, path, std::nullopt);
+        item.run = [cards, window, root, path] {
+            if (window) cards->openers().openFile(root, path, std::nullopt);
         };
         if (const auto it = scored.find(pair); it != scored.end()) item.score = it->second;
         items.push_back(std::move(item));
     };
     for (const FileRef& file : tree.pinned()) add(file.root, file.path);
-    for (const auto& card : model.workspace().cards())
+    for (const auto& card : areas.cards.workspace().cards())
         if (const auto* file = qobject_cast<const FileCardModel*>(&card->model())) add(file->rootId(), file->path());
-    for (const RecentItem& recent : model.recent().items()) {
+    for (const RecentItem& recent : areas.recent.items()) {
         if (recent.kind != RecentItem::Kind::File) continue;
         const auto root = recent.payload.find("root");
         const auto path = recent.payload.find("path");
@@ -124,15 +125,16 @@ std::vector<PaletteItem> FilePaletteItems::files(AppModel& model, const QString&
     return items;
 }
 
-std::vector<PaletteItem> FilePaletteItems::symbols(AppModel& model, const QString& query) {
+std::vector<PaletteItem> FilePaletteItems::symbols(const Areas& areas, const QString& query) {
     const QString trimmed = FileSearch::trimmed(query);
-    const FileSearch& search = model.fileSearch();
+    const FileSearch& search = areas.search;
     if (trimmed.isEmpty() || search.symbolsQuery() != trimmed) return {};
     std::vector<QString> labels;
     for (const SymbolHit& hit : search.symbols()) labels.push_back(filePaletteLabel(hit));
     const std::vector<std::int64_t> scores = presetScores(trimmed, labels);
     std::vector<PaletteItem> items;
-    QPointer<AppModel> weak(&model);
+    CardLookup* cards = &areas.cards;
+    QPointer<Workspace> window(&areas.cards.workspace());
     for (std::size_t i = 0; i < search.symbols().size(); ++i) {
         const SymbolHit& hit = search.symbols()[i];
         const FilePaletteKind kind = filePaletteKindOf(hit.kind);
@@ -140,14 +142,14 @@ std::vector<PaletteItem> FilePaletteItems::symbols(AppModel& model, const QStrin
         item.id = "s." + hit.root + ":" + hit.path + ":" + std::to_string(hit.line) + ":" + hit.name;
         item.group = PaletteItem::Group::Symbols;
         item.title = labels[i];
-        item.subtitle = filePaletteRootName(model, hit.root) + QStringLiteral(" · ") + QString::fromStdString(hit.path) +
+        item.subtitle = filePaletteRootName(areas.tree, hit.root) + QStringLiteral(" · ") + QString::fromStdString(hit.path) +
                         QStringLiteral(":") + QString::number(hit.line);
         item.tone = kind.tone;
         item.symbol = std::string(1, static_cast<char>(std::tolower(kind.letter))) + ".square";
         // The one road to a symbol's place: the open card or a new one, the
         // caret at its line and column, the name selected there.
-        item.run = [weak, hit] {
-            if (weak) DefinitionOpening::openDefinition(*weak, hit, nullptr);
+        item.run = [cards, window, hit] {
+            if (window) DefinitionOpening::openDefinition(*cards, hit, nullptr);
         };
         item.score = scores[i];
         items.push_back(std::move(item));

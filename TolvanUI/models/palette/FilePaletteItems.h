@@ -15,11 +15,23 @@
 
 namespace tolvan::ui {
 
-class AppModel;
+class CardLookup;
+class FileSearch;
+class FileTree;
+class RecentItems;
 
 struct FilePaletteItems {
-    static std::vector<PaletteItem> files(AppModel& model, const QString& query);
-    static std::vector<PaletteItem> symbols(AppModel& model, const QString& query);
+    // The window's areas the entries are read from; their actions open
+    // cards through `cards` while its workspace is there.
+    struct Areas {
+        const FileSearch& search;
+        const FileTree& tree;
+        const RecentItems& recent;
+        CardLookup& cards;
+    };
+
+    static std::vector<PaletteItem> files(const Areas& areas, const QString& query);
+    static std::vector<PaletteItem> symbols(const Areas& areas, const QString& query);
     // Position i of n candidates: n + M - i, M the best fuzzy score of the
     // trimmed text against them (0 when none matches).
     static std::vector<std::int64_t> presetScores(const QString& trimmedQuery, const std::vector<QString>& candidates);

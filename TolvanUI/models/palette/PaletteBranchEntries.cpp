@@ -8,36 +8,41 @@
 
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/BranchActions.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/projects/WindowPermissions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
 namespace {
 
-void branchEntriesStart(QPointer<AppModel> app, std::function<QCoro::Task<>(AppModel&)> step) {
-    auto body = [app, step = std::move(step)](CancelToken) -> QCoro::Task<> {
-        if (app) co_await step(*app);
+// Starts a step that outlives the entry; it ends quietly once the area is gone.
+template <class Area>
+void branchEntriesStart(QPointer<Area> area, std::function<QCoro::Task<>(Area&)> step) {
+    auto body = [area, step = std::move(step)](CancelToken) -> QCoro::Task<> {
+        if (area) co_await step(*area);
     };
     TaskHandle<>::start(std::move(body));
 }
 
-const Project* branchEntriesProject(const AppModel& model) {
-    if (!model.projectList().projectId()) return nullptr;
-    for (const Project& project : model.projectList().projects())
-        if (project.id == *model.projectList().projectId()) return &project;
+const Project* branchEntriesProject(const ProjectList& projects) {
+    if (!projects.projectId()) return nullptr;
+    for (const Project& project : projects.projects())
+        if (project.id == *projects.projectId()) return &project;
     return nullptr;
 }
 
 }  // namespace
 
-PaletteBranchEntries::Input PaletteBranchEntries::input(const GitRepo& repo, const AppModel& model) {
-    const GitState& git = model.git();
+PaletteBranchEntries::Input PaletteBranchEntries::input(const GitRepo& repo, const Areas& areas) {
+    const GitState& git = areas.git;
     Input in;
     in.repo = repo;
     in.checkout = git.activeCheckout(repo.id);
@@ -54,27 +59,32 @@ PaletteBranchEntries::Input PaletteBranchEntries::input(const GitRepo& repo, con
                 break;
             }
     }
-    in.writes = model.allowsGitWrites();
+    in.writes = WindowPermissions::allowsGitWrites(areas.projects.ownBox(), areas.projects.projects(),
+                                                   areas.projects.projectId());
     in.defaultBranch = git.defaultBranch(repo.id);
-    const Project* project = branchEntriesProject(model);
+    const Project* project = branchEntriesProject(areas.projects);
     in.stars = project ? project->starred(repo.id, in.defaultBranch) : std::vector<std::string>{in.defaultBranch};
     return in;
 }
 
-std::vector<PaletteBranchEntries::Input> PaletteBranchEntries::inputs(const AppModel& model) {
+std::vector<PaletteBranchEntries::Input> PaletteBranchEntries::inputs(const Areas& areas) {
     std::vector<Input> all;
-    for (const GitRepo& repo : model.projectList().repos()) all.push_back(input(repo, model));
+    for (const GitRepo& repo : areas.projects.repos()) all.push_back(input(repo, areas));
     return all;
 }
 
-std::vector<PaletteItem> PaletteBranchEntries::items(AppModel& model, const std::vector<Input>& inputs) {
+std::vector<PaletteItem> PaletteBranchEntries::items(const Areas& areas, const std::vector<Input>& inputs) {
     std::map<std::string, int> nameCounts;
     for (const Input& in : inputs)
         if (in.refs)
             for (const GitRef& ref : *in.refs)
                 if (ref.kind == GitRef::Kind::Branch) ++nameCounts[ref.name];
     const bool manyRepos = inputs.size() >= 2;
-    QPointer<AppModel> weak(&model);
+    CardLookup* cards = &areas.cards;
+    QPointer<Workspace> window(&areas.cards.workspace());
+    QPointer<GitSteps> steps(&areas.steps);
+    QPointer<CardFactory> factory(&areas.cardFactory);
+    QPointer<GitState> git(&areas.git);
     std::vector<PaletteItem> items;
     for (const Input& in : inputs) {
         if (!in.refs) continue;
@@ -98,8 +108,8 @@ std::vector<PaletteItem> PaletteBranchEntries::items(AppModel& model, const std:
             const std::string n = ref->name;
             const QString name = QString::fromStdString(n);
             const QString arrow = name + QStringLiteral(" → ") + QString::fromStdString(d);
-            const auto diff = [weak, repoId, d, n] {
-                if (weak) weak->openers().openDiffCard(repoId, d, n, std::nullopt);
+            const auto diff = [cards, window, repoId, d, n] {
+                if (window) cards->openers().openDiffCard(repoId, d, n, std::nullopt);
             };
             PaletteItem item;
             item.id = "b." + repoId + "." + n;
@@ -116,8 +126,8 @@ std::vector<PaletteItem> PaletteBranchEntries::items(AppModel& model, const std:
             } else if (in.current == n) {
                 parts << QStringLiteral("Checked out");
                 if (n == d) {
-                    item.run = [weak, checkout] {
-                        if (weak) weak->gitSteps().runner().openChanges(checkout);
+                    item.run = [steps, checkout] {
+                        if (steps) steps->runner().openChanges(checkout);
                     };
                     item.runLabel = QStringLiteral("Changes");
                 } else {
@@ -135,9 +145,9 @@ std::vector<PaletteItem> PaletteBranchEntries::items(AppModel& model, const std:
                         }
                 if (other) parts << QStringLiteral("In ") + QString::fromStdString(other->name);
                 if (n != d) parts << QStringLiteral("Alt+Enter ") + arrow;
-                item.run = [weak, n, repoId] {
-                    branchEntriesStart(weak, [n, repoId](AppModel& app) {
-                        return app.gitSteps().branches().goToCheckedOutWorktree(n, repoId);
+                item.run = [steps, n, repoId] {
+                    branchEntriesStart<GitSteps>(steps, [n, repoId](GitSteps& gitSteps) {
+                        return gitSteps.branches().goToCheckedOutWorktree(n, repoId);
                     });
                 };
                 const QString otherName = other ? QString::fromStdString(other->name) : QString();
@@ -152,15 +162,15 @@ std::vector<PaletteItem> PaletteBranchEntries::items(AppModel& model, const std:
             }
             item.subtitle = parts.join(QStringLiteral(" · "));
             // Beside the active card: the log of the default branch, else the diff.
-            item.split = [weak, repoId, checkout, d, n] {
-                branchEntriesStart(weak, [repoId, checkout, d, n](AppModel& app) {
-                    QPointer<AppModel> inner(&app);
-                    return app.cardFactory().openInSplit([inner, repoId, checkout, d, n]() -> QCoro::Task<> {
-                        if (!inner) co_return;
+            item.split = [factory, git, cards, window, repoId, checkout, d, n] {
+                branchEntriesStart<CardFactory>(factory, [git, cards, window, repoId, checkout, d,
+                                                          n](CardFactory& cardFactory) {
+                    return cardFactory.openInSplit([git, cards, window, repoId, checkout, d, n]() -> QCoro::Task<> {
+                        if (!git || !window) co_return;
                         if (n == d)
-                            inner->git().openLogCard(checkout, n, std::nullopt, std::nullopt, std::nullopt);
+                            git->openLogCard(checkout, n, std::nullopt, std::nullopt, std::nullopt);
                         else
-                            inner->openers().openDiffCard(repoId, d, n, std::nullopt);
+                            cards->openers().openDiffCard(repoId, d, n, std::nullopt);
                         co_return;
                     });
                 });

@@ -6,7 +6,8 @@
 // review that worktree), or nowhere (switch to it); without Git writes only
 // the diff is offered. Starred branches come first. Built from one plain
 // input per repository, so the palette's index can keep the entries while
-// the inputs stay equal. GUI thread only.
+// the inputs stay equal. The entries' actions hold the areas they act
+// through weakly. GUI thread only.
 
 #include <optional>
 #include <string>
@@ -19,9 +20,22 @@
 
 namespace tolvan::ui {
 
-class AppModel;
+class CardFactory;
+class CardLookup;
+class GitState;
+class GitSteps;
+class ProjectList;
 
 struct PaletteBranchEntries {
+    // The window's areas the entries are read from and act through.
+    struct Areas {
+        const ProjectList& projects;
+        GitState& git;
+        GitSteps& steps;
+        CardFactory& cardFactory;
+        CardLookup& cards;
+    };
+
     // What one repository's entries are built from.
     struct Input {
         GitRepo repo;
@@ -35,9 +49,9 @@ struct PaletteBranchEntries {
         bool operator==(const Input&) const = default;
     };
 
-    static Input input(const GitRepo& repo, const AppModel& model);
-    static std::vector<Input> inputs(const AppModel& model);
-    static std::vector<PaletteItem> items(AppModel& model, const std::vector<Input>& inputs);
+    static Input input(const GitRepo& repo, const Areas& areas);
+    static std::vector<Input> inputs(const Areas& areas);
+    static std::vector<PaletteItem> items(const Areas& areas, const std::vector<Input>& inputs);
 };
 
 }  // namespace tolvan::ui

@@ -4,15 +4,16 @@
 #include <QPointer>
 
 #include "TolvanCore/workspace/KeymapPreset.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/palette/FilePaletteItems.h"
 #include "TolvanUI/models/palette/PaletteIndex.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/repos/GitPalette.h"
 #include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
@@ -59,25 +60,28 @@ QString PaletteCatalogue::keyText(const char* commandId) {
     return KeymapStore::shared().keyText(commandId);
 }
 
-std::vector<PaletteItem> PaletteCatalogue::actionItems(AppModel& model, WindowPanels* panels) {
+std::vector<PaletteItem> PaletteCatalogue::actionItems(const Areas& areas, WindowPanels* panels) {
     std::vector<PaletteItem> items;
-    QPointer<AppModel> weak(&model);
-    if (const auto& selected = model.projectList().selectedConnectionId(); selected) {
+    CardLookup* cards = &areas.cards;
+    QPointer<Workspace> window(&areas.cards.workspace());
+    QPointer<WindowPreferences> preferences(&areas.preferences);
+    QPointer<WorkspaceSwitching> switching(&areas.switching);
+    if (const auto& selected = areas.projects.selectedConnectionId(); selected) {
         const std::string connection = *selected;
         items.push_back(catalogueAction("a.sql", QStringLiteral("New SQL Card"), "card.newSQL", CatalogueTone::Purple,
-                                        "plus", [weak, connection] {
-                                            if (weak) weak->openers().openQueryCard(connection, std::string());
+                                        "plus", [cards, window, connection] {
+                                            if (window) cards->openers().openQueryCard(connection, std::string());
                                         }));
     }
-    const SidebarTabs::Areas tabs{model.sidebar(), model.scope(), model.git(), model.preferences()};
+    const SidebarTabs::Areas tabs{areas.sidebar, areas.projects, areas.git, areas.preferences};
     const SidebarTab shown = SidebarTabs::shown(tabs);
     for (const SidebarTab tab : SidebarTabs::offered(tabs)) {
         if (tab == shown) continue;
         items.push_back(catalogueAction("a.sidebar." + SidebarTabs::rawValue(tab).toStdString(),
                                         SidebarTabs::title(tab) + QStringLiteral(" in the Sidebar"),
                                         SidebarTabs::command(tab), CatalogueTone::Secondary, "sidebar.left",
-                                        [weak, tab] {
-                                            if (weak) weak->preferences().setSidebarTab(tab);
+                                        [preferences, tab] {
+                                            if (preferences) preferences->setSidebarTab(tab);
                                         }));
     }
     if (panels) {
@@ -88,19 +92,19 @@ std::vector<PaletteItem> PaletteCatalogue::actionItems(AppModel& model, WindowPa
                                         }));
     }
     items.push_back(catalogueAction("a.note", QStringLiteral("New Note"), "card.newNote", CatalogueTone::Gray,
-                                    "text.bubble", [weak] {
-                                        if (weak) weak->openers().openNoteCard(std::string());
+                                    "text.bubble", [cards, window] {
+                                        if (window) cards->openers().openNoteCard(std::string());
                                     }));
-    Workspace& workspace = model.workspace();
+    Workspace& workspace = areas.cards.workspace();
     items.push_back(catalogueAction("a.focus",
                                     workspace.focusMode() ? QStringLiteral("Stack Mode") : QStringLiteral("Focus Mode"),
-                                    "card.focusStack", CatalogueTone::Secondary, "rectangle.inset.filled", [weak] {
-                                        if (weak) weak->workspace().setFocusMode(!weak->workspace().focusMode());
+                                    "card.focusStack", CatalogueTone::Secondary, "rectangle.inset.filled", [window] {
+                                        if (window) window->setFocusMode(!window->focusMode());
                                     }));
     items.push_back(catalogueAction("a.workspace", QStringLiteral("New Workspace"), "workspace.new", CatalogueTone::Gray,
-                                    "square.stack", [weak] {
-                                        if (weak) {
-                                            auto started = weak->switching().newWorkspace();
+                                    "square.stack", [switching] {
+                                        if (switching) {
+                                            auto started = switching->newWorkspace();
                                         }
                                     }));
     const auto active = workspace.activeCard();
@@ -109,24 +113,24 @@ std::vector<PaletteItem> PaletteCatalogue::actionItems(AppModel& model, WindowPa
         items.push_back(catalogueAction(
             "a.split",
             inSplit ? QStringLiteral("Back to the Left Column") : QStringLiteral("Open the Active Card in Split"),
-            "card.split", CatalogueTone::Secondary, "rectangle.split.2x1", [weak] {
-                if (weak) weak->workspace().toggleSplit();
+            "card.split", CatalogueTone::Secondary, "rectangle.split.2x1", [window] {
+                if (window) window->toggleSplit();
             }));
     }
     if (workspace.splitId()) {
         items.push_back(catalogueAction("a.unsplit", QStringLiteral("Close Split"), nullptr, CatalogueTone::Secondary,
-                                        "rectangle", [weak] {
-                                            if (weak) weak->workspace().setSplitId(std::nullopt);
+                                        "rectangle", [window] {
+                                            if (window) window->setSplitId(std::nullopt);
                                         }));
     }
     return items;
 }
 
-std::vector<PaletteItem> PaletteCatalogue::cardItems(AppModel& model) {
+std::vector<PaletteItem> PaletteCatalogue::cardItems(const Areas& areas) {
     std::vector<PaletteItem> items;
-    QPointer<AppModel> weak(&model);
+    QPointer<Workspace> window(&areas.cards.workspace());
     int n = 0;
-    for (const auto& card : model.workspace().cards()) {
+    for (const auto& card : areas.cards.workspace().cards()) {
         ++n;
         const Uuid id = card->id();
         PaletteItem item;
@@ -136,22 +140,22 @@ std::vector<PaletteItem> PaletteCatalogue::cardItems(AppModel& model) {
         item.subtitle = QStringLiteral("#") + QString::number(n);
         item.tone = catalogueCardTone(card->model().kind());
         item.symbol = "square.on.square";
-        item.run = [weak, id] {
-            if (weak) weak->workspace().focus(id);
+        item.run = [window, id] {
+            if (window) window->focus(id);
         };
-        item.split = [weak, id] {
-            if (weak) weak->workspace().split(id);
+        item.split = [window, id] {
+            if (window) window->split(id);
         };
         items.push_back(std::move(item));
     }
     return items;
 }
 
-std::vector<PaletteItem> PaletteCatalogue::workspaceItems(AppModel& model) {
+std::vector<PaletteItem> PaletteCatalogue::workspaceItems(const Areas& areas) {
     std::vector<PaletteItem> items;
-    QPointer<AppModel> weak(&model);
-    for (const InvestigationSummary& saved : model.workspaceList().investigations()) {
-        if (model.sync().target() == saved.id) continue;
+    QPointer<WorkspaceSwitching> switching(&areas.switching);
+    for (const InvestigationSummary& saved : areas.workspaceList.investigations()) {
+        if (areas.sync.target() == saved.id) continue;
         const Uuid id = saved.id;
         PaletteItem item;
         item.id = "i." + id.text();
@@ -161,9 +165,9 @@ std::vector<PaletteItem> PaletteCatalogue::workspaceItems(AppModel& model) {
                         (saved.cardCount == 1 ? QString() : QStringLiteral("s"));
         item.tone = CatalogueTone::Orange;
         item.symbol = "folder";
-        item.run = [weak, id] {
-            if (weak) {
-                auto opening = weak->switching().openWorkspace(id, true);
+        item.run = [switching, id] {
+            if (switching) {
+                auto opening = switching->openWorkspace(id, true);
             }
         };
         items.push_back(std::move(item));
@@ -171,9 +175,9 @@ std::vector<PaletteItem> PaletteCatalogue::workspaceItems(AppModel& model) {
     return items;
 }
 
-std::vector<PaletteItem> PaletteCatalogue::historyItems(AppModel& model) {
+std::vector<PaletteItem> PaletteCatalogue::historyItems(const Areas& areas) {
     std::vector<PaletteItem> items;
-    for (HistoryPaletteItem& entry : model.library().historyPaletteItems()) {
+    for (HistoryPaletteItem& entry : areas.library.historyPaletteItems()) {
         PaletteItem item;
         item.id = entry.id.toStdString();
         item.group = PaletteItem::Group::History;
@@ -187,27 +191,30 @@ std::vector<PaletteItem> PaletteCatalogue::historyItems(AppModel& model) {
     return items;
 }
 
-std::vector<PaletteItem> PaletteCatalogue::items(AppModel& model, WindowPanels* panels, const QString& searchText,
+std::vector<PaletteItem> PaletteCatalogue::items(const Areas& areas, WindowPanels* panels, const QString& searchText,
                                                  PaletteIndex* index) {
-    std::vector<PaletteItem> items = actionItems(model, panels);
+    std::vector<PaletteItem> items = actionItems(areas, panels);
     const auto append = [&items](std::vector<PaletteItem> more) {
         items.insert(items.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     };
-    append(cardItems(model));
-    append(workspaceItems(model));
+    append(cardItems(areas));
+    append(workspaceItems(areas));
+    const PaletteIndex::TableAreas tableAreas = areas.tableAreas();
+    const PaletteBranchEntries::Areas branchAreas = areas.branchAreas();
     if (index) {
-        const std::vector<PaletteItem>& tables = index->tables(model);
+        const std::vector<PaletteItem>& tables = index->tables(tableAreas);
         items.insert(items.end(), tables.begin(), tables.end());
-        const std::vector<PaletteItem>& branches = index->branches(model);
+        const std::vector<PaletteItem>& branches = index->branches(branchAreas);
         items.insert(items.end(), branches.begin(), branches.end());
     } else {
-        append(PaletteIndex::tableItems(model, PaletteIndex::tableInputs(model)));
-        append(PaletteBranchEntries::items(model, PaletteBranchEntries::inputs(model)));
+        append(PaletteIndex::tableItems(tableAreas, PaletteIndex::tableInputs(tableAreas)));
+        append(PaletteBranchEntries::items(branchAreas, PaletteBranchEntries::inputs(branchAreas)));
     }
-    append(model.gitRepos().palette().gitPaletteItems(searchText));
-    append(FilePaletteItems::files(model, searchText));
-    append(FilePaletteItems::symbols(model, searchText));
-    append(historyItems(model));
+    append(areas.gitRepos.palette().gitPaletteItems(searchText));
+    const FilePaletteItems::Areas fileAreas = areas.fileAreas();
+    append(FilePaletteItems::files(fileAreas, searchText));
+    append(FilePaletteItems::symbols(fileAreas, searchText));
+    append(historyItems(areas));
     return items;
 }
 

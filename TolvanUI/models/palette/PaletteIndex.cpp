@@ -3,24 +3,27 @@
 #include <QPointer>
 
 #include "TolvanCore/db/DBSchema.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
 
-std::vector<PaletteIndex::TableInput> PaletteIndex::tableInputs(const AppModel& model) {
+std::vector<PaletteIndex::TableInput> PaletteIndex::tableInputs(const TableAreas& areas) {
     std::vector<TableInput> inputs;
-    for (const DBConnection& connection : model.projectList().connections()) {
-        const DBSchema* schema = model.connectionSchemas().schema(connection.id);
+    for (const DBConnection& connection : areas.projects.connections()) {
+        const DBSchema* schema = areas.schemas.schema(connection.id);
         inputs.emplace_back(connection, schema ? std::optional(schema->tables) : std::nullopt);
     }
     return inputs;
 }
 
-std::vector<PaletteItem> PaletteIndex::tableItems(AppModel& model, const std::vector<TableInput>& inputs) {
+std::vector<PaletteItem> PaletteIndex::tableItems(const TableAreas& areas, const std::vector<TableInput>& inputs) {
     std::vector<PaletteItem> items;
-    QPointer<AppModel> weak(&model);
+    CardLookup* cards = &areas.cards;
+    QPointer<Workspace> window(&areas.cards.workspace());
     for (const auto& [connection, tables] : inputs) {
         if (!tables) continue;
         const QString connectionName = QString::fromStdString(connection.name);
@@ -36,8 +39,8 @@ std::vector<PaletteItem> PaletteIndex::tableItems(AppModel& model, const std::ve
             item.tone = PaletteItem::Tone::Blue;
             item.symbol = "tablecells";
             const std::string connectionId = connection.id;
-            item.run = [weak, connectionId, table] {
-                if (weak) weak->openers().openTableCard(connectionId, table, {}, std::nullopt);
+            item.run = [cards, window, connectionId, table] {
+                if (window) cards->openers().openTableCard(connectionId, table, {}, std::nullopt);
             };
             item.key = FuzzyKey(item.title);
             items.push_back(std::move(item));
@@ -46,19 +49,19 @@ std::vector<PaletteItem> PaletteIndex::tableItems(AppModel& model, const std::ve
     return items;
 }
 
-const std::vector<PaletteItem>& PaletteIndex::tables(AppModel& model) {
-    std::vector<TableInput> inputs = tableInputs(model);
+const std::vector<PaletteItem>& PaletteIndex::tables(const TableAreas& areas) {
+    std::vector<TableInput> inputs = tableInputs(areas);
     if (tableInputs_ && *tableInputs_ == inputs) return tables_;
-    tables_ = tableItems(model, inputs);
+    tables_ = tableItems(areas, inputs);
     tableInputs_ = std::move(inputs);
     ++builds_;
     return tables_;
 }
 
-const std::vector<PaletteItem>& PaletteIndex::branches(AppModel& model) {
-    std::vector<PaletteBranchEntries::Input> inputs = PaletteBranchEntries::inputs(model);
+const std::vector<PaletteItem>& PaletteIndex::branches(const PaletteBranchEntries::Areas& areas) {
+    std::vector<PaletteBranchEntries::Input> inputs = PaletteBranchEntries::inputs(areas);
     if (branchInputs_ && *branchInputs_ == inputs) return branches_;
-    branches_ = PaletteBranchEntries::items(model, inputs);
+    branches_ = PaletteBranchEntries::items(areas, inputs);
     branchInputs_ = std::move(inputs);
     ++builds_;
     return branches_;

@@ -2,8 +2,9 @@
 // What one open palette keeps between rankings: the table entries of the
 // project's connections and the branch entries of its repositories, which
 // can number in the thousands and carry match keys, each list rebuilt only
-// when what it is built from changes (compared by value). The entries' actions hold the model weakly and the
-// values they need by copy, so an old list stays valid while it is held.
+// when what it is built from changes (compared by value). The entries'
+// actions hold the areas weakly and the values they need by copy, so an old
+// list stays valid while it is held.
 // GUI thread only.
 
 #include <optional>
@@ -17,21 +18,30 @@
 
 namespace tolvan::ui {
 
-class AppModel;
+class CardLookup;
+class ConnectionSchemas;
+class ProjectList;
 
 class PaletteIndex {
 public:
+    // The window's areas the table entries are read from and open through.
+    struct TableAreas {
+        const ProjectList& projects;
+        const ConnectionSchemas& schemas;
+        CardLookup& cards;
+    };
+
     // Per connection of the project, its loaded tables (none before the
     // schema is loaded).
     using TableInput = std::pair<DBConnection, std::optional<std::vector<DBTable>>>;
 
-    const std::vector<PaletteItem>& tables(AppModel& model);
-    const std::vector<PaletteItem>& branches(AppModel& model);
+    const std::vector<PaletteItem>& tables(const TableAreas& areas);
+    const std::vector<PaletteItem>& branches(const PaletteBranchEntries::Areas& areas);
     // How many times a cached list was built.
     int builds() const { return builds_; }
 
-    static std::vector<TableInput> tableInputs(const AppModel& model);
-    static std::vector<PaletteItem> tableItems(AppModel& model, const std::vector<TableInput>& inputs);
+    static std::vector<TableInput> tableInputs(const TableAreas& areas);
+    static std::vector<PaletteItem> tableItems(const TableAreas& areas, const std::vector<TableInput>& inputs);
 
 private:
     std::optional<std::vector<TableInput>> tableInputs_;

@@ -52,7 +52,8 @@ TEST(FilePaletteItemsTest, ASymbolOpensItsFileAtItsLine) {
         model->projectList().setAllRoots({FileRoot{"api", "api", "/home/you/api", false}});
         h.client->answerAlways("symbols", std::vector<SymbolHit>{filePaletteHit("total", c.line, c.column)});
         h.run(model->fileSearch().searchSymbols(QStringLiteral("total")));
-        const std::vector<PaletteItem> items = FilePaletteItems::symbols(*model, QStringLiteral("total"));
+        const std::vector<PaletteItem> items = FilePaletteItems::symbols(
+            {model->fileSearch(), model->fileTree(), model->recent(), model->cardLookup()}, QStringLiteral("total"));
         ASSERT_EQ(items.size(), 1u);
         EXPECT_EQ(items[0].id, "s.api:src/billing.py:" + std::to_string(c.line) + ":total");
         EXPECT_EQ(items[0].subtitle, QStringLiteral("api · src/billing.py:") + QString::number(c.line));

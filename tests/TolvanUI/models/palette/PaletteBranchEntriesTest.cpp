@@ -64,9 +64,10 @@ struct BranchWindow {
         status.branch = branch;
         model->git().setRepoStatus("shop", status);
     }
-    std::vector<PaletteItem> items() {
-        return PaletteBranchEntries::items(*model, PaletteBranchEntries::inputs(*model));
+    PaletteBranchEntries::Areas areas() const {
+        return {model->projectList(), model->git(), model->gitSteps(), model->cardFactory(), model->cardLookup()};
     }
+    std::vector<PaletteItem> items() { return PaletteBranchEntries::items(areas(), PaletteBranchEntries::inputs(areas())); }
     WindowHarness h;
     std::unique_ptr<AppModel> model;
 };
@@ -151,15 +152,15 @@ TEST(PaletteBranchEntriesTest, TheIndexRebuildsBranchesOnlyWhenTheirInputsChange
     BranchWindow w;
     PaletteIndex index;
     w.checkedOut("main");
-    EXPECT_EQ(index.branches(*w.model).size(), 4u);
+    EXPECT_EQ(index.branches(w.areas()).size(), 4u);
     const int built = index.builds();
     // The same refs loaded again are the same input.
     w.h.client->answer("refs", branchEntryRefs({"main", "dev", "fix", "agentwork"}));
     w.h.run(w.model->git().loadRefs("shop"));
-    index.branches(*w.model);
+    index.branches(w.areas());
     EXPECT_EQ(index.builds(), built);
     w.checkedOut("dev");
-    EXPECT_EQ(index.branches(*w.model)[1].subtitle, QStringLiteral("Checked out · dev → main"));
+    EXPECT_EQ(index.branches(w.areas())[1].subtitle, QStringLiteral("Checked out · dev → main"));
     EXPECT_EQ(index.builds(), built + 1);
 }
 

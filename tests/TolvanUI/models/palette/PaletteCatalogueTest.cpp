@@ -36,6 +36,25 @@ DBTable catalogueTable(const std::string& schema, const std::string& name) {
     return table;
 }
 
+PaletteCatalogue::Areas catalogueAreas(AppModel& model) {
+    return {.projects = model.projectList(),
+            .sidebar = model.sidebar(),
+            .git = model.git(),
+            .gitSteps = model.gitSteps(),
+            .gitRepos = model.gitRepos(),
+            .preferences = model.preferences(),
+            .cards = model.cardLookup(),
+            .cardFactory = model.cardFactory(),
+            .schemas = model.connectionSchemas(),
+            .fileSearch = model.fileSearch(),
+            .tree = model.fileTree(),
+            .recent = model.recent(),
+            .workspaceList = model.workspaceList(),
+            .sync = model.sync(),
+            .switching = model.switching(),
+            .library = model.library()};
+}
+
 // The shop's window with its two note cards and the connections "pg"
 // (local) and "live" (production) in its project.
 struct CatalogueShop {
@@ -55,12 +74,12 @@ struct CatalogueShop {
     }
     std::vector<PaletteItem> group(Group group, PaletteIndex* index = nullptr) {
         std::vector<PaletteItem> out;
-        for (PaletteItem& item : PaletteCatalogue::items(*model, nullptr, QString(), index))
+        for (PaletteItem& item : PaletteCatalogue::items(catalogueAreas(*model), nullptr, QString(), index))
             if (item.group == group) out.push_back(std::move(item));
         return out;
     }
     const PaletteItem* find(const std::string& id) {
-        all = PaletteCatalogue::items(*model, nullptr, QString());
+        all = PaletteCatalogue::items(catalogueAreas(*model), nullptr, QString());
         for (const PaletteItem& item : all)
             if (item.id == id) return &item;
         return nullptr;
