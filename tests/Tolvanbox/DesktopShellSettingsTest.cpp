@@ -98,7 +98,7 @@ TEST_F(DesktopShellSettings, TheProjectsTabEditsTheWindowsProjectAndStoresWhatWa
     auto* tab = settings->findChild<ProjectSettingsPane*>();
     ASSERT_NE(tab, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tab->paneView() != nullptr; }, 10000));
-    AppModel* model = tab->paneView()->pane().app();
+    AppModel* model = tab->paneView()->model();
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(std::optional(tab->paneView()->pane().id()), model->projectList().projectId());
 

@@ -4,13 +4,13 @@
 
 #include "TolvanCore/files/DiskCleaned.h"
 #include "TolvanCore/files/MemoryFreed.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/settings/StorageTexts.h"
 
 namespace tolvan::ui {
 
-StorageSettings::StorageSettings(AppModel* model, QObject* parent) : QObject(parent), model_(model) {}
+StorageSettings::StorageSettings(std::optional<Window> window, QObject* parent)
+    : QObject(parent), window_(std::move(window)), projects_(window_ ? &window_->projects : nullptr) {}
 
 StorageSettings::~StorageSettings() { loop_.cancel(); }
 
@@ -31,7 +31,7 @@ void StorageSettings::toggleExpanded(const QString& title) {
 }
 
 void StorageSettings::start() {
-    if (!model_ || isRefreshing()) return;
+    if (!windowOpen() || isRefreshing()) return;
     QPointer<StorageSettings> self(this);
     loop_ = TaskHandle<>::start([self](CancelToken token) -> QCoro::Task<> {
         if (self) co_await self->refreshLoop(std::move(token));
@@ -44,19 +44,19 @@ QCoro::Task<> StorageSettings::refreshLoop(CancelToken token) {
     QPointer<StorageSettings> self(this);
     while (!token.isCancelled()) {
         co_await load();
-        if (!self || !self->model_ || token.isCancelled()) co_return;
+        if (!self || !self->windowOpen() || token.isCancelled()) co_return;
         // The clock is the window's; a cancelled sleep ends the loop above.
-        Clock& clock = self->model_->clock();
+        Clock& clock = self->window_->clock;
         co_await clock.sleep(kRefreshEvery, token);
         if (!self) co_return;
     }
 }
 
 QCoro::Task<> StorageSettings::load() {
-    if (!model_) co_return;
+    if (!windowOpen()) co_return;
     QPointer<StorageSettings> self(this);
     auto read = [](TolvanClient& c) { return c.storage(); };
-    auto answer = co_await model_->calls().run(std::move(read));
+    auto answer = co_await window_->calls.run(std::move(read));
     if (!self) co_return;
     if (answer) {
         report_ = std::move(*answer);
@@ -78,11 +78,11 @@ void StorageSettings::endAction() {
 
 template <class Call>
 QCoro::Task<> StorageSettings::rootAction(Call call, bool diskSection) {
-    if (!model_) co_return;
+    if (!windowOpen()) co_return;
     QPointer<StorageSettings> self(this);
     ++busy_;
     Q_EMIT changed();
-    auto answer = co_await model_->calls().run(std::move(call));
+    auto answer = co_await window_->calls.run(std::move(call));
     if (!self) co_return;
     if (!answer && !ClientCalls::isCancelled(answer.error()))
         setNote(diskSection, QString::fromStdString(answer.error().sentence()));
@@ -91,12 +91,12 @@ QCoro::Task<> StorageSettings::rootAction(Call call, bool diskSection) {
 }
 
 QCoro::Task<> StorageSettings::freeMemory() {
-    if (!model_) co_return;
+    if (!windowOpen()) co_return;
     QPointer<StorageSettings> self(this);
     ++busy_;
     Q_EMIT changed();
     auto free = [](TolvanClient& c) { return c.freeMemory(); };
-    auto answer = co_await model_->calls().run(std::move(free));
+    auto answer = co_await window_->calls.run(std::move(free));
     if (!self) co_return;
     if (answer) memoryNote_ = StorageTexts::freedSentence(*answer);
     else if (!ClientCalls::isCancelled(answer.error())) memoryNote_ = QString::fromStdString(answer.error().sentence());
@@ -105,12 +105,12 @@ QCoro::Task<> StorageSettings::freeMemory() {
 }
 
 QCoro::Task<> StorageSettings::cleanDisk() {
-    if (!model_) co_return;
+    if (!windowOpen()) co_return;
     QPointer<StorageSettings> self(this);
     ++busy_;
     Q_EMIT changed();
     auto clean = [](TolvanClient& c) { return c.cleanDisk(); };
-    auto answer = co_await model_->calls().run(std::move(clean));
+    auto answer = co_await window_->calls.run(std::move(clean));
     if (!self) co_return;
     if (answer) diskNote_ = StorageTexts::cleanedSentence(*answer);
     else if (!ClientCalls::isCancelled(answer.error())) diskNote_ = QString::fromStdString(answer.error().sentence());
@@ -134,10 +134,10 @@ QCoro::Task<> StorageSettings::rebuildRoot(IndexUsage usage) {
 }
 
 QCoro::Task<> StorageSettings::saveRules(StorageRules rules) {
-    if (!model_ || !report_) co_return;
+    if (!windowOpen() || !report_) co_return;
     QPointer<StorageSettings> self(this);
     auto save = [rules](TolvanClient& c) { return c.setStorageRules(rules); };
-    auto answer = co_await model_->calls().run(std::move(save));
+    auto answer = co_await window_->calls.run(std::move(save));
     if (!self) co_return;
     if (answer) {
         // Only the rules: a fetch that came in meanwhile keeps its figures.

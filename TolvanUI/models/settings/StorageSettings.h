@@ -18,23 +18,32 @@
 
 #include "TolvanCore/files/IndexUsage.h"
 #include "TolvanCore/files/StorageReport.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 
 namespace tolvan::ui {
 
-class AppModel;
+class ProjectList;
 
 class StorageSettings : public QObject {
     Q_OBJECT
 public:
     static constexpr Clock::Duration kRefreshEvery = std::chrono::seconds(5);
 
-    // `model` may be null: no project window is open.
-    explicit StorageSettings(AppModel* model, QObject* parent = nullptr);
+    // The project window the pane asks through: its calls and its clock.
+    // Its project list goes with the window, so while that is there the
+    // window is.
+    struct Window {
+        ClientCalls calls;
+        Clock& clock;
+        ProjectList& projects;
+    };
+
+    // None: no project window is open.
+    explicit StorageSettings(std::optional<Window> window, QObject* parent = nullptr);
     ~StorageSettings() override;
 
-    AppModel* model() const { return model_; }
     const std::optional<StorageReport>& report() const { return report_; }
     const std::optional<QString>& problem() const { return problem_; }
     // How many actions run; the header buttons wait while any does. A count,
@@ -52,7 +61,7 @@ public:
     void toggleExpanded(const QString& title);
 
     // The refresh loop: start() fetches at once and then every 5 seconds
-    // until stop(). Without a model nothing runs.
+    // until stop(). Without a window nothing runs.
     void start();
     void stop();
     bool isRefreshing() const { return loop_.isValid() && !loop_.isDone(); }
@@ -81,7 +90,11 @@ private:
     void setNote(bool diskSection, QString text);
     void endAction();
 
-    QPointer<AppModel> model_;
+    // Whether the project window is still open.
+    bool windowOpen() const { return !projects_.isNull(); }
+
+    std::optional<Window> window_;
+    QPointer<ProjectList> projects_;
     std::optional<StorageReport> report_;
     std::optional<QString> problem_;
     int busy_ = 0;

@@ -60,6 +60,11 @@ QWidget* storagePaneValueRow(QWidget* left, const QString& value) {
     return row;
 }
 
+std::optional<StorageSettings::Window> storagePaneWindow(AppModel* model) {
+    if (!model) return std::nullopt;
+    return StorageSettings::Window{model->calls(), model->clock(), model->projectList()};
+}
+
 }  // namespace
 
 // What the form shows now; the form is rebuilt only when this changes.
@@ -75,7 +80,7 @@ struct StorageSettingsPane::Shown {
 };
 
 StorageSettingsPane::StorageSettingsPane(AppModel* model, QWidget* parent)
-    : QWidget(parent), model_(model), storage_(std::make_unique<StorageSettings>(model)) {
+    : QWidget(parent), model_(model), storage_(std::make_unique<StorageSettings>(storagePaneWindow(model))) {
     setObjectName(QStringLiteral("storagePane"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

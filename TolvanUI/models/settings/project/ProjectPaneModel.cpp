@@ -6,7 +6,6 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/text/ErrorWording.h"
 #include "TolvanCore/workspace/AgentWorktreeGlobs.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/files/FileTree.h"
@@ -14,6 +13,7 @@
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/git/steps/RemovalActions.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/settings/project/ProjectPermissions.h"
 
@@ -40,10 +40,15 @@ QString projectPaneGlobsText(const Project& project) {
 
 }  // namespace
 
-ProjectPaneModel::ProjectPaneModel(AppModel& model, Project project, QObject* parent)
+ProjectPaneModel::ProjectPaneModel(Areas areas, Project project, QObject* parent)
     : QObject(parent),
-      model_(&model),
-      clock_(model.clock()),
+      projects_(&areas.projects),
+      git_(&areas.git),
+      gitSteps_(&areas.gitSteps),
+      tree_(&areas.tree),
+      schemas_(&areas.schemas),
+      compose_(&areas.compose),
+      clock_(areas.clock),
       project_(std::move(project)),
       name_(QString::fromStdString(project_.name)),
       agentGlobs_(projectPaneGlobsText(project_)) {}
@@ -51,8 +56,8 @@ ProjectPaneModel::ProjectPaneModel(AppModel& model, Project project, QObject* pa
 ProjectPaneModel::~ProjectPaneModel() { flush(); }
 
 const Project& ProjectPaneModel::project() const {
-    if (model_)
-        for (const Project& listed : model_->projectList().projects())
+    if (projects_)
+        for (const Project& listed : projects_->projects())
             if (listed.id == project_.id) return listed;
     return project_;
 }
@@ -94,8 +99,8 @@ void ProjectPaneModel::commitAgentGlobs() {
     const auto globs = AgentWorktreeGlobs::patterns(agentGlobs_.toStdString());
     if (globs == project().agentWorktrees) return;
     update([globs](Project& p) { p.agentWorktrees = globs; });
-    TaskHandle<>::start([model = model_, repos = project().repos](CancelToken) {
-        return reloadWorktrees(model, repos);
+    TaskHandle<>::start([git = git_, repos = project().repos](CancelToken) {
+        return reloadWorktrees(git, repos);
     });
 }
 
@@ -108,17 +113,17 @@ void ProjectPaneModel::update(const Change& change) {
     Project before = project();
     Project updated = before;
     change(updated);
-    if (model_) model_->projectList().showProject(updated);
+    if (projects_) projects_->showProject(updated);
     store(std::move(before), std::move(updated));
 }
 
 void ProjectPaneModel::store(Project before, Project updated) {
-    if (!model_) return;
-    TaskHandle<>::start([model = model_, self = QPointer<ProjectPaneModel>(this), before = std::move(before),
+    if (!projects_) return;
+    TaskHandle<>::start([projects = projects_, self = QPointer<ProjectPaneModel>(this), before = std::move(before),
                          updated = std::move(updated)](CancelToken) -> QCoro::Task<> {
-        auto saving = model->projectList().saveProject(updated);
+        auto saving = projects->saveProject(updated);
         const std::optional<APIError> refused = co_await std::move(saving);
-        if (!model) co_return;
+        if (!projects) co_return;
         if (!refused) {
             if (self && self->saveError_) {
                 self->saveError_.reset();
@@ -134,23 +139,23 @@ void ProjectPaneModel::store(Project before, Project updated) {
             Q_EMIT self->saveErrorChanged();
         }
         // The list shows what the box holds, not what it refused.
-        auto reading = model->projectList().refreshProjects();
+        auto reading = projects->refreshProjects();
         co_await std::move(reading);
-        if (!model) co_return;
-        const auto held = std::find_if(model->projectList().projects().begin(), model->projectList().projects().end(),
+        if (!projects) co_return;
+        const auto held = std::find_if(projects->projects().begin(), projects->projects().end(),
                                        [&](const Project& p) { return p.id == updated.id; });
-        if (held != model->projectList().projects().end() && *held == updated) model->projectList().showProject(before);
+        if (held != projects->projects().end() && *held == updated) projects->showProject(before);
     });
 }
 
 std::vector<ProjectPaneModel::Member> ProjectPaneModel::folderCandidates() const {
-    if (!model_) return {};
-    return ProjectMembers::folderCandidates(model_->projectList().allRepos(), model_->projectList().allRoots(), model_->git().refs());
+    if (!projects_ || !git_) return {};
+    return ProjectMembers::folderCandidates(projects_->allRepos(), projects_->allRoots(), git_->refs());
 }
 
 std::vector<ProjectPaneModel::Member> ProjectPaneModel::connectionCandidates() const {
-    if (!model_) return {};
-    return ProjectMembers::connectionCandidates(model_->projectList().allConnections());
+    if (!projects_) return {};
+    return ProjectMembers::connectionCandidates(projects_->allConnections());
 }
 
 std::vector<ProjectPaneModel::Member> ProjectPaneModel::members(bool folders) const {
@@ -172,25 +177,25 @@ void ProjectPaneModel::removeFromProject(const Member& member) {
 }
 
 std::optional<ProjectPaneModel::BoxRemoval> ProjectPaneModel::boxRemoval(const Member& member) const {
-    if (!model_ || !ProjectMembers::offersBoxRemoval(member.kind, model_->projectList().ownBox())) return std::nullopt;
-    return ProjectMembers::boxRemoval(member.id, member.kind, model_->projectList().allRepos(), model_->projectList().allRoots(),
-                                      model_->projectList().allConnections());
+    if (!projects_ || !ProjectMembers::offersBoxRemoval(member.kind, projects_->ownBox())) return std::nullopt;
+    return ProjectMembers::boxRemoval(member.id, member.kind, projects_->allRepos(), projects_->allRoots(),
+                                      projects_->allConnections());
 }
 
 void ProjectPaneModel::forget(const BoxRemoval& removal) {
-    if (!model_) return;
-    TaskHandle<>::start([model = model_, removal](CancelToken) -> QCoro::Task<> {
+    if (!windowOpen()) return;
+    TaskHandle<>::start([tree = tree_, schemas = schemas_, gitSteps = gitSteps_, removal](CancelToken) -> QCoro::Task<> {
         // Each call named before its await: g++ 12 mishandles temporaries there.
         if (const auto* root = std::get_if<FileRoot>(&removal.thing)) {
-            auto removing = model->fileTree().removeFileRoot(root->id);
+            auto removing = tree->removeFileRoot(root->id);
             co_await std::move(removing);
         } else if (const auto* connection = std::get_if<DBConnection>(&removal.thing)) {
-            auto removing = model->connectionSchemas().deleteConnection(connection->id);
+            auto removing = schemas->deleteConnection(connection->id);
             co_await std::move(removing);
         } else {
             // Confirmed in the pane already: the removal does not ask again.
             PendingRemoval confirmed{std::get<GitRepo>(removal.thing)};
-            auto removing = model->gitSteps().removals().remove(std::move(confirmed));
+            auto removing = gitSteps->removals().remove(std::move(confirmed));
             co_await std::move(removing);
         }
     });
@@ -209,11 +214,11 @@ void ProjectPaneModel::setComposeDefault(const std::string& group, const std::st
 
 std::vector<FileRoot> ProjectPaneModel::searchScopeRoots() const {
     std::vector<FileRoot> out;
-    if (!model_) return out;
+    if (!projects_) return out;
     std::vector<std::string> ids = project().repos;
     ids.insert(ids.end(), project().folders.begin(), project().folders.end());
     for (const std::string& id : ids) {
-        const auto& roots = model_->projectList().allRoots();
+        const auto& roots = projects_->allRoots();
         const auto root = std::find_if(roots.begin(), roots.end(), [&](const FileRoot& r) { return r.id == id; });
         if (root != roots.end()) out.push_back(*root);
     }
@@ -221,34 +226,34 @@ std::vector<FileRoot> ProjectPaneModel::searchScopeRoots() const {
 }
 
 QCoro::Task<> ProjectPaneModel::loadMemberRefs() {
-    QPointer<AppModel> model = model_;
+    QPointer<GitState> git = git_;
     const std::vector<std::string> repos = project().repos;
     for (const std::string& id : repos) {
-        if (!model) co_return;
-        if (model->git().refs().refs(gitMainCheckoutPath(id)) || model->git().gitMissing()) continue;
-        auto loading = model->git().loadRefs(id);
+        if (!git) co_return;
+        if (git->refs().refs(gitMainCheckoutPath(id)) || git->gitMissing()) continue;
+        auto loading = git->loadRefs(id);
         co_await std::move(loading);
     }
 }
 
 QCoro::Task<> ProjectPaneModel::loadCompose() {
-    QPointer<AppModel> model = model_;
+    QPointer<ComposeStacks> compose = compose_;
     Project shown = project();
     std::vector<std::string> roots = shown.repos;
     roots.insert(roots.end(), shown.folders.begin(), shown.folders.end());
     for (const std::string& root : roots) {
-        if (!model) co_return;
-        if (model->compose().composeStacks().contains(root)) continue;
-        auto loading = model->compose().load(root);
+        if (!compose) co_return;
+        if (compose->composeStacks().contains(root)) continue;
+        auto loading = compose->load(root);
         co_await std::move(loading);
     }
 }
 
-QCoro::Task<> ProjectPaneModel::reloadWorktrees(QPointer<AppModel> model, std::vector<std::string> repos) {
+QCoro::Task<> ProjectPaneModel::reloadWorktrees(QPointer<GitState> git, std::vector<std::string> repos) {
     for (const std::string& id : repos) {
-        if (!model) co_return;
-        if (model->git().gitMissing()) continue;
-        auto loading = model->git().loadWorktrees(id, true);
+        if (!git) co_return;
+        if (git->gitMissing()) continue;
+        auto loading = git->loadWorktrees(id, true);
         co_await std::move(loading);
     }
 }

@@ -1,13 +1,13 @@
 #pragma once
 // The project pane of the Settings window: one project of one project
-// window's box, edited through that window's AppModel. Every change of the
+// window's box, edited through that window's areas. Every change of the
 // project record goes through update(), which shows it in the window's list
 // at once and stores it on the box in the background. The Name and Agent
 // Worktrees texts are stored 0.6 s after their last change (Name also at
 // once on Return); what is still waiting when the pane closes or switches
 // is stored then, never dropped. A store the box refused lists the projects
 // again and keeps its error for the pane to show. GUI thread only; tasks
-// check this object after every await.
+// check this object, and the area they then use, after every await.
 
 #include <optional>
 #include <string>
@@ -28,7 +28,12 @@ struct APIError;
 
 namespace tolvan::ui {
 
-class AppModel;
+class ComposeStacks;
+class ConnectionSchemas;
+class FileTree;
+class GitState;
+class GitSteps;
+class ProjectList;
 
 class ProjectPaneModel : public QObject {
     Q_OBJECT
@@ -38,11 +43,22 @@ public:
     using Member = ProjectMembers::Member;
     using BoxRemoval = ProjectMembers::BoxRemoval;
 
-    ProjectPaneModel(AppModel& model, Project project, QObject* parent = nullptr);
+    // The window's areas the pane reads and edits through, all owned by the
+    // window model, which may close before the pane.
+    struct Areas {
+        ProjectList& projects;
+        GitState& git;
+        GitSteps& gitSteps;
+        FileTree& tree;
+        ConnectionSchemas& schemas;
+        ComposeStacks& compose;
+        Clock& clock;
+    };
+
+    ProjectPaneModel(Areas areas, Project project, QObject* parent = nullptr);
     // Stores the edits still waiting.
     ~ProjectPaneModel() override;
 
-    AppModel* app() const { return model_.data(); }
     const std::string& id() const { return project_.id; }
     // The window's entry for the project, else the pane's own copy.
     const Project& project() const;
@@ -96,9 +112,17 @@ Q_SIGNALS:
 private:
     void startWait(TaskHandle<>& wait, void (ProjectPaneModel::*commit)());
     void store(Project before, Project updated);
-    static QCoro::Task<> reloadWorktrees(QPointer<AppModel> model, std::vector<std::string> repos);
+    static QCoro::Task<> reloadWorktrees(QPointer<GitState> git, std::vector<std::string> repos);
 
-    QPointer<AppModel> model_;
+    // Whether the window is still open: its project list goes with it.
+    bool windowOpen() const { return !projects_.isNull(); }
+
+    QPointer<ProjectList> projects_;
+    QPointer<GitState> git_;
+    QPointer<GitSteps> gitSteps_;
+    QPointer<FileTree> tree_;
+    QPointer<ConnectionSchemas> schemas_;
+    QPointer<ComposeStacks> compose_;
     Clock& clock_;
     Project project_;
     QString name_;

@@ -108,10 +108,9 @@ void projectPaneFitGlobs(QPlainTextEdit* field) {
 
 }  // namespace
 
-ProjectPaneView::ProjectPaneView(std::unique_ptr<ProjectPaneModel> pane, SystemActions* actions,
+ProjectPaneView::ProjectPaneView(AppModel& model, std::unique_ptr<ProjectPaneModel> pane, SystemActions* actions,
                                  std::function<void(std::string)> choose, QWidget* parent)
-    : SettingsForm(parent), pane_(std::move(pane)), actions_(actions), choose_(std::move(choose)) {
-    AppModel& model = *pane_->app();
+    : SettingsForm(parent), model_(&model), pane_(std::move(pane)), actions_(actions), choose_(std::move(choose)) {
 
     // A folder added here that lies inside a repository asks its question
     // in the Settings window, not in the project window.
@@ -209,9 +208,9 @@ ProjectPaneView::ProjectPaneView(std::unique_ptr<ProjectPaneModel> pane, SystemA
 ProjectPaneView::~ProjectPaneView() {
     // What is still waiting is stored before the fields go; the pane draws
     // nothing more meanwhile.
-    if (pane_->app()) {
-        disconnect(pane_->app(), nullptr, this, nullptr);
-        disconnect(&pane_->app()->projectList(), nullptr, this, nullptr);
+    if (model_) {
+        disconnect(model_.data(), nullptr, this, nullptr);
+        disconnect(&model_->projectList(), nullptr, this, nullptr);
     }
     pane_->flush();
 }
@@ -223,7 +222,7 @@ void ProjectPaneView::showError() {
 }
 
 void ProjectPaneView::rebuildPicker() {
-    AppModel* model = pane_->app();
+    AppModel* model = model_.data();
     if (!model) return;
     std::vector<QVariant> ids;
     for (const Project& project : model->projectList().projects()) ids.push_back(projectPaneText(project.id));
@@ -247,7 +246,7 @@ void ProjectPaneView::rebuildPicker() {
 void ProjectPaneView::rebuildMembers(bool folders) {
     QVBoxLayout* rows = folders ? folders_ : connections_;
     clearLayout(rows);
-    AppModel* model = pane_->app();
+    AppModel* model = model_.data();
     if (!model) return;
     const QString title = folders ? QStringLiteral("Folders") : QStringLiteral("Connections");
     const auto members = pane_->members(folders);
@@ -301,7 +300,7 @@ void ProjectPaneView::fillAddMenu(bool folders) {
     if (folders) menu->addAction(QStringLiteral("Add Folder\u2026"), this, &ProjectPaneView::pickFolder);
     else menu->addAction(QStringLiteral("New Connection\u2026"), this, [this] { openConnectionSheet({}); });
     const auto available = pane_->available(folders);
-    AppModel* model = pane_->app();
+    AppModel* model = model_.data();
     if (available.empty() || !model) {
         menu->addAction(QStringLiteral("Add from Another Project"))->setEnabled(false);
         return;
@@ -314,7 +313,7 @@ void ProjectPaneView::fillAddMenu(bool folders) {
 }
 
 void ProjectPaneView::askForget(const std::string& key) {
-    AppModel* model = pane_->app();
+    AppModel* model = model_.data();
     if (!model) return;
     std::optional<ProjectMembers::BoxRemoval> removal;
     for (bool folders : {true, false})
@@ -332,8 +331,8 @@ void ProjectPaneView::askForget(const std::string& key) {
 }
 
 void ProjectPaneView::pickFolder() {
-    if (!actions_ || !pane_->app()) return;
-    QPointer<AppModel> model(pane_->app());
+    if (!actions_ || !model_) return;
+    QPointer<AppModel> model = model_;
     SystemActions* actions = actions_;
     const std::string project = pane_->id();
     TaskHandle<>::start([model, actions, project](CancelToken) -> QCoro::Task<> {
@@ -346,7 +345,7 @@ void ProjectPaneView::pickFolder() {
 }
 
 void ProjectPaneView::openConnectionSheet(const std::string& editing) {
-    AppModel* model = pane_->app();
+    AppModel* model = model_.data();
     if (!model) return;
     ConnectionSheetState::Inputs inputs;
     inputs.project = pane_->id();
@@ -362,7 +361,7 @@ void ProjectPaneView::openConnectionSheet(const std::string& editing) {
 
 void ProjectPaneView::rebuildDevices() {
     clearLayout(devices_);
-    AppModel* model = pane_->app();
+    AppModel* model = model_.data();
     if (!model) return;
     const Project& project = pane_->project();
     const bool own = model->projectList().ownBox();
@@ -414,7 +413,7 @@ void ProjectPaneView::rebuildDevices() {
 
 void ProjectPaneView::rebuildCompose() {
     clearLayout(compose_);
-    AppModel* model = pane_->app();
+    AppModel* model = model_.data();
     if (!model) return;
     const Project& project = pane_->project();
     const auto services = ProjectCompose::services(project, model->compose().composeStacks());
@@ -455,7 +454,7 @@ void ProjectPaneView::rebuildCompose() {
 }
 
 void ProjectPaneView::updateScopeFooters() {
-    AppModel* model = pane_->app();
+    AppModel* model = model_.data();
     if (!model) return;
     for (std::size_t i = 0; i < scopes_.size(); ++i)
         scopeFrames_[i]->setFooter(

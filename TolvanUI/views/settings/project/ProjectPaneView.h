@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
+
 #include "TolvanUI/views/settings/SettingsForm.h"
 
 class QLabel;
@@ -30,12 +32,15 @@ class SystemActions;
 class ProjectPaneView : public SettingsForm {
     Q_OBJECT
 public:
+    // `pane` edits the project through the areas of `model`'s window.
     // `choose` is called with a project id chosen in the picker.
-    ProjectPaneView(std::unique_ptr<ProjectPaneModel> pane, SystemActions* actions,
+    ProjectPaneView(AppModel& model, std::unique_ptr<ProjectPaneModel> pane, SystemActions* actions,
                     std::function<void(std::string)> choose, QWidget* parent = nullptr);
     ~ProjectPaneView() override;
 
     ProjectPaneModel& pane() const { return *pane_; }
+    // The project window whose areas the pane edits through; null once it closed.
+    AppModel* model() const { return model_.data(); }
     QLineEdit* nameField() const { return name_; }
     QPlainTextEdit* globsField() const { return globs_; }
     QLabel* errorLine() const { return error_; }
@@ -56,6 +61,7 @@ private:
     void updateScopeFooters();
     void showError();
 
+    QPointer<AppModel> model_;
     std::unique_ptr<ProjectPaneModel> pane_;
     SystemActions* actions_;
     std::function<void(std::string)> choose_;

@@ -82,7 +82,10 @@ void ProjectSettingsPane::refresh() {
         const Project& project = *std::find_if(model_->projectList().projects().begin(), model_->projectList().projects().end(),
                                                [&](const Project& p) { return p.id == *wanted; });
         QPointer<ProjectSettingsPane> self(this);
-        view_ = new ProjectPaneView(std::make_unique<ProjectPaneModel>(*model_, project), actions_,
+        const ProjectPaneModel::Areas areas{model_->projectList(), model_->git(),     model_->gitSteps(),
+                                            model_->fileTree(),    model_->connectionSchemas(),
+                                            model_->compose(),     model_->clock()};
+        view_ = new ProjectPaneView(*model_, std::make_unique<ProjectPaneModel>(areas, project), actions_,
                                     [self](std::string id) {
                                         if (self) self->choose(std::move(id));
                                     });

@@ -29,7 +29,8 @@ struct StorageRig {
     StorageRig() {
         h.seedShop();
         model = h.makeWindow();
-        settings = std::make_unique<StorageSettings>(model.get());
+        settings = std::make_unique<StorageSettings>(
+            StorageSettings::Window{model->calls(), model->clock(), model->projectList()});
     }
     std::size_t calls(const char* op) const { return h.client->callCount(op); }
 
@@ -40,7 +41,7 @@ struct StorageRig {
 
 TEST(StorageSettingsRefresh, WithoutAWindowNothingIsAsked) {
     WindowHarness h;
-    StorageSettings settings(nullptr);
+    StorageSettings settings(std::nullopt);
     settings.start();
     h.run(settings.load());
     h.run(settings.freeMemory());

@@ -18,7 +18,10 @@ struct PaneFixture {
         h.box->projects = {std::move(shop), Project::make("blog", "Blog", {}, {}, {})};
         model = h.makeWindow();
         h.run(model->projectList().loadProjects());
-        pane = std::make_unique<ProjectPaneModel>(*model, model->projectList().projects().front());
+        const ProjectPaneModel::Areas areas{model->projectList(), model->git(),     model->gitSteps(),
+                                            model->fileTree(),    model->connectionSchemas(),
+                                            model->compose(),     model->clock()};
+        pane = std::make_unique<ProjectPaneModel>(areas, model->projectList().projects().front());
         h.client->clearCalls();
     }
     const Project& stored() const { return h.box->projects.front(); }
