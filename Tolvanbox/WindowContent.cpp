@@ -1,5 +1,6 @@
 #include "Tolvanbox/WindowContent.h"
 
+#include <QMessageBox>
 #include <QPointer>
 
 #include "TolvanUI/models/app/AppModel.h"

@@ -6,6 +6,7 @@
 #include <future>
 #include <sstream>
 
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 

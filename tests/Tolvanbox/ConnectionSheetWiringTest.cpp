@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>

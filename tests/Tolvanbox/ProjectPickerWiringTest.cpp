@@ -7,7 +7,9 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>

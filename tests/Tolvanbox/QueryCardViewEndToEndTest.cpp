@@ -4,6 +4,7 @@
 // an UPDATE on the preview-first connection is previewed by the run key
 // (rolled back) and committed by Apply.
 
+#include <QLabel>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>

@@ -18,6 +18,7 @@
 #include "TolvanUI/views/shellcard/ShellCardView.h"
 #include "TolvanUI/views/shellcard/ShellLinesView.h"
 #include "TolvanUI/views/shellcard/ShellOutputArea.h"
+#include "TolvanUI/views/theme/BarButton.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
 #include "tests/support/TempDir.h"
 

@@ -3,6 +3,7 @@
 // project, follows the box's change feed when the working tree changes,
 // and its tab bar switches to the connections section.
 
+#include <QMessageBox>
 #include <QTest>
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>

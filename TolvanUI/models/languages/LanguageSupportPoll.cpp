@@ -13,6 +13,7 @@
 #include "TolvanUI/models/languages/SymbolStatusPoll.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
+#include "TolvanUI/models/scope/Reporter.h"
 
 namespace tolvan::ui {
 

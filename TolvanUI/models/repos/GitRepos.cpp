@@ -1,6 +1,7 @@
 #include "TolvanUI/models/repos/GitRepos.h"
 
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/repos/AgentSignals.h"
 #include "TolvanUI/models/repos/BranchStars.h"
 #include "TolvanUI/models/repos/GitPalette.h"

@@ -16,7 +16,8 @@ namespace tolvan::ui {
 class DesktopSystemActions final : public SystemActions {
 public:
     // Pickers open as sheets of `window` when given.
-    explicit DesktopSystemActions(QWidget* window = nullptr, DesktopNotifications notifications = {})
+    explicit DesktopSystemActions(QWidget* window = nullptr,
+                                  DesktopNotifications notifications = DesktopNotifications())
         : window_(window), notifications_(std::move(notifications)) {}
 
     void copyText(const QString& text) override;

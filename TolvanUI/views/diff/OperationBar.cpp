@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/diff/DiffCardViewSymbols.h"

@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "TolvanUI/views/grid/GridCoordinator.h"
 #include "TolvanUI/views/grid/GridHeaderView.h"
 #include "TolvanUI/views/grid/GridTableView.h"
 #include "TolvanUI/views/theme/Palette.h"

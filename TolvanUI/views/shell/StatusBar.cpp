@@ -19,6 +19,7 @@
 #include "TolvanUI/views/git/GitActionsMenuView.h"
 #include "TolvanUI/views/shell/IndexStatusInline.h"
 #include "TolvanUI/views/shell/StatusDatabase.h"
+#include "TolvanUI/views/shell/StatusPopover.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/compose/ComposeActionRequest.h"
 #include "TolvanCore/compose/ComposeProject.h"
 #include "TolvanCore/compose/ComposeStatus.h"
 #include "TolvanCore/json/RecordCoding.h"

@@ -16,7 +16,7 @@ GitStatus statusOn(std::optional<std::string> branch, std::vector<GitStatusEntry
 }
 
 GitStatusEntry modified(const char* path) { return {path, std::nullopt, std::nullopt, Status::Modified, false, false}; }
-GitStatusEntry untracked(const char* path) { return {path, std::nullopt, std::nullopt, std::nullopt, true, false}; }
+GitStatusEntry untrackedFile(const char* path) { return {path, std::nullopt, std::nullopt, std::nullopt, true, false}; }
 
 TEST(GitPick, WireTextsAndCommandWords) {
     test::expectWireText(GitPick::CherryPick, R"("cherryPick")");
@@ -32,9 +32,9 @@ TEST(GitPick, RefusalsInOrder) {
     GitStatus merging = statusOn(std::nullopt);
     merging.operation = GitOperation::CherryPick;
     const GitStatus detachedDirty = statusOn(std::nullopt, {modified("a")});
-    const GitStatus oneDirty = statusOn("main", {modified("a"), untracked("n")});
+    const GitStatus oneDirty = statusOn("main", {modified("a"), untrackedFile("n")});
     const GitStatus twoDirty = statusOn("main", {modified("a"), modified("b")});
-    const GitStatus onlyUntracked = statusOn("main", {untracked("n")});
+    const GitStatus onlyUntracked = statusOn("main", {untrackedFile("n")});
     const GitStatus clean = statusOn("dev");
     const GitPickCommit unknown{"1a2b3c4", std::nullopt, std::nullopt};
     const GitPickCommit merge{"1a2b3c4", 2, true};

@@ -48,7 +48,7 @@ TEST(UnicodeCompare, SortKeysOrderExactlyAsTheStandardCompare) {
         "v1.10.2",    "v1.2.9",      "12345678901234567890", "12345678901234567891", "9",     "09",
         "resume",     "r\xC3\xA9sum\xC3\xA9", "Re\xCC\x81sume\xCC\x81", "R\xC3\xA9sum\xC3\xA9", "Caf\xC3\xA9",
         "Cafe\xCC\x81", "cafe",     "\xC3\xA5ngstr\xC3\xB6m",   "\xE2\x84\xABngstr\xC3\xB6m", "zebra",
-        "\xC3\x9Ftra\xC3\x9Fe",   "strasse",     "\xE6\x97\xA5\xE6\x9C\xAC",   "\xD0\x90\xD0\xB1", "bad\xFFname",
+        "\xC3\x9Ftra\xC3\x9F" "e", "strasse",     "\xE6\x97\xA5\xE6\x9C\xAC",   "\xD0\x90\xD0\xB1", "bad\xFFname",
         "bad\xFEname", "bad\xC3",    "emoji\xF0\x9F\x98\x80",
     };
     for (const std::string& a : names) {

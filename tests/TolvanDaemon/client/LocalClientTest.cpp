@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/db/ImportedConnection.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/json/Uuid.h"

@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/files/TextMatcher.h"
 #include "TolvanCore/files/TextSearchResult.h"
 #include "TolvanCore/json/RecordCoding.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/files/FileHit.h"
 #include "TolvanCore/git/GitConflict.h"
 #include "TolvanCore/git/GitIgnoredFiles.h"
 #include "TolvanCore/git/GitLastMessage.h"

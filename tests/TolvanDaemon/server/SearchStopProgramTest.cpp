@@ -20,6 +20,7 @@
 
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/devices/DeviceKey.h"
+#include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanDaemon/box/DaemonError.h"

@@ -9,6 +9,7 @@
 #include "TolvanUI/models/git/steps/PickActions.h"
 #include "TolvanUI/models/git/steps/RemovalActions.h"
 #include "TolvanUI/models/git/steps/WorktreeActions.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 
 namespace tolvan::ui {
 

@@ -14,6 +14,7 @@
 #include "TolvanUI/views/deck/ErrorBox.h"
 #include "TolvanUI/views/design/HeaderRule.h"
 #include "TolvanUI/views/diff/FileDiffPane.h"
+#include "TolvanUI/views/theme/IconButton.h"
 #include "tests/TolvanUI/views/diff/DiffCardViewFixture.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
 

@@ -14,6 +14,7 @@
 #include "TolvanUI/models/settings/StorageSettings.h"
 #include "TolvanUI/models/settings/StorageTexts.h"
 #include "TolvanUI/views/design/MiniSpinner.h"
+#include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPicker.h"
 #include "TolvanUI/views/settings/MemoryBar.h"
 #include "TolvanUI/views/settings/NoWindowView.h"

@@ -29,6 +29,7 @@
 #include "TolvanUI/views/sidebar/ConnectionsSectionView.h"
 #include "TolvanUI/views/sidebar/SidebarEmpty.h"
 #include "TolvanUI/views/sidebar/SidebarRowModel.h"
+#include "TolvanUI/views/sidebar/SidebarTabBar.h"
 #include "TolvanUI/views/sidebar/SidebarTree.h"
 #include "TolvanUI/views/sidebar/TreeRowDelegate.h"
 #include "TolvanUI/views/theme/ThemeController.h"
