@@ -30,8 +30,18 @@ WindowSession::WindowSession(ProjectWindow& window, const DesktopBox& box, std::
         loaded_ = true;
         Q_EMIT loaded();
         // The last of the first loads: the smoke walk, when one is asked for.
-        if (auto* panels = window.findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly))
-            SmokeWalk::start(*model_, *panels, [&window] { return std::make_unique<SmokeWindows>(window); });
+        if (auto* panels = window.findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const SmokeWalk::Areas areas{.clock = model_->clock(),
+                                         .banners = model_->banners(),
+                                         .projects = model_->projectList(),
+                                         .preferences = model_->preferences(),
+                                         .folderAdding = model_->folderAdding(),
+                                         .tree = model_->fileTree(),
+                                         .git = model_->git(),
+                                         .schemas = model_->connectionSchemas(),
+                                         .cards = model_->cardLookup()};
+            SmokeWalk::start(areas, *panels, [&window] { return std::make_unique<SmokeWindows>(window); });
+        }
     });
     QPointer<WindowSession> self(this);
     QPointer<AppModel> model(model_);

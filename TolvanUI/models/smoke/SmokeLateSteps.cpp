@@ -10,11 +10,12 @@
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/query/ResultState.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -78,8 +79,7 @@ std::optional<std::filesystem::path> SmokeWalk::findSQLiteFile(const std::filesy
 
 QCoro::Task<> SmokeWalk::gitLogStep() {
     if (!root_) throw Failure{"no root"};
-    QPointer<AppModel> model = model_;
-    const std::shared_ptr<WorkspaceCard> card = model->openers().openLogCard(*root_, "HEAD", std::nullopt, "", std::nullopt);
+    const std::shared_ptr<WorkspaceCard> card = areas_.cards.openers().openLogCard(*root_, "HEAD", std::nullopt, "", std::nullopt);
     if (!card) throw Failure{"not a log card"};
     focus(card->id());
     QPointer<LogCardModel> log = dynamic_cast<LogCardModel*>(&card->model());
@@ -94,26 +94,27 @@ QCoro::Task<> SmokeWalk::gitLogStep() {
 QCoro::Task<> SmokeWalk::sqliteQueryStep() {
     const std::optional<std::filesystem::path> file = findSQLiteFile(folder_);
     if (!file) throw Failure{"no .sqlite / .db file in the folder"};
-    QPointer<AppModel> model = model_;
-    model->preferences().setSidebarTab(SidebarTab::Db);
-    ConnectionSchemas& schemas = model->connectionSchemas();
+    QPointer<ProjectList> projects(&areas_.projects);
+    QPointer<ConnectionSchemas> weakSchemas(&areas_.schemas);
+    areas_.preferences.setSidebarTab(SidebarTab::Db);
+    ConnectionSchemas& schemas = areas_.schemas;
     if (!schemas.connection(kSmokeConnection)) {
         SaveConnection request{smokeConnectionFor(*file), std::nullopt};
         std::optional<std::string> project;
         const std::optional<APIError> refused = co_await schemas.saveConnection(std::move(request), true, std::move(project));
         if (refused) throw Failure{refused->message};
-        if (!model) co_return;
+        if (!projects || !weakSchemas) co_return;
     }
-    model->projectList().setSelectedConnectionId(std::string(kSmokeConnection));
+    projects->setSelectedConnectionId(std::string(kSmokeConnection));
     std::string id = kSmokeConnection;
     co_await schemas.ensureSchema(std::move(id), true);
-    if (!model) co_return;
-    const auto schema = model->connectionSchemas().schemas().find(kSmokeConnection);
-    if (schema == model->connectionSchemas().schemas().end() || schema->second.tables.empty())
+    if (!weakSchemas) co_return;
+    const auto schema = weakSchemas->schemas().find(kSmokeConnection);
+    if (schema == weakSchemas->schemas().end() || schema->second.tables.empty())
         throw Failure{"no table in " + file->filename().string()};
     const std::string statement = selectStatement(schema->second.tables.front().name);
 
-    const std::shared_ptr<WorkspaceCard> card = model->openers().openQueryCard(kSmokeConnection, statement);
+    const std::shared_ptr<WorkspaceCard> card = areas_.cards.openers().openQueryCard(kSmokeConnection, statement);
     if (!card) throw Failure{"not a sql card"};
     focus(card->id());
     QPointer<QueryCardModel> query = dynamic_cast<QueryCardModel*>(&card->model());

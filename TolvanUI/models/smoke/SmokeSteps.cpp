@@ -10,13 +10,14 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/text/AsciiCase.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -54,26 +55,29 @@ const FileEntry* SmokeWalk::fileToOpen(const std::vector<const std::vector<FileE
 }
 
 QCoro::Task<> SmokeWalk::addFolderStep() {
-    QPointer<AppModel> model = model_;
-    model->preferences().setSidebarTab(SidebarTab::Git);
+    QPointer<WindowPreferences> preferences(&areas_.preferences);
+    QPointer<FolderAdding> folderAdding(&areas_.folderAdding);
+    QPointer<ProjectList> projects(&areas_.projects);
+    QPointer<FileTree> tree(&areas_.tree);
+    areas_.preferences.setSidebarTab(SidebarTab::Git);
     co_await settle(3);
     const std::string path = folder_.string();
-    TaskHandle<> adding = TaskHandle<>::start([model, path](CancelToken) -> QCoro::Task<> {
+    TaskHandle<> adding = TaskHandle<>::start([folderAdding, path](CancelToken) -> QCoro::Task<> {
         std::string folder = path;
         std::optional<std::string> project;
-        if (model) co_await model->folderAdding().addFolder(std::move(folder), std::move(project), AddOrigin::Window);
+        if (folderAdding) co_await folderAdding->addFolder(std::move(folder), std::move(project), AddOrigin::Window);
     });
-    co_await model->clock().sleep(0ms);
-    if (!model) co_return;
-    model->preferences().setSidebarTab(SidebarTab::Files);
+    co_await areas_.clock.sleep(0ms);
+    if (!preferences) co_return;
+    preferences->setSidebarTab(SidebarTab::Files);
     co_await settle(3);
     co_await adding.finished();
 
     const std::filesystem::path wanted = smokeResolved(folder_);
     std::string what1 = "the folder among the roots";
-    std::function<bool()> condition1 = [this, model, wanted] {
-        if (!model) return false;
-        for (const FileRoot& root : model->projectList().roots()) {
+    std::function<bool()> condition1 = [this, projects, wanted] {
+        if (!projects) return false;
+        for (const FileRoot& root : projects->roots()) {
             if (smokeResolved(root.path) != wanted) continue;
             root_ = root.id;
             return true;
@@ -83,14 +87,14 @@ QCoro::Task<> SmokeWalk::addFolderStep() {
     co_await waitUntil(std::move(what1), std::move(condition1));
     const FileRef top{*root_, ""};
     std::string what2 = "the root's listing";
-    std::function<bool()> condition2 = [model, top] { return model && model->fileTree().listings().contains(top); };
+    std::function<bool()> condition2 = [tree, top] { return tree && tree->listings().contains(top); };
     co_await waitUntil(std::move(what2), std::move(condition2));
 }
 
 QCoro::Task<> SmokeWalk::expandSubfolderStep() {
     if (!root_) throw Failure{"no root"};
-    QPointer<AppModel> model = model_;
-    FileTree& tree = model->fileTree();
+    QPointer<FileTree> weakTree(&areas_.tree);
+    FileTree& tree = areas_.tree;
     const auto top = tree.listings().find(FileRef{*root_, ""});
     const FileEntry* chosen = nullptr;
     if (top != tree.listings().end())
@@ -105,14 +109,15 @@ QCoro::Task<> SmokeWalk::expandSubfolderStep() {
     subfolder_ = path;
     const FileRef folder{*root_, path};
     std::string what3 = path + "'s listing";
-    std::function<bool()> condition3 = [model, folder] { return model && model->fileTree().listings().contains(folder); };
+    std::function<bool()> condition3 = [weakTree, folder] {
+        return weakTree && weakTree->listings().contains(folder);
+    };
     co_await waitUntil(std::move(what3), std::move(condition3));
 }
 
 QCoro::Task<> SmokeWalk::fileCardStep() {
     if (!root_) throw Failure{"no root"};
-    QPointer<AppModel> model = model_;
-    const auto& listings = model->fileTree().listings();
+    const auto& listings = areas_.tree.listings();
     std::vector<const std::vector<FileEntry>*> candidates;
     if (subfolder_) {
         const auto sub = listings.find(FileRef{*root_, *subfolder_});
@@ -123,7 +128,7 @@ QCoro::Task<> SmokeWalk::fileCardStep() {
     const FileEntry* entry = fileToOpen(candidates);
     if (entry == nullptr) throw Failure{"no file to open"};
     const std::string path = entry->path;
-    const std::shared_ptr<WorkspaceCard> card = model->openers().openFile(*root_, path, std::nullopt);
+    const std::shared_ptr<WorkspaceCard> card = areas_.cards.openers().openFile(*root_, path, std::nullopt);
     if (!card) throw Failure{"not a file card"};
     focus(card->id());
     QPointer<FileCardModel> file = dynamic_cast<FileCardModel*>(&card->model());
@@ -136,24 +141,24 @@ QCoro::Task<> SmokeWalk::fileCardStep() {
 }
 
 QCoro::Task<> SmokeWalk::gitChangesStep() {
-    QPointer<AppModel> model = model_;
+    QPointer<GitState> git(&areas_.git);
     const GitRepo* repo = nullptr;
     if (root_)
-        for (const GitRepo& r : model->projectList().repos())
+        for (const GitRepo& r : areas_.projects.repos())
             if (r.id == *root_) {
                 repo = &r;
                 break;
             }
     if (repo == nullptr) throw Failure{"the folder is not a repo"};
     const std::string id = repo->id;
-    model->preferences().setSidebarTab(SidebarTab::Git);
-    co_await model->git().loadStatus(id, true);
-    if (!model) co_return;
+    areas_.preferences.setSidebarTab(SidebarTab::Git);
+    co_await areas_.git.loadStatus(id, true);
+    if (!git) co_return;
     std::string what5 = "git status";
-    std::function<bool()> condition5 = [model, id] { return model && model->git().statuses().contains(id); };
+    std::function<bool()> condition5 = [git, id] { return git && git->statuses().contains(id); };
     co_await waitUntil(std::move(what5), std::move(condition5));
-    const std::string from = model->git().defaultBranch(id);
-    const std::shared_ptr<WorkspaceCard> card = model->openers().openDiffCard(id, from, "WORKTREE", std::nullopt);
+    const std::string from = git->defaultBranch(id);
+    const std::shared_ptr<WorkspaceCard> card = areas_.cards.openers().openDiffCard(id, from, "WORKTREE", std::nullopt);
     if (!card) throw Failure{"not a diff card"};
     focus(card->id());
     QPointer<DiffCardModel> diff = dynamic_cast<DiffCardModel*>(&card->model());

@@ -10,9 +10,9 @@
 #include <exception>
 #include <thread>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 
@@ -81,7 +81,7 @@ void SmokeWalk::say(std::string_view line) {
     (void)ignored;
 }
 
-void SmokeWalk::start(AppModel& model, WindowPanels& panels, const std::function<std::unique_ptr<SmokeHost>()>& host) {
+void SmokeWalk::start(Areas areas, WindowPanels& panels, const std::function<std::unique_ptr<SmokeHost>()>& host) {
     if (smokeStarted.load()) return;
     const char* folder = std::getenv("TOLVAN_SMOKE");
     if (folder == nullptr || *folder == '\0') return;
@@ -94,17 +94,19 @@ void SmokeWalk::start(AppModel& model, WindowPanels& panels, const std::function
         }).detach();
     }
     // The walk lives as long as the program, which it ends.
-    auto* walk = new SmokeWalk(model, panels, host(), standardFolder(folder));
+    auto* walk = new SmokeWalk(areas, panels, host(), standardFolder(folder));
     TaskHandle<>::start([walk](CancelToken) -> QCoro::Task<> {
         const bool passed = co_await walk->walk();
         walk->finish(passed);
     });
 }
 
-SmokeWalk::SmokeWalk(AppModel& model, WindowPanels& panels, std::unique_ptr<SmokeHost> host,
+SmokeWalk::SmokeWalk(Areas areas, WindowPanels& panels, std::unique_ptr<SmokeHost> host,
                      std::filesystem::path folder, QObject* parent)
     : QObject(parent),
-      model_(&model),
+      areas_(areas),
+      window_(&areas.cards.workspace()),
+      banners_(&areas.banners),
       panels_(&panels),
       ownHost_(std::move(host)),
       host_(*ownHost_),
@@ -116,10 +118,10 @@ QCoro::Task<bool> SmokeWalk::walk() {
     say("smoke: start " + folder_.string() + " on " + smokeSystemText());
     co_await settle(3);
     for (const Step& step : steps()) {
-        if (!model_) co_return false;
-        deadline_ = model_->clock().continuousNow() +
+        if (!banners_) co_return false;
+        deadline_ = areas_.clock.continuousNow() +
                     std::chrono::duration_cast<Clock::Instant>(std::chrono::duration<double>(step.limitSeconds));
-        model_->banners().dismissErrorBanner();
+        banners_->dismissErrorBanner();
         std::optional<std::string> why;
         try {
             co_await (this->*step.action)();
@@ -139,8 +141,8 @@ QCoro::Task<bool> SmokeWalk::walk() {
 
 QCoro::Task<bool> SmokeWalk::report(const Step& step) {
     co_await settle(3);
-    if (model_ && model_->banners().errorBanner()) {
-        say(std::string("smoke: ") + step.name + " FAILED error banner: " + model_->banners().errorBanner()->sentence);
+    if (banners_ && banners_->errorBanner()) {
+        say(std::string("smoke: ") + step.name + " FAILED error banner: " + banners_->errorBanner()->sentence);
         co_return false;
     }
     say(std::string("smoke: ") + step.name + " ok");
@@ -155,24 +157,24 @@ void SmokeWalk::finish(bool passed) {
 QCoro::Task<> SmokeWalk::settle(int times) {
     for (int i = 0; i < times; ++i) {
         // The walked window went: nothing the walk looks at is left.
-        if (!model_) throw Failure{"the window closed"};
+        if (!windowOpen()) throw Failure{"the window closed"};
         host_.settleWindows();
-        co_await model_->clock().sleep(20ms);
+        co_await areas_.clock.sleep(20ms);
     }
-    if (!model_) throw Failure{"the window closed"};
+    if (!windowOpen()) throw Failure{"the window closed"};
 }
 
 QCoro::Task<> SmokeWalk::waitUntil(std::string what, std::function<bool()> condition) {
     while (true) {
         if (condition()) co_return;
-        if (!model_) throw Failure{"the window closed"};
-        if (model_->clock().continuousNow() > deadline_) throw Failure{"timed out waiting for " + what};
-        co_await model_->clock().sleep(50ms);
+        if (!windowOpen()) throw Failure{"the window closed"};
+        if (areas_.clock.continuousNow() > deadline_) throw Failure{"timed out waiting for " + what};
+        co_await areas_.clock.sleep(50ms);
     }
 }
 
 void SmokeWalk::focus(const Uuid& id) {
-    if (model_) model_->workspace().setFocusedId(id);
+    if (window_) window_->setFocusedId(id);
 }
 
 }  // namespace tolvan::ui

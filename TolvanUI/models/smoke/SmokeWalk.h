@@ -1,7 +1,7 @@
 #pragma once
 // The program's own walk through its main features, asked for with
 // TOLVAN_SMOKE=<folder>: once the first project window has loaded, it drives
-// that window's model through eight steps (add the folder, list it, open a
+// that window's areas through eight steps (add the folder, list it, open a
 // file, show the Git changes, show the log, query an SQLite file, open the
 // palette, open and close Settings), writes one line per step to standard
 // error and ends the program with status 0 when all passed, else 1. The
@@ -32,8 +32,16 @@ struct FileEntry;
 
 namespace tolvan::ui {
 
-class AppModel;
+class Banners;
+class CardLookup;
+class ConnectionSchemas;
+class FileTree;
+class FolderAdding;
+class GitState;
+class ProjectList;
 class WindowPanels;
+class WindowPreferences;
+class Workspace;
 
 // What the walk needs of the windows on screen; the program's widgets give it.
 class SmokeHost {
@@ -70,9 +78,22 @@ public:
 
     static constexpr double kDefaultTimeoutSeconds = 120;
 
+    // The walked window's areas, all owned by its window model.
+    struct Areas {
+        Clock& clock;
+        Banners& banners;
+        ProjectList& projects;
+        WindowPreferences& preferences;
+        FolderAdding& folderAdding;
+        FileTree& tree;
+        GitState& git;
+        ConnectionSchemas& schemas;
+        CardLookup& cards;
+    };
+
     // Starts the walk when TOLVAN_SMOKE has a value and no walk was started
     // in this process, with a host made then; returns at once.
-    static void start(AppModel& model, WindowPanels& panels, const std::function<std::unique_ptr<SmokeHost>()>& host);
+    static void start(Areas areas, WindowPanels& panels, const std::function<std::unique_ptr<SmokeHost>()>& host);
 
     // The overall limit from TOLVAN_SMOKE_TIMEOUT: the whole text a number in
     // the C locale (120 when absent or not one); none when no deadline can
@@ -91,7 +112,7 @@ public:
     // be read.
     static std::optional<std::filesystem::path> findSQLiteFile(const std::filesystem::path& folder);
 
-    SmokeWalk(AppModel& model, WindowPanels& panels, std::unique_ptr<SmokeHost> host, std::filesystem::path folder,
+    SmokeWalk(Areas areas, WindowPanels& panels, std::unique_ptr<SmokeHost> host, std::filesystem::path folder,
               QObject* parent = nullptr);
     ~SmokeWalk() override;
 
@@ -122,7 +143,12 @@ private:
     QCoro::Task<bool> report(const Step& step);
     void focus(const Uuid& id);
 
-    QPointer<AppModel> model_;
+    // Whether the walked window is still open: its workspace goes with it.
+    bool windowOpen() const { return !window_.isNull(); }
+
+    Areas areas_;
+    QPointer<Workspace> window_;
+    QPointer<Banners> banners_;
     QPointer<WindowPanels> panels_;
     std::unique_ptr<SmokeHost> ownHost_;
     SmokeHost& host_;
