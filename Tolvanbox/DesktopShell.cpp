@@ -125,8 +125,8 @@ DesktopShell::DesktopShell(DesktopBox* box, Prefs& prefs, std::uint16_t serverPo
             // staged edits were not written, as for unsaved cards, and go on.
             QStringList titles;
             for (const auto& staged : self->grids_->stagedEditors()) {
-                if (!staged.window) continue;
-                if (const auto card = staged.window->workspace().card(staged.card))
+                if (!staged.workspace) continue;
+                if (const auto card = staged.workspace->card(staged.card))
                     titles << card->model().title();
             }
             if (!titles.isEmpty())

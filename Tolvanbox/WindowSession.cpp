@@ -1,6 +1,7 @@
 #include "Tolvanbox/WindowSession.h"
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/grid/GridCloseGuard.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/WindowActions.h"
@@ -8,6 +9,7 @@
 #include "TolvanUI/models/smoke/SmokeWalk.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/window/WindowPanels.h"
+#include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/grid/GridCloseAlert.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/RootView.h"
@@ -46,14 +48,15 @@ WindowSession::WindowSession(ProjectWindow& window, const DesktopBox& box, std::
     QPointer<WindowSession> self(this);
     QPointer<AppModel> model(model_);
     QPointer<ProjectWindow> shown(&window);
-    grids.registerModel(model_);
+    const GridCloseGuard::Window grid{&model_->workspace(), &model_->banners()};
+    grids.registerWindow(grid);
     // Staged grid edits are asked about first; then the window closes
     // whatever the workspace save answered, as the box keeps the last
     // revision that reached it.
-    window.setCloseGuard([self, model, shown] {
+    window.setCloseGuard([self, grid, shown] {
         auto ask = GridCloseAlert::asker([shown]() -> QWidget* { return shown.data(); });
         auto own = [self] { return closeAfterSave(self); };
-        return GridCloseGuard::windowShouldClose(model, std::move(ask), std::move(own));
+        return GridCloseGuard::windowShouldClose(grid, std::move(ask), std::move(own));
     });
     // A save that fails at quit names the window by its project.
     quit.addSave(

@@ -2,7 +2,6 @@
 
 #include <QStringList>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/StagesGridEdits.h"
@@ -11,37 +10,38 @@
 
 namespace tolvan::ui {
 
-void GridCloseGuard::registerModel(AppModel* model) {
-    std::erase_if(models_, [model](const QPointer<AppModel>& m) { return !m || m.data() == model; });
-    models_.emplace_back(model);
+void GridCloseGuard::registerWindow(const Window& window) {
+    std::erase_if(windows_,
+                  [&window](const Window& w) { return !w.isOpen() || w.workspace.data() == window.workspace.data(); });
+    windows_.push_back(window);
 }
 
-std::vector<QPointer<AppModel>> GridCloseGuard::models() const {
-    std::vector<QPointer<AppModel>> out;
-    for (const auto& m : models_)
-        if (m) out.push_back(m);
+std::vector<GridCloseGuard::Window> GridCloseGuard::windows() const {
+    std::vector<Window> out;
+    for (const auto& w : windows_)
+        if (w.isOpen()) out.push_back(w);
     return out;
 }
 
-std::vector<GridCloseGuard::Staged> GridCloseGuard::stagedEditors(AppModel& model) {
+std::vector<GridCloseGuard::Staged> GridCloseGuard::stagedEditors(Workspace& workspace) {
     std::vector<Staged> out;
-    for (const auto& card : model.workspace().stagedGrids()) out.push_back({QPointer<AppModel>(&model), card->id()});
+    for (const auto& card : workspace.stagedGrids()) out.push_back({QPointer<Workspace>(&workspace), card->id()});
     return out;
 }
 
 std::vector<GridCloseGuard::Staged> GridCloseGuard::stagedEditors() const {
     std::vector<Staged> out;
-    for (const auto& model : models_) {
-        if (!model) continue;
-        auto staged = stagedEditors(*model);
+    for (const auto& window : windows_) {
+        if (!window.workspace) continue;
+        auto staged = stagedEditors(*window.workspace);
         out.insert(out.end(), staged.begin(), staged.end());
     }
     return out;
 }
 
 StagesGridEdits* GridCloseGuard::gridOf(const Staged& staged) {
-    if (!staged.window) return nullptr;
-    const auto card = staged.window->workspace().card(staged.card);
+    if (!staged.workspace) return nullptr;
+    const auto card = staged.workspace->card(staged.card);
     return card ? dynamic_cast<StagesGridEdits*>(&card->model()) : nullptr;
 }
 
@@ -78,7 +78,7 @@ void GridCloseGuard::discardAll(const std::vector<Staged>& staged) {
         if (StagesGridEdits* grid = gridOf(s)) grid->discardStagedEdits();
 }
 
-QCoro::Task<bool> GridCloseGuard::saveAll(std::vector<Staged> staged, std::vector<QPointer<AppModel>> windows) {
+QCoro::Task<bool> GridCloseGuard::saveAll(std::vector<Staged> staged, std::vector<Window> windows) {
     // One save at a time, each grid looked up again: a save may close or
     // replace cards of its window.
     for (const Staged& s : staged) {
@@ -86,44 +86,44 @@ QCoro::Task<bool> GridCloseGuard::saveAll(std::vector<Staged> staged, std::vecto
         if (!grid) continue;
         co_await grid->saveStagedEdits();
     }
-    for (const QPointer<AppModel>& window : windows) {
-        if (!window) continue;
-        const auto left = stagedEditors(*window);
+    for (const Window& window : windows) {
+        if (!window.isOpen()) continue;
+        const auto left = stagedEditors(*window.workspace);
         if (left.empty()) continue;
         // The first grid still holding edits is named and shown; its own
         // sheet or error says what it waits for.
         const StagesGridEdits* grid = gridOf(left.front());
-        window->banners().setBanner(blockedText(grid ? grid->gridTitle() : QString()));
-        window->workspace().focus(left.front().card);
+        window.banners->setBanner(blockedText(grid ? grid->gridTitle() : QString()));
+        window.workspace->focus(left.front().card);
         co_return false;
     }
     co_return true;
 }
 
-QCoro::Task<bool> GridCloseGuard::windowShouldClose(QPointer<AppModel> model, Asker ask, Veto own) {
-    if (!model) co_return true;
-    std::vector<Staged> staged = stagedEditors(*model);
+QCoro::Task<bool> GridCloseGuard::windowShouldClose(Window window, Asker ask, Veto own) {
+    if (!window.workspace) co_return true;
+    std::vector<Staged> staged = stagedEditors(*window.workspace);
     if (staged.empty()) {
         if (!own) co_return true;
         co_return co_await own();
     }
     Question question = questionFor(staged);
     const Answer answer = co_await ask(std::move(question));
-    if (!model) co_return true;
+    if (!window.workspace) co_return true;
     switch (answer) {
     case Answer::Cancel:
         co_return false;
     case Answer::Discard: {
         // The window may still refuse; its edits must survive that.
         if (own && !co_await own()) co_return false;
-        if (!model) co_return true;
-        discardAll(stagedEditors(*model));
+        if (!window.workspace) co_return true;
+        discardAll(stagedEditors(*window.workspace));
         co_return true;
     }
     case Answer::Save: {
-        std::vector<QPointer<AppModel>> windows{model};
+        std::vector<Window> windows{window};
         const bool clean = co_await saveAll(std::move(staged), std::move(windows));
-        if (!model) co_return true;
+        if (!window.isOpen()) co_return true;
         if (!clean) co_return false;
         if (!own) co_return true;
         co_return co_await own();
@@ -146,7 +146,7 @@ QCoro::Task<bool> GridCloseGuard::shouldQuit(Asker ask) {
         discardAll(stagedEditors());
         co_return true;
     case Answer::Save: {
-        std::vector<QPointer<AppModel>> windows = models();
+        std::vector<Window> windows = this->windows();
         co_return co_await saveAll(std::move(staged), std::move(windows));
     }
     }

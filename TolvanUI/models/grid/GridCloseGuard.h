@@ -19,17 +19,28 @@
 
 namespace tolvan::ui {
 
-class AppModel;
+class Banners;
 class StagesGridEdits;
+class Workspace;
 
 class GridCloseGuard : public QObject {
     Q_OBJECT
 public:
     enum class Answer { Save, Discard, Cancel };
 
-    // One card with staged edits, found again by its id after every wait.
+    // One project window as the guard sees it: its open workspace and its
+    // banners, both owned by its window model.
+    struct Window {
+        QPointer<Workspace> workspace;
+        QPointer<Banners> banners;
+        // Whether the window is still there.
+        bool isOpen() const { return !workspace.isNull() && !banners.isNull(); }
+    };
+
+    // One card with staged edits, found again by its id in its window's
+    // workspace after every wait.
     struct Staged {
-        QPointer<AppModel> window;
+        QPointer<Workspace> workspace;
         Uuid card;
     };
 
@@ -48,11 +59,11 @@ public:
     using QObject::QObject;
 
     // Listed once, at the end; windows that are gone are dropped.
-    void registerModel(AppModel* model);
-    std::vector<QPointer<AppModel>> models() const;
+    void registerWindow(const Window& window);
+    std::vector<Window> windows() const;
 
-    // The cards of one window, in card order, whose grids hold staged edits.
-    static std::vector<Staged> stagedEditors(AppModel& model);
+    // The cards of one window's workspace, in card order, whose grids hold staged edits.
+    static std::vector<Staged> stagedEditors(Workspace& workspace);
     // Every registered window's, in registration order.
     std::vector<Staged> stagedEditors() const;
     static QString questionText(const std::vector<Staged>& staged);
@@ -61,7 +72,7 @@ public:
 
     // Whether the window may close. Discard runs the window's own veto first,
     // so a window that refuses keeps its edits.
-    static QCoro::Task<bool> windowShouldClose(QPointer<AppModel> model, Asker ask, Veto own);
+    static QCoro::Task<bool> windowShouldClose(Window window, Asker ask, Veto own);
     // Whether the quit may go on; the workspaces are saved by the quit itself.
     QCoro::Task<bool> shouldQuit(Asker ask);
 
@@ -69,10 +80,10 @@ private:
     static StagesGridEdits* gridOf(const Staged& staged);
     static void discardAll(const std::vector<Staged>& staged);
     // Saves each grid in turn; true when no edits are left anywhere in `windows`.
-    static QCoro::Task<bool> saveAll(std::vector<Staged> staged, std::vector<QPointer<AppModel>> windows);
+    static QCoro::Task<bool> saveAll(std::vector<Staged> staged, std::vector<Window> windows);
     static Question questionFor(std::vector<Staged> staged);
 
-    std::vector<QPointer<AppModel>> models_;
+    std::vector<Window> windows_;
 };
 
 }  // namespace tolvan::ui

@@ -41,6 +41,8 @@ void gridCloseGuardSeed(WindowHarness& h) {
     h.box->at(h.work).cards.push_back(table);
 }
 
+GridCloseGuard::Window gridCloseGuardOf(AppModel& model) { return {&model.workspace(), &model.banners()}; }
+
 // Answers every question with `answer`, noting its text.
 GridCloseGuard::Asker gridCloseGuardAsker(Answer answer, std::vector<QString>& asked) {
     return [answer, &asked](GridCloseGuard::Question question) -> QCoro::Task<Answer> {
@@ -81,7 +83,7 @@ TEST(GridCloseGuard, WindowCloseSavesDiscardsOrStays) {
             ++ownRuns;
             co_return agrees;
         };
-        const bool closes = h.run(GridCloseGuard::windowShouldClose(model.get(), gridCloseGuardAsker(c.answer, asked), own));
+        const bool closes = h.run(GridCloseGuard::windowShouldClose(gridCloseGuardOf(*model), gridCloseGuardAsker(c.answer, asked), own));
         EXPECT_EQ(closes, c.closes);
         EXPECT_EQ(asked, c.staged ? std::vector<QString>{"2 unsaved changes in orders"} : std::vector<QString>{});
         EXPECT_EQ(grid.saves, c.saves);
@@ -116,11 +118,11 @@ TEST(GridCloseGuard, QuitAsksOnceForEveryWindowsGrids) {
         auto clean = gridCloseGuardWindow(h, "C", false);
         gridCloseGuardGrid(*second).keepsEditsOnSave = c.previewWaits;
         GridCloseGuard guard;
-        guard.registerModel(second.get());
-        guard.registerModel(first.get());
-        guard.registerModel(clean.get());
-        guard.registerModel(second.get());  // again: listed once, at the end
-        ASSERT_EQ(guard.models().size(), 3u);
+        guard.registerWindow(gridCloseGuardOf(*second));
+        guard.registerWindow(gridCloseGuardOf(*first));
+        guard.registerWindow(gridCloseGuardOf(*clean));
+        guard.registerWindow(gridCloseGuardOf(*second));  // again: listed once, at the end
+        ASSERT_EQ(guard.windows().size(), 3u);
         std::vector<QString> asked;
         const bool quits = h.run(guard.shouldQuit(gridCloseGuardAsker(c.answer, asked)));
         EXPECT_EQ(quits, c.quits);
@@ -137,7 +139,7 @@ TEST(GridCloseGuard, QuitAsksOnceForEveryWindowsGrids) {
     gridCloseGuardSeed(h);
     auto gone = gridCloseGuardWindow(h, "A", true);
     GridCloseGuard guard;
-    guard.registerModel(gone.get());
+    guard.registerWindow(gridCloseGuardOf(*gone));
     gone.reset();
     std::vector<QString> asked;
     EXPECT_TRUE(h.run(guard.shouldQuit(gridCloseGuardAsker(Answer::Cancel, asked))));
