@@ -69,7 +69,14 @@ TEST(TolvanboxProgram, PaintsItsFirstWindowAndQuitsCleanlyOnSigterm) {
     ASSERT_EQ(lines.back(), "tolvanbox: first window painted") << log();
     const std::string hard =
         inherited.rlim_max == RLIM_INFINITY ? std::string("unlimited") : std::to_string(inherited.rlim_max);
-    EXPECT_EQ(softOpenFileLimit(program.pid()), hard);
+    // The box raises it as its server starts, which runs beside the first
+    // paint and may come after it on a busy machine.
+    std::string soft = softOpenFileLimit(program.pid());
+    for (int i = 0; i < 3000 && soft != hard; ++i) {
+        ::usleep(20'000);
+        soft = softOpenFileLimit(program.pid());
+    }
+    EXPECT_EQ(soft, hard);
 
     // The window has loaded once its workspace is stored; a quit before that
     // has no workspace to save yet.
