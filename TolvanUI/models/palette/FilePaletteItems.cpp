@@ -142,8 +142,8 @@ std::vector<PaletteItem> FilePaletteItems::symbols(const Areas& areas, const QSt
         item.id = "s." + hit.root + ":" + hit.path + ":" + std::to_string(hit.line) + ":" + hit.name;
         item.group = PaletteItem::Group::Symbols;
         item.title = labels[i];
-        item.subtitle = filePaletteRootName(areas.tree, hit.root) + QStringLiteral(" · ") + QString::fromStdString(hit.path) +
-                        QStringLiteral(":") + QString::number(hit.line);
+        item.subtitle = filePaletteRootName(areas.tree, hit.root) + QStringLiteral(" · ") +
+                        QString::fromStdString(hit.path) + QStringLiteral(":") + QString::number(hit.line);
         item.tone = kind.tone;
         item.symbol = std::string(1, static_cast<char>(std::tolower(kind.letter))) + ".square";
         // The one road to a symbol's place: the open card or a new one, the

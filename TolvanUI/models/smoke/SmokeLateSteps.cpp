@@ -79,7 +79,8 @@ std::optional<std::filesystem::path> SmokeWalk::findSQLiteFile(const std::filesy
 
 QCoro::Task<> SmokeWalk::gitLogStep() {
     if (!root_) throw Failure{"no root"};
-    const std::shared_ptr<WorkspaceCard> card = areas_.cards.openers().openLogCard(*root_, "HEAD", std::nullopt, "", std::nullopt);
+    const std::shared_ptr<WorkspaceCard> card =
+        areas_.cards.openers().openLogCard(*root_, "HEAD", std::nullopt, "", std::nullopt);
     if (!card) throw Failure{"not a log card"};
     focus(card->id());
     QPointer<LogCardModel> log = dynamic_cast<LogCardModel*>(&card->model());

@@ -109,9 +109,7 @@ QCoro::Task<> SmokeWalk::expandSubfolderStep() {
     subfolder_ = path;
     const FileRef folder{*root_, path};
     std::string what3 = path + "'s listing";
-    std::function<bool()> condition3 = [weakTree, folder] {
-        return weakTree && weakTree->listings().contains(folder);
-    };
+    std::function<bool()> condition3 = [weakTree, folder] { return weakTree && weakTree->listings().contains(folder); };
     co_await waitUntil(std::move(what3), std::move(condition3));
 }
 

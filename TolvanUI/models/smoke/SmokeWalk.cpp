@@ -101,8 +101,8 @@ void SmokeWalk::start(Areas areas, WindowPanels& panels, const std::function<std
     });
 }
 
-SmokeWalk::SmokeWalk(Areas areas, WindowPanels& panels, std::unique_ptr<SmokeHost> host,
-                     std::filesystem::path folder, QObject* parent)
+SmokeWalk::SmokeWalk(Areas areas, WindowPanels& panels, std::unique_ptr<SmokeHost> host, std::filesystem::path folder,
+                     QObject* parent)
     : QObject(parent),
       areas_(areas),
       window_(&areas.cards.workspace()),

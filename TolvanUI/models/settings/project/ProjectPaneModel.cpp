@@ -99,9 +99,7 @@ void ProjectPaneModel::commitAgentGlobs() {
     const auto globs = AgentWorktreeGlobs::patterns(agentGlobs_.toStdString());
     if (globs == project().agentWorktrees) return;
     update([globs](Project& p) { p.agentWorktrees = globs; });
-    TaskHandle<>::start([git = git_, repos = project().repos](CancelToken) {
-        return reloadWorktrees(git, repos);
-    });
+    TaskHandle<>::start([git = git_, repos = project().repos](CancelToken) { return reloadWorktrees(git, repos); });
 }
 
 void ProjectPaneModel::flush() {
@@ -184,21 +182,22 @@ std::optional<ProjectPaneModel::BoxRemoval> ProjectPaneModel::boxRemoval(const M
 
 void ProjectPaneModel::forget(const BoxRemoval& removal) {
     if (!windowOpen()) return;
-    TaskHandle<>::start([tree = tree_, schemas = schemas_, gitSteps = gitSteps_, removal](CancelToken) -> QCoro::Task<> {
-        // Each call named before its await: g++ 12 mishandles temporaries there.
-        if (const auto* root = std::get_if<FileRoot>(&removal.thing)) {
-            auto removing = tree->removeFileRoot(root->id);
-            co_await std::move(removing);
-        } else if (const auto* connection = std::get_if<DBConnection>(&removal.thing)) {
-            auto removing = schemas->deleteConnection(connection->id);
-            co_await std::move(removing);
-        } else {
-            // Confirmed in the pane already: the removal does not ask again.
-            PendingRemoval confirmed{std::get<GitRepo>(removal.thing)};
-            auto removing = gitSteps->removals().remove(std::move(confirmed));
-            co_await std::move(removing);
-        }
-    });
+    TaskHandle<>::start(
+        [tree = tree_, schemas = schemas_, gitSteps = gitSteps_, removal](CancelToken) -> QCoro::Task<> {
+            // Each call named before its await: g++ 12 mishandles temporaries there.
+            if (const auto* root = std::get_if<FileRoot>(&removal.thing)) {
+                auto removing = tree->removeFileRoot(root->id);
+                co_await std::move(removing);
+            } else if (const auto* connection = std::get_if<DBConnection>(&removal.thing)) {
+                auto removing = schemas->deleteConnection(connection->id);
+                co_await std::move(removing);
+            } else {
+                // Confirmed in the pane already: the removal does not ask again.
+                PendingRemoval confirmed{std::get<GitRepo>(removal.thing)};
+                auto removing = gitSteps->removals().remove(std::move(confirmed));
+                co_await std::move(removing);
+            }
+        });
 }
 
 void ProjectPaneModel::setSwitch(ProjectSharing::Switch which, bool on) {

@@ -82,9 +82,9 @@ void ProjectSettingsPane::refresh() {
         const Project& project = *std::find_if(model_->projectList().projects().begin(), model_->projectList().projects().end(),
                                                [&](const Project& p) { return p.id == *wanted; });
         QPointer<ProjectSettingsPane> self(this);
-        const ProjectPaneModel::Areas areas{model_->projectList(), model_->git(),     model_->gitSteps(),
-                                            model_->fileTree(),    model_->connectionSchemas(),
-                                            model_->compose(),     model_->clock()};
+        const ProjectPaneModel::Areas areas{
+            model_->projectList(),       model_->git(),     model_->gitSteps(), model_->fileTree(),
+            model_->connectionSchemas(), model_->compose(), model_->clock()};
         view_ = new ProjectPaneView(*model_, std::make_unique<ProjectPaneModel>(areas, project), actions_,
                                     [self](std::string id) {
                                         if (self) self->choose(std::move(id));

@@ -18,9 +18,9 @@ struct PaneFixture {
         h.box->projects = {std::move(shop), Project::make("blog", "Blog", {}, {}, {})};
         model = h.makeWindow();
         h.run(model->projectList().loadProjects());
-        const ProjectPaneModel::Areas areas{model->projectList(), model->git(),     model->gitSteps(),
-                                            model->fileTree(),    model->connectionSchemas(),
-                                            model->compose(),     model->clock()};
+        const ProjectPaneModel::Areas areas{
+            model->projectList(),       model->git(),     model->gitSteps(), model->fileTree(),
+            model->connectionSchemas(), model->compose(), model->clock()};
         pane = std::make_unique<ProjectPaneModel>(areas, model->projectList().projects().front());
         h.client->clearCalls();
     }
