@@ -839,8 +839,41 @@ private:
             // The head and the body in one gathered write, from buffers the
             // connection keeps: no message, field list or serializer to build.
             body_ = std::move(r.body);
-            const std::array<net::const_buffer, 2> buffers{net::buffer(head_), net::buffer(body_)};
-            net::async_write(stream_, buffers, [self = this->shared_from_this(), done](IoError ec, std::size_t n) {
+            std::size_t written = 0;
+            if constexpr (!kTls) {
+                // Tried at once on the socket, which does not block (begin()):
+                // an answer the socket takes whole is done here, without its
+                // completion going through the loop's queue, which would cost
+                // the loop another look at its descriptors before it runs.
+                IoError ec;
+                written = stream_.write_some(
+                    std::array<net::const_buffer, 2>{net::buffer(head_), net::buffer(body_)}, ec);
+                if (ec == net::error::would_block || ec == net::error::try_again) {
+                    ec = {};
+                    written = 0;
+                }
+                if (ec) {
+                    std::string().swap(body_);
+                    return closeNow();
+                }
+                if (written == head_.size() + body_.size()) {
+                    std::string().swap(body_);
+                    cancelTimer();
+                    // A request already buffered behind this one runs from the
+                    // loop, so a client that pipelines many does not deepen
+                    // this stack with each.
+                    if (buffer_.size() == 0) return finishRequest();
+                    net::post(stream_.get_executor(), [self = this->shared_from_this()] { self->finishRequest(); });
+                    return;
+                }
+            }
+            // What the socket did not take now follows as it drains.
+            std::array<net::const_buffer, 2> rest{net::buffer(head_), net::buffer(body_)};
+            if (written >= head_.size())
+                rest = {net::const_buffer(), net::buffer(body_) + (written - head_.size())};
+            else
+                rest[0] += written;
+            net::async_write(stream_, rest, [self = this->shared_from_this(), done](IoError ec, std::size_t n) {
                 std::string().swap(self->body_);
                 done(ec, n);
             });

@@ -368,6 +368,52 @@ TEST_F(HttpServerTest, AnswersPipelinedRequestsInOrder) {
     EXPECT_EQ(client.readAnswer().body, "POST /echo 3");
 }
 
+// An answer written on the I/O thread goes out at once as far as the socket
+// takes it; the rest of an answer larger than the socket's buffers follows
+// as the client reads, and requests pipelined behind either are answered
+// after it, in order, each whole.
+TEST_F(HttpServerTest, AnswersAtOnceWhateverTheSocketTakesAndTheRestAsItDrains) {
+    // Bytes that differ along the body, so a part sent twice or left out shows.
+    std::string big(8 << 20, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 251 % 26);
+    router->get(
+        "/big/:n",
+        [&big](RequestContext& ctx) {
+            Response r;
+            r.body = ctx.pathParam("n") + big;
+            return r;
+        },
+        RouteRuns::AtOnce);
+    router->get(
+        "/small/:n",
+        [](RequestContext& ctx) {
+            Response r;
+            r.body = "small " + ctx.pathParam("n");
+            return r;
+        },
+        RouteRuns::AtOnce);
+    auto client = HttpTestClient::tcp(startTcp());
+
+    std::string burst;
+    std::vector<std::string> expected;
+    for (int n = 0; n < 600; ++n) {
+        const bool large = n == 0 || n == 300 || n == 599;
+        burst += HttpTestClient::requestText("GET", (large ? "/big/" : "/small/") + std::to_string(n));
+        expected.push_back(large ? std::to_string(n) + big : "small " + std::to_string(n));
+    }
+    // Sent from another thread: the server stops reading while its answers
+    // wait for this client, who reads them only here.
+    std::thread sender([&client, &burst] { client.send(burst); });
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+        const HttpAnswer a = client.readAnswer();
+        ASSERT_EQ(a.status, 200) << "answer " << n;
+        ASSERT_EQ(a.body.size(), expected[n].size()) << "answer " << n;
+        ASSERT_TRUE(a.body == expected[n]) << "answer " << n;
+    }
+    sender.join();
+    EXPECT_EQ(client.request("GET", "/small/last").body, "small last");
+}
+
 TEST_F(HttpServerTest, WritesTheRoutesFieldsInOrderThenTheFramingOfEachVersion) {
     using Fields = std::vector<std::pair<std::string, std::string>>;
     auto client = HttpTestClient::tcp(startTcp());
