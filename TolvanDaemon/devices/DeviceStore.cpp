@@ -171,8 +171,9 @@ DeviceStore::Access DeviceStore::access(std::string_view key, const std::optiona
                 persistSeenLocked();
             }
             result = AccessDevice{device->id, device->name};
-            // Under the same lock, so a request takes the store's lock once.
-            if (connection) tracked = channels_[device->id].emplace(connection.get(), connection).second;
+            // Under the same lock, so a request takes the store's lock once;
+            // a connection tracked already builds no entry to throw away.
+            if (connection) tracked = channels_[device->id].try_emplace(connection.get(), connection).second;
         } else {
             const auto removed = std::find_if(content_.removed.begin(), content_.removed.end(),
                                               [&](const RemovedDevice& d) { return d.id == *id; });
@@ -191,7 +192,7 @@ void DeviceStore::trackConnection(const std::shared_ptr<DeviceConnection>& conne
     {
         std::scoped_lock lock(mutex_);
         auto& open = channels_[deviceID];
-        if (!open.emplace(connection.get(), connection).second) return;
+        if (!open.try_emplace(connection.get(), connection).second) return;
     }
     notifyObservers();
     watchClose(connection, deviceID);
