@@ -8,6 +8,7 @@
 
 #include <QPointer>
 
+#include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/workspace/RecentItem.h"
 #include "TolvanUI/models/definitions/DefinitionOpening.h"
 #include "TolvanUI/models/files/FileCardModel.h"
