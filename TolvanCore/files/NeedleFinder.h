@@ -1,11 +1,12 @@
 #pragma once
 // Whether a run of bytes holds a fixed ASCII needle, optionally with ASCII
-// letters matched in either case. Looks at 16 bytes at a time for the
-// needle's first and last byte together and checks the whole needle only
+// letters matched in either case. Looks at 16 bytes at a time (32 where the
+// processor has the wider registers) for two of the needle's bytes together,
+// the two that are rarest in source text, and checks the whole needle only
 // where both fit, so text without the needle is passed over at memory speed
-// and no folded copy of it is made. Built once, then only read.
+// with few places to check, and no folded copy of it is made. Built once,
+// then only read.
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -21,12 +22,18 @@ public:
 
 private:
     bool matchesAt(const char* at) const;
+    bool foundWide(std::string_view bytes, std::size_t& from) const;
 
     std::string needle_;
     // Or-ed into a byte before comparing it with the needle's byte: 0x20 for
     // a letter matched in either case (which turns only 'A'...'Z' into
     // 'a'...'z'), else 0.
     std::string fold_;
+    // The needle's two places whose bytes are looked for first, the earlier
+    // one first; the same place twice for a needle of one byte.
+    std::size_t probeA_ = 0;
+    std::size_t probeB_ = 0;
+    bool wide_ = false;  // the processor has 32-byte registers
 };
 
 }  // namespace tolvan

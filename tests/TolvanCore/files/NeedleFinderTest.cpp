@@ -42,6 +42,14 @@ TEST(NeedleFinder, FindsTheNeedleWhereverItStands) {
         {"digits and signs stay exact", pad + "1-2" + pad + "1_2", "1-2", true, true},
         {"bytes above ASCII never fold", pad + "\xC1\xE1" + pad, "\xE1\xE1", true, false},
         {"empty text", "", "q", true, false},
+        // The rare bytes of this needle lie inside it, away from both ends.
+        {"rare bytes inside, at the start", "rareQuokkaValue" + pad, "rarequokkavalue", true, true},
+        {"rare bytes inside, at the very end", pad + "RAREQUOKKAVALUE", "rarequokkavalue", true, true},
+        {"rare bytes inside, in the tail", "x rareQuokkaValue", "rarequokkavalue", true, true},
+        {"rare bytes fit, the ends differ", pad + "bareQuokkaValuf" + pad, "rarequokkavalue", true, false},
+        {"rare bytes fit, a letter's case differs", pad + "rareQuokkaValue" + pad, "rarequokkavalue", false, false},
+        {"only its rare bytes cut at the end", pad + "rareQuok", "rarequokkavalue", true, false},
+        {"a repeated rare byte", pad + "zz" + pad + "zaz" + pad + "zz_z", "zz_z", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,6 +67,29 @@ TEST(NeedleFinder, AgreesWithAByteByByteSearch) {
         for (char& b : bytes) b = alphabet[random() % alphabet.size()];
         std::string needle(1 + random() % 5, ' ');
         for (char& b : needle) b = "ab-"[random() % 3];
+        const bool eitherCase = round % 2 == 0;
+        SCOPED_TRACE(bytes + " / " + needle);
+        EXPECT_EQ(NeedleFinder(needle, eitherCase).foundIn(bytes), naiveFound(bytes, needle, eitherCase));
+    }
+}
+
+TEST(NeedleFinder, AgreesWithAByteByByteSearchOnLongerNeedles) {
+    // Needles up to 20 bytes over an alphabet of common and rare bytes, so
+    // the bytes looked for first stand anywhere in the needle.
+    std::mt19937 random(11);
+    const std::string alphabet = "eeqQzZ _;";
+    for (int round = 0; round < 4000; ++round) {
+        std::string bytes(random() % 120, ' ');
+        for (char& b : bytes) b = alphabet[random() % alphabet.size()];
+        std::string needle(1 + random() % 20, ' ');
+        for (char& b : needle) b = "eqz _;"[random() % 6];
+        // Every fourth needle is cut from the text, so most of those are found.
+        if (round % 4 == 0 && bytes.size() > needle.size()) {
+            const std::size_t at = random() % (bytes.size() - needle.size() + 1);
+            needle = bytes.substr(at, needle.size());
+            for (char& b : needle)
+                if (b >= 'A' && b <= 'Z') b = static_cast<char>(b + 32);
+        }
         const bool eitherCase = round % 2 == 0;
         SCOPED_TRACE(bytes + " / " + needle);
         EXPECT_EQ(NeedleFinder(needle, eitherCase).foundIn(bytes), naiveFound(bytes, needle, eitherCase));
