@@ -10,18 +10,25 @@
 // they are in the page cache as after any earlier search.
 // Beside the goals, for information: what the box's search costs per file
 // on one core (one worker, the rare word), against the reading alone (open,
-// status, read and close of every file, nothing else).
+// status, read and close of every file, nothing else), and that reading on
+// as many threads as the search's workers: with the pause, the floor.
+// The waits sleep in the event loop as the program's GUI thread does, so
+// the box's workers have the processors to themselves.
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
@@ -57,7 +64,7 @@ constexpr int kFileBytes = 4'000;
 constexpr int kRuns = 10;
 
 bool waitFor(const std::function<bool()>& condition, int ms = 120'000) {
-    return tolvan::bench::spinUntil(condition, ms);
+    return tolvan::bench::sleepUntil(condition, ms);
 }
 
 // 4,000 bytes of code-like lines; the common word on line 3, the rare one
@@ -197,23 +204,76 @@ void BM_OneWorkerSearch(benchmark::State& state) {
     });
 }
 
+// The reading alone as the search's workers read: `workers` threads (the
+// first on the process's descriptor table, the others each on a table of its
+// own) take 16 files at a time and open each relative to its folder, look at
+// its status, read and close it. True when every byte was read.
+bool readEveryFile(const std::string& root, const std::vector<std::string>& paths, unsigned workers) {
+    std::atomic<std::size_t> next = 0;
+    std::atomic<std::size_t> bytes = 0;
+    {
+        std::vector<std::jthread> threads;
+        for (unsigned k = 0; k < workers; ++k)
+            threads.emplace_back([&, k] {
+                if (k > 0 && ::unshare(CLONE_FILES) != 0) return;
+                const int top = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                std::vector<char> buffer(kFileBytes);
+                std::string folderName;
+                int folder = -1;
+                std::size_t mine = 0;
+                for (std::size_t first; (first = next.fetch_add(16)) < paths.size();) {
+                    for (std::size_t i = first; i < std::min(first + 16, paths.size()); ++i) {
+                        const std::string& path = paths[i];
+                        const std::size_t slash = path.rfind('/');
+                        if (path.compare(0, slash, folderName) != 0 || folder < 0) {
+                            if (folder >= 0) ::close(folder);
+                            folderName = path.substr(0, slash);
+                            folder = ::openat(top, folderName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+                        }
+                        const int fd = ::openat(folder, path.c_str() + slash + 1,
+                                                O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+                        struct stat st {};
+                        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+                            const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+                            if (n > 0) mine += static_cast<std::size_t>(n);
+                        }
+                        if (fd >= 0) ::close(fd);
+                    }
+                }
+                if (folder >= 0) ::close(folder);
+                ::close(top);
+                bytes += mine;
+            });
+    }
+    return bytes == paths.size() * kFileBytes;
+}
+
 void BM_OneWorkerRead(benchmark::State& state) {
     perFile(state, [](const std::string& root, const std::vector<std::string>& paths) {
-        const int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        std::vector<char> buffer(kFileBytes);
-        std::size_t bytes = 0;
-        for (const std::string& path : paths) {
-            const int fd = ::openat(folder, path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-            struct stat st {};
-            if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-                const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-                if (n > 0) bytes += static_cast<std::size_t>(n);
-            }
-            if (fd >= 0) ::close(fd);
-        }
-        ::close(folder);
-        return bytes == paths.size() * kFileBytes;
+        return readEveryFile(root, paths, 1);
     });
+}
+
+// Milliseconds of the reading alone with as many workers as the box's
+// search takes: with the pause, the least a search of every file can cost.
+void BM_AllWorkersRead(benchmark::State& state) {
+    FindBench& b = bench();
+    const std::vector<std::string> paths = b.paths();
+    const std::string root = std::filesystem::canonical(b.rootPath).string();
+    const unsigned workers = std::min(TextSearcher::kMaxWorkers, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<double> times;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!readEveryFile(root, paths, workers)) {
+            state.SkipWithError("the pass went wrong");
+            return;
+        }
+        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1e3);
+        times.push_back(ms);
+    }
+    state.counters["median_ms"] = quantile(times, 0.5);
 }
 
 void BM_RareWord(benchmark::State& state) { runWord(state, "rareQuokkaValue"); }
@@ -222,6 +282,7 @@ BENCHMARK(BM_RareWord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_CommonWord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 BENCHMARK(BM_OneWorkerSearch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OneWorkerRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AllWorkersRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
@@ -236,18 +297,20 @@ int main(int argc, char** argv) {
                       "find in files, last key to first hits painted: rare word median %.1f ms max %.1f ms (%.0f "
                       "lines, %.0f files read) \u00B7 common word median %.1f ms max %.1f ms (%.0f lines, %.0f files "
                       "read); goal 300 ms, the 180 ms pause included (100,000 files, 400 MB); one core, per file: search %.2f us, "
-                      "reading alone %.2f us",
+                      "reading alone %.2f us; reading alone with the search's workers %.1f ms",
                       counterOf(runs, "BM_RareWord", "median_ms"), counterOf(runs, "BM_RareWord", "max_ms"),
                       counterOf(runs, "BM_RareWord", "lines"), counterOf(runs, "BM_RareWord", "read"),
                       counterOf(runs, "BM_CommonWord", "median_ms"), counterOf(runs, "BM_CommonWord", "max_ms"),
                       counterOf(runs, "BM_CommonWord", "lines"), counterOf(runs, "BM_CommonWord", "read"),
-                      counterOf(runs, "BM_OneWorkerSearch", "median_us"), counterOf(runs, "BM_OneWorkerRead", "median_us"));
+                      counterOf(runs, "BM_OneWorkerSearch", "median_us"), counterOf(runs, "BM_OneWorkerRead", "median_us"),
+                      counterOf(runs, "BM_AllWorkersRead", "median_ms"));
         using tolvan::bench::atMost;
         using tolvan::bench::noGoal;
         return tolvan::bench::withGoals(line, {atMost("rare_word_median_ms", counterOf(runs, "BM_RareWord", "median_ms"), 300),
                                                atMost("common_word_median_ms", counterOf(runs, "BM_CommonWord", "median_ms"), 300),
                                                noGoal("one_core_search_us_per_file", counterOf(runs, "BM_OneWorkerSearch", "median_us")),
-                                               noGoal("one_core_read_us_per_file", counterOf(runs, "BM_OneWorkerRead", "median_us"))});
+                                               noGoal("one_core_read_us_per_file", counterOf(runs, "BM_OneWorkerRead", "median_us")),
+                                               noGoal("all_workers_read_ms", counterOf(runs, "BM_AllWorkersRead", "median_ms"))});
     });
     return status;
 }

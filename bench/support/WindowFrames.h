@@ -12,7 +12,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QObject>
+#include <QTimer>
 #include <QWidget>
 
 namespace tolvan::bench {
@@ -32,6 +34,27 @@ inline bool spinUntil(const std::function<bool()>& condition, int ms = 60'000) {
     while (!condition()) {
         if (clock.elapsed() > ms) return false;
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+// Runs the event loop until `condition` holds, sleeping in it between looks
+// as a program's GUI thread sleeps while the box works: a wait that spins
+// takes a processor's share from the box's threads it is timing, on two
+// processors a third of the machine. For waits whose condition changes on
+// this thread's events (an answer delivered, a repaint), so it is looked at
+// after each; a timer of a millisecond looks at it as well, for a change that
+// comes without one. False when `ms` passed first.
+inline bool sleepUntil(const std::function<bool()>& condition, int ms = 60'000) {
+    QElapsedTimer clock;
+    clock.start();
+    QTimer look;
+    look.setTimerType(Qt::PreciseTimer);
+    look.start(1);
+    while (!condition()) {
+        if (clock.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
