@@ -1,13 +1,14 @@
 // The symbol index of a generated tree of about 5,000 source files in four
-// pack languages: building it against universal-ctags on the same tree,
-// symbol search over 100,000 symbols, go to definition in a 1,000-line file,
-// loading the root's cache file, and the loaded index's memory. The tree
-// size can be lowered with TOLVAN_SYMBOL_BENCH_FILES for a quick run;
-// TOLVAN_BENCH_ROUNDS sets the alternating build and ctags rounds (7 by
-// default, at least 5).
+// pack languages: building it against universal-ctags on the same tree, the
+// tree's parse alone (the floor under the build's CPU time), symbol search
+// over 100,000 symbols, go to definition in a 1,000-line file, loading the
+// root's cache file, and the loaded index's memory. The tree size can be
+// lowered with TOLVAN_SYMBOL_BENCH_FILES for a quick run; TOLVAN_BENCH_ROUNDS
+// sets the alternating build and ctags rounds (7 by default, at least 5).
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <tree_sitter/api.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,14 +19,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanDaemon/symbols/SymbolIndex.h"
+#include "TolvanSymbols/grammar/Grammar.h"
 #include "TolvanSymbols/index/PackLanguages.h"
 #include "TolvanSymbols/index/SymbolIndexFile.h"
+#include "TolvanSymbols/packs/LanguagePacks.h"
+#include "TolvanSymbols/scan/CompiledPack.h"
 #include "bench/support/BenchSummary.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 
@@ -174,6 +179,7 @@ double buildMillis = -1;
 double ctagsMillis = -1;
 double buildCpuMillis = -1;  // user and system time of the build's threads
 double ctagsCpuMillis = -1;
+double parseCpuMillis = -1;  // the tree's files parsed, and nothing else, on one thread
 double searchMedian = -1;
 double definitionMedian = -1;
 double loadMillis = -1;
@@ -278,6 +284,57 @@ void BM_BuildIndexAndCtags(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildIndexAndCtags)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The parse alone, the floor under the build's CPU time: every file of the
+// tree parsed on this thread and its tree freed, the texts read beforehand
+// and nothing read from the trees. Against ctags' CPU time it says how much
+// of the build's time the rest (tags, facts, the table) may take at most.
+void BM_ParseOnly(benchmark::State& state) {
+    grammars();
+    struct Text {
+        std::string bytes;
+        std::shared_ptr<const CompiledPack> compiled;
+    };
+    std::vector<Text> texts;
+    for (const std::string& path : tree().paths) {
+        const LanguagePack* pack = LanguagePacks::availablePack(path);
+        std::shared_ptr<const CompiledPack> compiled = pack ? CompiledPack::compiled(*pack) : nullptr;
+        if (!compiled) continue;
+        std::ifstream in(tree().dir / path, std::ios::binary);
+        texts.push_back({std::string((std::istreambuf_iterator<char>(in)), {}), std::move(compiled)});
+    }
+    // One parser per grammar, lent for the whole run, as a scan worker keeps them.
+    std::map<const Grammar*, std::pair<std::shared_ptr<Grammar>, TSParser*>> parsers;
+    for (const Text& text : texts) {
+        const std::shared_ptr<Grammar>& grammar = text.compiled->grammar();
+        if (!parsers.contains(grammar.get())) parsers.emplace(grammar.get(), std::make_pair(grammar, grammar->lend()));
+    }
+    const auto parseAll = [&] {
+        for (const Text& text : texts) {
+            TSParser* parser = parsers.at(text.compiled->grammar().get()).second;
+            if (parser == nullptr) continue;
+            TSTree* parsed =
+                ts_parser_parse_string(parser, nullptr, text.bytes.data(), static_cast<std::uint32_t>(text.bytes.size()));
+            ts_parser_reset(parser);
+            ts_tree_delete(parsed);
+        }
+    };
+    parseAll();  // loads what a first parse of each grammar loads
+    std::vector<double> cpu;
+    for (auto _ : state) {
+        for (int round = 0; round < 3; ++round) {
+            const double before = cpuMillis();
+            parseAll();
+            cpu.push_back(cpuMillis() - before);
+        }
+    }
+    for (auto& [identity, held] : parsers)
+        if (held.second != nullptr) held.first->giveBack(held.second);
+    parseCpuMillis = median(cpu);
+    state.counters["parse_cpu_ms"] = parseCpuMillis;
+    state.counters["files"] = static_cast<double>(texts.size());
+}
+BENCHMARK(BM_ParseOnly)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_Search100k(benchmark::State& state) {
     SymbolTable table;
     std::mt19937 rng(7);
@@ -372,18 +429,20 @@ int main(int argc, char** argv) {
         using namespace tolvan;
         const double wall = ctagsMillis > 0 && buildMillis >= 0 ? buildMillis / ctagsMillis : -1.0;
         const double cpu = ctagsCpuMillis > 0 && buildCpuMillis >= 0 ? buildCpuMillis / ctagsCpuMillis : -1.0;
-        char line[720];
+        const double parse = ctagsCpuMillis > 0 && parseCpuMillis >= 0 ? parseCpuMillis / ctagsCpuMillis : -1.0;
+        char line[880];
         std::snprintf(line, sizeof line,
                       "ratio %.2f (index build %.0f ms vs ctags -R %.0f ms, %zu files, %lld symbols, medians of %lld "
                       "alternating rounds; goal at most 0.5); CPU time ratio %.2f (%.0f ms vs %.0f ms; goal at most "
-                      "1.0); search median %.2f ms (100k symbols); definition median %.2f ms (1000-line file); cache "
-                      "load %.1f ms; loaded index %.1f MB resident (%.1f MB estimated)",
+                      "1.0); the parse alone %.0f ms CPU, %.2f of ctags' CPU time; search median %.2f ms (100k "
+                      "symbols); definition median %.2f ms (1000-line file); cache load %.1f ms; loaded index %.1f MB "
+                      "resident (%.1f MB estimated)",
                       wall, buildMillis, ctagsMillis, tree().paths.size(), static_cast<long long>(indexedSymbols),
-                      static_cast<long long>(roundCount()), cpu, buildCpuMillis, ctagsCpuMillis, searchMedian,
-                      definitionMedian, loadMillis, indexMB, estimatedMB);
+                      static_cast<long long>(roundCount()), cpu, buildCpuMillis, ctagsCpuMillis, parseCpuMillis, parse,
+                      searchMedian, definitionMedian, loadMillis, indexMB, estimatedMB);
         using namespace tolvan::bench;
         return withGoals(line, {atMost("build_over_ctags", wall, 0.5), atMost("build_cpu_over_ctags_cpu", cpu, 1.0),
-                                noGoal("search_median_ms", searchMedian),
+                                noGoal("parse_cpu_over_ctags_cpu", parse), noGoal("search_median_ms", searchMedian),
                                 noGoal("definition_median_ms", definitionMedian), noGoal("cache_load_ms", loadMillis),
                                 noGoal("loaded_index_MB", indexMB)});
     });
