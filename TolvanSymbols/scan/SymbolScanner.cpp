@@ -15,6 +15,7 @@
 #include "TolvanSymbols/scan/CompiledPack.h"
 #include "TolvanSymbols/syntax/SourceText.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
+#include "TolvanSymbols/syntax/TreeWalk.h"
 
 namespace tolvan {
 namespace {
@@ -386,32 +387,27 @@ std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const Compi
         // The query starts only at the nodes a definition pattern can start
         // at, in the order of the tree, and looks no deeper than its pattern.
         ts_query_cursor_set_max_start_depth(cursor_, 0);
-        TSTreeCursor walk = ts_tree_cursor_new(root);
         std::vector<TSNode> path{root};  // the walk's node and its ancestors
         reading.above = &path;
-        for (;;) {
-            const TSNode node = path.back();
-            if (compiled.startsAt(ts_node_symbol(node))) {
-                ts_query_cursor_exec(cursor_, compiled.query(), node);
-                while (ts_query_cursor_next_match(cursor_, &match)) take(match);
-            }
-            if (ts_tree_cursor_goto_first_child(&walk)) {
-                path.push_back(ts_tree_cursor_current_node(&walk));
-                continue;
-            }
-            bool more = false;
-            for (;;) {
-                if (ts_tree_cursor_goto_next_sibling(&walk)) {
-                    path.back() = ts_tree_cursor_current_node(&walk);
-                    more = true;
-                    break;
-                }
-                if (!ts_tree_cursor_goto_parent(&walk)) break;
-                path.pop_back();
-            }
-            if (!more) break;
-        }
-        ts_tree_cursor_delete(&walk);
+        const auto startAt = [&](TSNode node) {
+            if (!compiled.startsAt(ts_node_symbol(node))) return;
+            ts_query_cursor_exec(cursor_, compiled.query(), node);
+            while (ts_query_cursor_next_match(cursor_, &match)) take(match);
+        };
+        startAt(root);
+        struct Walk {
+            std::vector<TSNode>& path;
+            const decltype(startAt)& start;
+        } walk{path, startAt};
+        tolvan_ts_walk_visible(
+            root,
+            [](void* context, TSNode node, std::uint32_t depth) {
+                Walk& w = *static_cast<Walk*>(context);
+                w.path.resize(depth);
+                w.path.push_back(node);
+                w.start(node);
+            },
+            &walk);
         // Earlier in the tree first; of two nodes starting together, the outer.
         std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
             return a.start != b.start ? a.start < b.start : a.end > b.end;
