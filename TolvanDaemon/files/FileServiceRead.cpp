@@ -374,12 +374,8 @@ TextSearchResult FileService::search(const std::string& rootId, const TextSearch
     }
     const std::string rootReal = rootRealPath(root);
     const FileIndex::Snapshot snapshot = index_->snapshot(rootId, rootReal, root.isRepo);
-    std::vector<std::string> paths;
-    paths.reserve(snapshot.paths->size());
-    for (const auto& candidate : *snapshot.paths)
-        if (matcher->allows(candidate.path)) paths.push_back(candidate.path);
     const std::int64_t limit = std::clamp<std::int64_t>(request.limit, 1, TextSearch::kMaxLimit);
-    return TextSearcher::search(rootId, rootReal, paths, *matcher, limit, stop);
+    return TextSearcher::searchListed(rootId, rootReal, *snapshot.paths, *matcher, limit, stop);
 }
 
 }  // namespace tolvan

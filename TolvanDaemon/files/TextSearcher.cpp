@@ -136,9 +136,27 @@ TextSearchResult TextSearcher::search(const std::string& root, const std::string
                                       const std::vector<std::string>& paths, const TextMatcher& matcher,
                                       std::int64_t limit, std::stop_token stop, unsigned workers,
                                       std::int64_t timeBudget) {
+    return searchEach(
+        root, rootPath, paths.size(), [&](std::size_t i) { return &paths[i]; }, matcher, limit, std::move(stop),
+        workers, timeBudget);
+}
+
+TextSearchResult TextSearcher::searchListed(const std::string& root, const std::string& rootPath,
+                                            const std::vector<FileFinder::Candidate>& files, const TextMatcher& matcher,
+                                            std::int64_t limit, std::stop_token stop, unsigned workers,
+                                            std::int64_t timeBudget) {
+    return searchEach(
+        root, rootPath, files.size(),
+        [&](std::size_t i) { return matcher.allows(files[i].path) ? &files[i].path : nullptr; }, matcher, limit,
+        std::move(stop), workers, timeBudget);
+}
+
+TextSearchResult TextSearcher::searchEach(const std::string& root, const std::string& rootPath, std::size_t fileCount,
+                                          const PathAt& pathAt, const TextMatcher& matcher, std::int64_t limit,
+                                          std::stop_token stop, unsigned workers, std::int64_t timeBudget) {
     limit = std::max<std::int64_t>(limit, 1);
     TextMatcher::TimeBudget engineTime(timeBudget);
-    const std::size_t n = paths.size();
+    const std::size_t n = fileCount;
     std::vector<Slot> slots(n);
     Frontier frontier(slots, limit);
     std::atomic<std::size_t> next = 0;
@@ -164,11 +182,13 @@ TextSearchResult TextSearcher::search(const std::string& root, const std::string
                 }
                 // The files after the budget ran out are not searched at all.
                 if (engineTime.spent()) return;
-                if (at >= 0) {
-                    const auto [folder, name] = folders.locate(paths[i]);
+                // A file left out keeps no outcome, as one that cannot be read.
+                if (const std::string* path = pathAt(i); !path) {
+                } else if (at >= 0) {
+                    const auto [folder, name] = folders.locate(*path);
                     slots[i].outcome = scanFileAt(folder, name, matcher, stop, &engineTime);
                 } else {
-                    full.assign(prefix).append(paths[i]);
+                    full.assign(prefix).append(*path);
                     slots[i].outcome = scanFile(full, matcher, stop, &engineTime);
                 }
                 slots[i].done.store(true, std::memory_order_release);
@@ -180,11 +200,11 @@ TextSearchResult TextSearcher::search(const std::string& root, const std::string
     // The machine's processors, also when the process may run on fewer: held
     // to two, a dozen workers still read 100,000 files sooner than two, as a
     // read that waits in the kernel leaves its processor to another worker.
-    unsigned count = workers != 0 ? workers : std::max(1u, std::thread::hardware_concurrency());
-    count = static_cast<unsigned>(std::min<std::size_t>({count, kMaxWorkers, std::max<std::size_t>(n, 1)}));
+    unsigned threadCount = workers != 0 ? workers : std::max(1u, std::thread::hardware_concurrency());
+    threadCount = static_cast<unsigned>(std::min<std::size_t>({threadCount, kMaxWorkers, std::max<std::size_t>(n, 1)}));
     {
         std::vector<std::jthread> threads;
-        for (unsigned k = 1; k < count; ++k)
+        for (unsigned k = 1; k < threadCount; ++k)
             threads.emplace_back([&] {
                 // Every open and close takes the lock of the descriptor table,
                 // which the whole process shares: with a dozen threads opening
@@ -212,15 +232,16 @@ TextSearchResult TextSearcher::search(const std::string& root, const std::string
         const auto& outcome = slots[i].outcome;
         if (!outcome) continue;
         ++result.searched;
-        if (outcome->timedOut) tooLong.push_back(paths[i]);
+        const std::string& path = *pathAt(i);
+        if (outcome->timedOut) tooLong.push_back(path);
         if (outcome->skipped) {
             ++result.skipped;
             continue;
         }
         if (outcome->lines.empty()) continue;
         total += static_cast<std::int64_t>(outcome->lines.size());
-        result.files.push_back(TextFileHits{.root = root, .path = paths[i], .lines = std::move(slots[i].outcome->lines),
-                                            .more = outcome->more});
+        result.files.push_back(TextFileHits{
+            .root = root, .path = path, .lines = std::move(slots[i].outcome->lines), .more = outcome->more});
     }
     std::stable_sort(result.files.begin(), result.files.end(), [](const TextFileHits& a, const TextFileHits& b) {
         return localizedStandardCompare(a.path, b.path) < 0;

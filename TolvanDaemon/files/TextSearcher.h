@@ -7,12 +7,15 @@
 // the order given, and reading stops once the files before the current one
 // hold more hits than the limit. Stateless; any thread.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
 
+#include "TolvanCore/files/FileFinder.h"
 #include "TolvanCore/files/TextMatcher.h"
 #include "TolvanCore/files/TextSearchResult.h"
 
@@ -41,6 +44,13 @@ public:
                                    const std::vector<std::string>& paths, const TextMatcher& matcher,
                                    std::int64_t limit, std::stop_token stop = {}, unsigned workers = 0,
                                    std::int64_t timeBudget = kRequestTimeUnits);
+    // The same over the file index's list of a root, of which only the files
+    // the matcher's mask allows are searched. The workers ask the mask, so a
+    // large root's list is neither copied nor walked once more beforehand.
+    static TextSearchResult searchListed(const std::string& root, const std::string& rootPath,
+                                         const std::vector<FileFinder::Candidate>& files, const TextMatcher& matcher,
+                                         std::int64_t limit, std::stop_token stop = {}, unsigned workers = 0,
+                                         std::int64_t timeBudget = kRequestTimeUnits);
 
     // The matcher's outcome for the file at `path`, or none when it cannot be
     // opened or is no regular file. Opens without blocking (a FIFO never
@@ -50,6 +60,12 @@ public:
                                                         TextMatcher::TimeBudget* budget = nullptr);
 
 private:
+    // The i-th file's path, or null for a file the search leaves out.
+    using PathAt = std::function<const std::string*(std::size_t)>;
+    static TextSearchResult searchEach(const std::string& root, const std::string& rootPath, std::size_t fileCount,
+                                       const PathAt& pathAt, const TextMatcher& matcher, std::int64_t limit,
+                                       std::stop_token stop, unsigned workers, std::int64_t timeBudget);
+
     // scanFile for `path` relative to the open folder `folder` (or to the
     // working folder with AT_FDCWD).
     static std::optional<TextMatcher::Outcome> scanFileAt(int folder, const char* path, const TextMatcher& matcher,

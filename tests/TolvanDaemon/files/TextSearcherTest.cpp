@@ -126,6 +126,38 @@ TEST(TextSearcher, ParallelAnswerEqualsOneWorkersAnswer) {
     }
 }
 
+TEST(TextSearcher, TheIndexListWithAMaskAnswersAsTheListOfTheFilesItAllows) {
+    const SearcherTree tree;
+    std::vector<FileFinder::Candidate> listed;
+    for (const std::string& path : tree.paths) listed.emplace_back(path);
+    const struct Case {
+        const char* name;
+        const char* mask;
+        std::int64_t limit;
+    } cases[] = {
+        {"no mask", "", 10'000},
+        {"one folder left out", "!d3/", 10'000},
+        {"two folders only", "d1/,d4/", 10'000},
+        {"left-out files before the limit's cut", "!d0/,!d2/", 20},
+        {"no file allowed", "*.none", 10'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextMatcher matcher(TextQuery{.text = "quokka", .mask = c.mask});
+        std::vector<std::string> allowed;
+        for (const std::string& path : tree.paths)
+            if (matcher.allows(path)) allowed.push_back(path);
+        for (const unsigned workers : {1u, 8u}) {
+            SCOPED_TRACE(workers);
+            const TextSearchResult expected =
+                TextSearcher::search("r", tree.dir.path().string(), allowed, matcher, c.limit, {}, workers);
+            EXPECT_EQ(TextSearcher::searchListed("r", tree.dir.path().string(), listed, matcher, c.limit, {}, workers),
+                      expected);
+            EXPECT_EQ(expected.files.empty(), std::string_view(c.mask) == "*.none");
+        }
+    }
+}
+
 TEST(TextSearcher, KeepsTheFirstLinesOfTheListedFilesAtTheLimit) {
     const SearcherTree tree;
     const TextMatcher matcher(TextQuery{.text = "quokka"});
