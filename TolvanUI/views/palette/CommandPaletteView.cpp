@@ -12,6 +12,7 @@
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/palette/CommandPalette.h"
 #include "TolvanUI/models/window/WindowPanels.h"
@@ -29,25 +30,6 @@ namespace tolvan::ui {
 namespace {
 
 constexpr int kPaletteViewShadow = 24;  // room around the slab for its shadow
-
-PaletteCatalogue::Areas paletteViewAreas(AppModel& model) {
-    return {.projects = model.projectList(),
-            .sidebar = model.sidebar(),
-            .git = model.git(),
-            .gitSteps = model.gitSteps(),
-            .gitRepos = model.gitRepos(),
-            .preferences = model.preferences(),
-            .cards = model.cardLookup(),
-            .cardFactory = model.cardFactory(),
-            .schemas = model.connectionSchemas(),
-            .fileSearch = model.fileSearch(),
-            .tree = model.fileTree(),
-            .recent = model.recent(),
-            .workspaceList = model.workspaceList(),
-            .sync = model.sync(),
-            .switching = model.switching(),
-            .library = model.library()};
-}
 
 // The search row's rounded field background and its magnifying glass.
 class PaletteSearchRow : public QWidget {
@@ -136,7 +118,7 @@ void CommandPaletteView::follow() {
 }
 
 void CommandPaletteView::open() {
-    palette_ = std::make_unique<CommandPalette>(paletteViewAreas(*model_), *panels_);
+    palette_ = std::make_unique<CommandPalette>(WindowAreas::palette(*model_), *panels_);
     palette_->setBeep([] { QApplication::beep(); });
     delete body_->layout();
     qDeleteAll(body_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/models/sidebar/SidebarPolling.h"
@@ -22,21 +23,14 @@
 
 namespace tolvan::ui {
 
-namespace {
-
-SidebarFrame::Areas sidebarFrameAreas(AppModel& model) {
-    return {model.sidebar(),          model.projectList(), model.git(),          model.workspace(),  model.preferences(),
-            model.connectionSchemas(), model.fileTree(),    model.folderAdding(), model.cardLookup()};
-}
-
-}  // namespace
-
 Sidebar::Sidebar(AppModel& model, SystemActions& system, ConnectionFiles* files, std::optional<SidebarTab> only,
                  QWidget* parent)
     : Sidebar(model, system, Setup{files, only, {}, nullptr}, parent) {}
 
 Sidebar::Sidebar(AppModel& model, SystemActions& system, Setup setup, QWidget* parent)
-    : QWidget(parent), model_(&model), frame_(new SidebarFrame(sidebarFrameAreas(model), system, setup.files, setup.only, this)) {
+    : QWidget(parent),
+      model_(&model),
+      frame_(new SidebarFrame(WindowAreas::sidebarFrame(model), system, setup.files, setup.only, this)) {
     setObjectName(QStringLiteral("sidebarView"));
     // One scroll view for the whole column: a long list of saved workspaces
     // pushes the tab bar and the section down instead of squeezing them.

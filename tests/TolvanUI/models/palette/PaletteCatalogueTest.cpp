@@ -6,6 +6,7 @@
 
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/palette/PaletteIndex.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
@@ -36,25 +37,6 @@ DBTable catalogueTable(const std::string& schema, const std::string& name) {
     return table;
 }
 
-PaletteCatalogue::Areas catalogueAreas(AppModel& model) {
-    return {.projects = model.projectList(),
-            .sidebar = model.sidebar(),
-            .git = model.git(),
-            .gitSteps = model.gitSteps(),
-            .gitRepos = model.gitRepos(),
-            .preferences = model.preferences(),
-            .cards = model.cardLookup(),
-            .cardFactory = model.cardFactory(),
-            .schemas = model.connectionSchemas(),
-            .fileSearch = model.fileSearch(),
-            .tree = model.fileTree(),
-            .recent = model.recent(),
-            .workspaceList = model.workspaceList(),
-            .sync = model.sync(),
-            .switching = model.switching(),
-            .library = model.library()};
-}
-
 // The shop's window with its two note cards and the connections "pg"
 // (local) and "live" (production) in its project.
 struct CatalogueShop {
@@ -74,12 +56,12 @@ struct CatalogueShop {
     }
     std::vector<PaletteItem> group(Group group, PaletteIndex* index = nullptr) {
         std::vector<PaletteItem> out;
-        for (PaletteItem& item : PaletteCatalogue::items(catalogueAreas(*model), nullptr, QString(), index))
+        for (PaletteItem& item : PaletteCatalogue::items(WindowAreas::palette(*model), nullptr, QString(), index))
             if (item.group == group) out.push_back(std::move(item));
         return out;
     }
     const PaletteItem* find(const std::string& id) {
-        all = PaletteCatalogue::items(catalogueAreas(*model), nullptr, QString());
+        all = PaletteCatalogue::items(WindowAreas::palette(*model), nullptr, QString());
         for (const PaletteItem& item : all)
             if (item.id == id) return &item;
         return nullptr;

@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/git/state/GitLoads.h"
 #include "TolvanUI/models/git/state/GitState.h"
@@ -23,11 +24,6 @@ struct FrameWindow : SidebarTestWindow {
     RecordingSystemActions actions;
     ConnectionFiles files{model->scope(), model->reporter(), actions};
     SidebarState& state() const { return model->sidebar(); }
-    SidebarFrame::Areas frameAreas() const {
-        return {model->sidebar(),           model->projectList(), model->git(),          model->workspace(),
-                model->preferences(),       model->connectionSchemas(), model->fileTree(), model->folderAdding(),
-                model->cardLookup()};
-    }
 };
 
 TEST(SidebarFrame, EachRequestIsTakenOnceAndOpensWhatItAsksFor) {
@@ -48,7 +44,7 @@ TEST(SidebarFrame, EachRequestIsTakenOnceAndOpensWhatItAsksFor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FrameWindow w;
-        SidebarFrame frame(w.frameAreas(), w.actions, &w.files, SidebarTab::Db);
+        SidebarFrame frame(WindowAreas::sidebarFrame(*w.model), w.actions, &w.files, SidebarTab::Db);
         w.h.drain();
         QSignalSpy changed(&w.state(), &SidebarState::sidebarRequestChanged);
         w.state().post(c.request);
@@ -65,7 +61,7 @@ TEST(SidebarFrame, EachRequestIsTakenOnceAndOpensWhatItAsksFor) {
 TEST(SidebarFrame, ARequestPostedBeforeTheSidebarIsTakenWhenItComesAndAgainWhenPostedAgain) {
     FrameWindow w;
     w.state().post(SidebarRequest::add(SidebarTab::Db));
-    SidebarFrame frame(w.frameAreas(), w.actions, &w.files, SidebarTab::Db);
+    SidebarFrame frame(WindowAreas::sidebarFrame(*w.model), w.actions, &w.files, SidebarTab::Db);
     w.h.drain();
     EXPECT_TRUE(w.model->workspace().asksForConnection());
     EXPECT_EQ(w.state().sidebarRequest(), std::nullopt);
@@ -78,7 +74,7 @@ TEST(SidebarFrame, ARequestPostedBeforeTheSidebarIsTakenWhenItComesAndAgainWhenP
 
 TEST(SidebarFrame, APickedFolderIsAddedThroughTheWindowsAddFolder) {
     FrameWindow w;
-    SidebarFrame frame(w.frameAreas(), w.actions, &w.files, SidebarTab::Db);
+    SidebarFrame frame(WindowAreas::sidebarFrame(*w.model), w.actions, &w.files, SidebarTab::Db);
     tolvan::testing::TempDir dir;
     const std::string folder = std::filesystem::canonical(dir.path()).string();
     w.actions.answerNextPick(QString::fromStdString(folder));
@@ -93,7 +89,7 @@ TEST(SidebarFrame, APickedFolderIsAddedThroughTheWindowsAddFolder) {
 
 TEST(SidebarFrame, TheRemovalQuestionNamesTheConnectionAndRemoveDeletesIt) {
     FrameWindow w;
-    SidebarFrame frame(w.frameAreas(), w.actions, &w.files, SidebarTab::Db);
+    SidebarFrame frame(WindowAreas::sidebarFrame(*w.model), w.actions, &w.files, SidebarTab::Db);
     w.h.drain();
     EXPECT_EQ(SidebarFrame::removalTitle(std::nullopt), QStringLiteral("Remove the connection?"));
     frame.askRemoval("a");
@@ -117,9 +113,9 @@ TEST(SidebarFrame, TheRemovalQuestionNamesTheConnectionAndRemoveDeletesIt) {
 TEST(SidebarFrame, EditingGoesToTheWindowsSheetAndOnlyFixesTheShownTab) {
     FrameWindow w;
     w.model->preferences().setSidebarTab(SidebarTab::Git);
-    SidebarFrame frame(w.frameAreas(), w.actions, &w.files, SidebarTab::Db);
+    SidebarFrame frame(WindowAreas::sidebarFrame(*w.model), w.actions, &w.files, SidebarTab::Db);
     EXPECT_EQ(frame.shownTab(), SidebarTab::Db);
-    SidebarFrame free(w.frameAreas(), w.actions, &w.files, std::nullopt);
+    SidebarFrame free(WindowAreas::sidebarFrame(*w.model), w.actions, &w.files, std::nullopt);
     EXPECT_EQ(free.shownTab(), SidebarTab::Git);
 
     frame.edit("b");
