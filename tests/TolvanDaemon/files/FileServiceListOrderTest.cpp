@@ -65,7 +65,9 @@ TEST(FileServiceListOrder, SortsAsComparingNamesPairByPairWould) {
             entries.push_back(FileEntry{.name = name, .path = "dir/" + name, .isDirectory = folder});
         const std::vector<FileEntry> sorted = sortedListing(entries);
         EXPECT_EQ(sorted, listOrderByCompare(entries));
-        if (!c.expected.empty()) EXPECT_EQ(namesOf(sorted), c.expected);
+        if (!c.expected.empty()) {
+            EXPECT_EQ(namesOf(sorted), c.expected);
+        }
     }
 }
 

@@ -322,7 +322,9 @@ TEST_F(FileServiceFiles, RawBytesWithoutWaitingAreRawsOwnBytesOrLeftToIt) {
             }
             const std::string atOnce = withoutWaiting(*files, "proj", c.path);
             EXPECT_EQ(atOnce, c.expected);
-            if (atOnce != "none") EXPECT_EQ(atOnce, raw);
+            if (atOnce != "none") {
+                EXPECT_EQ(atOnce, raw);
+            }
         }
     }
     EXPECT_EQ(withoutWaiting(*files, "nope", "a.txt"), "none");

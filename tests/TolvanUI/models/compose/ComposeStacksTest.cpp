@@ -210,7 +210,9 @@ TEST(ComposeStacks, SettingADefaultSavesTheProjectOnlyWhenItChanges) {
         w.h.client->clearCalls();
         w.h.run(w.compose().setDefault(c.ecosystem, c.service));
         ASSERT_EQ(w.h.client->callCount("saveProject"), c.saves ? 1u : 0u);
-        if (c.saves) EXPECT_EQ(w.h.box->projects[0].composeDefaults, c.stored);
+        if (c.saves) {
+            EXPECT_EQ(w.h.box->projects[0].composeDefaults, c.stored);
+        }
     }
 }
 

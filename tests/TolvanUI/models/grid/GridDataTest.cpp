@@ -87,7 +87,9 @@ TEST(GridData, TakingAnotherGridCopiesOnlyThePagesThatDiffer) {
         c.change(source);
         held.takeFrom(source);
         EXPECT_EQ(held, source);
-        if (c.keepsPageZero) EXPECT_EQ(held.rows.chunks[0].rows->data(), pageZero);
+        if (c.keepsPageZero) {
+            EXPECT_EQ(held.rows.chunks[0].rows->data(), pageZero);
+        }
     }
 }
 

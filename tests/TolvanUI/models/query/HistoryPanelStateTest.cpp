@@ -248,7 +248,9 @@ TEST(HistoryPanelState, AnEntryOfAnotherConnectionIsInsertedNotRun) {
         EXPECT_EQ(card.model->text().sql(), "select $1");
         EXPECT_EQ(card.model->copyNote(), c.note);
         ASSERT_EQ(card.client->callCount("query"), c.sent ? 1u : 0u);
-        if (c.sent) EXPECT_EQ(card.queries().front().params, entry.params);
+        if (c.sent) {
+            EXPECT_EQ(card.queries().front().params, entry.params);
+        }
     }
 }
 

@@ -197,7 +197,9 @@ TEST(QueryCardExplain, AFailureRemovesTheEarlierPlanAndReportsWhy) {
         queryExplainRun(card);
         EXPECT_EQ(card.model->explain().plan(), std::nullopt);
         ASSERT_TRUE(card.model->explain().error());
-        if (!c.code.empty()) EXPECT_EQ(card.model->explain().error()->code, c.code);
+        if (!c.code.empty()) {
+            EXPECT_EQ(card.model->explain().error()->code, c.code);
+        }
         EXPECT_FALSE(card.model->explain().running());
         EXPECT_TRUE(card.model->explain().analyzed());  // kept from the last plan
         const auto released = card.releases();

@@ -56,7 +56,9 @@ TEST(QueryCardModel, TheCloseWarningNamesStagedEditsThenSQLThatNeverRan) {
         card.model->text().setSql(c.sql);
         const auto warning = card.model->closeWarning();
         EXPECT_EQ(warning.has_value(), c.warns);
-        if (warning) EXPECT_EQ(warning->text, QStringLiteral("SQL that never ran"));
+        if (warning) {
+            EXPECT_EQ(warning->text, QStringLiteral("SQL that never ran"));
+        }
     }
 
     // A failed request leaves the text unrun; a successful run makes it ran.

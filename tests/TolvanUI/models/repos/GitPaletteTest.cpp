@@ -142,14 +142,20 @@ TEST(GitPalette, PushPullAndStashWordsFollowTheStatusAndTheRemotes) {
         const auto items = w.items();
         const PaletteItem* push = paletteItem(items, "a.git.push.shop");
         ASSERT_EQ(push != nullptr, c.push.has_value());
-        if (push) EXPECT_EQ(push->title + "|" + push->subtitle, *c.push);
+        if (push) {
+            EXPECT_EQ(push->title + "|" + push->subtitle, *c.push);
+        }
         const PaletteItem* pull = paletteItem(items, "a.git.pull.shop");
         ASSERT_EQ(pull != nullptr, c.pull.has_value());
-        if (pull) EXPECT_EQ(pull->subtitle, *c.pull);
+        if (pull) {
+            EXPECT_EQ(pull->subtitle, *c.pull);
+        }
         EXPECT_EQ(paletteItem(items, "a.git.fetch.shop") != nullptr, !c.noRemotes);
         const PaletteItem* stash = paletteItem(items, "a.git.stash.shop");
         ASSERT_EQ(stash != nullptr, c.stash.has_value());
-        if (stash) EXPECT_EQ(stash->subtitle, *c.stash);
+        if (stash) {
+            EXPECT_EQ(stash->subtitle, *c.stash);
+        }
     }
 }
 

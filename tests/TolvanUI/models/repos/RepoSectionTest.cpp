@@ -219,7 +219,9 @@ TEST(RepoSection, AStarDroppedOnAnotherMovesItInTheList) {
         EXPECT_EQ(w.section->draggingStar(), c.dragged);
         w.section->dropEntered("shop", c.target);
         const QString key = QStringLiteral("b:shop") + QString::fromStdString(c.target);
-        if (const RepoRow* target = w.section->row(key)) EXPECT_EQ(target->dropLine, c.edge);
+        if (const RepoRow* target = w.section->row(key)) {
+            EXPECT_EQ(target->dropLine, c.edge);
+        }
         EXPECT_EQ(w.section->performDrop("shop", c.target), c.taken);
         EXPECT_FALSE(w.section->draggingStar());
         EXPECT_FALSE(w.section->dropTarget());

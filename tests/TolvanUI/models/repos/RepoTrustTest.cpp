@@ -73,7 +73,9 @@ TEST(RepoTrust, HintsOncePerRepositoryOnlyForChangesReadWithoutItsFilters) {
         trust.hintDrivers("shop--fix");
         EXPECT_EQ(model->banners().banner(), c.hinted ? std::optional(QString::fromStdString(hint)) : std::nullopt);
         ASSERT_EQ(model->banners().bannerAction().has_value(), c.button);
-        if (c.button) EXPECT_EQ(model->banners().bannerAction()->title, RepoTrust::kHintButton);
+        if (c.button) {
+            EXPECT_EQ(model->banners().bannerAction()->title, RepoTrust::kHintButton);
+        }
         // Dismissed, then seen again: no second hint in this window.
         model->banners().setBanner(std::nullopt);
         trust.hintDrivers("shop");
@@ -171,7 +173,9 @@ TEST(RepoTrust, TrustingSendsTheAnswerTakesTheRecordAndReloadsOnlyLoadedCheckout
         std::vector<std::string> loads;
         for (const auto& call : h.client->calls("status")) loads.push_back(call.args[0].get<std::string>());
         EXPECT_EQ(loads.size(), c.statusLoads);
-        if (c.statusLoads) EXPECT_EQ(loads, (std::vector<std::string>{"shop--fix", "shop"}));
+        if (c.statusLoads) {
+            EXPECT_EQ(loads, (std::vector<std::string>{"shop--fix", "shop"}));
+        }
         EXPECT_EQ(loaded.loads, 1);
         EXPECT_EQ(unloaded.loads, 0);
         EXPECT_EQ(other.loads, 0);

@@ -90,7 +90,9 @@ TEST(WorktreeMenu, EntriesByPlaceAndPermission) {
         const auto entries = WorktreeMenu::entries(c.worktree, c.facts);
         EXPECT_EQ(menuTitles(entries), c.titles);
         for (const WorktreeMenuEntry& e : entries) {
-            if (e.item == WorktreeMenuEntry::Item::WorkIn) EXPECT_EQ(e.enabled, !c.facts.active);
+            if (e.item == WorktreeMenuEntry::Item::WorkIn) {
+                EXPECT_EQ(e.enabled, !c.facts.active);
+            }
             EXPECT_EQ(e.destructive, e.item == WorktreeMenuEntry::Item::Remove);
         }
     }

@@ -136,7 +136,9 @@ TEST(KeymapStore, KeyPressesBecomeChords) {
         SCOPED_TRACE(c.name);
         const auto chord = KeyText::chordFromKeyPress(c.key, c.modifiers);
         ASSERT_EQ(chord.has_value(), c.label.has_value());
-        if (chord) EXPECT_EQ(chord->label(), *c.label);
+        if (chord) {
+            EXPECT_EQ(chord->label(), *c.label);
+        }
     }
 }
 

@@ -107,7 +107,9 @@ TEST(GitMenu, EachStashHasItsActionsWhoseEntriesNameTheStash) {
     }
     // A stash listed without its hash can only be applied (its other entries are off).
     for (const MenuItemData& action : stashes->items[1].items)
-        if (action.enabled) EXPECT_EQ(GitMenu::parseStash(action.id)->hash, std::nullopt);
+        if (action.enabled) {
+            EXPECT_EQ(GitMenu::parseStash(action.id)->hash, std::nullopt);
+        }
     EXPECT_EQ(GitMenu::parseStash(GitMenu::idOf("git.pull", "api")), std::nullopt);
     EXPECT_EQ(GitMenu::parseStash(QStringLiteral("stash.apply|api|x|")), std::nullopt);
 }

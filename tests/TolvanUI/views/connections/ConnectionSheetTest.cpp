@@ -347,7 +347,9 @@ TEST(ConnectionSheetView, SwitchingKindOrAccessKeepsTheButtonsWhereTheyWere) {
         step.act(v);
         v.settle();
         EXPECT_GE(v.sheet->height(), height);
-        if (v.sheet->height() == height) EXPECT_EQ(testAt(), test);
+        if (v.sheet->height() == height) {
+            EXPECT_EQ(testAt(), test);
+        }
         height = v.sheet->height();
         test = testAt();
     }

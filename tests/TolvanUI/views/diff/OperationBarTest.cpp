@@ -101,7 +101,9 @@ TEST(OperationBar, ConflictedFilesAreLinksIntoTheCardAndHoldContinue) {
     EXPECT_FALSE(rig.bar().skipButton()->isEnabled());
     EXPECT_EQ(rig.bar().busyLabel()->text(), QStringLiteral("Skipping\u2026"));
     for (QToolButton* link : rig.bar().links()->findChildren<QToolButton*>(QStringLiteral("conflictLink")))
-        if (link->isVisible()) EXPECT_FALSE(link->isEnabled());
+        if (link->isVisible()) {
+            EXPECT_FALSE(link->isEnabled());
+        }
 
     // The step ended the rebase: the bar goes.
     rig.busy.reset();

@@ -180,7 +180,9 @@ TEST(EditorTextViewFill, TheColourLimitCountsTheWholeText) {
         EXPECT_EQ(view.painter()->isPlain(), c.plain);
         const QTextBlock last = view.document()->lastBlock().previous();
         EXPECT_EQ(last.layout()->formats().isEmpty(), c.plain);
-        if (c.plain) EXPECT_EQ(view.painter()->paintedBlocks(), paintedBefore);
+        if (c.plain) {
+            EXPECT_EQ(view.painter()->paintedBlocks(), paintedBefore);
+        }
     }
 }
 

@@ -111,9 +111,13 @@ TEST(GridSaveSheet, TheStatementsBoxIsAsTallAsItsTextUpToTheCap) {
         EXPECT_EQ(text->geometry(), box->rect());
         EXPECT_EQ(text->verticalScrollBar()->isVisible(), c.scrolls);
         // Every line is in sight unless the box is at its cap.
-        if (!c.scrolls) EXPECT_EQ(text->verticalScrollBar()->maximum(), 0);
+        if (!c.scrolls) {
+            EXPECT_EQ(text->verticalScrollBar()->maximum(), 0);
+        }
         EXPECT_LE(box->height(), GridSaveSheet::kCodeMaxHeight);
-        if (!c.scrolls) EXPECT_LT(box->height(), GridSaveSheet::kCodeMaxHeight);
+        if (!c.scrolls) {
+            EXPECT_LT(box->height(), GridSaveSheet::kCodeMaxHeight);
+        }
         shown->dismiss();
     }
 }

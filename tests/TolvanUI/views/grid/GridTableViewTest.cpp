@@ -101,7 +101,9 @@ TEST(GridTableView, EscapeWithNothingSelectedLeavesACardThatIsNotTheActiveOne) {
         EXPECT_TRUE(grid->table()->hasFocus());
         QTest::keyClick(grid->table(), Qt::Key_Escape);
         EXPECT_EQ(grid->table()->hasFocus(), c.keepsFocus);
-        if (c.keepsFocus) EXPECT_EQ(host.active, c.active) << "Escape changes nothing in the active card";
+        if (c.keepsFocus) {
+            EXPECT_EQ(host.active, c.active) << "Escape changes nothing in the active card";
+        }
     }
 }
 

@@ -255,8 +255,9 @@ TEST(CommandPaletteViewScreenshots, CommandsFilesAndSymbols) {
                 rig.h.drain();
             }
             QApplication::processEvents();
-            if (!shot.seed.isEmpty() && shot.seed != QStringLiteral("/bill"))
+            if (!shot.seed.isEmpty() && shot.seed != QStringLiteral("/bill")) {
                 EXPECT_FALSE(rig.view->palette()->rows().empty());
+            }
             EXPECT_TRUE(rig.host.grab().save(QStringLiteral("%1/palette-%2-%3.png").arg(folder, shot.name, theme)));
             rig.panels.setPaletteOpen(false);
             QApplication::processEvents();

@@ -132,7 +132,9 @@ TEST(RepoBranchState, SyncRunsTheStepOfTheStatusItShowed) {
         h.client->answer(c.op, stepResult(""));
         h.run(RepoBranchState::sync(model->gitSteps().branches(), "shop", c.shown));
         ASSERT_EQ(h.client->callCount(c.op), 1u);
-        if (!c.args.is_null()) EXPECT_EQ(h.client->calls(c.op).front().args, c.args);
+        if (!c.args.is_null()) {
+            EXPECT_EQ(h.client->calls(c.op).front().args, c.args);
+        }
         EXPECT_TRUE(model->git().syncedByHand().contains("shop"));
     }
 }
