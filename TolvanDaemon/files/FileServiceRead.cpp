@@ -23,6 +23,7 @@
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/files/FileBytes.h"
 #include "TolvanDaemon/files/FileIndex.h"
+#include "TolvanDaemon/files/FileRootStore.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/files/GitConfigWriteGuard.h"
 #include "TolvanDaemon/files/GitNames.h"

@@ -1,5 +1,7 @@
 #include "TolvanDaemon/server/RequestLimiter.h"
 
+#include <mutex>
+
 namespace tolvan {
 
 void RequestLimiter::Slot::release() {
