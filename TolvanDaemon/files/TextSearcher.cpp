@@ -137,8 +137,8 @@ TextSearchResult TextSearcher::search(const std::string& root, const std::string
                                       std::int64_t limit, std::stop_token stop, unsigned workers,
                                       std::int64_t timeBudget) {
     return searchEach(
-        root, rootPath, paths.size(), [&](std::size_t i) { return &paths[i]; }, matcher, limit, std::move(stop),
-        workers, timeBudget);
+        root, rootPath, paths.size(), [&](std::size_t i) -> const std::string& { return paths[i]; }, false, matcher,
+        limit, std::move(stop), workers, timeBudget);
 }
 
 TextSearchResult TextSearcher::searchListed(const std::string& root, const std::string& rootPath,
@@ -146,13 +146,13 @@ TextSearchResult TextSearcher::searchListed(const std::string& root, const std::
                                             std::int64_t limit, std::stop_token stop, unsigned workers,
                                             std::int64_t timeBudget) {
     return searchEach(
-        root, rootPath, files.size(),
-        [&](std::size_t i) { return matcher.allows(files[i].path) ? &files[i].path : nullptr; }, matcher, limit,
-        std::move(stop), workers, timeBudget);
+        root, rootPath, files.size(), [&](std::size_t i) -> const std::string& { return files[i].path; }, true,
+        matcher, limit, std::move(stop), workers, timeBudget);
 }
 
 TextSearchResult TextSearcher::searchEach(const std::string& root, const std::string& rootPath, std::size_t fileCount,
-                                          const PathAt& pathAt, const TextMatcher& matcher, std::int64_t limit,
+                                          const PathOf& pathOf, bool askMask, const TextMatcher& matcher,
+                                          std::int64_t limit,
                                           std::stop_token stop, unsigned workers, std::int64_t timeBudget) {
     limit = std::max<std::int64_t>(limit, 1);
     TextMatcher::TimeBudget engineTime(timeBudget);
@@ -182,14 +182,16 @@ TextSearchResult TextSearcher::searchEach(const std::string& root, const std::st
                 }
                 // The files after the budget ran out are not searched at all.
                 if (engineTime.spent()) return;
-                // A file left out keeps no outcome, as one that cannot be read.
-                if (const std::string* path = pathAt(i); !path) {
-                } else if (at >= 0) {
-                    const auto [folder, name] = folders.locate(*path);
-                    slots[i].outcome = scanFileAt(folder, name, matcher, stop, &engineTime);
-                } else {
-                    full.assign(prefix).append(*path);
-                    slots[i].outcome = scanFile(full, matcher, stop, &engineTime);
+                // A file the mask refuses keeps no outcome, as one that cannot be read.
+                const std::string& path = pathOf(i);
+                if (!askMask || matcher.allows(path)) {
+                    if (at >= 0) {
+                        const auto [folder, name] = folders.locate(path);
+                        slots[i].outcome = scanFileAt(folder, name, matcher, stop, &engineTime);
+                    } else {
+                        full.assign(prefix).append(path);
+                        slots[i].outcome = scanFile(full, matcher, stop, &engineTime);
+                    }
                 }
                 slots[i].done.store(true, std::memory_order_release);
             }
@@ -232,7 +234,7 @@ TextSearchResult TextSearcher::searchEach(const std::string& root, const std::st
         const auto& outcome = slots[i].outcome;
         if (!outcome) continue;
         ++result.searched;
-        const std::string& path = *pathAt(i);
+        const std::string& path = pathOf(i);
         if (outcome->timedOut) tooLong.push_back(path);
         if (outcome->skipped) {
             ++result.skipped;

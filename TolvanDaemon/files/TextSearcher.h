@@ -60,11 +60,13 @@ public:
                                                         TextMatcher::TimeBudget* budget = nullptr);
 
 private:
-    // The i-th file's path, or null for a file the search leaves out.
-    using PathAt = std::function<const std::string*(std::size_t)>;
+    // The i-th file's path. With `askMask` a worker asks the matcher's mask
+    // before it reads a file; a file it refuses keeps no outcome.
+    using PathOf = std::function<const std::string&(std::size_t)>;
     static TextSearchResult searchEach(const std::string& root, const std::string& rootPath, std::size_t fileCount,
-                                       const PathAt& pathAt, const TextMatcher& matcher, std::int64_t limit,
-                                       std::stop_token stop, unsigned workers, std::int64_t timeBudget);
+                                       const PathOf& pathOf, bool askMask, const TextMatcher& matcher,
+                                       std::int64_t limit, std::stop_token stop, unsigned workers,
+                                       std::int64_t timeBudget);
 
     // scanFile for `path` relative to the open folder `folder` (or to the
     // working folder with AT_FDCWD).
