@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "TolvanCore/io/UsableProcessors.h"
 #include "TolvanCore/text/UnicodeCompare.h"
@@ -67,6 +72,73 @@ std::int32_t* scratchTables(std::size_t count) {
     return tables.data();
 }
 
+// The fuzzy match's least cost over sets of text positions, one bit each, for
+// a text that fits in a `Word`: the same answer as the tables above in a few
+// word operations per query byte. reach[i] holds where part[0..i] can end
+// with at most `jumps` jumps: right after where part[0..i-1] ends with as
+// many, or at any later word start with one less.
+__extension__ using Bits128 = unsigned __int128;
+
+template <class Word>
+std::optional<std::int32_t> fuzzyCostInBits(std::string_view part, std::string_view text, const std::uint8_t* starts,
+                                            std::size_t from) {
+    constexpr std::size_t kBits = sizeof(Word) * 8;
+    const std::size_t m = part.size();
+    const std::size_t n = text.size();
+    // Padded copies, so the byte tests run over whole blocks.
+    alignas(16) unsigned char bytes[kBits] = {};
+    alignas(16) unsigned char startBytes[kBits] = {};
+    std::memcpy(bytes, text.data(), n);
+    std::memcpy(startBytes, starts, n);
+    const auto positionsOf = [&](const unsigned char* block, unsigned char wanted) {
+        Word bits = 0;
+        for (std::size_t b = 0; b < kBits; b += 16) {
+#if defined(__SSE2__)
+            const __m128i chunk = _mm_load_si128(reinterpret_cast<const __m128i*>(block + b));
+            const auto found = static_cast<std::uint32_t>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(static_cast<char>(wanted)))));
+#else
+            std::uint32_t found = 0;
+            for (std::size_t k = 0; k < 16; ++k) found |= std::uint32_t{block[b + k] == wanted} << k;
+#endif
+            bits |= static_cast<Word>(found) << b;
+        }
+        return bits;
+    };
+    const Word inText = n == kBits ? ~Word{0} : (Word{1} << n) - 1;
+    const Word wordStarts = ~positionsOf(startBytes, 0) & inText;
+    const Word first = positionsOf(bytes, static_cast<unsigned char>(part[0])) & wordStarts & (~Word{0} << from);
+    // Where each query byte stands; the padding never counts.
+    Word at[kBits];
+    for (std::size_t i = 1; i < m; ++i) at[i] = positionsOf(bytes, static_cast<unsigned char>(part[i])) & inText;
+    // The word starts after the first position of `bits`.
+    const auto startsAfter = [&](Word bits) -> Word {
+        if (bits == 0) return 0;
+        const Word lowest = bits & (~bits + 1);
+        return wordStarts & ~((lowest << 1) - 1);
+    };
+
+    // With any number of jumps first: most texts cannot match at all.
+    Word any = first;
+    for (std::size_t i = 1; i < m && any != 0; ++i) any = at[i] & ((any << 1) | startsAfter(any));
+    if (any == 0) return std::nullopt;
+
+    Word reach[kBits];
+    reach[0] = first;
+    for (std::size_t i = 1; i < m; ++i) reach[i] = at[i] & (reach[i - 1] << 1);
+    for (std::int32_t jumps = 0;; ++jumps) {
+        if (reach[m - 1] != 0) return jumps;
+        // One jump more, in place: `previous` keeps reach[i - 1] as it was
+        // with one jump less, for the jump into reach[i].
+        Word previous = reach[0];
+        for (std::size_t i = 1; i < m; ++i) {
+            const Word before = reach[i];
+            reach[i] = at[i] & ((reach[i - 1] << 1) | startsAfter(previous));
+            previous = before;
+        }
+    }
+}
+
 // The fuzzy match's least cost without its positions: the table rows are
 // computed from the last query byte back, and only two of each are kept.
 std::optional<std::int32_t> fuzzyCost(std::string_view part, std::string_view text, const std::uint8_t* starts,
@@ -75,6 +147,8 @@ std::optional<std::int32_t> fuzzyCost(std::string_view part, std::string_view te
     const std::size_t n = text.size();
     if (m == 0 || from > n || n - from < m) return std::nullopt;
     if (!isSubsequence(part, text.substr(from))) return std::nullopt;
+    if (n <= 64) return fuzzyCostInBits<std::uint64_t>(part, text, starts, from);
+    if (n <= 128) return fuzzyCostInBits<Bits128>(part, text, starts, from);
 
     const std::size_t width = n + 1;
     std::int32_t stackRows[4 * 64];
@@ -203,87 +277,182 @@ bool stemEquals(const CandidateView& c, std::string_view part) {
     return c.stemEnd < c.lower.size() && c.lower.substr(c.nameStart, c.stemEnd - c.nameStart) == part;
 }
 
-std::optional<std::int64_t> splitScore(const SplitQuery& split, const CandidateView& c) {
+constexpr std::int64_t kNoFloor = std::numeric_limits<std::int64_t>::min();
+
+// A query prepared for scoring, with the most each tier can add before a
+// path's length is taken off. A ranking that already holds `limit` answers
+// at or above some score turns a candidate away as soon as what it can
+// still reach is below that, before the costly tiers run.
+struct Plan {
+    std::string_view bytes;
+    std::uint64_t mask = 0;
+    std::optional<SplitQuery> split;
+    // Whole query: the best of tiers k and below, before the length.
+    std::int64_t upTo[8] = {};
+    // Split query: the best of the name tiers k and below with the folder
+    // bonus, or of the whole query should the split not match.
+    std::int64_t splitUpTo[8] = {};
+};
+
+Plan planFor(std::string_view bytes, std::uint64_t mask) {
+    Plan plan{bytes, mask, bytes.empty() ? std::nullopt : splitQuery(bytes)};
+    // The loose score: 5 or 7 for the first byte, at most 1 + 4 + 3 + 2 for
+    // each one after it.
+    const std::int64_t loose = 7 + 10 * static_cast<std::int64_t>(bytes.empty() ? 0 : bytes.size() - 1);
+    // A fuzzy match costs no jumps at best; the whole path's earns 20 more
+    // when it ends in the name.
+    const std::int64_t tops[8] = {std::numeric_limits<std::int64_t>::min() / 4,
+                                  1'000'000 + loose * 1000,
+                                  2'000'000 + 120'000,
+                                  3'000'000,
+                                  4'000'000 + 100'000,
+                                  5'000'000,
+                                  6'000'000,
+                                  7'000'000};
+    for (int k = 0; k < 8; ++k) plan.upTo[k] = k == 0 ? tops[0] : std::max(plan.upTo[k - 1], tops[k]);
+    if (plan.split) {
+        // The whole query holds a "/" that no name holds: only tiers 3 and
+        // below remain for it.
+        const std::int64_t folder = plan.split->folder.empty() ? 0 : 300'000;
+        for (int k = 0; k < 8; ++k)
+            plan.splitUpTo[k] = std::max(plan.upTo[3], k >= 4 ? plan.upTo[k] + folder : plan.upTo[0]);
+    }
+    return plan;
+}
+
+std::int64_t lengthPenalty(const CandidateView& c) {
+    return std::min<std::int64_t>(static_cast<std::int64_t>(c.lower.size()), kMaxLengthPenalty);
+}
+
+// What a split query gives a candidate: its score, or that it does not match
+// (the whole query then decides), or that whatever it gives is below `floor`.
+struct SplitOutcome {
+    enum { Scored, NoMatch, Below } kind = NoMatch;
+    std::int64_t score = 0;
+};
+
+SplitOutcome splitScore(const Plan& plan, const CandidateView& c, std::int64_t floor) {
+    const SplitQuery& split = *plan.split;
+    const std::int64_t penalty = lengthPenalty(c);
+    const auto below = [&](std::int64_t best) { return best - penalty < floor; };
+    constexpr SplitOutcome kBelow{SplitOutcome::Below};
     const std::string_view name = c.name();
     std::int64_t tier = 0;
     std::int64_t bonus = 0;
+    if (below(plan.splitUpTo[7])) return kBelow;
     if (name == split.name || stemEquals(c, split.name)) {
         tier = 7'000'000;
+    } else if (below(plan.splitUpTo[6])) {
+        return kBelow;
     } else if (name.starts_with(split.name)) {
         tier = 6'000'000;
+    } else if (below(plan.splitUpTo[5])) {
+        return kBelow;
     } else if (name.find(split.name) != std::string_view::npos) {
         tier = 5'000'000;
+    } else if (below(plan.splitUpTo[4])) {
+        return kBelow;
     } else if (const auto cost = fuzzyCost(split.name, c.lower, c.starts.data(), c.nameStart)) {
         tier = 4'000'000;
         bonus = 100 - *cost;
     } else {
-        return std::nullopt;
+        return {};
     }
 
     if (!split.folder.empty()) {
+        // Each folder test that fails lowers what the split can still give;
+        // the whole query stays possible should none pass.
+        const auto belowWith = [&](std::int64_t folderBonus) {
+            return below(std::max(tier + (bonus + folderBonus) * 1000, plan.upTo[3]));
+        };
         const std::uint32_t dirEnd = c.dirEnd();
         const std::string_view folder = c.lower.substr(0, dirEnd);
         const std::size_t lastSlash = folder.rfind('/');
         const std::string_view lastFolder =
             lastSlash == std::string_view::npos ? folder : folder.substr(lastSlash + 1);
         const std::string_view wanted = split.folder;
+        if (belowWith(300)) return kBelow;
         if (lastFolder == wanted || folder == wanted ||
             (folder.size() > wanted.size() && folder.ends_with(wanted) &&
              folder[folder.size() - wanted.size() - 1] == '/')) {
             bonus += 300;
+        } else if (belowWith(200)) {
+            return kBelow;
         } else if (lastFolder.find(wanted) != std::string_view::npos) {
             bonus += 200;
+        } else if (belowWith(100)) {
+            return kBelow;
         } else if (folder.find(wanted) != std::string_view::npos) {
             bonus += 100;
+        } else if (belowWith(50)) {
+            return kBelow;
         } else if (fuzzyCost(wanted, folder, c.starts.data(), 0)) {
             bonus += 50;
         } else {
-            return std::nullopt;
+            return {};
         }
     }
-    return finalScore(tier, bonus, c.lower.size());
+    return {SplitOutcome::Scored, finalScore(tier, bonus, c.lower.size())};
 }
 
-std::optional<std::int64_t> scoreBytes(std::string_view query, std::uint64_t queryMask, const CandidateView& c) {
-    if (query.empty() || (queryMask & ~c.mask) != 0) return std::nullopt;
-    if (const auto split = splitQuery(query))
-        if (const auto scored = splitScore(*split, c)) return scored;
+// The candidate's score; none when it does not match or when it is sure to
+// be below `floor`.
+std::optional<std::int64_t> scoreBytes(const Plan& plan, const CandidateView& c, std::int64_t floor) {
+    const std::string_view query = plan.bytes;
+    if (query.empty() || (plan.mask & ~c.mask) != 0) return std::nullopt;
+    if (plan.split) {
+        const SplitOutcome outcome = splitScore(plan, c, floor);
+        if (outcome.kind == SplitOutcome::Scored) return outcome.score;
+        if (outcome.kind == SplitOutcome::Below) return std::nullopt;
+    }
 
+    const std::int64_t penalty = lengthPenalty(c);
+    const auto below = [&](std::int64_t best) { return best - penalty < floor; };
     const std::string_view lower = c.lower;
     const std::string_view name = c.name();
-    // Every tier needs the query's bytes in order somewhere in the path (the
-    // loose score is a greedy subsequence match of the whole path), and tiers
-    // 7 to 4 need them in the name: one pass each turns most candidates that
-    // passed the mask away before any search.
-    const bool inName = isSubsequence(query, name);
-    if (!inName && (c.nameStart == 0 || !isSubsequence(query, lower))) return std::nullopt;
     std::int64_t tier = 0;
     std::int64_t bonus = 0;
-    if (!inName) {
-        // Tiers 7 to 4 cannot match.
-    } else if (name == query || stemEquals(c, query)) {
-        tier = 7'000'000;
-    } else if (name.starts_with(query)) {
-        tier = 6'000'000;
-    } else if (contains(name, query)) {
-        tier = 5'000'000;
-    } else if (const auto cost = fuzzyCost(query, lower, c.starts.data(), c.nameStart)) {
-        tier = 4'000'000;
-        bonus = 100 - *cost;
-    }
+    // The runs in the name come first: they are cheap, and once the answer
+    // holds enough of them nothing after them is looked at.
+    if (below(plan.upTo[7])) return std::nullopt;
+    if (name == query || stemEquals(c, query)) return finalScore(7'000'000, 0, lower.size());
+    if (below(plan.upTo[6])) return std::nullopt;
+    if (name.starts_with(query)) return finalScore(6'000'000, 0, lower.size());
+    if (below(plan.upTo[5])) return std::nullopt;
+    if (contains(name, query)) return finalScore(5'000'000, 0, lower.size());
+    if (below(plan.upTo[4])) return std::nullopt;
+    // Every tier left needs the query's bytes in order somewhere in the path
+    // (the loose score is a greedy subsequence match of the whole path), and
+    // tier 4 needs them in the name: one pass each turns most candidates
+    // away before any search.
+    const bool inName = isSubsequence(query, name);
+    if (!inName && (c.nameStart == 0 || !isSubsequence(query, lower))) return std::nullopt;
+    if (inName)
+        if (const auto cost = fuzzyCost(query, lower, c.starts.data(), c.nameStart)) {
+            tier = 4'000'000;
+            bonus = 100 - *cost;
+        }
     // Tiers 3 and 2 look at the whole path; for a path that is all name they
     // would see the same bytes from the same start as tiers 5 and 4, so they
     // are skipped there.
     if (tier == 0) {
         std::size_t lastAt = 0;
+        if (below(plan.upTo[3])) return std::nullopt;
         if (c.nameStart > 0 && contains(lower, query)) {
             tier = 3'000'000;
-        } else if (const auto jumps = c.nameStart > 0 ? fuzzyWalk(query, lower, c.starts.data(), 0,
-                                                                   [&](std::size_t j) { lastAt = j; })
-                                                       : std::optional<std::int32_t>()) {
-            // The bonus grows when the match ends in the file name.
+        } else if (below(plan.upTo[2])) {
+            return std::nullopt;
+        } else if (const auto jumps =
+                       c.nameStart > 0 ? fuzzyCost(query, lower, c.starts.data(), 0) : std::optional<std::int32_t>()) {
+            // The bonus grows when the match ends in the file name; only the
+            // walk knows where it ends, and it is taken only when that can
+            // still matter.
+            if (below(2'000'000 + (120 - *jumps) * 1000)) return std::nullopt;
+            fuzzyWalk(query, lower, c.starts.data(), 0, [&](std::size_t j) { lastAt = j; });
             tier = 2'000'000;
             bonus = 100 - *jumps + (lastAt >= c.nameStart ? 20 : 0);
+        } else if (below(plan.upTo[1])) {
+            return std::nullopt;
         } else if (const auto loose = looseScore(query, c)) {
             tier = 1'000'000;
             bonus = *loose;
@@ -292,6 +461,10 @@ std::optional<std::int64_t> scoreBytes(std::string_view query, std::uint64_t que
         }
     }
     return finalScore(tier, bonus, lower.size());
+}
+
+std::optional<std::int64_t> scoreBytes(std::string_view query, std::uint64_t queryMask, const CandidateView& c) {
+    return scoreBytes(planFor(query, queryMask), c, kNoFloor);
 }
 
 // The positions of a run of `part` starting at `at`.
@@ -317,7 +490,8 @@ std::vector<std::uint32_t> folderHighlights(std::string_view folder, std::string
 std::vector<std::uint32_t> highlightBytes(std::string_view query, std::string_view path) {
     if (query.empty()) return {};
     const Candidate c{std::string(path)};
-    if (const auto split = splitQuery(query); split && splitScore(*split, c.view())) {
+    const Plan plan = planFor(query, mask(query));
+    if (const auto& split = plan.split; split && splitScore(plan, c.view(), kNoFloor).kind == SplitOutcome::Scored) {
         // The name and folder as written: "/" is ASCII, so the last "/" of the
         // path as written ends the same folder as in the lower-cased path.
         const std::size_t slash = path.rfind('/');
@@ -455,6 +629,12 @@ std::optional<FuzzyMatch> fuzzyMatch(std::string_view part, std::string_view tex
     return match;
 }
 
+std::optional<std::int32_t> fuzzyMatchCost(std::string_view part, std::string_view text,
+                                           std::span<const std::uint8_t> starts, std::size_t from) {
+    if (starts.size() < text.size()) return std::nullopt;
+    return fuzzyCost(part, text, starts.data(), from);
+}
+
 std::optional<std::int64_t> score(const Query& query, const Candidate& candidate) {
     return scoreBytes(query.bytes, query.mask, candidate.view());
 }
@@ -471,26 +651,59 @@ std::vector<std::string> ranked(std::string_view text, std::span<const Candidate
                                 unsigned workers) {
     const Query query = prepareQuery(text);
     if (limit <= 0 || query.bytes.empty()) return {};
+    const Plan plan = planFor(query.bytes, query.mask);
     using Scored = std::vector<std::pair<std::size_t, std::int64_t>>;
     unsigned count = workers != 0 ? workers : usableProcessors();
     count = static_cast<unsigned>(
         std::min<std::size_t>({count, kMaxWorkers, std::max<std::size_t>(candidates.size() / kPartSize, 1)}));
+    const std::size_t wanted =
+        limit < static_cast<std::int64_t>(candidates.size()) ? static_cast<std::size_t>(limit) : candidates.size();
     // Scoring reads only the query and its candidate, so the parts run side
-    // by side; joined in list order they hold what one pass would.
+    // by side. Each part keeps the `limit` best scores it has seen: one of its
+    // candidates below the least of them has `limit` better ones in its own
+    // part alone, so it cannot be in the answer and its costly tiers are
+    // skipped. What a part keeps at or above that least score holds every
+    // answer it has, and joined in list order the parts hold what one pass
+    // would.
     std::vector<Scored> parts(count);
+    std::vector<std::int64_t> floors(count, kNoFloor);
     const auto scorePart = [&](unsigned k) {
         const std::size_t from = candidates.size() * k / count;
         const std::size_t to = candidates.size() * (k + 1) / count;
-        for (std::size_t i = from; i < to; ++i)
-            if (const auto s = scoreBytes(query.bytes, query.mask, candidates[i].view())) parts[k].emplace_back(i, *s);
+        std::vector<std::int64_t> best;  // a min-heap of the part's best scores
+        best.reserve(wanted);
+        std::int64_t floor = kNoFloor;
+        Scored& kept = parts[k];
+        for (std::size_t i = from; i < to; ++i) {
+            const auto s = scoreBytes(plan, candidates[i].view(), floor);
+            if (!s || *s < floor) continue;
+            kept.emplace_back(i, *s);
+            if (best.size() < wanted) {
+                best.push_back(*s);
+                std::push_heap(best.begin(), best.end(), std::greater<>());
+            } else if (*s > best.front()) {
+                std::pop_heap(best.begin(), best.end(), std::greater<>());
+                best.back() = *s;
+                std::push_heap(best.begin(), best.end(), std::greater<>());
+            } else {
+                continue;
+            }
+            if (best.size() == wanted) floor = best.front();
+        }
+        floors[k] = floor;
     };
     {
         std::vector<std::jthread> threads;
         for (unsigned k = 1; k < count; ++k) threads.emplace_back(scorePart, k);
         scorePart(0);
     }
-    Scored kept = std::move(parts[0]);
-    for (unsigned k = 1; k < count; ++k) kept.insert(kept.end(), parts[k].begin(), parts[k].end());
+    // The answer's least score is at least every part's: what any part kept
+    // below the highest of them cannot be in it.
+    const std::int64_t floor = *std::max_element(floors.begin(), floors.end());
+    Scored kept;
+    for (const Scored& part : parts)
+        for (const auto& scored : part)
+            if (scored.second >= floor) kept.push_back(scored);
     return rankScored(kept, limit, [&](std::size_t i) -> const std::string& { return candidates[i].path; });
 }
 

@@ -111,5 +111,8 @@ struct FuzzyMatch {
 };
 std::optional<FuzzyMatch> fuzzyMatch(std::string_view part, std::string_view text,
                                      std::span<const std::uint8_t> starts, std::size_t from);
+// The same least number of jumps alone, as scoring computes it.
+std::optional<std::int32_t> fuzzyMatchCost(std::string_view part, std::string_view text,
+                                           std::span<const std::uint8_t> starts, std::size_t from);
 
 }  // namespace tolvan::FileFinder

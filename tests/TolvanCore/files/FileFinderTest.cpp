@@ -1,11 +1,14 @@
 #include "TolvanCore/files/FileFinder.h"
 
 #include <algorithm>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/text/UnicodeCompare.h"
 #include "TolvanCore/text/Utf16.h"
 
 namespace tolvan {
@@ -167,6 +170,35 @@ TEST(FileFinder, FuzzyMatchPrefersAdjacentBytesAndCountsJumps) {
     EXPECT_FALSE(FileFinder::fuzzyMatch("", c.lower, c.starts, 0));
 }
 
+// Scoring counts the jumps by sets of positions on texts of up to 128 bytes
+// and by tables beyond; both must give the least cost the full tables give,
+// at every length around the word sizes.
+TEST(FileFinder, FuzzyCostAloneIsTheFuzzyMatchsCost) {
+    std::mt19937 rng(11);
+    int matched = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const std::size_t n = 1 + rng() % 150;
+        std::string text(n, 'a');
+        std::vector<std::uint8_t> starts(n);
+        for (std::size_t j = 0; j < n; ++j) {
+            text[j] = "abc"[rng() % 3];
+            starts[j] = rng() % 3 == 0;
+        }
+        std::string part(1 + rng() % 8, 'a');
+        for (char& b : part) b = "abc"[rng() % 3];
+        const std::size_t from = rng() % 4 == 0 ? rng() % n : 0;
+        SCOPED_TRACE(part + " in " + text + " from " + std::to_string(from));
+        const auto match = FileFinder::fuzzyMatch(part, text, starts, from);
+        const auto cost = FileFinder::fuzzyMatchCost(part, text, starts, from);
+        ASSERT_EQ(cost.has_value(), match.has_value());
+        if (match) {
+            EXPECT_EQ(*cost, match->cost);
+            ++matched;
+        }
+    }
+    EXPECT_GT(matched, 1000);
+}
+
 // A long list is scored in parts on several threads: whatever their count,
 // the answer is the one a single pass gives, ties and all.
 TEST(FileFinder, RankingInPartsGivesWhatOnePassGives) {
@@ -180,6 +212,63 @@ TEST(FileFinder, RankingInPartsGivesWhatOnePassGives) {
         const auto one = FileFinder::ranked(query, candidates, 200, 1);
         for (unsigned workers : {2u, 5u, 8u}) EXPECT_EQ(FileFinder::ranked(query, candidates, 200, workers), one);
         EXPECT_EQ(FileFinder::ranked(query, candidates, 200), one);
+    }
+}
+
+// A ranking skips the costly tiers of a candidate that cannot beat the
+// `limit` answers it already holds. Over random trees full of ties, split
+// queries and non-ASCII names, it must give what scoring every candidate and
+// sorting them all gives.
+TEST(FileFinder, RankingThatSkipsHopelessCandidatesGivesTheFullRanking) {
+    std::mt19937 rng(7);
+    const auto pick = [&](const auto& list) { return std::string(list[rng() % std::size(list)]); };
+    static const char* const kFolders[] = {"src", "app", "a", "ab", "lib/core", "\xC3\xA9t\xC3\xA9", "\xC4\xB0x",
+                                           "test_app", "Main", "s-rc", "x.y", "\xCE\xA3\xCE\x91"};
+    static const char* const kWords[] = {"main", "Main", "app", "App", "a", "ab", "Test", "core", "m",
+                                         "ma\xC3\x9F", "\xC3\xA9", "in", "Ctrl", "x_y", "ai"};
+    static const char* const kEnds[] = {"", ".ts", ".c", ".md", ".main"};
+    std::set<std::string> unique;
+    while (unique.size() < 3 * FileFinder::kPartSize + 123) {
+        std::string path;
+        for (int d = static_cast<int>(rng() % 4); d > 0; --d) path += pick(kFolders) + "/";
+        for (int w = 1 + static_cast<int>(rng() % 2); w > 0; --w) path += pick(kWords);
+        unique.insert(path + pick(kEnds));
+    }
+    std::vector<Candidate> candidates(unique.begin(), unique.end());
+    std::shuffle(candidates.begin(), candidates.end(), rng);
+    std::vector<std::string> canonical;
+    for (const Candidate& c : candidates) canonical.push_back(canonicalForm(c.path));
+
+    std::vector<std::string> queries = {"main", "/main", "app/main", "a/b", "src/", "ma", "mn", "am", "tst",
+                                        "\xC3\xA9", "\xC4\xB0x/main", "s/a/m", "core/ai.ts", "ctrl", "xy", "a"};
+    for (int k = 0; k < 40; ++k) {
+        // Pieces of real paths: runs, skips and whole paths, some split.
+        const std::string& path = candidates[rng() % candidates.size()].path;
+        const std::size_t at = rng() % path.size();
+        std::string query;
+        for (std::size_t i = at; i < path.size() && query.size() < 3 + static_cast<std::size_t>(k % 9); i += 1 + rng() % 3) {
+            // Whole characters only.
+            while (i < path.size() && (static_cast<unsigned char>(path[i]) & 0xC0) == 0x80) ++i;
+            for (std::size_t j = i; j < path.size() && (j == i || (static_cast<unsigned char>(path[j]) & 0xC0) == 0x80); ++j)
+                query += path[j];
+        }
+        queries.push_back(k % 10 == 0 ? path : query);
+    }
+    for (const std::string& text : queries) {
+        const FileFinder::Query query = FileFinder::prepareQuery(text);
+        std::vector<std::pair<std::int64_t, std::size_t>> all;
+        for (std::size_t i = 0; i < candidates.size(); ++i)
+            if (const auto s = FileFinder::score(query, candidates[i])) all.emplace_back(*s, i);
+        std::sort(all.begin(), all.end(), [&](const auto& x, const auto& y) {
+            return x.first != y.first ? x.first > y.first : canonical[x.second] < canonical[y.second];
+        });
+        for (const std::int64_t limit : {1, 3, 40, 700}) {
+            SCOPED_TRACE(text + " limit " + std::to_string(limit));
+            std::vector<std::string> expected;
+            for (std::size_t i = 0; i < all.size() && static_cast<std::int64_t>(i) < limit; ++i)
+                expected.push_back(candidates[all[i].second].path);
+            for (const unsigned workers : {1u, 3u}) EXPECT_EQ(FileFinder::ranked(text, candidates, limit, workers), expected);
+        }
     }
 }
 
