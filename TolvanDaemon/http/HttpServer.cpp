@@ -485,9 +485,42 @@ private:
         }
         // The head first: an oversized body is refused before the client
         // sends it, and "Expect: 100-continue" gets its interim answer.
-        http::async_read_header(stream_, buffer_, *parser_, [self = this->shared_from_this()](IoError ec, std::size_t) {
-            self->onHeader(ec);
+        readHead();
+    }
+
+    // The head is read with the stream's own reads and parsed as it comes,
+    // as Beast's async_read_header does, without its two layers of composed
+    // operations around each read (each with its executor and work count):
+    // on a kept-alive connection they cost more than the parse. The socket's
+    // read keeps asio's own account of whether the socket is drained, so a
+    // byte that came while no read was pending is still found.
+    void readHead() {
+        // As much room as the buffer has, at least 512 bytes and at most
+        // 64 KiB, as Beast reads.
+        const std::size_t room = std::clamp<std::size_t>(buffer_.capacity() - buffer_.size(), 512, 65536);
+        stream_.async_read_some(buffer_.prepare(room), [self = this->shared_from_this()](IoError ec, std::size_t n) {
+            self->onHeadBytes(ec, n);
         });
+    }
+
+    void onHeadBytes(IoError ec, std::size_t n) {
+        if (closed_) return;
+        if (ec == net::error::eof) {
+            // A head cut off by the end is a partial message, nothing at all
+            // the end of the stream.
+            ec = parser_->got_some() ? IoError(http::error::partial_message) : IoError(http::error::end_of_stream);
+            return onReadFailed(ec);
+        }
+        if (ec) return onReadFailed(ec);
+        buffer_.commit(n);
+        while (buffer_.size() > 0) {
+            const std::size_t used = parser_->put(buffer_.data(), ec);
+            buffer_.consume(used);
+            if (ec == http::error::need_more) break;
+            if (ec) return onReadFailed(ec);
+            if (parser_->is_header_done()) return onHeader({});
+        }
+        readHead();
     }
 
     void onHeader(IoError ec) {

@@ -359,6 +359,101 @@ TEST_F(HttpServerTest, ReadsRequestsSplitAtEveryByte) {
     }
 }
 
+// Each byte in a write of its own, the pause letting the server read it
+// alone: the head is parsed again as every byte comes, and a body behind it
+// is read on from where the head ended.
+TEST_F(HttpServerTest, ReadsRequestsThatComeAByteAtATime) {
+    auto client = HttpTestClient::tcp(startTcp());
+    const struct {
+        const char* name;
+        std::string request;
+        std::string body;
+    } cases[] = {
+        {"head alone", HttpTestClient::requestText("GET", "/items/5?q=x"), R"({"id":"5","q":"x"})"},
+        {"content length", HttpTestClient::requestText("POST", "/echo", "abc"), "POST /echo abc"},
+        {"chunked", "POST /echo HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhi\r\n0\r\n\r\n",
+         "POST /echo hi"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char byte : c.request) {
+            client.send(std::string_view(&byte, 1));
+            std::this_thread::sleep_for(1ms);
+        }
+        const HttpAnswer a = client.readAnswer();
+        ASSERT_EQ(a.status, 200);
+        ASSERT_EQ(a.body, c.body);
+    }
+}
+
+// A client that ends its side before its head is whole gets no answer, only
+// the close, whether it sent nothing, part of a head, or a whole request and
+// then part of the next.
+TEST_F(HttpServerTest, ClosesWithoutAnAnswerWhenTheClientEndsMidHead) {
+    const std::uint16_t port = startTcp();
+    const struct {
+        const char* name;
+        std::string answered;  // a whole request before the cut, answered
+        std::string cut;
+    } cases[] = {
+        {"nothing sent", "", ""},
+        {"in the request line", "", "GET /items/1 HT"},
+        {"in the fields", "", "GET /items/1 HTTP/1.1\r\nHost: h\r\nX-A"},
+        {"after an answered request", HttpTestClient::requestText("GET", "/items/1"), "GET /items/2 HTTP/1.1\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto client = HttpTestClient::tcp(port);
+        if (!c.answered.empty()) {
+            client.send(c.answered);
+            EXPECT_EQ(client.readAnswer().status, 200);
+        }
+        if (!c.cut.empty()) client.send(c.cut);
+        client.shutdownWrite();
+        EXPECT_TRUE(client.serverClosed());
+    }
+}
+
+// While a route runs on a worker, the connection watches for the client
+// going away and keeps what it reads meanwhile: the next request, whole or
+// its head's first part, is answered after the route's answer.
+TEST_F(HttpServerTest, AnswersARequestThatCameWhileAWorkerRouteRan) {
+    const std::uint16_t port = startTcp();
+    const struct {
+        const char* name;
+        std::string during;  // sent while the route waits
+        std::string after;   // sent once its answer is read
+    } cases[] = {
+        {"whole", HttpTestClient::requestText("GET", "/items/2"), ""},
+        {"head in two parts", "GET /items/2 HTTP/1.1\r\nHost: h\r\n", "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::scoped_lock lock(heldMutex);
+            held = 0;
+            heldGo = false;
+        }
+        auto client = HttpTestClient::tcp(port);
+        client.send(HttpTestClient::requestText("GET", "/held"));
+        {
+            std::unique_lock lock(heldMutex);
+            ASSERT_TRUE(heldChanged.wait_for(lock, 1min, [this] { return held == 1; }));
+        }
+        client.send(c.during);
+        {
+            std::scoped_lock lock(heldMutex);
+            heldGo = true;
+        }
+        heldChanged.notify_all();
+        EXPECT_EQ(client.readAnswer().body, R"({"released":true})");
+        if (!c.after.empty()) client.send(c.after);
+        const HttpAnswer next = client.readAnswer();
+        EXPECT_EQ(next.status, 200);
+        EXPECT_EQ(answerJson(next)["id"], "2");
+    }
+}
+
 TEST_F(HttpServerTest, AnswersPipelinedRequestsInOrder) {
     auto client = HttpTestClient::tcp(startTcp());
     client.send(HttpTestClient::requestText("GET", "/items/1") + HttpTestClient::requestText("GET", "/items/2") +
