@@ -18,6 +18,14 @@ bool isLettersAndNumbers(std::string_view text) {
     int32_t i = 0;
     const auto size = static_cast<int32_t>(text.size());
     while (i < size) {
+        // Every request's key passes here, and the box's own IDs are ASCII:
+        // its letters and digits are told without a look-up.
+        if (const auto byte = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]); byte < 0x80) {
+            if (!((byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')))
+                return false;
+            ++i;
+            continue;
+        }
         UChar32 c = 0;
         U8_NEXT(text.data(), i, size, c);
         if (c < 0) return false;

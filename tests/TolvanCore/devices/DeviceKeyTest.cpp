@@ -42,6 +42,16 @@ TEST(DeviceKey, ReadsTheIdOnlyFromKeyShapedText) {
         {prefix + "_" + tail32, std::nullopt},                   // empty id
         {prefix + "ab-c_" + tail32, std::nullopt},
         {prefix + "ab.c_" + tail32, std::nullopt},
+        // The ASCII neighbours of digits and letters are neither.
+        {prefix + "a/_" + tail32, std::nullopt},
+        {prefix + "a:_" + tail32, std::nullopt},
+        {prefix + "a@_" + tail32, std::nullopt},
+        {prefix + "a[_" + tail32, std::nullopt},
+        {prefix + "a`_" + tail32, std::nullopt},
+        {prefix + "a{_" + tail32, std::nullopt},
+        {prefix + "a\x7f_" + tail32, std::nullopt},
+        {prefix + "Ω-_" + tail32, std::nullopt},                 // after a letter of another script
+        {prefix + "09azAZ_" + tail32, "09azAZ"},
         {prefix + "abc" + tail32, std::nullopt},                 // no "_" after the id
         {"xyz_abc_" + tail32, std::nullopt},                     // wrong prefix
         {"abc_" + tail32, std::nullopt},
