@@ -41,9 +41,22 @@ bool contains(std::string_view text, std::string_view needle) {
     const char second = needle[1];
     const char* data = text.data();
     for (std::size_t i = 0, last = text.size() - m; i <= last; ++i)
-        if (data[i] == first && data[i + 1] == second && std::memcmp(data + i + 2, needle.data() + 2, m - 2) == 0)
-            return true;
+        if (data[i] == first && data[i + 1] == second) {
+            std::size_t k = 2;
+            while (k < m && data[i + k] == needle[k]) ++k;
+            if (k == m) return true;
+        }
     return false;
+}
+
+// Equality and prefix tests that look at the first byte before a library
+// call: most names differ from the query there.
+bool sameBytes(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
+}
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return prefix.size() <= text.size() &&
+           (prefix.empty() || (text[0] == prefix[0] && std::memcmp(text.data(), prefix.data(), prefix.size()) == 0));
 }
 
 // One greedy left-to-right pass: cheap, and it rejects most texts before the
@@ -141,12 +154,13 @@ std::optional<std::int32_t> fuzzyCostInBits(std::string_view part, std::string_v
 
 // The fuzzy match's least cost without its positions: the table rows are
 // computed from the last query byte back, and only two of each are kept.
+// `inOrder`: the caller has seen the part's bytes in order from `from` on.
 std::optional<std::int32_t> fuzzyCost(std::string_view part, std::string_view text, const std::uint8_t* starts,
-                                      std::size_t from) {
+                                      std::size_t from, bool inOrder = false) {
     const std::size_t m = part.size();
     const std::size_t n = text.size();
     if (m == 0 || from > n || n - from < m) return std::nullopt;
-    if (!isSubsequence(part, text.substr(from))) return std::nullopt;
+    if (!inOrder && !isSubsequence(part, text.substr(from))) return std::nullopt;
     if (n <= 64) return fuzzyCostInBits<std::uint64_t>(part, text, starts, from);
     if (n <= 128) return fuzzyCostInBits<Bits128>(part, text, starts, from);
 
@@ -274,10 +288,11 @@ std::optional<SplitQuery> splitQuery(std::string_view query) {
 }
 
 bool stemEquals(const CandidateView& c, std::string_view part) {
-    return c.stemEnd < c.lower.size() && c.lower.substr(c.nameStart, c.stemEnd - c.nameStart) == part;
+    return c.stemEnd < c.lower.size() && sameBytes(c.lower.substr(c.nameStart, c.stemEnd - c.nameStart), part);
 }
 
 constexpr std::int64_t kNoFloor = std::numeric_limits<std::int64_t>::min();
+constexpr std::size_t kAhead = 8;
 
 // A query prepared for scoring, with the most each tier can add before a
 // path's length is taken off. A ranking that already holds `limit` answers
@@ -340,11 +355,11 @@ SplitOutcome splitScore(const Plan& plan, const CandidateView& c, std::int64_t f
     std::int64_t tier = 0;
     std::int64_t bonus = 0;
     if (below(plan.splitUpTo[7])) return kBelow;
-    if (name == split.name || stemEquals(c, split.name)) {
+    if (sameBytes(name, split.name) || stemEquals(c, split.name)) {
         tier = 7'000'000;
     } else if (below(plan.splitUpTo[6])) {
         return kBelow;
-    } else if (name.starts_with(split.name)) {
+    } else if (startsWith(name, split.name)) {
         tier = 6'000'000;
     } else if (below(plan.splitUpTo[5])) {
         return kBelow;
@@ -415,9 +430,9 @@ std::optional<std::int64_t> scoreBytes(const Plan& plan, const CandidateView& c,
     // The runs in the name come first: they are cheap, and once the answer
     // holds enough of them nothing after them is looked at.
     if (below(plan.upTo[7])) return std::nullopt;
-    if (name == query || stemEquals(c, query)) return finalScore(7'000'000, 0, lower.size());
+    if (sameBytes(name, query) || stemEquals(c, query)) return finalScore(7'000'000, 0, lower.size());
     if (below(plan.upTo[6])) return std::nullopt;
-    if (name.starts_with(query)) return finalScore(6'000'000, 0, lower.size());
+    if (startsWith(name, query)) return finalScore(6'000'000, 0, lower.size());
     if (below(plan.upTo[5])) return std::nullopt;
     if (contains(name, query)) return finalScore(5'000'000, 0, lower.size());
     if (below(plan.upTo[4])) return std::nullopt;
@@ -428,7 +443,7 @@ std::optional<std::int64_t> scoreBytes(const Plan& plan, const CandidateView& c,
     const bool inName = isSubsequence(query, name);
     if (!inName && (c.nameStart == 0 || !isSubsequence(query, lower))) return std::nullopt;
     if (inName)
-        if (const auto cost = fuzzyCost(query, lower, c.starts.data(), c.nameStart)) {
+        if (const auto cost = fuzzyCost(query, lower, c.starts.data(), c.nameStart, true)) {
             tier = 4'000'000;
             bonus = 100 - *cost;
         }
@@ -443,7 +458,7 @@ std::optional<std::int64_t> scoreBytes(const Plan& plan, const CandidateView& c,
         } else if (below(plan.upTo[2])) {
             return std::nullopt;
         } else if (const auto jumps =
-                       c.nameStart > 0 ? fuzzyCost(query, lower, c.starts.data(), 0) : std::optional<std::int32_t>()) {
+                       c.nameStart > 0 ? fuzzyCost(query, lower, c.starts.data(), 0, true) : std::optional<std::int32_t>()) {
             // The bonus grows when the match ends in the file name; only the
             // walk knows where it ends, and it is taken only when that can
             // still matter.
@@ -675,6 +690,12 @@ std::vector<std::string> ranked(std::string_view text, std::span<const Candidate
         std::int64_t floor = kNoFloor;
         Scored& kept = parts[k];
         for (std::size_t i = from; i < to; ++i) {
+            // Each lower-cased path is a heap block of its own: fetching the
+            // one a few candidates ahead, when its letters allow a match,
+            // hides the wait for it, which otherwise costs more than scoring
+            // most candidates.
+            if (i + kAhead < to && (plan.mask & ~candidates[i + kAhead].mask) == 0)
+                __builtin_prefetch(candidates[i + kAhead].lower.data());
             const auto s = scoreBytes(plan, candidates[i].view(), floor);
             if (!s || *s < floor) continue;
             kept.emplace_back(i, *s);
