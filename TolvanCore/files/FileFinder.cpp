@@ -5,10 +5,7 @@
 #include <limits>
 #include <thread>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "TolvanCore/files/PositionSets.h"
 #include "TolvanCore/io/UsableProcessors.h"
 #include "TolvanCore/text/UnicodeCompare.h"
 #include "TolvanCore/text/Utf16.h"
@@ -85,73 +82,6 @@ std::int32_t* scratchTables(std::size_t count) {
     return tables.data();
 }
 
-// The fuzzy match's least cost over sets of text positions, one bit each, for
-// a text that fits in a `Word`: the same answer as the tables above in a few
-// word operations per query byte. reach[i] holds where part[0..i] can end
-// with at most `jumps` jumps: right after where part[0..i-1] ends with as
-// many, or at any later word start with one less.
-__extension__ using Bits128 = unsigned __int128;
-
-template <class Word>
-std::optional<std::int32_t> fuzzyCostInBits(std::string_view part, std::string_view text, const std::uint8_t* starts,
-                                            std::size_t from) {
-    constexpr std::size_t kBits = sizeof(Word) * 8;
-    const std::size_t m = part.size();
-    const std::size_t n = text.size();
-    // Padded copies, so the byte tests run over whole blocks.
-    alignas(16) unsigned char bytes[kBits] = {};
-    alignas(16) unsigned char startBytes[kBits] = {};
-    std::memcpy(bytes, text.data(), n);
-    std::memcpy(startBytes, starts, n);
-    const auto positionsOf = [&](const unsigned char* block, unsigned char wanted) {
-        Word bits = 0;
-        for (std::size_t b = 0; b < kBits; b += 16) {
-#if defined(__SSE2__)
-            const __m128i chunk = _mm_load_si128(reinterpret_cast<const __m128i*>(block + b));
-            const auto found = static_cast<std::uint32_t>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(static_cast<char>(wanted)))));
-#else
-            std::uint32_t found = 0;
-            for (std::size_t k = 0; k < 16; ++k) found |= std::uint32_t{block[b + k] == wanted} << k;
-#endif
-            bits |= static_cast<Word>(found) << b;
-        }
-        return bits;
-    };
-    const Word inText = n == kBits ? ~Word{0} : (Word{1} << n) - 1;
-    const Word wordStarts = ~positionsOf(startBytes, 0) & inText;
-    const Word first = positionsOf(bytes, static_cast<unsigned char>(part[0])) & wordStarts & (~Word{0} << from);
-    // Where each query byte stands; the padding never counts.
-    Word at[kBits];
-    for (std::size_t i = 1; i < m; ++i) at[i] = positionsOf(bytes, static_cast<unsigned char>(part[i])) & inText;
-    // The word starts after the first position of `bits`.
-    const auto startsAfter = [&](Word bits) -> Word {
-        if (bits == 0) return 0;
-        const Word lowest = bits & (~bits + 1);
-        return wordStarts & ~((lowest << 1) - 1);
-    };
-
-    // With any number of jumps first: most texts cannot match at all.
-    Word any = first;
-    for (std::size_t i = 1; i < m && any != 0; ++i) any = at[i] & ((any << 1) | startsAfter(any));
-    if (any == 0) return std::nullopt;
-
-    Word reach[kBits];
-    reach[0] = first;
-    for (std::size_t i = 1; i < m; ++i) reach[i] = at[i] & (reach[i - 1] << 1);
-    for (std::int32_t jumps = 0;; ++jumps) {
-        if (reach[m - 1] != 0) return jumps;
-        // One jump more, in place: `previous` keeps reach[i - 1] as it was
-        // with one jump less, for the jump into reach[i].
-        Word previous = reach[0];
-        for (std::size_t i = 1; i < m; ++i) {
-            const Word before = reach[i];
-            reach[i] = at[i] & ((reach[i - 1] << 1) | startsAfter(previous));
-            previous = before;
-        }
-    }
-}
-
 // The fuzzy match's least cost without its positions: the table rows are
 // computed from the last query byte back, and only two of each are kept.
 // `inOrder`: the caller has seen the part's bytes in order from `from` on.
@@ -161,8 +91,8 @@ std::optional<std::int32_t> fuzzyCost(std::string_view part, std::string_view te
     const std::size_t n = text.size();
     if (m == 0 || from > n || n - from < m) return std::nullopt;
     if (!inOrder && !isSubsequence(part, text.substr(from))) return std::nullopt;
-    if (n <= 64) return fuzzyCostInBits<std::uint64_t>(part, text, starts, from);
-    if (n <= 128) return fuzzyCostInBits<Bits128>(part, text, starts, from);
+    if (n <= 64) return PositionSets<std::uint64_t>(part, text, starts).leastJumpsFrom(from);
+    if (n <= 128) return PositionSets<Bits128>(part, text, starts).leastJumpsFrom(from);
 
     const std::size_t width = n + 1;
     std::int32_t stackRows[4 * 64];
@@ -410,40 +340,38 @@ SplitOutcome splitScore(const Plan& plan, const CandidateView& c, std::int64_t f
     return {SplitOutcome::Scored, finalScore(tier, bonus, c.lower.size())};
 }
 
-// The candidate's score; none when it does not match or when it is sure to
-// be below `floor`.
-std::optional<std::int64_t> scoreBytes(const Plan& plan, const CandidateView& c, std::int64_t floor) {
-    const std::string_view query = plan.bytes;
-    if (query.empty() || (plan.mask & ~c.mask) != 0) return std::nullopt;
-    if (plan.split) {
-        const SplitOutcome outcome = splitScore(plan, c, floor);
-        if (outcome.kind == SplitOutcome::Scored) return outcome.score;
-        if (outcome.kind == SplitOutcome::Below) return std::nullopt;
-    }
+// The same questions as PositionSets answers, by passes over the text, for
+// paths too long for its words.
+struct TextTests {
+    std::string_view query;
+    const CandidateView& c;
 
-    const std::int64_t penalty = lengthPenalty(c);
-    const auto below = [&](std::int64_t best) { return best - penalty < floor; };
+    bool inOrderFrom(std::size_t from) const { return isSubsequence(query, c.lower.substr(from)); }
+    bool runFrom(std::size_t from) const { return contains(c.lower.substr(from), query); }
+    std::optional<std::int32_t> leastJumpsFrom(std::size_t from) const {
+        return fuzzyCost(query, c.lower, c.starts.data(), from, true);
+    }
+    std::optional<std::int64_t> looseScore(std::size_t) const { return FileFinder::looseScore(query, c); }
+};
+
+// Tiers 4 to 1 of a whole query, which a ranking reaches only when the
+// cheap runs in the name did not place the candidate.
+template <class Tests>
+std::optional<std::int64_t> costlyTiers(const Plan& plan, const CandidateView& c, std::int64_t floor,
+                                        const Tests& tests) {
+    const std::string_view query = plan.bytes;
     const std::string_view lower = c.lower;
-    const std::string_view name = c.name();
+    const auto below = [&](std::int64_t best) { return best - lengthPenalty(c) < floor; };
     std::int64_t tier = 0;
     std::int64_t bonus = 0;
-    // The runs in the name come first: they are cheap, and once the answer
-    // holds enough of them nothing after them is looked at.
-    if (below(plan.upTo[7])) return std::nullopt;
-    if (sameBytes(name, query) || stemEquals(c, query)) return finalScore(7'000'000, 0, lower.size());
-    if (below(plan.upTo[6])) return std::nullopt;
-    if (startsWith(name, query)) return finalScore(6'000'000, 0, lower.size());
-    if (below(plan.upTo[5])) return std::nullopt;
-    if (contains(name, query)) return finalScore(5'000'000, 0, lower.size());
-    if (below(plan.upTo[4])) return std::nullopt;
     // Every tier left needs the query's bytes in order somewhere in the path
     // (the loose score is a greedy subsequence match of the whole path), and
     // tier 4 needs them in the name: one pass each turns most candidates
     // away before any search.
-    const bool inName = isSubsequence(query, name);
-    if (!inName && (c.nameStart == 0 || !isSubsequence(query, lower))) return std::nullopt;
+    const bool inName = tests.inOrderFrom(c.nameStart);
+    if (!inName && (c.nameStart == 0 || !tests.inOrderFrom(0))) return std::nullopt;
     if (inName)
-        if (const auto cost = fuzzyCost(query, lower, c.starts.data(), c.nameStart, true)) {
+        if (const auto cost = tests.leastJumpsFrom(c.nameStart)) {
             tier = 4'000'000;
             bonus = 100 - *cost;
         }
@@ -453,12 +381,11 @@ std::optional<std::int64_t> scoreBytes(const Plan& plan, const CandidateView& c,
     if (tier == 0) {
         std::size_t lastAt = 0;
         if (below(plan.upTo[3])) return std::nullopt;
-        if (c.nameStart > 0 && contains(lower, query)) {
+        if (c.nameStart > 0 && tests.runFrom(0)) {
             tier = 3'000'000;
         } else if (below(plan.upTo[2])) {
             return std::nullopt;
-        } else if (const auto jumps =
-                       c.nameStart > 0 ? fuzzyCost(query, lower, c.starts.data(), 0, true) : std::optional<std::int32_t>()) {
+        } else if (const auto jumps = c.nameStart > 0 ? tests.leastJumpsFrom(0) : std::optional<std::int32_t>()) {
             // The bonus grows when the match ends in the file name; only the
             // walk knows where it ends, and it is taken only when that can
             // still matter.
@@ -468,7 +395,7 @@ std::optional<std::int64_t> scoreBytes(const Plan& plan, const CandidateView& c,
             bonus = 100 - *jumps + (lastAt >= c.nameStart ? 20 : 0);
         } else if (below(plan.upTo[1])) {
             return std::nullopt;
-        } else if (const auto loose = looseScore(query, c)) {
+        } else if (const auto loose = tests.looseScore(c.nameStart)) {
             tier = 1'000'000;
             bonus = *loose;
         } else {
@@ -476,6 +403,58 @@ std::optional<std::int64_t> scoreBytes(const Plan& plan, const CandidateView& c,
         }
     }
     return finalScore(tier, bonus, lower.size());
+}
+
+// What the cheap tests say of a candidate: its score, that it has none at
+// or above `floor`, or that only the costly tiers can tell.
+struct FirstLook {
+    enum { Scored, Out, Costly } kind = Out;
+    std::int64_t score = 0;
+};
+
+FirstLook firstLook(const Plan& plan, const CandidateView& c, std::int64_t floor) {
+    const std::string_view query = plan.bytes;
+    if (query.empty() || (plan.mask & ~c.mask) != 0) return {};
+    if (plan.split) {
+        const SplitOutcome outcome = splitScore(plan, c, floor);
+        if (outcome.kind == SplitOutcome::Scored) return {FirstLook::Scored, outcome.score};
+        if (outcome.kind == SplitOutcome::Below) return {};
+    }
+
+    const std::int64_t penalty = lengthPenalty(c);
+    const auto below = [&](std::int64_t best) { return best - penalty < floor; };
+    const std::size_t length = c.lower.size();
+    const std::string_view name = c.name();
+    // The runs in the name come first: they are cheap, and once the answer
+    // holds enough of them nothing after them is looked at.
+    if (below(plan.upTo[7])) return {};
+    if (sameBytes(name, query) || stemEquals(c, query)) return {FirstLook::Scored, finalScore(7'000'000, 0, length)};
+    if (below(plan.upTo[6])) return {};
+    if (startsWith(name, query)) return {FirstLook::Scored, finalScore(6'000'000, 0, length)};
+    if (below(plan.upTo[5])) return {};
+    if (contains(name, query)) return {FirstLook::Scored, finalScore(5'000'000, 0, length)};
+    if (below(plan.upTo[4])) return {};
+    return {FirstLook::Costly};
+}
+
+// Tiers 4 to 1 after a first look that left them open.
+std::optional<std::int64_t> costlyScore(const Plan& plan, const CandidateView& c, std::int64_t floor) {
+    const std::string_view query = plan.bytes;
+    const std::string_view lower = c.lower;
+    const std::size_t n = lower.size();
+    if (plan.upTo[4] - lengthPenalty(c) < floor || query.size() > n) return std::nullopt;
+    if (n <= 64) return costlyTiers(plan, c, floor, PositionSets<std::uint64_t>(query, lower, c.starts.data()));
+    if (n <= 128) return costlyTiers(plan, c, floor, PositionSets<Bits128>(query, lower, c.starts.data()));
+    return costlyTiers(plan, c, floor, TextTests{query, c});
+}
+
+// The candidate's score; none when it does not match or when it is sure to
+// be below `floor`.
+std::optional<std::int64_t> scoreBytes(const Plan& plan, const CandidateView& c, std::int64_t floor) {
+    const FirstLook look = firstLook(plan, c, floor);
+    if (look.kind == FirstLook::Scored) return look.score;
+    if (look.kind == FirstLook::Out) return std::nullopt;
+    return costlyScore(plan, c, floor);
 }
 
 std::optional<std::int64_t> scoreBytes(std::string_view query, std::uint64_t queryMask, const CandidateView& c) {
@@ -689,6 +668,19 @@ std::vector<std::string> ranked(std::string_view text, std::span<const Candidate
         best.reserve(wanted);
         std::int64_t floor = kNoFloor;
         Scored& kept = parts[k];
+        const auto offer = [&](std::size_t i, std::int64_t s) {
+            if (s < floor) return;
+            kept.emplace_back(i, s);
+            if (best.size() < wanted) {
+                best.push_back(s);
+                std::push_heap(best.begin(), best.end(), std::greater<>());
+            } else if (s > best.front()) {
+                std::pop_heap(best.begin(), best.end(), std::greater<>());
+                best.back() = s;
+                std::push_heap(best.begin(), best.end(), std::greater<>());
+            }
+            if (best.size() == wanted) floor = best.front();
+        };
         for (std::size_t i = from; i < to; ++i) {
             // Each lower-cased path is a heap block of its own: fetching the
             // one a few candidates ahead, when its letters allow a match,
@@ -696,20 +688,7 @@ std::vector<std::string> ranked(std::string_view text, std::span<const Candidate
             // most candidates.
             if (i + kAhead < to && (plan.mask & ~candidates[i + kAhead].mask) == 0)
                 __builtin_prefetch(candidates[i + kAhead].lower.data());
-            const auto s = scoreBytes(plan, candidates[i].view(), floor);
-            if (!s || *s < floor) continue;
-            kept.emplace_back(i, *s);
-            if (best.size() < wanted) {
-                best.push_back(*s);
-                std::push_heap(best.begin(), best.end(), std::greater<>());
-            } else if (*s > best.front()) {
-                std::pop_heap(best.begin(), best.end(), std::greater<>());
-                best.back() = *s;
-                std::push_heap(best.begin(), best.end(), std::greater<>());
-            } else {
-                continue;
-            }
-            if (best.size() == wanted) floor = best.front();
+            if (const auto s = scoreBytes(plan, candidates[i].view(), floor)) offer(i, *s);
         }
         floors[k] = floor;
     };

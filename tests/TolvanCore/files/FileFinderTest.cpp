@@ -1,6 +1,7 @@
 #include "TolvanCore/files/FileFinder.h"
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <set>
 #include <string>
@@ -197,6 +198,64 @@ TEST(FileFinder, FuzzyCostAloneIsTheFuzzyMatchsCost) {
         }
     }
     EXPECT_GT(matched, 1000);
+}
+
+// The tiers of a query without "/" as plain searches over the path: scoring
+// answers them from sets of positions on paths of up to 128 bytes and by
+// passes over the text beyond, and must give what these give.
+std::optional<std::int64_t> plainScore(const std::string& query, const std::string& path) {
+    const Candidate c{path};
+    const std::string_view lower = c.lower;
+    const std::string_view name = c.name();
+    const std::int64_t length = std::min<std::int64_t>(static_cast<std::int64_t>(lower.size()), 999);
+    const auto scored = [&](std::int64_t tier, std::int64_t bonus) { return tier + bonus * 1000 - length; };
+    if (query.empty()) return std::nullopt;
+    if (name == query || (c.stemEnd < lower.size() && lower.substr(c.nameStart, c.stemEnd - c.nameStart) == query))
+        return scored(7'000'000, 0);
+    if (name.starts_with(query)) return scored(6'000'000, 0);
+    if (name.find(query) != std::string_view::npos) return scored(5'000'000, 0);
+    if (const auto match = FileFinder::fuzzyMatch(query, lower, c.starts, c.nameStart))
+        return scored(4'000'000, 100 - match->cost);
+    if (c.nameStart > 0) {
+        if (lower.find(query) != std::string_view::npos) return scored(3'000'000, 0);
+        if (const auto match = FileFinder::fuzzyMatch(query, lower, c.starts, 0))
+            return scored(2'000'000, 100 - match->cost + (match->positions.back() >= c.nameStart ? 20 : 0));
+    }
+    std::size_t matched = 0;
+    std::int64_t total = 0;
+    std::size_t previous = std::string::npos;
+    for (std::size_t p = 0; p < lower.size() && matched < query.size(); ++p) {
+        if (lower[p] != query[matched]) continue;
+        ++matched;
+        if (p == 0) {
+            total = c.nameStart == 0 ? 7 : 5;
+        } else {
+            total += 1 + (std::string_view(" -./_").find(lower[p - 1]) != std::string_view::npos ? 4 : 0) +
+                     (previous != std::string::npos && p == previous + 1 ? 3 : 0) + (p >= c.nameStart ? 2 : 0);
+        }
+        previous = p;
+    }
+    if (matched < query.size()) return std::nullopt;
+    return scored(1'000'000, total);
+}
+
+TEST(FileFinder, ScoresAsPlainSearchesOverThePathDo) {
+    std::mt19937 rng(5);
+    static const char* const kPieces[] = {"a", "b", "ab", "A", "B", "/", "_", ".", "-", " ", "1", "\xC3\xA9", "\xC4\xB0"};
+    int scoredCount = 0;
+    for (int round = 0; round < 20000; ++round) {
+        // Lengths on both sides of 64 and 128 bytes.
+        const std::size_t pieces = std::array<std::size_t, 4>{6, 40, 70, 110}[rng() % 4] + rng() % 20;
+        std::string path;
+        for (std::size_t k = 0; k < pieces; ++k) path += kPieces[rng() % std::size(kPieces)];
+        std::string query;
+        for (std::size_t k = 1 + rng() % 5; k > 0; --k) query += "ab.-_1 "[rng() % (round % 3 == 0 ? 7 : 2)];
+        SCOPED_TRACE("'" + query + "' in '" + path + "'");
+        const auto expected = plainScore(query, path);
+        ASSERT_EQ(FileFinder::score(query, path), expected);
+        scoredCount += expected.has_value();
+    }
+    EXPECT_GT(scoredCount, 5000);
 }
 
 // A long list is scored in parts on several threads: whatever their count,
