@@ -30,6 +30,11 @@ namespace tolvan::ui {
 namespace {
 
 constexpr int kPaletteViewShadow = 24;  // room around the slab for its shadow
+// The slab height the background is drawn for, and the row of it that is
+// stretched: below the top ends of the slab and of every shadow ring (at
+// most 21 px down), above their bottom ends (10 px up from the slab's).
+constexpr int kPaletteViewBandBody = 64;
+constexpr int kPaletteViewBandSplit = 32;
 
 // The search row's rounded field background and its magnifying glass.
 class PaletteSearchRow : public QWidget {
@@ -315,12 +320,10 @@ void CommandPaletteView::updateFooter() {
     for (PaletteScopeHint* scope : scopes) scope->setNameShown(fits);
 }
 
-void CommandPaletteView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+void CommandPaletteView::paintBackground(QPainter& p, const QRect& body, bool dark) {
     p.setRenderHint(QPainter::Antialiasing);
-    const bool dark = Palette::isDark(this);
-    const QRectF slab = QRectF(body_->geometry()).adjusted(0.25, 0.25, -0.25, -0.25);
-    // A soft shadow: rings of falling opacity below the slab.
+    const QRectF slab = QRectF(body).adjusted(0.25, 0.25, -0.25, -0.25);
+    // Rings of falling opacity below the slab.
     const double shadow = dark ? 0.45 : 0.16;
     for (int i = kPaletteViewShadow; i > 0; i -= 2) {
         QColor c(Qt::black);
@@ -332,6 +335,38 @@ void CommandPaletteView::paintEvent(QPaintEvent*) {
     p.setBrush(PaletteViewColors::color(PaletteViewColors::Role::Slab, dark));
     p.setPen(QPen(PaletteViewColors::color(PaletteViewColors::Role::Border, dark), 0.5));
     p.drawRoundedRect(slab, 9, 9);
+}
+
+void CommandPaletteView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const bool dark = Palette::isDark(this);
+    const QRect body = body_->geometry();
+    const int below = height() - body.bottom() - 1;
+    if (body.height() < kPaletteViewBandBody) {
+        paintBackground(p, body, dark);
+        return;
+    }
+    // Every row between the slab's rounded ends looks the same, so the
+    // drawing of a short slab serves every height: its top, its middle row
+    // stretched, its bottom.
+    const qreal ratio = devicePixelRatioF();
+    const QSize size(width(), body.top() + kPaletteViewBandBody + below);
+    if (bands_.isNull() || bands_.size() != size * ratio || bands_.devicePixelRatio() != ratio ||
+        bandsBody_ != QRect(body.topLeft(), QSize(body.width(), kPaletteViewBandBody)) || bandsDark_ != dark) {
+        bands_ = QPixmap(size * ratio);
+        bands_.setDevicePixelRatio(ratio);
+        bands_.fill(Qt::transparent);
+        bandsBody_ = QRect(body.topLeft(), QSize(body.width(), kPaletteViewBandBody));
+        bandsDark_ = dark;
+        QPainter band(&bands_);
+        paintBackground(band, bandsBody_, dark);
+    }
+    const int split = body.top() + kPaletteViewBandSplit;
+    const int tail = size.height() - split - 1;
+    const auto from = [ratio, w = width()](int top, int rows) { return QRectF(0, top * ratio, w * ratio, rows * ratio); };
+    p.drawPixmap(QRectF(0, 0, width(), split), bands_, from(0, split));
+    p.drawPixmap(QRectF(0, split, width(), height() - tail - split), bands_, from(split, 1));
+    p.drawPixmap(QRectF(0, height() - tail, width(), tail), bands_, from(split + 1, tail));
 }
 
 }  // namespace tolvan::ui

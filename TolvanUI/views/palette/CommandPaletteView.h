@@ -8,12 +8,14 @@
 
 #include <memory>
 
+#include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 class QHBoxLayout;
 class QLabel;
+class QPainter;
 
 namespace tolvan::ui {
 
@@ -37,6 +39,9 @@ public:
     PaletteRowList* rows() const { return rows_; }
     QWidget* symbolsNote() const { return symbolsNote_; }
     QSize sizeHint() const override;
+    // The soft shadow, the slab and its hairline edge around `body`, drawn
+    // afresh; the panel paints the same from a drawing it keeps.
+    static void paintBackground(QPainter& p, const QRect& body, bool dark);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -63,6 +68,13 @@ private:
     QWidget* footer_ = nullptr;
     QHBoxLayout* footerLayout_ = nullptr;
     QStringList footerSaid_;  // what the footer was built for
+    // The shadow and the slab, drawn once per width and theme rather than
+    // on every paint: a repaint of the rows repaints the translucent panel
+    // beneath them, where the shadow's antialiased rings cost more than the
+    // rows themselves, and the panel's height changes as the rows do.
+    QPixmap bands_;
+    QRect bandsBody_;  // the body it was drawn around
+    bool bandsDark_ = false;
 };
 
 }  // namespace tolvan::ui

@@ -26,22 +26,45 @@ QFont rowListFont(const QFont& base, int size, QFont::Weight weight = QFont::Nor
 }
 
 // Draws `text` from x, the characters at `positions` (indices into the
-// text) semibold in the match colour; answers the x after it.
+// text) semibold in the match colour; answers the x after it. Drawn in
+// runs of matched and of plain characters, one call each: a call per
+// character lays each out on its own, and that was most of a repaint.
+// What does not fit in `maxWidth` is left out, whole characters at a time.
 int rowListDrawMatched(QPainter& p, int x, int y, int maxWidth, const QString& text, const std::vector<int>& positions,
                        int size, const QColor& plain, const QColor& matched) {
     const QFont normal = rowListFont(p.font(), size);
     const QFont bold = rowListFont(p.font(), size, QFont::DemiBold);
+    const QFontMetrics normalMetrics(normal);
+    const QFontMetrics boldMetrics(bold);
     const int end = x + maxWidth;
-    for (int i = 0; i < text.size(); ++i) {
-        const bool hit = std::binary_search(positions.begin(), positions.end(), i);
-        const QFont& font = hit ? bold : normal;
-        const QFontMetrics metrics(font);
-        const int w = metrics.horizontalAdvance(text[i]);
-        if (x + w > end) break;
-        p.setFont(font);
-        p.setPen(hit ? matched : plain);
-        p.drawText(x, y, QString(text[i]));
-        x += w;
+    const auto isHit = [&](qsizetype i) { return std::binary_search(positions.begin(), positions.end(), int(i)); };
+    for (qsizetype from = 0; from < text.size();) {
+        const bool hit = isHit(from);
+        qsizetype to = from + 1;
+        while (to < text.size() && isHit(to) == hit) ++to;
+        const QFontMetrics& metrics = hit ? boldMetrics : normalMetrics;
+        QString run = text.mid(from, to - from);
+        int width = metrics.horizontalAdvance(run);
+        const bool cut = x + width > end;
+        if (cut) {
+            qsizetype kept = 0;
+            width = 0;
+            while (kept < run.size()) {
+                const int w = metrics.horizontalAdvance(run[kept]);
+                if (x + width + w > end) break;
+                width += w;
+                ++kept;
+            }
+            run.truncate(kept);
+        }
+        if (!run.isEmpty()) {
+            p.setFont(hit ? bold : normal);
+            p.setPen(hit ? matched : plain);
+            p.drawText(x, y, run);
+            x += width;
+        }
+        if (cut) break;
+        from = to;
     }
     return x;
 }

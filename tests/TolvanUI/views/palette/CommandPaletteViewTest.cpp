@@ -1,11 +1,15 @@
 #include "TolvanUI/views/palette/CommandPaletteView.h"
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -24,6 +28,7 @@
 #include "TolvanUI/views/palette/PaletteRowList.h"
 #include "TolvanUI/views/palette/PanelSearchField.h"
 #include "TolvanUI/views/shell/FloatingPanelLayer.h"
+#include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
@@ -107,6 +112,43 @@ TEST(CommandPaletteViewTest, TypingFiltersTheRowsAndReturnRunsTheSelectedOne) {
     EXPECT_EQ(rig.view->palette(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return rig.editor->hasFocus(); }));
     EXPECT_TRUE(rig.editor->text().isEmpty());
+}
+
+// The panel keeps one drawing of its shadow and slab and stretches its
+// middle to the height the rows give it: at every height, in both themes,
+// that paints what drawing it afresh would.
+TEST(CommandPaletteViewTest, TheShadowAndSlabMatchAFreshDrawingAtEveryHeight) {
+    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
+        QApplication::setPalette(ThemeController::palette(look));
+        PaletteViewRig rig;
+        PanelSearchField* field = rig.open();
+        ASSERT_NE(field, nullptr);
+        std::set<int> heights;
+        // Many rows, one, none, and many again with the drawing already kept.
+        for (const QString& text : {QString(), QStringLiteral("focus mode"), QStringLiteral("qqqqzzzz"), QString()}) {
+            SCOPED_TRACE(text.toStdString());
+            field->selectAll();
+            if (text.isEmpty())
+                QTest::keyClick(field, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(field, text);
+            QApplication::processEvents();
+            heights.insert(rig.view->height());
+            const QRect body = rig.view->rows()->parentWidget()->geometry();
+            QImage painted(rig.view->size(), QImage::Format_ARGB32_Premultiplied);
+            painted.fill(Qt::transparent);
+            rig.view->render(&painted, QPoint(), QRegion(), QWidget::RenderFlags());
+            QImage fresh(rig.view->size(), QImage::Format_ARGB32_Premultiplied);
+            fresh.fill(Qt::transparent);
+            {
+                QPainter p(&fresh);
+                CommandPaletteView::paintBackground(p, body, Palette::isDark(rig.view));
+            }
+            EXPECT_TRUE(painted == fresh) << "height " << rig.view->height();
+        }
+        EXPECT_EQ(heights.size(), 3u);
+    }
+    QApplication::setPalette(ThemeController::palette(Appearance::Light));
 }
 
 TEST(CommandPaletteViewTest, ArrowsMoveTheSelectionWithinTheRows) {
