@@ -1,11 +1,13 @@
 #include "TolvanUI/views/palette/PaletteRowList.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "TolvanCore/files/FileFinder.h"
 #include "TolvanUI/models/palette/CommandPalette.h"
 #include "TolvanUI/models/palette/PaletteGroups.h"
 #include "TolvanUI/views/palette/PaletteViewColors.h"
@@ -95,17 +97,32 @@ PaletteRowList::PaletteRowList(CommandPalette& palette, QWidget* parent) : QWidg
 std::vector<int> PaletteRowList::matchPositions(const QString& search, const QString& text) {
     std::vector<int> positions;
     if (search.isEmpty()) return positions;
-    const QString lower = text.toLower();
-    if (lower.toUtf8().size() != text.toUtf8().size()) return positions;
-    const QString query = search.toLower();
-    int q = 0;
-    for (int i = 0; i < lower.size() && q < query.size(); ++i) {
-        if (lower[i] == query[q]) {
-            positions.push_back(i);
-            ++q;
+    const QByteArray utf8 = text.toUtf8();
+    if (text.toLower().toUtf8().size() != utf8.size()) return positions;
+    // The characters the finder's own match takes, so a file found by its
+    // name shows the name's letters, not the first letters of its folders
+    // that happen to spell the query.
+    const QByteArray query = search.toUtf8();
+    const std::vector<std::uint32_t> bytes =
+        FileFinder::highlights(std::string_view(query.constData(), static_cast<std::size_t>(query.size())),
+                               std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    // UTF-8 offsets to indices into the text; both halves of a surrogate
+    // pair are marked, so a run never splits a character.
+    std::size_t next = 0;
+    std::uint32_t offset = 0;
+    for (qsizetype i = 0; i < text.size() && next < bytes.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        const bool pair = QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const std::uint32_t length = pair ? 4 : unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+        while (next < bytes.size() && bytes[next] < offset) ++next;
+        if (next < bytes.size() && bytes[next] == offset) {
+            positions.push_back(static_cast<int>(i));
+            if (pair) positions.push_back(static_cast<int>(i + 1));
+            ++next;
         }
+        offset += length;
+        if (pair) ++i;
     }
-    if (q < query.size()) positions.clear();
     return positions;
 }
 

@@ -30,8 +30,8 @@ public:
     int rowTop(int row) const;
     int scrollOffset() const { return offset_; }
 
-    // Matched character positions of `text` for `search`: none when the text
-    // changes length when lower-cased.
+    // The indices into `text` of the characters the file finder's match of
+    // `search` takes; none when the text changes length when lower-cased.
     static std::vector<int> matchPositions(const QString& search, const QString& text);
 
 protected:
