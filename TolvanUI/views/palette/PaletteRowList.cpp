@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 
 #include "TolvanCore/files/FileFinder.h"
+#include "TolvanCore/text/Utf16.h"
 #include "TolvanUI/models/palette/CommandPalette.h"
 #include "TolvanUI/models/palette/PaletteGroups.h"
 #include "TolvanUI/views/palette/PaletteViewColors.h"
@@ -103,25 +104,18 @@ std::vector<int> PaletteRowList::matchPositions(const QString& search, const QSt
     // name shows the name's letters, not the first letters of its folders
     // that happen to spell the query.
     const QByteArray query = search.toUtf8();
+    const std::string_view whole(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     const std::vector<std::uint32_t> bytes =
-        FileFinder::highlights(std::string_view(query.constData(), static_cast<std::size_t>(query.size())),
-                               std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-    // UTF-8 offsets to indices into the text; both halves of a surrogate
-    // pair are marked, so a run never splits a character.
-    std::size_t next = 0;
-    std::uint32_t offset = 0;
-    for (qsizetype i = 0; i < text.size() && next < bytes.size(); ++i) {
-        const char16_t unit = text[i].unicode();
-        const bool pair = QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        const std::uint32_t length = pair ? 4 : unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
-        while (next < bytes.size() && bytes[next] < offset) ++next;
-        if (next < bytes.size() && bytes[next] == offset) {
-            positions.push_back(static_cast<int>(i));
-            if (pair) positions.push_back(static_cast<int>(i + 1));
-            ++next;
-        }
-        offset += length;
-        if (pair) ++i;
+        FileFinder::highlights(std::string_view(query.constData(), static_cast<std::size_t>(query.size())), whole);
+    // UTF-8 offsets to indices into the text, a character's only where it
+    // starts; both halves of a surrogate pair are marked, so a run never
+    // splits a character.
+    for (const std::uint32_t offset : bytes) {
+        if (offset >= whole.size() || (static_cast<unsigned char>(whole[offset]) & 0xC0) == 0x80) continue;
+        const auto i = static_cast<qsizetype>(utf16Offset(whole, offset));
+        positions.push_back(static_cast<int>(i));
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            positions.push_back(static_cast<int>(i + 1));
     }
     return positions;
 }
