@@ -203,11 +203,7 @@ FileRoot FileService::saveRoot(const FileRoot& root) {
 void FileService::removeRoot(const std::string& id) {
     if (repo(id)) throw DaemonError::invalid(id + " is a repo, remove it under repos");
     store_->remove(id);
-    {
-        std::scoped_lock lock(mutex_);
-        memo_.forgetRoot(id);
-    }
-    index_->unload(id);
+    forgetRemoved(id);
 }
 
 void FileService::forget(const std::string& id) {
@@ -219,6 +215,16 @@ void FileService::forget(const std::string& id) {
     index_->unload(id);
     // The symbol index names its cache file only after a safe root key.
     if (const auto symbols = symbolIndex()) symbols->drop(id);
+}
+
+void FileService::forgetRemoved(const std::string& id) {
+    std::set<std::string> keys{id};
+    for (const auto& [key, usage] : index_->usage())
+        if (baseRootId(key) == id) keys.insert(key);
+    if (const auto symbols = symbolIndex())
+        for (const auto& [key, usage] : symbols->usage())
+            if (baseRootId(key) == id) keys.insert(key);
+    for (const auto& key : keys) forget(key);
 }
 
 void FileService::useSymbolIndex(std::shared_ptr<SymbolIndex> symbols) {

@@ -94,6 +94,10 @@ public:
     void removeRoot(const std::string& id);
     // Drops what memory holds for the id (reads, worktree root, file index).
     void forget(const std::string& id);
+    // A root or repository taken off the registry: forgets it and every
+    // worktree checkout under it at once, watchers and symbol tables too,
+    // so nothing keeps walking or holding memory for a folder no one names.
+    void forgetRemoved(const std::string& id);
     void projectOpened(const Project& project, Timestamp at);
     std::vector<FileEntry> list(const std::string& root, const std::string& dir);
 

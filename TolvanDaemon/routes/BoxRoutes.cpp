@@ -19,7 +19,8 @@ void registerBoxRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonSe
     registerShellRoutes(v1, services.shell, services.projects, services.remoteWrites);
     registerFileRoutes(v1, services.files, services.projects, services.remoteWrites);
     registerSymbolRoutes(v1, services.symbols);
-    registerGitRoutes(v1, services.git, services.projects, services.remoteWrites, services.worktreeInsight);
+    registerGitRoutes(v1, services.git, services.projects, services.remoteWrites, services.worktreeInsight,
+                      services.files);
     registerGitActionRoutes(v1, services.git, services.projects, services.remoteWrites, services.files,
                             services.symbols);
 }

@@ -12,6 +12,7 @@
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanDaemon/box/RemoteWriteLog.h"
+#include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/git/GitInstall.h"
 #include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/git/WorktreeInsight.h"
@@ -89,7 +90,7 @@ std::vector<std::string> askedRepos(const RequestContext& context) {
 
 void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::shared_ptr<ProjectStore> projects,
                        std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites,
-                       std::shared_ptr<WorktreeInsight> insight) {
+                       std::shared_ptr<WorktreeInsight> insight, std::shared_ptr<FileService> files) {
     v1.get("/repos", [git](RequestContext&) { return jsonResponse(git->reads().repos()); });
 
     v1.put("/repos/:id", [git](RequestContext& context) {
@@ -99,10 +100,11 @@ void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::sh
         return jsonResponse(git->reads().saveRepo(sent));
     });
 
-    v1.del("/repos/:id", [git, projects](RequestContext& context) {
+    v1.del("/repos/:id", [git, projects, files](RequestContext& context) {
         requireThisMachine(context, "repos can only be removed from this machine");
         const std::string id = context.pathParam("id");
         git->reads().removeRepo(id);
+        files->forgetRemoved(id);
         projects->removeMember(id, ProjectSharing::Kind::Repo);
         return Response{.status = 204};
     });

@@ -122,7 +122,7 @@ WriteFileResult remoteFileWrite(const RemoteGate& gate, ProjectStore& projects, 
 // "remote-writes") and every Git read, with the change feed "git/changes".
 void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::shared_ptr<ProjectStore> projects,
                        std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites,
-                       std::shared_ptr<WorktreeInsight> insight);
+                       std::shared_ptr<WorktreeInsight> insight, std::shared_ptr<FileService> files);
 
 // Every Git action on a checkout ("repos/:id/fetch", ".../switch", ...) and
 // the reads that serve them (stashes, remotes, conflict, last-message,

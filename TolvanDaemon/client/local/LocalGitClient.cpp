@@ -8,6 +8,7 @@
 #include "TolvanCore/workspace/ProjectSharing.h"
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/client/InProcessCall.h"
+#include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/git/GitInstall.h"
 #include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/git/WorktreeInsight.h"
@@ -29,6 +30,7 @@ LocalGitClient::LocalGitClient(const DaemonServices& services, WaitStop waitStop
     : waitStop_(std::move(waitStop)),
       projectStore_(services.projects),
       git_(services.git),
+      files_(services.files),
       worktreeInsight_(services.worktreeInsight) {}
 
 std::vector<GitRepo> LocalGitClient::repos() {
@@ -42,6 +44,7 @@ GitRepo LocalGitClient::saveRepo(const GitRepo& repo) {
 void LocalGitClient::deleteRepo(const std::string& repoId) {
     inProcess([&] {
         git_->reads().removeRepo(repoId);
+        files_->forgetRemoved(repoId);
         projectStore_->removeMember(repoId, ProjectSharing::Kind::Repo);
     });
 }

@@ -13,6 +13,7 @@
 namespace tolvan {
 
 class DaemonServices;
+class FileService;
 class GitServices;
 class ProjectStore;
 class WorktreeInsight;
@@ -57,6 +58,7 @@ private:
     WaitStop waitStop_;
     std::shared_ptr<ProjectStore> projectStore_;
     std::shared_ptr<GitServices> git_;
+    std::shared_ptr<FileService> files_;
     std::shared_ptr<WorktreeInsight> worktreeInsight_;
 };
 

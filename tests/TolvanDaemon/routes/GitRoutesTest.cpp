@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,11 @@
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanDaemon/box/AgentSignals.h"
 #include "TolvanDaemon/box/RemoteWriteLog.h"
+#include "TolvanDaemon/client/LocalClient.h"
+#include "TolvanDaemon/files/FileService.h"
+#include "TolvanDaemon/symbols/SymbolFiles.h"
+#include "TolvanDaemon/symbols/SymbolIndex.h"
+#include "TolvanCore/files/IndexUsage.h"
 #include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
@@ -193,6 +200,58 @@ TEST(GitRoutes, TheChangeFeedWakesOnACommitAndOnAnAgentNotice) {
     EXPECT_EQ(Json::parse(notified.body).at("worktree"), "falcon--side");
     EXPECT_EQ(Json::parse(again.get().body).at("repos"), Json::array({"falcon"}));
     EXPECT_TRUE(g.box.services->signals->signal(canonicalPath((g.box.dir / "side").string())).has_value());
+}
+
+}  // namespace
+}  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+// A removed repository or folder must stop costing at once: its file list,
+// its watcher's walks and its symbol table went on for minutes when only the
+// idle sweep took them, and the storage report still listed the folder.
+TEST(GitRoutes, RemovingARepoOrAFolderDropsItsIndexesAtOnce) {
+    const struct {
+        const char* what;
+        const char* id;
+        std::function<void(RunningBox&, const std::string&)> remove;
+    } cases[] = {
+        {"repo over the admin socket", "falcon",
+         [](RunningBox& box, const std::string& id) {
+             EXPECT_EQ(box.request(Door::Admin, "DELETE", "/v1/repos/" + id).status, 204);
+         }},
+        {"repo in process", "falcon", [](RunningBox& box, const std::string& id) { LocalClient{*box.services}.deleteRepo(id); }},
+        {"folder over the admin socket", "notes",
+         [](RunningBox& box, const std::string& id) {
+             EXPECT_EQ(box.request(Door::Admin, "DELETE", "/v1/files/roots/" + id).status, 204);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GitBox g;
+        std::filesystem::create_directories(g.box.dir / "notes");
+        testing::writeText(g.box.dir / "notes" / "a.txt", "one\n");
+        g.box.services->files->saveRoot({.id = "notes", .name = "Notes", .path = (g.box.dir / "notes").string()});
+        const std::string id = c.id;
+        std::vector<std::string> keys{id};
+        if (id == "falcon") keys.push_back("falcon--side");
+        for (const auto& key : keys) {
+            g.box.services->files->find(key, "a", 10);
+            g.box.services->symbols->symbols(key, "a", 10);
+        }
+        g.box.services->symbols->index().waitForBuilds();
+        auto held = [&] {
+            std::set<std::string> out;
+            for (const auto& usage : g.box.services->files->indexUsage())
+                if (usage.baseRoot() == id && (usage.isLoaded() || usage.cacheBytes > 0)) out.insert(usage.root);
+            return out;
+        };
+        ASSERT_EQ(held(), std::set<std::string>(keys.begin(), keys.end()));
+
+        c.remove(g.box, id);
+        EXPECT_EQ(held(), std::set<std::string>{});
+    }
 }
 
 }  // namespace
