@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <iterator>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "TolvanDaemon/files/FileIndex.h"
@@ -30,6 +31,17 @@ std::string parentPath(std::string_view path) {
 bool isSameOrInside(std::string_view path, std::string_view folder) {
     return folder.empty() || path == folder ||
            (path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/');
+}
+
+// Whether one of `folders` ("" being the root) holds `path` below it, or is
+// it when `orSame`: a look-up per ancestor, so a rescan of every folder of a
+// tree costs the tree's depth per path, never the number of folders.
+bool belowAny(const std::unordered_set<std::string>& folders, const std::string& path, bool orSame) {
+    if (folders.empty()) return false;
+    if (folders.contains(std::string()) || (orSame && folders.contains(path))) return true;
+    for (auto slash = path.rfind('/'); slash != std::string::npos && slash > 0; slash = path.rfind('/', slash - 1))
+        if (folders.contains(path.substr(0, slash))) return true;
+    return false;
 }
 
 void noteSkipped(std::vector<SearchScopeInfo::SkippedFolder>* skipped, std::size_t& count, const std::string& path,
@@ -181,32 +193,35 @@ FileIndex::Update FileIndex::rescanFolders(
     };
 
     std::vector<std::string> deep;
+    std::unordered_set<std::string> deepSet;
     {
         std::vector<std::string> wanted;
         for (const auto& path : recursive)
             if (!hidden(path)) wanted.push_back(path);
+        // Shorter first, so a folder below one already kept is seen as inside it.
         std::stable_sort(wanted.begin(), wanted.end(),
                          [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
         for (auto& path : wanted) {
-            bool inside = false;
-            for (const auto& kept : deep) inside = inside || kept.empty() || path.starts_with(kept + "/");
-            if (!inside) deep.push_back(std::move(path));
+            if (belowAny(deepSet, path, false)) continue;
+            deepSet.insert(path);
+            deep.push_back(std::move(path));
         }
     }
-    const bool rootIsDeep = std::find(deep.begin(), deep.end(), std::string()) != deep.end();
+    const bool rootIsDeep = deepSet.contains(std::string());
     std::vector<std::string> direct;
     if (!rootIsDeep)
-        for (const auto& path : dirs) {
-            if (hidden(path)) continue;
-            bool inside = false;
-            for (const auto& kept : deep) inside = inside || isSameOrInside(path, kept);
-            if (!inside) direct.push_back(path);
-        }
+        for (const auto& path : dirs)
+            if (!hidden(path) && !belowAny(deepSet, path, true)) direct.push_back(path);
 
+    // The known folders by their parent, so each listed folder finds its
+    // vanished subfolders without a pass over the whole tree.
+    std::unordered_map<std::string, std::vector<std::string>> knownBelow;
     std::unordered_set<std::string> known;
     for (const auto& path : old)
-        for (std::string folder = parentPath(path); !folder.empty(); folder = parentPath(folder))
+        for (std::string folder = parentPath(path); !folder.empty(); folder = parentPath(folder)) {
             if (!known.insert(folder).second) break;
+            knownBelow[parentPath(folder)].push_back(folder);
+        }
 
     std::unordered_set<std::string> found;
     std::vector<std::pair<std::string, bool>> scope;  // folder, deep
@@ -234,8 +249,9 @@ FileIndex::Update FileIndex::rescanFolders(
         for (const auto& sub : listing->folders)
             if (filter.decide(sub, decision).kind != FolderFilter::Kind::Skip && !known.contains(sub))
                 fresh.push_back(sub);
-        for (const auto& gone : known)
-            if (parentPath(gone) == folder && !listed.contains(gone)) scope.emplace_back(gone, true);
+        if (const auto below = knownBelow.find(folder); below != knownBelow.end())
+            for (const auto& gone : below->second)
+                if (!listed.contains(gone)) scope.emplace_back(gone, true);
     }
 
     Update update;
@@ -248,18 +264,15 @@ FileIndex::Update FileIndex::rescanFolders(
         scope.emplace_back(folder, true);
     }
 
-    std::set<std::string> directSet;
-    std::vector<std::string> deepList;
+    std::unordered_set<std::string> directSet;
+    std::unordered_set<std::string> deepScope;
     for (const auto& [folder, isDeep] : scope) {
-        if (isDeep) deepList.push_back(folder);
+        if (isDeep) deepScope.insert(folder);
         else directSet.insert(folder);
     }
     std::unordered_set<std::string> checked;
     for (const auto& path : old) {
-        bool answered = directSet.contains(parentPath(path));
-        for (std::size_t i = 0; !answered && i < deepList.size(); ++i)
-            answered = deepList[i].empty() || path.starts_with(deepList[i] + "/");
-        if (!answered) continue;
+        if (!directSet.contains(parentPath(path)) && !belowAny(deepScope, path, false)) continue;
         checked.insert(path);
         if (!found.contains(path)) update.removed.push_back(path);
     }
