@@ -17,12 +17,13 @@
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/client/InProcessCall.h"
 #include "TolvanDaemon/files/FileService.h"
+#include "TolvanDaemon/files/SearchTurns.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
 namespace tolvan {
 
 LocalFilesClient::LocalFilesClient(const DaemonServices& services)
-    : projectStore_(services.projects), files_(services.files) {}
+    : projectStore_(services.projects), files_(services.files), searches_(std::make_shared<SearchTurns>()) {}
 
 std::vector<FileRoot> LocalFilesClient::fileRoots() {
     return inProcess([&] { return files_->roots(); });
@@ -67,7 +68,10 @@ std::vector<FileHit> LocalFilesClient::findFiles(const std::string& rootId, cons
 }
 
 TextSearchResult LocalFilesClient::searchText(const std::string& rootId, const TextSearchRequest& request) {
-    return inProcess([&] { return files_->search(rootId, request); });
+    return inProcess([&] {
+        const SearchTurns::Turn turn = searches_->take(rootId);
+        return files_->search(rootId, request, turn.stopToken());
+    });
 }
 
 SearchScopeInfo LocalFilesClient::searchScope(const std::string& rootId) {

@@ -12,6 +12,7 @@ namespace tolvan {
 class DaemonServices;
 class FileService;
 class ProjectStore;
+class SearchTurns;
 
 class LocalFilesClient : public virtual TolvanFilesClient {
 public:
@@ -35,6 +36,9 @@ public:
 private:
     std::shared_ptr<ProjectStore> projectStore_;
     std::shared_ptr<FileService> files_;
+    // Shared by copies, so the newest search of a root stops the one before
+    // it whichever copy asked.
+    std::shared_ptr<SearchTurns> searches_;
 };
 
 }  // namespace tolvan
