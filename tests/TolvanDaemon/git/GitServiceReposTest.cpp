@@ -68,6 +68,7 @@ TEST_F(GitServiceRepos, TheFolderRegisteredIsTheTopOfItsWorkingTree) {
     const std::string home = testing::sandboxHome().string();
     std::filesystem::create_directories(testing::sandboxHome() / "projects");
     testing::initRepo(testing::sandboxHome() / "projects" / "kite");
+    testing::git(dir_.path(), {"clone", "-q", "--bare", repo_.string(), (dir_ / "bare.git").string()});
     const struct {
         std::string name;
         std::string path;
@@ -81,6 +82,13 @@ TEST_F(GitServiceRepos, TheFolderRegisteredIsTheTopOfItsWorkingTree) {
         {"missing", (dir_ / "nope").string(), "", "invalid " + (dir_ / "nope").string() + " is not a directory"},
         {"a file", (dir_ / "plain").string(), "", "invalid " + (dir_ / "plain").string() + " is not a directory"},
         {"outside git", dir_.path().string(), "", "invalid fatal: not a git repository"},
+        {"a bare repository", (dir_ / "bare.git").string(), "",
+         "invalid " + (dir_ / "bare.git").string() + " is a bare repository: only work trees can be registered"},
+        {"inside a bare repository", (dir_ / "bare.git" / "refs").string(), "",
+         "invalid " + (dir_ / "bare.git" / "refs").string() + " is a bare repository: only work trees can be registered"},
+        {"a git folder", (repo_ / ".git").string(), "",
+         "invalid " + (repo_ / ".git").string() +
+             " is inside a repository's git folder: only work trees can be registered"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
