@@ -10,6 +10,8 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <ctime>
+
 #include <algorithm>
 #include <cerrno>
 
@@ -88,11 +90,14 @@ bool namesFolderWithoutWaiting(const std::string& path, dev_t device, ino_t inod
 // Whether any folder from `path`'s own up to the root holds an entry "HEAD",
 // or it cannot be told without waiting: a git directory has one, and such a
 // folder is left to the full check. `path` is below the root, and `base`
-// (resolved from `dirFd` as `how` says) is the root's folder.
-bool mayLieInGitFolder(int dirFd, const std::string& base, std::string_view path, const open_how& how) {
+// (resolved from `dirFd` as `how` says) is the root's folder; with
+// `rootKnown` the root's own folder is known to hold no such entry.
+bool mayLieInGitFolder(int dirFd, const std::string& base, std::string_view path, const open_how& how,
+                       bool rootKnown) {
     std::string head = base;
     for (;;) {
         const std::size_t slash = path.rfind('/');
+        if (slash == std::string_view::npos && rootKnown) return false;
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
         head.resize(base.size());
         if (slash != std::string_view::npos) head.append(path).push_back('/');
@@ -105,6 +110,15 @@ bool mayLieInGitFolder(int dirFd, const std::string& base, std::string_view path
         if (errno != ENOENT) return true;
         if (slash == std::string_view::npos) return false;
     }
+}
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// A change time is taken from a clock that moves in ticks, so an entry made
+// in the same tick as the change before it leaves the time as it was; a time
+// a second old is past any tick.
+bool isSettled(const timespec& changed, Timestamp now) {
+    return now.millisSinceEpoch / 1000 - static_cast<std::int64_t>(changed.tv_sec) >= 2;
 }
 
 // File systems whose reads of what the page cache holds never wait on a
@@ -130,6 +144,11 @@ struct FileService::HeldRootFolder {
     dev_t device = 0;
     ino_t inode = 0;
     bool local = false;  // on a local disk or in memory
+    // The folder's change time when it was held, and whether it surely held
+    // no entry "HEAD" then: while the time stays, no entry came or went, so a
+    // read need not look for the root's own HEAD again.
+    timespec changed{};
+    bool noHead = false;
     FileHandle fd;
 };
 
@@ -140,7 +159,9 @@ std::shared_ptr<const FileService::HeldRootFolder> FileService::heldRootFolder(c
     if (::stat(root.path.c_str(), &now) == 0 && S_ISDIR(now.st_mode)) {
         std::scoped_lock lock(mutex_);
         if (const auto it = heldRoots_.find(root.id); it != heldRoots_.end() && it->second->path == root.path &&
-                                                      it->second->device == now.st_dev && it->second->inode == now.st_ino)
+                                                      it->second->device == now.st_dev && it->second->inode == now.st_ino &&
+                                                      sameTime(it->second->changed, now.st_ctim) &&
+                                                      (it->second->noHead || !isSettled(now.st_ctim, clock_.now())))
             return it->second;
     }
     auto held = std::make_shared<HeldRootFolder>();
@@ -151,6 +172,10 @@ std::shared_ptr<const FileService::HeldRootFolder> FileService::heldRootFolder(c
     if (!held->fd || ::fstat(held->fd.fd(), &st) != 0) throw DaemonError::notFound(root.path + " is gone");
     held->device = st.st_dev;
     held->inode = st.st_ino;
+    held->changed = st.st_ctim;
+    struct stat head {};
+    held->noHead = isSettled(st.st_ctim, clock_.now()) && ::fstatat(held->fd.fd(), "HEAD", &head, AT_SYMLINK_NOFOLLOW) != 0 &&
+                   errno == ENOENT;
     held->local = isLocalFileSystem(held->fd.fd());
     std::scoped_lock lock(mutex_);
     heldRoots_[root.id] = held;
@@ -282,7 +307,10 @@ std::optional<std::string> FileService::rawWithoutWaiting(const std::string& roo
     if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != folder->device ||
         st.st_size > kMaxRawBytesWithoutWaiting)
         return std::nullopt;
-    if (mayLieInGitFolder(dirFd, base, path, headHow)) return std::nullopt;
+    struct stat rootNow {};
+    const bool rootKnown =
+        folder->noHead && ::fstat(folder->fd.fd(), &rootNow) == 0 && sameTime(rootNow.st_ctim, folder->changed);
+    if (mayLieInGitFolder(dirFd, base, path, headHow, rootKnown)) return std::nullopt;
 
     // One byte more than fstat saw tells a file that grew; a read that
     // would wait for the disk, or comes short, is left to raw().

@@ -330,6 +330,36 @@ TEST_F(FileServiceFiles, RawBytesWithoutWaitingAreRawsOwnBytesOrLeftToIt) {
     EXPECT_EQ(withoutWaiting(*files, "nope", "a.txt"), "none");
 }
 
+// A read that must not wait skips the root's own HEAD once the root's
+// folder was held with none and has not changed since; a root turned into a
+// git directory afterwards changes the folder, and is refused again.
+TEST_F(FileServiceFiles, RawBytesWithoutWaitingSeeARootBecomeAGitDirectory) {
+    if (!onLocalFileSystem(root)) GTEST_SKIP() << "the temporary folder is not on a local disk";
+    // The folder's change time lies well behind the box's clock.
+    clock.set(Timestamp{static_cast<std::int64_t>(::time(nullptr)) * 1000 + 3'600'000});
+    // raw() first, as the worker does: it holds the folder and leaves the
+    // lookups in the kernel's caches.
+    ASSERT_EQ(files->raw("proj", "a.txt"), "alpha");
+    ASSERT_EQ(files->raw("proj", "sub/b.txt"), "beta");
+    ASSERT_EQ(withoutWaiting(*files, "proj", "a.txt"), "alpha");
+    ASSERT_EQ(withoutWaiting(*files, "proj", "sub/b.txt"), "beta");
+
+    testing::writeTreeFile(root / "HEAD", "ref: refs/heads/main\n");
+    fs::create_directories(root / "objects");
+    fs::create_directories(root / "refs");
+    for (const char* path : {"a.txt", "sub/b.txt"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(withoutWaiting(*files, "proj", path), "none");
+        try {
+            files->raw("proj", path);
+            ADD_FAILURE() << "a file of a git directory was read";
+        } catch (const DaemonError& e) {
+            EXPECT_EQ(describe(e).rfind("forbidden", 0), 0u) << describe(e);
+        }
+        EXPECT_EQ(withoutWaiting(*files, "proj", path), "none");
+    }
+}
+
 // Following a link whose access time is due an update needs a write, so a
 // lookup from the kernel's caches alone gives up there and the read without
 // waiting leaves the link to raw(). Under relatime the update is due while
