@@ -1,11 +1,15 @@
 #include "TolvanSymbols/lang/go/GoNames.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <any>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -86,6 +90,81 @@ bool goHasParentStep(const std::string& path) {
         if (piece == "..") return true;
     return false;
 }
+
+// What one candidate go.mod looked like: its own entry and what it leads to,
+// or that there was none.
+struct GoModStamp {
+    struct Seen {
+        int error = 0;  // 0 when the status was read
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
+        timespec changed{};
+        bool operator==(const Seen& o) const {
+            return error == o.error && device == o.device && inode == o.inode && size == o.size &&
+                   modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+                   changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+        }
+    };
+    Seen entry;   // the candidate itself (a link, not what it names)
+    Seen target;  // what it names
+    bool operator==(const GoModStamp&) const = default;
+
+    static GoModStamp of(const std::string& path) {
+        const auto seen = [](int result, const struct stat& st) {
+            if (result != 0) return Seen{.error = errno};
+            return Seen{0, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+        };
+        struct stat st {};
+        GoModStamp stamp;
+        stamp.entry = seen(::lstat(path.c_str(), &st), st);
+        stamp.target = S_ISLNK(st.st_mode) || stamp.entry.error != 0 ? seen(::stat(path.c_str(), &st), st) : stamp.entry;
+        return stamp;
+    }
+};
+
+// The go.mod searches of every folder of the roots a build scans: every Go
+// file of a folder asks the same question, and resolving each candidate
+// below the root costs far more than a look at its status. An answer holds
+// while every candidate it looked at is as it was.
+class GoModFolders {
+public:
+    static GoModFolders& shared() {
+        static GoModFolders folders;
+        return folders;
+    }
+
+    struct Answer {
+        std::vector<std::pair<std::string, GoModStamp>> looked;  // candidate path, in search order
+        std::optional<GoMod> mod;
+    };
+
+    std::optional<std::optional<GoMod>> find(const std::string& key) {
+        Answer answer;
+        {
+            std::scoped_lock lock(mutex_);
+            const auto it = answers_.find(key);
+            if (it == answers_.end()) return std::nullopt;
+            answer = it->second;
+        }
+        for (const auto& [path, stamp] : answer.looked)
+            if (!(GoModStamp::of(path) == stamp)) return std::nullopt;
+        return answer.mod;
+    }
+
+    void keep(const std::string& key, Answer answer) {
+        std::scoped_lock lock(mutex_);
+        // A bound on the memory, never reached by one tree's folders.
+        if (answers_.size() >= kMaxFolders) answers_.clear();
+        answers_[key] = std::move(answer);
+    }
+
+private:
+    static constexpr std::size_t kMaxFolders = 65'536;
+    std::mutex mutex_;
+    std::unordered_map<std::string, Answer> answers_;  // guarded by mutex_
+};
 
 }  // namespace
 
@@ -176,22 +255,36 @@ std::optional<GoMod> GoNames::findGoMod(const SyntaxTree& tree, const std::strin
     if (const auto it = memo.find(kGoModMemo); it != memo.end())
         if (const auto* kept = std::any_cast<GoModMemo>(&it->second)) return kept->mod;
 
-    std::optional<GoMod> result;
+    // An empty root is no root: resolving against it would read the
+    // process's working folder.
+    const bool rooted = tree.projectRoot && !tree.projectRoot->empty();
+    const std::string key = rooted ? *tree.projectRoot + '\0' + dir : std::string();
+    if (rooted)
+        if (std::optional<std::optional<GoMod>> known = GoModFolders::shared().find(key)) {
+            memo[kGoModMemo] = GoModMemo{*known};
+            return *known;
+        }
+
+    GoModFolders::Answer answer;
     std::string d = dir;
     while (true) {
         const std::string candidate = d.empty() ? "go.mod" : d + "/go.mod";
         std::optional<std::string> text;
-        // An empty root is no root: resolving against it would read the
-        // process's working folder.
-        if (tree.projectRoot && !tree.projectRoot->empty() && !goHasParentStep(candidate))
+        if (rooted && !goHasParentStep(candidate)) {
+            // Looked at before it is read, so a change after the look is seen next time.
+            const std::string path = *tree.projectRoot + "/" + candidate;
+            answer.looked.emplace_back(path, GoModStamp::of(path));
             text = goReadUnderRoot(*tree.projectRoot, candidate);
+        }
         if (text) {
-            result = goModDeclared(*text, d);
+            answer.mod = goModDeclared(*text, d);
             break;
         }
         if (d.empty()) break;
         d = folderOf(d);
     }
+    const std::optional<GoMod> result = answer.mod;
+    if (rooted) GoModFolders::shared().keep(key, std::move(answer));
     memo[kGoModMemo] = GoModMemo{result};
     return result;
 }

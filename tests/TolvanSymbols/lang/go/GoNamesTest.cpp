@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
@@ -128,6 +129,43 @@ TEST_F(GoNamesTest, TheGoModSearchStaysInsideTheRootAndIsKeptPerTree) {
     const std::optional<GoMod> found = GoNames::findGoMod(*emptyRoot, "");
     std::filesystem::current_path(before);
     EXPECT_EQ(found, std::nullopt);
+}
+
+// The search is remembered per folder across trees: every answer must still
+// follow each change of the go.mod files it looked at.
+TEST_F(GoNamesTest, AFolderRemembersItsGoModOnlyWhileItsCandidatesStay) {
+    const testing::TempDir outside;
+    std::ofstream(outside / "go.mod") << "module evil/mod\n";
+    std::filesystem::create_directories(root / "svc/api");
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        std::optional<GoMod> mod;
+    } steps[] = {
+        {"no go.mod", [] {}, std::nullopt},
+        {"one at the root", [&] { write("go.mod", "module corp/app\n"); }, GoMod{"", "corp/app"}},
+        {"one nearer", [&] { write("svc/go.mod", "module corp/svc\n"); }, GoMod{"svc", "corp/svc"}},
+        {"the nearer one renamed its module", [&] { write("svc/go.mod", "module corp/service\n"); },
+         GoMod{"svc", "corp/service"}},
+        {"the nearer one gone", [&] { std::filesystem::remove(root / "svc/go.mod"); }, GoMod{"", "corp/app"}},
+        {"a link out of the root in its place",
+         [&] { std::filesystem::create_symlink(outside / "go.mod", root / "svc/go.mod"); }, GoMod{"", "corp/app"}},
+        {"the link now leads inside",
+         [&] {
+             std::filesystem::remove(root / "svc/go.mod");
+             write("svc/real.mod", "module corp/linked\n");
+             std::filesystem::create_symlink("real.mod", root / "svc/go.mod");
+         },
+         GoMod{"svc", "corp/linked"}},
+        {"the root's one gone, the nearer one stays", [&] { std::filesystem::remove(root / "go.mod"); },
+         GoMod{"svc", "corp/linked"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.change();
+        for (int again = 0; again < 2; ++again)
+            EXPECT_EQ(GoNames::findGoMod(*parsed("svc/api/a.go", "package api\n"), "svc/api"), step.mod);
+    }
 }
 
 TEST_F(GoNamesTest, AnIndexedPackageNameNamesAnUnaliasedImport) {
