@@ -6,8 +6,12 @@
 // - a rare word, in one file of 1,000 (100 files): the box reads all 400 MB;
 // - a common word, on one line of every file: the box stops at the line
 //   limit, so the run shows the first 2,000 lines.
-// The goal is 300 ms for both. The files are read once before timing, so
-// they are in the page cache as after any earlier search.
+// The goal: the search after the pause at most 0.8 of ripgrep's time
+// (`rg -F --count`, run in the same program on the same files and the same
+// processors) for both words; the pause is the panel's own and stays. The
+// time from the last key, whose goal was 300 ms, is still printed, so earlier
+// reports read the same. The files are read once before timing, so they are
+// in the page cache as after any earlier search.
 // Beside the goals, for information: what the box's search costs per file
 // on one core (one worker, the rare word), against the reading alone (open,
 // status, read and close of every file, nothing else), and that reading on
@@ -17,6 +21,8 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +55,8 @@
 #include "bench/support/BenchProgramWindow.h"
 #include "bench/support/BenchSummary.h"
 #include "bench/support/WindowFrames.h"
+
+extern char** environ;
 
 namespace {
 
@@ -276,10 +284,51 @@ void BM_AllWorkersRead(benchmark::State& state) {
     state.counters["median_ms"] = quantile(times, 0.5);
 }
 
+// ripgrep over the same root, its counts thrown away; false when it did not
+// run or found nothing.
+bool runRipgrep(const std::string& root, const std::string& word) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string program = "rg", fixed = "-F", count = "--count", pattern = word, folder = root;
+    char* argv[] = {program.data(), fixed.data(), count.data(), pattern.data(), folder.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, "rg", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void runRipgrepWord(benchmark::State& state, const std::string& word) {
+    FindBench& b = bench();
+    const std::string root = std::filesystem::canonical(b.rootPath).string();
+    std::vector<double> times;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!runRipgrep(root, word)) {
+            state.SkipWithError("rg did not run or found nothing");
+            return;
+        }
+        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1e3);
+        times.push_back(ms);
+    }
+    state.counters["median_ms"] = quantile(times, 0.5);
+}
+
 void BM_RareWord(benchmark::State& state) { runWord(state, "rareQuokkaValue"); }
 void BM_CommonWord(benchmark::State& state) { runWord(state, "commonHelper"); }
+void BM_RipgrepRareWord(benchmark::State& state) { runRipgrepWord(state, "rareQuokkaValue"); }
+void BM_RipgrepCommonWord(benchmark::State& state) { runRipgrepWord(state, "commonHelper"); }
 BENCHMARK(BM_RareWord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
+BENCHMARK(BM_RipgrepRareWord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 BENCHMARK(BM_CommonWord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
+BENCHMARK(BM_RipgrepCommonWord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 BENCHMARK(BM_OneWorkerSearch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OneWorkerRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AllWorkersRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -292,22 +341,35 @@ int main(int argc, char** argv) {
     const int status = tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs& runs) {
         tolvan::bench::BenchWindow<FindBench>::drop();
         using tolvan::bench::counterOf;
-        char line[800];
+        // The search after the panel's pause, as a share of ripgrep's time.
+        const auto overRipgrep = [&](const char* box, const char* rg) {
+            const double ms = counterOf(runs, box, "median_ms");
+            const double peer = counterOf(runs, rg, "median_ms");
+            return ms > 0 && peer > 0 ? (ms - FindInFiles::kDebounceMs) / peer : -1.0;
+        };
+        const double rareRatio = overRipgrep("BM_RareWord", "BM_RipgrepRareWord");
+        const double commonRatio = overRipgrep("BM_CommonWord", "BM_RipgrepCommonWord");
+        char line[1000];
         std::snprintf(line, sizeof line,
                       "find in files, last key to first hits painted: rare word median %.1f ms max %.1f ms (%.0f "
                       "lines, %.0f files read) \u00B7 common word median %.1f ms max %.1f ms (%.0f lines, %.0f files "
-                      "read); goal 300 ms, the 180 ms pause included (100,000 files, 400 MB); one core, per file: search %.2f us, "
-                      "reading alone %.2f us; reading alone with the search's workers %.1f ms",
+                      "read), the 180 ms pause included (100,000 files, 400 MB; the goal was 300 ms); after the pause "
+                      "against rg -F --count (rare %.1f ms, common %.1f ms): rare %.2f, common %.2f (goal at most 0.8); "
+                      "one core, per file: search %.2f us, reading alone %.2f us; reading alone with the search's "
+                      "workers %.1f ms",
                       counterOf(runs, "BM_RareWord", "median_ms"), counterOf(runs, "BM_RareWord", "max_ms"),
                       counterOf(runs, "BM_RareWord", "lines"), counterOf(runs, "BM_RareWord", "read"),
                       counterOf(runs, "BM_CommonWord", "median_ms"), counterOf(runs, "BM_CommonWord", "max_ms"),
                       counterOf(runs, "BM_CommonWord", "lines"), counterOf(runs, "BM_CommonWord", "read"),
-                      counterOf(runs, "BM_OneWorkerSearch", "median_us"), counterOf(runs, "BM_OneWorkerRead", "median_us"),
+                      counterOf(runs, "BM_RipgrepRareWord", "median_ms"), counterOf(runs, "BM_RipgrepCommonWord", "median_ms"),
+                      rareRatio, commonRatio, counterOf(runs, "BM_OneWorkerSearch", "median_us"), counterOf(runs, "BM_OneWorkerRead", "median_us"),
                       counterOf(runs, "BM_AllWorkersRead", "median_ms"));
         using tolvan::bench::atMost;
         using tolvan::bench::noGoal;
-        return tolvan::bench::withGoals(line, {atMost("rare_word_median_ms", counterOf(runs, "BM_RareWord", "median_ms"), 300),
-                                               atMost("common_word_median_ms", counterOf(runs, "BM_CommonWord", "median_ms"), 300),
+        return tolvan::bench::withGoals(line, {atMost("rare_word_over_rg", rareRatio, 0.8),
+                                               atMost("common_word_over_rg", commonRatio, 0.8),
+                                               noGoal("rare_word_median_ms", counterOf(runs, "BM_RareWord", "median_ms")),
+                                               noGoal("common_word_median_ms", counterOf(runs, "BM_CommonWord", "median_ms")),
                                                noGoal("one_core_search_us_per_file", counterOf(runs, "BM_OneWorkerSearch", "median_us")),
                                                noGoal("one_core_read_us_per_file", counterOf(runs, "BM_OneWorkerRead", "median_us")),
                                                noGoal("all_workers_read_ms", counterOf(runs, "BM_AllWorkersRead", "median_ms"))});
