@@ -1,7 +1,8 @@
 // The box's HTTP rate next to nginx's on this machine: the real `tolvand`
 // serves a fresh data folder (one paired device, a few projects, a folder
 // root with a 1 KiB, a 64 KiB and a 1 MiB file) on loopback plain HTTP, nginx serves
-// the same answers and files as static files, and wrk drives each for the
+// the same answers and files as static files (sendfile and its open file
+// cache on, as a tuned nginx runs), and wrk drives each for the
 // same time with keep-alive (2 threads, 8 connections). Both get the device's
 // key, as the app sends it on every request. Rounds alternate box and nginx;
 // each path's figure is the median box rate as a share of nginx's median
@@ -162,6 +163,13 @@ void writeNginxConfig(const fs::path& prefix, std::uint16_t port) {
          << "events { worker_connections 1024; }\n"
          << "http {\n"
          << "  access_log off;\n"
+         // Tuned as a user serving static files runs it: files go out by
+         // sendfile, and their descriptors and status stay cached.
+         << "  sendfile on;\n"
+         << "  tcp_nopush on;\n"
+         << "  open_file_cache max=1000 inactive=60s;\n"
+         << "  open_file_cache_valid 60s;\n"
+         << "  open_file_cache_errors on;\n"
          << "  client_body_temp_path " << p << "/body;\n"
          << "  proxy_temp_path " << p << "/proxy;\n"
          << "  fastcgi_temp_path " << p << "/fastcgi;\n"
