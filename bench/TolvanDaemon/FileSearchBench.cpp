@@ -7,7 +7,8 @@
 // Goals: literal search at most 1.0x rg, case-insensitive literal 1.2x,
 // regular expression 2.0x; the first index walk at most 1.5x `rg --files`
 // with the index under 40 MB; a file created on disk found by the finder
-// within 2 s (median of 20).
+// within 2 s (median of 20); a rescan of every folder (as after a change
+// that touched every file) at most the cost of the first walk.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -30,6 +32,7 @@
 #include "TolvanCore/io/Clock.h"
 #include "TolvanDaemon/files/FileIndex.h"
 #include "TolvanDaemon/files/FileService.h"
+#include "TolvanDaemon/files/FolderFilter.h"
 #include "bench/support/BenchSummary.h"
 
 extern char** environ;
@@ -198,6 +201,27 @@ void BM_IndexWalk(benchmark::State& state) {
     state.counters["indexMB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
+// Every folder of the tree rescanned against the index's list, as the
+// watcher asks after a change in every folder.
+void BM_RescanEveryFolder(benchmark::State& state) {
+    const std::string root = fs::canonical(tree().root).string();
+    const FolderFilter filter(SearchScope{}, {}, root);
+    std::vector<SearchScopeInfo::SkippedFolder> skipped;
+    const std::vector<std::string> old = FileIndex::walk(root, filter, FileIndex::kFileLimit, skipped);
+    std::set<std::string> folders{""};
+    for (const auto& path : old)
+        for (auto slash = path.rfind('/'); slash != std::string::npos; slash = path.rfind('/', slash - 1)) {
+            if (!folders.insert(path.substr(0, slash)).second || slash == 0) break;
+        }
+    std::size_t touched = 0;
+    for (auto _ : state) {
+        const auto update = FileIndex::rescanFolders(root, old, folders, {}, filter, FileIndex::kFileLimit, {});
+        touched = update.touched.size();
+    }
+    state.counters["folders"] = static_cast<double>(folders.size());
+    state.counters["touched"] = static_cast<double>(touched);
+}
+
 void BM_RgFiles(benchmark::State& state) {
     tree();
     for (auto _ : state) run({"rg", "--files", tree().root.string()});
@@ -227,6 +251,7 @@ BENCHMARK(BM_ServiceRegex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 BENCHMARK(BM_RgRegex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_IndexWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_RgFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RescanEveryFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FindNewFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
@@ -242,17 +267,21 @@ int main(int argc, char** argv) {
         const double caseless = ratio("BM_ServiceCaseless", "BM_RgCaseless");
         const double regex = ratio("BM_ServiceRegex", "BM_RgRegex");
         const double walk = ratio("BM_IndexWalk", "BM_RgFiles");
+        const double rescan = ratio("BM_RescanEveryFolder", "BM_IndexWalk");
         const double newFile = bench::counterOf(runs, "BM_FindNewFile", "medianSeconds");
-        char line[512];
+        char line[640];
         std::snprintf(line, sizeof line,
-                      "ratio vs rg: literal %.2fx, caseless %.2fx, regex %.2fx, walk %.2fx (goal: walk at most 1.0); "
-                      "index %.1f MB; new file found in %.2f s median (%zu files, %.0f MB)",
-                      literal, caseless, regex, walk, bench::counterOf(runs, "BM_IndexWalk", "indexMB"), newFile,
+                      "ratio vs rg: literal %.2fx, caseless %.2fx, regex %.2fx, walk %.2fx (goals: walk at most 1.0, "
+                      "regex 2.0); a rescan of every folder (%.0f) %.2f of the walk (goal at most 1.0); index %.1f "
+                      "MB; new file found in %.2f s median (%zu files, %.0f MB)",
+                      literal, caseless, regex, walk, bench::counterOf(runs, "BM_RescanEveryFolder", "folders"), rescan,
+                      bench::counterOf(runs, "BM_IndexWalk", "indexMB"), newFile,
                       tree().files, static_cast<double>(tree().bytes) / (1024.0 * 1024.0));
         return bench::withGoals(line, {bench::atMost("walk_over_rg_files", walk, 1.0),
                                        bench::noGoal("literal_over_rg", literal),
                                        bench::noGoal("caseless_over_rg", caseless),
-                                       bench::noGoal("regex_over_rg", regex),
+                                       bench::atMost("regex_over_rg", regex, 2.0),
+                                       bench::atMost("rescan_over_walk", rescan, 1.0),
                                        bench::noGoal("new_file_found_s", newFile)});
     });
 }
