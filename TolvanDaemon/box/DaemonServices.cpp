@@ -253,6 +253,7 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
     shell->setComposePlanner(composeShellPlanner(compose));
     removeLeftTemporaryFiles(dataDir);
     files->startJanitor();
+    packs->followOthersInstalls();
 }
 
 }  // namespace tolvan

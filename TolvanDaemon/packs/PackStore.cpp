@@ -9,6 +9,7 @@
 #include "TolvanCore/text/ExceptionMessage.h"
 #include "TolvanCore/text/HexString.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/fs/RootWatcher.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
 
 namespace tolvan {
@@ -39,7 +40,42 @@ PackStore::PackStore(const std::filesystem::path& dataDir, std::vector<PackManif
 PackStore::PackStore(const std::filesystem::path& dataDir, std::vector<PackManifestEntry> manifest, Changed changed)
     : PackStore(dataDir, std::move(manifest), std::move(changed), GrammarCache::shared(), std::cerr) {}
 
-PackStore::~PackStore() { waitForInstalls(); }
+PackStore::~PackStore() {
+    // No change may start a look once the looks already started are joined.
+    watcher_.reset();
+    waitForInstalls();
+}
+
+bool PackStore::takeOthersInstalls() {
+    {
+        std::scoped_lock lock(mutex_);
+        // An install of this store's own registers what it makes.
+        if (!running_.empty()) return false;
+    }
+    // Only the packs not loaded here are read and hashed again.
+    std::vector<PackManifestEntry> missing;
+    for (const PackManifestEntry& e : manifest_)
+        if (e.url && !grammars_.isAvailable(e.id)) missing.push_back(e);
+    bool taken = false;
+    for (const auto& [e, folder] : installedPacks(dir_, missing)) {
+        grammars_.registerFile(e.id, GrammarFile{folder / kGrammarFile, e.version, e.symbol.value_or(e.id),
+                                                 e.sha256.value_or(""), e.size});
+        taken = true;
+    }
+    if (taken) notifyChanged();
+    return taken;
+}
+
+void PackStore::followOthersInstalls() {
+    std::error_code ignored;
+    std::filesystem::create_directories(dir_, ignored);
+    // Hashing a grammar is too long for the watcher's thread, which every
+    // watcher of the process shares.
+    watcher_ = RootWatcher::create(dir_, std::chrono::milliseconds(200), [this](const RootWatcher::Batch&) {
+        std::scoped_lock lock(mutex_);
+        batches_.emplace_back([this] { takeOthersInstalls(); });
+    });
+}
 
 void PackStore::waitForInstalls() {
     std::vector<std::thread> batches;

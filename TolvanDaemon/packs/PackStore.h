@@ -30,6 +30,7 @@
 namespace tolvan {
 
 class GrammarCache;
+class RootWatcher;
 
 class PackStore {
 public:
@@ -81,6 +82,14 @@ public:
     std::vector<std::string> install(const std::vector<std::string>& ids);
     // Waits until every install that install() started so far has ended.
     void waitForInstalls();
+    // Registers the packs that appeared in the folder verified since the
+    // store looked (`tolvand packs install` run while this store is up), and
+    // tells the change; answers whether any did. A pack removed by another
+    // process stays loaded here until the store is made again.
+    bool takeOthersInstalls();
+    // From now on, every change in the packs folder is followed by
+    // takeOthersInstalls on a thread of the store's own.
+    void followOthersInstalls();
     // Installs within the call; fails with the first failed pack in plan order.
     void installAndWait(const std::vector<std::string>& ids);
     // The grammar object's bytes, from the entry's address (file or https).
@@ -115,6 +124,8 @@ private:
     std::int64_t total_ = 0;
     std::map<std::string, std::string> failures_;
     std::vector<std::thread> batches_;
+    // Last, so it stops before the rest goes.
+    std::unique_ptr<RootWatcher> watcher_;
 };
 
 }  // namespace tolvan

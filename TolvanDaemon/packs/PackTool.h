@@ -2,7 +2,8 @@
 // The pack store's face towards `tolvand packs`: each operation opens a store
 // of its own on the data folder (which verifies and registers the installed
 // packs), runs one store operation and drops the store. No box is involved; a
-// box running on the same folder sees the change at its next start.
+// box running on the same folder takes up packs installed this way as soon as
+// their folder appears, and keeps a removed one loaded until its next start.
 
 #include <filesystem>
 #include <string>

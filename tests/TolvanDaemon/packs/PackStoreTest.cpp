@@ -13,6 +13,7 @@
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanSymbols/packs/PackManifest.h"
+#include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempDir.h"
 
@@ -145,6 +146,32 @@ TEST(PackStore, TwoStoresInstallingOnePackAtOnceBothEndWithAWorkingPack) {
         }
         EXPECT_EQ(folders, 1u);  // no staging or swapped-out folder left behind
     }
+}
+
+// `tolvand packs install` runs a store of its own on the box's data folder:
+// the running box's store must take the pack up without a restart.
+TEST(PackStore, ARunningStoreTakesUpWhatAnotherProcessInstalled) {
+    Box box;
+    auto running = box.open();
+    running->followOthersInstalls();
+    EXPECT_FALSE(running->takeOthersInstalls());
+
+    GrammarCache other;
+    std::ostringstream log;
+    PackStore(box.dir.path(), PackManifest::entries(), {}, other, log).installAndWait({"lua"});
+    ASSERT_TRUE(testing::eventually([&] { return running->isInstalled("lua"); }));
+    running->waitForInstalls();
+    EXPECT_EQ(box.changes, 1);
+    EXPECT_FALSE(running->takeOthersInstalls());
+    EXPECT_FALSE(running->isInstalled("go"));
+
+    // Taken at once when asked, watched or not.
+    Box unwatched;
+    auto store = unwatched.open();
+    PackStore(unwatched.dir.path(), PackManifest::entries(), {}, other, log).installAndWait({"c"});
+    EXPECT_TRUE(store->takeOthersInstalls());
+    EXPECT_TRUE(store->isInstalled("c"));
+    EXPECT_EQ(unwatched.changes, 1);
 }
 
 TEST(PackStore, DownloadsOverHttpsWithTheCertificateChecked) {
