@@ -1,5 +1,7 @@
 #include "TolvanSymbols/index/ParsedTrees.h"
 
+#include <tree_sitter/api.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -39,6 +41,25 @@ std::shared_ptr<ParsedTrees::Entry> wholeEntry(const LanguagePack& pack, std::st
 }  // namespace
 
 ParsedTrees::~ParsedTrees() { settle(); }
+
+std::size_t ParsedTrees::cost(std::string_view text, const SyntaxTree* tree) {
+    // Measured on the kit's large files (Go, PHP, Python, TypeScript): a
+    // node with its share of child arrays about 100 bytes, and the memo of
+    // a file whose questions were answered about 4 bytes a byte of text.
+    constexpr std::size_t kNodeBytes = 100;
+    constexpr std::size_t kMemoBytesPerByte = 4;
+    std::size_t bytes = 2 * text.size() + kMemoBytesPerByte * text.size() + sizeof(Entry);
+    if (tree) {
+        bytes += tree->lineStarts().size() * sizeof(std::int64_t);
+        bytes += kNodeBytes * ts_node_descendant_count(ts_tree_root_node(tree->raw()));
+    }
+    return bytes;
+}
+
+std::size_t ParsedTrees::keptBytes() const {
+    const std::lock_guard lock(mutex_);
+    return keptBytes_;
+}
 
 void ParsedTrees::settle() {
     std::list<std::future<void>> running;
@@ -105,9 +126,21 @@ void ParsedTrees::keepLocked(std::string key, std::string_view text, std::shared
                              std::vector<std::pair<std::size_t, std::size_t>> blanked) {
     // The file's older texts are of no more use; trees of other parts of
     // the same text are.
-    kept_.remove_if([&](const Kept& k) { return k.key == key && k.text != text; });
-    kept_.push_front(Kept{std::move(key), std::string(text), std::move(entry), std::move(blanked)});
-    if (kept_.size() > kKept) kept_.pop_back();
+    for (auto it = kept_.begin(); it != kept_.end();) {
+        if (it->key == key && it->text != text) {
+            keptBytes_ -= it->cost;
+            it = kept_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const std::size_t bytes = cost(text, entry->tree.get());
+    kept_.push_front(Kept{std::move(key), std::string(text), std::move(entry), std::move(blanked), bytes});
+    keptBytes_ += bytes;
+    while (kept_.size() > 1 && keptBytes_ > budget_) {
+        keptBytes_ -= kept_.back().cost;
+        kept_.pop_back();
+    }
 }
 
 void ParsedTrees::parseWholeLater(const LanguagePack& pack, const std::string& key, std::string_view text,

@@ -1,9 +1,12 @@
 #pragma once
-// The syntax trees of the last few files go to definition was asked in, kept
-// by their exact bytes: asking again in an unchanged file reuses its tree and
-// what the resolvers keep in the tree's memo (the file's names, bindings and
-// types), so a question in a large file costs about what one in a small file
-// does. A changed text, pack or root gets a tree of its own. Thread-safe; a
+// The syntax trees of the files go to definition was asked in lately, kept
+// by their exact bytes within a memory budget (the least lately asked go
+// first): asking again in an unchanged file reuses its tree and what the
+// resolvers keep in the tree's memo (the file's names, bindings and types),
+// so a question in a large file costs about what one in a small file does,
+// in every language. A count of trees would not do: a question after one in
+// another file would parse its file again as soon as a few were asked in
+// between. A changed text, pack or root gets a tree of its own. Thread-safe; a
 // tree is used by one question at a time through its entry's lock. For a
 // question at an offset of a large file the language may give a tree of
 // part of the text (the bodies away from the offset left out), kept for the
@@ -31,9 +34,11 @@ struct LanguagePack;
 
 class ParsedTrees {
 public:
-    static constexpr std::size_t kKept = 8;
+    // What the kept trees may cost together, as `cost` estimates it; the tree
+    // asked last is kept even when it alone costs more.
+    static constexpr std::size_t kBudgetBytes = 96u << 20;
 
-    ParsedTrees() = default;
+    explicit ParsedTrees(std::size_t budgetBytes = kBudgetBytes) : budget_(budgetBytes) {}
     ParsedTrees(const ParsedTrees&) = delete;
     ParsedTrees& operator=(const ParsedTrees&) = delete;
     // Waits for the whole parses still running.
@@ -59,6 +64,13 @@ public:
                                 std::string_view text, std::string_view projectRoot,
                                 std::optional<std::size_t> offset = std::nullopt);
 
+    // The memory a kept tree of `text` holds, estimated: the text twice (the
+    // key's copy and the tree's), its line starts, tree-sitter's nodes and
+    // what the resolvers' memo keeps of the file, which grows with the text.
+    static std::size_t cost(std::string_view text, const SyntaxTree* tree);
+    // The kept trees' estimated cost together.
+    std::size_t keptBytes() const;
+
 private:
     struct Kept {
         std::string key;   // scan key, path and root
@@ -66,6 +78,7 @@ private:
         std::shared_ptr<Entry> entry;
         // The byte ranges the tree does not hold; empty for a whole tree.
         std::vector<std::pair<std::size_t, std::size_t>> blanked;
+        std::size_t cost = 0;
 
         bool serves(std::optional<std::size_t> offset) const;
     };
@@ -78,9 +91,11 @@ private:
     void parseWholeLater(const LanguagePack& pack, const std::string& key, std::string_view text,
                          std::string_view projectRoot);
 
+    const std::size_t budget_;
     mutable std::mutex mutex_;
     // guarded by mutex_
     std::list<Kept> kept_;  // most recently asked first
+    std::size_t keptBytes_ = 0;
     std::list<std::string> wholePending_;  // key and text of the whole parses running
     std::list<std::future<void>> wholeParses_;
 };

@@ -43,6 +43,9 @@ struct Tally {
     std::size_t crossFile = 0;
     std::size_t crossMatched = 0;
     std::vector<double> millis;
+    // The questions after the first in their file: the first parses the
+    // file, the later ones find its tree kept.
+    std::vector<double> laterMillis;
 
     void add(const Tally& other) {
         sites += other.sites;
@@ -50,14 +53,17 @@ struct Tally {
         crossFile += other.crossFile;
         crossMatched += other.crossMatched;
         millis.insert(millis.end(), other.millis.begin(), other.millis.end());
+        laterMillis.insert(laterMillis.end(), other.laterMillis.begin(), other.laterMillis.end());
     }
     double share() const { return sites ? 100.0 * static_cast<double>(matched) / static_cast<double>(sites) : 0; }
     double crossShare() const {
         return crossFile ? 100.0 * static_cast<double>(crossMatched) / static_cast<double>(crossFile) : 0;
     }
-    double quantile(double q) const {
-        if (millis.empty()) return 0;
-        std::vector<double> sorted = millis;
+    double quantile(double q) const { return quantileOf(millis, q); }
+    double laterQuantile(double q) const { return quantileOf(laterMillis, q); }
+    static double quantileOf(const std::vector<double>& values, double q) {
+        if (values.empty()) return 0;
+        std::vector<double> sorted = values;
         std::sort(sorted.begin(), sorted.end());
         return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(q * static_cast<double>(sorted.size())))];
     }
@@ -147,6 +153,7 @@ void measureProject(benchmark::State& state, const KitProject& project) {
             const double millis =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
             tally.millis.push_back(millis);
+            if (!fresh) tally.laterMillis.push_back(millis);
             if (const char* slow = std::getenv("TOLVAN_KIT_SLOW"); slow && millis >= std::atof(slow))
                 std::fprintf(stderr, "slow %s %s:%lld:%lld %s: %.2f ms%s\n", project.name.c_str(), file.c_str(),
                              static_cast<long long>(line), static_cast<long long>(column), name.c_str(), millis,
@@ -207,15 +214,17 @@ int main(int argc, char** argv) {
     }
     for (const KitProject& p : projects) {
         const Tally& t = gByProject[p.name];
-        std::printf("%s (%s): %.1f%% of %zu sites match %s, cross-file %.1f%% of %zu; median %.2f ms, p99 %.2f ms\n",
+        std::printf("%s (%s): %.1f%% of %zu sites match %s, cross-file %.1f%% of %zu; median %.2f ms, p99 %.2f ms, "
+                    "p99 after a file's first question %.2f ms\n",
                     p.name.c_str(), p.language.c_str(), t.share(), t.sites, p.server.c_str(), t.crossShare(),
-                    t.crossFile, t.quantile(0.5), t.quantile(0.99));
+                    t.crossFile, t.quantile(0.5), t.quantile(0.99), t.laterQuantile(0.99));
     }
     std::string worst;
     for (const auto& [language, t] : gByLanguage) {
-        std::printf("%s: %.1f%% of %zu sites, cross-file %.1f%% of %zu; median %.2f ms, p99 %.2f ms\n",
+        std::printf("%s: %.1f%% of %zu sites, cross-file %.1f%% of %zu; median %.2f ms, p99 %.2f ms, "
+                    "p99 after a file's first question %.2f ms\n",
                     language.c_str(), t.share(), t.sites, t.crossShare(), t.crossFile, t.quantile(0.5),
-                    t.quantile(0.99));
+                    t.quantile(0.99), t.laterQuantile(0.99));
         if (worst.empty() || t.share() < gByLanguage[worst].share()) worst = language;
     }
     const Tally& w = gByLanguage[worst];

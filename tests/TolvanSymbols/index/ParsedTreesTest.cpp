@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "TolvanSymbols/packs/LanguagePack.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
@@ -60,11 +62,47 @@ TEST_F(ParsedTreesTest, KeepsOneTreePerExactText) {
     }
 }
 
-TEST_F(ParsedTreesTest, KeepsOnlyTheLastFewFiles) {
-    const auto first = trees.tree(python, "python@1", "f0.py", "x = 0\n", "");
-    for (std::size_t i = 1; i <= ParsedTrees::kKept; ++i)
-        trees.tree(python, "python@1", "f" + std::to_string(i) + ".py", "x = 0\n", "");
-    EXPECT_NE(trees.tree(python, "python@1", "f0.py", "x = 0\n", ""), first);
+// Trees are kept by what they cost, not by their count: many small files
+// all stay, and past the budget the least lately asked goes first. The last
+// tree asked stays even when it alone is over the budget.
+TEST_F(ParsedTreesTest, KeepsTheLastFilesWithinItsBudget) {
+    std::vector<std::shared_ptr<ParsedTrees::Entry>> small;
+    for (int i = 0; i < 64; ++i)
+        small.push_back(trees.tree(python, "python@1", "s" + std::to_string(i) + ".py", "x = 0\n", ""));
+    for (int i = 0; i < 64; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(trees.tree(python, "python@1", "s" + std::to_string(i) + ".py", "x = 0\n", ""), small[i]);
+    }
+
+    const std::string text = "x = 0\n";
+    const std::size_t one = ParsedTrees::cost(text, trees.tree(python, "python@1", "s0.py", text, "")->tree.get());
+    ParsedTrees three(3 * one);
+    const auto first = three.tree(python, "python@1", "f0.py", text, "");
+    const auto second = three.tree(python, "python@1", "f1.py", text, "");
+    three.tree(python, "python@1", "f2.py", text, "");
+    EXPECT_EQ(three.keptBytes(), 3 * one);
+    EXPECT_EQ(three.tree(python, "python@1", "f0.py", text, ""), first);  // f1 is now the least lately asked
+    three.tree(python, "python@1", "f3.py", text, "");
+    EXPECT_EQ(three.tree(python, "python@1", "f0.py", text, ""), first);
+    EXPECT_NE(three.tree(python, "python@1", "f1.py", text, ""), second);
+
+    ParsedTrees none(0);
+    const auto only = none.tree(python, "python@1", "a.py", text, "");
+    EXPECT_EQ(none.tree(python, "python@1", "a.py", text, ""), only);
+    none.tree(python, "python@1", "b.py", text, "");
+    EXPECT_NE(none.tree(python, "python@1", "a.py", text, ""), only);
+}
+
+// A large tree is costed by its nodes and text, so it takes the room of many
+// small ones.
+TEST_F(ParsedTreesTest, ALargeTreeCostsMoreThanItsText) {
+    std::string large;
+    for (int i = 0; i < 2000; ++i) large += "def f" + std::to_string(i) + "(a, b):\n    return a + b * 2\n";
+    const auto entry = trees.tree(python, "python@1", "large.py", large, "");
+    const std::size_t bytes = ParsedTrees::cost(large, entry->tree.get());
+    EXPECT_GT(bytes, 8 * large.size());
+    EXPECT_GT(bytes, ParsedTrees::cost(large, nullptr));
+    EXPECT_EQ(trees.keptBytes(), bytes);
 }
 
 // What a resolver kept in the memo may come from the world, so another world,
