@@ -28,6 +28,21 @@ Binding nearestBefore(const std::vector<ScanEntry>& entries, std::int64_t start)
     return best ? best->binding : Binding{};
 }
 
+// `with m() as name`: the name holds what the manager's enter method returns.
+Binding withTarget(const SyntaxNode& item, std::string_view name) {
+    if (item.type() != "with_item") return {};
+    const std::optional<SyntaxNode> value = item.child("value");
+    if (!value || value->type() != "as_pattern") return {};
+    const std::optional<SyntaxNode> alias = value->child("alias");
+    const std::vector<SyntaxNode> parts = value->namedChildren();
+    if (!alias || parts.empty() || alias->text() != name) return {};
+    std::optional<SyntaxNode> statement = item.parent();
+    if (statement && statement->type() == "with_clause") statement = statement->parent();
+    const bool asynchronous = statement && statement->type() == "with_statement" &&
+                              statement->text().starts_with("async");
+    return Binding{std::nullopt, std::nullopt, parts.front(), asynchronous};
+}
+
 // Whether the scan descends into `node`; appends what `node` binds.
 bool visitForBinding(const SyntaxNode& node, const SyntaxNode& scope, std::string_view name,
                      std::vector<ScanEntry>& into) {
@@ -60,7 +75,8 @@ bool visitForBinding(const SyntaxNode& node, const SyntaxNode& scope, std::strin
     }
     if (type == "with_item" || type == "except_clause") {
         const ScriptPattern pattern("\\bas\\s+" + ScriptPattern::quoted(name) + "\\b");
-        if (pattern.found(node.text())) into.push_back({node.endByte(), {}, node.startByte(), node.line()});
+        if (pattern.found(node.text()))
+            into.push_back({node.endByte(), withTarget(node, name), node.startByte(), node.line()});
         return true;
     }
     return type != "import_statement" && type != "import_from_statement";

@@ -21,10 +21,14 @@ struct PythonNames;
 namespace PythonBindings {
 
 // Neither set: the name is bound here, to nothing known; it still hides outer
-// scopes and imports.
+// scopes and imports. A `with` target is bound to what its context manager's
+// `__enter__` (`__aenter__` in `async with`) returns, never to the manager
+// itself: `entered` is the manager's expression.
 struct Binding {
     std::optional<SyntaxNode> type;
     std::optional<SyntaxNode> value;
+    std::optional<SyntaxNode> entered;
+    bool asynchronous = false;
 };
 
 struct ScanEntry {

@@ -56,6 +56,30 @@ std::vector<TypeRef> superRefs(const SyntaxNode& argumentList, const PythonNames
     return supers;
 }
 
+// A method without a return annotation that returns its own receiver
+// (`return self`, as `__enter__` and builder methods do) returns its class.
+bool returnsReceiver(const Method& method) {
+    if (hasDecorator(method, "staticmethod") || hasDecorator(method, "classmethod")) return false;
+    const std::optional<std::string> receiver = firstParameterName(method.definition);
+    const std::optional<SyntaxNode> body = method.definition.child("body");
+    if (!receiver || !body) return false;
+    std::vector<SyntaxNode> stack{*body};
+    while (!stack.empty()) {
+        const SyntaxNode node = stack.back();
+        stack.pop_back();
+        if (node.type() == "return_statement") {
+            const std::vector<SyntaxNode> values = node.namedChildren();
+            if (values.size() == 1 && values.front().type() == "identifier" && values.front().text() == *receiver)
+                return true;
+            continue;
+        }
+        // What nested functions and classes return is theirs.
+        if (A::scopeTypes().contains(node.type())) continue;
+        for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);
+    }
+    return false;
+}
+
 struct AttributeCandidate {
     std::string name;
     std::int64_t line = 0;
@@ -155,6 +179,8 @@ std::optional<TypeFacts> of(const SyntaxNode& classNode, const PythonNames& name
         std::vector<TypeRef> returns;
         if (const auto annotation = m.definition.child("return_type"))
             returns = PythonAnnotations::annotationTypes(*annotation, names, selfType);
+        else if (returnsReceiver(m))
+            returns = {*selfType};
         facts.members.push_back({methodName->text(), SymbolKind::Method, methodName->line(),
                                  hasDecorator(m, "staticmethod") || hasDecorator(m, "classmethod"), std::move(returns)});
     }

@@ -46,10 +46,20 @@ std::vector<TypeRef> PythonTyper::identifierTypes(const SyntaxNode& node, int de
                                                       cls ? std::optional<TypeRef>(cls->second) : std::nullopt);
         }
         if (binding->value) return types(*binding->value, depth + 1);
+        if (binding->entered) return enteredTypes(*binding->entered, binding->asynchronous, depth);
         return {};
     }
     if (auto ref = PythonAnnotations::typeRef(text, names_)) return {std::move(*ref)};
     return {};
+}
+
+std::vector<TypeRef> PythonTyper::enteredTypes(const SyntaxNode& manager, bool asynchronous, int depth) {
+    const std::vector<TypeRef> managers = types(manager, depth + 1);
+    if (managers.empty()) return {};
+    std::vector<TypeRef> out;
+    for (const auto& hit : lookup_.members(asynchronous ? "__aenter__" : "__enter__", managers, false, true))
+        if (hit.second.kind == SymbolKind::Method) appendOnce(out, hit.second.type);
+    return out;
 }
 
 std::vector<TypeRef> PythonTyper::attributeTypes(const SyntaxNode& node, int depth) {

@@ -145,6 +145,71 @@ TEST_F(PythonReferencesTest, GoesToTheDefinitionOfEachKindOfReference) {
     }
 }
 
+// `with m as x` binds x to what m's enter method returns (its class for
+// `return self`), `async with` through `__aenter__`; a manager whose enter
+// method says nothing types x as nothing, so no other class's member of the
+// same name is answered.
+TEST_F(PythonReferencesTest, AWithTargetIsWhatTheManagersEnterMethodReturns) {
+    const char* const kManagers =
+        "class Session:\n"                              // 1
+        "    def __enter__(self):\n"                    // 2
+        "        return self\n"                         // 3
+        "    def close(self):\n"                        // 4
+        "        pass\n"                                // 5
+        "class Lock:\n"                                 // 6
+        "    def __enter__(self) -> 'Guard':\n"         // 7
+        "        return Guard()\n"                      // 8
+        "    async def __aenter__(self) -> 'Session':\n"  // 9
+        "        return Session()\n"                    // 10
+        "    def close(self):\n"                        // 11
+        "        pass\n"                                // 12
+        "class Guard:\n"                                // 13
+        "    def close(self):\n"                        // 14
+        "        pass\n"                                // 15
+        "class Builder:\n"                              // 16
+        "    def add(self):\n"                          // 17
+        "        def inner(other):\n"                   // 18
+        "            return other\n"                    // 19
+        "        return self\n"                         // 20
+        "    def build(self):\n"                        // 21
+        "        return Lock()\n"                       // 22
+        "class Plain:\n"                                // 23
+        "    def __enter__(self):\n"                    // 24
+        "        return open('x')\n"                    // 25
+        "    def close(self):\n"                        // 26
+        "        pass\n"                                // 27
+        "def run():\n"                                  // 28
+        "    with Session() as s:\n"                    // 29
+        "        s.close()\n"                           // 30
+        "    with Lock() as g:\n"                       // 31
+        "        g.close()\n"                           // 32
+        "    with Lock() as g2, Session() as t:\n"      // 33
+        "        t.close()\n"                           // 34
+        "    Builder().add().build()\n"                 // 35
+        "    with Plain() as p:\n"                      // 36
+        "        p.close()\n"                           // 37
+        "async def arun():\n"                           // 38
+        "    async with Lock() as a:\n"                 // 39
+        "        a.close()\n";                          // 40
+    const testing::ScriptProject project("python", {{"app/managers.py", kManagers}});
+    const struct {
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"s.|close()", "app/managers.py:4"},   // return self
+        {"g.|close()", "app/managers.py:14"},  // an annotated enter method, not the manager's own close
+        {"t.|close()", "app/managers.py:4"},   // the second item of one with
+        {"a.|close()", "app/managers.py:4"},   // async with: __aenter__
+        {"add().|build()", "app/managers.py:21"},  // a builder method that returns self
+        {"p.|close()", ""},                    // the enter method returns something else
+        {"        |s.close()", "app/managers.py:29"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(project.definitions("app/managers.py", c.site), c.definitions);
+    }
+}
+
 // A function is no class, so its re-exports are followed here: the answer
 // names the function in the module that defines it (the index then finds
 // the function by name), never the re-exporting line.
