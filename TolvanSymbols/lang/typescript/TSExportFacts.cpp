@@ -54,10 +54,15 @@ void tsCommonJSExport(const SyntaxNode& assignment, const TSNames& names, TypeFa
     if (left->text() == "module.exports") {
         if (right->type() == "object") {
             for (MemberFacts& m : tsExportObjectMembers(*right, names)) exports.members.push_back(std::move(m));
-        } else if (right->type() == "function_expression" || right->type() == "class") {
+        } else if (right->type() == "function_expression" || right->type() == "class" ||
+                   right->type() == "arrow_function") {
             // A named function or class assigned whole is what requiring the module gives.
             const auto name = right->child("name");
-            if (!name) return;
+            if (!name) {
+                // Without a name the assignment is the declaration, as the language's server shows it.
+                types.push_back(TypeFacts{"(default)", names.module, SymbolKind::Function, left->line(), {}, {}, {}});
+                return;
+            }
             if (right->type() == "function_expression")
                 module.push_back(tsExportMember(*name, name->text(), SymbolKind::Function));
             types.push_back(TypeFacts{"(default)", names.module, SymbolKind::Type, 0, {names.localRef(name->text())}, {}, {}});

@@ -217,8 +217,31 @@ TSNames TSNames::build(const SyntaxTree& tree, std::string_view path) {
     return names;
 }
 
+namespace {
+
+// A relative specifier that can only name a folder: ".", "..", "../.." or
+// one ending in "/". Only these are looked up on disk, so other requires
+// cost no file checks.
+bool namesFolder(std::string_view specifier) {
+    if (!specifier.starts_with(".")) return false;
+    if (specifier.ends_with("/")) return true;
+    const std::size_t slash = specifier.rfind('/');
+    const std::string_view last = slash == std::string_view::npos ? specifier : specifier.substr(slash + 1);
+    return last == "." || last == "..";
+}
+
+}  // namespace
+
 TypeRef TSNames::reference(std::string_view member, std::string_view specifier) const {
     TypeRef ref = TSPaths::module(member, specifier, path, paths);
+    if (root && namesFolder(specifier) && ref.module) {
+        // `require('..')`: the folder's package.json main or index file.
+        if (const std::optional<std::string> file = TSPackages::folderMain(*root, *ref.module)) {
+            ref = TSPaths::fileModule(member, *file);
+            ref.file = *file;
+            return ref;
+        }
+    }
     if (ref.within && ref.module) {
         ref.file = *ref.module + twin;
     } else if (root) {

@@ -389,4 +389,13 @@ std::optional<std::string> resolve(const std::string& root, std::string_view imp
     return throughDeclarationMap(rootPath, *file);
 }
 
+std::optional<std::string> folderMain(const std::string& root, const std::string& folder) {
+    if (root.empty() || !insideRoot(folder)) return std::nullopt;
+    const fs::path rootPath(root);
+    if (const auto manifest = JsonFiles::shared().read(rootPath / folder / "package.json"))
+        if (const auto main = manifest->find("main"); main != manifest->end() && main->is_string())
+            if (auto file = existingFile(rootPath, joined(folder, main->get<std::string>()))) return file;
+    return existingFile(rootPath, joined(folder, "index"));
+}
+
 }  // namespace tolvan::TSPackages

@@ -24,5 +24,10 @@ namespace TSPackages {
 // folder) or the package does not export it.
 std::optional<std::string> resolve(const std::string& root, std::string_view importer, std::string_view specifier);
 
+// The root-relative file a require of the root-relative `folder` loads, as
+// Node loads a folder: its package.json "main", else its index file; none
+// when the folder has neither inside `root`.
+std::optional<std::string> folderMain(const std::string& root, const std::string& folder);
+
 }  // namespace TSPackages
 }  // namespace tolvan

@@ -81,6 +81,8 @@ TypeRef TSTyper::resolveTypeName(std::string_view name) const {
     if (const auto it = names_.defaults.find(name); it != names_.defaults.end()) {
         const std::vector<DeclaredType> found = DefinitionEngine::declarations(it->second, world_);
         if (!found.empty() && !found.front().facts.supers.empty()) return found.front().facts.supers.front();
+        // A function assigned whole without a name: the assignment stands for it.
+        if (!found.empty() && found.front().facts.line > 0) return it->second;
     }
     const TypeRef ref = names_.typeRef(name);
     // An imported name may be a re-export under another name.

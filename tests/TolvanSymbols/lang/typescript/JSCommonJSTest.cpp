@@ -3,6 +3,10 @@
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 #include "tests/TolvanSymbols/lang/SourceProject.h"
+#include "tests/support/TempDir.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace tolvan {
 namespace {
@@ -69,6 +73,47 @@ TEST_F(JSCommonJSTest, MembersOfTheOwnExportsAndOfARequireCallAreTheModulesExpor
     const std::vector<SiteCase> cases = {
         {"lib/shape.js", "return exports.ori|gin; }", Rows{{"lib/shape.js", 9, "origin"}}},
         {"lib/app.js", "require('./util').cla|mp;", Rows{{"lib/util.js", 1, "clamp"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+// A module that exports one function without a name, called through its
+// require binding, answers the assignment that exports it, not the file's
+// first line; a required folder loads its package.json main, else its
+// index file, as Node loads it.
+TEST_F(JSCommonJSTest, ARequireBindingIsTheFunctionTheModuleExportsAndAFolderItsMain) {
+    const testing::SourceProject::Files files = {
+        {"package.json", R"({"name": "app", "main": "lib/util.js"})"},
+        {"lib/util.js", "exports.clamp = function (v) { return v; };\n"},
+        {"lib/context.js", "const x = 1;\n\nmodule.exports = function (req) {\n  return req;\n};\n"},
+        {"lib/arrow.js", "'use strict';\nmodule.exports = (a) => a;\n"},
+        {"lib/named.js", "module.exports = function named() {};\n"},
+        {"plugins/index.js", "exports.load = function () {};\n"},
+        {"plugins/one/other.js", "exports.load = function () {};\n"},
+        {"test/app.test.js", R"(const app = require('..');
+const context = require('../lib/context');
+const arrow = require('../lib/arrow');
+const named = require('../lib/named');
+context();
+arrow();
+named();
+app.clamp();
+)"},
+        {"plugins/one/use.js", "const plugins = require('../');\nplugins.load();\nconst up = require('..');\nup.load();\n"},
+    };
+    const testing::TempDir root;
+    for (const auto& [path, text] : files) {
+        std::filesystem::create_directories((root / path).parent_path());
+        std::ofstream(root / path, std::ios::binary) << text;
+    }
+    const testing::SourceProject project(files, root.path().string());
+    const std::vector<SiteCase> cases = {
+        {"test/app.test.js", "cont|ext();", Rows{{"lib/context.js", 3, "(default)"}}},
+        {"test/app.test.js", "arr|ow();", Rows{{"lib/arrow.js", 2, "(default)"}}},
+        {"test/app.test.js", "nam|ed();", Rows{{"lib/named.js", 1, "named"}}},
+        {"test/app.test.js", "app.cla|mp();", Rows{{"lib/util.js", 1, "clamp"}}},
+        {"plugins/one/use.js", "plugins.lo|ad();", Rows{{"plugins/index.js", 1, "load"}}},
+        {"plugins/one/use.js", "up.lo|ad();", Rows{{"plugins/index.js", 1, "load"}}},
     };
     testing::expectSites(project, cases);
 }

@@ -79,5 +79,32 @@ TEST(TSPackages, BareSpecifiersOfPackagesInsideTheRoot) {
     }
 }
 
+// A required folder loads as Node loads it: its package.json main (with
+// the extension completed), else its index file; never outside the root.
+TEST(TSPackages, AFolderLoadsItsMainElseItsIndex) {
+    const testing::TempDir root;
+    const auto write = [&root](const char* path, std::string_view text) { writePackageFile(root / path, text); };
+    write("package.json", R"({"name": "app", "main": "./lib/app"})");
+    write("lib/app.js", "module.exports = 1;\n");
+    write("plugins/index.js", "exports.x = 1;\n");
+    write("broken/package.json", R"({"main": "missing.js"})");
+    write("broken/index.js", "exports.y = 1;\n");
+    write("empty/readme.md", "nothing\n");
+    const struct {
+        const char* folder;
+        std::optional<std::string> file;
+    } cases[] = {
+        {"", "lib/app.js"},
+        {"plugins", "plugins/index.js"},
+        {"broken", "broken/index.js"},  // a main that names no file
+        {"empty", std::nullopt},
+        {"..", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(TSPackages::folderMain(root.path().string(), c.folder), c.file);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan
