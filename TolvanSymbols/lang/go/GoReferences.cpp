@@ -167,7 +167,14 @@ std::optional<Resolution> goTypeIdentifier(const SyntaxNode& node, const SyntaxN
 std::optional<Resolution> goIdentifier(const SyntaxNode& node, const SyntaxNode& parent, const GoTyper& typer) {
     const std::string name = node.text();
     if (std::optional<Resolution> keyed = goKeyedLiteral(parent, name, typer)) return keyed;
-    if (GoReferences::isDeclarationName(node, parent)) return std::nullopt;
+    if (GoReferences::isDeclarationName(node, parent)) {
+        const std::optional<SyntaxNode> statement = parent.parent();
+        if (statement && statement->type() == "short_var_declaration")
+            if (const std::optional<GoTyper::Declared> earlier = GoTyper::reused(*statement, name);
+                earlier && earlier->line > 0)
+                return goPlace(typer, earlier->line, name);
+        return std::nullopt;
+    }
     // A local's use leads to its declaration in the file, and the package
     // name of pkg.F to the import; neither is a package-level name.
     if (const std::optional<GoTyper::Declared> local = typer.lookup(name, node))

@@ -156,13 +156,41 @@ std::optional<GoTyper::Declared> GoTyper::lookup(const std::string& name, const 
         }
         if (kind == "source_file") return std::nullopt;
         if (!kGoScopeNodes.contains(kind)) continue;
-        std::optional<Declared> found;
-        for (const SyntaxNode& s : cur.namedChildren()) {
-            if (s.startByte() >= offset) break;
-            if (std::optional<Declared> d = declared(s, name, offset)) found = std::move(d);
-        }
-        if (found) return found;
+        if (std::optional<Declared> found = inScope(cur, name, offset)) return found;
     }
+    return std::nullopt;
+}
+
+std::optional<GoTyper::Declared> GoTyper::inScope(const SyntaxNode& scope, const std::string& name,
+                                                  std::int64_t before) {
+    std::optional<Declared> found;
+    bool onlyShort = true;
+    for (const SyntaxNode& s : scope.namedChildren()) {
+        if (s.startByte() >= before) break;
+        std::optional<Declared> d = declared(s, name, before);
+        if (!d) continue;
+        // `out, err := f()` with err already declared in the same scope
+        // assigns that err: the name keeps its first declaration.
+        const bool isShort = s.type() == "short_var_declaration";
+        if (found && isShort) continue;
+        found = std::move(d);
+        onlyShort = isShort;
+    }
+    // A function's parameters and results share its body's scope.
+    if (found && onlyShort && scope.type() == "block")
+        if (const std::optional<SyntaxNode> function = scope.parent(); function && kGoFunctionNodes.contains(function->type()))
+            if (std::optional<Declared> parameter = goSignatureDeclaration(*function, name)) return parameter;
+    return found;
+}
+
+std::optional<GoTyper::Declared> GoTyper::reused(const SyntaxNode& shortDeclaration, const std::string& name) {
+    const std::optional<SyntaxNode> scope = shortDeclaration.parent();
+    if (!scope || !kGoScopeNodes.contains(scope->type())) return std::nullopt;
+    std::optional<Declared> earlier = inScope(*scope, name, shortDeclaration.startByte());
+    if (earlier) return earlier;
+    if (scope->type() == "block")
+        if (const std::optional<SyntaxNode> function = scope->parent(); function && kGoFunctionNodes.contains(function->type()))
+            return goSignatureDeclaration(*function, name);
     return std::nullopt;
 }
 

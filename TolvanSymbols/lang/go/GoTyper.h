@@ -38,6 +38,14 @@ public:
 
     // The innermost local declaration of `name` visible at `at`.
     std::optional<Declared> lookup(const std::string& name, const SyntaxNode& at) const;
+    // The declaration of `name` in one scope's statements before `before`:
+    // its first, since a short variable declaration of a name the scope
+    // already declares only assigns it.
+    static std::optional<Declared> inScope(const SyntaxNode& scope, const std::string& name, std::int64_t before);
+    // The earlier declaration in its own scope (or its function's signature)
+    // that a short variable declaration's `name` only assigns; none when the
+    // statement declares the name.
+    static std::optional<Declared> reused(const SyntaxNode& shortDeclaration, const std::string& name);
     // The declaration one statement makes, seen from a reference at `before`.
     static std::optional<Declared> declared(const SyntaxNode& statement, const std::string& name, std::int64_t before);
     std::vector<TypeRef> typeOf(const SyntaxNode& expression, int depth) const;

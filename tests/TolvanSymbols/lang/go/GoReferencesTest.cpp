@@ -275,6 +275,46 @@ func sw(x any, rest ...Node) {
 
 // A grammar update that renames a node type or field the resolver reads must
 // fail here rather than silently resolve nothing.
+// A short variable declaration only assigns a name its scope (or its
+// function's signature) already declares: that name, where it is written
+// and where it is read after, leads to the first declaration; in an inner
+// scope the same statement declares a new one.
+TEST_F(GoReferencesTest, AShortDeclarationOfAnExistingNameAssignsIt) {
+    const testing::SourceProject project({{"g/g.go", R"(package g
+
+func open() (int, error) { return 0, nil }
+
+func run() error {
+	a, err := open()
+	b, err := open()
+	_ = err
+	if a > 0 {
+		c, err := open()
+		_, _ = c, err
+	}
+	return err
+}
+
+func named() (n int, err error) {
+	out, err := open()
+	_ = out
+	return n, err
+}
+)"}},
+        root.path().string());
+    const std::vector<SiteCase> cases = {
+        {"g/g.go", "b, e|rr := open()", Rows{{"g/g.go", 6, "err"}}},
+        {"g/g.go", "_ = e|rr\n\tif", Rows{{"g/g.go", 6, "err"}}},
+        {"g/g.go", "return e|rr\n}\n\nfunc named", Rows{{"g/g.go", 6, "err"}}},
+        {"g/g.go", "a, e|rr := open()", std::nullopt},   // declared here
+        {"g/g.go", "c, e|rr := open()", std::nullopt},   // a new err of the if's scope
+        {"g/g.go", "_, _ = c, e|rr", Rows{{"g/g.go", 10, "err"}}},
+        {"g/g.go", "out, e|rr := open()", Rows{{"g/g.go", 16, "err"}}},
+        {"g/g.go", "return n, e|rr", Rows{{"g/g.go", 16, "err"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 TEST_F(GoReferencesTest, FieldsOfUnnamedStructsInTablesLeadToWhereTheyAreWritten) {
     const testing::SourceProject project(
         {{"t/t_test.go", R"(package t
