@@ -9,19 +9,32 @@ MemberFacts tsExportMember(const SyntaxNode& name, std::string text, SymbolKind 
     return MemberFacts{std::move(text), kind, name.line(), false, std::move(type)};
 }
 
+// What an identifier stands for as a value: in JavaScript a module's
+// require binding is what requiring it gives (its default), not a member of
+// that module named like the binding.
+TypeRef tsValueRef(const std::string& name, const TSNames& names) {
+    if (names.twin == ".js" && names.modules.contains(name))
+        if (const auto it = names.defaults.find(name); it != names.defaults.end()) {
+            TypeRef own = it->second;
+            own.within = false;  // the module's own default, not one below it
+            return own;
+        }
+    return names.typeRef(name);
+}
+
 // The keys of an object literal; an identifier value names what the key stands for.
 std::vector<MemberFacts> tsExportObjectMembers(const SyntaxNode& object, const TSNames& names) {
     std::vector<MemberFacts> members;
     for (const SyntaxNode& c : object.namedChildren()) {
         const std::string& type = c.type();
         if (type == "shorthand_property_identifier") {
-            members.push_back(tsExportMember(c, c.text(), SymbolKind::Property, {names.typeRef(c.text())}));
+            members.push_back(tsExportMember(c, c.text(), SymbolKind::Property, {tsValueRef(c.text(), names)}));
         } else if (type == "pair") {
             const auto key = c.child("key");
             const auto value = c.child("value");
             if (!key || key->type() == "computed_property_name") continue;
             std::vector<TypeRef> refs;
-            if (value && value->type() == "identifier") refs.push_back(names.typeRef(value->text()));
+            if (value && value->type() == "identifier") refs.push_back(tsValueRef(value->text(), names));
             members.push_back(tsExportMember(*key, tsQuoteTrimmed(key->text()), SymbolKind::Property, std::move(refs)));
         } else if (type == "method_definition") {
             if (const auto name = c.child("name")) members.push_back(tsExportMember(*name, name->text(), SymbolKind::Method));
@@ -54,6 +67,8 @@ void tsCommonJSExport(const SyntaxNode& assignment, const TSNames& names, TypeFa
     if (left->text() == "module.exports") {
         if (right->type() == "object") {
             for (MemberFacts& m : tsExportObjectMembers(*right, names)) exports.members.push_back(std::move(m));
+            // What requiring the module gives is this object, declared by the assignment.
+            types.push_back(TypeFacts{"(default)", names.module, SymbolKind::Constant, left->line(), {}, {}, {}});
         } else if (right->type() == "function_expression" || right->type() == "class" ||
                    right->type() == "arrow_function") {
             // A named function or class assigned whole is what requiring the module gives.

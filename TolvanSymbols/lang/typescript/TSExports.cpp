@@ -49,8 +49,22 @@ struct TSExportSearch {
     std::set<std::string> asked;
     bool valuesOnly = false;
 
+    // What requiring or default-importing a module gives: the declaration
+    // its default names, else the statement that exports it whole. Only the
+    // module's own default counts, never one of a module below it.
+    std::optional<Resolution> resolveDefault(const TypeRef& ref, bool exportFirst, int hops) {
+        TypeRef own = ref;
+        own.within = false;
+        for (const DeclaredType& d : DefinitionEngine::declarations(own, world)) {
+            if (!d.facts.supers.empty()) return resolve(d.facts.supers.front(), exportFirst, hops + 1);
+            if (d.facts.line > 0) return Resolution{Resolution::Type{own}};
+        }
+        return std::nullopt;
+    }
+
     std::optional<Resolution> resolve(const TypeRef& ref, bool exportFirst, int hops) {
         if (hops > kMaxHops || !ref.module || !asked.insert(ref.name + "@" + *ref.module).second) return std::nullopt;
+        if (ref.name == "(default)") return resolveDefault(ref, exportFirst, hops);
         const TSExportEntries entries = tsExportEntries(ref, world);
         if (valuesOnly) {
             for (const auto& [path, entry] : entries.named)
@@ -65,6 +79,11 @@ struct TSExportSearch {
         if (exportFirst)
             for (const auto& [path, entry] : entries.named)
                 if (!tsExportIsDeclaration(entry)) return tsExportPlace(path, entry);
+        // A key exporting a required module (`{ parse: parse }` with `parse =
+        // require('./parse')`) is what that module exports, not the binding.
+        for (const auto& [path, entry] : entries.named)
+            if (!tsExportIsDeclaration(entry) && !entry.type.empty() && entry.type.front().name == "(default)")
+                if (auto found = resolve(entry.type.front(), false, hops + 1)) return found;
         const Resolution type{Resolution::Type{ref}};
         if (!DefinitionEngine::definitions(type, world, false).empty()) return type;
         for (const auto& [path, entry] : entries.named)

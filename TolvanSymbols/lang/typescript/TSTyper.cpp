@@ -79,10 +79,15 @@ bool isScopeBlock(const std::string& type) {
 
 TypeRef TSTyper::resolveTypeName(std::string_view name) const {
     if (const auto it = names_.defaults.find(name); it != names_.defaults.end()) {
-        const std::vector<DeclaredType> found = DefinitionEngine::declarations(it->second, world_);
+        // A module's default is its own, never one of a module below it.
+        TypeRef own = it->second;
+        own.within = false;
+        const std::vector<DeclaredType> found = DefinitionEngine::declarations(own, world_);
         if (!found.empty() && !found.front().facts.supers.empty()) return found.front().facts.supers.front();
-        // A function assigned whole without a name: the assignment stands for it.
-        if (!found.empty() && found.front().facts.line > 0) return it->second;
+        // A function or object assigned whole without a name: in JavaScript,
+        // where a require binding is the module's export, the assignment
+        // stands for it.
+        if (names_.twin == ".js" && !found.empty() && found.front().facts.line > 0) return own;
     }
     const TypeRef ref = names_.typeRef(name);
     // An imported name may be a re-export under another name.

@@ -88,6 +88,8 @@ TEST_F(JSCommonJSTest, ARequireBindingIsTheFunctionTheModuleExportsAndAFolderIts
         {"lib/context.js", "const x = 1;\n\nmodule.exports = function (req) {\n  return req;\n};\n"},
         {"lib/arrow.js", "'use strict';\nmodule.exports = (a) => a;\n"},
         {"lib/named.js", "module.exports = function named() {};\n"},
+        {"lib/all.js", "var context = require('./context');\nvar named = require('./named');\n\n"
+                       "module.exports = {\n    context: context,\n    named\n};\n"},
         {"plugins/index.js", "exports.load = function () {};\n"},
         {"plugins/one/other.js", "exports.load = function () {};\n"},
         {"test/app.test.js", R"(const app = require('..');
@@ -98,6 +100,9 @@ context();
 arrow();
 named();
 app.clamp();
+const all = require('../lib/all');
+all.context();
+all.named();
 )"},
         {"plugins/one/use.js", "const plugins = require('../');\nplugins.load();\nconst up = require('..');\nup.load();\n"},
     };
@@ -108,10 +113,15 @@ app.clamp();
     }
     const testing::SourceProject project(files, root.path().string());
     const std::vector<SiteCase> cases = {
-        {"test/app.test.js", "cont|ext();", Rows{{"lib/context.js", 3, "(default)"}}},
+        {"test/app.test.js", "\ncont|ext();", Rows{{"lib/context.js", 3, "(default)"}}},
         {"test/app.test.js", "arr|ow();", Rows{{"lib/arrow.js", 2, "(default)"}}},
-        {"test/app.test.js", "nam|ed();", Rows{{"lib/named.js", 1, "named"}}},
+        {"test/app.test.js", "\nnam|ed();", Rows{{"lib/named.js", 1, "named"}}},
         {"test/app.test.js", "app.cla|mp();", Rows{{"lib/util.js", 1, "clamp"}}},
+        // an object exported whole: the binding is the assignment, a key's
+        // call what the required module it names exports
+        {"test/app.test.js", "a|ll.context();", Rows{{"lib/all.js", 4, "(default)"}}},
+        {"test/app.test.js", "all.cont|ext();", Rows{{"lib/context.js", 3, "(default)"}}},
+        {"test/app.test.js", "all.nam|ed();", Rows{{"lib/named.js", 1, "named"}}},
         {"plugins/one/use.js", "plugins.lo|ad();", Rows{{"plugins/index.js", 1, "load"}}},
         {"plugins/one/use.js", "up.lo|ad();", Rows{{"plugins/index.js", 1, "load"}}},
     };
