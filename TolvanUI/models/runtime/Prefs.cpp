@@ -47,6 +47,8 @@ QVariant asIniReadsIt(const QVariant& value) {
         return value.toString();
     case QMetaType::QStringList: {
         const QStringList list = value.toStringList();
+        // INI writes a list of none as "@Invalid()": the key is there, its value is not.
+        if (list.isEmpty()) return QVariant();
         if (list.size() == 1) return list.front();
         return list;
     }
@@ -60,6 +62,11 @@ QVariant asIniReadsIt(const QVariant& value) {
 QVariant Prefs::raw(const QString& key) const {
     if (settings_) return settings_->value(key);
     return memory_.value(key);
+}
+
+bool Prefs::stored(const QString& key) const {
+    if (settings_) return settings_->contains(key);
+    return memory_.contains(key);
 }
 
 void Prefs::write(const QString& key, const QVariant& value) {
@@ -132,7 +139,10 @@ std::optional<QString> Prefs::stringValue(const QString& key) const {
 std::optional<QStringList> Prefs::stringListValue(const QString& key) const {
     const QVariant v = raw(key);
     if (v.typeId() == QMetaType::QStringList) return v.toStringList();
-    // INI reads a list of one as its only text; a written list of none as nothing.
+    // INI reads a written list of none as a key without a value, which is
+    // an answer: the list was emptied, and no older fallback applies.
+    if (!v.isValid()) return stored(key) ? std::optional<QStringList>(QStringList()) : std::nullopt;
+    // INI reads a list of one as its only text.
     if (v.typeId() == QMetaType::QVariantList) {
         QStringList list;
         for (const QVariant& item : v.toList()) {

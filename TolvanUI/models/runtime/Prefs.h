@@ -77,6 +77,8 @@ Q_SIGNALS:
 private:
     Prefs(std::unique_ptr<QSettings> settings, QObject* parent);
     QVariant raw(const QString& key) const;
+    // Whether the key is there, even without a value (an emptied list).
+    bool stored(const QString& key) const;
     void write(const QString& key, const QVariant& value);
 
     std::unique_ptr<QSettings> settings_;  // none: the in-memory store

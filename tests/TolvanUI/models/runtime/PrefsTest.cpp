@@ -94,7 +94,7 @@ TEST(Prefs, InMemoryStoreReadsWhatAnIniFileGivesTheNextLaunch) {
     {
         QFile file(stores.iniPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[General]\nb=true\ni=-7\nd=0.1\none=x\n");
+        file.write("[General]\nb=true\ni=-7\nd=0.1\none=x\nnone=@Invalid()\n");
     }
     auto ini = Prefs::openIniFile(stores.iniPath());
     auto memory = Prefs::inMemory();
@@ -102,7 +102,12 @@ TEST(Prefs, InMemoryStoreReadsWhatAnIniFileGivesTheNextLaunch) {
     memory->setInt("i", -7);
     memory->setDouble("d", 0.1);
     memory->setStringList("one", {"x"});
-    for (const char* key : {"b", "i", "d", "one"}) {
+    memory->setStringList("none", {});
+    // An emptied list is an answer, not a missing key.
+    EXPECT_EQ(ini->stringListValue("none"), QStringList());
+    EXPECT_EQ(ini->stringListValue("missing"), std::nullopt);
+    EXPECT_EQ(memory->stringListValue("missing"), std::nullopt);
+    for (const char* key : {"b", "i", "d", "one", "none"}) {
         SCOPED_TRACE(key);
         EXPECT_EQ(memory->stringValue(key), ini->stringValue(key));
         EXPECT_EQ(memory->boolValue(key), ini->boolValue(key));
