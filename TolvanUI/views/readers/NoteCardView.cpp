@@ -2,14 +2,31 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "TolvanUI/models/readers/NoteCardModel.h"
+#include "TolvanUI/models/readers/NoteEditText.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/design/EditorFont.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
+namespace {
+
+// The editor's own characters, no-break spaces and U+2028 included, its
+// paragraphs joined by the separator (plain text would rewrite all three).
+QString noteDocumentText(const QTextDocument& document) {
+    QString out;
+    for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
+        if (block != document.firstBlock()) out += QChar(NoteEditText::kSeparator);
+        out += block.text();
+    }
+    return out;
+}
+
+}  // namespace
 
 NoteCardView::NoteCardView(NoteCardModel& note, QWidget* parent) : QPlainTextEdit(parent), note_(&note) {
     setObjectName(QStringLiteral("noteCardView"));
@@ -20,11 +37,17 @@ NoteCardView::NoteCardView(NoteCardModel& note, QWidget* parent) : QPlainTextEdi
     setViewportMargins(8 - 5, 6 - 4, 8 - 5, 6 - 4);  // less the document's own 4-pixel margin (and the caret's 1)
     applyLook();
     showModelText();
+    // An edit changes only the characters the user touched in the note's
+    // own text; the editor's plain text would rewrite line ends and spaces.
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!showing_ && note_) note_->setText(toPlainText());
+        if (showing_ || !note_) return;
+        const QString now = noteDocumentText(*document());
+        written_ = NoteEditText::edited(note_->text(), shownText_, now);
+        shownText_ = now;
+        note_->setText(written_);
     });
     connect(&note, &NoteCardModel::textChanged, this, [this] {
-        if (note_ && note_->text() != toPlainText()) showModelText();
+        if (note_ && note_->text() != written_) showModelText();
     });
 }
 
@@ -39,6 +62,8 @@ void NoteCardView::showModelText() {
     if (!note_) return;
     showing_ = true;
     setPlainText(note_->text());
+    shownText_ = noteDocumentText(*document());
+    written_ = note_->text();
     showing_ = false;
 }
 

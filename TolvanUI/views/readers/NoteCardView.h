@@ -32,6 +32,8 @@ private:
 
     QPointer<NoteCardModel> note_;
     bool showing_ = false;  // the editor is taking the model's text, not the user's
+    QString shownText_;     // the editor's text as last seen, paragraphs joined by U+2029
+    QString written_;       // the note's text the editor last showed or wrote
 };
 
 }  // namespace tolvan::ui
