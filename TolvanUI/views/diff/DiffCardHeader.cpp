@@ -16,6 +16,7 @@
 #include "TolvanUI/models/diff/RefText.h"
 #include "TolvanUI/models/git/state/GitLink.h"
 #include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/views/design/CommandKeys.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/diff/DiffCardHeaderTexts.h"
@@ -306,12 +307,8 @@ void DiffCardHeader::refresh() {
     more_->setHelp(DiffCardHeaderTexts::moreHelp(rollbackAll));
     more_->setAccessibleName(QStringLiteral("More"));
 
-    QList<QKeySequence> keys;
-    if (rollbackKeyLive()) {
-        const QKeySequence key(KeyText::command(kDiffCardHeaderRollback));
-        if (!key.isEmpty()) keys << key;
-    }
-    rollbackKey_->setShortcuts(keys);
+    rollbackKey_->setShortcuts(rollbackKeyLive() ? commandKeySequences(kDiffCardHeaderRollback)
+                                                 : QList<QKeySequence>());
 }
 
 }  // namespace tolvan::ui

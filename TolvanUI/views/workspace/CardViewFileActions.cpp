@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "TolvanUI/models/cards/CardModel.h"
-#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/views/design/CommandKeys.h"
 #include "TolvanUI/views/design/MiniSpinner.h"
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/workspace/CardViewSymbols.h"
@@ -14,9 +14,7 @@
 namespace tolvan::ui {
 namespace {
 
-QKeySequence fileSaveSequence() {
-    return QKeySequence(KeyText::chord(FileHeaderPlan::saveKey()));
-}
+QKeySequence fileSaveSequence() { return chordKeySequence(FileHeaderPlan::saveKey()); }
 
 void presentFileAction(IconButton* button, const FileActionButton& look) {
     button->setVisible(look.shown);

@@ -23,6 +23,9 @@
 #include <QTest>
 
 #include "TolvanCore/db/DBConnection.h"
+#include "TolvanCore/workspace/Keymap.h"
+#include "TolvanUI/models/runtime/KeymapStore.h"
+#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/export/ExportStats.h"
 #include "TolvanCore/query/ExplainPlan.h"
@@ -126,6 +129,24 @@ TEST(QueryCardView, TheRunKeyRunsOnlyForTheActiveCardWithNoPanelOpen) {
     rig.pressRun();
     ASSERT_EQ(rig.queries(), 1u);
     EXPECT_EQ(rig.h.client->calls("query").front().args.at(1).get<QueryRequest>().sql, "select * from orders");
+}
+
+TEST(QueryCardView, ARecordedSuperChordRunsTheStatement) {
+    auto prefs = Prefs::inMemory();
+    KeymapStore store(prefs.get());
+    Keymap keymap;
+    keymap.changes["sql.run"] = {KeyChord("r", {KeyModifier::Control, KeyModifier::Command})};
+    store.save(keymap);
+    KeymapStore::setShared(&store);
+    {
+        QueryViewRig rig;
+        rig.h.client->answer("query", queryViewPage(2, 2, testing::queryComplete(2)));
+        rig.typing()->setFocus();
+        QTest::keyClick(rig.typing(), Qt::Key_R, Qt::MetaModifier | Qt::ControlModifier);
+        rig.h.drain();
+        EXPECT_EQ(rig.queries(), 1u);
+    }
+    KeymapStore::setShared(nullptr);
 }
 
 TEST(QueryCardView, StartingAndRunningShowCancelWhichEndsTheRun) {
