@@ -66,6 +66,8 @@ HTMLFallbackView::~HTMLFallbackView() = default;
 
 QTextBrowser* HTMLFallbackView::browser() const { return browser_; }
 
+void HTMLFallbackView::setNote(const QString& text) { note_->setText(text); }
+
 void HTMLFallbackView::setText(const QString& html) {
     html_ = html;
     browser_->setHtml(html_);

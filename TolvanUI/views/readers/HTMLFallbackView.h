@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "TolvanUI/models/readers/HTMLEngineHost.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
 
@@ -32,8 +33,7 @@ class SystemActions;
 class HTMLFallbackView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr const char* kNoteText =
-        "The web engine could not start on this computer, so this preview is simplified and shows no scripts.";
+    static constexpr const char* kNoteText = HTMLEngineHost::kNotStarted;
     using OpenFile = std::function<void(const QUrl&)>;
 
     HTMLFallbackView(ClientCalls calls, std::string rootId, QString path, OpenFile openFile, SystemActions& system,
@@ -41,6 +41,8 @@ public:
     ~HTMLFallbackView() override;
 
     void setText(const QString& html);
+    // The line above the page: why the engine is not drawing it.
+    void setNote(const QString& text);
 
     // For tests: the page, the note line and the addresses refused.
     QTextBrowser* browser() const;

@@ -1,9 +1,16 @@
 #include "TolvanUI/views/readers/HTMLPreview.h"
 
+#include <cerrno>
 #include <mutex>
 #include <vector>
 
+#include <sched.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QPointer>
@@ -156,28 +163,71 @@ void HTMLPreview::registerScheme() {
 }
 
 namespace {
-std::optional<bool>& previewEngineAnswer() {
-    static std::optional<bool> answer;
+
+std::optional<HTMLEngineHost>& previewEngineAnswer() {
+    static std::optional<HTMLEngineHost> answer;
     return answer;
 }
-}  // namespace
 
-bool HTMLPreview::engineCanStart() {
-    if (const auto& answer = previewEngineAnswer()) return *answer;
-    // The engine runs its pages in a helper program: the one named in the
-    // environment, else the one installed with Qt.
-    static const bool found = [] {
-        const QString named = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
-        const QString path = !named.isEmpty() ? named
-                                              : QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) +
-                                                    QStringLiteral("/QtWebEngineProcess");
-        const QFileInfo info(path);
-        return info.isFile() && info.isExecutable();
-    }();
-    return found;
+// The engine runs its pages in a helper program: the one named in the
+// environment, else the one installed with Qt.
+bool previewHelperFound() {
+    const QString named = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
+    const QString path = !named.isEmpty() ? named
+                                          : QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) +
+                                                QStringLiteral("/QtWebEngineProcess");
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
 }
 
-void HTMLPreview::setEngineCanStartForTests(std::optional<bool> answer) { previewEngineAnswer() = answer; }
+// The ways the engine takes to run without its sandbox.
+bool previewSandboxOff() {
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) return true;
+    if (qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(u' ').contains(QStringLiteral("--no-sandbox")))
+        return true;
+    return QCoreApplication::arguments().contains(QStringLiteral("--no-sandbox"));
+}
+
+// The sandbox puts each helper in a user namespace of its own; a child
+// tries to make one, as the engine would, and reports whether it could.
+bool previewUserNamespaces() {
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) _exit(unshare(CLONE_NEWUSER) == 0 ? 0 : 1);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+HTMLEngineHost HTMLPreview::engineHost() {
+    if (const auto& answer = previewEngineAnswer()) return *answer;
+    static const HTMLEngineHost looked = [] {
+        HTMLEngineHost host;
+        host.helperFound = previewHelperFound();
+        host.runningAsRoot = geteuid() == 0;
+        host.sandboxOff = previewSandboxOff();
+        // Only a sandbox that would start needs the namespace.
+        host.userNamespaces = host.runningAsRoot || host.sandboxOff || previewUserNamespaces();
+        return host;
+    }();
+    return looked;
+}
+
+void HTMLPreview::setEngineHostForTests(std::optional<HTMLEngineHost> answer) { previewEngineAnswer() = answer; }
+
+void HTMLPreview::setEngineCanStartForTests(std::optional<bool> answer) {
+    if (!answer) {
+        previewEngineAnswer().reset();
+        return;
+    }
+    HTMLEngineHost host;
+    host.helperFound = *answer;
+    host.sandboxOff = true;
+    previewEngineAnswer() = host;
+}
 
 HTMLPreview::HTMLPreview(ClientCalls calls, std::string rootId, QString path, OpenFile openFile,
                          SystemActions& system, QWidget* parent)
@@ -186,8 +236,8 @@ HTMLPreview::HTMLPreview(ClientCalls calls, std::string rootId, QString path, Op
     setObjectName(QStringLiteral("htmlPreview"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (engineCanStart()) startEngine();
-    else fallBack();
+    if (const std::optional<QString> why = HTMLEngineHost::blocker(engineHost())) fallBack(*why);
+    else startEngine();
 }
 
 void HTMLPreview::startEngine() {
@@ -226,13 +276,13 @@ void HTMLPreview::startEngine() {
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
                 if (pageLoaded_ || status == QWebEnginePage::NormalTerminationStatus) return;
                 QTimer::singleShot(0, this, [this] {
-                    if (engine_) fallBack();
+                    if (engine_) fallBack(QString::fromUtf8(HTMLFallbackView::kNoteText));
                 });
             });
     layout()->addWidget(e.view);
 }
 
-void HTMLPreview::fallBack() {
+void HTMLPreview::fallBack(const QString& why) {
     if (engine_) {
         delete engine_->view;
         delete engine_->page;
@@ -240,6 +290,7 @@ void HTMLPreview::fallBack() {
         engine_.reset();
     }
     fallback_ = new HTMLFallbackView(made_->calls, made_->rootId, made_->path, made_->openFile, made_->system, this);
+    fallback_->setNote(why);
     layout()->addWidget(fallback_);
     if (shown_) fallback_->setText(*shown_);
 }

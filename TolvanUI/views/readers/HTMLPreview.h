@@ -7,9 +7,11 @@
 // the file's root through the box (at most eight at a time). Links never
 // navigate inside the preview: a file of the root opens through `openFile`,
 // web and mail links go to the system, all else is ignored. GUI thread only.
-// Where the engine cannot start (its helper program is missing, or its
-// renderer dies before the first page) the simplified HTMLFallbackView
-// stands in, saying so. The web engine's headers stay inside the .cpp.
+// Where the engine cannot start (its helper program is missing, its
+// sandbox cannot start, or its renderer dies before the first page) the
+// simplified HTMLFallbackView stands in, saying why: the engine is never
+// asked for a page where it would end the program instead. The web
+// engine's headers stay inside the .cpp.
 
 #include <functional>
 #include <memory>
@@ -20,6 +22,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "TolvanUI/models/readers/HTMLEngineHost.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 
 namespace tolvan::ui {
@@ -36,9 +39,12 @@ public:
     // Registers the "tvfile" scheme with the web engine; must run once
     // before the QApplication is made.
     static void registerScheme();
-    // Whether the engine's helper program is there to start. Tests may
+    // What this computer offers the engine, looked at once. Tests may
     // answer for it; none goes back to looking.
-    static bool engineCanStart();
+    static HTMLEngineHost engineHost();
+    static void setEngineHostForTests(std::optional<HTMLEngineHost> answer);
+    // Whether the engine's helper program is there to start, for tests
+    // that only ask for the simplified view.
     static void setEngineCanStartForTests(std::optional<bool> answer);
 
     HTMLPreview(ClientCalls calls, std::string rootId, QString path, OpenFile openFile, SystemActions& system,
@@ -68,8 +74,9 @@ private:
     struct Made;
     void load(const QString& html);
     void startEngine();
-    // Drops the engine and shows the simplified view with the text shown.
-    void fallBack();
+    // Drops the engine and shows the simplified view with the text shown,
+    // under `why`.
+    void fallBack(const QString& why);
 
     std::unique_ptr<Made> made_;
     std::unique_ptr<Engine> engine_;

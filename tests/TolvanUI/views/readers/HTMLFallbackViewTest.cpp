@@ -112,5 +112,32 @@ TEST(HTMLFallbackView, APreviewWithoutItsEngineShowsTheSimplifiedView) {
     EXPECT_EQ(preview.loads(), 1);
 }
 
+// The engine ends the whole program when its sandbox cannot start, so a
+// computer where it could not is never handed a page: the card says why.
+TEST(HTMLFallbackView, APreviewWhoseSandboxCannotStartSaysWhyInTheCard) {
+    const struct Case {
+        const char* name;
+        HTMLEngineHost host;
+        const char* says;  // in the note; none: the engine runs
+    } cases[] = {
+        {"running as root", {true, true, false, true}, "runs as root"},
+        {"no user namespaces", {true, false, false, false}, "user namespaces are off"},
+        {"no helper program", {false, false, false, true}, "could not start on this computer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FallbackRig rig;
+        HTMLPreview::setEngineHostForTests(c.host);
+        HTMLPreview preview(rig.calls(), "site", QStringLiteral("docs/a.html"), {}, rig.system);
+        HTMLPreview::setEngineHostForTests(std::nullopt);
+        ASSERT_NE(preview.fallback(), nullptr);
+        EXPECT_EQ(preview.webView(), nullptr);
+        EXPECT_TRUE(preview.fallback()->note()->text().contains(QString::fromUtf8(c.says)))
+            << preview.fallback()->note()->text().toStdString();
+        preview.setText(QStringLiteral("<p>kept</p>"));
+        EXPECT_TRUE(preview.fallback()->browser()->toPlainText().contains(QStringLiteral("kept")));
+    }
+}
+
 }  // namespace
 }  // namespace tolvan::ui
