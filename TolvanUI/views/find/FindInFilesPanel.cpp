@@ -96,6 +96,14 @@ protected:
     }
 };
 
+// The row's rounded fill shows through the field. Only the fill is set, so
+// the text colours keep following the look (a style sheet would fix them).
+void findFieldSeeThrough(QLineEdit* field) {
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    field->setPalette(palette);
+}
+
 QLabel* findLabel(const QString& text, double size, QWidget* parent, QFont::Weight weight = QFont::Normal) {
     auto* label = new QLabel(text, parent);
     label->setFont(PartPaint::font(size, weight));
@@ -144,7 +152,7 @@ FindInFilesPanel::FindInFilesPanel(AppModel& model, WindowPanels& panels, System
     field_->setFrame(false);
     field_->setFixedHeight(22);
     field_->setAttribute(Qt::WA_MacShowFocusRect, false);
-    field_->setStyleSheet(QStringLiteral("background: transparent;"));
+    findFieldSeeThrough(field_);
     search->addWidget(field_, 1);
     spinner_ = new QProgressBar(searchRow);
     spinner_->setRange(0, 0);
@@ -180,7 +188,7 @@ FindInFilesPanel::FindInFilesPanel(AppModel& model, WindowPanels& panels, System
     mask_->setPlaceholderText(QStringLiteral("All, or a mask: *.php, src/, !*Test.php"));
     mask_->setFont(PartPaint::font(12, QFont::Normal, true));
     mask_->setFrame(false);
-    mask_->setStyleSheet(QStringLiteral("background: transparent;"));
+    findFieldSeeThrough(mask_);
     maskLine->addWidget(mask_, 1);
     auto* maskHolder = new QWidget(this);
     auto* maskPad = new QVBoxLayout(maskHolder);
@@ -425,6 +433,11 @@ void FindInFilesPanel::hideEvent(QHideEvent* event) {
     QFrame::hideEvent(event);
     if (hadFocus && focusBefore_ && focusBefore_->isVisible()) focusBefore_->setFocus(Qt::OtherFocusReason);
     focusBefore_.clear();
+}
+
+void FindInFilesPanel::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) PartTone::retone(this);
 }
 
 void FindInFilesPanel::paintEvent(QPaintEvent*) {

@@ -1,10 +1,13 @@
 #include "TolvanUI/views/readers/MarkdownReader.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "TolvanCore/text/MarkdownBlock.h"
@@ -89,6 +92,20 @@ void MarkdownReader::show(Fields fields) {
     column->stack()->addStretch(1);
     setWidget(column);  // deletes the previous column
     column_ = column;
+}
+
+void MarkdownReader::changeEvent(QEvent* event) {
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && column_) relookOnce_.request();
+}
+
+void MarkdownReader::relook() {
+    const int scrolled = verticalScrollBar()->value();
+    show(Fields(fields_));
+    // The new column's height is known once its layout ran.
+    QCoreApplication::sendPostedEvents(column_, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+    verticalScrollBar()->setValue(scrolled);
 }
 
 QList<QWidget*> MarkdownReader::blocks() const {

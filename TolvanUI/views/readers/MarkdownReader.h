@@ -5,7 +5,9 @@
 // most 720 wide and centred. Text is selectable; links go to `open`; a
 // shell block's Copy puts its command on the clipboard and Run hands it to
 // `run` (absent: no Run; `runOff`: Run shown disabled, with the reason).
-// It keeps no state: every new text builds the column again. GUI thread only.
+// It keeps no state: every new text builds the column again, and so does a
+// new look, since each block takes its colours when it is built. GUI thread
+// only.
 
 #include <functional>
 #include <optional>
@@ -15,6 +17,7 @@
 
 #include "TolvanUI/models/readers/MarkdownInline.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
+#include "TolvanUI/models/runtime/CoalescedCall.h"
 
 namespace tolvan {
 struct MarkdownBlock;
@@ -46,7 +49,12 @@ public:
     // The column's block views, in order.
     QList<QWidget*> blocks() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Builds the column again in the look the reader shows now, where it was.
+    void relook();
     QWidget* blockView(const MarkdownBlock& block, QWidget* parent);
     QWidget* listView(const MarkdownBlock& block, QWidget* parent);
     QWidget* quoteView(const MarkdownBlock& block, QWidget* parent);
@@ -57,6 +65,7 @@ private:
     Fields fields_;
     MarkdownLinks links_;  // the shown text's link definitions
     QWidget* column_ = nullptr;
+    CoalescedCall relookOnce_{this, [this] { relook(); }};
 };
 
 }  // namespace tolvan::ui

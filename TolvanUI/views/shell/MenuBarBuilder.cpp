@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -29,6 +31,41 @@ QObject* menuOwner(QMenu* menu) {
     return QCoreApplication::instance();
 }
 
+constexpr const char* kMenuSymbol = "tolvanMenuSymbol";
+constexpr const char* kMenuTint = "tolvanMenuTint";
+
+QIcon menuIcon(const QString& symbol, const QMenu* menu) {
+    return IconSet::icon(symbol, Palette::color(PaletteRole::Ink, menu), 16);
+}
+
+// Draws a menu's symbols again in the ink of a new look, so a menu that is
+// open while the look changes does not keep icons drawn for the old one.
+class MenuIconTint final : public QObject {
+public:
+    static void install(QMenu* menu) {
+        if (menu->findChild<QObject*>(QString::fromLatin1(kMenuTint), Qt::FindDirectChildrenOnly)) return;
+        new MenuIconTint(menu);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange) {
+            auto* menu = static_cast<QMenu*>(watched);
+            for (QAction* action : menu->actions()) {
+                const QString symbol = action->property(kMenuSymbol).toString();
+                if (!symbol.isEmpty()) action->setIcon(menuIcon(symbol, menu));
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    explicit MenuIconTint(QMenu* menu) : QObject(menu) {
+        setObjectName(QString::fromLatin1(kMenuTint));
+        menu->installEventFilter(this);
+    }
+};
+
 }  // namespace
 
 void MenuBarBuilder::fill(QMenu* menu, const std::vector<MenuItemData>& items, const Dispatch& dispatch) {
@@ -53,9 +90,13 @@ void MenuBarBuilder::fill(QMenu* menu, const std::vector<MenuItemData>& items, c
             QAction* action = menu->addAction(menuText(item));
             action->setObjectName(item.id);
             action->setEnabled(item.enabled);
-            // Built as the menu opens, so the colour is that of the look shown.
-            if (!item.symbol.isEmpty())
-                action->setIcon(IconSet::icon(item.symbol, Palette::color(PaletteRole::Ink, menu), 16));
+            // Built as the menu opens, in the colour of the look shown; drawn
+            // again when the look changes while it is open.
+            if (!item.symbol.isEmpty()) {
+                action->setIcon(menuIcon(item.symbol, menu));
+                action->setProperty(kMenuSymbol, item.symbol);
+                MenuIconTint::install(menu);
+            }
             if (item.kind == MenuItemData::Kind::Toggle) {
                 action->setCheckable(true);
                 action->setChecked(item.checked);

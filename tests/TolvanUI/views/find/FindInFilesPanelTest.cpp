@@ -20,6 +20,7 @@
 #include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
+#include "tests/TolvanUI/views/theme/LookSwitch.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -194,6 +195,25 @@ TEST(FindInFilesPanel, TheCommandSeedsTheTextFromAOneLineSelection) {
         w.model->commands().runCommand(QStringLiteral("go.findInFiles"));
         EXPECT_EQ(w.model->find().query().text, c.seeded);
     }
+}
+
+TEST(FindInFilesPanel, AnOpenPanelFollowsALookChangedWhileItShows) {
+    for (const auto& [from, to] : {std::pair{Appearance::Light, Appearance::Dark}, std::pair{Appearance::Dark, Appearance::Light}}) {
+        SCOPED_TRACE(to == Appearance::Dark ? "to dark" : "to light");
+        const auto opened = [](PanelWindow& w) {
+            w.answers["web"] = {TextFileHits{"web", "README.md", {panelLine(12, "Call foo() first.", 5, 3)}, 0}};
+            w.show();
+            w.type(QStringLiteral("foo"));
+        };
+        LookSwitch::set(from);
+        PanelWindow switched;
+        opened(switched);
+        LookSwitch::set(to);
+        PanelWindow fresh;
+        opened(fresh);
+        EXPECT_EQ(LookSwitch::differences(*switched.panel, *fresh.panel), std::vector<std::string>{});
+    }
+    LookSwitch::set(Appearance::Light);
 }
 
 TEST(FindInFilesPanelScreenshots, ResultsInBothLooks) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "TolvanUI/views/readers/MarkdownCodeBlock.h"
 #include "TolvanUI/views/readers/MarkdownText.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
+#include "tests/TolvanUI/views/theme/LookSwitch.h"
 
 namespace tolvan::ui {
 namespace {
@@ -65,6 +67,26 @@ TEST(MarkdownReader, BuildsOneViewPerBlock) {
     for (QLabel* l : markers) texts << l->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("\u25E6"))) << "a nested item has the hollow bullet";
     EXPECT_EQ(blocks[2]->findChildren<QLabel*>(QStringLiteral("taskDone")).size(), 1);
+}
+
+// A reader open while the look changes shows every block as a reader built
+// in the new look would, in both directions.
+TEST(MarkdownReader, EveryBlockFollowsALookChangedWhileItIsOpen) {
+    const QString text = QStringLiteral("# Title\n\nSome *text*.\n\n- a\n- [x] done\n- [ ] open\n\n> quoted\n\n"
+                                        "```sh\nmake test\n```\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n---\n\n"
+                                        "<div>raw</div>\n");
+    for (const auto& [from, to] : {std::pair{Appearance::Light, Appearance::Dark}, std::pair{Appearance::Dark, Appearance::Light}}) {
+        SCOPED_TRACE(to == Appearance::Dark ? "to dark" : "to light");
+        testing::LookSwitch::set(from);
+        ReaderRig switched;
+        switched.show(text);
+        testing::LookSwitch::set(to);
+        ReaderRig fresh;
+        fresh.show(text);
+        QApplication::processEvents();
+        EXPECT_EQ(testing::LookSwitch::differences(switched.reader, fresh.reader), std::vector<std::string>{});
+    }
+    testing::LookSwitch::set(Appearance::Light);
 }
 
 TEST(MarkdownReader, CopyAndRunHandTheCommandOn) {

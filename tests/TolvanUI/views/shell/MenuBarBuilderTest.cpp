@@ -4,12 +4,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
 
 #include "TolvanUI/models/runtime/MenuItemData.h"
+#include "tests/TolvanUI/views/theme/LookSwitch.h"
 
 namespace tolvan::ui {
 namespace {
@@ -37,6 +39,32 @@ TEST(MenuBarBuilder, AClickedEntryOfASelfDeletingMenuRunsItsCommand) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return menu.isNull(); }, 5000));
     QApplication::processEvents();
     EXPECT_EQ(ran, QStringList{QStringLiteral("second")});
+}
+
+// A menu open while the look changes draws its symbols in the new look's
+// ink, as a menu opened in that look does.
+TEST(MenuBarBuilder, AnOpenMenusSymbolsFollowALookChange) {
+    QWidget owner;
+    owner.show();
+    MenuItemData item = MenuItemData::action(QStringLiteral("open"), QStringLiteral("Open"));
+    item.symbol = QStringLiteral("doc");
+    const auto symbolImage = [](QMenu& menu) {
+        return menu.findChild<QAction*>(QStringLiteral("open"))->icon().pixmap(16, 16).toImage();
+    };
+    for (const auto& [from, to] : {std::pair{Appearance::Light, Appearance::Dark}, std::pair{Appearance::Dark, Appearance::Light}}) {
+        SCOPED_TRACE(to == Appearance::Dark ? "to dark" : "to light");
+        testing::LookSwitch::set(from);
+        QMenu open(&owner);
+        MenuBarBuilder::fill(&open, {item}, [](const QString&) {});
+        open.popup(owner.mapToGlobal(QPoint(10, 10)));
+        const QImage before = symbolImage(open);
+        testing::LookSwitch::set(to);
+        QMenu fresh(&owner);
+        MenuBarBuilder::fill(&fresh, {item}, [](const QString&) {});
+        EXPECT_NE(symbolImage(fresh), before);
+        EXPECT_EQ(symbolImage(open), symbolImage(fresh));
+    }
+    testing::LookSwitch::set(Appearance::Light);
 }
 
 }  // namespace
