@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "TolvanUI/models/devices/DevicesModel.h"
+#include "TolvanUI/views/design/EscapeCloses.h"
 #include "TolvanUI/views/design/PlainMessageText.h"
 #include "TolvanUI/views/server/HostPalette.h"
 #include "TolvanUI/views/server/SymbolPainter.h"
@@ -52,6 +53,7 @@ DevicesWindow::DevicesWindow(DevicesModel& model, std::function<void(QWidget*)> 
     : QWidget(parent), model_(model), openPairing_(std::move(openPairing)) {
     setObjectName(QStringLiteral("devicesWindow"));
     setWindowTitle(QStringLiteral("Devices"));
+    EscapeCloses::install(this);
     setMinimumSize(620, 440);
     resize(680, 560);
 

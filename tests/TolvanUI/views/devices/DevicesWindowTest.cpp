@@ -180,5 +180,10 @@ TEST_F(DevicesWindowTest, TheRemoveQuestionShowsTheDeviceNameAsPlainText) {
     EXPECT_TRUE(row("D3"));
 }
 
+TEST_F(DevicesWindowTest, EscapeClosesTheWindow) {
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+}
+
 }  // namespace
 }  // namespace tolvan::ui
