@@ -61,4 +61,9 @@ bool openInEditor(const QString& editorPath, SystemActions& system) {
     return !editorPath.isEmpty() && system.openFile(editorPath);
 }
 
+std::string openInEditorFailure(const QString& editorPath) {
+    return "Could not open " + QFileInfo(editorPath).fileName().toStdString() +
+           ": no program on this computer is set to open it.";
+}
+
 }  // namespace tolvan::ui::FileBodyActions

@@ -53,8 +53,10 @@ QString editorPath(const ProjectScope& scope, const std::string& rootId, const s
 void copyPath(const CopyPath::Places& places, const std::string& rootId, const std::string& path,
               SystemActions& system);
 // Opens the file in the program this computer associates with it; false
-// when there is no file to open.
+// when there is no file to open or nothing on this computer opens it.
 bool openInEditor(const QString& editorPath, SystemActions& system);
+// What the window says when Open in Editor found nothing to open the file.
+std::string openInEditorFailure(const QString& editorPath);
 }  // namespace FileBodyActions
 
 }  // namespace tolvan::ui

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/definitions/DefinitionCardSource.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
@@ -121,7 +122,8 @@ FileCardView::FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWi
     openInEditor_ = new BarButton(open.title, std::nullopt, false, std::nullopt, placeholder_);
     placeholderColumn->addWidget(openInEditor_, 0, Qt::AlignHCenter);
     connect(openInEditor_, &QAbstractButton::clicked, this, [this] {
-        if (system_) FileBodyActions::openInEditor(editorPath_, *system_);
+        if (system_ && !FileBodyActions::openInEditor(editorPath_, *system_))
+            app_.banners().showErrorBanner(FileBodyActions::openInEditorFailure(editorPath_), std::nullopt);
     });
     placeholderColumn->addStretch();
     stack_->addWidget(placeholder_);

@@ -25,7 +25,7 @@ public:
     bool openUrl(const QUrl& url) override;
     bool openFile(const QString& path) override {
         openedFiles.push_back(path);
-        return true;
+        return opensFiles;
     }
     void openTerminal(const QString& folder) override { terminals.push_back(folder); }
     void revealInFileManager(const QString& path) override { revealed.push_back(path); }
@@ -42,6 +42,7 @@ public:
     std::vector<QUrl> opened;     // only the addresses that were allowed
     std::vector<QUrl> refused;
     std::vector<QString> openedFiles;
+    bool opensFiles = true;  // false: no program on this computer opens a file
     std::vector<QString> terminals;
     std::vector<QString> revealed;
     std::vector<Notification> notifications;

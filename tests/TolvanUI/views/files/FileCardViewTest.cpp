@@ -20,6 +20,7 @@
 #include "TolvanCore/files/WriteFileResult.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/definitions/DefinitionOpening.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/languages/FilesState.h"
@@ -620,6 +621,19 @@ TEST(FileCardView, OpenInEditorShowsOnlyForABinaryFileInsideItsRootOnThisCompute
         QTest::mouseClick(open, Qt::LeftButton);
         EXPECT_EQ(rig.system.openedFiles, std::vector<QString>{QString::fromStdString((root / c.path).string())});
     }
+}
+
+TEST(FileCardView, OpenInEditorWithNothingToOpenTheFileSaysSoInTheWindow) {
+    tolvan::testing::TempDir dir;
+    const std::filesystem::path root = dir / "root";
+    std::filesystem::create_directories(root);
+    std::ofstream(root / "logo.psd") << "8BPS";
+    FileBytesRig rig("logo.psd", root.string());
+    rig.system.opensFiles = false;
+    QTest::mouseClick(rig.view->openInEditorButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig.app->banners().errorBanner().has_value());
+    EXPECT_EQ(rig.app->banners().errorBanner()->sentence,
+              "Could not open logo.psd: no program on this computer is set to open it.");
 }
 
 }  // namespace
