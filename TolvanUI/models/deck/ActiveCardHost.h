@@ -1,6 +1,6 @@
 #pragma once
 // What the window's click, focus and Escape tracking needs of its
-// workspace: the active card and the three ways to move it. The workspace
+// workspace: the active card, the focused one and the ways to move it. The workspace
 // implements it; view tests use a recording one. GUI thread only.
 
 #include <optional>
@@ -19,6 +19,8 @@ public:
     virtual void setActive(const Uuid& id) = 0;
     // A click outside every card, or Escape.
     virtual void clearActive() = 0;
+    // The card the keys were in before Escape took them: the focused one.
+    virtual std::optional<Uuid> focusedId() const { return std::nullopt; }
 };
 
 }  // namespace tolvan::ui

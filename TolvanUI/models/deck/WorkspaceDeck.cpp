@@ -30,5 +30,9 @@ std::optional<Uuid> WorkspaceDeck::activeId() const { return workspace_.activeId
 void WorkspaceDeck::activateInPlace(const Uuid& id) { workspace_.activateInPlace(id); }
 void WorkspaceDeck::setActive(const Uuid& id) { workspace_.setActive(id); }
 void WorkspaceDeck::clearActive() { workspace_.setActiveId(std::nullopt); }
+std::optional<Uuid> WorkspaceDeck::focusedId() const {
+    if (const auto card = workspace_.focusedCard()) return card->id();
+    return std::nullopt;
+}
 
 }  // namespace tolvan::ui

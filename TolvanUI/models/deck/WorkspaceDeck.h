@@ -25,6 +25,7 @@ public:
     void activateInPlace(const Uuid& id) override;
     void setActive(const Uuid& id) override;
     void clearActive() override;
+    std::optional<Uuid> focusedId() const override;
 
 private:
     Workspace& workspace_;

@@ -12,6 +12,8 @@
 
 #include "TolvanUI/models/deck/ActiveCardHost.h"
 #include "TolvanUI/models/deck/WorkspaceDeck.h"
+#include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/KeymapStore.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/deck/WheelRouter.h"
 
@@ -157,6 +159,15 @@ bool ActiveCard::escape(QWidget* window) {
     return true;
 }
 
+void ActiveCard::cardKeyComing(QWidget* window, const QKeyEvent& key) {
+    ActiveCardHost* host = hostFor(window);
+    if (!host || host->activeId()) return;
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus != window) return;
+    const std::optional<KeyChord> chord = KeyText::chordFromKeyPress(key.key(), key.modifiers());
+    if (!chord || !KeymapStore::shared().command(*chord, KeyScope::Card)) return;
+    if (const std::optional<Uuid> focused = host->focusedId()) host->setActive(*focused);
+}
+
 void ActiveCard::responderMoved() {
     prune();
     QWidget* focus = QApplication::focusWidget();
@@ -187,6 +198,12 @@ bool ActiveCard::eventFilter(QObject* watched, QEvent* event) {
             host->activateInPlace(*hit.card);
         else
             host->clearActive();
+        return false;
+    }
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Sent to the focus widget, or to the window when no view has the keys.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget == widget->window()) cardKeyComing(widget, *static_cast<QKeyEvent*>(event));
         return false;
     }
     if (event->type() == QEvent::KeyPress) {

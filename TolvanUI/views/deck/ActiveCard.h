@@ -19,6 +19,7 @@
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
 
+class QKeyEvent;
 class QWidget;
 
 namespace tolvan::ui {
@@ -60,6 +61,11 @@ public:
     // Escape in `window`: true when it cleared the active card (the key is
     // then consumed).
     bool escape(QWidget* window);
+    // A key about to be matched to shortcuts in `window`: while no card is
+    // active and the keys are in no view, a card command's chord makes the
+    // focused card active again, so the command reaches the card the keys
+    // were in before Escape instead of going nowhere.
+    void cardKeyComing(QWidget* window, const QKeyEvent& key);
     // Takes the key focus from a view in a card other than `keeping`.
     static void resignFocus(QWidget* window, const std::optional<Uuid>& keeping);
 

@@ -116,6 +116,30 @@ TEST(ActiveCard, EscapeClearsTheActiveCardUnlessAFieldTakesIt) {
     EXPECT_EQ(deck.host.active, deck.id(0));
 }
 
+// Escape takes the keys from the cards; a card command pressed next goes to
+// the card the keys were in, other keys and keys typed into a view outside
+// the cards wake nothing.
+TEST(ActiveCard, ACardCommandAfterEscapeReachesTheCardTheKeysWereIn) {
+    DeckWindow deck(2);
+    deck.host.focused = deck.id(1);
+    deck.host.active = deck.id(1);
+    deck.inner(1)->setFocus();
+    QTest::keyClick(deck.inner(1), Qt::Key_Escape);
+    ASSERT_EQ(deck.host.active, std::nullopt);
+
+    QTest::keyClick(&deck.window, Qt::Key_A);
+    EXPECT_EQ(deck.host.active, std::nullopt) << "a letter is no card command";
+    auto* outside = new QLineEdit(&deck.window);
+    outside->show();
+    outside->setFocus();
+    QTest::keyClick(outside, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(deck.host.active, std::nullopt) << "a field outside the cards has the keys";
+    delete outside;
+    QTest::keyClick(&deck.window, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(deck.host.active, deck.id(1));
+    EXPECT_EQ(deck.host.log.back(), "setActive");
+}
+
 TEST(ActiveCard, ANewActiveCardTakesTheFocusFromOtherCards) {
     DeckWindow deck(2);
     deck.inner(0)->setFocus();

@@ -36,7 +36,9 @@ public:
         active.reset();
         log.push_back("clear");
     }
+    std::optional<Uuid> focusedId() const override { return focused; }
     std::optional<Uuid> active;
+    std::optional<Uuid> focused;
     std::vector<std::string> log;
 };
 
