@@ -144,10 +144,12 @@ struct FileService::HeldRootFolder {
     dev_t device = 0;
     ino_t inode = 0;
     bool local = false;  // on a local disk or in memory
-    // The folder's change time when it was held, and whether it surely held
-    // no entry "HEAD" then: while the time stays, no entry came or went, so a
-    // read need not look for the root's own HEAD again.
+    // The folder's change time when it was held, whether that time was old
+    // enough to go by, and whether the folder surely held no entry "HEAD"
+    // then: while the time stays, no entry came or went, so a read need not
+    // look for the root's own HEAD again.
     timespec changed{};
+    bool settled = false;
     bool noHead = false;
     FileHandle fd;
 };
@@ -161,7 +163,7 @@ std::shared_ptr<const FileService::HeldRootFolder> FileService::heldRootFolder(c
         if (const auto it = heldRoots_.find(root.id); it != heldRoots_.end() && it->second->path == root.path &&
                                                       it->second->device == now.st_dev && it->second->inode == now.st_ino &&
                                                       sameTime(it->second->changed, now.st_ctim) &&
-                                                      (it->second->noHead || !isSettled(now.st_ctim, clock_.now())))
+                                                      (it->second->settled || !isSettled(now.st_ctim, clock_.now())))
             return it->second;
     }
     auto held = std::make_shared<HeldRootFolder>();
@@ -174,7 +176,8 @@ std::shared_ptr<const FileService::HeldRootFolder> FileService::heldRootFolder(c
     held->inode = st.st_ino;
     held->changed = st.st_ctim;
     struct stat head {};
-    held->noHead = isSettled(st.st_ctim, clock_.now()) && ::fstatat(held->fd.fd(), "HEAD", &head, AT_SYMLINK_NOFOLLOW) != 0 &&
+    held->settled = isSettled(st.st_ctim, clock_.now());
+    held->noHead = held->settled && ::fstatat(held->fd.fd(), "HEAD", &head, AT_SYMLINK_NOFOLLOW) != 0 &&
                    errno == ENOENT;
     held->local = isLocalFileSystem(held->fd.fd());
     std::scoped_lock lock(mutex_);
@@ -280,6 +283,9 @@ std::optional<std::string> FileService::rawWithoutWaiting(const std::string& roo
             folder = it->second;
     }
     if (!folder || !folder->local) return std::nullopt;
+    // A folder held while its change time was too new to go by: raw() holds
+    // it again, once, and then tells whether its HEAD need be looked for.
+    if (!folder->settled && isSettled(folder->changed, clock_.now())) return std::nullopt;
 
     // With no link on the way the path below the root's real folder is the
     // file's real path, which raw() checks alike. A root whose path is its

@@ -335,14 +335,20 @@ TEST_F(FileServiceFiles, RawBytesWithoutWaitingAreRawsOwnBytesOrLeftToIt) {
 // git directory afterwards changes the folder, and is refused again.
 TEST_F(FileServiceFiles, RawBytesWithoutWaitingSeeARootBecomeAGitDirectory) {
     if (!onLocalFileSystem(root)) GTEST_SKIP() << "the temporary folder is not on a local disk";
-    // The folder's change time lies well behind the box's clock.
-    clock.set(Timestamp{static_cast<std::int64_t>(::time(nullptr)) * 1000 + 3'600'000});
     // raw() first, as the worker does: it holds the folder and leaves the
-    // lookups in the kernel's caches.
+    // lookups in the kernel's caches. The folder changed just now.
+    clock.set(Timestamp{static_cast<std::int64_t>(::time(nullptr)) * 1000});
     ASSERT_EQ(files->raw("proj", "a.txt"), "alpha");
     ASSERT_EQ(files->raw("proj", "sub/b.txt"), "beta");
     ASSERT_EQ(withoutWaiting(*files, "proj", "a.txt"), "alpha");
+    // Once its change lies well behind, one read goes to raw(), which holds
+    // the folder again; the reads after it skip the root's HEAD.
+    clock.advance(3'600'000);
+    EXPECT_EQ(withoutWaiting(*files, "proj", "a.txt"), "none");
+    ASSERT_EQ(files->raw("proj", "a.txt"), "alpha");
+    ASSERT_EQ(withoutWaiting(*files, "proj", "a.txt"), "alpha");
     ASSERT_EQ(withoutWaiting(*files, "proj", "sub/b.txt"), "beta");
+    EXPECT_EQ(withoutWaiting(*files, "proj", "a.txt"), "alpha");
 
     testing::writeTreeFile(root / "HEAD", "ref: refs/heads/main\n");
     fs::create_directories(root / "objects");
