@@ -28,11 +28,9 @@ DiffCardViewParts DiffCardViewParts::standard(Prefs& prefs, SystemActions& syste
         return new ConflictPanel(diff, path, parent);
     };
     parts.refField = [](DiffCardModel&, bool head, Refs refs, QWidget* parent) -> QLineEdit* {
-        auto* field = new RefField(head ? QStringLiteral("Head") : QStringLiteral("Base"), true, std::move(refs), parent);
-        // A pick from the menu confirms as Return in the field does.
-        QLineEdit* line = field->field();
-        QObject::connect(field, &RefField::committed, line, [line] { Q_EMIT line->returnPressed(); });
-        return line;
+        // A pick from its menu is a Return in its field.
+        return (new RefField(head ? QStringLiteral("Head") : QStringLiteral("Base"), true, std::move(refs), parent))
+            ->field();
     };
     parts.rollbackAllItem = [](QMenu& menu, DiffCardModel& diff) { menu.addAction(new RollbackAllItem(diff, &menu)); };
     return parts;

@@ -52,7 +52,8 @@ void RefField::setText(const QString& text) {
 
 void RefField::pick(const QString& text) {
     field_->setText(text);
-    Q_EMIT committed();
+    // As Return: whoever listens to the field, and `committed`, sees it once.
+    Q_EMIT field_->returnPressed();
 }
 
 void RefField::fillMenu() {

@@ -2,9 +2,10 @@
 // One end of a changes card's range: a small monospaced text field with a
 // drop-down of the repository's branches and tags (and, where the card
 // view offers them, the working tree and the staged state). Return in the
-// field, or a pick from the menu, commits the text: a pick first puts the
-// chosen text into the field, so `committed` sees it. The refs are read
-// each time the menu opens. GUI thread only.
+// field, or a pick from the menu, commits the text: a pick puts the chosen
+// text into the field and then is a Return there, so the field's
+// returnPressed and `committed` each fire once. The refs are read each time
+// the menu opens. GUI thread only.
 
 #include <functional>
 #include <vector>
@@ -39,7 +40,7 @@ public:
     // Sets the shown text without committing it.
     void setText(const QString& text);
     void setPseudo(bool pseudo) { pseudo_ = pseudo; }
-    // Puts `text` into the field and commits it.
+    // Puts `text` into the field and commits it, as Return there does.
     void pick(const QString& text);
     // Fills the menu from the refs of this moment (as it opens).
     void fillMenu();
@@ -49,6 +50,7 @@ public:
     QMenu* menu() const { return menu_; }
 
 Q_SIGNALS:
+    // Return in the field or a pick; follows the field's returnPressed.
     void committed();
 
 protected:

@@ -9,8 +9,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/diff/DiffCardHeaderTexts.h"
+#include "TolvanUI/views/diff/DiffCardViewParts.h"
+#include "TolvanUI/views/diff/RefField.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "tests/TolvanUI/views/diff/DiffCardViewFixture.h"
 
@@ -64,6 +67,58 @@ TEST(DiffCardHeader, TheRangeFieldsConfirmANormalisedRange) {
     v.view->show();
     EXPECT_EQ(header->headField()->text(), QStringLiteral("staged"));
     EXPECT_EQ(header->baseField()->text(), QStringLiteral("HEAD"));
+}
+
+// The card's own ref fields, each end changed by Return and by a pick from
+// its menu: each change loads the range once.
+TEST(DiffCardHeader, TheRefFieldsChangeEitherEndByReturnAndByTheirMenu) {
+    DiffView v("v1.0", "v2.0");
+    auto prefs = Prefs::inMemory();
+    v.parts.refField = DiffCardViewParts::standard(*prefs, v.system, v.card.clock).refField;
+    for (const char* tag : {"v1.0", "v2.0", "v3.0"}) {
+        GitRef ref;
+        ref.name = tag;
+        ref.kind = GitRef::Kind::Tag;
+        v.refs.push_back(ref);
+    }
+    v.card.filesAnswer = diffSummary("t1", "t2", {"a.c"});
+    v.show();
+    DiffCardHeader* header = v.view->header();
+    ASSERT_EQ(v.fileLoads(), 1u);
+    auto pick = [&](QLineEdit* field, const QString& title) {
+        auto* ref = qobject_cast<RefField*>(field->parentWidget());
+        ASSERT_TRUE(ref);
+        ref->fillMenu();
+        QAction* entry = diffCardHeaderAction(*ref->menu(), title);
+        ASSERT_TRUE(entry);
+        entry->trigger();
+    };
+    const struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"Return in the head field", [&] {
+             diffCardHeaderType(header->headField(), QStringLiteral("v3.0"));
+             QTest::keyClick(header->headField(), Qt::Key_Return);
+         }, "v1.0", "v3.0"},
+        {"Return in the base field", [&] {
+             diffCardHeaderType(header->baseField(), QStringLiteral("v2.0"));
+             QTest::keyClick(header->baseField(), Qt::Key_Return);
+         }, "v2.0", "v3.0"},
+        {"a pick in the head field", [&] { pick(header->headField(), QStringLiteral("v1.0")); }, "v2.0", "v1.0"},
+        {"a pick in the base field", [&] { pick(header->baseField(), QStringLiteral("v3.0")); }, "v3.0", "v1.0"},
+    };
+    std::size_t loads = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        v.settle();
+        EXPECT_EQ(v.card.model->range().from(), c.from);
+        EXPECT_EQ(v.card.model->range().to(), c.to);
+        EXPECT_EQ(v.fileLoads(), ++loads);
+    }
 }
 
 TEST(DiffCardHeader, SwapAndTheMergeBaseSwitchChangeTheModel) {

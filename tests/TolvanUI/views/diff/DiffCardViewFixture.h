@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 
+#include "TolvanCore/git/GitRef.h"
 #include "TolvanUI/models/git/state/GitLink.h"
 #include "TolvanUI/views/diff/DiffCardView.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
@@ -24,6 +25,7 @@ struct DiffView {
     bool mayWrite = true;
     bool own = true;
     bool refsKnown = true;
+    std::vector<GitRef> refs;  // the window's refs of the card's repository, once known
     bool active = true;
     std::vector<std::string> log;  // what the window was asked, in order
     std::vector<GitLink> links;
@@ -48,7 +50,7 @@ struct DiffView {
         w.mayWriteGit = [this] { return mayWrite; };
         w.ownBox = [this] { return own; };
         w.refs = [this](const std::string&) {
-            return refsKnown ? std::optional(std::vector<GitRef>{}) : std::optional<std::vector<GitRef>>();
+            return refsKnown ? std::optional(refs) : std::optional<std::vector<GitRef>>();
         };
         w.loadRefs = [this](std::string checkout) -> QCoro::Task<> {
             log.push_back("loadRefs " + checkout);
