@@ -110,11 +110,15 @@ void ShellOutputArea::showOutput(bool firstShow) {
     const QString cutNote = cut ? ShellCardTexts::cutNote(output.cutLines, output.cutBytes) : QString();
     const QString emptyNote = QString::fromUtf8(run->status.isRunning() ? ShellCardTexts::kNoOutputYet
                                                                         : ShellCardTexts::kNoOutput);
-    auto rowAt = [card, head, cut, cutNote, emptyNote, empty](std::int64_t i) -> ShellLinesView::Row {
-        if (!card || !card->shown()) return {};
-        const ShellOutput& out = card->shown()->output;
+    // The rows answer for this run only: until the next refresh lays out
+    // another run's rows, a new run (with no lines yet) answers none.
+    auto rowAt = [card, id = run->status.id, head, cut, cutNote, emptyNote, empty](std::int64_t i) -> ShellLinesView::Row {
+        const ShellRun* now = card ? card->shown() : nullptr;
+        if (!now || now->status.id != id) return {};
+        const ShellOutput& out = now->output;
         if (empty) return {nullptr, emptyNote, ShellLinesView::Kind::Empty};
         if (i < head) {
+            if (static_cast<std::size_t>(i) >= out.head.size()) return {};
             const ShellLine& line = out.head[static_cast<std::size_t>(i)];
             return {&line.text, {}, line.err ? ShellLinesView::Kind::Err : ShellLinesView::Kind::Out};
         }

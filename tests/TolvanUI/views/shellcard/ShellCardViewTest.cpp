@@ -115,6 +115,49 @@ TEST(ShellCardView, ARunShowsStopAndItsOutputThenRunAgain) {
     EXPECT_TRUE(v.view->commandField().isEnabled());
 }
 
+// Each rerun shows the new run, which has printed nothing yet, over a run
+// that printed lines: by the button and by the run key, several times, and
+// with the output coming back from behind the comparison at a new size.
+TEST(ShellCardView, RunAgainAfterOutputShowsTheNewRunByTheButtonAndByTheKey) {
+    ShellView v;
+    QApplication::setActiveWindow(v.view.get());
+    v.model->workspace().setFocusedId(v.card->id());
+    v.h.drain();
+    const struct Case {
+        const char* name;
+        bool key;
+    } cases[] = {{"the first run", false}, {"the button", false}, {"the key", true}, {"the button again", false},
+                 {"the key again", true}};
+    int width = 700;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The output waits behind the comparison while the card changes size.
+        const bool compared = v.shell->previous() != nullptr;
+        if (compared) v.shell->setDiffing(true);
+        v.view->resize(width -= 20, 400);
+        const Uuid id = Uuid::random();
+        ShellStatus status = shellCardViewTestPoll(id, 0, {}, ShellState::Running).status;
+        v.h.client->answer("startShellRun", status);
+        v.h.client->answer("pollShellRun", shellCardViewTestPoll(id, 0, {"one", "two", "three"}, ShellState::Exited));
+        v.h.client->deferNext("pollShellRun", 1);
+        if (c.key) QTest::keyClick(v.view.get(), Qt::Key_R, Qt::ControlModifier);
+        else QTest::mouseClick(&v.view->runButton(), Qt::LeftButton);
+        v.h.drain();
+        ASSERT_TRUE(v.shell->running());
+        if (compared) v.shell->setDiffing(false);
+        ASSERT_EQ(v.view->outputArea().page(), ShellOutputArea::Page::Output);
+        ShellLinesView& output = v.view->outputArea().outputView();
+        EXPECT_EQ(output.rowCount(), 1);  // "No output yet."
+        output.resize(output.width() - 1, output.height());  // lays the rows out again
+        (void)output.grab();
+        v.release();
+        ASSERT_FALSE(v.shell->running());
+        EXPECT_EQ(output.rowCount(), 3);
+        (void)output.grab();
+    }
+    EXPECT_EQ(v.shell->runs().size(), 3u);
+}
+
 TEST(ShellCardView, OutputLinesTakeTheEditorFontAndHomeAndEndReachBothEnds) {
     ShellView v;
     v.model->prefs().setDouble(QString::fromLatin1(EditorFontChoices::kSizeKey), 15);
