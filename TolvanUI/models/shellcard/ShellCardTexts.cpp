@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include <QDateTime>
 #include <QLocale>
 #include <QSysInfo>
 #include <QTextBoundaryFinder>
@@ -99,6 +100,22 @@ QString ShellCardTexts::statusWord(const ShellStatus& status) {
     QString summary = QString::fromStdString(status.summary());
     if (!summary.isEmpty()) summary[0] = summary[0].toUpper();
     return summary;
+}
+
+QString ShellCardTexts::startTime(const Timestamp& at) {
+    // The locale's short time, given seconds where it has none: its long
+    // time would add the time zone.
+    const QLocale locale;
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1Char('s'))) {
+        // After the minutes, with the mark that comes before them ("H.mm").
+        const qsizetype last = format.lastIndexOf(QLatin1Char('m'));
+        qsizetype first = last;
+        while (first > 0 && format[first - 1] == QLatin1Char('m')) --first;
+        if (last < 0) format = locale.timeFormat(QLocale::LongFormat);
+        else format.insert(last + 1, (first > 0 ? QString(format[first - 1]) : QStringLiteral(":")) + QStringLiteral("ss"));
+    }
+    return locale.toString(QDateTime::fromMSecsSinceEpoch(at.millisSinceEpoch).time(), format);
 }
 
 QString ShellCardTexts::runsMenuLabel(int position, int count) {

@@ -53,6 +53,9 @@ public:
     static Tone tone(const ShellStatus& status);
     // "Running", or the state summary with a capital first letter.
     static QString statusWord(const ShellStatus& status);
+    // A run's start as this computer's clock reads it, with seconds and
+    // without the date, in the user's locale ("3:04:05 PM", "15:04:05").
+    static QString startTime(const Timestamp& at);
     // "Run 2 of 3".
     static QString runsMenuLabel(int position, int count);
     // A runs menu item: the start time, the status word and the run's

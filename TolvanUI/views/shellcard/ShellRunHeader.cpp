@@ -6,7 +6,6 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QTimer>
@@ -15,6 +14,7 @@
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
 #include "TolvanUI/models/shellcard/ShellCardTexts.h"
+#include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -34,10 +34,6 @@ protected:
         painter.drawEllipse(rect());
     }
 };
-
-QString shellRunHeaderTime(const Timestamp& at) {
-    return QLocale().toString(QDateTime::fromMSecsSinceEpoch(at.millisSinceEpoch).time(), QLocale::ShortFormat);
-}
 
 void shellRunHeaderTone(QLabel* label, PaletteRole role) {
     label->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::color(role, label).name(QColor::HexArgb)));
@@ -69,10 +65,9 @@ ShellRunHeader::ShellRunHeader(ShellCardModel& card, SystemActions* system, QWid
     diff_->setToolTip(QString::fromUtf8(ShellCardTexts::kDiffTip));
     diff_->setCheckable(true);
     diff_->setAutoRaise(true);
-    copy_ = new QToolButton(this);
-    copy_->setText(QStringLiteral("Copy"));
-    copy_->setToolTip(QString::fromUtf8(ShellCardTexts::kCopyTip));
-    copy_->setAutoRaise(true);
+    copy_ = new IconButton(QStringLiteral("doc.on.doc"), QString::fromUtf8(ShellCardTexts::kCopyTip), this);
+    // Opened with popup(), so the window's event loop goes on while it is up.
+    runsMenu_ = new QMenu(this);
     for (QWidget* w : {static_cast<QWidget*>(dot_), static_cast<QWidget*>(word_), static_cast<QWidget*>(duration_),
                        static_cast<QWidget*>(started_)})
         row->addWidget(w, 0, Qt::AlignVCenter);
@@ -80,7 +75,7 @@ ShellRunHeader::ShellRunHeader(ShellCardModel& card, SystemActions* system, QWid
     row->addSpacing(6);
     row->addWidget(runs_);
     row->addWidget(diff_);
-    row->addWidget(copy_);
+    row->addWidget(copy_, 0, Qt::AlignVCenter);
     ticker_ = new QTimer(this);
     ticker_->setInterval(1000);
     connect(ticker_, &QTimer::timeout, this, &ShellRunHeader::tick);
@@ -88,7 +83,7 @@ ShellRunHeader::ShellRunHeader(ShellCardModel& card, SystemActions* system, QWid
     connect(diff_, &QToolButton::toggled, this, [this](bool on) {
         if (card_) card_->setDiffing(on);
     });
-    connect(copy_, &QToolButton::clicked, this, [this] {
+    connect(copy_, &IconButton::clicked, this, [this] {
         if (card_ && system_) system_->copyText(card_->outputText());
     });
     refresh();
@@ -109,7 +104,7 @@ void ShellRunHeader::refresh() {
     word_->setText(ShellCardTexts::statusWord(status));
     shellRunHeaderTone(word_, tone == ShellCardTexts::Tone::Bad ? PaletteRole::Red : PaletteRole::Muted);
     for (QLabel* label : {duration_, started_, command_}) shellRunHeaderTone(label, PaletteRole::Muted);
-    started_->setText(shellRunHeaderTime(status.startedAt));
+    started_->setText(ShellCardTexts::startTime(status.startedAt));
     const std::string field = ShellCardTexts::trimmed(card_->command());
     const bool otherCommand = !status.isRunning() && status.command != field;
     command_->setText(otherCommand ? QStringLiteral("$ ") + QString::fromStdString(status.command) : QString());
@@ -149,11 +144,11 @@ void ShellRunHeader::tick() {
 
 void ShellRunHeader::showRunsMenu() {
     if (!card_) return;
-    QMenu menu(this);
+    runsMenu_->clear();
     const ShellRun* shown = card_->shown();
     auto add = [&](const ShellRun& run) {
-        QString title = ShellCardTexts::runsMenuItem(shellRunHeaderTime(run.status.startedAt), run.status);
-        QAction* action = menu.addAction(title.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        QString title = ShellCardTexts::runsMenuItem(ShellCardTexts::startTime(run.status.startedAt), run.status);
+        QAction* action = runsMenu_->addAction(title.replace(QLatin1Char('&'), QStringLiteral("&&")));
         action->setCheckable(true);
         action->setChecked(&run == shown);
         const Uuid id = run.status.id;
@@ -164,7 +159,7 @@ void ShellRunHeader::showRunsMenu() {
     };
     if (card_->live()) add(*card_->live());
     for (const ShellRun& run : card_->runs()) add(run);
-    menu.exec(runs_->mapToGlobal(QPoint(0, runs_->height())));
+    runsMenu_->popup(runs_->mapToGlobal(QPoint(0, runs_->height())));
 }
 
 QString ShellRunHeader::statusText() const { return word_->text(); }

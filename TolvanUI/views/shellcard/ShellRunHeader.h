@@ -9,11 +9,13 @@
 #include <QWidget>
 
 class QLabel;
+class QMenu;
 class QTimer;
 class QToolButton;
 
 namespace tolvan::ui {
 
+class IconButton;
 class ShellCardModel;
 class SystemActions;
 
@@ -26,6 +28,9 @@ public:
     QString statusText() const;
     QString durationText() const;
     QString runsLabel() const;
+    QToolButton& runsButton() const { return *runs_; }
+    QMenu& runsMenu() const { return *runsMenu_; }
+    IconButton& copyButton() const { return *copy_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,7 +48,8 @@ private:
     QLabel* command_;
     QToolButton* runs_;
     QToolButton* diff_;
-    QToolButton* copy_;
+    QMenu* runsMenu_;
+    IconButton* copy_;
     QTimer* ticker_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 namespace tolvan::ui {
 namespace {
 
@@ -49,6 +51,25 @@ TEST(ShellCardTexts, RunsMenuItemsNameTheirCommand) {
     status.state = ShellState::Running;
     EXPECT_EQ(ShellCardTexts::runsMenuItem(QStringLiteral("9:00:00 AM"), status),
               QStringLiteral("9:00:00 AM  Running  $ make lint"));
+}
+
+TEST(ShellCardTexts, StartTimesKeepTheirSecondsInTheUsersLocale) {
+    const struct Case {
+        const char* locale;
+        const char* text;
+    } cases[] = {
+        {"en_US", "3:04:05 PM"},
+        {"de_DE", "15:04:05"},
+        {"fi_FI", "15.04.05"},
+    };
+    const QLocale before;
+    const Timestamp at{1767020645000};  // 2025-12-29 15:04:05 UTC; tests run in UTC
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(ShellCardTexts::startTime(at), QString::fromUtf8(c.text));
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(ShellCardTexts, Durations) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -16,6 +17,7 @@
 #include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
+#include "TolvanUI/models/shellcard/ShellCardTexts.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
 #include "TolvanUI/models/shellcard/ShellComparison.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -27,6 +29,7 @@
 #include "TolvanUI/views/shellcard/ShellPickerPopup.h"
 #include "TolvanUI/views/shellcard/ShellRunHeader.h"
 #include "TolvanUI/views/theme/BarButton.h"
+#include "TolvanUI/views/theme/IconButton.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
@@ -156,6 +159,39 @@ TEST(ShellCardView, RunAgainAfterOutputShowsTheNewRunByTheButtonAndByTheKey) {
         (void)output.grab();
     }
     EXPECT_EQ(v.shell->runs().size(), 3u);
+}
+
+// The runs menu opens without a loop of its own, lists the live run first,
+// and a pick shows that run; the copy control puts the output on the
+// clipboard.
+TEST(ShellCardView, TheRunsMenuOpensInPlaceAndAPickShowsThatRun) {
+    ShellView v;
+    const Uuid first = Uuid::random();
+    v.start({shellCardViewTestPoll(first, 0, {"a"}, ShellState::Exited)}, first);
+    v.release();
+    const Uuid second = Uuid::random();
+    v.start({shellCardViewTestPoll(second, 0, {"b", "c"}, ShellState::Exited)}, second);
+    v.release();
+    ShellRunHeader& header = v.view->header();
+    QTest::mouseClick(&header.runsButton(), Qt::LeftButton);  // returns while the menu is up
+    QMenu& menu = header.runsMenu();
+    EXPECT_TRUE(menu.isVisible());
+    const QList<QAction*> items = menu.actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_TRUE(items[0]->isChecked());
+    EXPECT_FALSE(items[1]->isChecked());
+    EXPECT_EQ(items[1]->text(), ShellCardTexts::runsMenuItem(ShellCardTexts::startTime(v.shell->runs()[1].status.startedAt),
+                                                             v.shell->runs()[1].status));
+    items[1]->trigger();
+    menu.hide();
+    EXPECT_EQ(v.shell->shownID(), first);
+    EXPECT_EQ(header.runsLabel(), QStringLiteral("Run 2 of 2"));
+    EXPECT_EQ(v.view->outputArea().outputView().rowCount(), 1);
+
+    EXPECT_EQ(header.copyButton().symbol(), QStringLiteral("doc.on.doc"));
+    EXPECT_EQ(header.copyButton().toolTip(), QString::fromUtf8(ShellCardTexts::kCopyTip));
+    QTest::mouseClick(&header.copyButton(), Qt::LeftButton);
+    EXPECT_EQ(v.system.copied, std::vector<QString>{QStringLiteral("a")});
 }
 
 TEST(ShellCardView, OutputLinesTakeTheEditorFontAndHomeAndEndReachBothEnds) {
