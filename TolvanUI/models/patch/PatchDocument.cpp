@@ -293,7 +293,11 @@ void PatchDocument::layHeader(const PatchSource& source, const PatchItem& item) 
         const std::string& header = source.file.hunks[static_cast<std::size_t>(item.hunk)].header;
         text_ += QString::fromUtf8(header.data(), static_cast<qsizetype>(header.size()));
     }
-    if (item.collapsed) text_ += QStringLiteral("   \u00B7 %1 lines").arg(item.lines);
+    const std::vector<GitStageCommand>& offered = offers(item.hunk);
+    // A folded hunk's line count follows its labels, so folding or unfolding
+    // leaves each label where the pointer found it.
+    const QString count = item.collapsed ? QStringLiteral("   \u00B7 %1 lines").arg(item.lines) : QString();
+    if (offered.empty()) text_ += count;
     const auto label = [&](int from, PaletteRole color, const PatchAction& action) {
         Paint styled{Paint::Kind::Styled, from, static_cast<int>(text_.size()) - from};
         styled.color = color;
@@ -304,7 +308,6 @@ void PatchDocument::layHeader(const PatchSource& source, const PatchItem& item) 
         paint(link);
     };
     label(start, PaletteRole::Accent, PatchAction::toggle(item.hunk));
-    const std::vector<GitStageCommand>& offered = offers(item.hunk);
     for (const GitStageCommand command : offered) {
         text_ += kPatchLabelGap;
         const int from = static_cast<int>(text_.size());
@@ -322,17 +325,22 @@ void PatchDocument::layHeader(const PatchSource& source, const PatchItem& item) 
                 break;
         }
     }
-    // A hunk of a partly staged file says where it stands.
-    if (!hunkOffers_.contains(item.hunk)) return;
+    // A hunk of a partly staged file says where it stands (an unstaged hunk,
+    // as most are, says nothing).
     const bool stages = std::find(offered.begin(), offered.end(), GitStageCommand::Stage) != offered.end();
     const bool unstages = std::find(offered.begin(), offered.end(), GitStageCommand::Unstage) != offered.end();
-    if (stages && !unstages) return;  // unstaged, as most hunks are
-    text_ += kPatchLabelGap;
+    if (hunkOffers_.contains(item.hunk) && (!stages || unstages)) {
+        text_ += kPatchLabelGap;
+        const int from = static_cast<int>(text_.size());
+        text_ += unstages && !stages ? QStringLiteral("staged") : QStringLiteral("partly staged");
+        Paint styled{Paint::Kind::Styled, from, static_cast<int>(text_.size()) - from};
+        styled.color = PaletteRole::Accent;
+        paint(styled);
+    }
+    if (offered.empty() || count.isEmpty()) return;
     const int from = static_cast<int>(text_.size());
-    text_ += unstages && !stages ? QStringLiteral("staged") : QStringLiteral("partly staged");
-    Paint styled{Paint::Kind::Styled, from, static_cast<int>(text_.size()) - from};
-    styled.color = PaletteRole::Accent;
-    paint(styled);
+    text_ += count;
+    label(from, PaletteRole::Accent, PatchAction::toggle(item.hunk));
 }
 
 const std::vector<GitStageCommand>& PatchDocument::offers(int hunk) const {

@@ -110,6 +110,10 @@ TEST(PatchDocument, HeaderRowsCarryTheirLabels) {
          {"\u25BE @@ -1 +1 @@->toggle 0", "stage->stage 0", "\u22EF->menu 0"}},
         {"unstage", {C::Unstage}, false, "\u25BE @@ -1 +1 @@      unstage",
          {"\u25BE @@ -1 +1 @@->toggle 0", "unstage->unstage 0"}},
+        // The labels stand where they stood unfolded; the count comes last.
+        {"collapsed with stage and discard", {C::Stage, C::Discard}, true,
+         "\u25B8 @@ -1 +1 @@      stage      \u22EF   \u00B7 1 lines",
+         {"\u25B8 @@ -1 +1 @@->toggle 0", "stage->stage 0", "\u22EF->menu 0", "   \u00B7 1 lines->toggle 0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -172,6 +172,33 @@ TEST(PatchPane, AClickOnAHunksStageLabelReachesTheModelWithTheHunkAsShown) {
     EXPECT_EQ(rig.staged.size(), 2u);
 }
 
+// Folding or unfolding a hunk leaves its labels in place: a click where
+// "stage" stood stages the hunk, folded or not, and folds nothing.
+TEST(PatchPane, AHunksStageLabelStaysAndStagesAfterTheHunkIsFoldedOrUnfolded) {
+    GitStatus status;
+    status.entries = {diffEntry("a.c", std::nullopt, GitFileChange::Status::Modified)};
+    PaneRig rig(status);
+    const QPoint stage = rig.at(rig.headerRow(2), QStringLiteral("stage"));
+    const std::set<int> none;
+    const struct Case {
+        const char* name;
+        std::set<int> folded;  // after the click on the header
+    } cases[] = {{"folded", {2}}, {"unfolded", none}, {"folded again", {2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseClick(rig.first().textView(), Qt::LeftButton, {}, rig.at(rig.headerRow(2), QStringLiteral("@@")));
+        rig.card.drain();
+        ASSERT_EQ(rig.card.model->files().states().at("a.c").collapsed, c.folded);
+        EXPECT_EQ(rig.at(rig.headerRow(2), QStringLiteral("stage")), stage);
+        rig.staged.clear();
+        QTest::mouseClick(rig.first().textView(), Qt::LeftButton, {}, stage);
+        rig.card.drain();
+        ASSERT_EQ(rig.staged.size(), 1u);
+        EXPECT_EQ(*rig.staged[0].hunk, rig.card.model->files().diffs().at("a.c").hunks[2]);
+        EXPECT_EQ(rig.card.model->files().states().at("a.c").collapsed, c.folded);
+    }
+}
+
 TEST(PatchPane, SplitLayoutShowsBothSidesNextToEachOtherScrollingTogether) {
     PaneRig rig;
     rig.card.model->patch().setLayout(PatchLayout::Split);
