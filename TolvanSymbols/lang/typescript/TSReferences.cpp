@@ -133,6 +133,18 @@ std::optional<SyntaxNode> unresolvedImportBinding(const std::string& text, const
     return moduleDeclaration(text, node);
 }
 
+// An imported name that leads to no declaration, from a package specifier
+// (one the root holds no manifest for, whatever folder of the root shares its
+// name), stands at its own import, as the language's server shows it.
+std::optional<Resolution> orImportBinding(std::optional<Resolution> found, const std::string& text,
+                                          const SyntaxNode& node, const TSNames& names, const SymbolWorld& world) {
+    if (found && !DefinitionEngine::definitions(*found, world, false).empty()) return found;
+    const auto it = names.imports.find(text);
+    if (it == names.imports.end() || it->second.within) return found;
+    if (const auto bound = importBinding(text, node)) return placeOf(*bound, names);
+    return found;
+}
+
 // A name read as a value: a local or parameter where it is declared, else
 // what the file's imports and module-level declarations make of it.
 std::optional<Resolution> resolveValue(const SyntaxNode& node, const TSNames& names, const SymbolWorld& world) {
@@ -242,7 +254,8 @@ std::optional<Resolution> resolveTypeIdentifier(const SyntaxNode& node, const Sy
         if (refs.empty()) return std::nullopt;
         return Resolution{Resolution::Type{refs.front()}};
     }
-    return Resolution{Resolution::Type{typer.resolveTypeName(node.text())}};
+    return orImportBinding(Resolution{Resolution::Type{typer.resolveTypeName(node.text())}}, node.text(), node, names,
+                           typer.world());
 }
 
 // An imported name: through the module's re-exports to its declaration.
@@ -260,7 +273,8 @@ std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const Syntax
         if (!key) key = parent.child("name");
         const std::string k = key ? key->text() : text;
         if (const auto bound = unresolvedImportBinding(k, node, names, typer.world())) return placeOf(*bound, names);
-        if (const auto it = names.imports.find(k); it != names.imports.end()) return resolveImported(it->second, typer.world());
+        if (const auto it = names.imports.find(k); it != names.imports.end())
+            return orImportBinding(resolveImported(it->second, typer.world()), k, node, names, typer.world());
         return std::nullopt;
     }
     if (parentType == "import_clause") {

@@ -35,6 +35,32 @@ TEST(TSUnresolvedImports, StandAtTheirImport) {
     }
 }
 
+// A package's name that a folder of the root also bears (src/adapters/next.ts
+// for the package "next") does not make its types the folder's: a type
+// imported from it that no declaration answers stands at its import.
+TEST(TSUnresolvedImports, APackageNamedLikeAFolderStillStandsAtItsImport) {
+    testing::RegisteredGrammars grammars{"typescript"};
+    const testing::ScriptProject project(
+        "typescript",
+        {{"src/adapters/next.ts", "export const adapter = 1;\n"},
+         {"src/adapters/use.ts", "import type {\n  NextApiRequest,\n  NextApiResponse,\n} from 'next';\n"
+                                 "import { adapter } from './next';\n"
+                                 "let r: NextApiResponse;\nlet q: NextApiRequest = adapter;\n"}});
+    const struct {
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"r: |NextApiResponse", "src/adapters/use.ts:3"},
+        {"  |NextApiResponse,", "src/adapters/use.ts:3"},
+        {"q: |NextApiRequest", "src/adapters/use.ts:2"},
+        {"= |adapter;", "src/adapters/next.ts:1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(project.definitions("src/adapters/use.ts", c.site), c.definitions);
+    }
+}
+
 // A function with overload signatures, and an interface merged with a
 // constant of its name, are shown at their first declaration.
 TEST(TSFirstDeclarations, OverloadsAndMergedNamesLeadWithTheFirst) {
