@@ -42,6 +42,14 @@ std::size_t sequenceLength(std::string_view text, std::size_t at, char32_t& scal
     return length;
 }
 
+// Characters that break a line for a reader (U+2028, U+2029) or reorder what
+// a reader sees around them (the bidirectional marks, embeddings, overrides
+// and isolates), though they are neither controls nor malformed.
+bool hidesOrBreaksText(char32_t scalar) {
+    return scalar == 0x061c || scalar == 0x200e || scalar == 0x200f || (scalar >= 0x2028 && scalar <= 0x202e) ||
+           (scalar >= 0x2066 && scalar <= 0x2069);
+}
+
 }  // namespace
 
 LogSink standardErrorSink() {
@@ -67,9 +75,10 @@ std::string asOneLine(std::string_view text) {
             out.push_back(' ');
             ++at;
         } else if (c < 0x80) {
-            // Other control characters (NUL, ESC, DEL) would cut the line
-            // short for a reader or drive the terminal that shows the log.
-            if ((c < 0x20 && c != '\t') || c == 0x7f)
+            // Other control characters (NUL, TAB, ESC, DEL) would cut the
+            // line short for a reader, shift its columns or drive the
+            // terminal that shows the log.
+            if (c < 0x20 || c == 0x7f)
                 appendEscapedByte(out, c);
             else
                 out.push_back(static_cast<char>(c));
@@ -83,7 +92,7 @@ std::string asOneLine(std::string_view text) {
                 continue;
             }
             // C1 controls (U+0080 to U+009F) drive terminals as ESC does.
-            if (scalar <= 0x9f)
+            if (scalar <= 0x9f || hidesOrBreaksText(scalar))
                 for (std::size_t i = 0; i < length; ++i) appendEscapedByte(out, static_cast<unsigned char>(text[at + i]));
             else
                 out.append(text.substr(at, length));

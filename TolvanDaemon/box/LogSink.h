@@ -18,8 +18,10 @@ LogSink standardErrorSink();
 
 // The text as one line: each carriage return or line feed becomes a space, so
 // a text that came from outside cannot forge a line of its own; every other
-// control character and every byte that is not well-formed UTF-8 is written
-// as \xNN. Text that is already safe comes back unchanged.
+// control character (C0 with TAB, DEL, C1), the line and paragraph
+// separators, the bidirectional controls and every byte that is not
+// well-formed UTF-8 are written as \xNN per byte. Text that is already safe
+// comes back unchanged.
 std::string asOneLine(std::string_view text);
 
 }  // namespace tolvan
