@@ -30,6 +30,8 @@ inline constexpr std::string_view internalCode = "internal";
 inline constexpr std::string_view gitMissingCode = "git_missing";
 // The box is stopping, or a part of it cannot answer now.
 inline constexpr std::string_view unavailableCode = "unavailable";
+// The box's disk had no room for a write; nothing was saved.
+inline constexpr std::string_view diskFullCode = "disk_full";
 
 // Codes the box gives for a particular refusal.
 // The preview is unknown, expired, of another connection, or not the same write.

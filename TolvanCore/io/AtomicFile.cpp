@@ -19,6 +19,20 @@ namespace {
     throw std::system_error(err, std::generic_category(), what + " " + path.string());
 }
 
+[[noreturn]] void failWrite(const std::string& what, const std::filesystem::path& path, int err = errno) {
+    throw WriteError(err, std::generic_category(), what + " " + path.string());
+}
+
+// "." + the target's name + ".XXXXXX", the name cut (at a character's start)
+// so the whole stays within a folder entry's 255 bytes.
+std::string temporaryName(const std::string& name) {
+    constexpr std::size_t kMaxEntry = 255;
+    constexpr std::size_t kAround = 1 + 1 + 6;
+    std::size_t keep = std::min(name.size(), kMaxEntry - kAround);
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    return "." + name.substr(0, keep) + ".XXXXXX";
+}
+
 class Fd {
 public:
     explicit Fd(int fd) : fd_(fd) {}
@@ -47,16 +61,22 @@ bool isTemporaryName(std::string_view name) {
 
 }  // namespace
 
+bool isNoRoom(const std::error_code& code) {
+    // Both categories carry errno values on Linux; EDQUOT has no portable name.
+    if (code.category() != std::generic_category() && code.category() != std::system_category()) return false;
+    return code.value() == ENOSPC || code.value() == EDQUOT || code.value() == EFBIG;
+}
+
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    std::string tmpl = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string tmpl = (folder / temporaryName(path.filename().string())).string();
     Fd fd(::mkostemp(tmpl.data(), O_CLOEXEC));
-    if (fd.get() < 0) fail("cannot create a temporary file beside", path);
+    if (fd.get() < 0) failWrite("cannot create a temporary file beside", path);
     const std::filesystem::path tmp = tmpl;
     auto discard = [&](const std::string& what) {
         const int err = errno;
         ::unlink(tmp.c_str());
-        fail(what, path, err);
+        failWrite(what, path, err);
     };
     if (::fchmod(fd.get(), mode) != 0) discard("cannot set the mode of");
     std::size_t written = 0;

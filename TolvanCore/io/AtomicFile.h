@@ -10,14 +10,28 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "TolvanCore/json/Timestamp.h"
 
 namespace tolvan {
 
+// A write that failed: thrown by writeFileAtomically and the box's other
+// writes, with the errno of the step that failed, so a full disk can be told
+// apart from a read's failure (a read over its cap also says EFBIG).
+class WriteError : public std::system_error {
+public:
+    using std::system_error::system_error;
+};
+
+// The write found no room: the disk is full (ENOSPC), the user's quota is used
+// up (EDQUOT) or the file would pass the process's size limit (EFBIG).
+bool isNoRoom(const std::error_code& code);
+
 // Writes `bytes` to a temporary file in the same folder, flushes it to disk,
-// sets `mode` and renames it over `path`. Throws std::system_error naming the
-// step that failed; the old file is then untouched.
+// sets `mode` and renames it over `path`. Throws WriteError naming the step
+// that failed; the old file is then untouched and no temporary file is left.
+// The temporary name fits in a folder entry even beside a 255-byte name.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0600);
 
 // Removes the temporary files that writeFileAtomically leaves behind when the

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/DecodeError.h"
 #include "TolvanCore/text/ExceptionMessage.h"
 #include "TolvanCore/write/RowCountChanged.h"
@@ -53,6 +54,18 @@ DaemonError DaemonError::stopping() {
     return DaemonError(ErrorCode::Stopping, "the box is stopping, try again once it has started again");
 }
 
+DaemonError DaemonError::diskFull() {
+    return DaemonError(ErrorCode::DiskFull,
+                       "the disk is full, so nothing was saved: free some space on the box's computer and try again");
+}
+
+DaemonError DaemonError::fileFailure(const std::exception& error, const std::string& context) {
+    if (const auto* daemon = dynamic_cast<const DaemonError*>(&error)) return *daemon;
+    if (const auto* write = dynamic_cast<const WriteError*>(&error); write && isNoRoom(write->code()))
+        return diskFull();
+    return internal(context + ": " + error.what());
+}
+
 DaemonError DaemonError::wrapping(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
@@ -62,6 +75,9 @@ DaemonError DaemonError::wrapping(std::exception_ptr error) {
         return database(e);
     } catch (const RowCountChanged& e) {
         return countChanged(e.message);
+    } catch (const WriteError& e) {
+        if (isNoRoom(e.code())) return diskFull();
+        return internal(e.what());
     } catch (const std::system_error& e) {
         // A request's stop token fires when the box shuts down (or the client
         // is gone, when nobody reads the answer): the work was not at fault.
@@ -78,6 +94,7 @@ APIError DaemonError::apiError() const {
         notFoundCode,     invalidCode,   conflictCode, leavesCommitsCode, tooLargeCode,
         unauthorizedCode, forbiddenCode, busyCode,     dbErrorCode,       countChangedCode,
         "",               internalCode,  "",           gitMissingCode,    unavailableCode,
+        diskFullCode,
     };
     APIError out(std::string(kCodes[static_cast<int>(code_)]), message_);
     switch (code_) {
@@ -115,6 +132,7 @@ HttpStatus DaemonError::status() const {
         case ErrorCode::Internal: return {500, "Internal Server Error"};
         case ErrorCode::GitMissing:
         case ErrorCode::Stopping: return {503, "Service Unavailable"};
+        case ErrorCode::DiskFull: return {507, "Insufficient Storage"};
         case ErrorCode::Database: {
             const auto& state = db_->sqlstate;
             if (!state) return {502, "Bad Gateway"};

@@ -43,6 +43,7 @@ enum class ErrorCode {
     Access,
     GitMissing,
     Stopping,
+    DiskFull,
 };
 
 struct HttpStatus {
@@ -71,10 +72,17 @@ public:
     static DaemonError gitMissing();
     // Work cut short because the box is shutting down.
     static DaemonError stopping();
+    // A write that found no room on the disk (or in the quota, or under the
+    // file size limit); it names no path, so any caller may see it.
+    static DaemonError diskFull();
+    // A failed file operation of a store: a write that found no room is
+    // diskFull, a DaemonError stays itself, anything else is `internal` with
+    // `context` before what failed.
+    static DaemonError fileFailure(const std::exception& error, const std::string& context);
 
     // Any caught exception as a DaemonError; unknown ones become `internal`,
     // except work that ended on its stop request (std::errc::operation_canceled),
-    // which becomes `stopping`.
+    // which becomes `stopping`, and a write that found no room (diskFull).
     static DaemonError wrapping(std::exception_ptr error);
 
     ErrorCode code() const { return code_; }

@@ -246,6 +246,11 @@ TLSIdentity TLSIdentity::loadOrCreate(const std::filesystem::path& dataFolder, T
     std::string certPem = makeCertificate(key.get(), now);
     try {
         writeFileAtomically(certPath, certPem, 0600);
+    } catch (const WriteError& e) {
+        // On a full disk the box still starts: devices pin the key, which is
+        // stored, and a certificate that could not be kept is made again at
+        // the next start.
+        if (!isNoRoom(e.code())) throw DaemonError::internal(e.what());
     } catch (const std::system_error& e) {
         throw DaemonError::internal(e.what());
     }

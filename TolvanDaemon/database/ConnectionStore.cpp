@@ -6,6 +6,7 @@
 #include "TolvanCore/text/Slug.h"
 #include "TolvanCore/text/UnicodeCompare.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/box/StateRollback.h"
 #include "TolvanDaemon/devices/SecretStore.h"
 
 namespace tolvan {
@@ -71,23 +72,37 @@ void ConnectionStore::save(const DBConnection& connection, const std::optional<s
     if (!isValidSlug(connection.id)) throw DaemonError::invalid("connection id must be a slug like falcon-local");
     checkEndpoint(connection);
     std::scoped_lock lock(mutex_);
+    StateRollback rollback(connections_);
     bool movedEndpoint = false;
     if (auto old = connections_.find(connection.id); old != connections_.end()) {
         movedEndpoint = !sameEndpoint(old->second, connection);
     }
     connections_.insert_or_assign(connection.id, connection);
     file_.save(connections_);
-    if (password) {
-        secrets_->write(secretKey(connection.id), password);
-    } else if (forgetPasswordOnNewEndpoint && movedEndpoint) {
-        secrets_->remove(secretKey(connection.id));
+    try {
+        if (password) {
+            secrets_->write(secretKey(connection.id), password);
+        } else if (forgetPasswordOnNewEndpoint && movedEndpoint) {
+            secrets_->remove(secretKey(connection.id));
+        }
+    } catch (...) {
+        // A record without its password would send the old one to the new
+        // endpoint: the old record comes back, on disk too where it still can.
+        try {
+            file_.save(rollback.before());
+        } catch (const std::exception&) {
+        }
+        throw;
     }
+    rollback.keep();
 }
 
 void ConnectionStore::remove(const std::string& id) {
     std::scoped_lock lock(mutex_);
+    StateRollback rollback(connections_);
     if (connections_.erase(id) == 0) throw unknown(id);
     file_.save(connections_);
+    rollback.keep();
     secrets_->remove(secretKey(id));
 }
 

@@ -59,7 +59,8 @@ public:
     // saved connection of that id had another endpoint: then it is removed,
     // so a stored password never goes to a server it was not given for.
     // invalid "connection id must be a slug like falcon-local", or
-    // checkEndpoint's refusal.
+    // checkEndpoint's refusal. A write of the file or the password that fails
+    // (diskFull on a full disk) leaves the old connection, in memory too.
     void save(const DBConnection& connection, const std::optional<std::string>& password,
               bool forgetPasswordOnNewEndpoint = false);
     // A server connection names a TCP port: invalid "connection port must be

@@ -13,6 +13,7 @@
 #include "TolvanCore/text/Utf16.h"
 #include "TolvanDaemon/box/CorruptFile.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/box/StateRollback.h"
 
 namespace tolvan {
 namespace {
@@ -43,13 +44,15 @@ std::string keptEntries(std::size_t entries, std::size_t skipped) {
     return text;
 }
 
-void writeAll(int fd, std::string_view bytes) {
+// False when the disk took only part of the bytes, or none.
+bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n <= 0) return false;
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+    return true;
 }
 
 }  // namespace
@@ -67,9 +70,9 @@ HistoryStore::HistoryStore(std::filesystem::path folder, std::size_t cap, LogSin
             return out;
         },
         [this](const Loaded& kept) { return keptEntries(std::min(kept.entries.size(), cap_), kept.skipped); });
-    // A cut last line is rewritten away below: a later append would end it
-    // with a line feed and turn it into a damaged line in mid-file. The file
-    // is not set aside for it, but the line is gone, and that is said once.
+    // A cut last line is cut off below: a later append would end it with a
+    // line feed and turn it into a damaged line in mid-file. The file is not
+    // set aside for it, but the line is gone, and that is said once.
     if (loaded.value.cutTail && !loaded.movedTo)
         log_(asOneLine("tolvand: " + file_.string() + " ends in a line cut short; dropped that line and " +
                        keptEntries(std::min(loaded.value.entries.size(), cap_), loaded.value.skipped)));
@@ -77,15 +80,30 @@ HistoryStore::HistoryStore(std::filesystem::path folder, std::size_t cap, LogSin
     entries_ = std::move(loaded.value.entries);
     while (entries_.size() > cap_) entries_.pop_front();
     lines_ = loaded.value.lines;
-    endsMidLine_ = loaded.value.endsMidLine;
-    if (loaded.movedTo || lines_ > cap_ || loaded.value.cutTail) {
-        rewriteLocked();
-    } else {
-        // Older files may have been made with looser modes; statements hold data.
-        struct stat st {};
-        if (::lstat(file_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 07777) != kFileMode)
-            ::chmod(file_.c_str(), kFileMode);
+    if (!loaded.movedTo) {
+        endsMidLine_ = loaded.value.endsMidLine && !loaded.value.cutTail;
+        if (loaded.value.cutTail) {
+            cutAt_ = loaded.value.wholeBytes;
+            --lines_;
+        }
     }
+    if (loaded.movedTo || lines_ > cap_) {
+        try {
+            rewriteLocked();
+        } catch (const std::exception& e) {
+            // A full disk must not keep the box from starting: the entries
+            // are in memory, and the next rewrite tries again.
+            log_(asOneLine("tolvand: cannot rewrite " + file_.string() + ": " + e.what() +
+                           "; went on with the file as it is"));
+        }
+    }
+    // Cutting the torn line off needs no room on the disk, unlike a rewrite;
+    // should it fail too, the next append cuts it first.
+    if (cutAt_) cutBackLocked();
+    // Older files may have been made with looser modes; statements hold data.
+    struct stat st {};
+    if (::lstat(file_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 07777) != kFileMode)
+        ::chmod(file_.c_str(), kFileMode);
 }
 
 HistoryStore::Loaded HistoryStore::decode(std::string_view bytes) {
@@ -106,9 +124,10 @@ HistoryStore::Loaded HistoryStore::decode(std::string_view bytes) {
             // last line that starts one but does not decode is an append a
             // crash cut short: nothing was answered for it, and it is no
             // sign of damage.
-            if (rest.empty() && loaded.endsMidLine && line.front() == '{')
+            if (rest.empty() && loaded.endsMidLine && line.front() == '{') {
                 loaded.cutTail = true;
-            else
+                loaded.wholeBytes = static_cast<std::size_t>(line.data() - bytes.data());
+            } else
                 loaded.damaged = true;
         }
     }
@@ -148,11 +167,33 @@ void HistoryStore::appendLineLocked(const HistoryEntry& entry) {
     }
     const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kFileMode);
     if (fd < 0) return;
-    // A last line cut short must not swallow the new one.
+    // A torn line must not swallow the new one: it goes before the append.
+    if (cutAt_ && ::ftruncate(fd, static_cast<off_t>(*cutAt_)) != 0) {
+        ::close(fd);
+        return;
+    }
+    cutAt_.reset();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return;
+    }
+    // A last line without its line feed is ended first.
     if (endsMidLine_) line.insert(line.begin(), '\n');
-    endsMidLine_ = false;
-    writeAll(fd, line);
-    ++lines_;
+    if (writeAll(fd, line)) {
+        endsMidLine_ = false;
+        ++lines_;
+    } else if (::ftruncate(fd, st.st_size) != 0) {
+        // The disk took part of the line: it goes again, now or at the next append.
+        cutAt_ = static_cast<std::size_t>(st.st_size);
+    }
+    ::close(fd);
+}
+
+void HistoryStore::cutBackLocked() {
+    const int fd = ::open(file_.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return;
+    if (::ftruncate(fd, static_cast<off_t>(*cutAt_)) == 0) cutAt_.reset();
     ::close(fd);
 }
 
@@ -162,6 +203,7 @@ void HistoryStore::rewriteLocked() {
     writeFileAtomically(file_, content, kFileMode);
     lines_ = entries_.size();
     endsMidLine_ = false;
+    cutAt_.reset();
 }
 
 std::vector<HistoryEntry> HistoryStore::list(const std::optional<std::string>& connection,
@@ -185,17 +227,21 @@ void HistoryStore::deleteEntry(const Uuid& id) {
     std::scoped_lock lock(mutex_);
     const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const HistoryEntry& e) { return e.id == id; });
     if (it == entries_.end()) throw DaemonError::notFound("no history entry " + id.text());
+    StateRollback rollback(entries_);
     entries_.erase(it);
     rewriteLocked();
+    rollback.keep();
 }
 
 void HistoryStore::clear(const std::optional<std::string>& connection) {
     std::scoped_lock lock(mutex_);
+    StateRollback rollback(entries_);
     if (connection)
         std::erase_if(entries_, [&](const HistoryEntry& e) { return e.connection == *connection; });
     else
         entries_.clear();
     rewriteLocked();
+    rollback.keep();
 }
 
 }  // namespace tolvan

@@ -43,16 +43,19 @@ public:
     // "-2", "-3", ...) with a log line naming it and how many lines were
     // skipped, and the store starts with the entries it could read, written
     // to a fresh file. A last line cut short (a crash during an append) is
-    // dropped without setting the file aside, with a log line saying so. An
-    // empty file is an empty history. Throws std::system_error when the folder cannot be made,
-    // the file cannot be read or moved aside (it then stays), or the start-up
-    // rewrite fails.
+    // cut off without setting the file aside, with a log line saying so. An
+    // empty file is an empty history. A start-up rewrite that fails (a full
+    // disk) is logged and the file stays as it is: the box still starts.
+    // Throws std::system_error when the folder cannot be made, or the file
+    // cannot be read or moved aside (it then stays).
     explicit HistoryStore(std::filesystem::path folder, std::size_t cap = kDefaultCap,
                           LogSink log = standardErrorSink());
     HistoryStore(const HistoryStore&) = delete;
     HistoryStore& operator=(const HistoryStore&) = delete;
 
-    // Never fails: a file that cannot be written leaves the entry in memory.
+    // Never fails: a file that cannot be written leaves the entry in memory,
+    // and an append the disk took only part of is cut back to the last whole
+    // line, so no torn line is left for the next one to join.
     void record(HistoryEntry entry);
 
     // Newest first. `connection` keeps only that connection's entries;
@@ -64,8 +67,9 @@ public:
                                    const std::optional<std::string>& search, std::int64_t limit,
                                    const ConnectionFilter& visible = {}) const;
 
-    // notFound "no history entry <ID>" for an unknown id. The entry leaves
-    // memory even when the rewrite then fails (its error is thrown).
+    // notFound "no history entry <ID>" for an unknown id. A rewrite that
+    // fails is thrown (diskFull on a full disk) and keeps the entry, in
+    // memory too, as the file still has it; so does a failed clear.
     void deleteEntry(const Uuid& id);
 
     // Every entry, or those of one connection; the rest keep their order.
@@ -81,11 +85,13 @@ private:
         bool damaged = false;
         bool endsMidLine = false;  // the last line has no line feed
         bool cutTail = false;      // that last line does not decode either
+        std::size_t wholeBytes = 0;  // with cutTail: where that line starts
     };
 
     static Loaded decode(std::string_view bytes);
     void appendLineLocked(const HistoryEntry& entry);
     void rewriteLocked();
+    void cutBackLocked();
 
     const std::filesystem::path file_;
     const std::size_t cap_;
@@ -96,6 +102,7 @@ private:
     std::deque<HistoryEntry> entries_;  // oldest first, each id once, at most cap_
     std::size_t lines_ = 0;              // lines the file is believed to hold
     bool endsMidLine_ = false;           // the next append starts a line first
+    std::optional<std::size_t> cutAt_;   // a torn last line starts here: cut off before the next append
 };
 
 }  // namespace tolvan

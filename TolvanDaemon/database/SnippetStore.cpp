@@ -10,6 +10,7 @@
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/box/CorruptFile.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/box/StateRollback.h"
 
 namespace tolvan {
 namespace {
@@ -121,6 +122,7 @@ Snippet SnippetStore::save(const Snippet& snippet) {
     render(snippet.sql, std::nullopt, SQLDialect::postgres);
 
     std::scoped_lock lock(mutex_);
+    StateRollback rollback(snippets_);
     const auto it =
         std::find_if(snippets_.begin(), snippets_.end(), [&](const Snippet& s) { return s.id == snippet.id; });
     if (it != snippets_.end())
@@ -128,14 +130,17 @@ Snippet SnippetStore::save(const Snippet& snippet) {
     else
         snippets_.push_back(snippet);
     writeLocked();
+    rollback.keep();
     return snippet;
 }
 
 void SnippetStore::deleteSnippet(const std::string& id) {
     std::scoped_lock lock(mutex_);
+    StateRollback rollback(snippets_);
     if (std::erase_if(snippets_, [&](const Snippet& s) { return s.id == id; }) == 0)
         throw DaemonError::notFound("no snippet " + id);
     writeLocked();
+    rollback.keep();
 }
 
 void SnippetStore::writeLocked() const {

@@ -45,11 +45,12 @@ public:
 
     // Checks the id (a slug of a-z, 0-9 and "-"), that the sql is not blank,
     // and that the sql renders without values; then replaces the snippet of
-    // that id in place or appends it, and writes the file. A write failure is
-    // thrown after the list in memory has changed.
+    // that id in place or appends it, and writes the file. A write that
+    // fails leaves the list as it was, in memory too (diskFull when the disk
+    // has no room).
     Snippet save(const Snippet& snippet);
 
-    // notFound "no snippet <id>".
+    // notFound "no snippet <id>"; a failed write keeps the snippet.
     void deleteSnippet(const std::string& id);
 
     // Replaces each placeholder by a bind marker of the dialect, or by a

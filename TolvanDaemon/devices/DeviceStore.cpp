@@ -19,6 +19,7 @@
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/box/CorruptFile.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/box/StateRollback.h"
 #include "TolvanDaemon/devices/DeviceConnection.h"
 #include "TolvanDaemon/http/WorkerPool.h"
 
@@ -264,8 +265,10 @@ PairedDevice DeviceStore::rename(const std::string& id, std::string_view name) {
         const auto device = std::find_if(content_.devices.begin(), content_.devices.end(),
                                          [&](const StoredDevice& d) { return d.id == id; });
         if (device == content_.devices.end()) throw DaemonError::notFound("no device " + id);
+        StateRollback rollback(content_);
         device->name = clean;
         persistLocked();
+        rollback.keep();
     }
     notifyObservers();
     if (std::optional<PairedDevice> renamed = device(id)) return std::move(*renamed);
@@ -289,12 +292,14 @@ void DeviceStore::remove(const std::string& id, Timestamp now, const std::shared
         const auto device = std::find_if(content_.devices.begin(), content_.devices.end(),
                                          [&](const StoredDevice& d) { return d.id == id; });
         if (device == content_.devices.end()) throw DaemonError::notFound("no device " + id);
+        StateRollback rollback(content_);
         content_.removed.push_back(RemovedDevice{device->id, device->name, now, device->keyHash});
         content_.devices.erase(device);
         if (content_.removed.size() > kMaxRemoved)
             content_.removed.erase(content_.removed.begin(),
                                    content_.removed.end() - static_cast<std::ptrdiff_t>(kMaxRemoved));
         persistLocked();
+        rollback.keep();
     }
     closeConnections(id, keep.get());
     notifyObservers();
@@ -312,7 +317,7 @@ DeviceStore::Admission DeviceStore::admit(const std::string& name, DeviceKind ki
     while (findStored(id) != content_.devices.end()) id = randomHex(8);
     admission.key = DeviceKey::make(id);
 
-    const FileContent before = content_;
+    StateRollback rollback(content_);
     if (replaces) {
         const auto old = findStored(*replaces);
         if (old != content_.devices.end() && old->kind == kind) {
@@ -324,12 +329,8 @@ DeviceStore::Admission DeviceStore::admit(const std::string& name, DeviceKind ki
     content_.devices.push_back(StoredDevice{.id = id, .name = name, .kind = kind,
                                             .keyHash = keyHash(admission.key), .pairedAt = now,
                                             .lastSeen = std::nullopt, .lastAddress = address});
-    try {
-        persistLocked();
-    } catch (...) {
-        content_ = before;
-        throw;
-    }
+    persistLocked();
+    rollback.keep();
     admission.device = PairedDevice{id, name, kind, now, std::nullopt, address, false};
     return admission;
 }

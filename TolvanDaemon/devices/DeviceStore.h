@@ -128,11 +128,13 @@ public:
     PairedDevice resolve(const std::string& text) const;
 
     // Throws DaemonError invalid ("a device needs a name") or notFound, or the
-    // write's error (the new name then stays in memory).
+    // write's error (diskFull on a full disk); the old name then stays, in
+    // memory too.
     PairedDevice rename(const std::string& id, std::string_view name);
     // Closes the device's connections; its key stays valid.
     void disconnect(const std::string& id);
-    // Revokes the device and closes its connections, except `keep`.
+    // Revokes the device and closes its connections, except `keep`. A failed
+    // write is passed on and leaves the device paired and connected.
     void remove(const std::string& id, Timestamp now, const std::shared_ptr<DeviceConnection>& keep = nullptr);
 
     // What approving a pairing stored: the new device, its key (which the

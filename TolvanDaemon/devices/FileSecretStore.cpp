@@ -56,6 +56,9 @@ void FileSecretStore::replaceLocked(const std::map<std::string, std::string>& se
         // Through a temporary file created 0600 and renamed over the old one:
         // the file is never partial and never readable by others.
         writeFileAtomically(file_, dumpJson(j), 0600);
+    } catch (const WriteError& e) {
+        if (isNoRoom(e.code())) throw;  // the box's own answer for a full disk
+        throw SecretStoreError(std::string("cannot write the secrets file: ") + e.what());
     } catch (const std::system_error& e) {
         throw SecretStoreError(std::string("cannot write the secrets file: ") + e.what());
     }

@@ -113,6 +113,7 @@ PairGranted PairingService::redeem(const PairRedeem& request, const std::string&
                 it->second.grant.reset();
                 return grant;
             }
+            if (it != pendings_.end() && it->second.refusal) throw *it->second.refusal;
             pruneLocked(clock_.now());
             const auto still = pendings_.find(match->id);
             if (still == pendings_.end() || !isRedeemed(still->second.pairing))
@@ -185,22 +186,34 @@ std::optional<PairingService::RedeemMatch> PairingService::redeemLocked(Timestam
 
 PairedDevice PairingService::approve(const std::string& id, Timestamp now) {
     DeviceStore::Admission admission;
+    std::optional<DaemonError> refused;
     {
         std::scoped_lock lock(mutex_);
         const auto it = pendings_.find(id);
         if (it == pendings_.end() || !isRedeemed(it->second.pairing))
             throw DaemonError::invalid("no device waits for this pairing");
         const auto redeemed = std::get<Pairing::Redeemed>(it->second.pairing.state);
-        // Under this lock so a second approval finds the pairing settled. A
-        // failed write throws here and leaves the pairing redeemed.
-        admission = devices_->admit(redeemed.name, redeemed.kind, redeemed.address, it->second.replaces, now);
-        it->second.grant = PairGranted{admission.device.id, admission.key, redeemed.name, devices_->boxName()};
-        it->second.pairing.state = Pairing::Approved{admission.device.id, redeemed.name};
+        // Under this lock so a second approval finds the pairing settled.
+        try {
+            admission = devices_->admit(redeemed.name, redeemed.kind, redeemed.address, it->second.replaces, now);
+            it->second.grant = PairGranted{admission.device.id, admission.key, redeemed.name, devices_->boxName()};
+            it->second.pairing.state = Pairing::Approved{admission.device.id, redeemed.name};
+        } catch (...) {
+            // The device could not be stored (a full disk): the waiting
+            // device hears why at once rather than at its deadline, and the
+            // pairing is over, since that device no longer listens.
+            refused = DaemonError::wrapping(std::current_exception());
+            it->second.refusal = refused->code() == ErrorCode::DiskFull
+                                     ? *refused
+                                     : DaemonError::internal("the box could not store this device");
+            it->second.pairing.state = Pairing::Denied{};
+        }
         it->second.settledAt = now;
     }
-    devices_->announce(admission);
+    if (!refused) devices_->announce(admission);
     markChanged(id);
     notifyObservers();
+    if (refused) throw *refused;
     return admission.device;
 }
 

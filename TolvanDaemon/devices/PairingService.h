@@ -32,6 +32,7 @@
 #include "TolvanCore/devices/PairedDevice.h"
 #include "TolvanCore/devices/Pairing.h"
 #include "TolvanCore/devices/PairingMessages.h"
+#include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/devices/PairingThrottle.h"
 
 namespace tolvan {
@@ -53,6 +54,7 @@ public:
     struct PendingPairing {
         Pairing pairing;
         std::optional<PairGranted> grant;       // set on approval, taken by the held redeem
+        std::optional<DaemonError> refusal;     // an approval that could not be stored, told to the held redeem
         std::optional<std::string> replaces;    // device id the redeeming device asked to replace
         std::optional<Timestamp> settledAt;     // when it became approved, denied or expired
         bool autoApprove = false;
@@ -77,7 +79,8 @@ public:
     // for the administrator's decision and answers the grant. Throws
     // DaemonError access "pairing_invalid" (no match, blocked address) or
     // "pairing_denied" (denied, cancelled, gone, or no decision in time; a
-    // stop or shutdown counts as no decision).
+    // stop or shutdown counts as no decision), or the error of an approval
+    // that could not be stored (diskFull).
     PairGranted redeem(const PairRedeem& request, const std::string& peer, Timestamp now,
                        std::stop_token stop = {});
     // The checks of redeem that need no request: a pairing must be waiting
@@ -86,8 +89,9 @@ public:
     void checkRedeemable(const std::string& peer, Timestamp now);
 
     // Issues the device of a redeemed pairing. Throws DaemonError invalid "no
-    // device waits for this pairing", or the device file's write error (the
-    // pairing then stays redeemed).
+    // device waits for this pairing", or the device file's write error
+    // (diskFull on a full disk): the waiting device's redeem then ends at once
+    // with that error too, and the pairing is denied.
     PairedDevice approve(const std::string& id, Timestamp now);
     // Settle a waiting or redeemed pairing as denied / expired; anything else
     // (unknown, already settled) is left alone without an error.

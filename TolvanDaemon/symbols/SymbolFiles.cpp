@@ -1,5 +1,7 @@
 #include "TolvanDaemon/symbols/SymbolFiles.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -35,6 +37,10 @@ std::shared_ptr<SymbolFiles> SymbolFiles::create(const std::filesystem::path& da
     options.cacheDir = dataDir / "index";
     options.idleLimit = idleLimitOf(files->storageRules());
     SymbolIndex::removeStaleTemporaries(*options.cacheDir, kStaleTemporaryAge);
+    // Older boxes made the folder 0755; a root's symbols are its owner's alone.
+    struct stat st {};
+    if (::lstat(options.cacheDir->c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 07777) != 0700)
+        ::chmod(options.cacheDir->c_str(), 0700);
     return std::make_shared<SymbolFiles>(std::move(files), std::make_shared<SymbolIndex>(std::move(options)));
 }
 

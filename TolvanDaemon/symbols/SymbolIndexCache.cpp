@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/text/Slug.h"
 #include "TolvanSymbols/index/SymbolIndexFile.h"
@@ -13,8 +14,10 @@
 namespace tolvan {
 namespace {
 
+// A write that fails (a full disk) removes what it made: a temporary file
+// left there would hold the disk's last room until the next start.
 bool writeWholeFile(const std::filesystem::path& path, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     std::size_t done = 0;
     bool ok = true;
@@ -27,7 +30,9 @@ bool writeWholeFile(const std::filesystem::path& path, const std::string& bytes)
         }
         done += static_cast<std::size_t>(n);
     }
-    return ::close(fd) == 0 && ok;
+    if (::close(fd) == 0 && ok) return true;
+    ::unlink(path.c_str());
+    return false;
 }
 
 }  // namespace
@@ -76,7 +81,11 @@ void SymbolIndex::writeCache(const std::string& key, std::uint64_t ticket, std::
     }
     const std::filesystem::path temp = *options_.cacheDir / ("." + key + "." + Uuid::random().text() + ".tmp");
     std::error_code ignored;
-    std::filesystem::create_directories(*options_.cacheDir, ignored);
+    try {
+        ensureDirectory(*options_.cacheDir, 0700);  // private, as every folder of the box's data
+    } catch (const std::exception&) {
+        return;  // stays dirty
+    }
     if (!writeWholeFile(temp, encodeSymbolTable(*table, rootReal))) return;  // stays dirty
 
     // The checks and the rename in one stretch under the lock: a newer write

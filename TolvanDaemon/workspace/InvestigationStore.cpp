@@ -21,15 +21,13 @@ constexpr std::size_t kMaxInvestigationBytes = 256u << 20;
 constexpr std::size_t kMaxRecentBytes = 16u << 20;
 
 // Runs `body`, turning file-system and decoding failures into DaemonError with
-// `context` in front, so callers see one error type.
+// `context` in front (a full disk as diskFull), so callers see one error type.
 template <class F>
 auto guarded(const std::string& context, F&& body) -> decltype(body()) {
     try {
         return body();
-    } catch (const DaemonError&) {
-        throw;
     } catch (const std::exception& e) {
-        throw DaemonError::internal(context + ": " + e.what());
+        throw DaemonError::fileFailure(e, context);
     }
 }
 

@@ -17,15 +17,14 @@ namespace {
 
 constexpr const char* kFileName = "projects.json";
 
-// File errors reach callers as the box's one error type, naming the file.
+// File errors reach callers as the box's one error type, naming the file
+// (a full disk as diskFull).
 template <class Work>
 auto guarded(const char* what, Work work) {
     try {
         return work();
-    } catch (const DaemonError&) {
-        throw;
     } catch (const std::exception& e) {
-        throw DaemonError::internal(std::string(what) + " " + kFileName + ": " + e.what());
+        throw DaemonError::fileFailure(e, std::string(what) + " " + kFileName);
     }
 }
 

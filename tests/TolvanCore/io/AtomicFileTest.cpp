@@ -7,6 +7,7 @@
 #include <set>
 #include <system_error>
 
+#include "tests/support/FullDisk.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -110,6 +111,35 @@ TEST(AtomicFile, RemovesOnlyItsOwnStaleTemporaryFiles) {
     EXPECT_EQ(namesIn(dir.path()), expected);
     EXPECT_EQ(namesIn(dir / "sub"), std::set<std::string>{".nested.json.abcdef"});  // only the folder named
     EXPECT_EQ(removeStaleTemporaryFiles(dir / "missing", Timestamp{cutoff}), 0u);
+}
+
+TEST(AtomicFile, WritesBesideTheLongestLegalNames) {
+    testing::TempDir dir;
+    std::string euros;
+    for (int i = 0; i < 85; ++i) euros += "\xe2\x82\xac";
+    for (const std::string& name : {std::string(255, 'n'), std::string(248, 'n'), euros, std::string("a")}) {
+        SCOPED_TRACE(name.size());
+        writeFileAtomically(dir / name, "first");
+        writeFileAtomically(dir / name, "second");
+        EXPECT_EQ(readFileIfExists(dir / name), "second");
+        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{name});
+        std::filesystem::remove(dir / name);
+    }
+}
+
+TEST(AtomicFile, AFullDiskIsAWriteErrorThatKeepsTheOldFileAndLeavesNoTemporary) {
+    testing::FullDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    writeFileAtomically(disk / "a.json", "old");
+    disk.fill();
+    try {
+        writeFileAtomically(disk / "a.json", std::string(64 * 1024, 'x'));
+        ADD_FAILURE() << "written on a full disk";
+    } catch (const WriteError& e) {
+        EXPECT_TRUE(isNoRoom(e.code())) << e.what();
+    }
+    EXPECT_EQ(readFileIfExists(disk / "a.json"), "old");
+    EXPECT_EQ(disk.namesIn(disk.path()), std::set<std::string>{"a.json"});
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <system_error>
+
+#include "TolvanCore/io/AtomicFile.h"
 
 namespace tolvan {
 namespace {
@@ -32,6 +35,7 @@ TEST(DaemonError, MapsEveryCaseToCodeAndStatus) {
         {DaemonError::access("device_removed", "x"), "device_removed", 401},
         {DaemonError::gitMissing(), "git_missing", 503},
         {DaemonError::stopping(), "unavailable", 503},
+        {DaemonError::diskFull(), "disk_full", 507},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -62,6 +66,36 @@ TEST(DaemonError, WrapsForeignErrors) {
               DaemonError::stopping());
     const std::system_error refused(std::make_error_code(std::errc::connection_refused), "connect");
     EXPECT_EQ(DaemonError::wrapping(std::make_exception_ptr(refused)), DaemonError::internal(refused.what()));
+}
+
+TEST(DaemonError, AWriteWithoutRoomIsTheDiskFullAnswerAndNamesNoPath) {
+    const struct {
+        const char* name;
+        std::exception_ptr error;
+        bool full;
+    } cases[] = {
+        {"ENOSPC", std::make_exception_ptr(WriteError(ENOSPC, std::generic_category(), "cannot write /home/a/x")), true},
+        {"EDQUOT", std::make_exception_ptr(WriteError(EDQUOT, std::system_category(), "cannot flush /home/a/x")), true},
+        {"EFBIG", std::make_exception_ptr(WriteError(EFBIG, std::generic_category(), "cannot write /home/a/x")), true},
+        {"EACCES", std::make_exception_ptr(WriteError(EACCES, std::generic_category(), "cannot write /home/a/x")), false},
+        // A read over its cap says EFBIG too: that is no full disk.
+        {"read EFBIG", std::make_exception_ptr(std::system_error(EFBIG, std::generic_category(), "file too large")), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DaemonError wrapped = DaemonError::wrapping(c.error);
+        EXPECT_EQ(wrapped.code() == ErrorCode::DiskFull, c.full);
+        try {
+            std::rethrow_exception(c.error);
+        } catch (const std::exception& e) {
+            const DaemonError stored = DaemonError::fileFailure(e, "cannot save");
+            EXPECT_EQ(stored.code() == ErrorCode::DiskFull, c.full);
+            if (c.full) {
+                EXPECT_EQ(stored.message().find('/'), std::string::npos);
+                EXPECT_NE(stored.message().find("disk is full"), std::string::npos);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -19,6 +20,7 @@
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanDaemon/http/TlsContext.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestIdentity.h"
 
@@ -143,6 +145,23 @@ TEST(TLSIdentity, RenewsTheCertificateButKeepsTheKey) {
             EXPECT_EQ(notAfterMillis(second.certificatePEM), later.millisSinceEpoch + 825 * kDay);
         }
     }
+}
+
+// Devices pin the key, which is stored: a renewed certificate the full disk
+// cannot take is served from memory and made again at the next start.
+TEST(TLSIdentity, StartsOnAFullDiskWithTheKeyAndARenewalItCannotStore) {
+    testing::FullDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    const TLSIdentity first = TLSIdentity::loadOrCreate(disk.path(), kNow);
+    const std::string before = readText(disk / "tls" / "cert.pem");
+    disk.fill();
+    const Timestamp expired{kNow.millisSinceEpoch + 900 * kDay};
+    std::optional<TLSIdentity> second;
+    ASSERT_NO_THROW(second = TLSIdentity::loadOrCreate(disk.path(), expired));
+    EXPECT_EQ(second->fingerprint, first.fingerprint);
+    EXPECT_EQ(notAfterMillis(second->certificatePEM), expired.millisSinceEpoch + 825 * kDay);
+    EXPECT_EQ(readText(disk / "tls" / "cert.pem"), before);
+    EXPECT_EQ(disk.namesIn(disk / "tls"), (std::set<std::string>{"cert.pem", "key.pem"}));
 }
 
 TEST(TLSIdentity, RefusesAKeyFileThatHoldsNoP256Key) {

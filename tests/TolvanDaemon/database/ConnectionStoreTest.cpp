@@ -4,12 +4,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/devices/FileSecretStore.h"
 #include "tests/support/CorruptFiles.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/MemorySecretStore.h"
 #include "tests/support/TempDir.h"
 
@@ -271,6 +275,53 @@ TEST(ConnectionStore, EveryKindOfCorruptFileIsSetAsideAndALaterOneTakesTheNextNa
         EXPECT_TRUE(testing::holdsPlanted(damage, f.dir / "connections.json.corrupt"));
         EXPECT_EQ(readAll(f.dir / "connections.json.corrupt-2"), "[{");
         EXPECT_EQ(f.log.size(), 2u);
+    }
+}
+
+// The connection record and its password fail together on a full disk:
+// either write refused leaves the old record, in memory and on disk, with the
+// old password.
+TEST(ConnectionStore, ASaveTheFullDiskRefusesKeepsTheOldRecordAndPassword) {
+    testing::FullDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    testing::TempDir roomy;
+    const struct {
+        const char* name;
+        fs::path connections;  // where connections.json lives
+    } cases[] = {
+        {"the record's write is refused", disk / "both"},
+        {"the password's write is refused", roomy / "connections"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        disk.free();
+        fs::remove_all(disk / "both");
+        fs::remove(disk / "secrets.json");
+        auto secrets = std::make_shared<FileSecretStore>(disk / "secrets.json");
+        auto store = std::make_unique<ConnectionStore>(c.connections, secrets);
+        store->save(pg("falcon"), std::string("old password"));
+        disk.fill();
+
+        DBConnection moved = pg("falcon", "Falcon moved");
+        moved.host = "db.elsewhere";
+        try {
+            store->save(moved, std::string("new password"));
+            ADD_FAILURE() << "saved on a full disk";
+        } catch (...) {
+            const DaemonError e = DaemonError::wrapping(std::current_exception());
+            EXPECT_EQ(e.code(), ErrorCode::DiskFull);
+            EXPECT_EQ(e.message().find('/'), std::string::npos) << e.message();
+        }
+        const DBTarget target = store->target("falcon");
+        EXPECT_EQ(target.connection, pg("falcon"));
+        EXPECT_EQ(target.password, "old password");
+        EXPECT_EQ(disk.namesIn(disk.path()).count("secrets.json"), 1u);
+        EXPECT_EQ(disk.namesIn(disk.path()).size(), fs::exists(disk / "both") ? 2u : 1u);
+
+        disk.free();
+        store = std::make_unique<ConnectionStore>(c.connections, secrets);
+        EXPECT_EQ(store->target("falcon").connection, pg("falcon"));
+        EXPECT_EQ(store->target("falcon").password, "old password");
     }
 }
 

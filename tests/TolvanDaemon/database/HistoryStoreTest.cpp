@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "tests/support/CorruptFiles.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -417,16 +420,101 @@ TEST_F(HistoryStoreTest, ClearOneConnectionOrAll) {
     EXPECT_TRUE(open()->list(std::nullopt, std::nullopt, 10).empty());
 }
 
-TEST_F(HistoryStoreTest, FailedRewriteOfDeleteIsThrownAndMemoryKeepsTheChange) {
+TEST_F(HistoryStoreTest, FailedRewriteOfClearIsThrownAndMemoryKeepsTheEntries) {
     auto store = open();
     store->record(run("a", "one"));
     // A folder in place of the file makes the atomic rename fail.
     fs::remove(file());
     fs::create_directories(file() / "x");
     EXPECT_THROW(store->clear(std::nullopt), std::system_error);
-    EXPECT_TRUE(store->list(std::nullopt, std::nullopt, 10).empty());
+    EXPECT_EQ(sqlOf(store->list(std::nullopt, std::nullopt, 10)), (std::vector<std::string>{"one"}));
     store->record(run("a", "two"));  // the append fails quietly
-    EXPECT_EQ(store->list(std::nullopt, std::nullopt, 10).size(), 1u);
+    EXPECT_EQ(store->list(std::nullopt, std::nullopt, 10).size(), 2u);
+}
+
+// A statement longer than a page: on a full tmpfs its append fills the last
+// page's room and is then cut short.
+std::string longSql(char letter) { return "select '" + std::string(10'000, letter) + "'"; }
+
+class HistoryOnAFullDiskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!disk_.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    }
+    std::unique_ptr<HistoryStore> open() {
+        return std::make_unique<HistoryStore>(disk_.path(), 5000,
+                                              [this](std::string_view line) { logged_.emplace_back(line); });
+    }
+    fs::path file() const { return disk_ / "history.jsonl"; }
+
+    testing::FullDisk disk_;
+    std::vector<std::string> logged_;
+};
+
+// What the call threw, as the routes answer it.
+ErrorCode errorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (...) {
+        return DaemonError::wrapping(std::current_exception()).code();
+    }
+    ADD_FAILURE() << "no error";
+    return ErrorCode::Internal;
+}
+
+TEST_F(HistoryOnAFullDiskTest, AnAppendCutShortIsTakenBackAndTheNextEntryKeepsItsOwnLine) {
+    auto store = open();
+    store->record(run("c", "first"));
+    const std::string whole = readHistoryFile(file());
+    disk_.fill();
+    store->record(run("c", longSql('x')));
+    EXPECT_EQ(readHistoryFile(file()), whole);
+    EXPECT_EQ(store->list(std::nullopt, std::nullopt, 10).size(), 2u);  // still in memory
+
+    disk_.free();
+    store->record(run("c", "third"));
+    store.reset();
+    EXPECT_EQ(sqlOf(open()->list(std::nullopt, std::nullopt, 10)), (std::vector<std::string>{"third", "first"}));
+    EXPECT_EQ(disk_.namesIn(disk_.path()), (std::set<std::string>{"history.jsonl"}));
+}
+
+TEST_F(HistoryOnAFullDiskTest, TheBoxStartsOnAFullDiskWithATornLastLine) {
+    const std::string first = encodeJson(run("c", "first")) + "\n";
+    writeFileAtomically(file(), first + R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","sql")");
+    disk_.fill();
+    std::unique_ptr<HistoryStore> store;
+    ASSERT_NO_THROW(store = open());
+    EXPECT_EQ(sqlOf(store->list(std::nullopt, std::nullopt, 10)), (std::vector<std::string>{"first"}));
+    EXPECT_EQ(readHistoryFile(file()), first);  // cut back, which takes no room
+    store->record(run("c", "second"));
+    store.reset();
+    disk_.free();
+    EXPECT_EQ(sqlOf(open()->list(std::nullopt, std::nullopt, 10)), (std::vector<std::string>{"second", "first"}));
+    EXPECT_EQ(disk_.namesIn(disk_.path()), (std::set<std::string>{"history.jsonl"}));
+}
+
+TEST_F(HistoryOnAFullDiskTest, ARefusedDeleteOrClearKeepsTheEntriesInMemoryToo) {
+    auto store = open();
+    store->record(run("a", "one"));
+    store->record(run("b", "two"));
+    const std::vector<HistoryEntry> before = store->list(std::nullopt, std::nullopt, 10);
+    disk_.fill();
+    const struct {
+        const char* name;
+        std::function<void()> call;
+    } cases[] = {
+        {"delete", [&] { store->deleteEntry(before.back().id); }},
+        {"clear one connection", [&] { store->clear(std::string("a")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(errorOf(c.call), ErrorCode::DiskFull);
+        EXPECT_EQ(store->list(std::nullopt, std::nullopt, 10), before);
+    }
+    EXPECT_EQ(disk_.namesIn(disk_.path()), (std::set<std::string>{"history.jsonl"}));
+    disk_.free();
+    store.reset();
+    EXPECT_EQ(open()->list(std::nullopt, std::nullopt, 10), before);
 }
 
 }  // namespace

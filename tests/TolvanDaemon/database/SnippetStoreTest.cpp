@@ -3,12 +3,16 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "tests/support/CorruptFiles.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -18,11 +22,13 @@ namespace fs = std::filesystem;
 using Values = SnippetStore::Values;
 using Params = std::vector<std::optional<std::string>>;
 
+// The error as the routes answer it.
 void expectError(const std::function<void()>& call, ErrorCode code, const std::string& message) {
     try {
         call();
         ADD_FAILURE() << "no error, expected: " << message;
-    } catch (const DaemonError& e) {
+    } catch (...) {
+        const DaemonError e = DaemonError::wrapping(std::current_exception());
         EXPECT_EQ(e.code(), code);
         EXPECT_EQ(e.message(), message);
     }
@@ -156,12 +162,39 @@ TEST(SnippetStoreTest, ACorruptFileIsSetAsideAndTheSnippetsThatReadAreKept) {
     }
 }
 
-TEST(SnippetStoreTest, FailedWriteIsThrownAfterMemoryChanged) {
+TEST(SnippetStoreTest, FailedWriteIsThrownAndMemoryStaysAsTheFileHasIt) {
     testing::TempDir dir;
     SnippetStore store(dir.path());
     fs::create_directories(dir / "snippets.json" / "x");
     EXPECT_THROW(store.save(snippet("a", "A")), std::system_error);
-    EXPECT_EQ(idsOf(store.list()), (std::vector<std::string>{"a"}));
+    EXPECT_TRUE(store.list().empty());
+}
+
+TEST(SnippetStoreTest, ASaveOrDeleteTheFullDiskRefusesLeavesTheSnippetsAsTheyWere) {
+    testing::FullDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    auto store = std::make_unique<SnippetStore>(disk.path());
+    store->save(snippet("a", "A", "select 1"));
+    const std::vector<Snippet> before = store->list();
+    disk.fill();
+    const struct {
+        const char* name;
+        std::function<void()> call;
+    } cases[] = {
+        {"a new text", [&] { store->save(snippet("a", "A", "select 2")); }},
+        {"a new snippet", [&] { store->save(snippet("b", "B")); }},
+        {"a delete", [&] { store->deleteSnippet("a"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectError(c.call, ErrorCode::DiskFull, DaemonError::diskFull().message());
+        EXPECT_EQ(store->list(), before);
+        EXPECT_EQ(store->snippet("a").sql, "select 1");
+    }
+    EXPECT_EQ(disk.namesIn(disk.path()), (std::set<std::string>{"snippets.json"}));
+    disk.free();
+    store = std::make_unique<SnippetStore>(disk.path());
+    EXPECT_EQ(store->list(), before);
 }
 
 TEST(SnippetRender, RendersValuesAndNames) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/devices/DeviceConnection.h"
 #include "tests/support/CorruptFiles.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -500,24 +502,61 @@ TEST_F(DeviceStoreTest, ObserversMayCallBackIntoTheStore) {
     EXPECT_EQ(seen, 2u);
 }
 
-TEST_F(DeviceStoreTest, AFailedWriteIsReportedAndTheChangeStaysInMemory) {
+TEST_F(DeviceStoreTest, AFailedWriteIsReportedAndLeavesTheDeviceAsItWas) {
     // A non-empty folder where the file should be makes the replacing rename fail.
     fs::remove(dir / "devices.json");
     fs::create_directories(dir / "devices.json" / "blocker");
     EXPECT_THROW(store->rename(ipad.id, "Tablet"), std::system_error);
     EXPECT_EQ(notified.load(), 0);
-    EXPECT_EQ(store->device(ipad.id)->name, "Tablet");
+    EXPECT_EQ(store->device(ipad.id)->name, "iPad");
 
     EXPECT_THROW(store->remove(phone.id, at(0)), std::system_error);
-    EXPECT_FALSE(store->device(phone.id));
+    EXPECT_TRUE(store->device(phone.id));
     // The key check and shutdown ignore their write failures.
     EXPECT_EQ(store->access(ipad.key, std::nullopt, at(0)),
-              (DeviceStore::Access{DeviceStore::AccessDevice{ipad.id, "Tablet"}}));
+              (DeviceStore::Access{DeviceStore::AccessDevice{ipad.id, "iPad"}}));
     EXPECT_NO_THROW(store->save());
 
     fs::remove_all(dir / "devices.json");
     store->save();
-    EXPECT_EQ(readContent(dir.path()).devices.size(), 1u);
+    EXPECT_EQ(readContent(dir.path()).devices.size(), 2u);
+}
+
+TEST(DeviceStoreOnAFullDisk, ARefusedRenameOrRemoveLeavesTheDeviceAsItWasAndSaysWhy) {
+    testing::FullDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    const Seeded ipad = seed("00000000000000a1");
+    DeviceStore::FileContent content;
+    content.devices = {stored(ipad, "iPad", 10)};
+    writeContent(disk.path(), content);
+    auto store = DeviceStore::open(disk.path(), "studio");
+    disk.fill();
+    const struct {
+        const char* name;
+        std::function<void()> call;
+    } cases[] = {
+        {"rename", [&] { store->rename(ipad.id, "Tablet"); }},
+        {"remove", [&] { store->remove(ipad.id, at(0)); }},
+        {"admit", [&] { store->admit("Tablet", DeviceKind::Ipad, "10.0.0.9", ipad.id, at(0)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.call();
+            ADD_FAILURE() << "written on a full disk";
+        } catch (...) {
+            const DaemonError e = DaemonError::wrapping(std::current_exception());
+            EXPECT_EQ(e.code(), ErrorCode::DiskFull);
+            EXPECT_EQ(e.status().code, 507);
+        }
+        ASSERT_EQ(store->devices().size(), 1u);
+        EXPECT_EQ(store->device(ipad.id)->name, "iPad");
+    }
+    EXPECT_EQ(disk.namesIn(disk.path()), (std::set<std::string>{"devices.json"}));
+    disk.free();
+    store = DeviceStore::open(disk.path(), "studio");
+    ASSERT_EQ(store->devices().size(), 1u);
+    EXPECT_EQ(store->device(ipad.id)->name, "iPad");
 }
 
 TEST_F(DeviceStoreTest, ConcurrentKeyChecksAndConnectionsKeepTheStateWhole) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <future>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "TolvanDaemon/devices/DeviceConnection.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -351,19 +353,57 @@ TEST_F(PairingServiceTest, ReplacesRevokesOnlyAPairedDeviceOfTheSameKind) {
     }
 }
 
-TEST_F(PairingServiceTest, AFailedWriteLeavesThePairingRedeemedAndNoDeviceBehind) {
+// The error a call ends with, as the routes answer it.
+template <class Call>
+DaemonError errorOf(Call&& call) {
+    try {
+        call();
+    } catch (...) {
+        return DaemonError::wrapping(std::current_exception());
+    }
+    ADD_FAILURE() << "no error";
+    return DaemonError::internal("no error");
+}
+
+// The held redeem hears at once why the approval failed, instead of waiting
+// out its 60 seconds (the fake clock never gets there); no device is left.
+TEST_F(PairingServiceTest, AFailedWriteEndsTheHeldRedeemAtOnceAndLeavesNoDeviceBehind) {
     const Pairing p = service->newPairing(std::nullopt, false, clock.now());
     auto redeem = startRedeem(request(p.code), p.id);
     // A non-empty folder where the file should be makes the replacing rename fail.
     fs::create_directories(dir / "devices.json" / "blocker");
-    EXPECT_THROW(service->approve(p.id, clock.now()), std::system_error);
-    EXPECT_TRUE(std::holds_alternative<Pairing::Redeemed>(service->pairing(p.id, clock.now())->state));
+    EXPECT_EQ(errorOf([&] { service->approve(p.id, clock.now()); }).code(), ErrorCode::Internal);
+    EXPECT_EQ(errorOf([&] { redeem.get(); }), DaemonError::internal("the box could not store this device"));
+    EXPECT_EQ(service->pairing(p.id, clock.now())->state, (Pairing::State{Pairing::Denied{}}));
     EXPECT_TRUE(devices->devices().empty());
+    EXPECT_EQ(errorOf([&] { service->approve(p.id, clock.now()); }),
+              DaemonError::invalid("no device waits for this pairing"));
+}
 
-    fs::remove_all(dir / "devices.json");
-    const PairedDevice device = service->approve(p.id, clock.now());
-    EXPECT_EQ(redeem.get().deviceID, device.id);
-    EXPECT_EQ(devices->devices().size(), 1u);
+TEST(PairingServiceOnAFullDisk, TheApproverAndTheWaitingDeviceBothHearTheDiskIsFull) {
+    testing::FullDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    FakeClock clock;
+    const auto devices = DeviceStore::open(disk.path(), "studio");
+    PairingService service(devices, clock);
+    for (const bool autoApprove : {false, true}) {
+        SCOPED_TRACE(autoApprove ? "approved by the box itself" : "approved by its owner");
+        disk.free();
+        const Pairing p = service.newPairing(std::nullopt, autoApprove, clock.now());
+        disk.fill();
+        auto redeem = std::async(std::launch::async, [&] {
+            return service.redeem(PairRedeem{p.code, "Anna's iPad", DeviceKind::Ipad, std::nullopt}, "10.0.0.7",
+                                  clock.now());
+        });
+        if (!autoApprove) {
+            const auto seen = service.pollPairing(p.id, kWaiting, 30s, clock.now());
+            ASSERT_TRUE(seen && std::holds_alternative<Pairing::Redeemed>(seen->state));
+            EXPECT_EQ(errorOf([&] { service.approve(p.id, clock.now()); }), DaemonError::diskFull());
+        }
+        EXPECT_EQ(errorOf([&] { redeem.get(); }), DaemonError::diskFull());
+        EXPECT_TRUE(devices->devices().empty());
+        EXPECT_EQ(disk.namesIn(disk.path()), std::set<std::string>{});
+    }
 }
 
 TEST_F(PairingServiceTest, LongPollAnswersOnChangeDeadlineOrExpiry) {

@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "TolvanSymbols/index/SymbolIndexFile.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToyLanguage.h"
 
@@ -240,6 +242,26 @@ TEST(SymbolIndex, StaleTemporariesGoOthersStay) {
     SymbolIndex::removeStaleTemporaries(dir.path(), std::chrono::seconds(60));
     EXPECT_FALSE(std::filesystem::exists(dir / ".web.1.tmp"));
     for (const char* name : {".web.2.tmp", "web.bin", "web.tmp", ".web"}) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+}
+
+TEST(SymbolIndex, ASaveOnAFullDiskLeavesNoTemporaryInItsPrivateFolder) {
+    testing::FullDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    IndexFixture f;
+    writeText(f.rootDir / "a.toy", "fn alpha\n");
+    SymbolIndex::Options options;
+    options.files = f.files;
+    options.languages = f.languages;
+    options.cacheDir = disk / "index";
+    options.backgroundThreads = false;
+    auto index = std::make_unique<SymbolIndex>(std::move(options));
+    index->table("web", f.root, false);
+    disk.fill();
+    index->flushCacheWrites();
+    EXPECT_EQ(index->cacheWritesStored(), 0);
+    ASSERT_TRUE(std::filesystem::is_directory(disk / "index"));
+    EXPECT_EQ(disk.namesIn(disk / "index"), std::set<std::string>{});
+    EXPECT_EQ(std::filesystem::status(disk / "index").permissions(), std::filesystem::perms::owner_all);
 }
 
 }  // namespace
