@@ -334,6 +334,7 @@ WriteFileResult FileService::write(const std::string& rootId, const WriteFileReq
     const FileRoot root = this->root(rootId);
     const std::string& path = request.path;
     guardRelativePath(path, false);
+    checkNameLengths(path);
     if (static_cast<std::int64_t>(request.text.size()) > FileContent::kMaxBytes)
         throw DaemonError::invalid("over 2 MB, not written");
     const std::string rootReal = rootRealPath(root);
@@ -372,7 +373,14 @@ WriteFileResult FileService::write(const std::string& rootId, const WriteFileReq
     }
     if (gitGuard) guardGitConfigWrite(target, rootReal, path);
 
-    writeFileAtomically(target, request.text, permissions.value_or(0644));
+    try {
+        writeFileAtomically(target, request.text, permissions.value_or(0644));
+    } catch (const WriteError& e) {
+        if (isNoRoom(e.code())) throw DaemonError::diskFull();
+        // Named by its path in the root: where the root lies is not for
+        // every device to read.
+        throw DaemonError::internal("cannot save " + path + ": " + e.code().message());
+    }
     if (const auto statusesChanged = git().statusesChanged) statusesChanged();
     // The index learns of the file only where a walk would have listed it.
     const std::string relative = target.substr(rootReal.size() + (rootReal.ends_with('/') ? 0 : 1));

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -65,6 +66,18 @@ void guardRelativePath(std::string_view path, bool allowEmpty) {
     }
     checkRelativePath(path);
     if (hasGitComponent(path)) throw DaemonError::forbidden(std::string(path) + std::string(kGitFolderSentence));
+}
+
+void checkNameLengths(std::string_view path) {
+    // The folder entry's limit on Linux file systems, in bytes.
+    constexpr std::size_t kMaxNameBytes = 255;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        if (end - start > kMaxNameBytes)
+            throw DaemonError::invalid("a file or folder name is at most 255 bytes, this one has " +
+                                       std::to_string(end - start));
+        start = end + 1;
+    }
 }
 
 std::string realPathOrEmpty(const std::string& path) {

@@ -26,6 +26,10 @@ struct ResolvedFile {
 // component, then forbidden for a git folder component.
 void guardRelativePath(std::string_view path, bool allowEmpty);
 
+// invalid when a name in the path (a file's or a folder's) is over the 255
+// bytes a folder entry holds.
+void checkNameLengths(std::string_view path);
+
 // The real path of the root's folder: notFound "<path> is gone" when it does
 // not resolve to a folder, forbidden when a component of it is a git name.
 std::string rootRealPath(const FileRoot& root);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <set>
 
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/files/FileBytes.h"
@@ -16,6 +17,7 @@
 #include "TolvanDaemon/files/GitNames.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FullDisk.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
 #include "tests/support/TempDir.h"
 
@@ -74,6 +76,8 @@ protected:
 TEST_F(FileServiceFiles, WritesOnlyAgainstTheETagTheClientRead) {
     const std::string git(kGitFolderSentence);
     const std::string big(FileContent::kMaxBytes + 1, 'x');
+    std::string accented;  // 85 three-byte letters: 255 bytes
+    for (int i = 0; i < 85; ++i) accented += "\xe2\x82\xac";
     enum class Tag { None, Current, Stale };
     const struct {
         const char* what;
@@ -103,6 +107,14 @@ TEST_F(FileServiceFiles, WritesOnlyAgainstTheETagTheClientRead) {
          "forbidden bare.git/description" + git, {}},
         {"over 2 MB", "a.txt", Tag::Current, false, big, "invalid over 2 MB, not written", {}},
         {"outside by dots", "../outside.txt", Tag::None, true, "n", "invalid invalid path: ../outside.txt", {}},
+        // The temporary file beside the longest legal name must fit too.
+        {"a 255-byte name", std::string(251, 'n') + ".txt", Tag::None, true, "long", "ok",
+         std::string(251, 'n') + ".txt"},
+        {"a 255-byte name of three-byte letters", "sub/" + accented, Tag::None, true, "long", "ok", "sub/" + accented},
+        {"a 256-byte name", std::string(252, 'n') + ".txt", Tag::None, true, "n",
+         "invalid a file or folder name is at most 255 bytes, this one has 256", {}},
+        {"a 256-byte folder name", std::string(256, 'd') + "/a.txt", Tag::None, true, "n",
+         "invalid a file or folder name is at most 255 bytes, this one has 256", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,6 +143,32 @@ TEST_F(FileServiceFiles, WritesOnlyAgainstTheETagTheClientRead) {
     }
     EXPECT_TRUE(fs::is_symlink(root / "link-in"));
     EXPECT_FALSE(fs::exists(root / "bare.git/new"));
+}
+
+// A root on a full disk: the save is refused with the box's full-disk
+// answer, which shows no absolute path, and the old file and folder stay.
+TEST(FileServiceOnAFullDisk, ASaveIsRefusedAsDiskFullAndLeavesTheFileAndNoTemporary) {
+    testing::FullDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    testing::TempDir temp;
+    testing::FakeClock clock;
+    testing::writeTreeFile(disk / "root/a.txt", "alpha");
+    auto files = FileService::create(temp / "data", {}, clock);
+    files->saveRoot({.id = "proj", .name = "", .path = (disk / "root").string()});
+    disk.fill();
+    for (const auto& [path, tag] : {std::pair<std::string, std::optional<std::string>>{"a.txt", contentETag("alpha")},
+                                    {"new.txt", std::nullopt}}) {
+        SCOPED_TRACE(path);
+        try {
+            files->write("proj", {.path = path, .text = std::string(8192, 'x'), .ifMatch = tag, .create = true}, false);
+            ADD_FAILURE() << "written on a full disk";
+        } catch (const DaemonError& e) {
+            EXPECT_EQ(e, DaemonError::diskFull());
+            EXPECT_EQ(e.status().code, 507);
+        }
+    }
+    EXPECT_EQ(contents(disk / "root/a.txt"), "alpha");
+    EXPECT_EQ(disk.namesIn(disk / "root"), (std::set<std::string>{"a.txt"}));
 }
 
 TEST_F(FileServiceFiles, AReplacedFileKeepsItsPermissionsAndTheNextReadMatches) {
