@@ -115,11 +115,13 @@ struct StorageBundle {
 // a killed process left, not one another box on the folder is still writing.
 constexpr std::int64_t kStaleTemporaryMillis = 10 * 60 * 1000;
 
-// The folders the box writes its files into through writeFileAtomically.
+// The folders the box writes its files into through writeFileAtomically, and
+// the staging folders of pack installs.
 void removeLeftTemporaryFiles(const std::filesystem::path& dataDir) {
     const Timestamp changedBefore{SystemClock::shared().now().millisSinceEpoch - kStaleTemporaryMillis};
     for (const char* folder : {"", "investigations", "recent", "tls"})
         removeStaleTemporaryFiles(dataDir / folder, changedBefore);
+    PackStore::removeStaleStaging(dataDir / "packs", changedBefore);
 }
 
 // What the file service asks of Git: the registered repositories and their

@@ -1,14 +1,16 @@
 #include "TolvanDaemon/packs/PackStore.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <future>
 #include <iostream>
 #include <system_error>
 
 #include "TolvanCore/io/AtomicFile.h"
-#include "TolvanCore/text/ExceptionMessage.h"
 #include "TolvanCore/text/HexString.h"
 #include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/box/LogSink.h"
 #include "TolvanDaemon/fs/RootWatcher.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
 
@@ -99,6 +101,23 @@ std::vector<std::pair<PackManifestEntry, std::filesystem::path>> PackStore::inst
         found.emplace_back(e, folder);
     }
     return found;
+}
+
+std::size_t PackStore::removeStaleStaging(const std::filesystem::path& packs, Timestamp changedBefore) {
+    std::size_t removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(packs, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!startsWith(name, ".incoming-") && !startsWith(name, ".outgoing-")) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        const std::int64_t changedMillis =
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
+        if (changedMillis >= changedBefore.millisSinceEpoch) continue;
+        std::error_code ignored;
+        if (std::filesystem::remove_all(it->path(), ignored) > 0 && !ignored) ++removed;
+    }
+    return removed;
 }
 
 const PackManifestEntry* PackStore::entry(const std::string& id) const {
@@ -230,7 +249,8 @@ void PackStore::runInstalls(const std::vector<std::string>& planned) {
                 installVerified(download(e), e);
                 return {e.id, std::nullopt};
             } catch (...) {
-                return {e.id, exceptionMessage(std::current_exception())};
+                // Through the box's error, so a full disk says so without a path.
+                return {e.id, DaemonError::wrapping(std::current_exception()).message()};
             }
         }));
     }
@@ -242,7 +262,7 @@ void PackStore::runInstalls(const std::vector<std::string>& planned) {
         done_ += 1;
         if (failure) {
             failures_[id] = *failure;
-            log_ << "tolvand: pack " << id << " not installed: " << *failure << "\n" << std::flush;
+            log_ << asOneLine("tolvand: pack " + id + " not installed: " + *failure) << "\n" << std::flush;
         } else {
             failures_.erase(id);
         }

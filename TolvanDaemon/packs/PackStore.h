@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanSymbols/packs/PackManifestEntry.h"
 
@@ -65,6 +66,12 @@ public:
     // size and digest, with their folders, in manifest order.
     static std::vector<std::pair<PackManifestEntry, std::filesystem::path>> installedPacks(
         const std::filesystem::path& packs, const std::vector<PackManifestEntry>& manifest);
+
+    // Removes the staging folders (".incoming-*", ".outgoing-*") that an
+    // install killed before its clean-up left in `packs`, once they were last
+    // changed before `changedBefore`: a newer one may be an install that
+    // another process is still making. Returns how many went.
+    static std::size_t removeStaleStaging(const std::filesystem::path& packs, Timestamp changedBefore);
 
     const std::filesystem::path& dir() const { return dir_; }
     const std::vector<PackManifestEntry>& manifest() const { return manifest_; }

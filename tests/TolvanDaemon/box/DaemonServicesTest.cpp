@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -26,6 +27,9 @@
 #include "TolvanDaemon/workspace/ProjectStore.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanSymbols/packs/PackManifest.h"
+#include "TolvanDaemon/database/HistoryStore.h"
+#include "TolvanDaemon/database/SnippetStore.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/MemorySecretStore.h"
 #include "tests/support/SQLiteFile.h"
 #include "tests/support/TempDir.h"
@@ -172,6 +176,64 @@ TEST(DaemonServices, StartRemovesTheTemporaryFilesThatKilledSavesLeft) {
         EXPECT_EQ(std::filesystem::exists(dir / c.file), c.kept);
     }
     EXPECT_EQ(readFileIfExists(dir / "notes.txt"), "half a save");
+}
+
+// A pack install killed with -9 leaves its staging folder, grammar inside.
+TEST(DaemonServices, StartRemovesThePackStagingFoldersThatKilledInstallsLeft) {
+    testing::TempDir dir;
+    const std::int64_t hourAgo = Timestamp::now().millisSinceEpoch - 3'600'000;
+    const struct {
+        const char* folder;
+        bool old;
+        bool kept;
+    } cases[] = {
+        {"packs/.incoming-6F9619FF-8B86-D011-B42D-00C04FC964FF", true, false},
+        {"packs/.outgoing-6F9619FF-8B86-D011-B42D-00C04FC964FE", true, false},
+        {"packs/.incoming-6F9619FF-8B86-D011-B42D-00C04FC964FD", false, true},  // an install under way
+        {"packs/go@0.23.4", true, true},
+        {"elsewhere/.incoming-6F9619FF-8B86-D011-B42D-00C04FC964FC", true, true},
+    };
+    for (const auto& c : cases) {
+        ensureDirectory(dir / c.folder);
+        writeFileAtomically(dir / c.folder / "grammar.so", std::string(4096, 'g'));
+        if (!c.old) continue;
+        const timespec times[2] = {{hourAgo / 1000, 0}, {hourAgo / 1000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir / c.folder).c_str(), times, 0), 0);
+    }
+    const DaemonServices services(dir.path(), std::make_shared<testing::MemorySecretStore>());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(std::filesystem::exists(dir / c.folder), c.kept);
+    }
+}
+
+// A query on a full disk leaves a torn history line, and a kill leaves the
+// rest as it was: the box starts again on that disk with what it had.
+TEST(DaemonServices, StartsAgainOnAFullDiskWithATornHistoryLine) {
+    testing::FullDisk disk(4u << 20);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    const auto secrets = std::make_shared<testing::MemorySecretStore>();
+    {
+        const DaemonServices services(disk.path(), secrets);
+        services.snippets->save(Snippet{.id = "s", .name = "S", .sql = "select 1"});
+        HistoryEntry entry;
+        entry.connection = "shop";
+        entry.sql = "select 1";
+        services.database->history().record(entry);
+        services.projects->list();
+    }
+    const std::string history = *readFileIfExists(disk / "history.jsonl");
+    {
+        std::ofstream torn(disk / "history.jsonl", std::ios::app);
+        torn << R"({"connection":"shop","durationMs":)";
+    }
+    disk.fill();
+    std::unique_ptr<DaemonServices> again;
+    ASSERT_NO_THROW(again = std::make_unique<DaemonServices>(disk.path(), secrets));
+    EXPECT_EQ(again->database->history().list(std::nullopt, std::nullopt, 10).size(), 1u);
+    EXPECT_EQ(again->snippets->list().size(), 1u);
+    EXPECT_EQ(again->projects->list().size(), 1u);
+    EXPECT_EQ(readFileIfExists(disk / "history.jsonl"), history);
 }
 
 }  // namespace
