@@ -28,11 +28,6 @@ std::string parentPath(std::string_view path) {
     return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
 }
 
-bool isSameOrInside(std::string_view path, std::string_view folder) {
-    return folder.empty() || path == folder ||
-           (path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/');
-}
-
 // Whether one of `folders` ("" being the root) holds `path` below it, or is
 // it when `orSame`: a look-up per ancestor, so a rescan of every folder of a
 // tree costs the tree's depth per path, never the number of folders.
