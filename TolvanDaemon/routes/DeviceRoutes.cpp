@@ -22,6 +22,11 @@ namespace {
 
 Response noContent() { return Response{.status = 204}; }
 
+// A code, a name and a kind take a few hundred bytes. Anyone may send this
+// body while a pairing waits, so a larger one is refused before it is parsed:
+// a parse of deeply nested or wide JSON costs many times its own size.
+constexpr std::size_t kMaxRedeemBodyBytes = 4096;
+
 // The "wait" query item in milliseconds; a missing or non-integer one means
 // no wait.
 std::chrono::milliseconds waitParameter(const RequestContext& context) {
@@ -53,6 +58,9 @@ void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairi
         // Anyone can send this body: it is read only once a pairing waits and
         // the address is not blocked.
         pairing->checkRedeemable(peer, pairing->clock().now());
+        if (context.body().size() > kMaxRedeemBodyBytes)
+            throw DaemonError::tooLarge("a pairing request is at most " + std::to_string(kMaxRedeemBodyBytes) +
+                                        " bytes");
         const auto redeem = decodeBody<PairRedeem>(context);
         return jsonResponse(pairing->redeem(redeem, peer, pairing->clock().now(), context.stopToken()));
     }, RouteRuns::Waits);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <future>
 #include <string>
 #include <utility>
@@ -140,21 +141,52 @@ TEST_F(DeviceRoutesTest, RefusalsAndRoutesThatAreNotThere) {
 // While a pairing waits, a body that cannot be a redeem is refused as the
 // client's mistake; one nested past the bound is refused before it is built.
 TEST_F(DeviceRoutesTest, RedeemBodiesAreReadOnlyWhileAPairingWaits) {
-    const std::string deep = std::string(500'000, '[') + std::string(500'000, ']');
+    const std::string deep = std::string(1'500, '[') + std::string(1'500, ']');
+    // Over the cap in every shape: deep, wide, in chunks, one byte past it.
+    std::string wide = "[";
+    for (int i = 0; i < 1'260; ++i) wide += std::string(i ? "," : "") + R"({"a":[{"b":[1]}]})";
+    wide += "]";
+    // No PairRedeem, of exactly the cap's length.
+    const std::string padded = R"({"code":1,"pad":")" + std::string(4096 - 19, 'x') + "\"}";
+    const std::string tooLarge = "too_large: a pairing request is at most 4096 bytes";
     const struct Case {
         const char* name;
         std::string body;
-        const char* error;
+        bool chunked;
+        int status;
+        std::string error;
     } cases[] = {
-        {"no PairRedeem", R"({"code":1})", ""},
-        {"nested half a million levels", deep, "invalid: not valid JSON: lists and objects nest more than 256 levels deep"},
+        {"no PairRedeem", R"({"code":1})", false, 400, ""},
+        {"nested 1,500 levels", deep, false, 400,
+         "invalid: not valid JSON: lists and objects nest more than 256 levels deep"},
+        {"nested half a million levels", std::string(500'000, '[') + std::string(500'000, ']'), false, 413, tooLarge},
+        {"1,260 objects", wide, false, 413, tooLarge},
+        {"1,260 objects in chunks", wide, true, 413, tooLarge},
+        {"one byte over", padded + " ", false, 413, tooLarge},
+        {"one byte over in chunks", padded + " ", true, 413, tooLarge},
+        {"at the cap", padded, true, 400, ""},
     };
+    ASSERT_EQ(padded.size(), 4096u);
     openPairing();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const HttpAnswer answer = HttpTestClient::tcp(box.port).request("POST", "/v1/pair", c.body);
-        EXPECT_EQ(answer.status, 400) << answer.body.substr(0, 300);
-        if (*c.error) {
+        auto client = HttpTestClient::tcp(box.port);
+        if (c.chunked) {
+            // Chunks of 7 bytes, so no chunk ends where the cap falls.
+            std::string text = "POST /v1/pair HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+            for (std::size_t at = 0; at < c.body.size(); at += 7) {
+                const std::string piece = c.body.substr(at, 7);
+                char size[16];
+                std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+                text += size + piece + "\r\n";
+            }
+            client.send(text + "0\r\n\r\n");
+        } else {
+            client.send(HttpTestClient::requestText("POST", "/v1/pair", c.body));
+        }
+        const HttpAnswer answer = client.readAnswer();
+        EXPECT_EQ(answer.status, c.status) << answer.body.substr(0, 300);
+        if (!c.error.empty()) {
             EXPECT_EQ(errorOf(answer), c.error);
         }
     }
