@@ -5,6 +5,7 @@
 // it; tests use a fake.
 
 #include <functional>
+#include <string>
 
 #include "TolvanDaemon/devices/KeyDigestMemo.h"
 
@@ -22,9 +23,11 @@ public:
     // thread; runs it at once when the connection is already closed.
     virtual void onClose(std::function<void()> closed) = 0;
 
-    // The connection carried a paired device's key: the server then counts it
-    // no longer among the connections of unknown clients. Any thread.
-    virtual void presentedKey() {}
+    // The connection carried the key of the paired device `deviceID`: the
+    // server then counts it no longer among the connections of unknown
+    // clients, but as one of that device's. False when the device holds as
+    // many connections as one may; the request is then refused. Any thread.
+    virtual bool presentedKey(const std::string& /*deviceID*/) { return true; }
 
     // The digests of the keys this connection presented, for the key check.
     KeyDigestMemo& keyDigests() { return keyDigests_; }

@@ -41,6 +41,7 @@
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanDaemon/files/FileReadMemo.h"
 #include "TolvanDaemon/files/PathGuard.h"
+#include "TolvanDaemon/fs/FileHandle.h"
 
 namespace tolvan {
 
@@ -111,6 +112,15 @@ public:
                                     const std::optional<std::string>& ifNoneMatch);
     FileContent read(const std::string& root, const std::string& path);
     std::string raw(const std::string& root, const std::string& path);
+    // The file raw() answers, opened and checked, and its size then: for a
+    // caller that sends a large file as it reads it instead of whole.
+    struct RawFile {
+        FileHandle file;
+        std::int64_t size = 0;
+    };
+    RawFile openRaw(const std::string& root, const std::string& path);
+    // The whole of a file openRaw() opened, as raw() answers it.
+    static std::string readRaw(const RawFile& opened, const std::string& path);
     // The bytes raw() would answer, for a caller that must not wait (an I/O
     // thread): read only when everything on the way is in the kernel's
     // caches already, on a local disk, and the file is at most

@@ -235,6 +235,21 @@ std::optional<FileContent> FileService::read(const std::string& rootId, const st
 }
 
 std::string FileService::raw(const std::string& rootId, const std::string& path) {
+    return readRaw(openRaw(rootId, path), path);
+}
+
+std::string FileService::readRaw(const RawFile& opened, const std::string& path) {
+    FileBytes bytes = FileBytes::read(opened.file.fd(), path, kMaxRawBytes);
+    switch (bytes.outcome) {
+        case FileBytes::Outcome::Missing: throw DaemonError::notFound("no file " + path);
+        case FileBytes::Outcome::NotRegular: throw DaemonError::invalid(path + " is not a regular file");
+        case FileBytes::Outcome::TooLarge: throw DaemonError::tooLarge(path + " is over 30 MB, not read");
+        case FileBytes::Outcome::Read: break;
+    }
+    return std::move(bytes.bytes);
+}
+
+FileService::RawFile FileService::openRaw(const std::string& rootId, const std::string& path) {
     const FileRoot root = this->root(rootId);
     guardRelativePath(path, false);
     const std::shared_ptr<const HeldRootFolder> folder = heldRootFolder(root);
@@ -256,15 +271,9 @@ std::string FileService::raw(const std::string& rootId, const std::string& path)
     if (isInsideGitFolder(real, folder->real, S_ISDIR(st.st_mode)))
         throw DaemonError::forbidden(path + std::string(kGitFolderSentence));
     if (S_ISDIR(st.st_mode)) throw DaemonError::invalid(path + " is a directory");
-
-    FileBytes bytes = FileBytes::read(file.fd(), path, kMaxRawBytes);
-    switch (bytes.outcome) {
-        case FileBytes::Outcome::Missing: throw DaemonError::notFound("no file " + path);
-        case FileBytes::Outcome::NotRegular: throw DaemonError::invalid(path + " is not a regular file");
-        case FileBytes::Outcome::TooLarge: throw DaemonError::tooLarge(path + " is over 30 MB, not read");
-        case FileBytes::Outcome::Read: break;
-    }
-    return std::move(bytes.bytes);
+    if (!S_ISREG(st.st_mode)) throw DaemonError::invalid(path + " is not a regular file");
+    if (st.st_size > kMaxRawBytes) throw DaemonError::tooLarge(path + " is over 30 MB, not read");
+    return RawFile{std::move(file), static_cast<std::int64_t>(st.st_size)};
 }
 
 std::optional<std::string> FileService::rawWithoutWaiting(const std::string& rootId, const std::string& path) {

@@ -69,6 +69,21 @@ constexpr std::chrono::milliseconds kLinger{2000};
 // the worker that used them, and a few large requests on different workers
 // would otherwise keep the box at their peak long after.
 constexpr std::size_t kReturnMemoryAfterBodyBytes = 256 * 1024;
+// Each chunk of a request body costs its parse, whatever its size: a body of
+// one-byte chunks costs some twenty times one sent with a length. Past this
+// many chunks (an average of 32 bytes over the largest body) it is refused.
+constexpr std::size_t kMaxBodyChunks = 65536;
+
+// Counts the chunks of a request body as the parser meets them.
+struct ChunkCounter {
+    std::size_t chunks = 0;
+    bool tooMany = false;
+    void operator()(std::uint64_t, beast::string_view, IoError& ec) {
+        if (++chunks <= kMaxBodyChunks) return;
+        tooMany = true;
+        ec = http::error::body_limit;
+    }
+};
 
 std::system_error systemError(const IoError& ec, const std::string& what) {
     return std::system_error(static_cast<std::error_code>(ec), what);
@@ -102,11 +117,14 @@ public:
 };
 
 // Which TCP connections the server keeps, under the process's limit of open
-// files: the keyed ones up to what the reserve leaves, the others (not yet
+// files: the keyed ones up to what the reserve leaves, and up to a quarter of
+// that for one device, so the others always find room; the others (not yet
 // keyed) up to their own bounds, oldest closed first. Thread-safe.
 class TcpAdmission {
 public:
-    explicit TcpAdmission(const HttpServerOptions& options) {
+    using Clock = std::chrono::steady_clock;
+
+    explicit TcpAdmission(const HttpServerOptions& options) : keyGrace_(options.keyGrace) {
         rlimit limit{};
         std::size_t descriptors = 1024;
         if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
@@ -118,6 +136,7 @@ public:
         maxConnections_ = descriptors - reserve;
         maxUnkeyed_ = std::max<std::size_t>(1, std::min(options.maxUnkeyedConnections, maxConnections_ / 2));
         maxUnkeyedPerPeer_ = std::max<std::size_t>(1, std::min(options.maxUnkeyedPerPeer, maxUnkeyed_));
+        maxPerDevice_ = std::max<std::size_t>(1, std::min(options.maxConnectionsPerDevice, maxConnections_ / 4));
     }
 
     // False when the connection must close at once: every place is taken by
@@ -128,11 +147,14 @@ public:
         {
             std::scoped_lock lock(mutex_);
             if (sessions_.size() >= maxConnections_ && !evictLocked(nullptr, closing)) return false;
-            if (perPeer_[peer] >= maxUnkeyedPerPeer_)
-                evictLocked(&peer, closing);
-            else if (unkeyed_.size() >= maxUnkeyed_)
-                evictLocked(nullptr, closing);
-            unkeyed_.push_back(Waiting{key, session, peer});
+            // Past the bound of its address, a connection that has had the
+            // time to present a key and did not gives way; when none has yet
+            // (many devices behind one address connecting at once), the new
+            // one is let in under the bound of all.
+            const Clock::time_point now = Clock::now();
+            if (perPeer_[peer] < maxUnkeyedPerPeer_ || !evictLocked(&peer, closing, now))
+                if (unkeyed_.size() >= maxUnkeyed_) evictLocked(nullptr, closing, now);
+            unkeyed_.push_back(Waiting{key, session, peer, now});
             sessions_[key] = Entry{peer, std::prev(unkeyed_.end()), false};
             ++perPeer_[peer];
         }
@@ -141,19 +163,37 @@ public:
         return true;
     }
 
-    void keyed(SessionBase* key) {
+    // False when the device already holds as many connections as one may:
+    // this one then stays among those without a key.
+    bool keyed(SessionBase* key, const std::string& device) {
         std::scoped_lock lock(mutex_);
         const auto it = sessions_.find(key);
-        if (it == sessions_.end() || it->second.keyed) return;
+        if (it == sessions_.end() || it->second.keyed) return true;
+        std::size_t& held = perDevice_[device];
+        if (held >= maxPerDevice_) return false;
+        ++held;
         dropUnkeyedLocked(it->second);
         it->second.keyed = true;
+        it->second.device = device;
+        return true;
+    }
+
+    // A request on the connection was answered without a key: it no longer
+    // waits for the time to present one.
+    void answeredWithoutKey(SessionBase* key) {
+        std::scoped_lock lock(mutex_);
+        if (const auto it = sessions_.find(key); it != sessions_.end() && !it->second.keyed)
+            it->second.waiting->spoke = true;
     }
 
     void forget(SessionBase* key) {
         std::scoped_lock lock(mutex_);
         const auto it = sessions_.find(key);
         if (it == sessions_.end()) return;
-        if (!it->second.keyed) dropUnkeyedLocked(it->second);
+        if (!it->second.keyed)
+            dropUnkeyedLocked(it->second);
+        else if (const auto count = perDevice_.find(it->second.device); count != perDevice_.end() && --count->second == 0)
+            perDevice_.erase(count);
         sessions_.erase(it);
     }
 
@@ -162,12 +202,15 @@ private:
         SessionBase* key;
         std::weak_ptr<SessionBase> session;
         std::string peer;
+        Clock::time_point admittedAt;
+        bool spoke = false;  // answered a request without a key
     };
     using WaitingList = std::list<Waiting>;
     struct Entry {
         std::string peer;
         WaitingList::iterator waiting;  // valid while not keyed
         bool keyed = false;
+        std::string device;  // once keyed
     };
 
     void dropUnkeyedLocked(Entry& entry) {
@@ -176,11 +219,16 @@ private:
         unkeyed_.erase(entry.waiting);
     }
 
-    // Takes the oldest connection that is not keyed (of `peer` when given)
-    // out of the count and hands it over to be closed.
-    bool evictLocked(const std::string* peer, std::vector<std::weak_ptr<SessionBase>>& closing) {
+    // Takes the oldest connection that is not keyed out of the count and
+    // hands it over to be closed; with `peer`, the oldest of that address
+    // that has answered without a key or has had the time to present one.
+    bool evictLocked(const std::string* peer, std::vector<std::weak_ptr<SessionBase>>& closing,
+                     Clock::time_point now = Clock::now()) {
         auto it = unkeyed_.begin();
-        if (peer) it = std::find_if(unkeyed_.begin(), unkeyed_.end(), [&](const Waiting& w) { return w.peer == *peer; });
+        if (peer)
+            it = std::find_if(unkeyed_.begin(), unkeyed_.end(), [&](const Waiting& w) {
+                return w.peer == *peer && (w.spoke || now - w.admittedAt >= keyGrace_);
+            });
         if (it == unkeyed_.end()) return false;
         closing.push_back(it->session);
         const auto entry = sessions_.find(it->key);
@@ -192,11 +240,14 @@ private:
     std::size_t maxConnections_ = 0;
     std::size_t maxUnkeyed_ = 0;
     std::size_t maxUnkeyedPerPeer_ = 0;
+    std::size_t maxPerDevice_ = 0;
+    const Clock::duration keyGrace_;
     std::mutex mutex_;
     // guarded by mutex_
     std::unordered_map<SessionBase*, Entry> sessions_;  // every admitted TCP connection
     WaitingList unkeyed_;                                // oldest first
     std::unordered_map<std::string, std::size_t> perPeer_;
+    std::unordered_map<std::string, std::size_t> perDevice_;  // keyed connections
 };
 
 // The connection as the device store sees it: it can close the connection and
@@ -204,16 +255,21 @@ private:
 // the handle does not keep the connection alive.
 class ConnectionHandle final : public DeviceConnection {
 public:
-    ConnectionHandle(std::weak_ptr<SessionBase> session, std::function<void()> keyed)
+    ConnectionHandle(std::weak_ptr<SessionBase> session, std::function<bool(const std::string&)> keyed)
         : session_(std::move(session)), keyed_(std::move(keyed)) {}
 
     void close() override {
         if (auto session = session_.lock()) session->forceClose();
     }
-    // Every request of a device presents its key; the server hears it once.
-    void presentedKey() override {
-        if (keyed_ && !reportedKey_.exchange(true, std::memory_order_relaxed)) keyed_();
+    // Every request of a device presents its key; the server hears it until
+    // it has taken the connection in as that device's.
+    bool presentedKey(const std::string& device) override {
+        if (reportedKey_.load(std::memory_order_acquire)) return true;
+        if (keyed_ && !keyed_(device)) return false;
+        reportedKey_.store(true, std::memory_order_release);
+        return true;
     }
+    bool hasKey() const { return reportedKey_.load(std::memory_order_relaxed); }
     void onClose(std::function<void()> closed) override {
         {
             std::scoped_lock lock(mutex_);
@@ -238,7 +294,7 @@ public:
 
 private:
     std::weak_ptr<SessionBase> session_;
-    const std::function<void()> keyed_;
+    const std::function<bool(const std::string&)> keyed_;
     std::atomic<bool> reportedKey_{false};
     std::mutex mutex_;
     // guarded by mutex_
@@ -333,8 +389,21 @@ struct ServerCore {
         return sessionsChanged.wait_until(lock, deadline, [this] { return sessions.empty(); });
     }
 
+    // Hands freed pages back to the system after a large answer, on a worker
+    // (a trim walks every arena, which the I/O thread must not wait for).
+    // Answers that end together share one trim.
+    void returnMemory() {
+        if (trimPending.exchange(true, std::memory_order_acq_rel)) return;
+        if (!pool.trySubmit([this] {
+                trimPending.store(false, std::memory_order_release);
+                ::malloc_trim(0);
+            }))
+            trimPending.store(false, std::memory_order_release);
+    }
+
     const HttpServerOptions options;
     const std::size_t maxLoops;
+    std::atomic<bool> trimPending{false};
     std::condition_variable sessionsChanged;
     std::mutex sessionsMutex;
     // guarded by sessionsMutex
@@ -405,11 +474,12 @@ private:
     enum class State { Starting, Reading, Handling, Writing, Idle, Lingering };
 
     void begin() {
-        ServerCore& core = core_;
-        handle_ = std::make_shared<ConnectionHandle>(this->weak_from_this(),
-                                                     [&core, key = static_cast<SessionBase*>(this)] {
-                                                         core.admission.keyed(key);
-                                                     });
+        std::function<bool(const std::string&)> keyed;
+        if constexpr (!std::is_same_v<Stream, unixsock::socket>)
+            keyed = [&core = core_, key = static_cast<SessionBase*>(this)](const std::string& device) {
+                return core.admission.keyed(key, device);
+            };
+        handle_ = std::make_shared<ConnectionHandle>(this->weak_from_this(), std::move(keyed));
         if (!core_.registerSession(this, this->weak_from_this())) return closeNow();
         if constexpr (kTls) {
             armTimer(core_.options.handshakeTimeout);
@@ -463,6 +533,8 @@ private:
         // buffer, so it shrinks back to what it holds.
         if (buffer_.capacity() > kReturnMemoryAfterBodyBytes) buffer_.shrink_to_fit();
         parser_.emplace();
+        chunkCounter_ = {};
+        parser_->on_chunk_header(chunkCounter_);
         parser_->body_limit(core_.options.maxBodyBytes);
         parser_->header_limit(static_cast<std::uint32_t>(core_.options.maxHeaderBytes));
         armTimer(core_.options.idleTimeout);
@@ -559,6 +631,9 @@ private:
         if (parser_ && parser_->is_header_done()) version_ = parser_->get().version();
         if (ec == http::error::body_limit) {
             closing_ = true;
+            if (chunkCounter_.tooMany)
+                return writeResponse(errorResponse(DaemonError::tooLarge(
+                    "the request body comes in more than " + std::to_string(kMaxBodyChunks) + " chunks")));
             return writeResponse(errorResponse(
                 DaemonError::tooLarge("the request body is over " + sizeText(core_.options.maxBodyBytes))));
         }
@@ -714,12 +789,15 @@ private:
             });
             return;
         }
+        // Whatever the answer holds goes once its last byte is written.
+        const std::shared_ptr<void> held = std::move(response.heldUntilWritten);
         bool ok = waitOnLoop([&](auto done) { writeStreamHead(response, std::move(done)); });
         if (ok) {
-            Writer writer(*this, context.stopToken());
+            Writer writer(*this, context.stopToken(), response.streamLength);
             try {
                 response.stream(writer);
-                ok = writer.ok();
+                // A body shorter than its stated length must not end as if whole.
+                ok = writer.ok() && (!response.streamLength || writer.written() == *response.streamLength);
             } catch (...) {
                 ok = false;
             }
@@ -753,19 +831,13 @@ private:
 
     static bool bodyForbidden(int status) { return status < 200 || status == 204 || status == 304; }
 
-    static std::size_t bodyBytes(const Response& r) {
-        std::size_t bytes = r.body.size();
-        for (const std::string& part : r.moreBody) bytes += part.size();
-        return bytes;
-    }
-
     // A body in parts: the head with the whole length, then every part in one
     // gathered write.
     template <class Done>
     void writeParts(Response r, Done done) {
         auto out = std::make_shared<http::response<http::empty_body>>();
         fillHead(*out, r);
-        out->content_length(bodyBytes(r));
+        out->content_length(r.bodySize());
         auto parts = std::make_shared<std::vector<std::string>>(std::move(r.moreBody));
         parts->insert(parts->begin(), std::move(r.body));
         auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*out);
@@ -840,12 +912,23 @@ private:
         return true;
     }
 
+    // After a large answer is written and its buffers are gone (the
+    // handlers that held them have returned by the time this runs).
+    void returnMemoryLater() {
+        net::post(stream_.get_executor(), [&core = core_] { core.returnMemory(); });
+    }
+
     void writeResponse(Response r) {
         if (closed_) return;
         state_ = State::Writing;
+        noteAnswer();
         armTimer(core_.options.idleTimeout);
-        const auto done = [self = this->shared_from_this()](IoError ec, std::size_t) {
+        held_ = std::move(r.heldUntilWritten);
+        const bool large = r.bodySize() >= kReturnMemoryAfterBodyBytes;
+        const auto done = [self = this->shared_from_this(), large](IoError ec, std::size_t) {
             self->cancelTimer();
+            self->held_.reset();
+            if (large) self->returnMemoryLater();
             if (ec) return self->closeNow();
             self->finishRequest();
         };
@@ -853,10 +936,12 @@ private:
             // The head alone: what a GET would send, without its body.
             auto out = std::make_shared<http::response<http::empty_body>>();
             fillHead(*out, r);
-            if (r.stream)
+            if (r.stream && r.streamLength)
+                out->content_length(*r.streamLength);
+            else if (r.stream)
                 out->chunked(true);
             else if (!bodyForbidden(r.status))
-                out->content_length(bodyBytes(r));
+                out->content_length(r.bodySize());
             else if (r.status == 304)
                 // Stated outright: a client that reads an answer without a
                 // length up to the close would otherwise wait on a kept-alive
@@ -887,10 +972,13 @@ private:
                 }
                 if (ec) {
                     std::string().swap(body_);
+                    held_.reset();
                     return closeNow();
                 }
                 if (written == head_.size() + body_.size()) {
                     std::string().swap(body_);
+                    held_.reset();
+                    if (large) returnMemoryLater();
                     cancelTimer();
                     // A request already buffered behind this one runs from the
                     // loop, so a client that pipelines many does not deepen
@@ -935,11 +1023,13 @@ private:
 
     void writeStreamHead(const Response& r, std::function<void(bool)> done) {
         state_ = State::Writing;
-        chunked_ = version_ >= 11;
-        if (!chunked_) keepAlive_ = false;  // HTTP/1.0 ends the body by closing
+        noteAnswer();
+        chunked_ = version_ >= 11 && !r.streamLength;
+        if (!chunked_ && !r.streamLength) keepAlive_ = false;  // HTTP/1.0 ends the body by closing
         auto out = std::make_shared<http::response<http::empty_body>>();
         fillHead(*out, r);
         if (chunked_) out->chunked(true);
+        if (r.streamLength) out->content_length(*r.streamLength);
         auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*out);
         armTimer(core_.options.idleTimeout);
         http::async_write_header(stream_, *serializer,
@@ -972,22 +1062,36 @@ private:
 
     class Writer final : public ChunkWriter {
     public:
-        Writer(Session& session, std::stop_token stop) : session_(session), stop_(std::move(stop)) {}
+        Writer(Session& session, std::stop_token stop, std::optional<std::uint64_t> length)
+            : session_(session), stop_(std::move(stop)), length_(length) {}
         bool write(std::string_view bytes) override {
             if (!ok_) return false;
             if (bytes.empty()) return true;
+            // More than the stated length would run into the next answer.
+            if (length_ && bytes.size() > *length_ - written_) return ok_ = false;
             auto data = std::make_shared<std::string>(bytes);
             ok_ = session_.waitOnLoop([&](auto done) { session_.writeChunk(data, std::move(done)); });
+            if (ok_) written_ += bytes.size();
             return ok_;
         }
         std::stop_token stopToken() const override { return stop_; }
         bool ok() const { return ok_; }
+        std::uint64_t written() const { return written_; }
 
     private:
         Session& session_;
         std::stop_token stop_;
+        const std::optional<std::uint64_t> length_;
+        std::uint64_t written_ = 0;
         bool ok_ = true;
     };
+
+    // Before the first byte of an answer goes out: a client that reads it and
+    // connects again finds this connection counted as one that spoke.
+    void noteAnswer() {
+        if constexpr (!std::is_same_v<Stream, unixsock::socket>)
+            if (!handle_->hasKey()) core_.admission.answeredWithoutKey(this);
+    }
 
     void finishRequest() {
         if (closed_) return;
@@ -1024,6 +1128,7 @@ private:
     void closeNow() {
         if (closed_) return;
         closed_ = true;
+        held_.reset();
         cancelTimer();
         timer_.cancel();  // the wait holds the session: let it go now
         requestStop_.request_stop();
@@ -1050,7 +1155,10 @@ private:
     // allocating.
     std::string head_;
     std::string body_;
+    // What the answer being written holds until its last byte is out.
+    std::shared_ptr<void> held_;
     std::optional<http::request_parser<http::string_body>> parser_;
+    ChunkCounter chunkCounter_;  // the parser holds it by reference
     std::stop_source requestStop_;
     State state_ = State::Starting;
     bool keepAlive_ = true;

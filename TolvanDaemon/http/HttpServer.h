@@ -51,6 +51,15 @@ struct HttpServerOptions {
     // on anyone else.
     std::size_t maxUnkeyedConnections = 512;
     std::size_t maxUnkeyedPerPeer = 64;
+    // Past the bound of its address, a connection gives way only once it
+    // has answered a request without a key, or has been open this long
+    // without presenting one: devices behind one address that connect at
+    // once are not closed before their first request is read.
+    std::chrono::milliseconds keyGrace{std::chrono::seconds(10)};
+    // Keyed connections of one device, at most; never more than a quarter
+    // of what the descriptors leave TCP, so one device cannot shut out the
+    // others. A device's request on a connection past it is refused busy.
+    std::size_t maxConnectionsPerDevice = 256;
     // Descriptors that TCP connections never take, below the process's limit
     // of open files: the unix sockets, the files, pipes and databases of the
     // work itself. Keyed connections take the rest.

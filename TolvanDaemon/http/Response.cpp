@@ -26,6 +26,21 @@ Response Response::streamed(std::string contentType, BodyProducer producer) {
     return r;
 }
 
+std::size_t Response::bodySize() const {
+    std::size_t bytes = body.size();
+    for (const std::string& part : moreBody) bytes += part.size();
+    return bytes;
+}
+
+void Response::holdUntilWritten(std::shared_ptr<void> held) {
+    if (!heldUntilWritten) {
+        heldUntilWritten = std::move(held);
+        return;
+    }
+    heldUntilWritten = std::make_shared<std::pair<std::shared_ptr<void>, std::shared_ptr<void>>>(
+        std::move(heldUntilWritten), std::move(held));
+}
+
 Response jsonResponse(const nlohmann::json& value, int status) {
     Response r;
     r.status = status;

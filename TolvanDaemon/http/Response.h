@@ -2,7 +2,9 @@
 // What a route answers: a status, headers and either a whole body or a
 // producer that streams the body in chunks. Plain data; the server writes it.
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -44,12 +46,23 @@ struct Response {
     // that joins them.
     std::vector<std::string> moreBody;
     BodyProducer stream;  // when set, `body` is ignored and sent chunked
+    // With `stream`: the body's exact length, sent as Content-Length; the
+    // producer then writes exactly this many bytes, and one that ends short
+    // or writes more cuts the connection.
+    std::optional<std::uint64_t> streamLength;
+    // Kept until the last byte of the answer is written or the connection
+    // closes: what the writing still counts against (a limiter's slot).
+    std::shared_ptr<void> heldUntilWritten;
 
     // Replaces every header of that name (names compare case-insensitively).
     void setHeader(std::string name, std::string value);
     std::optional<std::string> header(std::string_view name) const;
 
     static Response streamed(std::string contentType, BodyProducer producer);
+    // The bytes of the whole body (`body` and `moreBody`).
+    std::size_t bodySize() const;
+    // Adds `held` to what heldUntilWritten keeps.
+    void holdUntilWritten(std::shared_ptr<void> held);
 };
 
 // JSON with sorted keys and the JSON content type.

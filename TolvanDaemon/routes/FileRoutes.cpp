@@ -1,6 +1,12 @@
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "TolvanCore/files/FileContent.h"
@@ -43,6 +49,33 @@ std::int64_t findLimit(const RequestContext& context) {
         (text->starts_with('+') && digits.starts_with('-')))
         return kDefaultFindLimit;
     return value;
+}
+
+// A raw file up to this size is read whole and answered; a larger one is sent
+// as it is read, so a client that reads slowly holds a piece of it, not all.
+constexpr std::int64_t kStreamRawAbove = 1024 * 1024;
+constexpr std::size_t kRawPieceBytes = 256 * 1024;
+
+// Sends the file's first `size` bytes (its size when opened) with that
+// length. A file that shrank meanwhile cuts the body short, which the client
+// sees as incomplete, never as whole.
+Response streamedRaw(FileService::RawFile opened) {
+    auto file = std::make_shared<FileService::RawFile>(std::move(opened));
+    Response response = Response::streamed("application/octet-stream", [file](ChunkWriter& out) {
+        std::string piece(std::min<std::size_t>(kRawPieceBytes, static_cast<std::size_t>(file->size)), '\0');
+        std::int64_t at = 0;
+        while (at < file->size) {
+            const std::size_t want = std::min<std::size_t>(piece.size(), static_cast<std::size_t>(file->size - at));
+            ssize_t n;
+            do n = ::pread(file->file.fd(), piece.data(), want, at);
+            while (n < 0 && errno == EINTR);
+            if (n <= 0) throw std::runtime_error("the file ended before its length");
+            if (!out.write(std::string_view(piece.data(), static_cast<std::size_t>(n)))) return;
+            at += n;
+        }
+    });
+    response.streamLength = static_cast<std::uint64_t>(file->size);
+    return response;
 }
 
 std::string requiredQuery(const RequestContext& context, std::string_view name) {
@@ -116,7 +149,9 @@ void registerFileRoutes(RouteGroup& v1, std::shared_ptr<FileService> files, std:
             const std::string path = requiredQuery(context, "path");
             Response response;
             if (context.mayWait()) {
-                response.body = files->raw(context.pathParam("root"), path);
+                FileService::RawFile file = files->openRaw(context.pathParam("root"), path);
+                if (file.size > kStreamRawAbove) return streamedRaw(std::move(file));
+                response.body = FileService::readRaw(file, path);
             } else if (auto bytes = files->rawWithoutWaiting(context.pathParam("root"), path)) {
                 response.body = std::move(*bytes);
             } else {

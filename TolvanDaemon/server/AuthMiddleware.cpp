@@ -53,7 +53,8 @@ Response AuthMiddleware::operator()(RequestContext& context, const Next& next) c
     const DeviceStore::Access access = devices->access(key, peer, now, context.connection());
 
     if (const auto* device = std::get_if<DeviceStore::AccessDevice>(&access)) {
-        if (const auto& connection = context.connection()) connection->presentedKey();
+        if (const auto& connection = context.connection(); connection && !connection->presentedKey(device->id))
+            throw DaemonError::busy("this device holds too many connections to the box, close some and try again", 1);
         context.setPrincipal(Principal::device(device->id, device->name));
         return next(context);
     }

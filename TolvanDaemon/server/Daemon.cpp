@@ -119,6 +119,10 @@ std::string Daemon::tcpLimitClient(const RequestContext& context) {
     return "address unknown";
 }
 
+std::string Daemon::adminLimitClient(const RequestContext& context) {
+    return context.query("wait") ? "socket waits" : "socket";
+}
+
 std::shared_ptr<const Router> Daemon::makeRouter(Listener listener) const {
     auto router = std::make_shared<Router>();
     switch (listener) {
@@ -129,7 +133,7 @@ std::shared_ptr<const Router> Daemon::makeRouter(Listener listener) const {
             break;
         case Listener::Admin:
             router->use(PeerMiddleware{socketUser, Principal::admin()});
-            router->use(LimitMiddleware{limiter_, [](const RequestContext&) { return std::string("socket"); }});
+            router->use(LimitMiddleware{limiter_, &Daemon::adminLimitClient});
             break;
         case Listener::Agent:
             router->use(PeerMiddleware{socketUser, Principal::agent()});

@@ -91,6 +91,10 @@ public:
     std::shared_ptr<const Router> makeRouter(Listener listener) const;
     // The limiter's client key on TCP: the device, else the address.
     static std::string tcpLimitClient(const RequestContext& context);
+    // On the admin socket: long polls (a "wait" in the query) count apart
+    // from its other requests, so the polls the window holds open never take
+    // the room of what it asks meanwhile.
+    static std::string adminLimitClient(const RequestContext& context);
 
     static std::filesystem::path defaultDataDirectory();
 

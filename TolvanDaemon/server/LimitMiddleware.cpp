@@ -6,6 +6,12 @@
 #include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
+namespace {
+
+// Smaller answers are bounded well enough by the request caps.
+constexpr std::size_t kCountedAnswerBytes = 256 * 1024;
+
+}  // namespace
 
 Response LimitMiddleware::operator()(RequestContext& context, const Next& next) const {
     if (context.path() == "/health") return next(context);
@@ -27,7 +33,20 @@ Response LimitMiddleware::operator()(RequestContext& context, const Next& next) 
         throw;
     }
     if (!response.stream) {
-        slot->release();
+        // An answer is work until the client has read it: the slot stays
+        // with it until its last byte is written, and a large one counts
+        // against what the client may leave unread.
+        if (const std::size_t bytes = response.bodySize(); bytes >= kCountedAnswerBytes) {
+            auto unread = limiter->acquireBytes(client(context), static_cast<std::int64_t>(bytes));
+            if (!unread) {
+                throw DaemonError::busy("too many large answers not yet read (over " +
+                                            std::to_string(limiter->unreadBytes() / (1024 * 1024)) +
+                                            " MiB), try again in " + std::to_string(limiter->retryAfter()) + " s",
+                                        limiter->retryAfter());
+            }
+            response.holdUntilWritten(std::move(unread));
+        }
+        response.holdUntilWritten(std::move(slot));
         return response;
     }
     // The body is still to be written: the slot goes with the producer, so it

@@ -1,8 +1,9 @@
 #pragma once
 // Puts the shared request limiter in front of the routes of one listener: each
 // request takes a slot of its client and kind or is refused busy (429 with
-// Retry-After). "/health" is never counted. A streamed body keeps its slot
-// until it has been written. Stateless per request; any thread.
+// Retry-After). "/health" is never counted. An answer keeps its slot until
+// it has been written, and a large one counts against the bytes its client
+// may leave unread. Stateless per request; any thread.
 
 #include <functional>
 #include <memory>

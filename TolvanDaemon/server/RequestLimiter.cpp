@@ -1,14 +1,18 @@
 #include "TolvanDaemon/server/RequestLimiter.h"
 
+#include <algorithm>
 #include <mutex>
+
+#include "TolvanCore/io/UsableProcessors.h"
 
 namespace tolvan {
 
 void RequestLimiter::Slot::release() {
-    if (!released_.exchange(true, std::memory_order_acq_rel)) count_->fetch_sub(1, std::memory_order_release);
+    if (!released_.exchange(true, std::memory_order_acq_rel)) count_->fetch_sub(amount_, std::memory_order_release);
 }
 
-RequestLimiter::RequestLimiter(Caps caps, std::int64_t retryAfter) : retryAfter_(retryAfter) {
+RequestLimiter::RequestLimiter(Caps caps, std::int64_t retryAfter, std::int64_t unreadBytes)
+    : retryAfter_(retryAfter), unreadBytes_(unreadBytes) {
     for (std::size_t i = 0; i < kKinds; ++i) {
         const Kind kind = static_cast<Kind>(i);
         if (const auto it = caps.find(kind); it != caps.end())
@@ -21,8 +25,17 @@ RequestLimiter::RequestLimiter(Caps caps, std::int64_t retryAfter) : retryAfter_
 }
 
 const RequestLimiter::Caps& RequestLimiter::defaultCaps() {
+    // A text search may keep a processor busy for long: one client runs as
+    // many at once as half the processors (at least two), so its searches
+    // leave the others' room to run.
     static const Caps caps{
-        {Kind::Git, 12}, {Kind::Db, 12}, {Kind::Export, 2}, {Kind::Results, 24}, {Kind::Files, 24}, {Kind::Other, 24},
+        {Kind::Git, 12},
+        {Kind::Db, 12},
+        {Kind::Export, 2},
+        {Kind::Results, 24},
+        {Kind::Files, 24},
+        {Kind::Search, std::max<std::int64_t>(2, usableProcessors() / 2)},
+        {Kind::Other, 24},
     };
     return caps;
 }
@@ -34,6 +47,7 @@ std::string_view RequestLimiter::kindName(Kind kind) {
         case Kind::Export: return "export";
         case Kind::Results: return "results";
         case Kind::Files: return "files";
+        case Kind::Search: return "search";
         case Kind::Other: return "other";
     }
     return "other";
@@ -54,7 +68,7 @@ RequestLimiter::Kind RequestLimiter::kindOf(std::string_view path) {
     if (count < 2 || pieces[0] != "v1") return Kind::Other;
     const std::string_view area = pieces[1];
     if (area == "repos" || area == "git") return Kind::Git;
-    if (area == "files") return Kind::Files;
+    if (area == "files") return count > 3 && pieces[3] == "search" ? Kind::Search : Kind::Files;
     if (area == "connections") return Kind::Db;
     if (area == "db") {
         if (count > 2 && pieces[2] == "results") return Kind::Results;
@@ -64,8 +78,9 @@ RequestLimiter::Kind RequestLimiter::kindOf(std::string_view path) {
     return Kind::Other;
 }
 
-std::shared_ptr<RequestLimiter> RequestLimiter::make(Caps caps, std::int64_t retryAfterSeconds) {
-    return std::shared_ptr<RequestLimiter>(new RequestLimiter(std::move(caps), retryAfterSeconds));
+std::shared_ptr<RequestLimiter> RequestLimiter::make(Caps caps, std::int64_t retryAfterSeconds,
+                                                     std::int64_t unreadBytes) {
+    return std::shared_ptr<RequestLimiter>(new RequestLimiter(std::move(caps), retryAfterSeconds, unreadBytes));
 }
 
 std::int64_t RequestLimiter::cap(Kind kind) const { return caps_[static_cast<std::size_t>(kind)]; }
@@ -96,6 +111,24 @@ std::shared_ptr<RequestLimiter::Slot> RequestLimiter::acquire(Kind kind, const s
     }
     refused_.fetch_add(1);
     return nullptr;
+}
+
+std::shared_ptr<RequestLimiter::Slot> RequestLimiter::acquireBytes(const std::string& client, std::int64_t bytes) {
+    std::shared_ptr<Counts> counts = countsOf(client);
+    std::atomic<std::int64_t>& count = (*counts)[kBytesCount];
+    std::int64_t now = count.load(std::memory_order_relaxed);
+    while (now == 0 || now + bytes <= unreadBytes_) {
+        if (count.compare_exchange_weak(now, now + bytes, std::memory_order_acq_rel, std::memory_order_relaxed))
+            return std::make_shared<Slot>(std::shared_ptr<std::atomic<std::int64_t>>(std::move(counts), &count), bytes);
+    }
+    refused_.fetch_add(1);
+    return nullptr;
+}
+
+std::int64_t RequestLimiter::unreadBytes(const std::string& client) const {
+    std::shared_lock lock(mutex_);
+    const auto it = clients_.find(client);
+    return it == clients_.end() ? 0 : (*it->second)[kBytesCount].load();
 }
 
 std::int64_t RequestLimiter::inFlight(Kind kind, const std::string& client) const {

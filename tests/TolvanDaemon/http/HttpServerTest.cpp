@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <future>
@@ -24,6 +25,8 @@
 #include "TolvanDaemon/http/TlsContext.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/devices/DeviceConnection.h"
+#include "TolvanDaemon/server/LimitMiddleware.h"
+#include "TolvanDaemon/server/RequestLimiter.h"
 #include "tests/support/OnceFlag.h"
 #include "tests/TolvanDaemon/http/HttpTestClient.h"
 #include "tests/TolvanDaemon/http/TestTlsIdentity.h"
@@ -111,7 +114,8 @@ protected:
             RouteRuns::Waits);
         // What the key check does for a paired device's request.
         router->get("/key", [](RequestContext& ctx) {
-            if (ctx.connection()) ctx.connection()->presentedKey();
+            if (ctx.connection() && !ctx.connection()->presentedKey(ctx.query("device").value_or("d1")))
+                throw DaemonError::busy("too many connections", 1);
             return Response{};
         });
         router->get("/status/:code", [](RequestContext& ctx) {
@@ -310,6 +314,43 @@ TEST_F(HttpServerTest, RefusesBodiesOverTwoMiBWithTooLarge) {
     EXPECT_EQ(fitting.readHead().status, 100);
     fitting.send("hello");
     EXPECT_EQ(answerJson(fitting.readAnswer())["size"], 5);
+}
+
+// Each chunk costs its parse: a body in more chunks than the bound is
+// refused, however small it is, and one in fewer is read whole.
+TEST_F(HttpServerTest, RefusesBodiesInMoreChunksThanTheBound) {
+    const auto chunked = [](std::size_t chunks, std::size_t chunkBytes) {
+        std::string text = "POST /size HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n";
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx\r\n", chunkBytes);
+        const std::string chunk = size + std::string(chunkBytes, 'c') + "\r\n";
+        text.reserve(text.size() + chunks * chunk.size() + 5);
+        for (std::size_t i = 0; i < chunks; ++i) text += chunk;
+        return text + "0\r\n\r\n";
+    };
+    const struct {
+        const char* name;
+        std::size_t chunks;
+        std::size_t chunkBytes;
+        int status;
+    } cases[] = {
+        {"one-byte chunks up to the bound", 65'535, 1, 200},  // with the last chunk, the bound
+        {"one more", 65'536, 1, 413},
+        {"the largest body in 4 KiB chunks", 512, 4096, 200},
+        {"a hundred thousand one-byte chunks", 100'000, 1, 413},
+    };
+    const std::uint16_t port = startTcp();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto client = HttpTestClient::tcp(port);
+        client.send(chunked(c.chunks, c.chunkBytes));
+        const HttpAnswer answer = client.readAnswer();
+        EXPECT_EQ(answer.status, c.status);
+        if (c.status == 200)
+            EXPECT_EQ(answerJson(answer)["size"], c.chunks * c.chunkBytes);
+        else
+            EXPECT_EQ(errorMessage(answer), "the request body comes in more than 65536 chunks");
+    }
 }
 
 TEST_F(HttpServerTest, StreamsChunkedBodiesAsTheyAreProduced) {
@@ -750,6 +791,133 @@ TEST_F(HttpServerTest, ConnectionsWithoutAKeyBeyondTheBoundCloseOldestFirst) {
     EXPECT_TRUE(oldest.serverClosed());
     EXPECT_EQ(keyed.request("GET", "/items/2").status, 200);
     EXPECT_EQ(third.request("GET", "/items/3").status, 200);
+}
+
+// The status of one request on `client`; 0 when the server closed the
+// connection instead of answering.
+int statusOf(HttpTestClient& client, const std::string& target) {
+    try {
+        return client.request("GET", target).status;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+// Many devices behind one address connect at once: each connection has the
+// time to present its key before it counts against the bound of its address.
+TEST_F(HttpServerTest, ConnectionsOfOneAddressHaveTheTimeToPresentTheirKey) {
+    HttpServerOptions options;
+    options.maxUnkeyedPerPeer = 4;
+    const std::uint16_t port = startTcp(options);
+    std::vector<HttpTestClient> clients;
+    for (int i = 0; i < 20; ++i) clients.push_back(HttpTestClient::tcp(port));
+    // Answered, so the server has taken in every connection before it.
+    ASSERT_EQ(statusOf(clients.back(), "/key?device=d20"), 200);
+    for (std::size_t i = 0; i + 1 < clients.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(statusOf(clients[i], "/key?device=d" + std::to_string(i)), 200);
+    }
+}
+
+// One device may hold only so many connections; another device's new
+// connection is taken in and answered.
+TEST_F(HttpServerTest, OneDeviceCannotHoldEveryConnection) {
+    HttpServerOptions options;
+    options.maxConnectionsPerDevice = 3;
+    const std::uint16_t port = startTcp(options);
+    std::vector<HttpTestClient> held;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(HttpTestClient::tcp(port));
+        ASSERT_EQ(statusOf(held.back(), "/key?device=d1"), 200) << i;
+    }
+    auto over = HttpTestClient::tcp(port);
+    EXPECT_EQ(statusOf(over, "/key?device=d1"), 429);
+    auto other = HttpTestClient::tcp(port);
+    EXPECT_EQ(statusOf(other, "/key?device=d2"), 200);
+    // The connections it holds keep working.
+    for (auto& client : held) EXPECT_EQ(statusOf(client, "/key?device=d1"), 200);
+}
+
+// A client that does not read its answer keeps that answer's slot until the
+// last byte is written, and the bytes of its unread answers are bounded.
+TEST_F(HttpServerTest, UnreadAnswersHoldTheirSlotAndCountTheirBytes) {
+    using Kind = RequestLimiter::Kind;
+    constexpr std::size_t kAnswerBytes = 4 << 20;
+    auto limiter = RequestLimiter::make({{Kind::Files, 1}, {Kind::Results, 4}}, 1, 6 << 20);
+    router->use(LimitMiddleware{limiter, [](const RequestContext&) { return std::string("device d1"); }});
+    router->get("/v1/files/:root/raw", [](RequestContext&) {
+        Response r;
+        r.body = std::string(kAnswerBytes, 'r');
+        return r;
+    });
+    router->get("/v1/db/results/:id", [](RequestContext&) {
+        return jsonTextResponse(std::vector<std::string>{"\"", std::string(kAnswerBytes, 'p'), "\""});
+    });
+    const std::uint16_t port = startTcp();
+
+    auto slow = HttpTestClient::slowTcp(port);
+    slow.send(HttpTestClient::requestText("GET", "/v1/files/r/raw"));
+    ASSERT_EQ(slow.readHead().status, 200);
+
+    auto other = HttpTestClient::tcp(port);
+    const HttpAnswer sameKind = other.request("GET", "/v1/files/r/raw");
+    EXPECT_EQ(sameKind.status, 429);
+    EXPECT_EQ(errorMessage(sameKind), "too many files requests at once (1), try again in 1 s");
+    const HttpAnswer tooMuchUnread = other.request("GET", "/v1/db/results/x");
+    EXPECT_EQ(tooMuchUnread.status, 429);
+    EXPECT_EQ(errorMessage(tooMuchUnread), "too many large answers not yet read (over 6 MiB), try again in 1 s");
+    EXPECT_EQ(limiter->unreadBytes("device d1"), static_cast<std::int64_t>(kAnswerBytes));
+
+    // Read to the end, and once more, so the server has seen the write end.
+    EXPECT_EQ(slow.readExactly(kAnswerBytes), std::string(kAnswerBytes, 'r'));
+    EXPECT_EQ(slow.request("GET", "/items/1").status, 200);
+    EXPECT_EQ(limiter->inFlight(Kind::Files, "device d1"), 0);
+    EXPECT_EQ(limiter->unreadBytes("device d1"), 0);
+    EXPECT_EQ(other.request("GET", "/v1/files/r/raw").body.size(), kAnswerBytes);
+    EXPECT_EQ(other.request("GET", "/v1/db/results/x").body.size(), kAnswerBytes + 2);
+}
+
+// A stream with a stated length goes out with Content-Length, not chunks,
+// and a producer that ends short or writes past it cuts the connection.
+TEST_F(HttpServerTest, StreamsWithALengthStateItAndNeverEndShortAsIfWhole) {
+    const auto sized = [](std::uint64_t length, std::string text) {
+        return [length, text](RequestContext&) {
+            Response r = Response::streamed("application/octet-stream", [text](ChunkWriter& out) {
+                for (char c : text) out.write(std::string_view(&c, 1));
+            });
+            r.streamLength = length;
+            return r;
+        };
+    };
+    router->get("/sized/exact", sized(5, "hello"));
+    router->get("/sized/short", sized(6, "hello"));
+    router->get("/sized/long", sized(4, "hello"));
+    const std::uint16_t port = startTcp();
+
+    auto client = HttpTestClient::tcp(port);
+    const HttpAnswer exact = client.request("GET", "/sized/exact");
+    EXPECT_EQ(exact.header("Content-Length"), "5");
+    EXPECT_EQ(exact.header("Transfer-Encoding"), std::nullopt);
+    EXPECT_EQ(exact.body, "hello");
+    EXPECT_EQ(client.request("GET", "/items/1").status, 200);  // kept alive
+    const HttpAnswer head = client.request("HEAD", "/sized/exact");
+    EXPECT_EQ(head.header("Content-Length"), "5");
+
+    // What came before the server closed: less than the length when the
+    // producer ended short; the length and no more when it wrote past it.
+    const struct {
+        const char* target;
+        std::string body;
+    } cases[] = {{"/sized/short", "hello"}, {"/sized/long", "hell"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        auto cut = HttpTestClient::tcp(port);
+        cut.send(HttpTestClient::requestText("GET", c.target));
+        EXPECT_EQ(cut.readHead().status, 200);
+        std::string body;
+        while (!cut.serverClosed()) body += cut.readAvailable();
+        EXPECT_EQ(body, c.body);
+    }
 }
 
 TEST_F(HttpServerTest, StopEndsLongPollsAtOnceAndAnswersThem) {

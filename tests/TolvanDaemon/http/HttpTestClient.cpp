@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "TolvanDaemon/http/HeaderName.h"
 
@@ -25,9 +27,11 @@ namespace {
 
 [[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
-int connectTcp(std::uint16_t port) {
+int connectTcp(std::uint16_t port, int receiveBuffer = 0) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) fail("socket");
+    // Before the connect, so the window the server sees is small from the start.
+    if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -50,6 +54,10 @@ std::optional<std::string> HttpAnswer::header(std::string_view name) const {
 }
 
 HttpTestClient HttpTestClient::tcp(std::uint16_t port) { return HttpTestClient(connectTcp(port), nullptr, nullptr); }
+
+HttpTestClient HttpTestClient::slowTcp(std::uint16_t port, int receiveBuffer) {
+    return HttpTestClient(connectTcp(port, receiveBuffer), nullptr, nullptr);
+}
 
 HttpTestClient HttpTestClient::unix(const std::filesystem::path& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -210,6 +218,14 @@ HttpAnswer HttpTestClient::readAnswer(bool toHead) {
     }
     return answer;
 }
+
+bool HttpTestClient::waitReadable(std::chrono::milliseconds timeout) {
+    if (!buffer_.empty() || (ssl_ && SSL_pending(ssl_) > 0)) return true;
+    pollfd one{fd_, POLLIN, 0};
+    return ::poll(&one, 1, static_cast<int>(timeout.count())) > 0;
+}
+
+std::string HttpTestClient::readAvailable() { return std::exchange(buffer_, std::string()); }
 
 bool HttpTestClient::serverClosed() {
     if (!buffer_.empty()) return false;

@@ -3,6 +3,7 @@
 // unix socket, raw bytes out, answers parsed just enough to check them.
 // Reading chunk by chunk lets a test prove that a body streams.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -28,6 +29,9 @@ struct HttpAnswer {
 class HttpTestClient {
 public:
     static HttpTestClient tcp(std::uint16_t port);
+    // A reader with a small receive window (SO_RCVBUF): what it does not read
+    // backs up into the server at once.
+    static HttpTestClient slowTcp(std::uint16_t port, int receiveBuffer = 4096);
     static HttpTestClient unix(const std::filesystem::path& path);
     // Verifies the server's certificate against `trustedCertificatePem` and
     // the address 127.0.0.1.
@@ -50,6 +54,11 @@ public:
     HttpAnswer readHead();
     // The next chunk of a chunked body; none after the last chunk.
     std::optional<std::string> readChunk();
+    std::string readExactly(std::size_t n);
+    // True once something can be read (bytes or the end), within `timeout`.
+    bool waitReadable(std::chrono::milliseconds timeout);
+    // What has come and was not read yet.
+    std::string readAvailable();
     // True when the server has closed the connection (after any bytes left).
     bool serverClosed();
     void shutdownWrite();
@@ -60,7 +69,6 @@ private:
     long receive(char* into, std::size_t size);
     std::size_t readMore();  // 0 at end of stream
     std::string readLine();
-    std::string readExactly(std::size_t n);
 
     int fd_ = -1;
     SSL_CTX* ctx_ = nullptr;

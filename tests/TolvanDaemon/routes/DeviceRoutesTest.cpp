@@ -192,6 +192,35 @@ TEST_F(DeviceRoutesTest, RedeemBodiesAreReadOnlyWhileAPairingWaits) {
     }
 }
 
+// Pairing polls held open on the admin socket, as many as its limit lets
+// in, leave its ordinary requests their own room.
+TEST_F(DeviceRoutesTest, HeldPairingPollsLeaveTheAdminSocketRoom) {
+    const PairingOffer offer = openPairing();
+    const std::filesystem::path socket = box.dir / "sock" / "tolvand.sock";
+    const std::string poll = HttpTestClient::requestText(
+        "GET", "/v1/admin/pairings/" + offer.pairing.id + "?seen=waiting&wait=60000");
+    constexpr int kPolls = 30;
+    std::vector<HttpTestClient> polls;
+    for (int i = 0; i < kPolls; ++i) {
+        polls.push_back(HttpTestClient::unix(socket));
+        polls.back().send(poll);
+    }
+    // Those over the cap are refused at once; every slot is taken then.
+    std::vector<bool> answered(kPolls, false);
+    int refused = 0;
+    for (int round = 0; round < 6000 && refused < kPolls - 24; ++round)
+        for (int i = 0; i < kPolls; ++i)
+            if (!answered[i] && polls[i].waitReadable(std::chrono::milliseconds(1))) {
+                answered[i] = true;
+                EXPECT_EQ(polls[i].readAnswer().status, 429);
+                ++refused;
+            }
+    ASSERT_EQ(refused, kPolls - 24);
+    const HttpAnswer projects = box.request(Door::Admin, "GET", "/v1/projects");
+    EXPECT_EQ(projects.status, 200) << projects.body;
+    EXPECT_EQ(box.request(Door::Admin, "DELETE", "/v1/admin/pairings/" + offer.pairing.id).status, 204);
+}
+
 TEST_F(DeviceRoutesTest, DeviceNamesAreResolvedAfterDecoding) {
     const HttpAnswer byName = box.request(Door::Admin, "PATCH", "/v1/admin/devices/my%20phone", R"({"name":"Old"})");
     ASSERT_EQ(byName.status, 200) << byName.body;

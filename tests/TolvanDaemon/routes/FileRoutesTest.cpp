@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <filesystem>
 
 #include "TolvanCore/client/RemoteClient.h"
@@ -112,6 +114,42 @@ TEST_F(FileRoutesTest, InProcessAndOverHttpAnswerAlike) {
         SCOPED_TRACE(test.name);
         EXPECT_EQ(test.call(local), test.call(*remote));
     }
+}
+
+std::size_t heapInUse() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;  // small blocks and mapped ones
+}
+
+// Readers with a small window that do not read hold a piece of a large file
+// each, not the whole: the box sends it as it reads it, with its length.
+TEST_F(FileRoutesTest, LargeRawFilesGoToSlowReadersAsTheyAreRead) {
+    constexpr std::size_t kBytes = 8 << 20;
+    constexpr int kReaders = 4;
+    std::string content(kBytes, '\0');
+    for (std::size_t i = 0; i < kBytes; ++i) content[i] = static_cast<char>('a' + (i * 7 + i / 4096) % 26);
+    testing::writeTreeFile(root / "big.bin", content);
+    const std::string request = testing::HttpTestClient::requestText("GET", "/v1/files/work/raw?path=big.bin", {},
+                                                                     "Authorization: Bearer " + box.key + "\r\n");
+
+    const std::size_t before = heapInUse();
+    std::vector<testing::HttpTestClient> readers;
+    for (int i = 0; i < kReaders; ++i) {
+        readers.push_back(testing::HttpTestClient::slowTcp(box.port));
+        readers.back().send(request);
+        const testing::HttpAnswer head = readers.back().readHead();
+        ASSERT_EQ(head.status, 200);
+        EXPECT_EQ(head.header("Content-Length"), std::to_string(kBytes));
+        EXPECT_EQ(head.header("Content-Type"), "application/octet-stream");
+    }
+    const std::size_t during = heapInUse();
+    // Whole answers would hold kReaders times the file.
+    EXPECT_LT(during, before + kBytes) << (during - before) / 1024 << " KiB held by " << kReaders << " readers";
+    for (auto& reader : readers) EXPECT_TRUE(reader.readExactly(kBytes) == content);
+    // The connection goes on as any other.
+    EXPECT_EQ(readers.front().request("GET", "/v1/files/work/raw?path=README.md", {},
+                                      "Authorization: Bearer " + box.key + "\r\n").body,
+              "# Work\n");
 }
 
 TEST_F(FileRoutesTest, OnlyThisComputerAddsOrRemovesRoots) {

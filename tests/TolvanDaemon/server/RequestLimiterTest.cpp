@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
+
+#include "TolvanCore/io/UsableProcessors.h"
 
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/Response.h"
@@ -30,6 +33,12 @@ TEST(RequestLimiterKind, FollowsThePathPieces) {
         {"/v1/repos/r1/status", Kind::Git},
         {"/v1/git/env", Kind::Git},
         {"//v1//files///roots", Kind::Files},
+        {"/v1/files/work/search", Kind::Search},
+        {"//v1/files//work//search", Kind::Search},
+        {"/v1/files/work/search/x", Kind::Search},
+        {"/v1/files/search", Kind::Files},
+        {"/v1/files/work/find", Kind::Files},
+        {"/v1/files/work/Search", Kind::Files},
         {"/v1/packs", Kind::Other},
         {"/v1", Kind::Other},
         {"/V1/db/x", Kind::Other},
@@ -49,8 +58,13 @@ TEST(RequestLimiter, DefaultCapsPerKind) {
         Kind kind;
         std::int64_t cap;
         const char* name;
-    } cases[] = {{Kind::Git, 12, "git"},       {Kind::Db, 12, "db"},       {Kind::Export, 2, "export"},
-                 {Kind::Results, 24, "results"}, {Kind::Files, 24, "files"}, {Kind::Other, 24, "other"}};
+    } cases[] = {{Kind::Git, 12, "git"},
+                 {Kind::Db, 12, "db"},
+                 {Kind::Export, 2, "export"},
+                 {Kind::Results, 24, "results"},
+                 {Kind::Files, 24, "files"},
+                 {Kind::Search, std::max<std::int64_t>(2, usableProcessors() / 2), "search"},
+                 {Kind::Other, 24, "other"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(RequestLimiter::kindName(c.kind), c.name);
@@ -64,7 +78,7 @@ TEST(RequestLimiter, DefaultCapsPerKind) {
         EXPECT_NE(limiter->acquire(c.kind, "device d2"), nullptr);
         EXPECT_NE(limiter->acquire(c.kind == Kind::Files ? Kind::Db : Kind::Files, "device d1"), nullptr);
     }
-    EXPECT_EQ(limiter->refusedCount(), 6);
+    EXPECT_EQ(limiter->refusedCount(), 7);
 }
 
 TEST(RequestLimiter, SlotsReleaseOnceAndOnDrop) {
@@ -96,6 +110,31 @@ RequestContext contextFor(std::string target) {
     data.method = "GET";
     data.target = std::move(target);
     return RequestContext(std::move(data));
+}
+
+// A single answer passes whatever its size; past that, a client's unread
+// bytes stay under the bound, and each client has its own.
+TEST(RequestLimiter, UnreadBytesAreBoundedPerClient) {
+    const auto limiter = RequestLimiter::make(RequestLimiter::defaultCaps(), 1, 100);
+    auto huge = limiter->acquireBytes("device d1", 500);
+    ASSERT_NE(huge, nullptr);
+    EXPECT_EQ(limiter->acquireBytes("device d1", 1), nullptr);
+    EXPECT_NE(limiter->acquireBytes("device d2", 100), nullptr);
+    huge.reset();
+    EXPECT_EQ(limiter->unreadBytes("device d1"), 0);
+    const struct {
+        std::int64_t bytes;
+        bool admitted;
+    } steps[] = {{60, true}, {40, true}, {1, false}, {0, true}};
+    std::vector<std::shared_ptr<RequestLimiter::Slot>> held;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.bytes);
+        held.push_back(limiter->acquireBytes("device d1", step.bytes));
+        EXPECT_EQ(held.back() != nullptr, step.admitted);
+    }
+    EXPECT_EQ(limiter->unreadBytes("device d1"), 100);
+    held.clear();
+    EXPECT_EQ(limiter->unreadBytes("device d1"), 0);
 }
 
 struct MiddlewareFixture {
