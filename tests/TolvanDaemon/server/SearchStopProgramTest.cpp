@@ -26,7 +26,6 @@
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/files/TextSearcher.h"
-#include "tests/TolvanDaemon/support/PairedPad.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
 #include "tests/TolvanDaemon/http/HttpTestClient.h"
 #include "tests/support/ChildProgram.h"
@@ -49,11 +48,27 @@ bool searchStopReadable(int fd) {
     return ::poll(&p, 1, kSearchStopHangMillis) == 1;
 }
 
+// One paired device per search, each within what one device may search at
+// once; answers their keys.
+std::vector<std::string> writeSearchingDevices(const std::filesystem::path& dataFolder) {
+    DeviceStore::FileContent devices;
+    std::vector<std::string> keys;
+    for (int s = 0; s < kSearches; ++s) {
+        const std::string id = "00000000000000c" + std::to_string(s);
+        keys.push_back(DeviceKey::make(id));
+        devices.devices.push_back({.id = id, .name = "Searcher " + std::to_string(s), .kind = DeviceKind::Ipad,
+                                   .keyHash = DeviceStore::keyHash(keys.back()), .pairedAt = Timestamp{0}});
+    }
+    ensureDirectory(dataFolder, 0700);
+    writeFileAtomically(dataFolder / "devices.json", encodeJson(devices, true));
+    return keys;
+}
+
 TEST(SearchStopProgram, SigtermEndsTheBoxWhileRunawaySearchesRun) {
     testing::TempDir dir;
     const std::filesystem::path data = dir / "data";
     const std::filesystem::path root = dir / "work";
-    const std::string key = testing::writePairedPad(data);
+    const std::vector<std::string> keys = writeSearchingDevices(data);
     ensureDirectory(data / "sock", 0700);
     const std::string runaway = std::string(30000, 'a') + "!";
     for (int s = 0; s < kSearches; ++s)
@@ -104,7 +119,7 @@ TEST(SearchStopProgram, SigtermEndsTheBoxWhileRunawaySearchesRun) {
                                  R"(/","regex":true,"text":"(a+)+$","wholeWord":false}})";
         clients.push_back(testing::HttpTestClient::tcp(port));
         clients.back().send(testing::HttpTestClient::requestText("POST", "/v1/files/work/search", body,
-                                                                 "Authorization: Bearer " + key + "\r\n"));
+                                                                 "Authorization: Bearer " + keys[s] + "\r\n"));
     }
     const auto allSearching = [&] {
         for (const auto& files : read)
