@@ -1,5 +1,9 @@
 #include "TolvanDaemon/server/LimitMiddleware.h"
 
+#include <malloc.h>
+
+#include <atomic>
+
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/Response.h"
 #include "TolvanDaemon/server/RequestLimiter.h"
@@ -10,6 +14,16 @@ namespace {
 
 // Smaller answers are bounded well enough by the request caps.
 constexpr std::size_t kCountedAnswerBytes = 256 * 1024;
+
+// A large answer refused here was built for nothing: the memory it took goes
+// back to the system now, or it stays in the arena of the worker that built
+// it. Refusals that come together share one trim.
+void returnMemory() {
+    static std::atomic<bool> trimming{false};
+    if (trimming.exchange(true, std::memory_order_acq_rel)) return;
+    ::malloc_trim(0);
+    trimming.store(false, std::memory_order_release);
+}
 
 }  // namespace
 
@@ -39,6 +53,8 @@ Response LimitMiddleware::operator()(RequestContext& context, const Next& next) 
         if (const std::size_t bytes = response.bodySize(); bytes >= kCountedAnswerBytes) {
             auto unread = limiter->acquireBytes(client(context), static_cast<std::int64_t>(bytes));
             if (!unread) {
+                response = Response{};
+                returnMemory();
                 throw DaemonError::busy("too many large answers not yet read (over " +
                                             std::to_string(limiter->unreadBytes() / (1024 * 1024)) +
                                             " MiB), try again in " + std::to_string(limiter->retryAfter()) + " s",
