@@ -18,6 +18,7 @@
 #include "TolvanUI/models/runtime/FuzzyKey.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/workspace/CaretCard.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -107,7 +108,10 @@ std::vector<PaletteItem> FilePaletteItems::files(const Areas& areas, const QStri
         item.tone = FilePaletteTone::Pink;
         item.symbol = isPinned ? "pin" : "doc.text";
         item.run = [cards, window, root, path] {
-            if (window) cards->openers().openFile(root, path, std::nullopt);
+            if (!window) return;
+            const std::shared_ptr<WorkspaceCard> card = cards->openers().openFile(root, path, std::nullopt);
+            // The file is opened to work in: its editor takes the keys.
+            if (auto* text = card ? dynamic_cast<CaretCard*>(&card->model()) : nullptr) text->caret().requestKeys();
         };
         if (const auto it = scored.find(pair); it != scored.end()) item.score = it->second;
         items.push_back(std::move(item));

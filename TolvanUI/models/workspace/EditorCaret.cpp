@@ -29,6 +29,11 @@ void EditorCaret::moveOnLine(std::int64_t offset, std::int64_t line, bool editin
     if (onJump_) onJump_(from, Spot{offset_, line_});
 }
 
+void EditorCaret::requestKeys() {
+    keysWanted_ = true;
+    Q_EMIT keysRequested();
+}
+
 void EditorCaret::reveal(std::int64_t offset, const QString& text) {
     const std::int64_t clamped = std::clamp<std::int64_t>(offset, 0, text.size());
     offset_ = clamped;

@@ -50,15 +50,23 @@ public:
     void moveOnLine(std::int64_t offset, std::int64_t line, bool editing);
     // Asks the editor to show `offset`, clamped into `text`.
     void reveal(std::int64_t offset, const QString& text);
+    // Asks the editor showing the card to take the keyboard once it shows,
+    // leaving the caret and the scroll where they are (a file opened from
+    // the palette is there to be typed in).
+    void requestKeys();
+    bool keysWanted() const { return keysWanted_; }
+    void setKeysWanted(bool wanted) { keysWanted_ = wanted; }
 
 Q_SIGNALS:
     void requestChanged();
+    void keysRequested();
 
 private:
     std::int64_t offset_ = 0;
     std::int64_t line_ = 0;
     std::optional<Reveal> request_;
     bool pending_ = false;
+    bool keysWanted_ = false;
     JumpHandler onJump_;
 };
 

@@ -322,6 +322,8 @@ void EditorTextView::setCaret(EditorCaret* caret) {
     // A reveal request (a jump back through the places, a new card asking
     // for the keys) focuses the text and shows the caret.
     connect(link_.caret, &EditorCaret::requestChanged, this, &EditorTextView::applyPendingMove);
+    connect(link_.caret, &EditorCaret::keysRequested, this, &EditorTextView::takeKeysIfWanted);
+    takeKeysIfWanted();
     // A request made before this view was built waits for its owner's update.
     if (link_.caret->pending()) return;
     const bool remembered = memory_ && EditorPlacement::restores(memory_->origin);
@@ -332,6 +334,20 @@ void EditorTextView::setCaret(EditorCaret* caret) {
 }
 
 EditorCaret* EditorTextView::caret() const { return link_.caret; }
+
+void EditorTextView::takeKeysIfWanted() {
+    if (!link_.caret || !link_.caret->keysWanted() || !isVisible()) return;
+    link_.caret->setKeysWanted(false);
+    // After the panel that opened the card has closed and handed the focus back.
+    QTimer::singleShot(0, this, [view = QPointer<EditorTextView>(this)] {
+        if (view && view->isVisible()) view->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void EditorTextView::showEvent(QShowEvent* event) {
+    QPlainTextEdit::showEvent(event);
+    takeKeysIfWanted();
+}
 
 void EditorTextView::applyPendingMove() {
     if (!link_.caret || !link_.caret->pending()) return;

@@ -92,6 +92,9 @@ public:
     void setCaret(EditorCaret* caret);
     EditorCaret* caret() const;
     void applyPendingMove();
+    // Takes the keyboard one turn later when the caret asks for it and the
+    // view shows; a hidden view takes it when it is shown.
+    void takeKeysIfWanted();
     // Scrolls so the caret's line sits in the upper third of the view.
     void scrollCaretToUpperThird();
     // True from an edit of the user's until the next turn.
@@ -144,6 +147,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend class LineNumberRuler;  // lays its numbers out along the text's blocks

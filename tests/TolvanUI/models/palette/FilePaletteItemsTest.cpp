@@ -1,5 +1,7 @@
 #include "TolvanUI/models/palette/FilePaletteItems.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -8,6 +10,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/files/FileSearch.h"
+#include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -77,6 +80,29 @@ TEST(FilePaletteItemsTest, ASymbolOpensItsFileAtItsLine) {
         ASSERT_TRUE(file->caret().request().has_value());
         EXPECT_NE(file->caret().request()->id, first);
     }
+}
+
+// A file chosen in the palette is opened to be typed in: its editor is asked
+// for the keys, and its caret is neither moved nor revealed.
+TEST(FilePaletteItemsTest, AChosenFileAsksItsEditorForTheKeys) {
+    WindowHarness h;
+    auto model = h.makeWindow(std::nullopt);
+    model->projectList().setAllRoots({FileRoot{"api", "api", "/home/you/api", false}});
+    model->fileTree().togglePin({"api", "src/billing.py"});
+    const std::vector<PaletteItem> items = FilePaletteItems::files(
+        {model->fileSearch(), model->fileTree(), model->recent(), model->cardLookup()}, QString());
+    const auto chosen = std::find_if(items.begin(), items.end(),
+                                     [](const PaletteItem& item) { return item.id == "f.api:src/billing.py"; });
+    ASSERT_NE(chosen, items.end());
+    h.client->answer("readFile", testing::fileCardVersion("import os\n", "e1", "src/billing.py"));
+    chosen->run();
+    const auto focused = model->workspace().focusedId();
+    ASSERT_TRUE(focused.has_value());
+    auto* file = qobject_cast<FileCardModel*>(&model->workspace().card(*focused)->model());
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->caret().keysWanted());
+    EXPECT_FALSE(file->caret().request().has_value());
+    h.drain();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QVBoxLayout>
 
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/views/design/PartPromptSheet.h"
@@ -125,6 +126,35 @@ TEST(EditorTextView, ARevealRequestOfItsCaretFocusesAndShowsTheCaret) {
     EXPECT_FALSE(caret.pending());
     EXPECT_EQ(view.caretOffset(), 4);
     EXPECT_TRUE(view.hasFocus());
+}
+
+TEST(EditorTextView, AKeysRequestTakesTheKeyboardOnceShownAndLeavesTheCaret) {
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* view = new EditorTextView(&window);
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(other);
+    column->addWidget(view);
+    view->applyText(QStringLiteral("a\nb\nc\n"));
+    view->hide();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    EditorCaret caret;
+    view->setCaret(&caret);
+    view->setCaretOffset(2, false);
+    caret.requestKeys();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(caret.keysWanted()) << "a hidden editor keeps the request";
+    EXPECT_TRUE(other->hasFocus());
+    view->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(caret.keysWanted());
+    EXPECT_TRUE(view->hasFocus());
+    EXPECT_EQ(view->caretOffset(), 2);
+    QTest::keyClick(view, Qt::Key_X);
+    EXPECT_EQ(view->text(), QStringLiteral("a\nxb\nc\n"));
 }
 
 TEST(EditorTextView, TypingIsReportedAndTheStatementsFollow) {
