@@ -54,8 +54,7 @@ bool FileTree::isPinned(const FileRef& file) const {
 std::optional<FileRoot> FileTree::fileRoot(const std::string& id) const {
     for (const FileRoot& root : projects_.allRoots())
         if (root.id == id) return root;
-    if (const auto worktree = git_.worktree(id)) return FileRoot{worktree->id, worktree->name, worktree->path, true};
-    return std::nullopt;
+    return git_.worktreeRoot(id);
 }
 
 // --- Reading listings ---

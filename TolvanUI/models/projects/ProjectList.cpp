@@ -65,10 +65,13 @@ void ProjectList::scopeToProject() {
     for (const Project& p : projects_)
         if (projectId_ && p.id == *projectId_) project = &p;
 
-    // A repository root would follow its active worktree; the worktree lists
-    // that say where one lives belong to the Git model, so roots stay as the
-    // box lists them until it is there.
-    const auto throughWorktree = [](const FileRoot& root) { return root; };
+    // A repository root shows the checkout the window works in; which one
+    // that is belongs to the Git model, which answers through the hook.
+    const auto throughWorktree = [this](const FileRoot& root) {
+        if (rootCheckout_)
+            if (auto checkout = rootCheckout_(root)) return std::move(*checkout);
+        return root;
+    };
 
     std::vector<DBConnection> connections;
     std::vector<GitRepo> repos;

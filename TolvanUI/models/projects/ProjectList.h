@@ -44,6 +44,11 @@ public:
         connectionSelected_ = std::move(selected);
     }
 
+    // The root that stands for `root` in the window's scope (a repository's
+    // worktree in use), none to keep it as the box lists it.
+    using RootCheckout = std::function<std::optional<FileRoot>(const FileRoot& root)>;
+    void setRootCheckout(RootCheckout checkout) { rootCheckout_ = std::move(checkout); }
+
     bool ownBox() const override { return ownBox_; }
     void setOwnBox(bool own) { ownBox_ = own; }
     const std::vector<Project>& projects() const { return projects_; }
@@ -110,6 +115,7 @@ private:
     QString boxName_;
     Reporter* reporter_ = nullptr;
     std::function<void(const std::string&)> connectionSelected_;
+    RootCheckout rootCheckout_;
     bool ownBox_ = false;
     std::vector<Project> projects_;
     std::optional<std::string> projectId_;

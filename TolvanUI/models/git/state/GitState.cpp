@@ -24,9 +24,19 @@ APIError gitStateClosed() { return APIError("cancelled", "The window closed."); 
 GitState::GitState(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName, ProjectList& projects,
                    Reporter& reporter, CardLookup& cards, QObject* parent)
     : QObject(parent), calls_(std::move(calls)), clock_(clock), prefs_(prefs), boxName_(std::move(boxName)),
-      projects_(projects), reporter_(reporter), cards_(cards), loads_(std::make_unique<GitLoads>(clock)) {}
+      projects_(projects), reporter_(reporter), cards_(cards), loads_(std::make_unique<GitLoads>(clock)) {
+    projects_.setRootCheckout([this](const FileRoot& root) -> std::optional<FileRoot> {
+        if (!root.isRepo) return std::nullopt;
+        const auto active = activeWorktree_.find(root.id);
+        if (active == activeWorktree_.end()) return std::nullopt;
+        return worktreeRoot(active->second);
+    });
+}
 
-GitState::~GitState() { backgroundFetch_.cancel(); }
+GitState::~GitState() {
+    projects_.setRootCheckout({});
+    backgroundFetch_.cancel();
+}
 
 void GitState::setStepRunner(GitStepRunner& runner) { runner_ = &runner; }
 
@@ -107,6 +117,12 @@ std::optional<GitWorktree> GitState::worktree(const std::string& checkout) const
     for (const GitWorktree& w : loaded->second)
         if (w.id == checkout) return w;
     return std::nullopt;
+}
+
+std::optional<FileRoot> GitState::worktreeRoot(const std::string& checkout) const {
+    const auto w = worktree(checkout);
+    if (!w) return std::nullopt;
+    return FileRoot{w->id, w->name, w->path, true};
 }
 
 void GitState::setWorktrees(const std::string& repoId, std::vector<GitWorktree> worktrees) {

@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/GitRemoteInfo.h"
 #include "TolvanCore/git/GitStash.h"
@@ -116,6 +117,8 @@ public:
     // Worktrees per repository, as the box last listed them.
     const std::map<std::string, std::vector<GitWorktree>>& worktrees() const { return worktrees_; }
     std::optional<GitWorktree> worktree(const std::string& checkout) const;
+    // A loaded worktree as a file root: its checkout id, name and folder.
+    std::optional<FileRoot> worktreeRoot(const std::string& checkout) const;
     // A repository's loaded worktrees in the box's order; none until loaded.
     std::vector<GitWorktree> repoWorktrees(const std::string& repoId) const {
         const auto loaded = worktrees_.find(repoId);

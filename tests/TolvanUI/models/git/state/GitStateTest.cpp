@@ -6,8 +6,11 @@
 
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/files/FileTree.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
@@ -253,6 +256,35 @@ TEST(GitState, ActivatingWithAnnounceSaysWhereFilesFollowAndLoadsTheStatus) {
     w.h.drain();
     ASSERT_EQ(w.asked("status"), 1u);
     EXPECT_EQ(w.h.client->calls("status").front().args[0], "shop--fix-login");
+}
+
+TEST(GitState, TheFileTreeOfARepositoryShowsTheWorktreeInUse) {
+    WindowHarness h;
+    h.box->projects = {Project::make("shop", "Shop", {"shop"}, {"notes"}, {})};
+    const auto model = h.makeWindow();
+    h.open(*model);
+    const FileRoot shop{"shop", "shop", "/src/shop", true};
+    const FileRoot notes{"notes", "notes", "/src/notes", false};
+    const FileRoot elsewhere{"blog", "blog", "/src/blog", true};
+    model->projectList().setAllRoots({elsewhere, shop, notes});
+    const auto roots = [&] { return model->projectList().roots(); };
+
+    // Until the worktree list is loaded the window cannot say where the checkout lives.
+    model->git().activateWorktree(gitStateWorktree("shop--fix"), false);
+    EXPECT_EQ(roots(), (std::vector{shop, notes}));
+
+    QSignalSpy scoped(&model->projectList(), &ProjectList::scopeChanged);
+    h.client->answer("worktrees", std::vector{gitStateWorktree("shop", true), gitStateWorktree("shop--fix")});
+    h.run(model->git().loadWorktrees("shop", true));
+    const FileRoot fix{"shop--fix", "fix", "/src/fix", true};
+    EXPECT_EQ(roots(), (std::vector{fix, notes}));
+    EXPECT_EQ(scoped.count(), 1);
+    EXPECT_EQ(model->fileTree().fileRoot("shop--fix"), fix);
+    EXPECT_EQ(model->fileTree().fileRoot("shop"), shop);
+
+    // Back in the main checkout the tree lists the repository's own folder again.
+    model->git().activateWorktree(gitStateWorktree("shop", true), false);
+    EXPECT_EQ(roots(), (std::vector{shop, notes}));
 }
 
 TEST(GitState, AWorktreeListThatLosesTheWorktreeInUseFallsBackToTheMainCheckout) {
