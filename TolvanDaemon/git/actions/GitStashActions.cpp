@@ -7,9 +7,11 @@
 #include "TolvanDaemon/git/actions/GitStashActions.h"
 
 #include "TolvanCore/git/GitStash.h"
+#include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitNewStashRequest.h"
 #include "TolvanCore/gitactions/GitStashAction.h"
+#include "TolvanCore/gitparsers/GitOutputText.h"
 #include "TolvanCore/gitparsers/StashList.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/box/DaemonError.h"
@@ -26,6 +28,31 @@ GitRunner writeOf(const GitRunner& read) {
     GitRunner write = read;
     write.mode = GitRunner::Mode::Write;
     return write;
+}
+
+// "a", "a and b", "a, b and c", "a, b, c and 2 more".
+std::string fileList(const std::vector<std::string>& names) {
+    constexpr std::size_t kNamed = 3;
+    std::string out;
+    const std::size_t shown = names.size() > kNamed ? kNamed : names.size();
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i > 0) out += i + 1 == shown && names.size() <= kNamed ? " and " : ", ";
+        out += names[i];
+    }
+    if (names.size() > kNamed) out += " and " + std::to_string(names.size() - kNamed) + " more";
+    return out;
+}
+
+// The untracked files of the stash that git would not write over: lines
+// "<path> already exists, no checkout" of its standard error.
+std::vector<std::string> untrackedInTheWay(std::string_view errors) {
+    constexpr std::string_view kSuffix = " already exists, no checkout";
+    std::vector<std::string> paths;
+    gitText::forEachPiece(errors, '\n', [&](std::string_view line) {
+        if (line.size() > kSuffix.size() && line.substr(line.size() - kSuffix.size()) == kSuffix)
+            paths.emplace_back(line.substr(0, line.size() - kSuffix.size()));
+    });
+    return paths;
 }
 
 }  // namespace
@@ -65,7 +92,10 @@ GitActionResult GitStashActions::stashAction(const std::string& checkout, std::i
         return checkouts_.actionResult(GitRunner::Output{}, "stash dropped", checkout);
     }
     // By hash, so a list that moves now cannot make git apply another stash.
-    const GitRunner::Output applied = writeOf(read).run({"stash", "apply", "--end-of-options", current});
+    GitRunner::Options zeroOrOne;
+    zeroOrOne.ok = {0, 1};
+    const GitRunner::Output applied = writeOf(read).run({"stash", "apply", "--end-of-options", current}, zeroOrOne);
+    if (applied.exit != 0) throw applyFailure(read, applied);
     if (action == GitStashAction::Apply) return checkouts_.actionResult(applied, "stash applied, it stays in the list", checkout);
     dropStash(read, ref, current, std::string("applied"));
     return checkouts_.actionResult(applied, "stash applied and dropped", checkout);
@@ -88,6 +118,26 @@ GitActionResult GitStashActions::newStash(const std::string& checkout, const Git
         out = writeOf(read).run(args);
     }
     return checkouts_.actionResult(out, "stashed", checkout);
+}
+
+DaemonError GitStashActions::applyFailure(const GitRunner& read, const GitRunner::Output& applied) {
+    // git starts no operation for a conflicted apply and names the files only
+    // on standard output, after its own status; the index says which files
+    // are left with markers.
+    std::vector<std::string> conflicted;
+    try {
+        for (const GitStatusEntry& entry : checkouts_.freshStatus(read).conflicted()) conflicted.push_back(entry.path);
+    } catch (const std::exception&) {
+    }
+    if (conflicted.empty())
+        return DaemonError::invalid(applied.errors.empty() ? "git failed (" + std::to_string(applied.exit) + ")"
+                                                           : applied.errors);
+    std::string message = "the stash conflicts in " + fileList(conflicted) + ": resolve " +
+                          (conflicted.size() == 1 ? "it" : "them") + " in the changes card; the stash stays in the list";
+    if (const std::vector<std::string> untracked = untrackedInTheWay(applied.errors); !untracked.empty())
+        message += "; its untracked files were not restored (" + fileList(untracked) +
+                   (untracked.size() == 1 ? " exists" : " exist") + " already)";
+    return DaemonError::conflict(message);
 }
 
 void GitStashActions::dropStash(const GitRunner& runner, const std::string& ref, const std::string& hash,

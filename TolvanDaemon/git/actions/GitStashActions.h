@@ -13,6 +13,7 @@
 
 namespace tolvan {
 
+class DaemonError;
 class GitCheckouts;
 struct GitActionResult;
 struct GitNewStashRequest;
@@ -39,6 +40,9 @@ public:
                    const std::optional<std::string>& done);
 
 private:
+    // The error of an apply that git refused or left with conflicts.
+    DaemonError applyFailure(const GitRunner& read, const GitRunner::Output& applied);
+
     GitCheckouts& checkouts_;
 };
 

@@ -431,6 +431,56 @@ TEST_F(GitServiceActions, ADropThatAnotherGitShiftedPutsTheWrongStashBack) {
     EXPECT_EQ(list[1].hash, mine);                   // never dropped
 }
 
+TEST_F(GitServiceActions, AStashThatConflictsNamesTheFilesAndStaysInTheList) {
+    struct Case {
+        const char* what;
+        GitStashAction action;
+        bool untrackedInTheWay;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"apply", GitStashAction::Apply, false,
+         "conflict the stash conflicts in README and notes.txt: resolve them in the changes card; the stash stays in "
+         "the list"},
+        {"pop with an untracked file of the stash already there", GitStashAction::Pop, true,
+         "conflict the stash conflicts in README and notes.txt: resolve them in the changes card; the stash stays in "
+         "the list; its untracked files were not restored (todo exists already)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::git(repo_, {"reset", "-q", "--hard", "HEAD"});
+        testing::git(repo_, {"clean", "-q", "-fd"});
+        const std::string round = c.what;
+        commitFile("notes.txt", "base of " + round + "\n", "notes");
+        testing::writeText(repo_ / "README", "stashed\n");
+        testing::writeText(repo_ / "notes.txt", "stashed\n");
+        testing::writeText(repo_ / "todo", "stashed\n");
+        testing::git(repo_, {"stash", "push", "-q", "--include-untracked"});
+        commitFile("README", "committed in " + round + "\n", "readme");
+        commitFile("notes.txt", "committed in " + round + "\n", "notes again");
+        if (c.untrackedInTheWay) testing::writeText(repo_ / "todo", "mine\n");
+        const std::string hash = git_.stashes().stashes("falcon").at(0).hash.value();
+
+        EXPECT_EQ(actionFailure([&] { git_.stashes().stashAction("falcon", 0, c.action, hash); }), c.failure);
+        const GitStatus after = git_.checkouts().status("falcon");
+        ASSERT_EQ(after.conflicted().size(), 2u);
+        EXPECT_FALSE(after.operation);
+        EXPECT_EQ(git_.stashes().stashes("falcon").at(0).hash, hash);
+        testing::git(repo_, {"stash", "drop", "-q"});
+    }
+
+    // A refusal without conflicts keeps git's own words.
+    testing::git(repo_, {"reset", "-q", "--hard", "HEAD"});
+    testing::git(repo_, {"clean", "-q", "-fd"});
+    testing::writeText(repo_ / "README", "stashed\n");
+    testing::git(repo_, {"stash", "push", "-q"});
+    testing::writeText(repo_ / "README", "in the way\n");
+    const std::string hash = git_.stashes().stashes("falcon").at(0).hash.value();
+    const std::string refused = actionFailure([&] { git_.stashes().stashAction("falcon", 0, GitStashAction::Apply, hash); });
+    EXPECT_EQ(refused.rfind("invalid error: Your local changes to the following files would be overwritten", 0), 0u)
+        << refused;
+}
+
 TEST_F(GitServiceActions, QuietFetchSkipsAMissingRemote) {
     const fs::path origin = addOrigin();
     testing::git(repo_, {"remote", "add", "gone", (dir_ / "no-such-remote.git").string()});

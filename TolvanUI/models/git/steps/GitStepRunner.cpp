@@ -129,6 +129,7 @@ QCoro::Task<> GitStepRunner::wordFailure(std::string checkout, APIError error) {
     // Read before anything is reloaded: was an operation already waiting?
     const std::optional<GitStatus> before = git_.repoStatus(checkout);
     const bool wasIdle = !before || !before->operation;
+    const std::size_t conflictedBefore = before ? before->conflicted().size() : 0;
     co_await git_.loadStatus(checkout, true);
     if (!self) co_return;
     const std::optional<GitStatus> now = git_.repoStatus(checkout);
@@ -146,6 +147,13 @@ QCoro::Task<> GitStepRunner::wordFailure(std::string checkout, APIError error) {
         reporter_.showErrorBanner("The " + gitStepOperationWord(*operation).toStdString() +
                                  " is stopped and this step failed. It still waits.",
                              error.sentence(), checkout);
+    } else if (now && now->conflicted().size() > conflictedBefore) {
+        // A stash apply leaves conflicts without an operation to continue or
+        // abort; the box's words name the files, the changes card resolves them.
+        reporter_.report(error, checkout);
+        co_await reloadAfterGitStep(checkout);
+        if (!self) co_return;
+        openChanges(checkout);
     } else {
         reporter_.report(error, checkout);
     }

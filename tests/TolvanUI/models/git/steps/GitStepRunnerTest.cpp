@@ -81,6 +81,9 @@ TEST(GitStepRunner, AFailureIsWordedFromTheStatusReadAfterIt) {
     rebasing.operation = GitOperation::Rebase;
     GitStatus clean;
     clean.branch = "main";
+    GitStatus conflictedApply;
+    conflictedApply.branch = "main";
+    conflictedApply.entries = {conflictedEntry("a.c"), conflictedEntry("b.c")};
     struct Case {
         const char* what;
         std::optional<GitStatus> before;
@@ -100,6 +103,11 @@ TEST(GitStepRunner, AFailureIsWordedFromTheStatusReadAfterIt) {
         {"a continue that failed while the rebase still waits", rebasing, rebasing,
          APIError("conflict", "could not apply 1a2b3c4"), std::nullopt,
          "The rebase is stopped and this step failed. It still waits.", "Could not apply 1a2b3c4.", false, false},
+        {"a stash apply that left conflicts and no operation", clean, conflictedApply,
+         APIError("conflict", "the stash conflicts in a.c and b.c: resolve them in the changes card"), std::nullopt,
+         "The stash conflicts in a.c and b.c: resolve them in the changes card.", std::nullopt, true, false},
+        {"a failure on files that were conflicted before", conflictedApply, conflictedApply,
+         APIError("invalid", "needs merge"), std::nullopt, "Needs merge.", std::nullopt, false, false},
         {"a plain failure", clean, clean, APIError("invalid", "no upstream"), std::nullopt, "No upstream.",
          std::nullopt, false, false},
         {"git is missing", clean, clean, APIError("git_missing", "git is not installed"), std::nullopt,
