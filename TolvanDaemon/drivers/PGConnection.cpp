@@ -117,7 +117,19 @@ std::vector<QueryResult::Column> columnsOf(const PGresult* result,
     return columns;
 }
 
-void ignoreNotice(void*, const char*) {}
+// Notices (the warning a ROLLBACK outside a transaction draws, RAISE NOTICE)
+// are not part of any result and must not land on stderr. A FATAL one that
+// arrives while the connection idles is the server ending the session.
+void noticeReceived(void* endedFlag, const PGresult* notice) {
+    const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+    if (severity != nullptr && (std::strcmp(severity, "FATAL") == 0 || std::strcmp(severity, "PANIC") == 0))
+        *static_cast<bool*>(endedFlag) = true;
+}
+
+// Ends a read-only run's transaction and frees the advisory locks its
+// statement took for the session: those outlive the ROLLBACK, and the pooled
+// session would hold them for whoever borrows it next.
+constexpr const char* kReadOnlyEnding = "ROLLBACK; SELECT pg_advisory_unlock_all()";
 
 // The statement's parameters as libpq takes them: a null pointer for NULL.
 std::vector<const char*> parameterValues(const DBSession::Params& params) {
@@ -166,10 +178,34 @@ void PGConnection::open(const PGConfig& config) {
         PQfinish(conn);
         throw DBError{std::nullopt, "could not create a cancel handle"};
     }
-    // Notices (the warning a ROLLBACK outside a transaction draws, RAISE
-    // NOTICE) are not part of any result; they must not land on stderr.
-    PQsetNoticeProcessor(conn, ignoreNotice, nullptr);
+    PQsetNoticeReceiver(conn, noticeReceived, &serverEnded_);
     conn_ = conn;
+    std::scoped_lock lock(cancelMutex_);
+    cancelHandle_ = std::shared_ptr<pg_cancel>(cancel, PQfreeCancel);
+}
+
+std::shared_ptr<pg_cancel> PGConnection::cancelHandle() {
+    std::scoped_lock lock(cancelMutex_);
+    return cancelHandle_;
+}
+
+bool PGConnection::serverEndedSession() {
+    // An idle connection has nothing to read but notices; what the server
+    // sent while it ended the session (its FATAL notice, the end of the
+    // stream) is read here without waiting.
+    if (PQstatus(conn_) != CONNECTION_OK || PQconsumeInput(conn_) != 1) return true;
+    return serverEnded_ || PQstatus(conn_) != CONNECTION_OK;
+}
+
+void PGConnection::reconnect() {
+    // The same server, login and settings: libpq keeps the connect-time
+    // parameters. The old backend's cancel key is of no use afterwards.
+    PQreset(conn_);
+    serverEnded_ = false;
+    if (PQstatus(conn_) != CONNECTION_OK) throw connectionError();
+    PGcancel* cancel = PQgetCancel(conn_);
+    if (cancel == nullptr) throw DBError{std::nullopt, "could not create a cancel handle"};
+    std::scoped_lock lock(cancelMutex_);
     cancelHandle_ = std::shared_ptr<pg_cancel>(cancel, PQfreeCancel);
 }
 
@@ -198,9 +234,10 @@ void PGConnection::cancel() {
     // the server has passed the request on. Sent from the calling thread on
     // purpose: a request still travelling after the run ended could stop the
     // session's next statement instead.
-    if (!cancelHandle_) return;
+    const std::shared_ptr<pg_cancel> handle = cancelHandle();
+    if (!handle) return;
     char error[256];
-    PQcancel(cancelHandle_.get(), error, sizeof error);
+    PQcancel(handle.get(), error, sizeof error);
 }
 
 DBError PGConnection::connectionError() const {
@@ -214,9 +251,10 @@ void PGConnection::abandonCopy(int status) {
         PQputCopyEnd(conn_, "the box does not send copy data");
     } else if (status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH) {
         // Stop the server's output, then read what is already on its way.
-        if (!cancelHandle_) return;
+        const std::shared_ptr<pg_cancel> handle = cancelHandle();
+        if (!handle) return;
         char error[256];
-        PQcancel(cancelHandle_.get(), error, sizeof error);
+        PQcancel(handle.get(), error, sizeof error);
         char* buffer = nullptr;
         while (PQgetCopyData(conn_, &buffer, 0) >= 0) {
             PQfreemem(buffer);
@@ -301,7 +339,6 @@ QueryEvents PGConnection::run(std::string sql, Params params, std::optional<std:
 void PGConnection::execute(const RunArgs& args, Credits& credits, const QueryContinuation& out, Flag& flag) {
     checkOpen();
     const SteadyClock::time_point start = SteadyClock::now();
-    const std::shared_ptr<const TypeNames> types = typeNames();
 
     std::optional<std::string> nameCommand;
     if (args.clientName) {
@@ -322,7 +359,9 @@ void PGConnection::execute(const RunArgs& args, Credits& credits, const QueryCon
         if (auto control = postgresTransactionControl(args.sql))
             throw DBError{"25006", "a read-only run is its own transaction: " + *control + " is not run"};
     }
-    try {
+    std::shared_ptr<const TypeNames> types;
+    const auto setUp = [&] {
+        types = typeNames();
         if (const auto* autocommit = args.mode.asAutocommit()) {
             command("SET statement_timeout = " + millis(args.timeout));
             if (autocommit->lockTimeout) command("SET lock_timeout = " + millis(*autocommit->lockTimeout));
@@ -336,6 +375,18 @@ void PGConnection::execute(const RunArgs& args, Credits& credits, const QueryCon
                 command(statement);
             if (nameCommand) command(*nameCommand);
         }
+    };
+    try {
+        if (serverEndedSession()) reconnect();
+        try {
+            setUp();
+        } catch (const DBError& error) {
+            // Lost before the statement left: it never reached the server,
+            // so one fresh connection may take it instead.
+            if (error.sqlstate || PQstatus(conn_) == CONNECTION_OK) throw;
+            reconnect();
+            setUp();
+        }
     } catch (...) {
         // Whatever part of the set-up ran (an open transaction, a session
         // setting) must not stay behind for the pool's next borrower.
@@ -344,11 +395,13 @@ void PGConnection::execute(const RunArgs& args, Credits& credits, const QueryCon
     }
 
     const auto failureEnding = [&] {
-        commandIgnoringErrors("ROLLBACK");
-        if (!readOnly) {
-            if (!isIdle()) commandIgnoringErrors("ROLLBACK");
-            commandIgnoringErrors("DISCARD ALL");
+        if (readOnly) {
+            commandIgnoringErrors(kReadOnlyEnding);
+            return;
         }
+        commandIgnoringErrors("ROLLBACK");
+        if (!isIdle()) commandIgnoringErrors("ROLLBACK");
+        commandIgnoringErrors("DISCARD ALL");
     };
 
     const std::vector<const char*> values = parameterValues(args.params);
@@ -461,7 +514,7 @@ void PGConnection::execute(const RunArgs& args, Credits& credits, const QueryCon
     stats.durationMs = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
     stats.commandTag = std::move(tag);
     emitQueryEvent(QueryEvent::done(std::move(stats)), credits, out);
-    if (readOnly) commandIgnoringErrors("ROLLBACK");
+    if (readOnly) commandIgnoringErrors(kReadOnlyEnding);
 }
 
 std::vector<DBSession::Rows> PGConnection::write(const std::vector<WriteStatement>& statements, bool commit,
@@ -475,7 +528,14 @@ std::vector<DBSession::Rows> PGConnection::writeOnQueue(const std::vector<WriteS
                                                         std::chrono::milliseconds timeout,
                                                         std::chrono::milliseconds lockTimeout) {
     checkOpen();
-    command("BEGIN");
+    if (serverEndedSession()) reconnect();
+    try {
+        command("BEGIN");
+    } catch (const DBError& error) {
+        if (error.sqlstate || PQstatus(conn_) == CONNECTION_OK) throw;
+        reconnect();
+        command("BEGIN");
+    }
     std::vector<Rows> answer;
     try {
         command("SET LOCAL statement_timeout = " + millis(timeout));

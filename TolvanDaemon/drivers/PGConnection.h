@@ -6,7 +6,9 @@
 // statement per run); rows arrive one by one in single-row mode and are
 // gathered into batches of the run's chunk size. Every run and write that
 // gets past its set-up leaves the connection idle, outside any transaction
-// and with its connect-time settings.
+// and with its connect-time settings. A connection the server ended while it
+// idled is made again before a run or write sends anything, and one lost
+// during the set-up, before the statement left, is made again once.
 //
 // Thread rule: all libpq calls on the connection run on queue_. cancel() may
 // come from any thread: it sends libpq's cancel request through the separate
@@ -70,6 +72,13 @@ private:
     std::vector<Rows> writeOnQueue(const std::vector<WriteStatement>& statements, bool commit,
                                    std::chrono::milliseconds timeout, std::chrono::milliseconds lockTimeout);
     void finishConnection();
+    // Whether the server ended the idle session (it terminated the backend,
+    // restarted, or the connection broke); reads without waiting.
+    bool serverEndedSession();
+    // A new connection with the same parameters in place of the lost one.
+    // Throws DBError without a sqlstate when it cannot be made.
+    void reconnect();
+    std::shared_ptr<pg_cancel> cancelHandle();
 
     // Commands on the connection (queue only).
     void command(const std::string& sql);
@@ -84,8 +93,12 @@ private:
     void abandonCopy(int status);
 
     pg_conn* conn_ = nullptr;
-    // Set once at connect, freed with the session.
-    std::shared_ptr<pg_cancel> cancelHandle_;
+    // Set by the notice receiver when the server sends a FATAL notice.
+    bool serverEnded_ = false;
+
+    std::mutex cancelMutex_;
+    // Set at connect and at each reconnect, freed with the session.
+    std::shared_ptr<pg_cancel> cancelHandle_;  // guarded by cancelMutex_
 
     std::mutex closedMutex_;
     bool closed_ = false;  // guarded by closedMutex_

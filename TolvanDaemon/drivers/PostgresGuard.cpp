@@ -16,6 +16,14 @@ bool isGuarded(std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// What calling a guarded function does, for its refusal.
+std::string whatCalling(const std::string& name) {
+    // A read-only transaction leaves other sessions alone; these do not.
+    if (name == "pg_terminate_backend") return name + " stops another session";
+    if (name == "pg_cancel_backend") return name + " stops another session's statement";
+    return name + " reaches outside the read-only transaction";
+}
+
 // The first guarded name among the words (runs of letters, digits and "_")
 // of a lower-cased string literal.
 std::optional<std::string> guardedWordIn(std::string_view text) {
@@ -53,18 +61,15 @@ const std::vector<std::string_view>& guardedFunctionNames() {
         "pg_file_write", "pg_file_rename",    "pg_file_unlink",        "pg_file_sync",        "pg_logdir_ls",
         "dblink",        "dblink_exec",       "dblink_connect",        "dblink_connect_u",    "dblink_send_query",
         "dblink_open",   "query_to_xml",      "query_to_xmlschema",    "query_to_xml_and_xmlschema",
+        "pg_terminate_backend", "pg_cancel_backend",
     };
     return names;
 }
 
-std::optional<std::string> postgresTransactionControl(std::string_view sql) {
-    std::vector<std::string> words;
-    for (const SQLToken8& t : SQLLexer::tokenize(sql, SQLDialect::postgres)) {
-        if (t.kind == SQLTokenKind::Comment) continue;
-        if (t.kind != SQLTokenKind::Word) break;
-        words.push_back(t.lower());
-        if (words.size() == 3) break;
-    }
+namespace {
+
+// The control statement named by the leading words of one statement.
+std::optional<std::string> transactionControlOf(const std::vector<std::string>& words) {
     if (words.empty()) return std::nullopt;
     const auto word = [&](std::size_t i) { return i < words.size() ? words[i] : std::string(); };
     const std::string& first = words[0];
@@ -84,6 +89,35 @@ std::optional<std::string> postgresTransactionControl(std::string_view sql) {
     for (const auto& [control, label] : kControls)
         if (first == control) return std::string(label);
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> postgresTransactionControl(std::string_view sql) {
+    // The server drops empty statements and comments before the one it runs,
+    // so every statement of the text is read from its first word on: symbols
+    // before that word (";", a vertical tab the server may take for space)
+    // start nothing the server would run instead.
+    std::vector<std::string> words;
+    bool wordsEnded = false;
+    int depth = 0;
+    for (const SQLToken8& t : SQLLexer::tokenize(sql, SQLDialect::postgres)) {
+        if (t.kind == SQLTokenKind::Comment) continue;
+        if (t.isSymbol("(")) ++depth;
+        if (t.isSymbol(")")) depth = std::max(0, depth - 1);
+        if (depth == 0 && t.isSymbol(";")) {
+            if (auto control = transactionControlOf(words)) return control;
+            words.clear();
+            wordsEnded = false;
+            continue;
+        }
+        if (wordsEnded || words.size() == 3) continue;
+        if (t.kind == SQLTokenKind::Word)
+            words.push_back(t.lower());
+        else if (!words.empty())
+            wordsEnded = true;
+    }
+    return transactionControlOf(words);
 }
 
 std::vector<std::string> roleRights(const std::optional<QueryResult::Row>& row) {
@@ -156,7 +190,7 @@ std::optional<std::string> postgresGuard(std::string_view sql, const std::vector
     for (std::size_t j = 0; j < tokens.size(); ++j) {
         const SQLToken8& t = tokens[j];
         if (t.kind == SQLTokenKind::String) {
-            if (auto word = guardedWordIn(t.lower())) return refuse(*word + " reaches outside the read-only transaction");
+            if (auto word = guardedWordIn(t.lower())) return refuse(whatCalling(*word));
             continue;
         }
         if (t.kind != SQLTokenKind::Word && t.kind != SQLTokenKind::Quoted) continue;
@@ -171,7 +205,7 @@ std::optional<std::string> postgresGuard(std::string_view sql, const std::vector
         }
         if (hasNext && tokens[j + 1].isSymbol("(")) {
             const std::string name = t.name();
-            if (isGuarded(name)) return refuse(name + " reaches outside the read-only transaction");
+            if (isGuarded(name)) return refuse(whatCalling(name));
         }
     }
     return std::nullopt;

@@ -29,10 +29,12 @@ std::optional<std::string> postgresGuard(std::string_view sql, const std::vector
 // "refused: <what>, and this connection's role has <rights>. ..."
 std::string serverRightsRefusal(std::string_view what, const std::vector<std::string>& rights);
 
-// The transaction control statement the text starts with, named for a
-// refusal ("COMMIT", "START TRANSACTION", "ROLLBACK TO", ...), or none. The
-// two-phase COMMIT / ROLLBACK PREPARED are not counted: the server refuses
-// them itself inside a transaction.
+// The transaction control statement of the text, named for a refusal
+// ("COMMIT", "START TRANSACTION", "ROLLBACK TO", ...), or none. Every
+// statement between top-level ";" counts, each read from its first word on
+// (past comments, empty statements and stray symbols). The two-phase COMMIT /
+// ROLLBACK PREPARED are not counted: the server refuses them itself inside a
+// transaction.
 std::optional<std::string> postgresTransactionControl(std::string_view sql);
 
 // The functions that reach outside a read-only transaction.

@@ -426,6 +426,19 @@ TEST(PGConnection, ReadOnlyRunRefusesTransactionControl) {
         {"start transaction read write", "START TRANSACTION"},
         {"prepare transaction 'x'", "PREPARE TRANSACTION"},
         {"/* c */ -- line\n Commit;", "COMMIT"},
+        // An empty statement or a comment before the control word.
+        {";COMMIT", "COMMIT"},
+        {"; ;commit", "COMMIT"},
+        {";END", "END"},
+        {";ROLLBACK", "ROLLBACK"},
+        {";BEGIN", "BEGIN"},
+        {";START TRANSACTION", "START TRANSACTION"},
+        {"; SAVEPOINT b", "SAVEPOINT"},
+        {";PREPARE TRANSACTION 'p9'", "PREPARE TRANSACTION"},
+        {"/* a */;/* b */ rollback to b", "ROLLBACK TO"},
+        {"-- x\n;\n-- y\nrelease b;;", "RELEASE"},
+        {"/* outer /* inner */ still */ ;abort", "ABORT"},
+        {";\t\r\n\f  CoMmIt AND CHAIN", "COMMIT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -460,6 +473,81 @@ TEST(PGConnection, ReadOnlyRunRefusesTransactionControl) {
         }
     }
     EXPECT_EQ(rowsOf(*session, "select count(*) from t"), (Rows{{"0"}}));
+
+    // Texts the server reads otherwise than the words suggest: they never
+    // succeed, and nothing of them outlives the run.
+    for (const char* sql : {"\u00a0commit", "\ufeffPREPARE TRANSACTION 'p10'", "com\u200bmit",
+                            "\vprepare transaction 'p11'", "select 1; prepare transaction 'p12'"}) {
+        SCOPED_TRACE(sql);
+        const Outcome out = runIn(*session, sql, QueryMode::readOnly());
+        ASSERT_TRUE(out.error);
+        EXPECT_FALSE(out.stats);
+        EXPECT_EQ(rowsOf(*session, "select count(*) from t"), (Rows{{"0"}}));
+    }
+    EXPECT_EQ(rowsOf(*session, "select count(*) from pg_prepared_xacts"), (Rows{{"0"}}));
+}
+
+// Session-level advisory locks outlive a ROLLBACK: a read-only run frees the
+// ones its statement took, whether it succeeded or failed.
+TEST(PGConnection, ReadOnlyRunLeavesNoAdvisoryLock) {
+    TOLVAN_NEED_POSTGRES(server);
+    auto session = open(server->superTarget());
+    auto other = open(server->superTarget());
+    const struct {
+        const char* sql;
+        bool fails;
+    } cases[] = {
+        {"select pg_advisory_lock(42)", false},
+        {"select pg_advisory_lock_shared(43), pg_try_advisory_lock(44, 1)", false},
+        {"select pg_advisory_lock(45), 1 / (random() * 0)::int", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const Outcome out = runIn(*session, c.sql, QueryMode::readOnly());
+        EXPECT_EQ(out.error.has_value(), c.fails);
+        EXPECT_EQ(rowsOf(*other, "select count(*) from pg_locks where locktype = 'advisory'"), (Rows{{"0"}}));
+    }
+    // Outside read-only runs the session's reset frees them as before.
+    runIn(*session, "select pg_advisory_lock(46)", QueryMode::autocommit());
+    EXPECT_EQ(rowsOf(*other, "select count(*) from pg_locks where locktype = 'advisory'"), (Rows{{"0"}}));
+}
+
+// A session the server ended while it idled takes the next run or write on a
+// new connection instead of failing it.
+TEST(PGConnection, SessionEndedByTheServerConnectsAgain) {
+    TOLVAN_NEED_POSTGRES(server);
+    auto session = open(server->superTarget());
+    auto admin = open(server->superTarget());
+    const auto pid = [&] { return rowsOf(*session, "select pg_backend_pid()")[0][0].value(); };
+    // Waits until the backend has gone, so what it sent is on the socket.
+    const auto terminate = [&](const std::string& victim) {
+        EXPECT_EQ(admin->fetch("select pg_terminate_backend($1::int, 30000)", {victim}, 30s).first.rows,
+                  (Rows{{"t"}}));
+    };
+    const std::vector<QueryMode> modes = {QueryMode::readOnly(), QueryMode::autocommit(),
+                                          QueryMode::transaction(false, std::nullopt, 2s)};
+    for (const QueryMode& mode : modes) {
+        const std::string before = pid();
+        terminate(before);
+        const Outcome out = runIn(*session, "select 7", mode);
+        ASSERT_FALSE(out.error) << out.error->description();
+        EXPECT_EQ(out.rows, (Rows{{"7"}}));
+        EXPECT_NE(pid(), before);
+    }
+    terminate(pid());
+    EXPECT_EQ(session->write({WriteStatement{"select 8", {}, false, "x"}}, false, 30s, 2s),
+              (std::vector<DBSession::Rows>{{{"8"}}}));
+
+    // The new connection's cancel key is the one a cancel uses.
+    terminate(pid());
+    auto running = std::async(std::launch::async, [&] {
+        return runIn(*session, "select pg_sleep(600) as cancel_me_3", QueryMode::readOnly());
+    });
+    awaitRunning(*admin, "cancel_me_3");
+    session->cancel();
+    const Outcome cancelled = running.get();
+    ASSERT_TRUE(cancelled.error);
+    EXPECT_EQ(cancelled.error->sqlstate, "57014");
 }
 
 }  // namespace tolvan

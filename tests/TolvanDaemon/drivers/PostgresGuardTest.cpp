@@ -69,6 +69,12 @@ TEST(PostgresGuard, StatementsOfALoginWithRights) {
         {"select 1 -- pg_read_file('x')", std::nullopt},
         {"select * from t", std::nullopt},
         {"", std::nullopt},
+        {"select pg_terminate_backend(12345)", "pg_terminate_backend stops another session"},
+        {"SELECT PG_CATALOG.Pg_Terminate_Backend /* x */ (pid) FROM pg_stat_activity",
+         "pg_terminate_backend stops another session"},
+        {"select \"pg_terminate_backend\"(1, 100)", "pg_terminate_backend stops another session"},
+        {"select pg_cancel_backend(1)", "pg_cancel_backend stops another session's statement"},
+        {"select 'pg_terminate_backend'", "pg_terminate_backend stops another session"},
     };
     const Rights rights{"superuser"};
     for (const auto& c : cases) {
@@ -80,6 +86,48 @@ TEST(PostgresGuard, StatementsOfALoginWithRights) {
             EXPECT_EQ(refusal, std::nullopt);
         }
         EXPECT_EQ(postgresGuard(c.sql, {}), std::nullopt);
+    }
+}
+
+// Every statement of the text is read from its first word, past empty
+// statements, comments (nested ones too) and stray symbols.
+TEST(PostgresGuard, TransactionControlHoweverWritten) {
+    const struct {
+        const char* sql;
+        std::optional<std::string> control;
+    } cases[] = {
+        {"commit", "COMMIT"},
+        {";COMMIT", "COMMIT"},
+        {"; ;commit", "COMMIT"},
+        {";END", "END"},
+        {";ROLLBACK", "ROLLBACK"},
+        {";BEGIN", "BEGIN"},
+        {";START TRANSACTION", "START TRANSACTION"},
+        {"; SAVEPOINT b", "SAVEPOINT"},
+        {";PREPARE TRANSACTION 'p9'", "PREPARE TRANSACTION"},
+        {"; rollback to b", "ROLLBACK TO"},
+        {";;; release b;;", "RELEASE"},
+        {"/* a */;/* b */ commit", "COMMIT"},
+        {"-- x\n;\n-- y\nEnD;", "END"},
+        {"/* outer /* inner */ still a comment */ ;abort", "ABORT"},
+        {"/* /* */ */ commit", "COMMIT"},
+        {";\t\r\n\f\vCoMmIt", "COMMIT"},
+        {"select 1; commit", "COMMIT"},
+        {"select 1;\n;\nprepare transaction 'x'", "PREPARE TRANSACTION"},
+        {";commit prepared 'x'", std::nullopt},
+        {"select ';commit'", std::nullopt},
+        {"select $$;commit$$", std::nullopt},
+        {"select 1 as \"x;commit\"", std::nullopt},
+        {"select 1 /* ;commit */", std::nullopt},
+        {"select 1 as begin", std::nullopt},
+        {"select (1); select 2", std::nullopt},
+        {"\u00a0commit", std::nullopt},  // one name to the server: a syntax error
+        {";;", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(postgresTransactionControl(c.sql), c.control);
     }
 }
 
