@@ -222,9 +222,54 @@ std::optional<std::string> MySQLGuard::implicitCommitVerb(const std::vector<Toke
     return capitals(first);
 }
 
+std::optional<std::string> MySQLGuard::compoundStatement(const std::vector<Token>& tokens) {
+    // The statement starts at its first word: the server skips empty
+    // statements, and no other symbol can stand before a compound statement.
+    const auto first =
+        std::find_if(tokens.begin(), tokens.end(), [](const Token& t) { return t.kind != Kind::Symbol; });
+    if (first == tokens.end()) return std::nullopt;
+    const auto next = first + 1;
+    const auto isSymbol = [&](auto at, std::string_view symbol) {
+        return at != tokens.end() && at->kind == Kind::Symbol && at->text == symbol;
+    };
+    const auto isWord = [&](auto at) { return at != tokens.end() && at->kind == Kind::Word; };
+    // "name: BEGIN ... END name", "name: LOOP ..." (the label may be quoted).
+    if ((first->kind == Kind::Word || first->kind == Kind::Quoted) && isSymbol(next, ":")) {
+        const auto labelled = next + 1;
+        if (isWord(labelled) && isOneOf(labelled->text, {"if", "case", "while", "repeat", "loop", "for"}))
+            return "a labelled " + capitals(labelled->text);
+        return std::string("a labelled block");
+    }
+    if (first->kind != Kind::Word) return std::nullopt;
+    const std::string& word = first->text;
+    if (isOneOf(word, {"if", "case", "while", "repeat", "loop", "for"})) return capitals(word);
+    if (word == "begin") {
+        if (isWord(next) && next->text == "not") return std::string("BEGIN NOT ATOMIC");
+        // BEGIN and BEGIN WORK open a transaction; a BEGIN with anything
+        // else is a block (in the Oracle mode), or a syntax error.
+        if (next == tokens.end() || isSymbol(next, ";") || (isWord(next) && next->text == "work")) return std::nullopt;
+        return std::string("BEGIN … END");
+    }
+    // An anonymous block of the Oracle mode: "DECLARE ... BEGIN ... END".
+    if (word == "declare") return std::string("DECLARE … BEGIN … END");
+    return std::nullopt;
+}
+
 std::optional<std::string> MySQLGuard::implicitCommit(std::string_view sql, const QueryMode& mode) {
     if (mode.asAutocommit()) return std::nullopt;
     const std::vector<Token> all = tokens(sql);
+    // A compound statement runs statements of its own, each of which may
+    // commit (COMMIT, DDL), write outside a preview's reach or use the
+    // login's rights; none of them is read by the rules below.
+    if (const auto compound = compoundStatement(all)) {
+        if (mode.asTransaction())
+            return "a preview cannot run " + *compound +
+                   " on mysql: a compound statement can COMMIT inside it, the preview could not roll that back. run "
+                   "it on a direct connection (Edit Connection → Access)";
+        return "a read-only connection does not run " + *compound +
+               " on mysql: a compound statement can COMMIT and leave the read-only transaction. use a login that "
+               "cannot write, on a direct connection";
+    }
     const auto first = std::find_if(all.begin(), all.end(), [](const Token& t) { return t.kind == Kind::Word; });
     const std::string v = first == all.end() ? std::string() : first->text;
     if (v == "call" || v == "execute") {
@@ -294,9 +339,13 @@ std::optional<std::string> MySQLGuard::check(std::string_view sql, const std::ve
                 return refusal("the sql inside a string reaches outside the read-only transaction", rights);
         }
     }
+    if (const auto compound = compoundStatement(all))
+        return refusal("a compound statement (" + *compound + ") runs statements this check cannot read", rights);
     const std::vector<std::string> w = words(all);
     if (w.empty()) return std::nullopt;
     const std::string& first = w[0];
+    // EXECUTE IMMEDIATE runs text built at run time ('SHUT' 'DOWN', CONCAT).
+    if (first == "execute") return refusal("EXECUTE runs a statement this check cannot read", rights);
     if (first == "load") return refusal("LOAD DATA reads a file on the db server", rights);
     if (first == "set" && std::any_of(w.begin(), w.end(), [](const std::string& word) {
             return word == "global" || word == "persist" || word == "persist_only";

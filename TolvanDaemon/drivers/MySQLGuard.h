@@ -38,8 +38,11 @@ struct MySQLGuard {
     static std::string verb(std::string_view sql) { return verb(tokens(sql)); }
     // "CREATE TABLE", "LOCK TABLES", "SET autocommit", ... or none.
     static std::optional<std::string> implicitCommitVerb(const std::vector<Token>& tokens);
+    // The compound statement the text is ("IF", "BEGIN NOT ATOMIC", "a
+    // labelled LOOP", ...), or none.
+    static std::optional<std::string> compoundStatement(const std::vector<Token>& tokens);
     // The refusal of a statement that a preview or a read-only run cannot
-    // hold; none in autocommit.
+    // hold (compound statements among them); none in autocommit.
     static std::optional<std::string> implicitCommit(std::string_view sql, const QueryMode& mode);
     // A PostgreSQL-style command tag ("INSERT 0 2", "SELECT 5", "CREATE
     // TABLE"), possibly empty.

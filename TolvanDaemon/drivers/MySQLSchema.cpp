@@ -9,7 +9,6 @@
 #include "TolvanDaemon/drivers/MySQLGuard.h"
 #include "TolvanDaemon/drivers/TableOID.h"
 #include "TolvanDaemon/box/DaemonError.h"
-#include "TolvanCore/text/AsciiCase.h"
 
 namespace tolvan {
 namespace {
@@ -120,7 +119,9 @@ DBSchema MySQLSchema::assemble(const Catalog& catalog) {
         if (table == nullptr || !name) continue;
         DBColumn column;
         column.name = *name;
-        column.type = lowerAscii(mysqlCell(row, 3).value_or(""));
+        // The server's own spelling: enum and set members are values, and
+        // their case is part of them.
+        column.type = mysqlCell(row, 3).value_or("");
         column.nullable = mysqlCell(row, 4) == "YES";
         column.defaultValue = columnDefault(mysqlCell(row, 5), mysqlCell(row, 6).value_or(""), family);
         column.number = mysqlColumnNumber(*name);

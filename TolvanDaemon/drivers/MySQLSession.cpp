@@ -6,10 +6,13 @@
 #include <sys/socket.h>
 
 #include <arpa/inet.h>
+#include <openssl/x509.h>
 
 #include <charconv>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <thread>
@@ -126,6 +129,26 @@ std::vector<std::string> resolve(const MySQLConfig& config) {
     return v4;
 }
 
+// The certificates OpenSSL trusts by default (SSL_CERT_FILE and
+// SSL_CERT_DIR, else its built-in places), each empty when it is not there.
+struct TrustStore {
+    std::string file;
+    std::string folder;
+};
+
+TrustStore trustStore() {
+    const auto place = [](const char* variable, const char* builtIn, bool folder) {
+        const char* set = std::getenv(variable);
+        std::string path = set != nullptr && *set != '\0' ? set : builtIn;
+        std::error_code error;
+        const bool there = folder ? std::filesystem::is_directory(path, error)
+                                  : std::filesystem::is_regular_file(path, error);
+        return there ? path : std::string();
+    };
+    return {place(X509_get_default_cert_file_env(), X509_get_default_cert_file(), false),
+            place(X509_get_default_cert_dir_env(), X509_get_default_cert_dir(), true)};
+}
+
 bool demandsTLS(const std::string& sslmode) {
     return sslmode == "require" || sslmode == "verify-ca" || sslmode == "verify-full";
 }
@@ -150,9 +173,21 @@ MYSQL* attempt(const MySQLConfig& config, const std::string& address, bool useTL
     mysql_optionsv(handle, MYSQL_OPT_LOCAL_INFILE, &localInfile);
     mysql_optionsv(handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     mysql_optionsv(handle, MYSQL_OPT_NONBLOCK, 0);
+    // Never the unix socket the library picks for "localhost": the login
+    // goes to the host and port of the connection.
+    const unsigned tcp = MYSQL_PROTOCOL_TCP;
+    mysql_optionsv(handle, MYSQL_OPT_PROTOCOL, &tcp);
     if (useTLS) {
-        const my_bool verify = config.sslmode == "verify-ca" || config.sslmode == "verify-full";
+        // The library's own check is the chain and the host name together.
+        // verify-ca checks the chain alone: with trusted certificates given
+        // and that check off, the library still refuses a chain they do not
+        // sign, during the handshake, before the password is sent.
+        const TrustStore trust = config.sslmode == "verify-ca" ? trustStore() : TrustStore{};
+        const bool noTrustStore = trust.file.empty() && trust.folder.empty();
+        const my_bool verify = config.sslmode == "verify-full" || (config.sslmode == "verify-ca" && noTrustStore);
         mysql_optionsv(handle, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
+        if (!verify && !trust.file.empty()) mysql_optionsv(handle, MYSQL_OPT_SSL_CA, trust.file.c_str());
+        if (!verify && !trust.folder.empty()) mysql_optionsv(handle, MYSQL_OPT_SSL_CAPATH, trust.folder.c_str());
         // Asked for, not enforced: the modes that demand TLS are checked
         // after the login, so that they fail with their own message.
         handle->options.use_ssl = 1;
@@ -239,21 +274,22 @@ MYSQL* attemptPreferringTLS(const MySQLConfig& config, const std::string& addres
 // Logs in with the configuration; shared by sessions and their one-off
 // cancel connections. Throws DBError.
 static MYSQL* mysqlLogin(const MySQLConfig& config) {
+    // Full verification checks the name the user gave, so the client library
+    // is handed the name: it resolves it and connects by TCP (never its unix
+    // socket for "localhost"), and checks the certificate against the name.
     std::vector<std::string> addresses;
-    if (isIPLiteral(config.host))
+    if (isIPLiteral(config.host)) {
         addresses.push_back(config.host);
-    else
-        addresses = resolve(config);
+    } else {
+        addresses = resolve(config);  // a name that does not resolve is said here
+        if (config.sslmode == "verify-full") addresses = {config.host};
+    }
     const std::string where = config.host + ":" + std::to_string(config.port);
     std::optional<DBError> last;
     for (const std::string& address : addresses) {
         for (int round = 0; round < 2; ++round) {
             try {
-                // Full verification checks the name the user gave, so the
-                // client library is handed the name rather than the address.
-                const std::string& target =
-                    config.sslmode == "verify-full" && !isIPLiteral(config.host) ? config.host : address;
-                MYSQL* handle = attemptPreferringTLS(config, target);
+                MYSQL* handle = attemptPreferringTLS(config, address);
                 if (demandsTLS(config.sslmode) && mysql_get_ssl_cipher(handle) == nullptr) {
                     mysql_close(handle);
                     throw DBError{"08004", "the server does not offer tls, and the connection's sslmode is " +
@@ -658,6 +694,21 @@ void MySQLSession::resetSession() {
     if (!ok) dropConnection();
 }
 
+void MySQLSession::releaseLocks(st_mysql* handle) {
+    {
+        std::scoped_lock lock(mutex_);
+        if (connection_.get() != handle) return;
+    }
+    // GET_LOCK's locks belong to the connection, not the transaction: the
+    // ROLLBACK leaves them held for whoever borrows the session next. A
+    // server without RELEASE_ALL_LOCKS gets the whole session reset.
+    try {
+        runOwn(handle, "DO RELEASE_ALL_LOCKS()", kDefaultTimeout);
+    } catch (const DBError&) {
+        resetSession();
+    }
+}
+
 void MySQLSession::checkRollbackWarnings(st_mysql* handle, const Outcome& rollback) {
     if (rollback.warnings == 0) return;
     bool lost = false;
@@ -869,7 +920,10 @@ void MySQLSession::runBody(const RunArgs& args, Sink& sink, const Flag& flag) {
 
     const auto failWith = [&](const DBError& error) {
         rollbackQuietly(handle);
-        if (resets) resetSession();
+        if (resets)
+            resetSession();
+        else
+            releaseLocks(handle);
         throw error;
     };
 
@@ -934,7 +988,10 @@ void MySQLSession::runBody(const RunArgs& args, Sink& sink, const Flag& flag) {
     stats.durationMs = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
     sink.emit(QueryEvent::done(std::move(stats)));
     if (args.mode.isReadOnly()) rollbackQuietly(handle);
-    if (resets) resetSession();
+    if (resets)
+        resetSession();
+    else
+        releaseLocks(handle);
 }
 
 std::vector<DBSession::Rows> MySQLSession::write(const std::vector<WriteStatement>& statements, bool commit,

@@ -89,6 +89,8 @@ private:
     void runOwn(st_mysql* handle, const std::string& sql, std::chrono::milliseconds timeout);
     Outcome runOwnOutcome(st_mysql* handle, const std::string& sql, std::chrono::milliseconds timeout);
     void rollbackQuietly(st_mysql* handle);
+    // Frees the user-level locks (GET_LOCK) the connection holds.
+    void releaseLocks(st_mysql* handle);
     void checkRollbackWarnings(st_mysql* handle, const Outcome& rollback);
     void resetSession();
     void dropConnection();

@@ -151,7 +151,7 @@ MariaDBServer* MariaDBServer::shared() {
     return server.get();
 }
 
-MariaDBServer::MariaDBServer() {
+MariaDBServer::MariaDBServer(const std::vector<std::string>& serverOptions) {
     const fs::path data = dir_ / "data";
     const fs::path tmp = dir_ / "tmp";
     fs::create_directories(tmp);
@@ -170,6 +170,7 @@ MariaDBServer::MariaDBServer() {
                                   "--innodb-buffer-pool-size=64M",
                                   "--max-connections=200"};
     if (runningAsRoot()) argv.push_back("--user=root");
+    argv.insert(argv.end(), serverOptions.begin(), serverOptions.end());
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     const int in = ::open("/dev/null", O_RDONLY);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/TempDir.h"
 
@@ -33,7 +34,10 @@ public:
     // not start.
     static MariaDBServer* shared();
 
-    MariaDBServer();
+    MariaDBServer() : MariaDBServer(std::vector<std::string>{}) {}
+    // A server of its own, started with these further options of mariadbd
+    // ("--ssl-cert=...", ...).
+    explicit MariaDBServer(const std::vector<std::string>& serverOptions);
     ~MariaDBServer();
     MariaDBServer(const MariaDBServer&) = delete;
     MariaDBServer& operator=(const MariaDBServer&) = delete;

@@ -143,6 +143,59 @@ TEST(MySQLGuardTest, RefusesImplicitCommitsOutsideAutocommit) {
     }
 }
 
+// Compound statements run statements of their own that no other rule reads:
+// every way of writing one is found, and no plain statement is taken for one.
+TEST(MySQLGuardTest, FindsCompoundStatementsHoweverWritten) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"IF 1 THEN SET GLOBAL max_connections = 17; END IF", "IF"},
+        {";IF 1 THEN SHUTDOWN; END IF", "IF"},
+        {"; ;if 1 then kill 5; end if", "IF"},
+        {"/* c */ If 1 tHeN select 1; eNd iF", "IF"},
+        {"-- c\nIF 1 THEN select 1; END IF", "IF"},
+        {"# c\nIF 1 THEN select 1; END IF", "IF"},
+        {"/*!100000 IF 1 THEN select 1; END IF */", "IF"},
+        {"/*M!100000 IF 1 THEN select 1; END IF */", "IF"},
+        {"\u00a0\u2003\u3000\v\fIF 1 THEN select 1; END IF", "IF"},
+        {"CASE WHEN 1 THEN DELETE FROM t; END CASE", "CASE"},
+        {"WHILE 1 DO DELETE FROM t; END WHILE", "WHILE"},
+        {"REPEAT DELETE FROM t; UNTIL 1 END REPEAT", "REPEAT"},
+        {"LOOP DELETE FROM t; END LOOP", "LOOP"},
+        {"FOR i IN 1..3 DO DELETE FROM t; END FOR", "FOR"},
+        {"BEGIN NOT ATOMIC DELETE FROM t; END", "BEGIN NOT ATOMIC"},
+        {"begin not atomic begin not atomic delete from t; end; end", "BEGIN NOT ATOMIC"},
+        {"l: BEGIN NOT ATOMIC DELETE FROM t; END l", "a labelled block"},
+        {"`l`:LOOP DELETE FROM t; LEAVE l; END LOOP", "a labelled LOOP"},
+        {"l : while 1 do leave l; end while", "a labelled WHILE"},
+        {"BEGIN DELETE FROM t; END", "BEGIN … END"},
+        {"DECLARE x INT; BEGIN NULL; END", "DECLARE … BEGIN … END"},
+        {"begin", std::nullopt},
+        {"BEGIN WORK", std::nullopt},
+        {"begin;", std::nullopt},
+        {"select if(1, 2, 3)", std::nullopt},
+        {"select case when 1 then 2 end", std::nullopt},
+        {"drop table if exists t", std::nullopt},
+        {"select 1 as `if`", std::nullopt},
+        {"'if' then", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [sql, compound] : cases) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(MySQLGuard::compoundStatement(MySQLGuard::tokens(sql)), compound);
+    }
+}
+
+TEST(MySQLGuardTest, RefusesCompoundStatementsOutsideAutocommit) {
+    const QueryMode preview = QueryMode::transaction(false, std::nullopt, std::chrono::milliseconds(1000));
+    const std::string sql = "IF 1 THEN DELETE FROM t WHERE v = 'seed'; COMMIT; END IF";
+    EXPECT_EQ(MySQLGuard::implicitCommit(sql, preview),
+              "a preview cannot run IF on mysql: a compound statement can COMMIT inside it, the preview could not roll "
+              "that back. run it on a direct connection (Edit Connection → Access)");
+    EXPECT_EQ(MySQLGuard::implicitCommit("begin not atomic select 1; end", QueryMode::readOnly()),
+              "a read-only connection does not run BEGIN NOT ATOMIC on mysql: a compound statement can COMMIT and "
+              "leave the read-only transaction. use a login that cannot write, on a direct connection");
+    EXPECT_EQ(MySQLGuard::implicitCommit(sql, QueryMode::autocommit()), std::nullopt);
+}
+
 TEST(MySQLGuardTest, WritesCommandTags) {
     struct Case {
         std::string sql;
@@ -203,6 +256,17 @@ TEST(MySQLGuardTest, RefusesWhatServerRightsWouldReach) {
         {"install plugin x soname 'y'", file, refused("INSTALL loads or removes code in the db server", "FILE")},
         {"clone local data directory = '/x'", file, refused("CLONE copies a server over this one", "FILE")},
         {"select * from t", file, std::nullopt},
+        {";shutdown", file, refused("SHUTDOWN stops the db server", "FILE")},
+        {"IF 1 THEN SET GLOBAL max_connections = 17; END IF", file,
+         refused("a compound statement (IF) runs statements this check cannot read", "FILE")},
+        {"/*!100000 IF 1 THEN KILL 5; END IF */", file,
+         refused("a compound statement (IF) runs statements this check cannot read", "FILE")},
+        {"l: begin not atomic shutdown; end l", file,
+         refused("a compound statement (a labelled block) runs statements this check cannot read", "FILE")},
+        {"IF 1 THEN SHUTDOWN; END IF", {}, std::nullopt},
+        {"EXECUTE IMMEDIATE 'SHUT' 'DOWN'", file, refused("EXECUTE runs a statement this check cannot read", "FILE")},
+        {"execute immediate concat('set ', 'global max_connections = ', 17)", file,
+         refused("EXECUTE runs a statement this check cannot read", "FILE")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);

@@ -39,6 +39,7 @@ TEST(MySQLSchemaTest, AssemblesTablesColumnsIndexesAndKeys) {
     catalog.columns = {
         {"shop", "items", "ID", "INT(11)", "NO", null, "auto_increment"},
         {"shop", "items", "name", "varchar(40)", "YES", "it's", ""},
+        {"shop", "items", "rating", "enum('G','PG','pg-13')", "YES", null, ""},
         {"shop", "lines", "id", "int", "NO", null, ""},
         {"shop", "ghost", "x", "int", "YES", null, ""},
     };
@@ -62,8 +63,9 @@ TEST(MySQLSchemaTest, AssemblesTablesColumnsIndexesAndKeys) {
     EXPECT_EQ(items.id(), "shop.items");
     EXPECT_EQ(items.estimatedRows, 12);
     EXPECT_EQ(items.oid, tableOID("shop", "items"));
-    ASSERT_EQ(items.columns.size(), 2u);
-    EXPECT_EQ(items.columns[0].type, "int(11)");
+    ASSERT_EQ(items.columns.size(), 3u);
+    EXPECT_EQ(items.columns[0].type, "INT(11)");
+    EXPECT_EQ(items.columns[2].type, "enum('G','PG','pg-13')");
     EXPECT_FALSE(items.columns[0].nullable);
     EXPECT_EQ(items.columns[0].number, schema.tables[1].columns[0].number);  // ID and id
     EXPECT_EQ(items.columns[1].defaultValue, "'it''s'");

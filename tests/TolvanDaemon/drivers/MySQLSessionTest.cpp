@@ -4,6 +4,12 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <openssl/pem.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "TolvanCore/db/DBTarget.h"
@@ -12,6 +18,8 @@
 #include "TolvanDaemon/drivers/MySQLSchema.h"
 #include "TolvanDaemon/drivers/TableOID.h"
 #include "tests/support/MariaDBServer.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestIdentity.h"
 
 namespace tolvan {
 namespace {
@@ -155,6 +163,85 @@ TEST_F(MySQLSessionTest, LogsInOrSaysWhyNot) {
         }
     }
     ::close(silent);
+}
+
+// The file of a certificate or key in PEM, for the server to load.
+void writePEM(const std::filesystem::path& path, x509_st* certificate, evp_pkey_st* key) {
+    FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    if (certificate) PEM_write_X509(file, certificate);
+    if (key) PEM_write_PrivateKey(file, key, nullptr, nullptr, 0, nullptr, nullptr);
+    std::fclose(file);
+}
+
+// The process's trusted certificates for one test, as OpenSSL finds them.
+class TrustedCertificates {
+public:
+    TrustedCertificates(const std::filesystem::path& file, const std::filesystem::path& folder) {
+        for (const char* name : {"SSL_CERT_FILE", "SSL_CERT_DIR"})
+            if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+        ::setenv("SSL_CERT_FILE", file.c_str(), 1);
+        ::setenv("SSL_CERT_DIR", folder.c_str(), 1);
+    }
+    ~TrustedCertificates() {
+        ::unsetenv("SSL_CERT_FILE");
+        ::unsetenv("SSL_CERT_DIR");
+        for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+// verify-ca checks the chain alone; verify-full checks the name too, and a
+// name that is "localhost" still goes to the connection's port over TCP.
+TEST_F(MySQLSessionTest, TLSModesCheckWhatTheyName) {
+    testing::TempDir folder;
+    std::filesystem::create_directories(folder / "none");
+    const testing::TestIdentity identity = testing::TestIdentity::make(testing::TestKeyKind::Rsa2048);  // CN=localhost
+    const testing::TestIdentity stranger = testing::TestIdentity::make(testing::TestKeyKind::Rsa2048);
+    writePEM(folder / "cert.pem", identity.certificate.get(), nullptr);
+    writePEM(folder / "key.pem", nullptr, identity.key.get());
+    writePEM(folder / "stranger.pem", stranger.certificate.get(), nullptr);
+    testing::MariaDBServer tls({"--ssl-cert=" + (folder / "cert.pem").string(),
+                                "--ssl-key=" + (folder / "key.pem").string()});
+
+    const struct Case {
+        std::string label;
+        std::string host;
+        std::string sslmode;
+        bool trusted;
+        bool logsIn;
+    } cases[] = {
+        {"verify-ca: a trusted chain that does not name the address", "127.0.0.1", "verify-ca", true, true},
+        {"verify-ca: a chain nobody trusts", "127.0.0.1", "verify-ca", false, false},
+        {"verify-full: the name the certificate holds", "localhost", "verify-full", true, true},
+        {"verify-full: an address the certificate does not name", "127.0.0.1", "verify-full", true, false},
+        {"verify-full: untrusted", "localhost", "verify-full", false, false},
+        {"require: any certificate", "localhost", "require", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const TrustedCertificates trust(folder / (c.trusted ? "cert.pem" : "stranger.pem"), folder / "none");
+        MySQLConfig cfg = config();
+        cfg.host = c.host;
+        cfg.port = tls.port();
+        cfg.sslmode = c.sslmode;
+        try {
+            auto session = MySQLSession::open(cfg, SQLDialect::mariadb);
+            EXPECT_TRUE(c.logsIn) << "logged in";
+            // This server, over TLS, whatever the name.
+            EXPECT_EQ(scalar(*session, "select @@port"), std::to_string(tls.port()));
+            const std::string cipher = scalar(*session,
+                                              "select variable_value from information_schema.session_status where "
+                                              "variable_name = 'Ssl_cipher'");
+            EXPECT_NE(cipher, "");
+            EXPECT_NE(cipher, "no row");
+            session->close();
+        } catch (const DBError& error) {
+            EXPECT_FALSE(c.logsIn) << error.message;
+        }
+    }
 }
 
 TEST_F(MySQLSessionTest, ReadsCellsOfEveryTypeFamilyAsText) {
@@ -420,8 +507,8 @@ TEST_F(MySQLSessionTest, StatementLimitsOfAnySizeReachTheServer) {
 
 TEST_F(MySQLSessionTest, ReadsSchemaAndServerRights) {
     auto session = open();
-    ok(*session, "create table parents (a int, b int, name varchar(30) default 'x', primary key (b, a), "
-                 "key by_name (name(10)))");
+    ok(*session, "create table parents (a int, b int, name varchar(30) default 'x', rating enum('G','PG') "
+                 "character set utf8mb4 collate utf8mb4_bin, primary key (b, a), key by_name (name(10)))");
     ok(*session, "create table kids (id int primary key, pa int, pb int, "
                  "constraint fk_parent foreign key (pb, pa) references parents (b, a))");
     ok(*session, "create view grown as select id from kids");
@@ -436,6 +523,7 @@ TEST_F(MySQLSessionTest, ReadsSchemaAndServerRights) {
     EXPECT_EQ(parents->indexes.at(0).definition, "PRIMARY KEY (`b`, `a`)");
     EXPECT_EQ(parents->indexes.at(1).definition, "KEY `by_name` (`name`) WHERE … (a prefix or an expression)");
     EXPECT_EQ(parents->columns.at(2).defaultValue, "'x'");
+    EXPECT_EQ(parents->columns.at(3).type, "enum('G','PG')");
     ASSERT_EQ(kids->foreignKeys.size(), 1u);
     EXPECT_EQ(kids->foreignKeys[0].columns, (std::vector<std::string>{"pb", "pa"}));
     EXPECT_EQ(kids->foreignKeys[0].referencedColumns, (std::vector<std::string>{"b", "a"}));
@@ -472,6 +560,104 @@ TEST_F(MySQLSessionTest, ReadsSchemaAndServerRights) {
                                 "shutdown"}) {
         SCOPED_TRACE(refused);
         EXPECT_TRUE(driver.schema().refusal(refused, rights));
+    }
+}
+
+// A compound statement runs statements of its own: read-only runs and
+// previews refuse it however it is written, and nothing in it runs.
+TEST_F(MySQLSessionTest, ReadOnlyRunsAndPreviewsRefuseCompoundStatements) {
+    auto session = open();
+    ok(*session, "create table seeded (v varchar(20)) engine=InnoDB");
+    ok(*session, "insert into seeded values ('seed')");
+    const std::string del = "DELETE FROM seeded WHERE v = 'seed'; COMMIT";
+    const std::string ins = "INSERT INTO seeded VALUES ('new'); COMMIT";
+    const std::string upd = "UPDATE seeded SET v = 'changed'; COMMIT";
+    const std::string ddl = "CREATE TABLE made (a int)";
+    const std::vector<std::string> cases = {
+        "IF 1 THEN " + del + "; END IF",
+        ";IF 1 THEN " + ins + "; END IF",
+        "; ;if 1 then " + upd + "; end if",
+        "/* c */ If 1 tHeN " + ddl + "; eNd iF",
+        "-- c\nIF 1 THEN " + del + "; END IF",
+        "# c\nIF 1 THEN " + ins + "; END IF",
+        "/*!100000 IF 1 THEN " + upd + "; END IF */",
+        "/*M!100000 IF 1 THEN " + ddl + "; END IF */",
+        "\t\r\n\v\f IF 1 THEN " + del + "; END IF",
+        "\u00a0IF 1 THEN " + del + "; END IF",
+        "CASE WHEN 1 THEN " + ins + "; END CASE",
+        "CASE 1 WHEN 1 THEN " + upd + "; END CASE",
+        "WHILE (SELECT count(*) FROM seeded WHERE v = 'seed') > 0 DO " + del + "; END WHILE",
+        "REPEAT " + ins + "; UNTIL 1 END REPEAT",
+        "l: LOOP " + upd + "; LEAVE l; END LOOP l",
+        "FOR i IN 1..1 DO " + ddl + "; END FOR",
+        "BEGIN NOT ATOMIC " + del + "; END",
+        "begin not atomic begin not atomic " + ins + "; end; end",
+        "lbl: BEGIN NOT ATOMIC " + upd + "; END lbl",
+        "`lbl`: BEGIN NOT ATOMIC " + ddl + "; END `lbl`",
+        "IF 1 THEN IF 1 THEN " + del + "; END IF; END IF",
+        "IF 0 THEN SELECT 1; ELSEIF 0 THEN SELECT 2; ELSE " + ins + "; END IF",
+        "IF 1 THEN SELECT 1; SELECT 2; DO 3; " + upd + "; END IF",
+    };
+    for (const std::string& sql : cases) {
+        for (const QueryMode& mode : {QueryMode::readOnly(), kPreview}) {
+            SCOPED_TRACE(sql + (mode.isReadOnly() ? " (read-only)" : " (preview)"));
+            const Ran ran = run(*session, sql, mode);
+            ASSERT_TRUE(ran.error);
+            // The one written with a no-break space is the server's syntax
+            // error: to it, that is part of a name.
+            if (sql.rfind("\u00a0", 0) != 0) {
+                EXPECT_EQ(ran.error->sqlstate, "0A000") << ran.error->message;
+            }
+            EXPECT_FALSE(ran.stats);
+            EXPECT_EQ(scalar(*session, "select group_concat(v) from seeded"), "seed");
+            EXPECT_EQ(scalar(*session, "select count(*) from information_schema.tables where table_name = 'made'"),
+                      "0");
+        }
+    }
+    // On a direct connection the server's own answer stands.
+    ok(*session, "IF 1 THEN " + ins + "; END IF");
+    EXPECT_EQ(scalar(*session, "select count(*) from seeded"), "2");
+
+    // A login with high rights cannot reach the server through one either.
+    auto power = MySQLSession::open(config(MariaDBServer::kPowerUser, MariaDBServer::kPowerPassword),
+                                    SQLDialect::mariadb);
+    const std::string connections = scalar(*power, "select @@global.max_connections");
+    const std::string generalLog = scalar(*power, "select @@global.general_log");
+    for (const std::string& sql :
+         {std::string("IF 1 THEN SET GLOBAL max_connections = 17; END IF"),
+          std::string("/*!100000 IF 1 THEN SET GLOBAL general_log = ON; END IF */"),
+          "IF 1 THEN KILL " + std::to_string(session->threadID()) + "; END IF"}) {
+        SCOPED_TRACE(sql);
+        const Ran ran = run(*power, sql, QueryMode::readOnly());
+        ASSERT_TRUE(ran.error);
+        EXPECT_EQ(ran.error->sqlstate, "0A000") << ran.error->message;
+        EXPECT_TRUE(MySQLDriver(SQLDialect::Family::Mariadb).schema().refusal(sql, {"SUPER"}));
+    }
+    EXPECT_EQ(scalar(*power, "select @@global.max_connections"), connections);
+    EXPECT_EQ(scalar(*power, "select @@global.general_log"), generalLog);
+    EXPECT_EQ(scalar(*session, "select 'still here'"), "still here");
+}
+
+// User-level locks belong to the connection: a read-only run frees the ones
+// its statement took, so the pooled session holds none afterwards.
+TEST_F(MySQLSessionTest, ReadOnlyRunLeavesNoUserLock) {
+    auto session = open();
+    auto other = open();
+    const struct {
+        const char* sql;
+        bool fails;
+    } cases[] = {
+        {"select get_lock('tolvan_x', 0)", false},
+        {"select get_lock('tolvan_y', 0), get_lock('tolvan_z', 0)", false},
+        {"select get_lock('tolvan_w', 0), (select 1 union select 2)", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const Ran ran = run(*session, c.sql, QueryMode::readOnly());
+        EXPECT_EQ(ran.error.has_value(), c.fails);
+        EXPECT_EQ(scalar(*other, "select is_free_lock('tolvan_x') + is_free_lock('tolvan_y') + "
+                                 "is_free_lock('tolvan_z') + is_free_lock('tolvan_w')"),
+                  "4");
     }
 }
 
