@@ -2,7 +2,9 @@
 
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/definitions/DefinitionOpening.h"
+#include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/scope/CardLookup.h"
+#include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -30,6 +32,19 @@ void FindHitOpener::open(CardLookup& cards, const SymbolHit& hit, bool split) {
     if (!split || wasOpen || !before) return;
     if (const auto card = findOpenerCardOf(workspace, hit); card && card->id() != before->id())
         workspace.split(card->id(), before->id());
+}
+
+void FindHitOpener::openToFind(CardLookup& cards, const SymbolHit& hit, const std::optional<QString>& find) {
+    // The find follows the reveal that opening asks for: an open card's
+    // comes at once, a new card's once its text is there.
+    const auto ask = [&] {
+        if (const auto card = findOpenerCardOf(cards.workspace(), hit); card && find)
+            if (auto* file = dynamic_cast<FileCardModel*>(&card->model())) file->caret().askFind(*find);
+    };
+    const bool wasOpen = findOpenerCardOf(cards.workspace(), hit) != nullptr;
+    if (wasOpen) ask();
+    open(cards, hit, false);
+    if (!wasOpen) ask();
 }
 
 }  // namespace tolvan::ui

@@ -6,6 +6,10 @@
 // beside the card that was active before; a file already open is only
 // focused. GUI thread only.
 
+#include <optional>
+
+#include <QString>
+
 #include "TolvanCore/symbols/SymbolHit.h"
 
 namespace tolvan::ui {
@@ -15,6 +19,9 @@ class CardLookup;
 class FindHitOpener {
 public:
     static void open(CardLookup& cards, const SymbolHit& hit, bool split);
+    // Opens the file at `hit` as `open` does, then has its editor find
+    // `find` from there: the lines a search found but did not list.
+    static void openToFind(CardLookup& cards, const SymbolHit& hit, const std::optional<QString>& find);
 };
 
 }  // namespace tolvan::ui

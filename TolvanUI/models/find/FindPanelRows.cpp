@@ -16,8 +16,9 @@ FindPanelRows::Lists FindPanelRows::build(const std::vector<TextFileHits>& files
     Lists lists;
     std::size_t lineRows = 0;
     for (const TextFileHits& file : files) lineRows += file.lines.size();
-    lists.rows.reserve(files.size() + lineRows);
+    lists.rows.reserve(2 * files.size() + lineRows);
     lists.hits.reserve(lineRows);
+    lists.hitRows.reserve(lineRows);
     std::set<std::string> roots;
     std::int64_t index = 0;
     for (std::size_t f = 0; f < files.size(); ++f) {
@@ -29,7 +30,9 @@ FindPanelRows::Lists FindPanelRows::build(const std::vector<TextFileHits>& files
             lists.rows.push_back({FindPanelRow::Kind::Line, f, l, index++,
                                   QStringLiteral("l.%1.%2").arg(key).arg(file.lines[l].line)});
             lists.hits.push_back({f, l});
+            lists.hitRows.push_back(lists.rows.size() - 1);
         }
+        if (file.more >= 1) lists.rows.push_back({FindPanelRow::Kind::More, f, 0, 0, QStringLiteral("m.") + key});
     }
     lists.severalRoots = roots.size() > 1;
     return lists;
@@ -50,6 +53,26 @@ QString FindPanelRows::countText(const TextFileHits& file) {
     const QString listed = QString::number(static_cast<qlonglong>(file.lines.size()));
     if (file.more < 1) return listed;
     return listed + QLatin1Char('+') + QString::number(file.more);
+}
+
+QString FindPanelRows::moreText(const TextFileHits& file) {
+    return findRowsCount(file.more, "more line", "more lines") +
+           QStringLiteral(" not listed. Open the file and find them");
+}
+
+SymbolHit FindPanelRows::moreHit(const TextFileHits& file) {
+    SymbolHit hit;
+    hit.root = file.root;
+    hit.path = file.path;
+    hit.kind = SymbolKind::Function;
+    hit.line = file.lines.empty() ? 1 : file.lines.back().line + 1;
+    hit.column = 0;
+    return hit;
+}
+
+std::optional<QString> FindPanelRows::findBarText(const TextQuery& query) {
+    if (query.regex || query.text.empty()) return std::nullopt;
+    return QString::fromStdString(query.text);
 }
 
 std::vector<FindLinePiece> FindPanelRows::pieces(const TextLineHit& line) {
@@ -98,7 +121,18 @@ QString FindPanelRows::summary(const FindInFiles& find, const RootName& rootName
     if (find.error() && find.files().empty()) return {};
     QString text = findRowsCount(find.lineCount(), "line", "lines") + QStringLiteral(" in ") +
                    findRowsCount(static_cast<std::int64_t>(find.files().size()), "file", "files");
-    if (find.truncated()) text = QStringLiteral("The first ") + text + QStringLiteral(", narrow it with a mask");
+    if (find.truncated()) {
+        text = QStringLiteral("The first ") + text + QStringLiteral(", narrow it with a mask");
+    } else {
+        // Files list their first lines only: the count says how many match.
+        std::int64_t more = 0;
+        for (const TextFileHits& file : find.files()) more += std::max<std::int64_t>(0, file.more);
+        if (more > 0)
+            text = QStringLiteral("%1 of %2 in ")
+                       .arg(find.lineCount())
+                       .arg(findRowsCount(find.lineCount() + more, "line", "lines")) +
+                   findRowsCount(static_cast<std::int64_t>(find.files().size()), "file", "files");
+    }
     const QString dot = QStringLiteral(" \u00B7 ");
     text += dot + QString::number(find.searched()) + QStringLiteral(" files read");
     if (find.took()) text += dot + QString::number(*find.took()) + QStringLiteral(" ms");

@@ -20,12 +20,13 @@
 namespace tolvan::ui {
 
 struct FindPanelRow {
-    enum class Kind { File, Line };
+    // A More row follows the listed lines of a file whose lines were cut.
+    enum class Kind { File, Line, More };
     Kind kind = Kind::File;
     std::size_t file = 0;   // into the files
     std::size_t line = 0;   // into the file's lines; a line row only
     std::int64_t index = 0; // among the line rows; a line row only
-    QString id;             // "f.<root>.<path>" or "l.<root>.<path>.<line>"
+    QString id;             // "f.<root>.<path>", "l.<root>.<path>.<line>" or "m.<root>.<path>"
     bool operator==(const FindPanelRow&) const = default;
 };
 
@@ -49,6 +50,7 @@ public:
     struct Lists {
         std::vector<FindPanelRow> rows;
         std::vector<Hit> hits;  // hit i is the line row whose index is i
+        std::vector<std::size_t> hitRows;  // the row of each hit
         bool severalRoots = false;
     };
 
@@ -60,6 +62,14 @@ public:
     static std::optional<QString> folder(const std::string& path);
     // "20", or "20+7" with more lines not listed.
     static QString countText(const TextFileHits& file);
+    // The More row's text: "61 more lines not listed. Open the file and find them".
+    static QString moreText(const TextFileHits& file);
+    // Where a More row opens its file: the start of the line after the last
+    // listed one, nothing selected.
+    static SymbolHit moreHit(const TextFileHits& file);
+    // The text the file's own find bar looks for after a More row opened it;
+    // none for a regular expression, which that plain find cannot follow.
+    static std::optional<QString> findBarText(const TextQuery& query);
     // Marks that start before the previous one ended or run past the text are not marked.
     static std::vector<FindLinePiece> pieces(const TextLineHit& line);
     // "lib/util.go:7"

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include <QObject>
 #include <QString>
@@ -56,6 +57,10 @@ public:
     void requestKeys();
     bool keysWanted() const { return keysWanted_; }
     void setKeysWanted(bool wanted) { keysWanted_ = wanted; }
+    // Asks the editor to open its find bar on `text` and find the next match
+    // after the caret once it has carried out the next reveal.
+    void askFind(QString text) { find_ = std::move(text); }
+    std::optional<QString> takeFind() { return std::exchange(find_, std::nullopt); }
 
 Q_SIGNALS:
     void requestChanged();
@@ -67,6 +72,7 @@ private:
     std::optional<Reveal> request_;
     bool pending_ = false;
     bool keysWanted_ = false;
+    std::optional<QString> find_;
     JumpHandler onJump_;
 };
 

@@ -222,6 +222,7 @@ void EditorTextView::applyText(const QString& model, std::optional<qsizetype> ca
     applying_ = false;
     setCaretOffset(offset, false);
     link_.editing = wasEditing;
+    if (findWaitsForText_) applyPendingFind();
 }
 
 void EditorTextView::fillTo(qsizetype until) {
@@ -357,15 +358,28 @@ void EditorTextView::applyPendingMove() {
     setCaretOffset(link_.caret->offset(), true);
     // An opened definition selects its name and shows it in the upper third.
     const auto length = DefinitionOpening::takeSelection(link_.caret);
-    if (!length || *length <= 0) return;
-    const qsizetype start = std::clamp<qsizetype>(link_.caret->offset(), 0, text().size());
-    QTextCursor selection(document());
-    selection.setPosition(int(start));
-    selection.setPosition(int(start + std::min<qsizetype>(*length, text().size() - start)), QTextCursor::KeepAnchor);
-    setTextCursor(selection);
-    QTimer::singleShot(0, this, [view = QPointer<EditorTextView>(this)] {
-        if (view) view->scrollCaretToUpperThird();
-    });
+    if (length && *length > 0) {
+        const qsizetype start = std::clamp<qsizetype>(link_.caret->offset(), 0, text().size());
+        QTextCursor selection(document());
+        selection.setPosition(int(start));
+        selection.setPosition(int(start + std::min<qsizetype>(*length, text().size() - start)),
+                              QTextCursor::KeepAnchor);
+        setTextCursor(selection);
+        QTimer::singleShot(0, this, [view = QPointer<EditorTextView>(this)] {
+            if (view) view->scrollCaretToUpperThird();
+        });
+    }
+    applyPendingFind();
+}
+
+void EditorTextView::applyPendingFind() {
+    // A new card's view may carry out the reveal before its text is in.
+    findWaitsForText_ = link_.caret && document()->isEmpty();
+    if (!link_.caret || findWaitsForText_) return;
+    const std::optional<QString> find = link_.caret->takeFind();
+    if (!find) return;
+    findBar_->open(false, *find);
+    findBar_->findNext(false);
 }
 
 void EditorTextView::scrollCaretToUpperThird() {

@@ -95,6 +95,8 @@ public:
     // Takes the keyboard one turn later when the caret asks for it and the
     // view shows; a hidden view takes it when it is shown.
     void takeKeysIfWanted();
+    // After a reveal: opens the find bar on the caret's asked find.
+    void applyPendingFind();
     // Scrolls so the caret's line sits in the upper third of the view.
     void scrollCaretToUpperThird();
     // True from an edit of the user's until the next turn.
@@ -186,6 +188,7 @@ private:
     CaretLink link_;
     QPointer<PartPromptSheet> goToLine_;
     LineNumberRuler* ruler_ = nullptr;
+    bool findWaitsForText_ = false;  // a reveal came before the text; its find waits
     EditorFindBar* findBar_ = nullptr;
     bool applying_ = false;
     // While filling: how much of the kept text is in the document, the

@@ -255,6 +255,7 @@ FindInFilesPanel::FindInFilesPanel(AppModel& model, WindowPanels& panels, System
         open(split);
     });
     connect(list_, &FindResultList::copyPathRequested, this, &FindInFilesPanel::copyPath);
+    connect(list_, &FindResultList::moreClicked, this, &FindInFilesPanel::openMore);
     readQuery();
     refreshResults();
 }
@@ -394,6 +395,16 @@ void FindInFilesPanel::copyPath(std::int64_t hit) {
     const auto& at = hits[static_cast<std::size_t>(hit)];
     const TextFileHits& file = model_.find().files()[at.file];
     system_.copyText(FindPanelRows::copyPathText(file, file.lines[at.line]));
+}
+
+void FindInFilesPanel::openMore(std::size_t file) {
+    const FindInFiles& find = model_.find();
+    if (file >= find.files().size() || !find.shown()) return;
+    const TextFileHits& hits = find.files()[file];
+    const SymbolHit symbol = FindPanelRows::moreHit(hits);
+    const std::optional<QString> text = FindPanelRows::findBarText(*find.shown());
+    panels_.setFindOpen(false);
+    FindHitOpener::openToFind(model_, symbol, text);
 }
 
 bool FindInFilesPanel::eventFilter(QObject* watched, QEvent* event) {

@@ -51,6 +51,9 @@ public:
     void move(std::int64_t by);
     void open(bool split);
     void copyPath(std::int64_t hit);
+    // Opens a file whose lines were cut after its last listed line, its find
+    // bar on the search that found them.
+    void openMore(std::size_t file);
 
     QLineEdit* searchField() const { return field_; }
     QLineEdit* maskField() const { return mask_; }

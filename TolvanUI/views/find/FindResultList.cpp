@@ -26,6 +26,7 @@ public:
         if (role == Qt::DisplayRole) {
             const TextFileHits& file = files[row.file];
             if (row.kind == FindPanelRow::Kind::File) return QString::fromStdString(file.path);
+            if (row.kind == FindPanelRow::Kind::More) return FindPanelRows::moreText(file);
             return QString::number(file.lines[row.line].line) + QLatin1Char(' ') +
                    QString::fromStdString(file.lines[row.line].text);
         }
@@ -65,6 +66,7 @@ public:
         painter->save();
         const QRectF r = QRectF(option.rect).adjusted(8, 0, -8, 0);
         if (row.kind == FindPanelRow::Kind::File) paintFile(*painter, r, file, dark);
+        else if (row.kind == FindPanelRow::Kind::More) paintMore(*painter, r, row, file, dark);
         else paintLine(*painter, r, row, file.lines[row.line], dark);
         painter->restore();
     }
@@ -112,6 +114,18 @@ private:
             p.drawText(QRectF(x, content.top(), w, content.height()), Qt::AlignVCenter,
                        p.fontMetrics().elidedText(*folder, Qt::ElideLeft, w));
         }
+    }
+
+    // Under the last listed line, where the number column ends, like a link.
+    void paintMore(QPainter& p, const QRectF& r, const FindPanelRow& row, const TextFileHits& file, bool dark) const {
+        if (row.id == rows_.hovered) PartPaint::fillRounded(p, r, 5, FindPanelTone::color(FindPanelTone::Hovered, dark));
+        const QRectF inner = r.adjusted(8 + 48, 0, -8, 0);
+        QFont font = PartPaint::font(11);
+        font.setUnderline(row.id == rows_.hovered);
+        p.setFont(font);
+        p.setPen(FindPanelTone::color(FindPanelTone::Secondary, dark));
+        p.drawText(inner, Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(FindPanelRows::moreText(file), Qt::ElideRight, int(inner.width())));
     }
 
     void paintLine(QPainter& p, const QRectF& r, const FindPanelRow& row, const TextLineHit& line, bool dark) const {
@@ -171,7 +185,7 @@ FindResultList::FindResultList(QWidget* parent) : QListView(parent), rows_(new F
     setViewportMargins(0, 4, 0, 0);
     connect(this, &QListView::entered, this, [this](const QModelIndex& index) {
         const auto& row = rows_->lists.rows[static_cast<std::size_t>(index.row())];
-        const QString id = row.kind == FindPanelRow::Kind::Line ? row.id : QString();
+        const QString id = row.kind != FindPanelRow::Kind::File ? row.id : QString();
         if (id == rows_->hovered) return;
         rows_->hovered = id;
         viewport()->update();
@@ -195,9 +209,7 @@ const FindPanelRows::Lists& FindResultList::lists() const { return rows_->lists;
 QModelIndex FindResultList::indexOfHit(std::int64_t hit) const {
     const auto& lists = rows_->lists;
     if (hit < 0 || hit >= static_cast<std::int64_t>(lists.hits.size())) return {};
-    // Hit i lies after its file's header and every earlier file's rows.
-    const std::size_t file = lists.hits[static_cast<std::size_t>(hit)].file;
-    return rows_->index(static_cast<int>(hit + static_cast<std::int64_t>(file) + 1));
+    return rows_->index(static_cast<int>(lists.hitRows[static_cast<std::size_t>(hit)]));
 }
 
 void FindResultList::mousePressEvent(QMouseEvent* event) {
@@ -205,6 +217,7 @@ void FindResultList::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && index.isValid()) {
         const auto& row = rows_->lists.rows[static_cast<std::size_t>(index.row())];
         if (row.kind == FindPanelRow::Kind::Line) Q_EMIT hitClicked(row.index);
+        if (row.kind == FindPanelRow::Kind::More) Q_EMIT moreClicked(row.file);
     }
     event->accept();
 }

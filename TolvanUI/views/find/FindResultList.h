@@ -3,7 +3,8 @@
 // line, with the matches coloured. Rows are painted, not made as widgets,
 // so thousands of lines cost only what is on screen. A click on a line row
 // selects and opens it; its context menu offers Open, Open in Split and
-// Copy Path. File rows take no clicks. GUI thread only.
+// Copy Path. File rows take no clicks; a file whose lines were cut ends in
+// a More row that opens the file to find the rest. GUI thread only.
 
 #include <functional>
 #include <vector>
@@ -32,6 +33,8 @@ public:
 
 Q_SIGNALS:
     void hitClicked(std::int64_t hit);
+    // The More row of a file whose lines were cut: open it to find the rest.
+    void moreClicked(std::size_t file);
     void openRequested(std::int64_t hit, bool split);
     void copyPathRequested(std::int64_t hit);
 

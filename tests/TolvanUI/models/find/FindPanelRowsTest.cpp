@@ -45,6 +45,41 @@ TEST(FindPanelRows, RowsAndHitsFollowTheFilesAndTheSelectionStaysWithinTheHits) 
     }
 }
 
+TEST(FindPanelRows, AFileWhoseLinesWereCutEndsInAMoreRowThatOpensItAfterTheLastListedLine) {
+    const auto lists =
+        FindPanelRows::build({rowsFile("api", "a.go", 2, 61), rowsFile("api", "b.go", 1), rowsFile("api", "c.go", 1, 1)});
+    using K = FindPanelRow::Kind;
+    const std::vector<FindPanelRow> rows = {
+        {K::File, 0, 0, 0, "f.api.a.go"}, {K::Line, 0, 0, 0, "l.api.a.go.10"}, {K::Line, 0, 1, 1, "l.api.a.go.20"},
+        {K::More, 0, 0, 0, "m.api.a.go"}, {K::File, 1, 0, 0, "f.api.b.go"},    {K::Line, 1, 0, 2, "l.api.b.go.10"},
+        {K::File, 2, 0, 0, "f.api.c.go"}, {K::Line, 2, 0, 3, "l.api.c.go.10"}, {K::More, 2, 0, 0, "m.api.c.go"},
+    };
+    EXPECT_EQ(lists.rows, rows);
+    EXPECT_EQ(lists.hitRows, (std::vector<std::size_t>{1, 2, 5, 7}));
+    for (std::size_t hit = 0; hit < lists.hits.size(); ++hit) {
+        const FindPanelRow& row = lists.rows[lists.hitRows[hit]];
+        EXPECT_EQ(row.kind, K::Line);
+        EXPECT_EQ(row.index, static_cast<std::int64_t>(hit));
+    }
+
+    const TextFileHits cut = rowsFile("api", "a.go", 2, 61);
+    EXPECT_EQ(FindPanelRows::moreText(cut), QStringLiteral("61 more lines not listed. Open the file and find them"));
+    EXPECT_EQ(FindPanelRows::moreText(rowsFile("api", "c.go", 1, 1)),
+              QStringLiteral("1 more line not listed. Open the file and find them"));
+    const SymbolHit at = FindPanelRows::moreHit(cut);
+    EXPECT_EQ(at.root, "api");
+    EXPECT_EQ(at.path, "a.go");
+    EXPECT_EQ(at.line, 21);
+    EXPECT_EQ(at.column, 0);
+    EXPECT_EQ(at.name, "");
+
+    TextQuery query;
+    query.text = "Order.total";
+    EXPECT_EQ(FindPanelRows::findBarText(query), QStringLiteral("Order.total"));
+    query.regex = true;
+    EXPECT_EQ(FindPanelRows::findBarText(query), std::nullopt);
+}
+
 TEST(FindPanelRows, FileHeaderTexts) {
     const struct {
         std::string path;
@@ -145,7 +180,9 @@ TEST(FindPanelRows, SummaryCountsLinesAndFilesAndNamesARootThatFailed) {
         QString summary;
     } cases[] = {
         {"singular", {rowsResult({rowsFile("api", "a", 1)}, 37)}, "1 line in 1 file \u00B7 37 files read \u00B7 N ms"},
-        {"two lines", {rowsResult({rowsFile("api", "a", 2, 5)}, 3)}, "2 lines in 1 file \u00B7 3 files read \u00B7 N ms"},
+        {"two lines", {rowsResult({rowsFile("api", "a", 2)}, 3)}, "2 lines in 1 file \u00B7 3 files read \u00B7 N ms"},
+        {"lines cut in two files", {rowsResult({rowsFile("api", "a", 2, 5), rowsFile("api", "b", 1, 1)}, 3)},
+         "3 of 9 lines in 2 files \u00B7 3 files read \u00B7 N ms"},
         {"two files", {rowsResult({rowsFile("api", "a", 1)}, 1), rowsResult({rowsFile("web", "b", 0)}, 1)},
          "1 line in 2 files \u00B7 2 files read \u00B7 N ms"},
         {"nothing found", {rowsResult({}, 812)}, "0 lines in 0 files \u00B7 812 files read \u00B7 N ms"},

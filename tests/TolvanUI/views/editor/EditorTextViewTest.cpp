@@ -157,6 +157,37 @@ TEST(EditorTextView, AKeysRequestTakesTheKeyboardOnceShownAndLeavesTheCaret) {
     EXPECT_EQ(view->text(), QStringLiteral("a\nxb\nc\n"));
 }
 
+TEST(EditorTextView, AFindAskedOfItsCaretFindsFromWhereTheNextRevealPutsTheCaret) {
+    const QString text = QStringLiteral("foo 1\nfoo 2\nbar\nfoo 3\n");
+    FocusedView f(text);
+    EditorTextView& view = f.view;
+    EditorCaret caret;
+    view.setCaret(&caret);
+    caret.askFind(QStringLiteral("FOO"));
+    EXPECT_FALSE(view.findBar()->isVisible());  // nothing before the reveal
+    caret.reveal(12, view.text());
+    ASSERT_TRUE(view.findBar()->isVisible());
+    EXPECT_EQ(view.findBar()->findField()->text(), QStringLiteral("FOO"));
+    EXPECT_EQ(view.textCursor().selectionStart(), 16);
+    EXPECT_FALSE(caret.takeFind());
+
+    // A new card's view carries out the reveal before its text is in: the
+    // find waits for the text and starts from the revealed place, not from
+    // where the text put the caret first.
+    FocusedView fresh(QString{});
+    EditorCaret later;
+    fresh.view.setCaret(&later);
+    later.askFind(QStringLiteral("foo"));
+    fresh.view.applyText(QStringLiteral("\n"));
+    fresh.view.applyText(QString{});
+    EXPECT_FALSE(fresh.view.findBar()->isVisible());
+    later.reveal(12, text);
+    EXPECT_FALSE(fresh.view.findBar()->isVisible());
+    fresh.view.applyText(text);
+    ASSERT_TRUE(fresh.view.findBar()->isVisible());
+    EXPECT_EQ(fresh.view.textCursor().selectionStart(), 16);
+}
+
 TEST(EditorTextView, TypingIsReportedAndTheStatementsFollow) {
     FocusedView f(QStringLiteral("select 1;"));
     EditorTextView& view = f.view;

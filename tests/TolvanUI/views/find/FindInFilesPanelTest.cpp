@@ -12,8 +12,10 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/find/FindInFiles.h"
 #include "TolvanUI/models/window/WindowPanels.h"
+#include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/find/FindResultList.h"
@@ -90,10 +92,10 @@ TEST(FindInFilesPanel, TypingSearchesAfterTheWaitAndTheArrowsWalkTheHits) {
     w.type(QStringLiteral("foo"));
     EXPECT_EQ(w.asked(), 2u);  // one request per root, for the whole word only
     const auto& lists = w.panel->list()->lists();
-    ASSERT_EQ(lists.rows.size(), 5u);
+    ASSERT_EQ(lists.rows.size(), 6u);  // lib/util.go ends in a More row
     EXPECT_FALSE(lists.severalRoots);
     EXPECT_EQ(w.panel->selection(), 0);
-    EXPECT_TRUE(w.panel->summaryText().startsWith(QStringLiteral("3 lines in 2 files \u00B7 8 files read")));
+    EXPECT_TRUE(w.panel->summaryText().startsWith(QStringLiteral("3 of 5 lines in 2 files \u00B7 8 files read")));
     for (int i = 0; i < 3; ++i) w.key(Qt::Key_Down);
     EXPECT_EQ(w.panel->selection(), 2);
     w.key(Qt::Key_Up);
@@ -156,6 +158,30 @@ TEST(FindInFilesPanel, ClickingALineOpensItAndCopyPathNamesTheLine) {
     const auto card = w.model->workspace().activeCard();
     ASSERT_TRUE(card);
     EXPECT_EQ(card->model().body().as<CardBody::File>()->path, "src/app/main.ts");
+}
+
+TEST(FindInFilesPanel, TheMoreRowOfACutFileOpensItAfterItsLastListedLineToFindTheRest) {
+    PanelWindow w;
+    w.show();
+    w.type(QStringLiteral("foo"));
+    FindResultList* list = w.panel->list();
+    const auto& rows = list->lists().rows;
+    ASSERT_EQ(rows.back().kind, FindPanelRow::Kind::More);
+    // The walk of the hits passes it by.
+    for (int i = 0; i < 5; ++i) w.key(Qt::Key_Down);
+    EXPECT_EQ(w.panel->selection(), 2);
+    EXPECT_EQ(list->indexOfHit(2).row(), 4);
+
+    const QModelIndex more = list->model()->index(static_cast<int>(rows.size()) - 1, 0);
+    EXPECT_EQ(more.data().toString(), QStringLiteral("2 more lines not listed. Open the file and find them"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(more).center());
+    EXPECT_FALSE(w.panels.findOpen());
+    const auto card = w.model->workspace().activeCard();
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->model().body().as<CardBody::File>()->path, "lib/util.go");
+    auto* file = dynamic_cast<FileCardModel*>(&card->model());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->caret().takeFind(), QStringLiteral("foo"));
 }
 
 TEST(FindInFilesPanel, TheCommandSeedsTheTextFromAOneLineSelection) {
