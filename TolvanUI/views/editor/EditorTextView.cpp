@@ -602,11 +602,18 @@ bool EditorTextView::goToLine(const QString& input) {
     const auto offset = GoToLine::offset(input, text());
     if (!offset) return false;
     restoringScroll_ = false;
+    // A line out of sight is shown in the upper third, with the text that
+    // follows it, not on the last row the smallest scroll would give.
+    QTextCursor target(document());
+    target.setPosition(int(std::clamp<qsizetype>(*offset, 0, document()->characterCount() - 1)));
+    const QRect box = cursorRect(target);
+    const bool inSight = box.top() >= 0 && box.bottom() <= viewport()->height();
     setCaretOffset(*offset, true);
     // One turn later, once the prompt that asked has closed and given the
     // window back.
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, this, [this, inSight] {
         setFocus(Qt::OtherFocusReason);
+        if (!inSight) scrollCaretToUpperThird();
         revealSelection();
     });
     return true;

@@ -372,6 +372,35 @@ TEST(EditorTextView, GoToLineTakesTheKeysAsItOpens) {
     EXPECT_EQ(f.view.caretOffset(), 4);
 }
 
+TEST(EditorTextView, GoToLineShowsALineOutOfSightInTheUpperThirdAndLeavesOneInSight) {
+    QString text;
+    for (int i = 1; i <= 300; ++i) text += QStringLiteral("line %1\n").arg(i);
+    FocusedView f(text);
+    EditorTextView& view = f.view;
+    QScrollBar* bar = view.verticalScrollBar();
+    const auto caretRow = [&] { return view.cursorRect().top(); };
+
+    ASSERT_TRUE(view.goToLine(QStringLiteral("200")));
+    QApplication::processEvents();
+    EXPECT_EQ(view.textCursor().blockNumber(), 199);
+    EXPECT_GT(caretRow(), 0);
+    EXPECT_LT(caretRow(), view.viewport()->height() / 2);  // not on the last visible row
+
+    // A line already in sight moves the caret only.
+    const int scrolled = bar->value();
+    ASSERT_TRUE(view.goToLine(QStringLiteral("202")));
+    QApplication::processEvents();
+    EXPECT_EQ(view.textCursor().blockNumber(), 201);
+    EXPECT_EQ(bar->value(), scrolled);
+
+    // Upwards too.
+    ASSERT_TRUE(view.goToLine(QStringLiteral("20")));
+    QApplication::processEvents();
+    EXPECT_EQ(view.textCursor().blockNumber(), 19);
+    EXPECT_GT(caretRow(), 0);  // with the lines before it in sight
+    EXPECT_LT(caretRow(), view.viewport()->height() / 2);
+}
+
 TEST(EditorTextView, WrappedLinesKeepInsideTheRoomTheRulerLeaves) {
     // The ruler takes its width after the text view was sized: the lines
     // are laid out again for the narrower room, with nothing to scroll
