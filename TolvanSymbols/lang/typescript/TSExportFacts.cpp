@@ -2,6 +2,8 @@
 
 #include "TolvanSymbols/lang/typescript/TSNames.h"
 
+#include <algorithm>
+
 namespace tolvan::TSExportFacts {
 namespace {
 
@@ -67,8 +69,16 @@ void tsCommonJSExport(const SyntaxNode& assignment, const TSNames& names, TypeFa
     if (left->text() == "module.exports") {
         if (right->type() == "object") {
             for (MemberFacts& m : tsExportObjectMembers(*right, names)) exports.members.push_back(std::move(m));
-            // What requiring the module gives is this object, declared by the assignment.
-            types.push_back(TypeFacts{"(default)", names.module, SymbolKind::Constant, left->line(), {}, {}, {}});
+            // What requiring the module gives is this object, declared by the
+            // assignment; an object of shorthand names alone only exports
+            // those names, and the module itself stays what requiring gives,
+            // as TypeScript's own server binds it.
+            const std::vector<SyntaxNode> keys = right->namedChildren();
+            const bool shorthandOnly = std::all_of(keys.begin(), keys.end(), [](const SyntaxNode& c) {
+                return c.type() == "shorthand_property_identifier" || c.type() == "comment";
+            });
+            if (!shorthandOnly)
+                types.push_back(TypeFacts{"(default)", names.module, SymbolKind::Constant, left->line(), {}, {}, {}});
         } else if (right->type() == "function_expression" || right->type() == "class" ||
                    right->type() == "arrow_function") {
             // A named function or class assigned whole is what requiring the module gives.

@@ -90,6 +90,7 @@ TEST_F(JSCommonJSTest, ARequireBindingIsTheFunctionTheModuleExportsAndAFolderIts
         {"lib/named.js", "module.exports = function named() {};\n"},
         {"lib/all.js", "var context = require('./context');\nvar named = require('./named');\n\n"
                        "module.exports = {\n    context: context,\n    named\n};\n"},
+        {"lib/names.js", "function pad() {}\nfunction shout() {}\n\nmodule.exports = { pad, shout };\n"},
         {"plugins/index.js", "exports.load = function () {};\n"},
         {"plugins/one/other.js", "exports.load = function () {};\n"},
         {"test/app.test.js", R"(const app = require('..');
@@ -103,6 +104,8 @@ app.clamp();
 const all = require('../lib/all');
 all.context();
 all.named();
+const names = require('../lib/names');
+names.shout();
 )"},
         {"plugins/one/use.js", "const plugins = require('../');\nplugins.load();\nconst up = require('..');\nup.load();\n"},
     };
@@ -122,6 +125,10 @@ all.named();
         {"test/app.test.js", "a|ll.context();", Rows{{"lib/all.js", 4, "(default)"}}},
         {"test/app.test.js", "all.cont|ext();", Rows{{"lib/context.js", 3, "(default)"}}},
         {"test/app.test.js", "all.nam|ed();", Rows{{"lib/named.js", 1, "named"}}},
+        // an object of shorthand names alone only exports them: the binding
+        // is the module itself, as TypeScript's server has it
+        {"test/app.test.js", "na|mes.shout();", Rows{{"lib/names.js", 1, ""}}},
+        {"test/app.test.js", "names.sho|ut();", Rows{{"lib/names.js", 2, "shout"}}},
         {"plugins/one/use.js", "plugins.lo|ad();", Rows{{"plugins/index.js", 1, "load"}}},
         {"plugins/one/use.js", "up.lo|ad();", Rows{{"plugins/index.js", 1, "load"}}},
     };
