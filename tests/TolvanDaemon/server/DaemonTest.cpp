@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -240,6 +241,13 @@ TEST(Daemon, LimiterRefusesTheThirdExportOfOneClient) {
 
     box.release.set();
     for (auto& r : running) EXPECT_EQ(r.get().status, 204);
+    // A slot is held until the answer's last byte is written, and the server
+    // learns that only after the client may already have read it: wait for
+    // the write to complete rather than race it.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (box.daemon->limiter()->inFlight(RequestLimiter::Kind::Export, "socket") != 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
     EXPECT_EQ(box.daemon->limiter()->inFlight(RequestLimiter::Kind::Export, "socket"), 0);
 }
 
