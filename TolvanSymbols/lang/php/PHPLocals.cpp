@@ -70,26 +70,44 @@ bool phpLocalsInLoop(const SyntaxNode& node, const SyntaxNode& scope) {
     return false;
 }
 
+// Whether a block's last statement leaves the function (a return or a
+// throw): what the block binds reaches no code outside it.
+bool phpLocalsLeaves(const SyntaxNode& block) {
+    if (block.type() != "compound_statement") return false;
+    const std::vector<SyntaxNode> statements = block.namedChildren();
+    if (statements.empty()) return false;
+    const SyntaxNode& last = statements.back();
+    if (last.type() == "return_statement" || last.type() == "throw_statement") return true;
+    const std::vector<SyntaxNode> inner = last.namedChildren();
+    return last.type() == "expression_statement" && !inner.empty() && inner.front().type() == "throw_expression";
+}
+
 // The first binding of the name in the scope's own code, in document order;
 // nested functions and closures keep their own variables, and where `site`
 // stands in one branch of an if, the other branches' bindings never reach
-// it. Where nothing binds it, the first call that takes it as an argument,
-// when `passedOut` lets that count (not in an arrow function, whose other
-// variables are those of the code around it).
+// it, nor do those of a block that returns or throws without holding it
+// (they count only where nothing else binds the name). Where nothing binds
+// it, the first call that takes it as an argument, when `passedOut` lets
+// that count (not in an arrow function, whose other variables are those of
+// the code around it).
 std::optional<std::int64_t> phpLocalsFirstBinding(std::string_view name, const SyntaxNode& scope, const SyntaxNode& site,
                                                   bool passedOut) {
     std::optional<std::int64_t> firstPassed;
-    std::vector<SyntaxNode> stack{scope};
+    std::optional<std::int64_t> firstLeft;
+    std::vector<std::pair<SyntaxNode, bool>> stack{{scope, false}};
     while (!stack.empty()) {
-        const SyntaxNode n = stack.back();
+        const auto [n, left] = stack.back();
         stack.pop_back();
         const std::string& type = n.type();
         if (!(n == scope) && (PHPNaming::isFunctionNode(type) || PHPNaming::isClassDeclarationNode(type) ||
                               type == "anonymous_class"))
             continue;
         if (phpLocalsNames(n, name)) {
-            if (phpLocalsBinds(n)) return n.line();
-            if (passedOut && !firstPassed && phpLocalsPassedOut(n)) firstPassed = n.line();
+            if (phpLocalsBinds(n)) {
+                if (!left) return n.line();
+                if (!firstLeft) firstLeft = n.line();
+            }
+            if (passedOut && !left && !firstPassed && phpLocalsPassedOut(n)) firstPassed = n.line();
         }
         std::vector<SyntaxNode> children = n.namedChildren();
         if (type == "if_statement" && phpLocalsHolds(n, site) && !phpLocalsInLoop(n, scope)) {
@@ -98,9 +116,20 @@ std::optional<std::int64_t> phpLocalsFirstBinding(std::string_view name, const S
             if (inBranch)
                 std::erase_if(children, [&](const SyntaxNode& c) { return phpLocalsIsBranch(c) && !phpLocalsHolds(c, site); });
         }
-        stack.insert(stack.end(), children.rbegin(), children.rend());
+        for (auto c = children.rbegin(); c != children.rend(); ++c)
+            stack.emplace_back(*c, left || (phpLocalsLeaves(*c) && !phpLocalsHolds(*c, site)));
     }
-    return firstPassed;
+    return firstPassed ? firstPassed : firstLeft;
+}
+
+// The catch clause around `site` that names the variable: another clause of
+// the same try never reaches it.
+std::optional<std::int64_t> phpLocalsCaught(std::string_view name, const SyntaxNode& site, const SyntaxNode& function) {
+    for (std::optional<SyntaxNode> up = site.parent(); up && !(*up == function); up = up->parent())
+        if (up->type() == "catch_clause")
+            if (const auto variable = up->child("name"); variable && phpLocalsNames(*variable, name))
+                return variable->line();
+    return std::nullopt;
 }
 
 }  // namespace
@@ -115,20 +144,29 @@ std::optional<std::int64_t> bindingLine(std::string_view name, const SyntaxNode&
             const std::optional<SyntaxNode> program =
                 from.type() == "program" ? std::optional<SyntaxNode>(from)
                                          : from.ancestor([](const SyntaxNode& n) { return n.type() == "program"; });
-            return program ? phpLocalsFirstBinding(name, *program, node, true) : std::nullopt;
+            if (!program) return std::nullopt;
+            if (const auto caught = phpLocalsCaught(name, node, *program)) return caught;
+            return phpLocalsFirstBinding(name, *program, node, true);
         }
         if (const auto parameters = function->child("parameters"))
             for (const SyntaxNode& p : parameters->namedChildren())
                 if (const auto variable = p.child("name"); variable && phpLocalsNames(*variable, name))
                     return variable->line();
+        // A variable a closure's use clause takes, by value or by reference,
+        // is the one of the code around the closure; only where that code
+        // binds it nowhere (a by-reference use makes it) is the clause its
+        // binding.
         if (function->type() == "anonymous_function")
             for (const SyntaxNode& c : function->namedChildren())
                 if (c.type() == "anonymous_function_use_clause")
                     for (const SyntaxNode& v : c.namedChildren()) {
                         const std::optional<SyntaxNode> variable =
                             v.type() == "by_ref" ? v.firstChild("variable_name") : std::optional<SyntaxNode>(v);
-                        if (variable && phpLocalsNames(*variable, name)) return variable->line();
+                        if (!variable || !phpLocalsNames(*variable, name)) continue;
+                        if (const auto outer = bindingLine(name, *function)) return outer;
+                        return variable->line();
                     }
+        if (const auto caught = phpLocalsCaught(name, node, *function)) return caught;
         const auto body = function->child("body");
         if (const auto line =
                 phpLocalsFirstBinding(name, body ? *body : *function, node, function->type() != "arrow_function"))

@@ -1,12 +1,13 @@
 #pragma once
 // Where a PHP variable is bound inside its own function, closure or file:
-// the parameter that names it, else its first binding in the scope (an
-// assignment, a foreach variable, a caught exception, a list destructuring,
-// a global or static declaration) that can reach it, so not one in another
-// branch of an if the variable stands in (outside loops); else the first
-// call that takes it as an argument (a by-reference parameter makes it
-// there). Arrow functions see the variables of the code around them,
-// closures those their use clause names.
+// the parameter that names it, else the catch clause around it that names
+// it, else its first binding in the scope (an assignment, a foreach
+// variable, a caught exception, a list destructuring, a global or static
+// declaration) that can reach it, so not one in another branch of an if the
+// variable stands in (outside loops) nor one in a block that returns or
+// throws; else the first call that takes it as an argument (a by-reference
+// parameter makes it there). Arrow functions see the variables of the code
+// around them, closures those their use clause takes from it.
 
 #include <cstdint>
 #include <optional>

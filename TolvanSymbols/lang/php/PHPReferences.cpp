@@ -84,11 +84,12 @@ std::optional<Resolution> PHPReferences::resolve(const SyntaxTree& tree, std::si
         const auto g = p->parent();
         if (g && g->type() == "scoped_property_access_expression")
             if (const auto scope = g->child("scope")) return scopedResolution(*scope, text, {SymbolKind::Property}, n);
-        // A local variable or parameter: where its scope binds it. A property's
-        // own declaration is not one.
-        if (!g || g->type() != "property_element")
-            if (const auto line = PHPLocals::bindingLine(text, *p))
-                return Resolution{Resolution::Place{Definition{std::string(path), *line, text}}};
+        // A property's own declaration stands for itself; any other variable
+        // is a local or a parameter, where its scope binds it.
+        if (g && g->type() == "property_element")
+            return Resolution{Resolution::Place{Definition{std::string(path), p->line(), text}}};
+        if (const auto line = PHPLocals::bindingLine(text, *p))
+            return Resolution{Resolution::Place{Definition{std::string(path), *line, text}}};
     }
     if (pType == "scoped_call_expression" && f == "name")
         if (const auto scope = p->child("scope")) return scopedResolution(*scope, text, {SymbolKind::Method}, n);
@@ -99,6 +100,13 @@ std::optional<Resolution> PHPReferences::resolve(const SyntaxTree& tree, std::si
             return scopedResolution(children.front(), text, {SymbolKind::Constant}, n);
         }
     }
+
+    // A namespace segment of a name a use clause imports stands for the
+    // whole name, as the language's server reads it.
+    if (pType == "namespace_name")
+        if (const auto qualified = p->parent(); qualified && qualified->type() == "qualified_name")
+            if (const auto clause = qualified->parent(); clause && clause->type() == "namespace_use_clause")
+                return useClauseType(*qualified, *clause);
 
     SyntaxNode target = *node;
     std::optional<SyntaxNode> q = p;

@@ -128,7 +128,9 @@ TEST_F(PHPReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
         {"app/Models/User.php", "use App\\Support\\Mai|ler as Mail;", Rows{{"app/Support/Mailer.php", 4, "Mailer"}}},
         {"app/Models/User.php", "Mailer as Ma|il;", std::nullopt},
         {"app/Models/User.php", "{Clo|ck, Greeter", Rows{{"app/Support/Mailer.php", 5, "Clock"}}},
-        {"app/Models/User.php", "App\\Sup|port\\Mailer as", std::nullopt},
+        // a namespace segment of an imported name stands for the whole name
+        {"app/Models/User.php", "App\\Sup|port\\Mailer as", Rows{{"app/Support/Mailer.php", 4, "Mailer"}}},
+        {"app/Models/User.php", "protected $mai|ler;", Rows{{"app/Models/User.php", 17, "mailer"}}},
         {"app/Models/User.php", "extends Ba|se implements", Rows{{"app/Models/Base.php", 4, "Base"}}},
         {"app/Models/User.php", "implements HasN|ame", Rows{}},
         {"app/Models/User.php", "class Us|er extends", std::nullopt},
@@ -233,8 +235,8 @@ TEST_F(PHPReferencesTest, ForeachBindsTheDocumentedElementTypesAndLocalsLeadToTh
         // a local named like a method is the local
         {"src/Report.php", "=> $cou|nt * 2", Rows{{"src/Report.php", 22, "count"}}},
         {"src/Report.php", "return $cou|nt + $sum", Rows{{"src/Report.php", 22, "count"}}},
-        // a closure's variable is the one its use clause takes
-        {"src/Report.php", "{ return $s|um; }", Rows{{"src/Report.php", 24, "sum"}}},
+        // a closure's variable is the one its use clause takes from the code around it
+        {"src/Report.php", "{ return $s|um; }", Rows{{"src/Report.php", 11, "sum"}}},
         // file level
         {"src/Report.php", "echo $rep|ort->sum", Rows{{"src/Report.php", 28, "report"}}},
         // $this is no local
@@ -304,6 +306,66 @@ function mock($fast)
     testing::expectSites(project, cases);
 }
 
+// A closure's use clause takes the variables of the code around it, by value
+// or by reference; a catch clause's variable is its own, whatever another
+// clause of the try names; and what a block binds before it returns reaches
+// nothing after it.
+TEST_F(PHPReferencesTest, UseClausesCatchClausesAndReturningBlocksBindAsTheServerReadsThem) {
+    const testing::SourceProject project(testing::SourceProject::Files{{"src/all.php", R"(<?php
+function all($promises, $recursive = false)
+{
+    $results = [];
+    $promise = each($promises, function ($value, $idx) use (&$results) {
+        $results[$idx] = $value;
+    })->then(function () use (&$results, $recursive) {
+        ksort($results);
+        return $recursive;
+    });
+    $late = function () use (&$made) { $made = 1; return $made; };
+    try {
+        $promise->wait();
+    } catch (\Throwable $e) {
+        $promise->reject($e);
+    } catch (\Exception $e) {
+        $promise->reject($e); // second
+    }
+    return $promise;
+}
+function dispatch($map, $uri)
+{
+    if (isset($map[$uri])) {
+        $handler = $map[$uri];
+        return [1, $handler];
+    }
+    if ($uri === '') {
+        throw new \InvalidArgumentException($uri);
+    }
+    $handler = $map['*'];
+    return [2, $handler]; // fallback
+}
+)"}});
+    const Rows results{{"src/all.php", 4, "results"}};
+    const Rows recursive{{"src/all.php", 2, "recursive"}};
+    const Rows made{{"src/all.php", 11, "made"}};
+    const std::vector<SiteCase> cases = {
+        {"src/all.php", "use (&$res|ults) {\n        $results[$idx]", results},
+        {"src/all.php", "$res|ults[$idx] = $value;", results},
+        {"src/all.php", "ksort($res|ults);", results},
+        {"src/all.php", "use (&$results, $recu|rsive)", recursive},
+        {"src/all.php", "return $recu|rsive;", recursive},
+        // nothing around the closure binds it: its use clause makes it
+        {"src/all.php", "use (&$ma|de)", made},
+        {"src/all.php", "return $ma|de; }", made},
+        {"src/all.php", "catch (\\Exception $|e)", Rows{{"src/all.php", 16, "e"}}},
+        {"src/all.php", "reject($|e); // second", Rows{{"src/all.php", 16, "e"}}},
+        {"src/all.php", "reject($|e);\n    } catch (\\Exception", Rows{{"src/all.php", 14, "e"}}},
+        {"src/all.php", "return [1, $hand|ler];", Rows{{"src/all.php", 24, "handler"}}},
+        {"src/all.php", "$hand|ler = $map['*'];", Rows{{"src/all.php", 30, "handler"}}},
+        {"src/all.php", "return [2, $hand|ler]; // fallback", Rows{{"src/all.php", 30, "handler"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 TEST_F(PHPReferencesTest, MethodNamesCompareWithoutCaseAndTheNamesAreBuiltOnce) {
     const testing::SourceProject project(testing::SourceProject::Files{
         {"a.php", "<?php\nclass A { public function Run() {} public $Prop; }\n$a = new A();\n$a->run();\n$a->prop;\n"}});
@@ -342,7 +404,8 @@ TEST_F(PHPReferencesTest, TheGrammarKnowsEveryNodeTypeAndFieldTheResolverReads) 
         "scoped_property_access_expression", "class_constant_access_expression", "object_creation_expression",
         "parenthesized_expression", "clone_expression", "assignment_expression", "catch_clause",
         "anonymous_function_use_clause", "argument", "binary_expression", "attribute", "function_call_expression",
-        "named_label_statement", "goto_statement"};
+        "named_label_statement", "goto_statement", "compound_statement", "return_statement", "expression_statement",
+        "throw_expression"};
     const char* fields[] = {"name", "body", "alias", "return_type", "parameters", "type", "object", "scope",
                             "left", "right", "arguments"};
     const auto compiled = CompiledPack::compiled(*LanguagePacks::pack("php"));
