@@ -110,16 +110,23 @@ std::optional<Resolution> goKeyedLiteral(const SyntaxNode& parent, const std::st
     std::optional<SyntaxNode> type;
     if (literal && literal->type() == "composite_literal") {
         type = literal->child("type");
+        if (const std::optional<SyntaxNode> field = GoTyper::structField(GoTyper::declaredLocally(type), name))
+            return goPlace(typer, field->line(), name);
     } else if (literal && literal->type() == "literal_element") {
         // An element of a slice, array or map literal with its type left out
         // has the literal's element type (a test table of unnamed structs).
         std::optional<SyntaxNode> outer = literal->parent();
         if (outer && outer->type() == "keyed_element") outer = outer->parent();  // a map's value
         const std::optional<SyntaxNode> outerLiteral = outer ? outer->parent() : std::nullopt;
-        if (outer && outer->type() == "literal_value" && outerLiteral && outerLiteral->type() == "composite_literal")
-            if (const std::optional<SyntaxNode> field =
-                    GoTyper::structField(GoTyper::elementType(outerLiteral->child("type")), name))
-                return goPlace(typer, field->line(), name);
+        if (!outer || outer->type() != "literal_value" || !outerLiteral || outerLiteral->type() != "composite_literal")
+            return std::nullopt;
+        const std::optional<SyntaxNode> element =
+            GoTyper::elementType(GoTyper::declaredLocally(outerLiteral->child("type")));
+        if (const std::optional<SyntaxNode> field = GoTyper::structField(GoTyper::declaredLocally(element), name))
+            return goPlace(typer, field->line(), name);
+        // Elements of a named struct type: its field.
+        type = element;
+    } else {
         return std::nullopt;
     }
     if (!type) return std::nullopt;
@@ -161,6 +168,9 @@ std::optional<Resolution> goTypeIdentifier(const SyntaxNode& node, const SyntaxN
     }
     const std::string name = node.text();
     if (GoNames::builtinTypes().contains(name) || GoReferences::isTypeParameter(name, node)) return std::nullopt;
+    if (const std::optional<SyntaxNode> local = GoTyper::localTypeSpec(name, node))
+        if (const std::optional<SyntaxNode> declared = local->child("name"))
+            return goPlace(typer, declared->line(), name);
     return Resolution{Resolution::Type{goRef(name, typer.names().module)}};
 }
 

@@ -88,6 +88,13 @@ std::optional<GoTyper::Declared> goConstDeclaration(const SyntaxNode& statement,
     return std::nullopt;
 }
 
+// The type written for the field whose name (or embedded type name) this is.
+std::optional<SyntaxNode> goFieldType(const std::optional<SyntaxNode>& name) {
+    std::optional<SyntaxNode> declaration = name ? name->parent() : std::nullopt;
+    while (declaration && declaration->type() != "field_declaration") declaration = declaration->parent();
+    return declaration ? declaration->child("type") : std::nullopt;
+}
+
 TypeRef goTypeIn(const std::string& name, const std::string& key) {
     return TypeRef{.name = name, .module = key, .exact = true, .within = false, .caseSensitive = true};
 }
@@ -242,7 +249,40 @@ std::optional<SyntaxNode> GoTyper::elementType(const std::optional<SyntaxNode>& 
     return std::nullopt;
 }
 
+std::optional<SyntaxNode> GoTyper::localTypeSpec(const std::string& name, const SyntaxNode& at) {
+    const std::int64_t before = at.startByte();
+    for (const SyntaxNode& scope : SyntaxWalk::ancestors(at)) {
+        const std::string& kind = scope.type();
+        if (kind == "source_file") return std::nullopt;
+        if (kind != "block") continue;
+        for (const SyntaxNode& statement : scope.namedChildren()) {
+            if (statement.startByte() >= before) break;
+            if (statement.type() != "type_declaration") continue;
+            for (const SyntaxNode& spec : statement.namedChildren())
+                if (spec.type() == "type_spec" || spec.type() == "type_alias")
+                    if (const std::optional<SyntaxNode> named = spec.child("name"); named && named->text() == name)
+                        return spec;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<SyntaxNode> GoTyper::declaredLocally(const std::optional<SyntaxNode>& type) {
+    std::optional<SyntaxNode> t = type;
+    if (t && t->type() == "pointer_type") {
+        const std::vector<SyntaxNode> inner = t->namedChildren();
+        t = inner.empty() ? std::nullopt : std::optional<SyntaxNode>(inner.front());
+    }
+    if (!t || t->type() != "type_identifier") return type;
+    const std::optional<SyntaxNode> spec = localTypeSpec(t->text(), *t);
+    return spec ? spec->child("type") : type;
+}
+
 std::optional<SyntaxNode> GoTyper::typeSyntax(const SyntaxNode& expression, int depth) const {
+    return declaredLocally(writtenType(expression, depth));
+}
+
+std::optional<SyntaxNode> GoTyper::writtenType(const SyntaxNode& expression, int depth) const {
     if (depth > kMaxDepth) return std::nullopt;
     const std::string& kind = expression.type();
     if (kind == "composite_literal") return expression.child("type");
@@ -264,9 +304,7 @@ std::optional<SyntaxNode> GoTyper::typeSyntax(const SyntaxNode& expression, int 
         const std::optional<SyntaxNode> operand = expression.child("operand");
         const std::optional<SyntaxNode> field = expression.child("field");
         if (!operand || !field) return std::nullopt;
-        const std::optional<SyntaxNode> declared = structField(typeSyntax(*operand, depth + 1), field->text());
-        const std::optional<SyntaxNode> declaration = declared ? declared->parent() : std::nullopt;
-        return declaration ? declaration->child("type") : std::nullopt;
+        return goFieldType(structField(typeSyntax(*operand, depth + 1), field->text()));
     }
     if (kind != "identifier") return std::nullopt;
     const std::optional<Declared> d = lookup(expression.text(), expression);
@@ -288,8 +326,16 @@ std::optional<SyntaxNode> GoTyper::structField(const std::optional<SyntaxNode>& 
         if (list.type() != "field_declaration_list") continue;
         for (const SyntaxNode& field : list.namedChildren()) {
             if (field.type() != "field_declaration") continue;
-            for (const SyntaxNode& id : field.namedChildren())
-                if (id.type() == "field_identifier" && id.fieldName() == "name" && id.text() == name) return id;
+            bool named = false;
+            for (const SyntaxNode& id : field.namedChildren()) {
+                if (id.type() != "field_identifier" || id.fieldName() != "name") continue;
+                if (id.text() == name) return id;
+                named = true;
+            }
+            if (named) continue;
+            if (const std::optional<SyntaxNode> embedded = GoFacts::embeddedName(field.child("type"));
+                embedded && embedded->text() == name)
+                return embedded;
         }
     }
     return std::nullopt;
@@ -300,6 +346,8 @@ std::vector<TypeRef> GoTyper::identifierTypes(const SyntaxNode& expression, int 
     if (const std::optional<Declared> d = lookup(name, expression)) {
         if (d->type) return GoFacts::typeRefs(d->type, names_);
         if (d->value && d->index == 0) return typeOf(*d->value, depth + 1);
+        // A range value of a slice or map written out with a named element type.
+        if (d->rangeOver) return GoFacts::typeRefs(elementType(typeSyntax(*d->rangeOver, depth + 1)), names_);
         return {};
     }
     // A package name has no type.
@@ -322,9 +370,7 @@ std::vector<TypeRef> GoTyper::selectorTypes(const SyntaxNode& expression, int de
     const std::vector<TypeRef> owners = typeOf(*operand, depth + 1);
     if (owners.empty()) {
         // A field of a struct type without a name has the type written there.
-        const std::optional<SyntaxNode> declared = structField(typeSyntax(*operand, depth + 1), field->text());
-        const std::optional<SyntaxNode> declaration = declared ? declared->parent() : std::nullopt;
-        return declaration ? GoFacts::typeRefs(declaration->child("type"), names_) : std::vector<TypeRef>{};
+        return GoFacts::typeRefs(goFieldType(structField(typeSyntax(*operand, depth + 1), field->text())), names_);
     }
     return memberTypes(field->text(), owners);
 }

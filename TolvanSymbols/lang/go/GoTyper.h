@@ -57,12 +57,20 @@ public:
 
     // The type an expression is written with where the file spells it out (a
     // literal's, a local's declared or initial one, a range value's element,
-    // an unnamed struct's field), which may be a struct type without a name.
+    // an unnamed struct's field), which may be a struct type without a name;
+    // a type declared inside the function stands for what it declares.
     std::optional<SyntaxNode> typeSyntax(const SyntaxNode& expression, int depth) const;
     // What a slice, array or map type holds, or a channel carries.
     static std::optional<SyntaxNode> elementType(const std::optional<SyntaxNode>& type);
-    // The field `name` of an unnamed struct type, or of its pointer.
+    // The field `name` of an unnamed struct type, or of its pointer; an
+    // embedded field is named by its type.
     static std::optional<SyntaxNode> structField(const std::optional<SyntaxNode>& type, const std::string& name);
+    // The type spec of `name` that a function declares before `at` in a
+    // block around it; none for package-level types.
+    static std::optional<SyntaxNode> localTypeSpec(const std::string& name, const SyntaxNode& at);
+    // A written type with a function's own type name replaced by what that
+    // declares (a pointer to one by the pointer's target).
+    static std::optional<SyntaxNode> declaredLocally(const std::optional<SyntaxNode>& type);
 
     const GoNames& names() const { return names_; }
     const SymbolWorld& world() const { return world_; }
@@ -71,6 +79,7 @@ private:
     std::vector<TypeRef> identifierTypes(const SyntaxNode& expression, int depth) const;
     std::vector<TypeRef> selectorTypes(const SyntaxNode& expression, int depth) const;
     std::vector<TypeRef> callTypes(const SyntaxNode& expression, int depth) const;
+    std::optional<SyntaxNode> writtenType(const SyntaxNode& expression, int depth) const;
 
     const GoNames& names_;
     const SymbolWorld& world_;

@@ -199,10 +199,11 @@ TEST_F(GoReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
         {"server/server.go", "|fmt.Println", Rows{{"server/server.go", 4, "fmt"}}},
         {"server/server.go", "\"corp/app/|store\"", Rows{{"store/db.go", 1, "package store"}}},
         {"cmd/tool/main.go", "\"github.com/other/y/|v2\"", std::nullopt},
-        // outside the module, declarations and untyped loops
+        // outside the module, and declarations
         {"server/server.go", "fmt.|Println", std::nullopt},
         {"cmd/tool/main.go", "y.|Do()", std::nullopt},
-        {"server/server.go", "item.|Name", std::nullopt},
+        // a range value has the element type its slice is written with
+        {"server/server.go", "item.|Name", Rows{{"server/server.go", 15, "Name"}}},
         {"server/server.go", "err.|Error()", std::nullopt},
         {"server/server.go", "func |NewServer", std::nullopt},
         {"server/server.go", "type |Server struct", std::nullopt},
@@ -210,8 +211,8 @@ TEST_F(GoReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
          Rows{{"server/config.go", 3, "Config"}}},
         {"server/config.go", "Port |int", std::nullopt},
         {"server/server.go", "\t|cfg Config", std::nullopt},
-        // a key of an untyped nested literal is read as a bare name
-        {"cmd/tool/main.go", "{{|Port: 2}}", Rows{}},
+        // a key of a nested literal whose type is left out: the element type's field
+        {"cmd/tool/main.go", "{{|Port: 2}}", Rows{{"server/config.go", 4, "Port"}}},
     };
     testing::expectSites(project, cases);
 }
@@ -359,6 +360,57 @@ func TestSum(t *testing.T) {
         {"t/t_test.go", "{|ok: true}", Rows{{"t/t_test.go", 21, "ok"}}},
         // the index variable is not an element
         {"t/t_test.go", "tests[|i]", Rows{{"t/t_test.go", 18, "i"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+// Types a function declares for itself, fields embedded in an unnamed
+// struct, and tables whose element type has a name: each leads where the
+// field or type is written.
+TEST_F(GoReferencesTest, LocalTypesEmbeddedFieldsAndNamedTableElementsLeadToTheirFields) {
+    const testing::SourceProject project(
+        {{"t/t_test.go", R"(package t
+
+type routeTest struct {
+	title string
+	path  string
+}
+
+func BenchmarkRuns(b *testing.B) {
+	type run struct {
+		stack  int
+		format string
+	}
+	runs := []run{{10, "%s"}, {stack: 20}}
+	for _, r := range runs {
+		_ = r.stack
+	}
+}
+
+func TestRoutes(t *testing.T) {
+	tests := []routeTest{
+		{title: "root", path: "/"},
+	}
+	for _, test := range tests {
+		_ = test.title
+	}
+	table := []struct {
+		error
+		want string
+	}{}
+	for _, tt := range table {
+		_ = tt.error
+	}
+}
+)"}},
+        root.path().string());
+    const std::vector<SiteCase> cases = {
+        {"t/t_test.go", "[]r|un{", Rows{{"t/t_test.go", 9, "run"}}},
+        {"t/t_test.go", "r.|stack", Rows{{"t/t_test.go", 10, "stack"}}},
+        {"t/t_test.go", "{|stack: 20}", Rows{{"t/t_test.go", 10, "stack"}}},
+        {"t/t_test.go", "{|title: \"root\"", Rows{{"t/t_test.go", 4, "title"}}},
+        {"t/t_test.go", "test.|title", Rows{{"t/t_test.go", 4, "title"}}},
+        {"t/t_test.go", "tt.|error", Rows{{"t/t_test.go", 27, "error"}}},
     };
     testing::expectSites(project, cases);
 }
