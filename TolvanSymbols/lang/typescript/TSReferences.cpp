@@ -9,6 +9,7 @@
 #include "TolvanSymbols/lang/typescript/TSExports.h"
 #include "TolvanSymbols/lang/typescript/TSFacts.h"
 #include "TolvanSymbols/lang/typescript/TSFocus.h"
+#include "TolvanSymbols/lang/typescript/TSInlineTypes.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
 #include "TolvanSymbols/lang/typescript/TSTyper.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
@@ -200,7 +201,12 @@ std::optional<Resolution> resolveProperty(const SyntaxNode& node, const SyntaxNo
         if (const auto enclosing = TSTyper::enclosingType(*object, names))
             return Resolution{Resolution::Inherited{{enclosing->second}, node.text(), kinds}};
     std::vector<TypeRef> receivers = typer.types(*object, 0);
-    if (receivers.empty()) return std::nullopt;
+    if (receivers.empty()) {
+        // An object type written out in place has its members right there.
+        if (const auto written = TSInlineTypes::member(TSInlineTypes::writtenType(*object, 0), node.text()))
+            return placeOf(*written, names);
+        return std::nullopt;
+    }
     return Resolution{Resolution::Member{std::move(receivers), node.text(), kinds}};
 }
 

@@ -6,6 +6,7 @@
 #include "TolvanSymbols/lang/typescript/TSExports.h"
 #include "TolvanSymbols/lang/typescript/TSFacts.h"
 #include "TolvanSymbols/lang/typescript/TSFrameworkFacts.h"
+#include "TolvanSymbols/lang/typescript/TSInlineTypes.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 
@@ -95,6 +96,12 @@ TypeRef TSTyper::resolveTypeName(std::string_view name) const {
     return ref;
 }
 
+std::vector<TypeRef> TSTyper::forOfElementTypes(const SyntaxNode& name, int depth) const {
+    const auto iterable = TSInlineTypes::forOfIterable(name);
+    if (!iterable) return {};
+    return names_.typeNames(TSInlineTypes::elementType(TSInlineTypes::writtenType(*iterable, depth + 1)));
+}
+
 std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) const {
     if (depth > kMaxDepth) return {};
     const std::string& type = expression.type();
@@ -143,8 +150,10 @@ std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) con
                             out.push_back(ref);
                             continue;
                         }
-            std::vector<TypeRef> found = d.type ? names_.typeNames(d.type) : d.value ? types(*d.value, depth + 1)
-                                                                                      : std::vector<TypeRef>{};
+            std::vector<TypeRef> found = d.type    ? names_.typeNames(d.type)
+                                         : d.value ? types(*d.value, depth + 1)
+                                         : d.name  ? forOfElementTypes(*d.name, depth)
+                                                   : std::vector<TypeRef>{};
             out.insert(out.end(), found.begin(), found.end());
         }
         return out;
@@ -160,7 +169,7 @@ std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) con
                 return {ref};
             }
         const std::vector<TypeRef> receivers = types(*object, depth + 1);
-        if (receivers.empty()) return {};
+        if (receivers.empty()) return names_.typeNames(TSInlineTypes::writtenType(expression, depth + 1));
         std::vector<TypeRef> out;
         for (const auto& [declared, member] : DefinitionEngine::members(property->text(), receivers, world_, {}, false, false))
             for (const TypeRef& t : member.type)

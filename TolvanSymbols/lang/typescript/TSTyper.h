@@ -50,6 +50,9 @@ public:
     static bool isRequireCall(const std::optional<SyntaxNode>& node);
 
 private:
+    // The named element types of the array a for-of variable walks.
+    std::vector<TypeRef> forOfElementTypes(const SyntaxNode& name, int depth) const;
+
     const TSNames& names_;
     const SymbolWorld& world_;
 };

@@ -222,6 +222,50 @@ TEST_F(TSReferencesTest, DeeplyNestedTypesAndExpressionsNeedNoDeepStack) {
 
 // A grammar update that renames a node type or field the resolver reads
 // must fail here rather than quietly resolve nothing.
+// Object types written out in place (a parameter's, a cast's, a function's
+// return type) hold their members themselves; a for-of variable is an
+// element of the array it walks.
+TEST_F(TSReferencesTest, MembersOfObjectTypesWrittenInPlaceAndForOfElements) {
+    const testing::SourceProject project(testing::SourceProject::Files{{"src/sizing.ts", R"(export interface Item { name: string; run(): void }
+function getSizing(origin: string): { unit: string; verb: string } | null {
+  return null;
+}
+function mergeValues(a: any): { valid: true; data: any } | { valid: false } {
+  return { valid: false };
+}
+export function handle(results: { ctx: number; result: Item }[], event: { id: string }, items: Item[]) {
+  const sizing = getSizing("x");
+  sizing?.verb;
+  const merged = mergeValues(1);
+  merged.data;
+  for (const result of results) {
+    result.result.name;
+  }
+  for (const item of items) {
+    item.run();
+  }
+  for (const key in items) {
+    key.run();
+  }
+  const opts = event as { id: string; path?: string } | undefined;
+  opts?.path;
+  event.id;
+}
+)"}});
+    const std::vector<SiteCase> cases = {
+        {"src/sizing.ts", "sizing?.ve|rb;", Rows{{"src/sizing.ts", 2, "verb"}}},
+        {"src/sizing.ts", "merged.da|ta;", Rows{{"src/sizing.ts", 5, "data"}}},
+        {"src/sizing.ts", "result.res|ult.name;", Rows{{"src/sizing.ts", 8, "result"}}},
+        {"src/sizing.ts", "result.result.na|me;", Rows{{"src/sizing.ts", 1, "name"}}},
+        {"src/sizing.ts", "item.r|un();", Rows{{"src/sizing.ts", 1, "run"}}},
+        {"src/sizing.ts", "opts?.pa|th;", Rows{{"src/sizing.ts", 22, "path"}}},
+        {"src/sizing.ts", "event.i|d;", Rows{{"src/sizing.ts", 8, "id"}}},
+        // a for-in variable is a key, no element
+        {"src/sizing.ts", "key.r|un();", std::nullopt},
+    };
+    testing::expectSites(project, cases);
+}
+
 TEST_F(TSReferencesTest, TheGrammarsKnowEveryNodeTypeAndFieldTheResolverReads) {
     // Which grammars must know the name: t typescript, x tsx, j javascript.
     const struct { const char* name; const char* in; } types[] = {
@@ -250,13 +294,14 @@ TEST_F(TSReferencesTest, TheGrammarsKnowEveryNodeTypeAndFieldTheResolverReads) {
         {"method_signature", "tx"}, {"abstract_method_signature", "tx"}, {"public_field_definition", "tx"},
         {"property_signature", "tx"}, {"enum_assignment", "tx"}, {"required_parameter", "tx"},
         {"optional_parameter", "tx"}, {"accessibility_modifier", "tx"}, {"as_expression", "tx"},
-        {"satisfies_expression", "tx"}, {"non_null_expression", "tx"}, {"enum_body", "tx"},
+        {"satisfies_expression", "tx"}, {"non_null_expression", "tx"}, {"enum_body", "tx"}, {"array_type", "tx"},
+        {"function_signature", "tx"},
     };
     const struct { const char* name; const char* in; } fields[] = {
         {"source", "txj"}, {"name", "txj"}, {"alias", "txj"}, {"value", "txj"}, {"key", "txj"},
         {"function", "txj"}, {"arguments", "txj"}, {"body", "txj"}, {"parameters", "txj"}, {"parameter", "txj"},
         {"left", "txj"}, {"right", "txj"}, {"object", "txj"}, {"property", "txj"}, {"constructor", "txj"},
-        {"declaration", "txj"}, {"return_type", "tx"}, {"pattern", "tx"}, {"type", "tx"}, {"type_arguments", "tx"},
+        {"declaration", "txj"}, {"operator", "txj"}, {"return_type", "tx"}, {"pattern", "tx"}, {"type", "tx"}, {"type_arguments", "tx"},
     };
     const struct { const char* id; char letter; } grammarIds[] = {{"typescript", 't'}, {"tsx", 'x'}, {"javascript", 'j'}};
     for (const auto& grammar : grammarIds) {

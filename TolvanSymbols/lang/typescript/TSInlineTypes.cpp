@@ -1,0 +1,137 @@
+#include "TolvanSymbols/lang/typescript/TSInlineTypes.h"
+
+#include <string>
+#include <vector>
+
+#include "TolvanSymbols/lang/typescript/TSTyper.h"
+
+namespace tolvan::TSInlineTypes {
+namespace {
+
+constexpr int kMaxDepth = 7;
+
+std::optional<SyntaxNode> firstNamed(const std::optional<SyntaxNode>& node) {
+    if (!node) return std::nullopt;
+    const std::vector<SyntaxNode> children = node->namedChildren();
+    if (children.empty()) return std::nullopt;
+    return children.front();
+}
+
+bool holds(const SyntaxNode& outer, const SyntaxNode& inner) {
+    return outer.startByte() <= inner.startByte() && inner.endByte() <= outer.endByte();
+}
+
+// The return type of the function named `name` that a block around `from`,
+// or the module, declares (its first signature where it is overloaded).
+std::optional<SyntaxNode> declaredReturnType(const std::string& name, const SyntaxNode& from) {
+    for (std::optional<SyntaxNode> up = from.parent(); up; up = up->parent()) {
+        if (up->type() != "statement_block" && up->type() != "program") continue;
+        for (SyntaxNode statement : up->namedChildren()) {
+            if (statement.type() == "export_statement") {
+                const auto declaration = statement.child("declaration");
+                if (!declaration) continue;
+                statement = *declaration;
+            }
+            if (statement.type() != "function_declaration" && statement.type() != "function_signature") continue;
+            if (const auto named = statement.child("name"); named && named->text() == name)
+                return statement.child("return_type");
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SyntaxNode> elementType(const std::optional<SyntaxNode>& type) {
+    std::optional<SyntaxNode> t = type;
+    while (t && (t->type() == "type_annotation" || t->type() == "parenthesized_type" || t->type() == "readonly_type"))
+        t = firstNamed(t);
+    if (!t || t->type() != "array_type") return std::nullopt;
+    return firstNamed(t);
+}
+
+std::optional<SyntaxNode> forOfIterable(const SyntaxNode& name) {
+    std::optional<SyntaxNode> below = name;
+    for (std::optional<SyntaxNode> up = name.parent(); up; below = up, up = up->parent()) {
+        const std::string& type = up->type();
+        if (type == "for_in_statement") {
+            const auto left = up->child("left");
+            const auto operation = up->child("operator");
+            if (!left || !holds(*left, name) || !operation || operation->text() != "of") return std::nullopt;
+            return up->child("right");
+        }
+        if (type != "lexical_declaration" && type != "variable_declaration" && type != "variable_declarator" &&
+            type != "object_pattern" && type != "array_pattern" && type != "pair_pattern" &&
+            type != "shorthand_property_identifier_pattern" && type != "identifier")
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<SyntaxNode> writtenType(const SyntaxNode& expression, int depth) {
+    if (depth > kMaxDepth) return std::nullopt;
+    const std::string& type = expression.type();
+    if (type == "identifier") {
+        const auto declared = TSTyper::declarations(expression.text(), expression.startByte(), expression);
+        if (!declared || declared->empty()) return std::nullopt;
+        const TSTyper::Declared& d = declared->front();
+        if (d.type) return d.type;
+        if (d.value) return writtenType(*d.value, depth + 1);
+        if (!d.name) return std::nullopt;
+        const auto iterable = forOfIterable(*d.name);
+        return iterable ? elementType(writtenType(*iterable, depth + 1)) : std::nullopt;
+    }
+    if (type == "as_expression") {
+        const std::vector<SyntaxNode> children = expression.namedChildren();
+        if (children.empty()) return std::nullopt;
+        return children.back();
+    }
+    if (type == "parenthesized_expression" || type == "non_null_expression" || type == "await_expression") {
+        const auto inner = firstNamed(expression);
+        return inner ? writtenType(*inner, depth + 1) : std::nullopt;
+    }
+    if (type == "member_expression") {
+        // A property of an object type written out in place has the type
+        // its signature writes.
+        const auto object = expression.child("object");
+        const auto property = expression.child("property");
+        if (!object || !property) return std::nullopt;
+        const auto named = member(writtenType(*object, depth + 1), property->text());
+        const auto signature = named ? named->parent() : std::nullopt;
+        return signature ? signature->child("type") : std::nullopt;
+    }
+    if (type == "call_expression") {
+        const auto function = expression.child("function");
+        if (!function || function->type() != "identifier") return std::nullopt;
+        // A local function value has no declared return type here.
+        if (TSTyper::declarations(function->text(), function->startByte(), *function)) return std::nullopt;
+        return declaredReturnType(function->text(), *function);
+    }
+    return std::nullopt;
+}
+
+std::optional<SyntaxNode> member(const std::optional<SyntaxNode>& type, std::string_view name) {
+    if (!type) return std::nullopt;
+    // Unions and intersections nest as deep as the source does: an explicit
+    // stack keeps the call stack flat; children go in last first so the
+    // first alternative that has the member answers.
+    std::vector<SyntaxNode> stack{*type};
+    while (!stack.empty()) {
+        const SyntaxNode n = stack.back();
+        stack.pop_back();
+        const std::string& kind = n.type();
+        if (kind == "type_annotation" || kind == "parenthesized_type" || kind == "union_type" ||
+            kind == "intersection_type" || kind == "readonly_type") {
+            const std::vector<SyntaxNode> children = n.namedChildren();
+            stack.insert(stack.end(), children.rbegin(), children.rend());
+        } else if (kind == "object_type") {
+            for (const SyntaxNode& c : n.namedChildren()) {
+                if (c.type() != "property_signature" && c.type() != "method_signature") continue;
+                if (const auto named = c.child("name"); named && named->text() == name) return named;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace tolvan::TSInlineTypes

@@ -1,0 +1,29 @@
+#pragma once
+// Types a TypeScript file writes out in place rather than by name: an
+// object type in an annotation, a cast or a function's return type, and the
+// element of an array that a for-of loop walks. No index holds their members,
+// so a member read on such a value is found in the file itself. Pure
+// functions of the tree; the typing stops at depth 7, which also ends cycles.
+
+#include <optional>
+#include <string_view>
+
+#include "TolvanSymbols/syntax/SyntaxNode.h"
+
+namespace tolvan::TSInlineTypes {
+
+// The type the file writes for the value of `expression`: a local's or
+// parameter's annotation, a cast's type, a called function's return type,
+// the element type of the array a for-of variable walks, or a property's
+// type where its object type is written out.
+std::optional<SyntaxNode> writtenType(const SyntaxNode& expression, int depth);
+// The name of the property or method `name` of an object type written in
+// `type` (through parentheses, unions and intersections; the first that has
+// it).
+std::optional<SyntaxNode> member(const std::optional<SyntaxNode>& type, std::string_view name);
+// The array a for-of loop's variable, bound at `name`, walks.
+std::optional<SyntaxNode> forOfIterable(const SyntaxNode& name);
+// What an array type holds (`T[]`, `readonly T[]`); none for other types.
+std::optional<SyntaxNode> elementType(const std::optional<SyntaxNode>& type);
+
+}  // namespace tolvan::TSInlineTypes
