@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "TolvanSymbols/lang/typescript/JSDocTypes.h"
+#include "TolvanSymbols/lang/typescript/TSCallbackTypes.h"
 #include "TolvanSymbols/lang/typescript/TSExportFacts.h"
 #include "TolvanSymbols/lang/typescript/TSFrameworkFacts.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
@@ -114,6 +115,7 @@ void addMember(const SyntaxNode& x, const std::string& declarationType, const TS
         const auto name = x.child("name");
         if (!name) return;
         members.push_back(tsMember(name->text(), SymbolKind::Method, *name, isStatic, returnTypes(x, owner, names)));
+        TSCallbackTypes::addFacts(x, name->text(), SymbolKind::Method, names, members);
         if (name->text() == "constructor") addParameterProperties(x, names, members);
         if (const auto body = x.child("body")) addFieldAssignments(*body, names, members);
     } else if (type == "public_field_definition" || type == "field_definition" || type == "property_signature") {
@@ -153,9 +155,14 @@ void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, 
     }
     if ((type == "function_declaration" || type == "generator_function_declaration") && isTopLevel(node)) {
         // With its declared return type, which a call of the function has.
-        if (const auto name = node.child("name"))
+        if (const auto name = node.child("name")) {
             module.push_back(tsMember(name->text(), SymbolKind::Function, *name, false, returnTypes(node, {}, names)));
+            TSCallbackTypes::addFacts(node, name->text(), SymbolKind::Function, names, module);
+        }
     }
+    if (type == "function_signature" && isTopLevel(node))
+        if (const auto name = node.child("name"))
+            TSCallbackTypes::addFacts(node, name->text(), SymbolKind::Function, names, module);
     if ((type == "lexical_declaration" || type == "variable_declaration") && isTopLevel(node)) {
         for (const SyntaxNode& d : node.namedChildren()) {
             if (d.type() != "variable_declarator") continue;

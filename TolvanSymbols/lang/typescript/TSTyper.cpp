@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "TolvanSymbols/lang/typescript/JSDocTypes.h"
+#include "TolvanSymbols/lang/typescript/TSCallbackTypes.h"
 #include "TolvanSymbols/lang/typescript/TSExports.h"
 #include "TolvanSymbols/lang/typescript/TSFacts.h"
 #include "TolvanSymbols/lang/typescript/TSFrameworkFacts.h"
@@ -96,10 +97,48 @@ TypeRef TSTyper::resolveTypeName(std::string_view name) const {
     return ref;
 }
 
-std::vector<TypeRef> TSTyper::forOfElementTypes(const SyntaxNode& name, int depth) const {
-    const auto iterable = TSInlineTypes::forOfIterable(name);
-    if (!iterable) return {};
-    return names_.typeNames(TSInlineTypes::elementType(TSInlineTypes::writtenType(*iterable, depth + 1)));
+std::vector<TypeRef> TSTyper::boundTypes(const SyntaxNode& name, int depth) const {
+    if (const auto iterable = TSInlineTypes::forOfIterable(name))
+        return names_.typeNames(TSInlineTypes::elementType(TSInlineTypes::writtenType(*iterable, depth + 1)));
+    const auto site = TSCallbackTypes::siteOf(name);
+    if (!site) return {};
+    // The callee's declaration records what it passes to the callback.
+    std::vector<TypeRef> owners;
+    std::string callee;
+    if (site->call.type() == "new_expression") {
+        const auto constructor = site->call.child("constructor");
+        if (!constructor || constructor->type() != "identifier") return {};
+        owners = {resolveTypeName(constructor->text())};
+        callee = "constructor";
+    } else {
+        const auto function = site->call.child("function");
+        if (!function) return {};
+        if (function->type() == "identifier") {
+            const std::string text = function->text();
+            if (declarations(text, function->startByte(), *function)) return {};
+            TypeRef owner;
+            if (const auto it = names_.imports.find(text); it != names_.imports.end()) owner = it->second;
+            else if (names_.values.contains(text)) owner = names_.localRef(text);
+            else return {};
+            callee = owner.name;
+            owner.name = "(module)";
+            owners = {owner};
+        } else if (function->type() == "member_expression") {
+            const auto object = function->child("object");
+            const auto property = function->child("property");
+            if (!object || !property) return {};
+            owners = types(*object, depth + 1);
+            callee = property->text();
+        }
+    }
+    if (owners.empty()) return {};
+    std::vector<TypeRef> out;
+    for (const auto& [declared, member] :
+         DefinitionEngine::members(TSCallbackTypes::memberName(callee, site->argument, site->parameter), owners, world_,
+                                   {}, false, false))
+        for (const TypeRef& t : member.type)
+            if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+    return out;
 }
 
 std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) const {
@@ -152,7 +191,7 @@ std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) con
                         }
             std::vector<TypeRef> found = d.type    ? names_.typeNames(d.type)
                                          : d.value ? types(*d.value, depth + 1)
-                                         : d.name  ? forOfElementTypes(*d.name, depth)
+                                         : d.name  ? boundTypes(*d.name, depth)
                                                    : std::vector<TypeRef>{};
             out.insert(out.end(), found.begin(), found.end());
         }

@@ -50,8 +50,10 @@ public:
     static bool isRequireCall(const std::optional<SyntaxNode>& node);
 
 private:
-    // The named element types of the array a for-of variable walks.
-    std::vector<TypeRef> forOfElementTypes(const SyntaxNode& name, int depth) const;
+    // The types of a name bound without annotation or value: a for-of
+    // variable's element types, or a callback parameter's as its callee
+    // declares them.
+    std::vector<TypeRef> boundTypes(const SyntaxNode& name, int depth) const;
 
     const TSNames& names_;
     const SymbolWorld& world_;
