@@ -54,7 +54,15 @@ void tsExportList(const SyntaxNode& statement, const SyntaxNode& clause, const T
         if (!name) continue;
         const auto alias = s.child("alias");
         const std::string original = name->text();
-        TypeRef target = source ? names.reference(original, specifier) : names.typeRef(original);
+        // `default` names the module's default export; a namespace import
+        // exported again is the whole module under one name.
+        TypeRef target = source ? names.reference(original == "default" ? kDefaultName : original, specifier)
+                                : names.typeRef(original);
+        if (!source)
+            if (const auto space = names.namespaces.find(original); space != names.namespaces.end()) {
+                target = space->second;
+                target.name = kNamespaceName;
+            }
         exports.members.push_back(
             tsExportMember(alias ? *alias : *name, alias ? alias->text() : original, SymbolKind::Property, {target}));
     }
@@ -122,7 +130,15 @@ void collect(const SyntaxNode& statement, const TSNames& names, TypeFacts& expor
             return;
         }
         const auto source = statement.child("source");
-        if (source && !statement.firstChild("namespace_export")) {
+        if (const auto space = statement.firstChild("namespace_export"); space && source) {
+            // `export * as name from`: the whole module under one name.
+            for (const SyntaxNode& c : space->namedChildren())
+                if (c.type() == "identifier")
+                    exports.members.push_back(tsExportMember(
+                        c, c.text(), SymbolKind::Property, {names.reference(kNamespaceName, tsSourceSpecifier(*source))}));
+            return;
+        }
+        if (source) {
             TypeRef whole = names.reference("", tsSourceSpecifier(*source));
             whole.name = exportsTypeName(whole.module.value_or(""));
             exports.supers.push_back(std::move(whole));

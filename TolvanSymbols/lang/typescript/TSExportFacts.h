@@ -25,6 +25,10 @@ struct TSNames;
 namespace TSExportFacts {
 
 inline constexpr std::string_view kExportsPrefix = "(exports) ";
+// The name a module's default export has in the facts.
+inline constexpr const char* kDefaultName = "(default)";
+// The member name of a reference to a whole module, exported under one name.
+inline constexpr const char* kNamespaceName = "(namespace)";
 
 // The name of the exports type of `module` (a module path, "/index" or not).
 std::string exportsTypeName(std::string_view module);

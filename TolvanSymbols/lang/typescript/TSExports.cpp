@@ -114,6 +114,33 @@ std::optional<Resolution> resolveValue(const TypeRef& ref, const SymbolWorld& wo
     return search.resolve(ref, false, 0);
 }
 
+std::optional<TypeRef> wholeModule(const TypeRef& ref, const SymbolWorld& world) {
+    TypeRef current = ref;
+    for (int hops = 0; hops <= kMaxHops && current.module; ++hops) {
+        if (!DefinitionEngine::declarations(current, world).empty()) return std::nullopt;
+        const TSExportEntries entries = tsExportEntries(current, world);
+        std::optional<TypeRef> next;
+        for (const auto& [path, entry] : entries.named)
+            if (!tsExportIsDeclaration(entry) && !entry.type.empty()) {
+                next = entry.type.front();
+                break;
+            }
+        if (!next)
+            for (const TypeRef& module : entries.whole)
+                if (!tsExportEntries(tsExportsNamed(module, current.name), world).named.empty()) {
+                    next = tsExportsNamed(module, current.name);
+                    break;
+                }
+        if (!next) return std::nullopt;
+        if (next->name == TSExportFacts::kNamespaceName) {
+            next->name.clear();
+            return next;
+        }
+        current = *next;
+    }
+    return std::nullopt;
+}
+
 TypeRef typeTarget(const TypeRef& ref, const SymbolWorld& world) {
     TypeRef current = ref;
     for (int hops = 0; hops <= kMaxHops && current.module; ++hops) {

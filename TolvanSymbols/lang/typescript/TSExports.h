@@ -29,6 +29,11 @@ std::optional<Resolution> resolve(const TypeRef& ref, const SymbolWorld& world, 
 // value of that name (only a type, or nothing).
 std::optional<Resolution> resolveValue(const TypeRef& ref, const SymbolWorld& world);
 
+// The module the name `ref.name` of the module of `ref` exports whole
+// (`export * as name`, or a namespace import exported again), re-exports
+// followed; none for any other name.
+std::optional<TypeRef> wholeModule(const TypeRef& ref, const SymbolWorld& world);
+
 // The type `ref` stands for once re-exports are followed; `ref` itself when it
 // is declared or leads nowhere.
 TypeRef typeTarget(const TypeRef& ref, const SymbolWorld& world);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "TolvanSymbols/lang/typescript/TSNames.h"
 #include "TolvanSymbols/lang/typescript/TSTyper.h"
 
 namespace tolvan::TSInlineTypes {
@@ -21,9 +22,10 @@ bool holds(const SyntaxNode& outer, const SyntaxNode& inner) {
     return outer.startByte() <= inner.startByte() && inner.endByte() <= outer.endByte();
 }
 
-// The return type of the function named `name` that a block around `from`,
-// or the module, declares (its first signature where it is overloaded).
-std::optional<SyntaxNode> declaredReturnType(const std::string& name, const SyntaxNode& from) {
+// The function named `name` that a block around `from`, or the module,
+// declares (its first signature where it is overloaded, or only its body
+// with `withBody`).
+std::optional<SyntaxNode> declaredFunction(const std::string& name, const SyntaxNode& from, bool withBody) {
     for (std::optional<SyntaxNode> up = from.parent(); up; up = up->parent()) {
         if (up->type() != "statement_block" && up->type() != "program") continue;
         for (SyntaxNode statement : up->namedChildren()) {
@@ -32,10 +34,29 @@ std::optional<SyntaxNode> declaredReturnType(const std::string& name, const Synt
                 if (!declaration) continue;
                 statement = *declaration;
             }
-            if (statement.type() != "function_declaration" && statement.type() != "function_signature") continue;
-            if (const auto named = statement.child("name"); named && named->text() == name)
-                return statement.child("return_type");
+            const std::string& type = statement.type();
+            if (type != "function_declaration" && (withBody || type != "function_signature")) continue;
+            if (const auto named = statement.child("name"); named && named->text() == name) return statement;
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<SyntaxNode> declaredReturnType(const std::string& name, const SyntaxNode& from) {
+    const auto function = declaredFunction(name, from, false);
+    return function ? function->child("return_type") : std::nullopt;
+}
+
+// The key `name` of an object literal.
+std::optional<SyntaxNode> literalKey(const SyntaxNode& object, std::string_view name) {
+    for (const SyntaxNode& c : object.namedChildren()) {
+        const std::string& type = c.type();
+        if (type == "shorthand_property_identifier" && c.text() == name) return c;
+        std::optional<SyntaxNode> key = type == "pair" ? c.child("key") : type == "method_definition" ? c.child("name")
+                                                                                                       : std::nullopt;
+        if (key && (key->type() == "property_identifier" || key->type() == "string") &&
+            tsQuoteTrimmed(key->text()) == name)
+            return key;
     }
     return std::nullopt;
 }
@@ -106,6 +127,41 @@ std::optional<SyntaxNode> writtenType(const SyntaxNode& expression, int depth) {
         // A local function value has no declared return type here.
         if (TSTyper::declarations(function->text(), function->startByte(), *function)) return std::nullopt;
         return declaredReturnType(function->text(), *function);
+    }
+    return std::nullopt;
+}
+
+std::optional<SyntaxNode> literalMember(const SyntaxNode& expression, std::string_view name, int depth) {
+    if (depth > kMaxDepth) return std::nullopt;
+    const std::string& type = expression.type();
+    if (type == "object") return literalKey(expression, name);
+    if (type == "parenthesized_expression") {
+        const auto inner = firstNamed(expression);
+        return inner ? literalMember(*inner, name, depth + 1) : std::nullopt;
+    }
+    if (type == "identifier") {
+        const auto declared = TSTyper::declarations(expression.text(), expression.startByte(), expression);
+        if (!declared || declared->empty() || declared->front().type || !declared->front().value) return std::nullopt;
+        return literalMember(*declared->front().value, name, depth + 1);
+    }
+    if (type == "call_expression") {
+        const auto function = expression.child("function");
+        if (!function || function->type() != "identifier") return std::nullopt;
+        // A function declared as one, or a variable holding a function expression.
+        std::optional<SyntaxNode> declaration;
+        if (const auto local = TSTyper::declarations(function->text(), function->startByte(), *function)) {
+            const auto value = local->empty() ? std::nullopt : local->front().value;
+            if (!value || (value->type() != "function_expression" && value->type() != "arrow_function"))
+                return std::nullopt;
+            declaration = value;
+        } else {
+            declaration = declaredFunction(function->text(), *function, true);
+        }
+        const auto body = declaration ? declaration->child("body") : std::nullopt;
+        if (!body || declaration->child("return_type")) return std::nullopt;
+        if (body->type() != "statement_block") return literalMember(*body, name, depth + 1);
+        for (const SyntaxNode& value : tsOwnReturnValues(*body))
+            if (const auto key = literalMember(value, name, depth + 1)) return key;
     }
     return std::nullopt;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Types a TypeScript file writes out in place rather than by name: an
-// object type in an annotation, a cast or a function's return type, and the
-// element of an array that a for-of loop walks. No index holds their members,
+// object type in an annotation, a cast or a function's return type, the
+// element of an array that a for-of loop walks, and the object literal a
+// value is made from. No index holds their members,
 // so a member read on such a value is found in the file itself. Pure
 // functions of the tree; the typing stops at depth 7, which also ends cycles.
 
@@ -21,6 +22,10 @@ std::optional<SyntaxNode> writtenType(const SyntaxNode& expression, int depth);
 // `type` (through parentheses, unions and intersections; the first that has
 // it).
 std::optional<SyntaxNode> member(const std::optional<SyntaxNode>& type, std::string_view name);
+// The key `name` of the object literal `expression` holds: a literal, a
+// local initialised with one, or a call of a function of the file without
+// a declared return type that returns one.
+std::optional<SyntaxNode> literalMember(const SyntaxNode& expression, std::string_view name, int depth);
 // The array a for-of loop's variable, bound at `name`, walks.
 std::optional<SyntaxNode> forOfIterable(const SyntaxNode& name);
 // What an array type holds (`T[]`, `readonly T[]`); none for other types.

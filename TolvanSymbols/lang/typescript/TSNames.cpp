@@ -146,6 +146,11 @@ bool visitNames(TSNames& names, const SyntaxNode& node) {
         if (const auto name = node.child("name")) names.local.insert(name->text());
         return true;
     }
+    if (isTSModuleNamespace(node)) {
+        // A namespace of the module is one of its declarations.
+        if (const auto name = node.child("name"); name && name->type() == "identifier") names.local.insert(name->text());
+        return true;
+    }
     if (type == "function_declaration" || type == "generator_function_declaration") {
         const auto parent = node.parent();
         if (parent && (parent->type() == "program" || parent->type() == "export_statement"))
@@ -166,6 +171,15 @@ bool visitNames(TSNames& names, const SyntaxNode& node) {
 }  // namespace
 
 bool isTSTypeDeclarationNode(std::string_view type) { return kTSTypeDeclarationNodes.contains(type); }
+
+bool isTSModuleNamespace(const SyntaxNode& node) {
+    if (node.type() != "internal_module") return false;
+    const auto statement = node.parent();
+    if (!statement || (statement->type() != "expression_statement" && statement->type() != "export_statement"))
+        return false;
+    const auto program = statement->parent();
+    return program && program->type() == "program";
+}
 bool isTSFunctionNode(std::string_view type) { return kTSFunctionNodes.contains(type); }
 
 std::vector<SyntaxNode> tsOwnReturnValues(const SyntaxNode& body) {

@@ -55,6 +55,8 @@ struct TSNames {
 // Node type sets shared by the TypeScript readers.
 bool isTSTypeDeclarationNode(std::string_view type);
 bool isTSFunctionNode(std::string_view type);
+// A `namespace X { ... }` at module level, exported or not.
+bool isTSModuleNamespace(const SyntaxNode& node);
 // The value of each return statement of the function whose body this is, in
 // source order; a nested function's or class's returns are not its own.
 std::vector<SyntaxNode> tsOwnReturnValues(const SyntaxNode& body);

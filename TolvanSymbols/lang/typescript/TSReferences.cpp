@@ -6,6 +6,7 @@
 
 #include "TolvanSymbols/lang/typescript/JSCommonJS.h"
 #include "TolvanSymbols/lang/typescript/JSLocalMembers.h"
+#include "TolvanSymbols/lang/typescript/TSExportFacts.h"
 #include "TolvanSymbols/lang/typescript/TSExports.h"
 #include "TolvanSymbols/lang/typescript/TSFacts.h"
 #include "TolvanSymbols/lang/typescript/TSFocus.h"
@@ -146,6 +147,16 @@ std::optional<Resolution> orImportBinding(std::optional<Resolution> found, const
     return found;
 }
 
+// An imported name that stands for a whole module another module exports
+// under one name: the server leaves it at the import that binds it.
+std::optional<SyntaxNode> wholeModuleBinding(const std::string& text, const SyntaxNode& node, const TSNames& names,
+                                             const SymbolWorld& world) {
+    const auto it = names.imports.find(text);
+    if (it == names.imports.end() || declaredLocally(text, node) || !TSExports::wholeModule(it->second, world))
+        return std::nullopt;
+    return importBinding(text, node);
+}
+
 // A name read as a value: a local or parameter where it is declared, else
 // what the file's imports and module-level declarations make of it.
 std::optional<Resolution> resolveValue(const SyntaxNode& node, const TSNames& names, const SymbolWorld& world) {
@@ -196,6 +207,11 @@ std::optional<Resolution> resolveProperty(const SyntaxNode& node, const SyntaxNo
             ref.name = node.text();
             if (auto found = TSExports::resolve(ref, typer.world())) return found;
         }
+        if (const auto it = names.imports.find(space); it != names.imports.end() && !declaredLocally(space, *object))
+            if (auto module = TSExports::wholeModule(it->second, typer.world())) {
+                module->name = node.text();
+                if (auto found = TSExports::resolve(*module, typer.world())) return found;
+            }
     }
     if (object->type() == "super")
         if (const auto enclosing = TSTyper::enclosingType(*object, names))
@@ -205,6 +221,10 @@ std::optional<Resolution> resolveProperty(const SyntaxNode& node, const SyntaxNo
         // An object type written out in place has its members right there.
         if (const auto written = TSInlineTypes::member(TSInlineTypes::writtenType(*object, 0), node.text()))
             return placeOf(*written, names);
+        // So has an object literal, or a factory of the file that returns one
+        // (in JavaScript after what its doc comments and assignments say).
+        if (names.twin != ".js")
+            if (const auto key = TSInlineTypes::literalMember(*object, node.text(), 0)) return placeOf(*key, names);
         return std::nullopt;
     }
     return Resolution{Resolution::Member{std::move(receivers), node.text(), kinds}};
@@ -294,7 +314,9 @@ std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const Syntax
         const auto name = parent.child("name");
         if (!name) return std::nullopt;
         if (const auto specifier = exportSource(parent))
-            return TSExports::resolve(names.reference(name->text(), *specifier), typer.world());
+            return TSExports::resolve(
+                names.reference(name->text() == "default" ? TSExportFacts::kDefaultName : name->text(), *specifier),
+                typer.world());
         return resolveValue(*name, names, typer.world());
     }
     if (parentType == "pair_pattern" && inField(node, "value") && inRequirePattern(node)) {
@@ -303,6 +325,7 @@ std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const Syntax
         return std::nullopt;
     }
     if (parentType == "member_expression" && inField(node, "property")) return std::nullopt;
+    if (const auto bound = wholeModuleBinding(text, node, names, typer.world())) return placeOf(*bound, names);
     if (!declaredLocally(text, node))
         if (const auto bound = unresolvedImportBinding(text, node, names, typer.world())) return placeOf(*bound, names);
     const bool isObject = parentType == "member_expression" && inField(node, "object");
@@ -393,9 +416,12 @@ std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::siz
             if (const auto line = JSLocalMembers::ownThisLine(*node))
                 return Resolution{Resolution::Place{Definition{n.path, *line, text}}};
         auto found = resolveProperty(*node, *parent, n, typer);
-        if (!found && n.twin == ".js")
+        if (!found && n.twin == ".js") {
             if (const auto line = JSLocalMembers::declarationLine(*node))
                 return Resolution{Resolution::Place{Definition{n.path, *line, text}}};
+            if (const auto object = parent->child("object"); object && parent->type() == "member_expression")
+                if (const auto key = TSInlineTypes::literalMember(*object, text, 0)) return placeOf(*key, n);
+        }
         return found;
     }
     if (type == "type_identifier") return resolveTypeIdentifier(*node, *parent, n, typer);
@@ -435,6 +461,11 @@ std::optional<Resolution> TSReferences::lookupName(std::string_view name, const 
             const TypeRef resolved = TSTyper(names, world).resolveTypeName(name);
             if (auto found = TSExports::resolve(resolved, world)) return found;
         }
+        // A default import: the module's default export, when it has one.
+        if (const auto it = names.defaults.find(name); it != names.defaults.end())
+            if (auto found = TSExports::resolve(it->second, world);
+                found && !DefinitionEngine::definitions(*found, world, false).empty())
+                return found;
         return Resolution{Resolution::File{module->second}};
     }
     if (const auto imported = names.imports.find(name); imported != names.imports.end())

@@ -266,6 +266,45 @@ export function handle(results: { ctx: number; result: Item }[], event: { id: st
     testing::expectSites(project, cases);
 }
 
+// A value made from an object literal, or returned as one by a factory of
+// the file, has the literal's keys as its members.
+TEST_F(TSReferencesTest, MembersOfObjectLiteralsAndOfFactoriesThatReturnThem) {
+    const testing::SourceProject project(testing::SourceProject::Files{{"lib/parse.js", R"(function normalize(opts) {
+    if (!opts) {
+        return { plain: false, depth: 5 };
+    }
+    return { plain: opts.plain, 'depth': opts.depth, run() {} };
+}
+var make = () => ({ size: 1 });
+module.exports = function (str, opts) {
+    var flags = {
+        bools: {},
+        unknownFn: null,
+    };
+    var options = normalize(opts);
+    flags.bools[str] = true;
+    options.depth;
+    options.run();
+    var argv = { _: [] };
+    argv._.push(str);
+    var made = make();
+    made.size;
+    return options.plain;
+};
+)"}});
+    const std::vector<SiteCase> cases = {
+        {"lib/parse.js", "flags.bo|ols[str]", Rows{{"lib/parse.js", 10, "bools"}}},
+        {"lib/parse.js", "argv.|_.push", Rows{{"lib/parse.js", 17, "_"}}},
+        // the first return that has the key
+        {"lib/parse.js", "options.pl|ain;", Rows{{"lib/parse.js", 3, "plain"}}},
+        {"lib/parse.js", "options.dep|th;", Rows{{"lib/parse.js", 3, "depth"}}},
+        {"lib/parse.js", "options.r|un();", Rows{{"lib/parse.js", 5, "run"}}},
+        // a variable holding a function expression
+        {"lib/parse.js", "made.si|ze;", Rows{{"lib/parse.js", 7, "size"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 // A callback written without annotations has the parameter types the
 // function, method or constructor it is passed to declares for it.
 TEST_F(TSReferencesTest, CallbackParametersTakeTheTypesTheirCalleeDeclares) {
@@ -308,6 +347,58 @@ export function filter() {
         {"src/filter.ts", "s => s.pi|pe(", pipe},
         // a callee that declares nothing for it
         {"src/filter.ts", "=> subscriber.ne|xt());", std::nullopt},
+    };
+    testing::expectSites(project, cases);
+}
+
+// What modules export under other shapes: a default re-exported under a
+// name, a default that is an object literal, a namespace declared with
+// `namespace`, and a whole module re-exported as one name (which the server
+// leaves at the import that binds it).
+TEST_F(TSReferencesTest, DefaultsNamespacesAndModulesExportedAsOneName) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/be.ts", R"(const x = 1;
+export default function () {
+  return x;
+}
+)"},
+        {"src/bench.ts", R"(const suite = 1;
+export default {
+  suites: [suite],
+};
+)"},
+        {"src/util.ts", R"(export namespace util {
+  export function assert(): void {}
+  export type Shape = { a: number };
+}
+)"},
+        {"src/external.ts", R"(export function string(): void {}
+)"},
+        {"src/index.ts", R"(import * as z from "./external";
+export { z };
+export * as y from "./external";
+export { default as be } from "./be";
+)"},
+        {"src/use.ts", R"(import bench from "./bench";
+import { util } from "./util";
+import { z, y, be } from "./index";
+namespace local {
+  export interface Error { code: number }
+}
+export interface Wrapped extends local.Error {}
+bench.suites;
+util.assert();
+z.string();
+y.string();
+be();
+)"}});
+    const std::vector<SiteCase> cases = {
+        {"src/index.ts", "{ default as b|e }", Rows{{"src/be.ts", 2, "(default)"}}},
+        {"src/use.ts", "be|nch.suites;", Rows{{"src/bench.ts", 2, "(default)"}}},
+        {"src/use.ts", "ut|il.assert();", Rows{{"src/util.ts", 1, "util"}}},
+        {"src/use.ts", "extends lo|cal.Error", Rows{{"src/use.ts", 4, "local"}}},
+        {"src/use.ts", "|z.string();", Rows{{"src/use.ts", 3, "z"}}},
+        {"src/use.ts", "|y.string();", Rows{{"src/use.ts", 3, "y"}}},
     };
     testing::expectSites(project, cases);
 }
