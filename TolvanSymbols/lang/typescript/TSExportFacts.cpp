@@ -159,6 +159,15 @@ void collect(const SyntaxNode& statement, const TSNames& names, TypeFacts& expor
         const auto name = d.child("name");
         const auto value = d.child("value");
         if (!name || name->type() != "identifier" || !value || value->type() != "object") continue;
+        // With a declared type, the members are that type's, as the language's
+        // server answers them.
+        if (const auto annotation = d.child("type")) {
+            std::vector<TypeRef> declared = names.typeNames(annotation);
+            if (!declared.empty())
+                types.push_back(
+                    TypeFacts{name->text(), names.module, SymbolKind::Constant, name->line(), std::move(declared), {}, {}});
+            continue;
+        }
         std::vector<MemberFacts> keys = tsExportObjectMembers(*value, names);
         if (!keys.empty())
             types.push_back(TypeFacts{name->text(), names.module, SymbolKind::Constant, name->line(), {}, {}, std::move(keys)});

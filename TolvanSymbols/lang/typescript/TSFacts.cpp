@@ -51,7 +51,11 @@ void addParameterProperties(const SyntaxNode& method, const TSNames& names, std:
 // Assignments to this.x anywhere in a method body (but not in nested
 // functions, which have their own `this`) declare x, the first one seen
 // (JavaScript has no other declaration of a field); `new C()` gives it type C.
-void addFieldAssignments(const SyntaxNode& body, const TSNames& names, std::vector<MemberFacts>& members) {
+// `declares`: an assignment to a field no member names yet declares it. A
+// TypeScript class declares every field it assigns (or its base does), so
+// there an assignment only gives a declared field its type.
+void addFieldAssignments(const SyntaxNode& body, const TSNames& names, std::vector<MemberFacts>& members,
+                         bool declares = true) {
     std::vector<SyntaxNode> stack{body};
     while (!stack.empty()) {
         const SyntaxNode n = stack.back();
@@ -67,7 +71,7 @@ void addFieldAssignments(const SyntaxNode& body, const TSNames& names, std::vect
                 const std::vector<TypeRef> type = constructor ? names.typeNames(constructor) : std::vector<TypeRef>{};
                 if (MemberFacts* existing = propertyNamed(members, property->text())) {
                     if (existing->type.empty()) existing->type = type;
-                } else {
+                } else if (declares) {
                     members.push_back(tsMember(property->text(), SymbolKind::Property, *property, false, type));
                 }
                 if (constructor) continue;
@@ -117,7 +121,7 @@ void addMember(const SyntaxNode& x, const std::string& declarationType, const TS
         members.push_back(tsMember(name->text(), SymbolKind::Method, *name, isStatic, returnTypes(x, owner, names)));
         TSCallbackTypes::addFacts(x, name->text(), SymbolKind::Method, names, members);
         if (name->text() == "constructor") addParameterProperties(x, names, members);
-        if (const auto body = x.child("body")) addFieldAssignments(*body, names, members);
+        if (const auto body = x.child("body")) addFieldAssignments(*body, names, members, names.twin == ".js");
     } else if (type == "public_field_definition" || type == "field_definition" || type == "property_signature") {
         auto name = x.child("name");
         if (!name) name = x.child("property");

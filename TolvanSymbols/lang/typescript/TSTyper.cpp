@@ -201,6 +201,8 @@ std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) con
         const auto object = expression.child("object");
         const auto property = expression.child("property");
         if (!object || !property) return {};
+        // `X.prototype` has the members of X's instances.
+        if (property->text() == "prototype") return types(*object, depth + 1);
         if (object->type() == "identifier")
             if (const auto it = names_.namespaces.find(object->text()); it != names_.namespaces.end()) {
                 TypeRef ref = it->second;

@@ -63,8 +63,9 @@ export default Foo;
         {"Foo", "src/foo", K::Class, 2, {imported("Base", "src/base", ".ts")}, {L("I"), L("J")},
          {member("x", K::Property, 3, true, {L("X")}), member("y", K::Property, 4, false, {L("Bar")}),
           member("constructor", K::Method, 5), member("svc", K::Property, 5, false, {L("Service")}),
-          member("id", K::Property, 5, false, {L("Id")}), member("cache", K::Property, 10, false, {L("Cache2")}),
-          member("run", K::Method, 9, false, {L("R")}), member("other", K::Property, 9, false, {L("Other")})}},
+          // a field the class assigns but does not declare is its base's
+          member("id", K::Property, 5, false, {L("Id")}), member("run", K::Method, 9, false, {L("R")}),
+          member("cache", K::Property, 10, false, {L("Cache2")})}},
         // The module-level values again, under a name that carries the module's.
         {"(exports) foo", "src/foo", K::Type, 0, {}, {}, {member("a", K::Constant, 19), member("f", K::Function, 18, false, {L("R")})}},
         {"(module)", "src/foo", K::Type, 0, {}, {}, {member("a", K::Constant, 19), member("f", K::Function, 18, false, {L("R")})}},

@@ -305,6 +305,46 @@ module.exports = function (str, opts) {
     testing::expectSites(project, cases);
 }
 
+// A constant declared with a type has that type's members, whatever its
+// object literal holds; a TypeScript class's assignment to a field its base
+// declares is the base's field; `X.prototype` has X's members.
+TEST_F(TSReferencesTest, DeclaredTypesOfConstantsInheritedFieldsAndPrototypes) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/scheduler.ts", R"(export interface IntervalProvider { clearInterval: (h: number) => void; delegate: number }
+export const intervalProvider: IntervalProvider = {
+  clearInterval(handle) {},
+  delegate: 0,
+};
+export const plain = { delegate: 1 };
+export class Base {
+  public active: boolean = false;
+  flush() {}
+}
+export class Asap extends Base {
+  run() { this.active = false; this.seen = true; }
+  seen = false;
+  flushAll: typeof Asap.prototype.flush;
+}
+)"},
+        {"src/use.ts", R"(import { intervalProvider, plain } from './scheduler';
+intervalProvider.clearInterval(1);
+intervalProvider.delegate = 0;
+plain.delegate;
+)"}});
+    const Rows declared{{"src/scheduler.ts", 1, "clearInterval"}};
+    const std::vector<SiteCase> cases = {
+        {"src/use.ts", "intervalProvider.clearI|nterval(1);", declared},
+        {"src/use.ts", "intervalProvider.dele|gate = 0;", Rows{{"src/scheduler.ts", 1, "delegate"}}},
+        // without a declared type, the literal's key
+        {"src/use.ts", "plain.dele|gate;", Rows{{"src/scheduler.ts", 6, "delegate"}}},
+        {"src/scheduler.ts", "this.act|ive = false;", Rows{{"src/scheduler.ts", 8, "active"}}},
+        // a field declared below the method that assigns it
+        {"src/scheduler.ts", "this.se|en = true;", Rows{{"src/scheduler.ts", 13, "seen"}}},
+        {"src/scheduler.ts", "Asap.prototype.fl|ush;", Rows{{"src/scheduler.ts", 9, "flush"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 // A callback written without annotations has the parameter types the
 // function, method or constructor it is passed to declares for it.
 TEST_F(TSReferencesTest, CallbackParametersTakeTheTypesTheirCalleeDeclares) {
