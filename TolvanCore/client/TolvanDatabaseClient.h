@@ -25,6 +25,7 @@ struct DBSchema;
 struct BrowseRequest;
 struct BrowsePage;
 struct RowCount;
+struct TableDDL;
 struct QueryRequest;
 struct ResultPage;
 struct CellValue;
@@ -52,6 +53,9 @@ public:
     virtual DBSchema schema(const std::string& connectionId, bool refresh) = 0;
     virtual BrowsePage browse(const std::string& connectionId, const BrowseRequest& request) = 0;
     virtual RowCount count(const std::string& connectionId, const BrowseRequest& request) = 0;
+    // The server's own creating text of the table `request` names (only its
+    // schema and table are read); no text for an engine that keeps none.
+    virtual TableDDL tableDDL(const std::string& connectionId, const BrowseRequest& request) = 0;
     virtual ResultPage query(const std::string& connectionId, const QueryRequest& request) = 0;
     virtual ResultPage resultPage(const Uuid& resultId, std::int64_t offset, std::int64_t limit) = 0;
     virtual CellValue resultCell(const Uuid& resultId, std::int64_t row, std::int64_t column) = 0;

@@ -14,6 +14,7 @@ namespace tolvan {
 
 class DBSession;
 struct DBSchema;
+struct DBTable;
 struct DBTarget;
 
 class DBSchemaReader {
@@ -29,6 +30,10 @@ public:
     // The refusal for a statement that could use those rights, or none.
     virtual std::optional<std::string> refusal(const std::string& sql,
                                                const std::vector<std::string>& rights) const = 0;
+    // The server's own creating text of a table or view of the loaded
+    // schema, read through the given session; none for an engine whose text
+    // is built from the schema record instead. Throws DBError.
+    virtual std::optional<std::string> createText(DBSession&, const DBTable&) const { return std::nullopt; }
 };
 
 class DBDriver {

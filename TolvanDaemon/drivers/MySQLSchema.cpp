@@ -243,6 +243,19 @@ std::vector<std::string> MySQLSchema::serverAccess(DBSession& session) const {
     }
 }
 
+std::string MySQLSchema::createTextQuery(const DBTable& table) {
+    // Names cannot be bound as parameters: each is written between backticks
+    // with its own backticks doubled, so no name can end the identifier.
+    return "SHOW CREATE TABLE " + SQLDialect::mysql.qualifiedName(table.schema, table.name);
+}
+
+std::optional<std::string> MySQLSchema::createText(DBSession& session, const DBTable& table) const {
+    // A view answers with its CREATE VIEW in the same second column.
+    const std::vector<QueryResult::Row> rows = rowsOf(session, createTextQuery(table), kSchemaTimeout);
+    if (rows.empty()) return std::nullopt;
+    return mysqlCell(rows.front(), 1);
+}
+
 std::optional<std::string> MySQLSchema::refusal(const std::string& sql, const std::vector<std::string>& rights) const {
     return MySQLGuard::check(sql, rights);
 }

@@ -27,6 +27,10 @@ public:
     DBSchema read(DBSession& session) const override;
     std::vector<std::string> serverAccess(DBSession& session) const override;
     std::optional<std::string> refusal(const std::string& sql, const std::vector<std::string>& rights) const override;
+    // SHOW CREATE TABLE: the server's own text, with the engine, the
+    // character set and every clause the catalogue columns leave out.
+    std::optional<std::string> createText(DBSession& session, const DBTable& table) const override;
+    static std::string createTextQuery(const DBTable& table);
 
     // The catalogue statements for a schema filter ("= database()", ...).
     static std::string tablesQuery(const std::string& filter);

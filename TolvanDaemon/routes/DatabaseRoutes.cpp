@@ -23,6 +23,7 @@
 #include "TolvanCore/db/ImportedConnection.h"
 #include "TolvanCore/db/PasswordExport.h"
 #include "TolvanCore/db/SaveConnection.h"
+#include "TolvanCore/db/TableDDL.h"
 #include "TolvanCore/export/ExportFormat.h"
 #include "TolvanCore/export/ExportRequest.h"
 #include "TolvanCore/json/Timestamp.h"
@@ -218,6 +219,11 @@ void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> d
     v1.post("/db/:id/count", [databases](RequestContext& context) {
         return jsonResponse(
             databases->browse().count(context.pathParam("id"), decodeBody<BrowseRequest>(context)));
+    });
+
+    v1.post("/db/:id/ddl", [databases](RequestContext& context) {
+        return jsonResponse(
+            databases->browse().tableDDL(context.pathParam("id"), decodeBody<BrowseRequest>(context)));
     });
 
     v1.post("/db/:id/query", [database, databases, remoteWrites, agentQueries](RequestContext& context) {

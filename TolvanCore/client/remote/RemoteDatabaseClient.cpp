@@ -21,6 +21,7 @@
 #include "TolvanCore/db/ImportedConnection.h"
 #include "TolvanCore/db/PasswordExport.h"
 #include "TolvanCore/db/SaveConnection.h"
+#include "TolvanCore/db/TableDDL.h"
 #include "TolvanCore/export/ExportRequest.h"
 #include "TolvanCore/export/ExportStats.h"
 #include "TolvanCore/json/Uuid.h"
@@ -94,6 +95,12 @@ BrowsePage RemoteDatabaseClient::browse(const std::string& connectionId, const B
 
 RowCount RemoteDatabaseClient::count(const std::string& connectionId, const BrowseRequest& request) {
     return box_.request<RowCount>("POST", dbPath(connectionId, "/count"), request);
+}
+
+TableDDL RemoteDatabaseClient::tableDDL(const std::string& connectionId, const BrowseRequest& request) {
+    return orUnsupported("this box cannot show the server's own CREATE TABLE yet, update tolvanbox on it", [&] {
+        return box_.request<TableDDL>("POST", dbPath(connectionId, "/ddl"), request);
+    });
 }
 
 ResultPage RemoteDatabaseClient::query(const std::string& connectionId, const QueryRequest& request) {

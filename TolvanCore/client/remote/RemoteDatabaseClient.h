@@ -32,6 +32,7 @@ public:
     DBSchema schema(const std::string& connectionId, bool refresh) override;
     BrowsePage browse(const std::string& connectionId, const BrowseRequest& request) override;
     RowCount count(const std::string& connectionId, const BrowseRequest& request) override;
+    TableDDL tableDDL(const std::string& connectionId, const BrowseRequest& request) override;
     ResultPage query(const std::string& connectionId, const QueryRequest& request) override;
     ResultPage resultPage(const Uuid& resultId, std::int64_t offset, std::int64_t limit) override;
     CellValue resultCell(const Uuid& resultId, std::int64_t row, std::int64_t column) override;

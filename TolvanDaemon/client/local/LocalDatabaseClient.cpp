@@ -19,6 +19,7 @@
 #include "TolvanCore/db/ImportedConnection.h"
 #include "TolvanCore/db/PasswordExport.h"
 #include "TolvanCore/db/SaveConnection.h"
+#include "TolvanCore/db/TableDDL.h"
 #include "TolvanCore/export/ExportRequest.h"
 #include "TolvanCore/export/ExportStats.h"
 #include "TolvanCore/json/Uuid.h"
@@ -89,6 +90,10 @@ BrowsePage LocalDatabaseClient::browse(const std::string& connectionId, const Br
 
 RowCount LocalDatabaseClient::count(const std::string& connectionId, const BrowseRequest& request) {
     return inProcess([&] { return databases_->browse().count(connectionId, request); });
+}
+
+TableDDL LocalDatabaseClient::tableDDL(const std::string& connectionId, const BrowseRequest& request) {
+    return inProcess([&] { return databases_->browse().tableDDL(connectionId, request); });
 }
 
 ResultPage LocalDatabaseClient::query(const std::string& connectionId, const QueryRequest& request) {

@@ -5,6 +5,8 @@
 #include "TolvanCore/query/ExplainPlan.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/database/BrowseQuery.h"
+#include "TolvanDaemon/database/DBDriver.h"
+#include "TolvanDaemon/database/DBDrivers.h"
 #include "TolvanDaemon/database/DBSession.h"
 #include "TolvanDaemon/database/DatabaseService.h"
 
@@ -84,6 +86,24 @@ RowCount DatabaseBrowse::count(const std::string& id, const BrowseRequest& reque
             if (auto estimate = ExplainPlan::estimatedRows(*plan.rows.front().front(), family)) rows = *estimate;
     }
     return RowCount{.rows = rows, .exact = false, .durationMs = service_.millisSince(start)};
+}
+
+TableDDL DatabaseBrowse::tableDDL(const std::string& id, const BrowseRequest& request) {
+    const DatabaseService::SchemaLoad loaded = service_.schema(id, false);
+    // Only a table the schema lists is asked for, by its exact names.
+    const DBTable& table = tableOf(loaded.schema, request);
+    const DBConnection saved = service_.connection(id);
+    const std::shared_ptr<const DBDriver> driver = service_.drivers().driver(saved.kind);
+    DatabaseService::LeasedSession lease = service_.session(id);
+    try {
+        TableDDL answer{driver->schema().createText(*lease, table)};
+        lease.release(false);
+        return answer;
+    } catch (...) {
+        const auto error = std::current_exception();
+        lease.releaseAfter(error);
+        throw DaemonError::wrapping(error);
+    }
 }
 
 }  // namespace tolvan

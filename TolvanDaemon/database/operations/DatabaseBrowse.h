@@ -9,6 +9,7 @@
 #include "TolvanCore/browse/BrowsePage.h"
 #include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanCore/browse/RowCount.h"
+#include "TolvanCore/db/TableDDL.h"
 
 namespace tolvan {
 
@@ -22,6 +23,10 @@ public:
 
     BrowsePage browse(const std::string& connection, const BrowseRequest& request);
     RowCount count(const std::string& connection, const BrowseRequest& request);
+    // The server's own creating text of a table of the loaded schema; only
+    // the request's schema and table are read. No text where the engine
+    // keeps none.
+    TableDDL tableDDL(const std::string& connection, const BrowseRequest& request);
 
 private:
     DatabaseService& service_;

@@ -9,6 +9,7 @@
 #include "TolvanCore/browse/BrowsePage.h"
 #include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/table/TableDDLText.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -35,7 +36,8 @@ TableCardModel::TableCardModel(ClientCalls calls, Clock& clock, std::string conn
       filters_(std::move(filters)),
       accessOf_([](const std::string&) { return DBAccess::ReadOnly; }),
       dialectOf_([](const std::string&) { return SQLDialect::postgres; }),
-      editor_(new GridEditor(this)) {
+      editor_(new GridEditor(this)),
+      ddl_(new TableDDLText(calls_, this)) {
     // The close warning and the staged-edit faces read the editor.
     connect(editor_, &GridEditor::editsChanged, this, &CardModel::changed);
 }
@@ -100,6 +102,7 @@ void TableCardModel::setTable(DBTable table) {
     table_ = std::move(table);
     // A count of the table it replaces says nothing about this one.
     forgetCounts();
+    ddl_->forget();
     Q_EMIT tableChanged();
     Q_EMIT changed();
 }

@@ -50,6 +50,7 @@ namespace tolvan::ui {
 
 class CardLookup;
 class GridEditor;
+class TableDDLText;
 template <class T>
 class Wakeup;
 class Workspace;
@@ -105,6 +106,8 @@ public:
     const std::map<std::int64_t, BrowsePosition>& positions() const { return positions_; }
     const std::optional<QString>& copyNote() const { return copyNote_; }
     GridEditor& editor() const { return *editor_; }
+    // The DDL tab's text, the server's own where the engine has one.
+    TableDDLText& ddl() const { return *ddl_; }
     void setAccessOf(AccessOf accessOf) { accessOf_ = std::move(accessOf); }
     void setDialectOf(DialectOf dialectOf) { dialectOf_ = std::move(dialectOf); }
     DBAccess access() const;
@@ -232,6 +235,7 @@ private:
     AccessOf accessOf_;
     DialectOf dialectOf_;
     GridEditor* editor_ = nullptr;  // child; never replaced
+    TableDDLText* ddl_ = nullptr;   // child; never replaced
 };
 
 }  // namespace tolvan::ui

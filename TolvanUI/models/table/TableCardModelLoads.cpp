@@ -189,6 +189,8 @@ QCoro::Task<std::expected<GridPage, APIError>> TableCardModel::fetchPage(GridRow
 
 QCoro::Task<> TableCardModel::reload() {
     QPointer<TableCardModel> self(this);
+    // The table may have been altered since its text was read.
+    ddl_->forget();
     if (resolveTable_) {
         const ResolveTable resolve = resolveTable_;
         const std::optional<DBTable> found = co_await resolve();

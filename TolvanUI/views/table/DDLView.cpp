@@ -38,7 +38,11 @@ DDLView::DDLView(const DBTable& table, SQLDialect dialect, CopyText copy, QWidge
 
 void DDLView::setTable(const DBTable& table, SQLDialect dialect) {
     // The connection's own quoting, so the copied text runs where it came from.
-    text_ = QString::fromStdString(DDL::createTable(table, dialect));
+    setText(QString::fromStdString(DDL::createTable(table, dialect)));
+}
+
+void DDLView::setText(const QString& text) {
+    text_ = text;
     if (view_->toPlainText() != text_) view_->setPlainText(text_);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The DDL tab of a table card: the table's create-table text, built from the
-// loaded record each time the table is set, in a selectable text view that
+// loaded record each time the table is set or given whole (the server's own
+// text), in a selectable text view that
 // scrolls both ways without wrapping, and a Copy button fixed in its top
 // right corner that puts exactly that text on the clipboard. GUI thread only.
 
@@ -30,6 +31,8 @@ public:
 
     DDLView(const DBTable& table, SQLDialect dialect, CopyText copy, QWidget* parent = nullptr);
     void setTable(const DBTable& table, SQLDialect dialect);
+    // A text decided elsewhere (the server's own CREATE TABLE).
+    void setText(const QString& text);
 
     QString text() const { return text_; }
     PartButton* copyButton() const { return copy_; }

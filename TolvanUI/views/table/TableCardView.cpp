@@ -24,6 +24,7 @@
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/table/TableCardActions.h"
 #include "TolvanUI/models/table/TableCardModel.h"
+#include "TolvanUI/models/table/TableDDLText.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/CardRule.h"
@@ -129,6 +130,7 @@ TableCardView::TableCardView(AppModel& app, WorkspaceCard& card, TableCardModel&
     layout->addWidget(footer_);
 
     connect(&table, &TableCardModel::tableChanged, this, [this] { refreshTable(); });
+    connect(&table.ddl(), &TableDDLText::changed, this, [this] { refreshDDL(); });
     connect(&table, &TableCardModel::filtersChanged, this, [this] { showFilters(); });
     connect(&table, &TableCardModel::sortChanged, this, [this] {
         refreshFooter();
@@ -248,14 +250,23 @@ void TableCardView::setTab(TableCardTab tab) {
     refreshEditBar();
     tabs_->setSelection(tableCardTabRaw(tab));
     pages_->setCurrentIndex(int(tab));
+    refreshDDL();
     beside_->setShowsDetail(detail_.has_value() && tab_ == TableCardTab::Data);
+}
+
+void TableCardView::refreshDDL() {
+    if (!table_) return;
+    const SQLDialect dialect = table_->dialect();
+    // The server is asked only once the tab is looked at.
+    if (tab_ == TableCardTab::Ddl) table_->ddl().want(table_->connectionId(), table_->table(), dialect);
+    ddl_->setText(table_->ddl().text(table_->table(), dialect));
 }
 
 void TableCardView::refreshTable() {
     if (!table_) return;
     const DBTable& table = table_->table();
     structure_->setTable(table);
-    ddl_->setTable(table, table_->dialect());
+    refreshDDL();
     filterBox_->field()->setIdentifiers(TableCardActions::filterIdentifiers(table), table_->dialect());
     // The connection's own dialect, so quoting and functions match what runs.
     filterBox_->field()->setComplete([table = QPointer<TableCardModel>(table_)](const QString& text, int caret) {

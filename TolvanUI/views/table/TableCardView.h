@@ -104,6 +104,7 @@ private:
     void buildTopBar(QBoxLayout* layout);
     void showFilters();
     void refreshTable();
+    void refreshDDL();
     void refreshDialect();
     void refreshData();
     void refreshGrid();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanCore/compose/ComposeStatus.h"
 #include "TolvanCore/db/ConnectionBundle.h"
 #include "TolvanCore/db/ConnectionTest.h"
@@ -18,6 +19,7 @@
 #include "TolvanCore/db/PasswordExport.h"
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/db/Snippet.h"
+#include "TolvanCore/db/TableDDL.h"
 #include "TolvanCore/devices/PairedDevice.h"
 #include "TolvanCore/devices/Pairing.h"
 #include "TolvanCore/export/ExportRequest.h"
@@ -124,6 +126,20 @@ TEST(RemoteClientEndpoints, EachOperationSendsItsRequest) {
          [](RemoteClient& c) { c.exportConnections(std::vector<std::string>{"a"}, PasswordExport::Encrypted, "pw"); },
          wire(ConnectionBundle{}), "POST /v1/connections/export",
          "{\"ids\":[\"a\"],\"passphrase\":\"pw\",\"passwords\":\"encrypted\"}"},
+        {"server's create text of a table",
+         [](RemoteClient& c) {
+             BrowseRequest table;
+             table.schema = "shop";
+             table.table = "odd`name";
+             c.tableDDL("main db", table);
+         },
+         wire(TableDDL{}), "POST /v1/db/main%20db/ddl",
+         [] {
+             BrowseRequest table;
+             table.schema = "shop";
+             table.table = "odd`name";
+             return wire(table);
+         }()},
         {"query", [](RemoteClient& c) { c.query("main", QueryRequest{"select 1"}); }, wire(ResultPage{}),
          "POST /v1/db/main/query", wire(QueryRequest{"select 1"})},
         {"result page", [](RemoteClient& c) { c.resultPage(kId, 0, 200); }, wire(ResultPage{}),
@@ -448,6 +464,8 @@ TEST(RemoteClientEndpoints, OlderBoxesWithoutARouteAreUnsupported) {
          "this box cannot update a branch without switching to it yet, update tolvanbox on it"},
         {"text search", [](RemoteClient& c) { c.searchText("r", TextSearchRequest{}); },
          "this box has no find in files yet, update tolvanbox on it"},
+        {"server's create text", [](RemoteClient& c) { c.tableDDL("main", BrowseRequest{}); },
+         "this box cannot show the server's own CREATE TABLE yet, update tolvanbox on it"},
         {"search scope", [](RemoteClient& c) { c.searchScope("r"); },
          "this box cannot set what search reads yet, update tolvanbox on it"},
         {"set search scope", [](RemoteClient& c) { c.setSearchScope("r", SearchScope{}); },

@@ -123,5 +123,32 @@ TEST(MySQLSchemaTest, ListsServerRightsInTheirOrder) {
               (std::vector<std::string>{"SUPER", "FILE", "GRANT OPTION"}));
 }
 
+TEST(MySQLSchemaTest, ShowCreateTableQuotesEveryNameWhole) {
+    // Each name stays one identifier, whatever it holds: a backtick cannot
+    // end it early, and nothing after it is read as SQL.
+    const struct {
+        const char* schema;
+        const char* name;
+        const char* statement;
+    } cases[] = {
+        {"shop", "orders", "SHOW CREATE TABLE `shop`.`orders`"},
+        {"shop", "odd`name", "SHOW CREATE TABLE `shop`.`odd``name`"},
+        {"shop", "`", "SHOW CREATE TABLE `shop`.````"},
+        {"shop", "x`; drop table orders; -- ", "SHOW CREATE TABLE `shop`.`x``; drop table orders; -- `"},
+        {"shop", "a.b", "SHOW CREATE TABLE `shop`.`a.b`"},
+        {"shop", "/* c */ t", "SHOW CREATE TABLE `shop`.`/* c */ t`"},
+        {"my`db", "t", "SHOW CREATE TABLE `my``db`.`t`"},
+        {"shop", "ñame ✓ 表", "SHOW CREATE TABLE `shop`.`ñame ✓ 表`"},
+        {"shop", "it\u2019s \"q\"", "SHOW CREATE TABLE `shop`.`it\u2019s \"q\"`"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DBTable table;
+        table.schema = c.schema;
+        table.name = c.name;
+        EXPECT_EQ(MySQLSchema::createTextQuery(table), c.statement);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -12,6 +12,7 @@
 #include "TolvanCore/db/ImportedConnection.h"
 #include "TolvanCore/db/PasswordExport.h"
 #include "TolvanCore/db/SaveConnection.h"
+#include "TolvanCore/db/TableDDL.h"
 #include "TolvanCore/export/ExportRequest.h"
 #include "TolvanCore/export/ExportStats.h"
 #include "TolvanCore/json/Uuid.h"
@@ -66,6 +67,10 @@ BrowsePage FakeDatabaseClient::browse(const std::string& connectionId, const Bro
 
 RowCount FakeDatabaseClient::count(const std::string& connectionId, const BrowseRequest& request) {
     return respond<RowCount>("count", argList(connectionId, request));
+}
+
+TableDDL FakeDatabaseClient::tableDDL(const std::string& connectionId, const BrowseRequest& request) {
+    return respond<TableDDL>("tableDDL", argList(connectionId, request));
 }
 
 ResultPage FakeDatabaseClient::query(const std::string& connectionId, const QueryRequest& request) {

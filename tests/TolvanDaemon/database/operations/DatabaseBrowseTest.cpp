@@ -1,8 +1,10 @@
 #include "TolvanDaemon/database/operations/DatabaseBrowse.h"
 
 #include "TolvanCore/sql/WhereSyntax.h"
+#include "TolvanDaemon/database/DBSession.h"
 #include "TolvanDaemon/database/SchemaCache.h"
 #include "tests/TolvanDaemon/database/SQLiteServiceFixture.h"
+#include "tests/support/MariaDBServer.h"
 
 namespace tolvan {
 namespace {
@@ -117,6 +119,100 @@ TEST_F(DatabaseServiceBrowse, CountsExactlyOrTakesTheLargeEstimate) {
         count.durationMs = 0;
         EXPECT_EQ(count, c.expected);
     }
+}
+
+TEST_F(DatabaseServiceBrowse, SQLiteKeepsNoCreateTextOfItsOwn) {
+    // The DDL tab then builds the text from the schema record, as before.
+    EXPECT_EQ(services_->browse().tableDDL("shop", request("items", BrowsePosition::first())), TableDDL{});
+    EXPECT_EQ(messageOf([&] { services_->browse().tableDDL("shop", request("nope", BrowsePosition::first())); }),
+              "no table main.nope");
+}
+
+// A database service with one saved MariaDB connection, "maria", to the test
+// server on loopback, logged in with a password.
+class DatabaseServiceMariaDB : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (auto why = testing::MariaDBServer::unavailable()) GTEST_SKIP() << "no MariaDB server: " << *why;
+        server_ = testing::MariaDBServer::shared();
+        std::filesystem::create_directories(dir_ / "data");
+        services_ = std::make_unique<DatabaseServices>(dir_ / "data", std::make_shared<testing::MemorySecretStore>());
+        DBConnection c;
+        c.id = "maria";
+        c.name = "Maria";
+        c.kind = DBKind::mariadb();
+        c.host = "127.0.0.1";
+        c.port = server_->port();
+        c.database = testing::MariaDBServer::kDatabase;
+        c.user = testing::MariaDBServer::kAppUser;
+        c.sslmode = "disable";
+        services_->service().save(SaveConnection{c, std::string(testing::MariaDBServer::kAppPassword)}, true);
+    }
+
+    static BrowseRequest named(std::string table) {
+        BrowseRequest r;
+        r.schema = testing::MariaDBServer::kDatabase;
+        r.table = std::move(table);
+        return r;
+    }
+
+    // The server's answer to a statement written here by hand, read on a
+    // session of the same connection.
+    std::string showCreate(const std::string& sql) {
+        DatabaseService::LeasedSession lease = services_->service().session("maria");
+        const QueryResult result = lease->fetch(sql, {}, std::chrono::seconds(10)).first;
+        lease.release(false);
+        return result.rows.at(0).at(1).value_or("NULL");
+    }
+
+    testing::MariaDBServer* server_ = nullptr;
+    testing::TempDir dir_;
+    std::unique_ptr<DatabaseServices> services_;
+};
+
+TEST_F(DatabaseServiceMariaDB, TheDDLIsTheServersOwnShowCreateTable) {
+    server_->rootSQL(
+        "use tolvan_test;"
+        "drop table if exists ddl_stamps, `ddl_odd``name ✓`, `ddl_x``; drop table ddl_stamps; --`;"
+        "drop view if exists ddl_recent;"
+        "create table ddl_stamps (id int not null auto_increment primary key, name varchar(20),"
+        " changed timestamp not null default current_timestamp on update current_timestamp,"
+        " key by_name (name)) engine=InnoDB default charset=latin1;"
+        "create table `ddl_odd``name ✓` (`ñame` enum('G','PG') not null) default charset=utf8mb4;"
+        "create table `ddl_x``; drop table ddl_stamps; --` (id int);"
+        "create view ddl_recent as select id, changed from ddl_stamps;");
+
+    const TableDDL stamps = services_->browse().tableDDL("maria", named("ddl_stamps"));
+    ASSERT_TRUE(stamps.text);
+    EXPECT_EQ(*stamps.text, showCreate("SHOW CREATE TABLE `tolvan_test`.`ddl_stamps`"));
+    // What the text built from the catalogue lost is all there.
+    for (const char* clause : {"ON UPDATE current_timestamp()", "ENGINE=InnoDB", "CHARSET=latin1",
+                               "KEY `by_name` (`name`)", "AUTO_INCREMENT"}) {
+        SCOPED_TRACE(clause);
+        EXPECT_NE(stamps.text->find(clause), std::string::npos) << *stamps.text;
+    }
+
+    // Names that need quoting reach the server as the one table they name.
+    const struct {
+        const char* table;
+        const char* byHand;
+    } cases[] = {
+        {"ddl_odd`name ✓", "SHOW CREATE TABLE `tolvan_test`.`ddl_odd``name ✓`"},
+        {"ddl_x`; drop table ddl_stamps; --", "SHOW CREATE TABLE `tolvan_test`.`ddl_x``; drop table ddl_stamps; --`"},
+        {"ddl_recent", "SHOW CREATE TABLE `tolvan_test`.`ddl_recent`"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const TableDDL ddl = services_->browse().tableDDL("maria", named(c.table));
+        ASSERT_TRUE(ddl.text);
+        EXPECT_EQ(*ddl.text, showCreate(c.byHand));
+    }
+    EXPECT_NE(showCreate("SHOW CREATE TABLE `tolvan_test`.`ddl_odd``name ✓`").find("enum('G','PG')"),
+              std::string::npos);
+    // The table a quoting slip would have dropped is still there.
+    EXPECT_EQ(*services_->browse().tableDDL("maria", named("ddl_stamps")).text, *stamps.text);
+    // Only tables the loaded schema lists are asked for.
+    EXPECT_THROW(services_->browse().tableDDL("maria", named("ddl_missing")), DaemonError);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "TolvanCore/browse/BrowsePage.h"
@@ -16,6 +17,7 @@
 #include "TolvanCore/browse/RowCount.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/db/TableDDL.h"
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/grid/GridEditor.h"
@@ -35,6 +37,7 @@
 #include "TolvanUI/views/grid/GridEditBar.h"
 #include "TolvanUI/views/grid/GridTableView.h"
 #include "TolvanUI/views/grid/GridView.h"
+#include "TolvanUI/views/table/DDLView.h"
 #include "TolvanUI/views/table/ReferencedBySection.h"
 #include <QHeaderView>
 #include "TolvanUI/models/banners/Banners.h"
@@ -432,6 +435,33 @@ TEST(TableCardView, TheGridCopiesConditionsInTheConnectionsQuoting) {
         rig.h.drain();
         ASSERT_FALSE(rig.system.copied.empty());
         EXPECT_EQ(rig.system.copied.back(), QString::fromUtf8(c.condition));
+    }
+}
+
+TEST(TableCardView, TheDDLTabOfAMariaDBTableShowsTheServersTextOnceLookedAt) {
+    const std::string server =
+        "CREATE TABLE `orders` (\n  `id` int(11) NOT NULL,\n  PRIMARY KEY (`id`)\n) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4";
+    for (const DBKind kind : {DBKind::mariadb(), DBKind::postgres()}) {
+        SCOPED_TRACE(kind.text());
+        ViewRig rig;
+        DBConnection connection = rig.app->projectList().allConnections().front();
+        connection.kind = kind;
+        rig.app->projectList().setAllConnections({connection});
+        rig.h.client->answer("tableDDL", TableDDL{server});
+        rig.view->setTab(TableCardTab::Structure);
+        rig.h.drain();
+        EXPECT_EQ(rig.h.client->callCount("tableDDL"), 0u);  // not before the tab is shown
+        rig.view->setTab(TableCardTab::Ddl);
+        rig.h.drain();
+        const bool mysqlFamily = kind == DBKind::mariadb();
+        EXPECT_EQ(rig.h.client->callCount("tableDDL"), mysqlFamily ? 1u : 0u);
+        const QString shown = rig.view->ddlView()->text();
+        if (mysqlFamily) EXPECT_EQ(shown, QString::fromStdString(server));
+        else EXPECT_TRUE(shown.startsWith(QStringLiteral("create table orders ("))) << shown.toStdString();
+        EXPECT_EQ(rig.view->ddlView()->textView()->toPlainText(), shown);
+        rig.view->ddlView()->copyButton()->click();
+        ASSERT_FALSE(rig.system.copied.empty());
+        EXPECT_EQ(rig.system.copied.back(), shown);
     }
 }
 
