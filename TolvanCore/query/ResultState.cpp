@@ -10,6 +10,7 @@ constexpr auto kCompleteFields = [](auto& v, auto& field) {
     field("truncated", v.truncated);
     field("durationMs", v.durationMs);
     field("commandTag", v.commandTag);
+    field("byteCap", v.byteCap);
 };
 
 constexpr auto kFailedFields = [](auto& v, auto& field) { field("error", v.error); };

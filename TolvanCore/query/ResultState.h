@@ -3,6 +3,7 @@
 // On the wire an object keyed by "status".
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -21,6 +22,9 @@ struct ResultState {
         bool truncated = false;  // stopped before the statement's last row (row or byte cap)
         std::int64_t durationMs = 0;
         std::string commandTag;  // empty when the database reported none
+        // The box's byte limit (for one result, or for all of them) that
+        // stopped the statement; absent when it was not what stopped it.
+        std::optional<std::int64_t> byteCap;
         bool operator==(const Complete&) const = default;
     };
     struct Failed {

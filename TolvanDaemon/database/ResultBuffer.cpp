@@ -24,7 +24,8 @@ struct ResultBuffer::Entry {
     // record the run) is done before a reader sees the end.
     bool settled = false;
     std::condition_variable waiters;
-    bool hitByteCap = false;
+    // The byte limit that stopped the query, once one did.
+    std::optional<std::int64_t> byteCap;
     std::optional<WritePreview> preview;
     std::optional<DaemonError> failure;
     TimePoint started;
@@ -174,7 +175,7 @@ void ResultBuffer::ingest(const Uuid& id, QueryEvent event) {
     auto it = entries_.find(id);
     if (it == entries_.end()) return;
     EntryPtr entry = it->second;  // budget eviction below may change entries_
-    if (!entry->state.isRunning() || entry->hitByteCap) return;
+    if (!entry->state.isRunning() || entry->byteCap) return;
     if (auto* columns = std::get_if<QueryEvent::Columns>(&event.value)) {
         entry->columns = std::move(columns->columns);
     } else if (auto* rows = event.asRows()) {
@@ -189,10 +190,15 @@ void ResultBuffer::ingest(const Uuid& id, QueryEvent event) {
                 break;
             }
             recountLocked(*entry);
-            if (entry->bytes <= limits_.maxBytesPerResult && (total_ <= limits_.budget || enforceBudgetLocked(id)))
+            if (entry->bytes > limits_.maxBytesPerResult) {
+                entry->byteCap = limits_.maxBytesPerResult;
+            } else if (total_ > limits_.budget && !enforceBudgetLocked(id)) {
+                entry->byteCap = limits_.budget;
+            } else {
                 continue;
-            // The row that crossed the limit stays; the query stops.
-            entry->hitByteCap = true;
+            }
+            // The row that crossed the limit stays; the query stops, and
+            // its state says which limit stopped it.
             if (entry->task) entry->task->request_stop();
             break;
         }
@@ -220,8 +226,8 @@ void ResultBuffer::finish(const Uuid& id, std::exception_ptr error) {
     auto it = entries_.find(id);
     if (it == entries_.end()) return;
     Entry& entry = *it->second;
-    if (entry.hitByteCap) {
-        entry.state.value = ResultState::Complete{entry.rows.count(), true, elapsedMsLocked(entry), ""};
+    if (entry.byteCap) {
+        entry.state.value = ResultState::Complete{entry.rows.count(), true, elapsedMsLocked(entry), "", entry.byteCap};
     } else if (error && entry.state.isRunning()) {
         DaemonError failure = DaemonError::wrapping(error);
         entry.state.value = ResultState::Failed{failure.apiError()};

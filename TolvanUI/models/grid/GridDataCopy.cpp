@@ -91,7 +91,9 @@ QCoro::Task<std::expected<GridData, GridData::CopyFailure>> GridData::rowsForCop
     const QLocale locale;
     if (!fetch) {
         co_return std::unexpected(CopyFailure(GridCopyError{
-            locale.toString(static_cast<qint64>(n)) + QStringLiteral(" of these rows are no longer loaded. Scroll to them or export.")}));
+            locale.toString(static_cast<qint64>(n)) +
+            (n == 1 ? QStringLiteral(" of these rows is no longer loaded. Scroll to it or export.")
+                    : QStringLiteral(" of these rows are no longer loaded. Scroll to them or export."))}));
     }
     if (n > kCopyFetchCap) {
         co_return std::unexpected(CopyFailure(GridCopyError{

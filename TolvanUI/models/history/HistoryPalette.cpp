@@ -59,7 +59,9 @@ QString HistoryPalette::subtitle(const HistoryEntry& entry, const DBConnection* 
     QString text = QString::fromStdString(connection ? connection->name : entry.connection);
     const Clock::WallTime started{std::chrono::milliseconds(entry.startedAt.millisSinceEpoch)};
     text += dot + relativePhrase(started, now);
-    if (entry.rowCount) text += dot + QLocale().toString(qlonglong(*entry.rowCount)) + QStringLiteral(" rows");
+    if (entry.rowCount)
+        text += dot + QLocale().toString(qlonglong(*entry.rowCount)) +
+                (*entry.rowCount == 1 ? QStringLiteral(" row") : QStringLiteral(" rows"));
     else if (entry.error) text += dot + QStringLiteral("Failed");
     return text;
 }

@@ -54,17 +54,25 @@ std::optional<QString> QueryCardTexts::previewStatus(bool wrote, bool canApply) 
 }
 
 QString QueryCardTexts::releasedText(std::int64_t rowsInMemory) {
-    return QStringLiteral("The result was released. Run again to page through it (") + count(rowsInMemory) +
-           QStringLiteral(" rows still in memory).");
+    return QStringLiteral("The result was released. Run again to page through it (") + rows(rowsInMemory) +
+           QStringLiteral(" still in memory).");
 }
 
 QString QueryCardTexts::tailText(std::int64_t shown, std::int64_t total) {
-    return QStringLiteral("Showing the last ") + count(shown) + QStringLiteral(" of ") + count(total) +
-           QStringLiteral(" rows");
+    return QStringLiteral("Showing the last ") + count(shown) + QStringLiteral(" of ") + rows(total);
 }
 
-QString QueryCardTexts::stoppedText(std::int64_t bufferedRows) {
-    return QStringLiteral("First ") + count(bufferedRows) + QStringLiteral(" rows. The query was stopped here.");
+QString QueryCardTexts::stoppedText(std::int64_t bufferedRows, std::optional<std::int64_t> byteCap) {
+    if (byteCap) {
+        // A larger row cap would stop at the same row: say which limit it was.
+        return QStringLiteral("First ") + rows(bufferedRows) + QStringLiteral(": the result reached the box's ") +
+               byteLimit(*byteCap) + QStringLiteral(" memory limit, so the query was stopped here.");
+    }
+    return QStringLiteral("First ") + rows(bufferedRows) + QStringLiteral(". The query was stopped here.");
+}
+
+QString QueryCardTexts::byteLimit(std::int64_t bytes) {
+    return QLocale().formattedDataSize(bytes, 0, QLocale::DataSizeIecFormat);
 }
 
 QString QueryCardTexts::loadUpToTitle(std::int64_t bufferedRows) {
@@ -83,8 +91,12 @@ QString QueryCardTexts::milliseconds(double value) {
     return QLocale().toString(value, 'f', 1) + QStringLiteral(" ms");
 }
 
+QString QueryCardTexts::rows(std::int64_t value) {
+    return count(value) + (value == 1 ? QStringLiteral(" row") : QStringLiteral(" rows"));
+}
+
 QString QueryCardTexts::columnCount(std::size_t columns) {
-    return QString::number(qulonglong(columns)) + QStringLiteral(" cols");
+    return QString::number(qulonglong(columns)) + (columns == 1 ? QStringLiteral(" col") : QStringLiteral(" cols"));
 }
 
 }  // namespace tolvan::ui

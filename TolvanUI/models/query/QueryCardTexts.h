@@ -34,14 +34,21 @@ struct QueryCardTexts {
 
     static QString releasedText(std::int64_t rowsInMemory);
     static QString tailText(std::int64_t shown, std::int64_t total);
-    static QString stoppedText(std::int64_t bufferedRows);
+    // The footer of a result stopped before its end; with the box's byte
+    // limit that stopped it, when that was the reason.
+    static QString stoppedText(std::int64_t bufferedRows, std::optional<std::int64_t> byteCap = std::nullopt);
+    // "100 MiB": a byte limit as the box sets it, in binary units.
+    static QString byteLimit(std::int64_t bytes);
     static QString loadUpToTitle(std::int64_t bufferedRows);
 
     // A count with the locale's grouping; "—" when it is not finite.
     static QString count(double value);
     static QString count(std::int64_t value);
+    // "1 row", "2 rows", the count grouped.
+    static QString rows(std::int64_t value);
     // A plan's execution time: one fraction digit and " ms"; "—" when not finite.
     static QString milliseconds(double value);
+    // "1 col", "12 cols".
     static QString columnCount(std::size_t columns);
 };
 

@@ -154,7 +154,9 @@ QCoro::Task<std::optional<QString>> QueryExport::exportTo(ExportFormat format, Q
         } else {
             const QLocale locale;
             note = QStringLiteral("Exported ");
-            if (answer->rows) note += locale.toString(static_cast<qlonglong>(*answer->rows)) + QStringLiteral(" rows, ");
+            if (answer->rows)
+                note += locale.toString(static_cast<qlonglong>(*answer->rows)) +
+                        (*answer->rows == 1 ? QStringLiteral(" row, ") : QStringLiteral(" rows, "));
             note += locale.formattedDataSize(answer->bytes, 1, QLocale::DataSizeSIFormat) + QStringLiteral(" to ") +
                     name + QStringLiteral(".");
         }

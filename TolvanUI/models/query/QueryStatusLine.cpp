@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "TolvanCore/sql/CommandTag.h"
+#include "TolvanUI/models/query/QueryCardTexts.h"
 
 namespace tolvan::ui {
 namespace {
@@ -31,6 +32,9 @@ QString queryStatusSummary(const std::string& tag, bool preview) {
 }  // namespace
 
 QString QueryStatusLine::rowText(const ResultState::Complete& complete) {
+    if (complete.truncated && complete.byteCap)
+        return QStringLiteral("First ") + queryStatusRows(complete.rowCount) + QStringLiteral(", stopped at the box's ") +
+               QueryCardTexts::byteLimit(*complete.byteCap) + QStringLiteral(" memory limit");
     if (complete.truncated)
         return QStringLiteral("First ") + queryStatusRows(complete.rowCount) + QStringLiteral(", stopped here");
     return queryStatusRows(complete.rowCount);

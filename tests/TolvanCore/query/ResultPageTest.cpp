@@ -41,12 +41,17 @@ TEST(ResultPage, RoundTrips) {
     preview.preview = WritePreview{kPagePreviewID, true, 3, Timestamp::fromMillis(1700000000123)};
     ResultPage emptyTag = samplePage();
     emptyTag.state = ResultState{ResultState::Complete{0, false, 0, ""}};
-    for (const ResultPage& p : {samplePage(), running, failed, preview, emptyTag, ResultPage{}}) {
+    ResultPage byteCapped = samplePage();
+    byteCapped.state = ResultState{ResultState::Complete{730565, true, 9000, "", 104857600}};
+    for (const ResultPage& p : {samplePage(), running, failed, preview, emptyTag, byteCapped, ResultPage{}}) {
         SCOPED_TRACE(encodeJson(p));
         EXPECT_EQ(decodeJson<ResultPage>(encodeJson(p)), p);
     }
     EXPECT_NE(encodeJson(emptyTag).find(R"("commandTag":"")"), std::string::npos);
     EXPECT_EQ(encodeJson(running).find("preview"), std::string::npos);
+    // Only a result the box's byte limit stopped names it; older boxes send no key.
+    EXPECT_EQ(encodeJsonValue(byteCapped.state)["byteCap"], 104857600);
+    EXPECT_FALSE(encodeJsonValue(samplePage().state).contains("byteCap"));
 }
 
 TEST(ResultPage, ClippedIsRequired) {

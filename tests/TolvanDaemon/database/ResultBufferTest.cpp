@@ -306,8 +306,9 @@ TEST(ResultBuffer, SizeLimitsStopTheQueryAndKeepTheCrossingRow) {
     const struct {
         const char* name;
         ResultBuffer::Limits limits;
-    } cases[] = {{"budget with nothing to evict", ResultBuffer::Limits::withBudgetText("1")},
-                 {"bytes per result", perResult}};
+        std::int64_t byteCap;  // the limit the state names
+    } cases[] = {{"budget with nothing to evict", ResultBuffer::Limits::withBudgetText("1"), 1048576},
+                 {"bytes per result", perResult, 300000}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ResultBuffer buffer(c.limits);
@@ -318,6 +319,7 @@ TEST(ResultBuffer, SizeLimitsStopTheQueryAndKeepTheCrossingRow) {
         ASSERT_TRUE(complete);
         EXPECT_TRUE(complete->truncated);
         EXPECT_EQ(complete->commandTag, "");
+        EXPECT_EQ(complete->byteCap, c.byteCap);
         EXPECT_EQ(complete->rowCount, page.bufferedRows);
         EXPECT_GT(page.bufferedRows, 100);
         EXPECT_LT(page.bufferedRows, 5000);
@@ -382,6 +384,7 @@ TEST(ResultBuffer, AgentsFinalPageLeavesNothingBehind) {
     const ResultPage page = buffer.finalPage(quick.id, 6000, 60s);
     EXPECT_EQ(page.rows.size(), 6000u);  // no clamp to 5000 for agents
     EXPECT_EQ(page.state.complete()->rowCount, 7000);
+    EXPECT_FALSE(page.state.complete()->byteCap);  // it ran to its end
     EXPECT_EQ(failureOf([&] { buffer.page(quick.id, 0, 1, 0ms); }),
               "no result " + quick.id.text() + ", it may have been evicted");
 

@@ -285,6 +285,8 @@ TEST(GridData, CopiesFetchDroppedPagesUpToTheCap) {
         {"50001 missing rows refused", overCap, true, std::nullopt, 0,
          "101 rows are too many to copy, 50,001 would be fetched again. Export instead."},
         {"no fetch", {3, 5}, false, std::nullopt, 0, "500 of these rows are no longer loaded. Scroll to them or export."},
+        {"no fetch, the one-row page", {50000}, false, std::nullopt, 0,
+         "1 of these rows is no longer loaded. Scroll to it or export."},
         {"failing fetch", {3, 600}, true, APIError("db_unavailable", "the database is gone"), 2,
          "Copy failed. The database is gone."},
     };

@@ -46,7 +46,7 @@ TEST(HistoryPalette, TheSubtitleShowsRowsFailureOrNeither) {
         const char16_t* text;
     } cases[] = {
         {"rows with grouping", 12000, std::nullopt, true, u"Shop \u00B7 2 hours ago \u00B7 12,000 rows"},
-        {"rows win over an error", 1, "x", true, u"Shop \u00B7 2 hours ago \u00B7 1 rows"},
+        {"rows win over an error, one row in the singular", 1, "x", true, u"Shop \u00B7 2 hours ago \u00B7 1 row"},
         {"failed", std::nullopt, "x", true, u"Shop \u00B7 2 hours ago \u00B7 Failed"},
         {"neither, unknown connection", std::nullopt, std::nullopt, false, u"shop-id \u00B7 2 hours ago"},
     };

@@ -176,6 +176,8 @@ TEST(QueryCardModel, StatusLineTexts) {
     const ResultState one = queryComplete(1, "SELECT 1", 3);
     const ResultState updatedOne = queryComplete(1, "UPDATE 1", 4);
     const ResultState failed{ResultState::Failed{APIError("database", "relation \"x\" does not exist")}};
+    // Stopped by the box's 100 MiB cap of one result, short of the row cap asked for.
+    const ResultState byteCapped{ResultState::Complete{730565, true, 9100, "", 104857600}};
     const struct Case {
         const char* name;
         QueryStatusLine::Inputs in;
@@ -188,6 +190,8 @@ TEST(QueryCardModel, StatusLineTexts) {
         {"failed", {nullptr, &failed, 0, false, false, {}}, QStringLiteral("Relation \"x\" does not exist.")},
         {"capped", {nullptr, &capped, 0, false, true, {}},
          QStringLiteral("First 100,000 rows, stopped here · 820 ms · SELECT 100000")},
+        {"stopped by the result's memory limit", {nullptr, &byteCapped, 0, false, true, {}},
+         QStringLiteral("First 730,565 rows, stopped at the box's 100 MiB memory limit · 9100 ms")},
         {"small", {nullptr, &small, 0, false, true, {}}, QStringLiteral("42 rows · 12 ms · SELECT 42")},
         {"preview", {nullptr, &updated, 0, true, false, {}},
          QStringLiteral("Would update 3 rows · rolled back · previewed in 12 ms")},

@@ -162,7 +162,7 @@ TEST(QueryCardView, SavingTheResultAsksForAFileShowsProgressAndReportsInTheBanne
     EXPECT_FALSE(rig.view->exportText()->isVisible());
     EXPECT_EQ(queryViewRead(fresh), QStringLiteral("id,status\n0,new\n"));
     ASSERT_TRUE(rig.app->banners().banner());
-    EXPECT_TRUE(rig.app->banners().banner()->startsWith(QStringLiteral("Exported 1 rows, "))) << rig.app->banners().banner()->toStdString();
+    EXPECT_TRUE(rig.app->banners().banner()->startsWith(QStringLiteral("Exported 1 row, "))) << rig.app->banners().banner()->toStdString();
     EXPECT_TRUE(rig.app->banners().banner()->endsWith(QStringLiteral(" to rows.json.")));
 
     // A failure goes to the error banner.
