@@ -175,21 +175,24 @@ QString ConnectionRows::kindHelp(const DBConnection& connection) {
 QString ConnectionRows::countText(const std::vector<const DBTable*>& tables) {
     const auto views = std::count_if(tables.begin(), tables.end(), [](const DBTable* t) { return connectionRowsIsView(*t); });
     const auto plain = static_cast<qint64>(tables.size()) - views;
-    QString text = QString::number(plain) + QStringLiteral(" tables");
-    if (views > 0) text += QStringLiteral(" · ") + QString::number(views) + QStringLiteral(" views");
+    QString text = QString::number(plain) + (plain == 1 ? QStringLiteral(" table") : QStringLiteral(" tables"));
+    if (views > 0)
+        text += QStringLiteral(" · ") + QString::number(views) + (views == 1 ? QStringLiteral(" view") : QStringLiteral(" views"));
     return text;
 }
 
 QString ConnectionRows::estimateText(std::int64_t rows) {
     QString text = QLocale().toString(static_cast<qint64>(rows));
     text.replace(QLatin1Char(','), QLatin1Char(' '));
-    return text;
+    // Every engine's count here is the planner's or the statistics' guess,
+    // marked as the completion list marks it.
+    return QStringLiteral("~") + text;
 }
 
 QString ConnectionRows::tableHelp(const DBTable& table, const DBConnection& connection) {
     const std::string name = connection.kind.isSQLite() ? table.name : table.schema + "." + table.name;
     return connectionRowsText(name) + QStringLiteral(" · ") + QString::number(table.columns.size()) +
-           QStringLiteral(" columns");
+           (table.columns.size() == 1 ? QStringLiteral(" column") : QStringLiteral(" columns"));
 }
 
 QString ConnectionRows::schemaHelp(const std::string& schema, const DBConnection& connection) {

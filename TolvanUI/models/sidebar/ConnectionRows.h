@@ -59,9 +59,10 @@ public:
 
     static QString kindTag(const DBKind& kind);
     static QString kindHelp(const DBConnection& connection);
-    // "<n> tables", then " · <m> views" when there are views.
+    // "<n> tables" ("1 table"), then " · <m> views" ("1 view") when there are views.
     static QString countText(const std::vector<const DBTable*>& tables);
-    // The locale's grouping with spaces for its commas: 1234567 -> "1 234 567".
+    // An estimate: "~" and the locale's grouping with spaces for its commas,
+    // 1234567 -> "~1 234 567".
     static QString estimateText(std::int64_t rows);
     static QString tableHelp(const DBTable& table, const DBConnection& connection);
     static QString schemaHelp(const std::string& schema, const DBConnection& connection);

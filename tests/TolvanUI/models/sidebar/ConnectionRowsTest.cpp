@@ -77,13 +77,13 @@ TEST(ConnectionRows, FlattensConnectionsAndTheirSchemaTrees) {
              w.schemas["file"] = DBSchema{{rowsTable("main", "orders", DBTable::Kind::Table, 1234567),
                                            rowsTable("main", "recent", DBTable::Kind::View)}};
          },
-         {"[-] file | sqlite", "  # orders | 1 234 567", "  eye recent | View"}},
+         {"[-] file | sqlite", "  # orders | ~1 234 567", "  eye recent | View"}},
         {"an attached schema brings schema rows, main first",
          [](RowsWorld& w) {
              w.connections = {rowsConnection("file", DBKind::sqlite())};
              w.schemas["file"] = DBSchema{{rowsTable("aux", "notes"), rowsTable("main", "orders")}};
          },
-         {"[-] file | sqlite", "  v main | 1 tables", "    # orders", "  v aux | 1 tables", "    # notes"}},
+         {"[-] file | sqlite", "  v main | 1 table", "    # orders", "  v aux | 1 table", "    # notes"}},
         {"postgres shows public first, then the others by name",
          [](RowsWorld& w) {
              w.connections = {rowsConnection("pg", DBKind::postgres())};
@@ -91,21 +91,21 @@ TEST(ConnectionRows, FlattensConnectionsAndTheirSchemaTrees) {
                                          rowsTable("audit", "log"), rowsTable("public", "active", DBTable::Kind::View),
                                          rowsTable("public", "teams")}};
          },
-         {"[-] pg | pg", "  v public | 2 tables · 1 views", "    # users", "    eye active | View", "    # teams",
-          "  v audit | 1 tables", "    # log", "  v sales | 1 tables", "    # deals"}},
+         {"[-] pg | pg", "  v public | 2 tables · 1 view", "    # users", "    eye active | View", "    # teams",
+          "  v audit | 1 table", "    # log", "  v sales | 1 table", "    # deals"}},
         {"MySQL shows its own database first",
          [](RowsWorld& w) {
              w.connections = {rowsConnection("my", DBKind::mysql(), DBEnvironment::Local, "shop")};
              w.schemas["my"] = DBSchema{{rowsTable("archive", "old"), rowsTable("shop", "orders")}};
          },
-         {"[-] my | mysql", "  v shop | 1 tables", "    # orders", "  v archive | 1 tables", "    # old"}},
+         {"[-] my | mysql", "  v shop | 1 table", "    # orders", "  v archive | 1 table", "    # old"}},
         {"a folded schema group hides its tables",
          [](RowsWorld& w) {
              w.connections = {rowsConnection("pg", DBKind::postgres())};
              w.schemas["pg"] = DBSchema{{rowsTable("public", "users"), rowsTable("audit", "log")}};
              w.collapsed = {QStringLiteral("pg.public")};
          },
-         {"[-] pg | pg", "  > public | 1 tables", "  v audit | 1 tables", "    # log"}},
+         {"[-] pg | pg", "  > public | 1 table", "  v audit | 1 table", "    # log"}},
         {"production starts folded unless selected",
          [](RowsWorld& w) {
              w.connections = {rowsConnection("prod", DBKind::postgres(), DBEnvironment::Production),
@@ -114,7 +114,7 @@ TEST(ConnectionRows, FlattensConnectionsAndTheirSchemaTrees) {
              w.schemas["live"] = DBSchema{{rowsTable("shop", "orders")}};
              w.selected = "live";
          },
-         {"[+] prod | pg", "[-] live | maria", "  v shop | 1 tables", "    # orders"}},
+         {"[+] prod | pg", "[-] live | maria", "  v shop | 1 table", "    # orders"}},
         {"a stored fold wins over the production default",
          [](RowsWorld& w) {
              w.connections = {rowsConnection("prod", DBKind::postgres(), DBEnvironment::Production),
@@ -136,7 +136,7 @@ TEST(ConnectionRows, FlattensConnectionsAndTheirSchemaTrees) {
              w.schemas["a"] = DBSchema{{rowsTable("public", "users")}};
              w.fail("a");
          },
-         {"[-] a | (warning)", "  v public | 1 tables", "    # users"}},
+         {"[-] a | (warning)", "  v public | 1 table", "    # users"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,6 +170,32 @@ TEST(ConnectionRows, HelpTextsNameWhatARowStandsFor) {
     // Not a plain table: the table card's colour.
     EXPECT_EQ(rows[7].symbolRole, PaletteColors::kindRole(CardKind::Table));
     EXPECT_EQ(rows[7].trailing, SidebarRow::Trailing::None);  // no estimate, no number
+}
+
+TEST(ConnectionRows, CountsReadInTheSingularForOneAndEstimatesAreMarked) {
+    DBTable one = rowsTable("shop", "tags");
+    one.columns.resize(1);
+    DBTable view = rowsTable("shop", "recent", DBTable::Kind::View);
+    DBTable two = rowsTable("shop", "orders");
+    DBConnection shop = rowsConnection("my", DBKind::mariadb());
+    const struct {
+        const char* name;
+        QString got;
+        QString expected;
+    } cases[] = {
+        {"one column", ConnectionRows::tableHelp(one, shop), QStringLiteral("shop.tags · 1 column")},
+        {"columns", ConnectionRows::tableHelp(two, shop), QStringLiteral("shop.orders · 2 columns")},
+        {"one table, one view", ConnectionRows::countText({&one, &view}), QStringLiteral("1 table · 1 view")},
+        {"tables", ConnectionRows::countText({&one, &two}), QStringLiteral("2 tables")},
+        {"no tables", ConnectionRows::countText({}), QStringLiteral("0 tables")},
+        // The schema's row counts are guesses of the planner or the statistics.
+        {"estimate", ConnectionRows::estimateText(1234567), QStringLiteral("~1 234 567")},
+        {"small estimate", ConnectionRows::estimateText(0), QStringLiteral("~0")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.got, c.expected);
+    }
 }
 
 TEST(ConnectionRows, TheConnectionMenuOffersItsFourCommandsInOrder) {
