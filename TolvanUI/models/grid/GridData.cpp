@@ -127,7 +127,36 @@ const std::unordered_set<std::string_view>& GridData::numericTypeNames() {
 
 bool GridData::isNumericType(std::string_view type) {
     if (type.ends_with(']')) return false;
-    return numericTypeNames().contains(type) || type.starts_with("numeric") || type.starts_with("decimal");
+    return numericTypeNames().contains(type) || type.starts_with("numeric") || type.starts_with("decimal") ||
+           isMySQLNumericType(type);
+}
+
+bool GridData::isMySQLNumericType(std::string_view type) {
+    // The MySQL family's own names, as its result columns and its catalogue
+    // spell them (lower case, like every name of the rule): a display width
+    // or precision in brackets and attributes may follow, as in "int(11)",
+    // "bigint(20) unsigned zerofill" or "decimal(10,2) unsigned".
+    std::string_view rest = type;
+    const std::string_view name = rest.substr(0, rest.find_first_of(" ("));
+    static const std::unordered_set<std::string_view> names = {
+        "tinyint", "smallint", "mediumint", "int", "integer", "bigint", "float", "double", "real", "decimal"};
+    if (!names.contains(name)) return false;
+    rest.remove_prefix(name.size());
+    if (rest.starts_with('(')) {
+        const std::size_t close = rest.find(')');
+        if (close == std::string_view::npos) return false;
+        for (const char c : rest.substr(1, close - 1))
+            if (!(c >= '0' && c <= '9') && c != ',' && c != ' ') return false;
+        rest.remove_prefix(close + 1);
+    }
+    while (!rest.empty()) {
+        if (!rest.starts_with(' ')) return false;
+        rest.remove_prefix(1);
+        const std::string_view word = rest.substr(0, rest.find(' '));
+        if (word != "unsigned" && word != "signed" && word != "zerofill") return false;
+        rest.remove_prefix(word.size());
+    }
+    return true;
 }
 
 }  // namespace tolvan::ui

@@ -123,9 +123,11 @@ public:
     QString cellCondition(std::int64_t column, const std::optional<std::string>& value,
                           SQLDialect dialect = SQLDialect::postgres) const;
 
-    // Exact type names, plus anything starting with "numeric" or "decimal";
+    // Exact type names, plus anything starting with "numeric" or "decimal",
+    // plus the MySQL family's number types however the server spells them;
     // never an array type (ending in "]").
     static bool isNumericType(std::string_view type);
+    static bool isMySQLNumericType(std::string_view type);
     static const std::unordered_set<std::string_view>& numericTypeNames();
 
     bool operator==(const GridData&) const = default;

@@ -178,6 +178,17 @@ TEST(GridData, NumericTypeRule) {
     } cases[] = {
         {"int4", true}, {"double precision", true}, {"numeric(10,2)", true}, {"decimal", true},
         {"money", true}, {"int4[]", false}, {"Int4", false}, {"text", false}, {"numeric[]", false},
+        // The MySQL family, as its result columns and its catalogue spell them.
+        {"int", true}, {"int(11)", true}, {"tinyint(1)", true}, {"mediumint", true}, {"bigint unsigned", true},
+        {"bigint(20) unsigned", true}, {"bigint(20) unsigned zerofill", true}, {"smallint(5) unsigned", true},
+        {"float", true}, {"float unsigned", true}, {"double", true}, {"double(10,3)", true},
+        {"decimal(10,2) unsigned", true}, {"mediumint(8) signed", true},
+        // Spelled as written, like the other names; and nothing that only starts like a number type.
+        {"INT", false}, {"Int(11)", false}, {"BIGINT UNSIGNED", false},
+        {"interval", false}, {"internal", false}, {"integer_list", false}, {"int(11", false}, {"int(x)", false},
+        {"int unsignedx", false}, {"int  unsigned", false}, {"intunsigned", false}, {"int unsigned;", false},
+        {"year", false}, {"bit(1)", false}, {"varchar(11)", false}, {"enum('1','2')", false},
+        {"set('int')", false}, {"int[]", false}, {"int(11)[]", false}, {"point", false}, {"doubles", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
