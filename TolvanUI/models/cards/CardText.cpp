@@ -31,7 +31,9 @@ QString CardText::firstLine(const QString& text, const QString& fallback, int li
     while (end < text.size() && !isLineBreak(text[end])) ++end;
     const QString line = trimSpacesAndTabs(text.mid(start, end - start));
     if (line.isEmpty()) return fallback;
-    return leftGraphemes(line, limit);
+    const QString kept = leftGraphemes(line, limit);
+    // A cut line must not read as another, shorter text ("id = 12" of "id = 123").
+    return kept.size() < line.size() ? kept + QStringLiteral("\u2026") : kept;
 }
 
 APIError CardText::wrapping(std::exception_ptr failure) {

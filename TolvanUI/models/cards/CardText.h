@@ -16,8 +16,9 @@ namespace tolvan::ui {
 class CardText {
 public:
     // The first non-empty line of `text`, trimmed of spaces and tabs and cut
-    // to `limit` characters (grapheme clusters); `fallback` when the first
-    // line is blank or there is none. Later lines are never consulted.
+    // to `limit` characters (grapheme clusters), followed by "…" when it was
+    // cut; `fallback` when the first line is blank or there is none. Later
+    // lines are never consulted.
     static QString firstLine(const QString& text, const QString& fallback, int limit);
 
     // The failure as an APIError: itself when it is one, else code "error"

@@ -20,14 +20,20 @@ TEST(CardText, FirstLineTakesTheFirstNonEmptyLineTrimmed) {
         {"leading empty lines", QStringLiteral("\n\n  \tTitle here \t\nsecond"), QStringLiteral("Title here")},
         {"blank first line wins over later text", QStringLiteral("   \nreal text"), QStringLiteral("fallback")},
         {"empty text", QString(), QStringLiteral("fallback")},
-        {"cut to the limit", hundred, QString(60, u'x')},
+        {"cut to the limit, marked as cut", hundred, QString(60, u'x') + QStringLiteral("\u2026")},
+        {"exactly the limit is not cut", QString(60, u'x'), QString(60, u'x')},
+        // The title never reads as the statement "... id = 1".
+        {"a cut number is never another number",
+         QStringLiteral("select title, length from film where length > 120 and id = 123456789"),
+         QStringLiteral("select title, length from film where length > 120 and id = 1\u2026")},
         {"carriage return ends the line", QStringLiteral("one\r\ntwo"), QStringLiteral("one")},
         {"line separator ends the line", QStringLiteral("one\u2028two"), QStringLiteral("one")},
         {"next line ends the line", QStringLiteral("one\u0085two"), QStringLiteral("one")},
         // A family emoji is one character for the limit, however many code units it takes.
         {"graphemes count as one", QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7") +
                                        QString(70, u'a'),
-         QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7") + QString(59, u'a')},
+         QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7") + QString(59, u'a') +
+             QStringLiteral("\u2026")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,7 +20,7 @@ TEST(QueryCardModel, TitleComesFromTheFirstNonEmptyLineAndTheBodyKeepsOnlyConnec
     } cases[] = {
         {"empty", QString(), QStringLiteral("New Query")},
         {"blank lines first", QStringLiteral("\n\n  select id\nfrom orders"), QStringLiteral("select id")},
-        {"long line", QString(80, QLatin1Char('x')), QString(60, QLatin1Char('x'))},
+        {"long line", QString(80, QLatin1Char('x')), QString(60, QLatin1Char('x')) + QStringLiteral("\u2026")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,7 +24,7 @@ TEST(NoteCardModel, TitleIsTheFirstNonEmptyLine) {
         {"empty", QString(), QStringLiteral("Note")},
         {"two empty lines, then words between spaces", QStringLiteral("\n\n  two words \nmore"),
          QStringLiteral("two words")},
-        {"a long line is cut at 60", QString(80, u'x'), QString(60, u'x')},
+        {"a long line is cut at 60, marked as cut", QString(80, u'x'), QString(60, u'x') + QStringLiteral("\u2026")},
         {"a first line of spaces stays untitled", QStringLiteral("   \nlater text"), QStringLiteral("Note")},
     };
     for (const TitleCase& c : cases) {
