@@ -124,7 +124,8 @@ public:
                           SQLDialect dialect = SQLDialect::postgres) const;
 
     // Exact type names, plus anything starting with "numeric" or "decimal",
-    // plus the MySQL family's number types however the server spells them;
+    // plus the MySQL family's number types as it writes them ("int(11)",
+    // "bigint unsigned");
     // never an array type (ending in "]").
     static bool isNumericType(std::string_view type);
     static bool isMySQLNumericType(std::string_view type);

@@ -9,11 +9,11 @@
 #include "TolvanCore/browse/BrowsePage.h"
 #include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanUI/models/grid/GridEditor.h"
-#include "TolvanUI/models/table/TableDDLText.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/runtime/Wakeup.h"
+#include "TolvanUI/models/table/TableDDLText.h"
 
 namespace tolvan::ui {
 namespace {
