@@ -47,6 +47,42 @@ std::optional<SyntaxNode> declaredReturnType(const std::string& name, const Synt
     return function ? function->child("return_type") : std::nullopt;
 }
 
+// The interface's body or the alias's value that the module of `from`
+// declares for the type name `name`.
+std::optional<SyntaxNode> localTypeBody(const std::string& name, const SyntaxNode& from) {
+    std::optional<SyntaxNode> program = from;
+    while (program->parent()) program = program->parent();
+    for (SyntaxNode statement : program->namedChildren()) {
+        if (statement.type() == "export_statement") {
+            const auto declaration = statement.child("declaration");
+            if (!declaration) continue;
+            statement = *declaration;
+        }
+        const std::string& type = statement.type();
+        if (type != "interface_declaration" && type != "type_alias_declaration") continue;
+        if (const auto named = statement.child("name"); named && named->text() == name)
+            return statement.child(type == "interface_declaration" ? "body" : "value");
+    }
+    return std::nullopt;
+}
+
+// The declarator of a variable the module exports under `name` (local
+// declarations see only those outside export statements).
+std::optional<SyntaxNode> exportedDeclarator(const std::string& name, const SyntaxNode& from) {
+    std::optional<SyntaxNode> program = from;
+    while (program->parent()) program = program->parent();
+    for (const SyntaxNode& statement : program->namedChildren()) {
+        if (statement.type() != "export_statement") continue;
+        const auto declaration = statement.child("declaration");
+        if (!declaration || (declaration->type() != "lexical_declaration" && declaration->type() != "variable_declaration"))
+            continue;
+        for (const SyntaxNode& d : declaration->namedChildren())
+            if (const auto named = d.child("name"); named && named->type() == "identifier" && named->text() == name)
+                return d;
+    }
+    return std::nullopt;
+}
+
 // The key `name` of an object literal.
 std::optional<SyntaxNode> literalKey(const SyntaxNode& object, std::string_view name) {
     for (const SyntaxNode& c : object.namedChildren()) {
@@ -81,9 +117,8 @@ std::optional<SyntaxNode> forOfIterable(const SyntaxNode& name) {
             if (!left || !holds(*left, name) || !operation || operation->text() != "of") return std::nullopt;
             return up->child("right");
         }
-        if (type != "lexical_declaration" && type != "variable_declaration" && type != "variable_declarator" &&
-            type != "object_pattern" && type != "array_pattern" && type != "pair_pattern" &&
-            type != "shorthand_property_identifier_pattern" && type != "identifier")
+        // A name inside a destructuring pattern is no element itself.
+        if (type != "lexical_declaration" && type != "variable_declaration" && type != "variable_declarator")
             return std::nullopt;
     }
     return std::nullopt;
@@ -94,11 +129,19 @@ std::optional<SyntaxNode> writtenType(const SyntaxNode& expression, int depth) {
     const std::string& type = expression.type();
     if (type == "identifier") {
         const auto declared = TSTyper::declarations(expression.text(), expression.startByte(), expression);
-        if (!declared || declared->empty()) return std::nullopt;
+        if (!declared) {
+            const auto exported = exportedDeclarator(expression.text(), expression);
+            if (!exported) return std::nullopt;
+            if (auto annotation = exported->child("type")) return annotation;
+            const auto value = exported->child("value");
+            return value ? writtenType(*value, depth + 1) : std::nullopt;
+        }
+        if (declared->empty()) return std::nullopt;
         const TSTyper::Declared& d = declared->front();
         if (d.type) return d.type;
         if (d.value) return writtenType(*d.value, depth + 1);
         if (!d.name) return std::nullopt;
+        if (const auto from = destructuredFrom(*d.name)) return propertyType(writtenType(from->first, depth + 1), from->second);
         const auto iterable = forOfIterable(*d.name);
         return iterable ? elementType(writtenType(*iterable, depth + 1)) : std::nullopt;
     }
@@ -117,9 +160,7 @@ std::optional<SyntaxNode> writtenType(const SyntaxNode& expression, int depth) {
         const auto object = expression.child("object");
         const auto property = expression.child("property");
         if (!object || !property) return std::nullopt;
-        const auto named = member(writtenType(*object, depth + 1), property->text());
-        const auto signature = named ? named->parent() : std::nullopt;
-        return signature ? signature->child("type") : std::nullopt;
+        return propertyType(writtenType(*object, depth + 1), property->text());
     }
     if (type == "call_expression") {
         const auto function = expression.child("function");
@@ -166,8 +207,38 @@ std::optional<SyntaxNode> literalMember(const SyntaxNode& expression, std::strin
     return std::nullopt;
 }
 
+std::optional<SyntaxNode> propertyType(const std::optional<SyntaxNode>& type, std::string_view name) {
+    const auto named = member(type, name);
+    const auto signature = named ? named->parent() : std::nullopt;
+    return signature ? signature->child("type") : std::nullopt;
+}
+
+std::optional<std::pair<SyntaxNode, std::string>> destructuredFrom(const SyntaxNode& name) {
+    std::optional<SyntaxNode> pattern = name.parent();
+    std::string key = name.text();
+    if (pattern && pattern->type() == "pair_pattern") {
+        const auto named = pattern->child("key");
+        const auto value = pattern->child("value");
+        if (!named || !value || !(*value == name)) return std::nullopt;
+        key = tsQuoteTrimmed(named->text());
+        pattern = pattern->parent();
+    } else if (name.type() != "shorthand_property_identifier_pattern") {
+        return std::nullopt;
+    }
+    if (!pattern || pattern->type() != "object_pattern") return std::nullopt;
+    const auto declarator = pattern->parent();
+    if (!declarator || declarator->type() != "variable_declarator") return std::nullopt;
+    const auto value = declarator->child("value");
+    if (!value) return std::nullopt;
+    return std::make_pair(*value, key);
+}
+
+
 std::optional<SyntaxNode> member(const std::optional<SyntaxNode>& type, std::string_view name) {
     if (!type) return std::nullopt;
+    // Names of the module's own interfaces and aliases are read through; a
+    // bound on them ends aliases that name each other.
+    int named = 0;
     // Unions and intersections nest as deep as the source does: an explicit
     // stack keeps the call stack flat; children go in last first so the
     // first alternative that has the member answers.
@@ -180,7 +251,9 @@ std::optional<SyntaxNode> member(const std::optional<SyntaxNode>& type, std::str
             kind == "intersection_type" || kind == "readonly_type") {
             const std::vector<SyntaxNode> children = n.namedChildren();
             stack.insert(stack.end(), children.rbegin(), children.rend());
-        } else if (kind == "object_type") {
+        } else if (kind == "type_identifier" && named++ < kMaxDepth) {
+            if (const auto body = localTypeBody(n.text(), n)) stack.push_back(*body);
+        } else if (kind == "object_type" || kind == "interface_body") {
             for (const SyntaxNode& c : n.namedChildren()) {
                 if (c.type() != "property_signature" && c.type() != "method_signature") continue;
                 if (const auto named = c.child("name"); named && named->text() == name) return named;

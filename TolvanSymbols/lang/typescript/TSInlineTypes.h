@@ -7,7 +7,9 @@
 // functions of the tree; the typing stops at depth 7, which also ends cycles.
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "TolvanSymbols/syntax/SyntaxNode.h"
 
@@ -19,15 +21,21 @@ namespace tolvan::TSInlineTypes {
 // type where its object type is written out.
 std::optional<SyntaxNode> writtenType(const SyntaxNode& expression, int depth);
 // The name of the property or method `name` of an object type written in
-// `type` (through parentheses, unions and intersections; the first that has
-// it).
+// `type` (through parentheses, unions, intersections and the file's own
+// interfaces and aliases; the first that has it).
 std::optional<SyntaxNode> member(const std::optional<SyntaxNode>& type, std::string_view name);
 // The key `name` of the object literal `expression` holds: a literal, a
 // local initialised with one, or a call of a function of the file without
 // a declared return type that returns one.
 std::optional<SyntaxNode> literalMember(const SyntaxNode& expression, std::string_view name, int depth);
-// The array a for-of loop's variable, bound at `name`, walks.
+// The array a for-of loop's variable, bound at `name` (not inside a
+// pattern), walks.
 std::optional<SyntaxNode> forOfIterable(const SyntaxNode& name);
+// The type the property `name` of `type` is written with (see `member`).
+std::optional<SyntaxNode> propertyType(const std::optional<SyntaxNode>& type, std::string_view name);
+// Where a destructuring declaration binds `name`: the value destructured and
+// the key taken from it (`const { a, b: c } = value`).
+std::optional<std::pair<SyntaxNode, std::string>> destructuredFrom(const SyntaxNode& name);
 // What an array type holds (`T[]`, `readonly T[]`); none for other types.
 std::optional<SyntaxNode> elementType(const std::optional<SyntaxNode>& type);
 

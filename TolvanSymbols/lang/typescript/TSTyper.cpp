@@ -100,6 +100,19 @@ TypeRef TSTyper::resolveTypeName(std::string_view name) const {
 std::vector<TypeRef> TSTyper::boundTypes(const SyntaxNode& name, int depth) const {
     if (const auto iterable = TSInlineTypes::forOfIterable(name))
         return names_.typeNames(TSInlineTypes::elementType(TSInlineTypes::writtenType(*iterable, depth + 1)));
+    // A destructured name has the type of the property it takes.
+    if (const auto from = TSInlineTypes::destructuredFrom(name)) {
+        if (auto written = names_.typeNames(TSInlineTypes::propertyType(
+                TSInlineTypes::writtenType(from->first, depth + 1), from->second));
+            !written.empty())
+            return written;
+        const std::vector<TypeRef> owners = types(from->first, depth + 1);
+        std::vector<TypeRef> out;
+        for (const auto& [declared, member] : DefinitionEngine::members(from->second, owners, world_, {}, false, false))
+            for (const TypeRef& t : member.type)
+                if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+        return out;
+    }
     const auto site = TSCallbackTypes::siteOf(name);
     if (!site) return {};
     // The callee's declaration records what it passes to the callback.

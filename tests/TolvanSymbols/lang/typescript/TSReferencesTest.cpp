@@ -247,6 +247,9 @@ export function handle(results: { ctx: number; result: Item }[], event: { id: st
   for (const key in items) {
     key.run();
   }
+  for (const { name } of items) {
+    name.run();
+  }
   const opts = event as { id: string; path?: string } | undefined;
   opts?.path;
   event.id;
@@ -258,10 +261,11 @@ export function handle(results: { ctx: number; result: Item }[], event: { id: st
         {"src/sizing.ts", "result.res|ult.name;", Rows{{"src/sizing.ts", 8, "result"}}},
         {"src/sizing.ts", "result.result.na|me;", Rows{{"src/sizing.ts", 1, "name"}}},
         {"src/sizing.ts", "item.r|un();", Rows{{"src/sizing.ts", 1, "run"}}},
-        {"src/sizing.ts", "opts?.pa|th;", Rows{{"src/sizing.ts", 22, "path"}}},
+        {"src/sizing.ts", "opts?.pa|th;", Rows{{"src/sizing.ts", 25, "path"}}},
         {"src/sizing.ts", "event.i|d;", Rows{{"src/sizing.ts", 8, "id"}}},
-        // a for-in variable is a key, no element
+        // a for-in variable is a key, no element, nor is a name a for-of pattern takes from one
         {"src/sizing.ts", "key.r|un();", std::nullopt},
+        {"src/sizing.ts", "name.r|un();", std::nullopt},
     };
     testing::expectSites(project, cases);
 }
@@ -308,6 +312,39 @@ module.exports = function (str, opts) {
 // A constant declared with a type has that type's members, whatever its
 // object literal holds; a TypeScript class's assignment to a field its base
 // declares is the base's field; `X.prototype` has X's members.
+// A name a destructuring declaration takes from a value has the type of
+// that property, written in place or in the file's own interfaces.
+TEST_F(TSReferencesTest, DestructuredNamesHaveTheirPropertysType) {
+    const testing::SourceProject project(testing::SourceProject::Files{{"src/provider.ts", R"(export class Subscription {
+  unsubscribe(): void {}
+}
+interface Provider {
+  clear: () => void;
+  delegate:
+    | {
+        clear: () => void;
+      }
+    | undefined;
+}
+export const provider: Provider = { clear() {}, delegate: undefined };
+export function close(record: { subs: Subscription }, other: Provider) {
+  const { subs } = record;
+  subs.unsubscribe();
+  const { delegate } = provider;
+  delegate?.clear();
+  const { delegate: renamed } = other;
+  renamed?.clear();
+}
+)"}});
+    const Rows clear{{"src/provider.ts", 8, "clear"}};
+    const std::vector<SiteCase> cases = {
+        {"src/provider.ts", "subs.unsub|scribe();", Rows{{"src/provider.ts", 2, "unsubscribe"}}},
+        {"src/provider.ts", "delegate?.cl|ear();", clear},
+        {"src/provider.ts", "renamed?.cl|ear();", clear},
+    };
+    testing::expectSites(project, cases);
+}
+
 TEST_F(TSReferencesTest, DeclaredTypesOfConstantsInheritedFieldsAndPrototypes) {
     const testing::SourceProject project(testing::SourceProject::Files{
         {"src/scheduler.ts", R"(export interface IntervalProvider { clearInterval: (h: number) => void; delegate: number }
