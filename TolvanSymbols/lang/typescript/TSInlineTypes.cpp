@@ -1,8 +1,10 @@
 #include "TolvanSymbols/lang/typescript/TSInlineTypes.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "TolvanSymbols/lang/typescript/TSCallbackTypes.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
 #include "TolvanSymbols/lang/typescript/TSTyper.h"
 
@@ -83,6 +85,18 @@ std::optional<SyntaxNode> exportedDeclarator(const std::string& name, const Synt
     return std::nullopt;
 }
 
+// The method `name` of the class whose body holds `from`.
+std::optional<SyntaxNode> ownMethod(const std::string& name, const SyntaxNode& from) {
+    for (std::optional<SyntaxNode> up = from.parent(); up; up = up->parent()) {
+        if (up->type() != "class_body") continue;
+        for (const SyntaxNode& c : up->namedChildren())
+            if (c.type() == "method_definition")
+                if (const auto named = c.child("name"); named && named->text() == name) return c;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 // The key `name` of an object literal.
 std::optional<SyntaxNode> literalKey(const SyntaxNode& object, std::string_view name) {
     for (const SyntaxNode& c : object.namedChildren()) {
@@ -103,8 +117,27 @@ std::optional<SyntaxNode> elementType(const std::optional<SyntaxNode>& type) {
     std::optional<SyntaxNode> t = type;
     while (t && (t->type() == "type_annotation" || t->type() == "parenthesized_type" || t->type() == "readonly_type"))
         t = firstNamed(t);
+    if (t && t->type() == "generic_type") {
+        const auto name = t->child("name");
+        if (!name || (name->text() != "Array" && name->text() != "ReadonlyArray")) return std::nullopt;
+        return firstNamed(t->child("type_arguments"));
+    }
     if (!t || t->type() != "array_type") return std::nullopt;
     return firstNamed(t);
+}
+
+std::optional<SyntaxNode> arrayCallbackElement(const SyntaxNode& name, int depth) {
+    // The element the callbacks of an array's own methods take first.
+    static const std::set<std::string, std::less<>> kElementMethods = {
+        "every", "filter", "find", "findIndex", "findLast", "findLastIndex", "flatMap", "forEach", "map", "some"};
+    const auto site = TSCallbackTypes::siteOf(name);
+    if (!site || site->argument != 0 || site->parameter != 0 || site->call.type() != "call_expression")
+        return std::nullopt;
+    const auto function = site->call.child("function");
+    const auto object = function && function->type() == "member_expression" ? function->child("object") : std::nullopt;
+    const auto property = function ? function->child("property") : std::nullopt;
+    if (!object || !property || !kElementMethods.contains(property->text())) return std::nullopt;
+    return elementType(writtenType(*object, depth + 1));
 }
 
 std::optional<SyntaxNode> forOfIterable(const SyntaxNode& name) {
@@ -142,6 +175,7 @@ std::optional<SyntaxNode> writtenType(const SyntaxNode& expression, int depth) {
         if (d.value) return writtenType(*d.value, depth + 1);
         if (!d.name) return std::nullopt;
         if (const auto from = destructuredFrom(*d.name)) return propertyType(writtenType(from->first, depth + 1), from->second);
+        if (const auto element = arrayCallbackElement(*d.name, depth)) return element;
         const auto iterable = forOfIterable(*d.name);
         return iterable ? elementType(writtenType(*iterable, depth + 1)) : std::nullopt;
     }
@@ -164,6 +198,14 @@ std::optional<SyntaxNode> writtenType(const SyntaxNode& expression, int depth) {
     }
     if (type == "call_expression") {
         const auto function = expression.child("function");
+        if (function && function->type() == "member_expression") {
+            // A method of the class around the call, called on `this`.
+            const auto object = function->child("object");
+            const auto property = function->child("property");
+            if (!object || object->type() != "this" || !property) return std::nullopt;
+            const auto method = ownMethod(property->text(), *object);
+            return method ? method->child("return_type") : std::nullopt;
+        }
         if (!function || function->type() != "identifier") return std::nullopt;
         // A local function value has no declared return type here.
         if (TSTyper::declarations(function->text(), function->startByte(), *function)) return std::nullopt;

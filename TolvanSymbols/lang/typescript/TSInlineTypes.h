@@ -16,9 +16,10 @@
 namespace tolvan::TSInlineTypes {
 
 // The type the file writes for the value of `expression`: a local's or
-// parameter's annotation, a cast's type, a called function's return type,
-// the element type of the array a for-of variable walks, or a property's
-// type where its object type is written out.
+// parameter's annotation, a cast's type, a called function's or own
+// method's return type, the element type of the array a for-of variable or
+// an array method's callback walks, a destructured property's type, or a
+// property's type where its object type is written out.
 std::optional<SyntaxNode> writtenType(const SyntaxNode& expression, int depth);
 // The name of the property or method `name` of an object type written in
 // `type` (through parentheses, unions, intersections and the file's own
@@ -36,7 +37,11 @@ std::optional<SyntaxNode> propertyType(const std::optional<SyntaxNode>& type, st
 // Where a destructuring declaration binds `name`: the value destructured and
 // the key taken from it (`const { a, b: c } = value`).
 std::optional<std::pair<SyntaxNode, std::string>> destructuredFrom(const SyntaxNode& name);
-// What an array type holds (`T[]`, `readonly T[]`); none for other types.
+// For the first parameter, bound at `name`, of a callback passed to an
+// array's own method (`items.map((item) => ...)`): the array's element type.
+std::optional<SyntaxNode> arrayCallbackElement(const SyntaxNode& name, int depth);
+// What an array type holds (`T[]`, `readonly T[]`, `Array<T>`); none for
+// other types.
 std::optional<SyntaxNode> elementType(const std::optional<SyntaxNode>& type);
 
 }  // namespace tolvan::TSInlineTypes

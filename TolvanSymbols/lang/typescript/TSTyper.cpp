@@ -113,6 +113,7 @@ std::vector<TypeRef> TSTyper::boundTypes(const SyntaxNode& name, int depth) cons
                 if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
         return out;
     }
+    if (const auto element = TSInlineTypes::arrayCallbackElement(name, depth)) return names_.typeNames(element);
     const auto site = TSCallbackTypes::siteOf(name);
     if (!site) return {};
     // The callee's declaration records what it passes to the callback.
@@ -268,6 +269,15 @@ std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) con
         const std::vector<SyntaxNode> children = expression.namedChildren();
         if (children.empty()) return {};
         return names_.typeNames(children.back());
+    }
+    if (type == "binary_expression") {
+        // `a ?? b` and `a || b` are one of their sides: the left where it is typed.
+        const auto operation = expression.child("operator");
+        if (!operation || (operation->text() != "??" && operation->text() != "||")) return {};
+        for (const char* side : {"left", "right"})
+            if (const auto operand = expression.child(side))
+                if (std::vector<TypeRef> found = types(*operand, depth + 1); !found.empty()) return found;
+        return {};
     }
     if (type == "satisfies_expression" || type == "parenthesized_expression" || type == "non_null_expression" ||
         type == "await_expression") {

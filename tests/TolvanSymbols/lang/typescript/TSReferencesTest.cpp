@@ -254,6 +254,19 @@ export function handle(results: { ctx: number; result: Item }[], event: { id: st
   opts?.path;
   event.id;
 }
+export class Observer {
+  #matching(): Array<{ observer: Item }> { return []; }
+  result() {
+    const matches = this.#matching();
+    matches.map((match) => match.observer.run());
+    items.forEach((item) => item.name);
+    const either = this.#held ?? makeItem();
+    either.run();
+  }
+  #held: Item | undefined;
+}
+declare function makeItem(): Item;
+const items: Item[] = [];
 )"}});
     const std::vector<SiteCase> cases = {
         {"src/sizing.ts", "sizing?.ve|rb;", Rows{{"src/sizing.ts", 2, "verb"}}},
@@ -263,6 +276,11 @@ export function handle(results: { ctx: number; result: Item }[], event: { id: st
         {"src/sizing.ts", "item.r|un();", Rows{{"src/sizing.ts", 1, "run"}}},
         {"src/sizing.ts", "opts?.pa|th;", Rows{{"src/sizing.ts", 25, "path"}}},
         {"src/sizing.ts", "event.i|d;", Rows{{"src/sizing.ts", 8, "id"}}},
+        // an own method's return type, and the elements an array method's callback takes
+        {"src/sizing.ts", "match.obs|erver.run()", Rows{{"src/sizing.ts", 30, "observer"}}},
+        {"src/sizing.ts", "match.observer.r|un()", Rows{{"src/sizing.ts", 1, "run"}}},
+        // either side of `??`
+        {"src/sizing.ts", "either.r|un();", Rows{{"src/sizing.ts", 1, "run"}}},
         // a for-in variable is a key, no element, nor is a name a for-of pattern takes from one
         {"src/sizing.ts", "key.r|un();", std::nullopt},
         {"src/sizing.ts", "name.r|un();", std::nullopt},
