@@ -1,5 +1,6 @@
 #include "TolvanSymbols/lang/php/PHPFacts.h"
 
+#include <cctype>
 #include <memory>
 
 #include <unicode/regex.h>
@@ -89,11 +90,11 @@ void addProperties(const SyntaxNode& x, const PHPNames& names, std::vector<Membe
 }
 
 std::optional<TypeFacts> declaration(const SyntaxNode& d, const PHPNames& names) {
-    const auto name = d.child("name");
-    if (!name) return std::nullopt;
     const std::string& type = d.type();
+    const auto name = type == "anonymous_class" ? std::optional<SyntaxNode>(d) : d.child("name");
+    if (!name) return std::nullopt;
     TypeFacts facts;
-    facts.name = name->text();
+    facts.name = type == "anonymous_class" ? PHPNaming::anonymousClassName(d) : name->text();
     facts.kind = type == "interface_declaration" ? SymbolKind::Interface
                  : type == "trait_declaration"   ? SymbolKind::Trait
                  : type == "enum_declaration"    ? SymbolKind::Enum
@@ -142,6 +143,17 @@ std::optional<TypeFacts> declaration(const SyntaxNode& d, const PHPNames& names)
     return facts;
 }
 
+// Whether `new class` stands anywhere in the text (comments and strings
+// included: it only spares files without one a walk of their whole tree).
+bool phpMentionsAnonymousClass(std::string_view text) {
+    for (std::size_t at = text.find("class"); at != std::string_view::npos; at = text.find("class", at + 1)) {
+        std::size_t before = at;
+        while (before > 0 && std::isspace(static_cast<unsigned char>(text[before - 1]))) --before;
+        if (before < at && before >= 3 && text.substr(before - 3, 3) == "new") return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 FileFacts facts(const SyntaxTree& tree, std::string_view path) {
@@ -165,6 +177,19 @@ FileFacts facts(const SyntaxTree& tree, std::string_view path) {
         }
         const std::vector<SyntaxNode> children = node.namedChildren();
         stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    // Anonymous classes stand inside function bodies as often as not: they
+    // are looked for everywhere, in files that have one.
+    if (phpMentionsAnonymousClass(tree.bytes())) {
+        std::vector<SyntaxNode> all{tree.root()};
+        while (!all.empty()) {
+            const SyntaxNode node = all.back();
+            all.pop_back();
+            if (node.type() == "anonymous_class")
+                if (auto d = declaration(node, names)) out.types.push_back(std::move(*d));
+            const std::vector<SyntaxNode> children = node.namedChildren();
+            all.insert(all.end(), children.rbegin(), children.rend());
+        }
     }
     out.registrations = viewRegistrations(tree.bytes(), path);
     return out;

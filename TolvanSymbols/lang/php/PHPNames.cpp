@@ -219,7 +219,11 @@ std::vector<TypeRef> typeRefs(const std::optional<SyntaxNode>& typeNode, const P
 std::optional<std::pair<SyntaxNode, TypeRef>> enclosingClass(const SyntaxNode& node, const PHPNames& names) {
     for (std::optional<SyntaxNode> up = node.parent(); up; up = up->parent()) {
         const std::string& type = up->type();
-        if (type == "anonymous_class") return std::nullopt;
+        // `$this` inside an anonymous class is that class.
+        if (type == "anonymous_class")
+            return std::make_pair(*up, TypeRef{.name = anonymousClassName(*up),
+                                               .module = names.region(up->startByte()).namespaceName,
+                                               .exact = true});
         if (!isClassDeclarationNode(type)) continue;
         const auto name = up->child("name");
         if (!name) return std::nullopt;
@@ -228,6 +232,10 @@ std::optional<std::pair<SyntaxNode, TypeRef>> enclosingClass(const SyntaxNode& n
                                            .exact = true});
     }
     return std::nullopt;
+}
+
+std::string anonymousClassName(const SyntaxNode& anonymousClass) {
+    return "class@anonymous:" + std::to_string(anonymousClass.startByte());
 }
 
 std::vector<TypeRef> supers(const SyntaxNode& declaration, const PHPNames& names) {

@@ -48,6 +48,9 @@ TypeRef typeRef(std::string_view qualified);
 std::vector<TypeRef> typeRefs(std::string_view name, const SyntaxNode& at, const PHPNames& names, bool inDocblock);
 std::vector<TypeRef> typeRefs(const std::optional<SyntaxNode>& typeNode, const PHPNames& names);
 std::optional<std::pair<SyntaxNode, TypeRef>> enclosingClass(const SyntaxNode& node, const PHPNames& names);
+// The name an anonymous class is kept under in the facts: one no class can
+// have, told apart by where the class stands.
+std::string anonymousClassName(const SyntaxNode& anonymousClass);
 std::vector<TypeRef> supers(const SyntaxNode& declaration, const PHPNames& names);
 std::optional<std::string> docComment(const SyntaxNode& node);
 std::vector<std::string> docTokens(std::string_view text);

@@ -366,6 +366,29 @@ function dispatch($map, $uri)
     testing::expectSites(project, cases);
 }
 
+// `$this` inside an anonymous class is that class, with its own members
+// and its base's; `self` and `parent` read the same way.
+TEST_F(PHPReferencesTest, ThisInsideAnAnonymousClassIsThatClass) {
+    const testing::SourceProject project(testing::SourceProject::Files{{"src/make.php", R"(<?php
+namespace App;
+class Base { public function hello() {} }
+function make() {
+    return new class extends Base {
+        public function run() { $this->helper(); $this->hello(); parent::hello(); }
+        private function helper() {}
+    };
+}
+class Plain { public function helper() {} }
+)"}});
+    const Rows hello{{"src/make.php", 3, "hello"}};
+    const std::vector<SiteCase> cases = {
+        {"src/make.php", "$this->hel|per();", Rows{{"src/make.php", 7, "helper"}}},
+        {"src/make.php", "$this->hel|lo();", hello},
+        {"src/make.php", "parent::hel|lo();", hello},
+    };
+    testing::expectSites(project, cases);
+}
+
 TEST_F(PHPReferencesTest, MethodNamesCompareWithoutCaseAndTheNamesAreBuiltOnce) {
     const testing::SourceProject project(testing::SourceProject::Files{
         {"a.php", "<?php\nclass A { public function Run() {} public $Prop; }\n$a = new A();\n$a->run();\n$a->prop;\n"}});
