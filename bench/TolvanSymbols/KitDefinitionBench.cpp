@@ -220,12 +220,15 @@ int main(int argc, char** argv) {
                     t.crossFile, t.quantile(0.5), t.quantile(0.99), t.laterQuantile(0.99));
     }
     std::string worst;
+    std::string worstCross;
     for (const auto& [language, t] : gByLanguage) {
         std::printf("%s: %.1f%% of %zu sites, cross-file %.1f%% of %zu; median %.2f ms, p99 %.2f ms, "
                     "p99 after a file's first question %.2f ms\n",
                     language.c_str(), t.share(), t.sites, t.crossShare(), t.crossFile, t.quantile(0.5),
                     t.quantile(0.99), t.laterQuantile(0.99));
         if (worst.empty() || t.share() < gByLanguage[worst].share()) worst = language;
+        if (t.crossFile > 0 && (worstCross.empty() || t.crossShare() < gByLanguage[worstCross].crossShare()))
+            worstCross = language;
     }
     const Tally& w = gByLanguage[worst];
     Tally all;
@@ -234,7 +237,9 @@ int main(int argc, char** argv) {
     std::printf("kit: worst language %s, first answer right at %.1f%% of %zu sites; p99 %.2f ms\n", worst.c_str(),
                 w.share(), w.sites, all.quantile(0.99));
     using namespace tolvan::bench;
-    std::printf("%s\n", goalLine({atLeast("worst_language_match_pct", w.share(), 95),
+    const double crossWorst = worstCross.empty() ? -1 : gByLanguage[worstCross].crossShare();
+    std::printf("%s\n", goalLine({atLeast("worst_language_match_pct", w.share(), 98),
+                                  atLeast("worst_language_cross_file_pct", crossWorst, 95),
                                   atLeast("ts_monorepo_cross_file_pct",
                                           monorepo == gByProject.end() ? -1 : monorepo->second.crossShare(), 90),
                                   atMost("question_p50_ms", all.quantile(0.5), 5),
