@@ -1,5 +1,7 @@
 #include "TolvanUI/models/diff/RefMenuItems.h"
 
+#include <QSet>
+
 #include "TolvanCore/git/GitPseudoRef.h"
 #include "TolvanCore/git/GitRef.h"
 
@@ -29,6 +31,23 @@ std::vector<MenuItemData> RefMenuItems::items(const std::vector<GitRef>& refs, b
         const QString name = QString::fromStdString(ref.name);
         out.push_back(MenuItemData::action(name, name));
     }
+    return out;
+}
+
+QStringList RefMenuItems::suggestions(const std::vector<GitRef>& refs, bool pseudo) {
+    QStringList out;
+    if (pseudo)
+        for (const GitPseudoRef ref : kAllGitPseudoRefs) out << QString::fromUtf8(label(ref));
+    QSet<QString> seen(out.begin(), out.end());
+    for (const GitRef::Kind kind : {GitRef::Kind::Branch, GitRef::Kind::Tag, GitRef::Kind::Remote})
+        for (const GitRef& ref : refs) {
+            if (ref.kind != kind) continue;
+            const QString name = QString::fromStdString(ref.name);
+            if (!seen.contains(name)) {
+                seen.insert(name);
+                out << name;
+            }
+        }
     return out;
 }
 

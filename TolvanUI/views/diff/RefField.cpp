@@ -1,9 +1,12 @@
 #include "TolvanUI/views/diff/RefField.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QStringListModel>
 
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanUI/models/diff/RefMenuItems.h"
@@ -35,6 +38,20 @@ RefField::RefField(QString placeholder, bool pseudo, Refs refs, QWidget* parent)
     connect(field_, &QLineEdit::returnPressed, this, &RefField::committed);
     row->addWidget(field_, 1);
 
+    // Filled before the completer reads the edit, so the first letter
+    // already filters the refs of this moment.
+    connect(field_, &QLineEdit::textEdited, this, &RefField::fillSuggestions);
+    suggestions_ = new QStringListModel(this);
+    completer_ = new QCompleter(suggestions_, this);
+    completer_->setCaseSensitivity(Qt::CaseInsensitive);
+    completer_->setFilterMode(Qt::MatchContains);
+    completer_->setMaxVisibleItems(12);
+    field_->setCompleter(completer_);
+    // Return on a suggestion completes the field and then reaches it as its
+    // own Return; a click has no Return, so it picks.
+    connect(completer_->popup(), &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { pick(index.data().toString()); });
+
     button_ = new IconButton(QStringLiteral("chevron.down"), QStringLiteral("Branches and tags"), this);
     button_->setFixedSize(16, 16);
     row->addWidget(button_, 0, Qt::AlignVCenter);
@@ -59,6 +76,11 @@ void RefField::pick(const QString& text) {
 void RefField::fillMenu() {
     const std::vector<GitRef> refs = refs_ ? refs_() : std::vector<GitRef>{};
     MenuBarBuilder::fill(menu_, RefMenuItems::items(refs, pseudo_), [this](const QString& text) { pick(text); });
+}
+
+void RefField::fillSuggestions() {
+    const QStringList names = RefMenuItems::suggestions(refs_ ? refs_() : std::vector<GitRef>{}, pseudo_);
+    if (names != suggestions_->stringList()) suggestions_->setStringList(names);
 }
 
 void RefField::paintEvent(QPaintEvent*) {

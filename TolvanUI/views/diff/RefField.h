@@ -4,16 +4,21 @@
 // view offers them, the working tree and the staged state). Return in the
 // field, or a pick from the menu, commits the text: a pick puts the chosen
 // text into the field and then is a Return there, so the field's
-// returnPressed and `committed` each fire once. The refs are read each time
-// the menu opens. GUI thread only.
+// returnPressed and `committed` each fire once. The menu holds the first
+// branches and tags only; as the user types, the field suggests every ref
+// whose name holds the typed text, and a click on a suggestion is a pick.
+// The refs are read each time the menu opens and at each edit. GUI thread
+// only.
 
 #include <functional>
 #include <vector>
 
 #include <QWidget>
 
+class QCompleter;
 class QLineEdit;
 class QMenu;
+class QStringListModel;
 
 namespace tolvan {
 struct GitRef;
@@ -44,10 +49,13 @@ public:
     void pick(const QString& text);
     // Fills the menu from the refs of this moment (as it opens).
     void fillMenu();
+    // Fills the suggestions from the refs of this moment (at each edit).
+    void fillSuggestions();
 
     QLineEdit* field() const { return field_; }
     IconButton* menuButton() const { return button_; }
     QMenu* menu() const { return menu_; }
+    QCompleter* completer() const { return completer_; }
 
 Q_SIGNALS:
     // Return in the field or a pick; follows the field's returnPressed.
@@ -62,6 +70,8 @@ private:
     QLineEdit* field_ = nullptr;
     IconButton* button_ = nullptr;
     QMenu* menu_ = nullptr;
+    QStringListModel* suggestions_ = nullptr;
+    QCompleter* completer_ = nullptr;
 };
 
 }  // namespace tolvan::ui

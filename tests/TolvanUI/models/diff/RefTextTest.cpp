@@ -94,5 +94,21 @@ TEST(RefMenuItems, ListsAtMostThirtyBranchesAndFifteenTagsInListOrder) {
     EXPECT_EQ(titles.back(), "t15");
 }
 
+TEST(RefMenuItems, SuggestsEveryRefTheMenuCutsEachNameOnce) {
+    std::vector<GitRef> refs = {refMenuRef("origin/main", GitRef::Kind::Remote)};
+    for (int i = 1; i <= 178; ++i) refs.push_back(refMenuRef("v" + std::to_string(i), GitRef::Kind::Tag));
+    for (int i = 1; i <= 40; ++i) refs.push_back(refMenuRef("b" + std::to_string(i), GitRef::Kind::Branch));
+    refs.push_back(refMenuRef("b1", GitRef::Kind::Tag));  // a tag named like a branch
+    const QStringList plain = RefMenuItems::suggestions(refs, false);
+    ASSERT_EQ(plain.size(), 40 + 178 + 1);
+    EXPECT_EQ(plain.front(), QStringLiteral("b1"));   // branches first, in list order
+    EXPECT_EQ(plain[39], QStringLiteral("b40"));
+    EXPECT_EQ(plain[40], QStringLiteral("v1"));       // then tags
+    EXPECT_EQ(plain[217], QStringLiteral("v178"));
+    EXPECT_EQ(plain.back(), QStringLiteral("origin/main"));  // then remote-tracking refs
+    const QStringList pseudo = RefMenuItems::suggestions(refs, true);
+    EXPECT_EQ(pseudo.mid(0, 3), (QStringList{"working tree", "staged", "b1"}));
+}
+
 }  // namespace
 }  // namespace tolvan::ui

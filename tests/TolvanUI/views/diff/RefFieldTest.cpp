@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -88,6 +90,55 @@ TEST(RefField, ReturnCommitsATypedRefAndEditingAloneDoesNot) {
     QTest::keyClick(f.to.field(), Qt::Key_Return);
     EXPECT_EQ(f.card.model->range().to(), "topic~2");
     EXPECT_EQ(f.loads, 1);
+}
+
+// What the suggestion popup lists now, top to bottom.
+QStringList fieldSuggestions(RefField& field) {
+    QStringList out;
+    QAbstractItemModel* shown = field.completer()->completionModel();
+    for (int row = 0; row < shown->rowCount(); ++row) out << shown->index(row, 0).data().toString();
+    return out;
+}
+
+TEST(RefField, TypingReachesEveryTagBeyondTheMenuAndAChosenSuggestionCommits) {
+    RangeFields f;
+    f.refs.clear();
+    for (int i = 0; i < 40; ++i) f.refs.push_back(fieldRef("topic-" + std::to_string(i), GitRef::Kind::Branch));
+    for (int i = 0; i < 178; ++i)
+        f.refs.push_back(fieldRef("v1." + std::to_string(i / 10) + "." + std::to_string(i % 10), GitRef::Kind::Tag));
+    f.from.fillMenu();
+    EXPECT_EQ(fieldEntries(f.from.menu()).size(), 30u + 1u + 15u);  // the menu keeps its first 30 and 15
+
+    f.from.show();
+    f.from.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.from));
+    f.from.field()->setFocus();
+    f.from.field()->clear();
+    QTest::keyClicks(f.from.field(), QStringLiteral("V1.17"));  // any case, anywhere in the name
+    EXPECT_EQ(fieldSuggestions(f.from), (QStringList{"v1.17.0", "v1.17.1", "v1.17.2", "v1.17.3", "v1.17.4", "v1.17.5",
+                                                     "v1.17.6", "v1.17.7"}));
+    EXPECT_EQ(f.loads, 0);  // suggesting commits nothing
+
+    // Down and Return on the popup: the suggestion is the range's end, once.
+    QAbstractItemView* popup = f.from.completer()->popup();
+    ASSERT_TRUE(popup->isVisible());
+    QTest::keyClick(popup, Qt::Key_Down);
+
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(f.from.text(), QStringLiteral("v1.17.0"));
+    EXPECT_EQ(f.card.model->range().from(), "v1.17.0");
+    EXPECT_EQ(f.loads, 1);
+
+    // The 40th branch, out of the menu's reach, by a click on its suggestion.
+    f.from.field()->clear();
+    QTest::keyClicks(f.from.field(), QStringLiteral("topic-39"));
+    ASSERT_EQ(fieldSuggestions(f.from), QStringList{"topic-39"});
+    ASSERT_TRUE(popup->isVisible());
+    const QModelIndex first = popup->model()->index(0, 0);
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(first).center());
+    EXPECT_EQ(f.from.text(), QStringLiteral("topic-39"));
+    EXPECT_EQ(f.card.model->range().from(), "topic-39");
+    EXPECT_EQ(f.loads, 2);
 }
 
 TEST(RefField, WithoutRefsTheMenuHoldsOnlyItsDivider) {
