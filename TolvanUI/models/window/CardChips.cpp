@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 
+#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/window/BadgeTexts.h"
 
 namespace tolvan::ui {
@@ -35,6 +37,28 @@ std::optional<DetailChip> checkoutChip(const std::string& checkout, const CardCh
 }
 
 }  // namespace
+
+CardChipLookups CardChipLookups::of(const AppModel& model) {
+    CardChipLookups lookups;
+    const AppModel* window = &model;
+    lookups.connection = [window](const std::string& id) -> std::optional<DBConnection> {
+        for (const auto& c : window->projectList().allConnections())
+            if (c.id == id) return c;
+        return std::nullopt;
+    };
+    lookups.worktree = [window](const std::string& checkout) { return window->git().worktree(checkout); };
+    lookups.repo = [window](const std::string& id) -> std::optional<GitRepo> {
+        for (const auto& r : window->projectList().allRepos())
+            if (r.id == id) return r;
+        return std::nullopt;
+    };
+    lookups.root = [window](const std::string& id) -> std::optional<FileRoot> {
+        for (const auto& r : window->projectList().allRoots())
+            if (r.id == id) return r;
+        return std::nullopt;
+    };
+    return lookups;
+}
 
 CardChips CardChips::of(const CardModel& model, Timestamp openedAt, const CardChipLookups& lookups,
                         const QLocale& locale) {

@@ -22,6 +22,7 @@
 
 namespace tolvan::ui {
 
+class AppModel;
 class CardModel;
 
 struct DetailChip {
@@ -41,6 +42,11 @@ struct CardChipLookups {
     std::function<std::optional<GitWorktree>(const std::string& checkout)> worktree;
     std::function<std::optional<GitRepo>(const std::string& repo)> repo;
     std::function<std::optional<FileRoot>(const std::string& root)> root;
+
+    // A window's: its project's lists and the worktrees it has loaded (a
+    // worktree not loaded yet shows as its repository). The lookups read
+    // the model when called, so they must not outlive it.
+    static CardChipLookups of(const AppModel& model);
 };
 
 // The chips a header shows, each by whether it fits.

@@ -1,11 +1,44 @@
 #include "TolvanUI/models/workspace/RailPlan.h"
 
+#include <algorithm>
+#include <map>
+
+#include "TolvanUI/models/window/CardChips.h"
+
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui::RailPlan {
 
-std::vector<RailRow> rows(const Workspace& workspace) {
+namespace {
+
+// What a card works on, in its header chip's words; none for a card that
+// works on nothing (its chip is only the date it was opened).
+QString railQualifier(const WorkspaceCard& card, const CardChipLookups& lookups) {
+    const CardChips chips = CardChips::of(card.model(), card.openedAt(), lookups);
+    if (!chips.detail || chips.detail->kind == DetailChip::Kind::Date) return {};
+    return chips.detail->text;
+}
+
+// Rows (in the order of the workspace's cards) that share a title are qualified when what they work on differs:
+// the same log twice stays as it is, a log of master in two repositories
+// names each one.
+void qualifySameTitles(const Workspace& workspace, std::vector<RailRow>& rows, const CardChipLookups& lookups) {
+    std::map<QString, std::vector<std::size_t>> byTitle;
+    for (std::size_t i = 0; i < rows.size(); ++i) byTitle[rows[i].title].push_back(i);
+    for (const auto& [title, indexes] : byTitle) {
+        if (indexes.size() < 2) continue;
+        std::vector<QString> qualifiers;
+        for (const std::size_t i : indexes) qualifiers.push_back(railQualifier(*workspace.cards()[i], lookups));
+        if (std::all_of(qualifiers.begin(), qualifiers.end(), [&](const QString& q) { return q == qualifiers.front(); }))
+            continue;
+        for (std::size_t k = 0; k < indexes.size(); ++k) rows[indexes[k]].qualifier = qualifiers[k];
+    }
+}
+
+}  // namespace
+
+std::vector<RailRow> rows(const Workspace& workspace, const CardChipLookups* lookups) {
     std::vector<RailRow> out;
     const auto active = workspace.activeCard();
     int number = 0;
@@ -20,9 +53,15 @@ std::vector<RailRow> rows(const Workspace& workspace) {
         if (row.split) row.splitToolTip = QStringLiteral("In the split column.");
         row.flagged = card->flagged();
         row.indented = card->origin().has_value();
-        row.toolTip = row.title;
-        if (card->origin()) row.toolTip += QStringLiteral("\n↰ ") + QString::fromStdString(card->origin()->label);
         out.push_back(std::move(row));
+    }
+    if (lookups) qualifySameTitles(workspace, out, *lookups);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        RailRow& row = out[i];
+        row.toolTip = row.title;
+        if (!row.qualifier.isEmpty()) row.toolTip += QStringLiteral(" · ") + row.qualifier;
+        if (const auto& origin = workspace.cards()[i]->origin())
+            row.toolTip += QStringLiteral("\n↰ ") + QString::fromStdString(origin->label);
     }
     return out;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The card rail's rows and each row's menu: one row per open card in stack
 // order, numbered, with the active, split, flag and origin marks, and what a
-// click or an Alt+click on a row does. GUI thread (it reads the workspace).
+// click or an Alt+click on a row does. Rows whose titles read the same (two
+// logs of master in two repositories) also name what each card works on, as
+// its header's detail chip does, so they can be told apart. GUI thread (it
+// reads the workspace).
 
 #include <optional>
 #include <vector>
@@ -14,12 +17,16 @@
 namespace tolvan::ui {
 
 class Workspace;
+struct CardChipLookups;
 
 struct RailRow {
     Uuid id;
     int number = 0;
     CardKind kind = CardKind::Note;
     QString title;
+    // What the card works on, shown after the title only when another row
+    // has the same title and works on something else; empty otherwise.
+    QString qualifier;
     bool selected = false;
     bool split = false;
     bool flagged = false;
@@ -39,7 +46,8 @@ struct RailMenuItem {
 
 namespace RailPlan {
 
-std::vector<RailRow> rows(const Workspace& workspace);
+// Without lookups no row is qualified.
+std::vector<RailRow> rows(const Workspace& workspace, const CardChipLookups* lookups = nullptr);
 std::vector<RailMenuItem> menu(const Workspace& workspace, const Uuid& id);
 // A click on a row; `alternate` is Alt held (Alt+click puts the card in the split column).
 void click(Workspace& workspace, const Uuid& id, bool alternate);

@@ -11,6 +11,9 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/deck/CardFactory.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/window/CardChips.h"
 #include "TolvanUI/models/window/CardSymbols.h"
 #include "TolvanUI/models/workspace/CardHeaderPlan.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -60,6 +63,9 @@ CardRail::CardRail(AppModel& model, QWidget* parent)
     for (auto signal : {&Workspace::cardsChanged, &Workspace::activeIdChanged, &Workspace::focusedIdChanged,
                         &Workspace::splitIdChanged, &Workspace::focusModeChanged, &Workspace::closedChanged})
         connect(&workspace_, signal, this, &CardRail::scheduleRefresh);
+    // The names that tell rows of the same title apart.
+    connect(&model.projectList(), &ProjectList::scopeChanged, this, &CardRail::scheduleRefresh);
+    connect(&model.git(), &GitState::worktreesChanged, this, &CardRail::scheduleRefresh);
     refresh();
 }
 
@@ -71,7 +77,8 @@ RailRowView* CardRail::row(const Uuid& id) const {
 void CardRail::scheduleRefresh() { refreshOnce_.request(); }
 
 void CardRail::refresh() {
-    const std::vector<RailRow> rows = RailPlan::rows(workspace_);
+    const CardChipLookups lookups = CardChipLookups::of(model_);
+    const std::vector<RailRow> rows = RailPlan::rows(workspace_, &lookups);
     std::map<Uuid, RailRowView*> kept;
     for (const RailRow& r : rows) {
         RailRowView* view = row(r.id);
@@ -199,19 +206,34 @@ void RailRowView::paintEvent(QPaintEvent*) {
         right -= 10 + 7;
     }
     p.setFont(railFont(this, 12));
-    const int room = std::max(0, right - 4 - x);
+    int room = std::max(0, right - 4 - x);
     const QFontMetrics metrics = p.fontMetrics();
+    // What tells two rows of one title apart keeps its room; the title gives way first.
+    QString qualifier;
+    if (!row_.qualifier.isEmpty()) {
+        qualifier = metrics.elidedText(QStringLiteral(" · ") + row_.qualifier, Qt::ElideMiddle, room / 2);
+        room = std::max(0, room - metrics.horizontalAdvance(qualifier));
+    }
     const auto split = CardHeaderPlan::splitTitle(row_.title);
     p.setPen(Palette::color(PaletteRole::Ink, this));
+    int end = x;
     if (split) {
         const QString tail = metrics.elidedText(split->tail, Qt::ElideMiddle, room);
         const QString head = metrics.elidedText(split->head, Qt::ElideMiddle, std::max(0, room - metrics.horizontalAdvance(tail)));
         p.drawText(QRect(x, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft, head);
         p.setPen(Palette::color(PaletteRole::Secondary, this));
         p.drawText(QRect(x + metrics.horizontalAdvance(head), 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft, tail);
+        end = x + metrics.horizontalAdvance(head) + metrics.horizontalAdvance(tail);
     } else {
         const auto mode = CardHeaderPlan::elidesInTheMiddle(row_.title) ? Qt::ElideMiddle : Qt::ElideRight;
-        p.drawText(QRect(x, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft, metrics.elidedText(row_.title, mode, room));
+        const QString title = metrics.elidedText(row_.title, mode, room);
+        p.drawText(QRect(x, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft, title);
+        end = x + metrics.horizontalAdvance(title);
+    }
+    if (!qualifier.isEmpty()) {
+        p.setPen(Palette::color(PaletteRole::Secondary, this));
+        p.drawText(QRect(end, 0, metrics.horizontalAdvance(qualifier), height()), Qt::AlignVCenter | Qt::AlignLeft,
+                   qualifier);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The narrow column on the right that lists every open card, one row each in
-// stack order: the kind's symbol, the title, the split and flag marks and the
-// card's number. A click focuses the card, an Alt+click puts it into the
+// stack order: the kind's symbol, the title (with what the card works on
+// when another row reads the same), the split and flag marks and the card's
+// number. A click focuses the card, an Alt+click puts it into the
 // split column, and a row's menu splits, flags, closes and reopens. Rows are
 // kept per card id, so a row keeps its hover while its card stays open.
 // GUI thread only.

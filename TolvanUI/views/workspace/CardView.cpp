@@ -179,28 +179,7 @@ void CardView::buildContent() {
     }
 }
 
-CardChipLookups CardView::chipLookups() const {
-    CardChipLookups lookups;
-    const AppModel& model = model_;
-    lookups.connection = [&model](const std::string& id) -> std::optional<DBConnection> {
-        for (const auto& c : model.projectList().allConnections())
-            if (c.id == id) return c;
-        return std::nullopt;
-    };
-    // A worktree the window has not loaded shows its repository until it has.
-    lookups.worktree = [&model](const std::string& checkout) { return model.git().worktree(checkout); };
-    lookups.repo = [&model](const std::string& id) -> std::optional<GitRepo> {
-        for (const auto& r : model.projectList().allRepos())
-            if (r.id == id) return r;
-        return std::nullopt;
-    };
-    lookups.root = [&model](const std::string& id) -> std::optional<FileRoot> {
-        for (const auto& r : model.projectList().allRoots())
-            if (r.id == id) return r;
-        return std::nullopt;
-    };
-    return lookups;
-}
+CardChipLookups CardView::chipLookups() const { return CardChipLookups::of(model_); }
 
 void CardView::showChips(const CardChips& chips) {
     const bool same = chipsBuilt_ && chips.detail == chips_.detail;

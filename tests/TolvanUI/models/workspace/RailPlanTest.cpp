@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanUI/models/window/CardChips.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "tests/TolvanUI/support/DeckCards.h"
 
@@ -76,6 +77,60 @@ TEST(RailPlan, OriginsRenumberingAndReopen) {
     RailPlan::run(ws, deckId(2), A::ToggleFlag);
     EXPECT_TRUE(ws.card(deckId(2))->flagged());
     EXPECT_EQ(RailPlan::menu(ws, deckId(2))[1].title, QStringLiteral("Unflag"));
+}
+
+CardBody railLog(const std::string& repo) {
+    CardBody body;
+    body.value = CardBody::Log{repo, "master", std::nullopt, std::nullopt};
+    return body;
+}
+
+TEST(RailPlan, RowsOfOneTitleNameWhatEachWorksOnWhenThatDiffers) {
+    Workspace ws;
+    ws.setCards({deckEntry(1, railLog("express")), deckEntry(2, railLog("commander")),
+                 deckEntry(3, railLog("express--wt")), deckEntry(4, railLog("express")),
+                 deckEntry(5, deckBody(CardBody::Kind::Note, "todo")), deckEntry(6, deckBody(CardBody::Kind::Note, "todo")),
+                 deckEntry(7, deckBody(CardBody::Kind::Sql, "select 1"))});
+    CardChipLookups lookups;
+    lookups.repo = [](const std::string& id) -> std::optional<GitRepo> {
+        if (id != "express" && id != "commander") return std::nullopt;
+        GitRepo repo;
+        repo.id = id;
+        repo.name = id + "-app";
+        return repo;
+    };
+    lookups.worktree = [](const std::string& checkout) -> std::optional<GitWorktree> {
+        if (checkout != "express--wt") return std::nullopt;
+        GitWorktree worktree;
+        worktree.name = "router-work";
+        return worktree;
+    };
+    const auto rows = RailPlan::rows(ws, &lookups);
+    const struct Case {
+        const char* qualifier;
+        const char* toolTip;
+    } cases[] = {
+        {"express-app", "log · express-app"},
+        {"commander-app", "log · commander-app"},
+        {"router-work", "log · router-work"},  // a linked worktree by its own name
+        {"express-app", "log · express-app"},  // the same log twice is still told from the others
+        {"", "todo"},                            // notes work on nothing: two of one title stay as they are
+        {"", "todo"},
+        {"", "sql"},                             // a title of its own needs nothing
+    };
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].qualifier, QString::fromUtf8(cases[i].qualifier));
+        EXPECT_EQ(rows[i].toolTip, QString::fromUtf8(cases[i].toolTip));
+    }
+
+    // Two logs of one repository alone read the same and say nothing more;
+    // without lookups nothing is qualified.
+    ws.setCards({deckEntry(1, railLog("express")), deckEntry(4, railLog("express"))});
+    for (const auto& row : RailPlan::rows(ws, &lookups)) EXPECT_TRUE(row.qualifier.isEmpty());
+    ws.setCards({deckEntry(1, railLog("express")), deckEntry(2, railLog("commander"))});
+    for (const auto& row : RailPlan::rows(ws)) EXPECT_TRUE(row.qualifier.isEmpty());
 }
 
 }  // namespace
