@@ -1,5 +1,7 @@
 #include "TolvanUI/views/shell/BannerColumn.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -17,7 +19,14 @@
 namespace tolvan::ui {
 namespace {
 
-// The capsule behind the information banner.
+constexpr int kCapsuleInsetX = 14;
+constexpr int kCapsuleInsetY = 8;
+constexpr int kCapsuleSpacing = 10;
+constexpr int kDismissSide = 18;
+
+// The capsule behind the information banner. A wrapped text makes it
+// taller; its ends keep the one-line capsule's curve, so the curve never
+// cuts into the text's corners.
 class InfoCapsule : public QWidget {
 public:
     explicit InfoCapsule(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("infoBanner")); }
@@ -28,9 +37,11 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const bool dark = Palette::isDark(this);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const qreal oneLine = (fontMetrics().height() + 2 * kCapsuleInsetY) / 2.0;
+        const qreal radius = std::min(box.height() / 2, oneLine);
         painter.setPen(QPen(Palette::color(PaletteRole::Line, dark), 1));
         painter.setBrush(Palette::color(PaletteRole::Surface, dark));
-        painter.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+        painter.drawRoundedRect(box, radius, radius);
     }
 };
 
@@ -61,7 +72,7 @@ void BannerColumn::setAvailableWidth(int width) {
         error_->setFixedWidth(width_);
         error_->setExpanded(error_->expanded());  // refits the details to the new width
     }
-    if (infoText_) infoText_->setMaximumWidth(width_ - 80);
+    fitInfoText();
     if (adviceText_) adviceText_->setMaximumWidth(width_ - 200);
 }
 
@@ -98,12 +109,10 @@ void BannerColumn::infoChanged() {
     if (banner) {
         info_ = new InfoCapsule(this);
         auto* row = new QHBoxLayout(info_);
-        row->setContentsMargins(14, 8, 14, 8);
-        row->setSpacing(10);
+        row->setContentsMargins(kCapsuleInsetX, kCapsuleInsetY, kCapsuleInsetX, kCapsuleInsetY);
+        row->setSpacing(kCapsuleSpacing);
         infoText_ = new QLabel(*banner, info_);
         infoText_->setTextFormat(Qt::PlainText);
-        infoText_->setWordWrap(false);
-        infoText_->setMaximumWidth(width_ - 80);
         row->addWidget(infoText_, 1);
         if (BannerRules::actionCounts(banner, model_->banners().bannerAction())) {
             infoAction_ = new BannerButton(QString::fromStdString(model_->banners().bannerAction()->title), info_);
@@ -114,14 +123,34 @@ void BannerColumn::infoChanged() {
             row->addWidget(infoAction_);
         }
         infoDismiss_ = new IconButton(QStringLiteral("xmark"), QStringLiteral("Dismiss"), info_);
-        infoDismiss_->setFixedSize(18, 18);
+        infoDismiss_->setFixedSize(kDismissSide, kDismissSide);
         connect(infoDismiss_, &QAbstractButton::clicked, this, [this] {
             if (model_) model_->banners().setBanner(std::nullopt);
         });
         row->addWidget(infoDismiss_);
         column_->addWidget(info_, 0, Qt::AlignHCenter);
+        fitInfoText();
     }
     Q_EMIT relayoutWanted();
+}
+
+void BannerColumn::fitInfoText() {
+    if (!infoText_) return;
+    int room = width_ - 2 * kCapsuleInsetX - kCapsuleSpacing - kDismissSide;
+    if (infoAction_) room -= infoAction_->width() + kCapsuleSpacing;
+    room = std::max(room, 80);
+    const QFontMetrics metrics = infoText_->fontMetrics();
+    const QRect natural = metrics.boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), 0, infoText_->text());
+    const bool wraps = natural.width() > room;
+    infoText_->setWordWrap(wraps);
+    const int width = wraps ? room : natural.width() + 1;
+    infoText_->setFixedWidth(width);
+    // The label's own size hint guesses a width of its own for wrapped text;
+    // the height for the width it really has is what the column sizes by.
+    infoText_->setFixedHeight(wraps ? infoText_->heightForWidth(width) : natural.height());
+    // The host places the column by its size at once, before a queued relayout.
+    info_->layout()->activate();
+    column_->activate();
 }
 
 void BannerColumn::adviceChanged() {

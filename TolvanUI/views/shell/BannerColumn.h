@@ -3,7 +3,9 @@
 // error banner above the information banner, 8 px apart, at most 680 px
 // wide; below them, while the box finds no git, the advice to install it.
 // The information banner shows its button only while the model's
-// action belongs to its text; its timeout is the model side's
+// action belongs to its text; its text keeps one line while that fits and
+// wraps within the column otherwise, so it is read whole; its timeout is
+// the model side's
 // (InfoBannerTimer). The column sizes itself; its host places it.
 // GUI thread only.
 
@@ -49,6 +51,9 @@ private:
     void errorChanged();
     void infoChanged();
     void adviceChanged();
+    // One line at its natural width when that fits beside the button and
+    // the dismiss mark within the column, else wrapped at the room left.
+    void fitInfoText();
 
     QPointer<AppModel> model_;
     SystemActions& system_;

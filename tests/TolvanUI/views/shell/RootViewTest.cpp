@@ -260,6 +260,53 @@ TEST(RootView, InformationBannerButtonOnlyWhenItsMessageMatches) {
     EXPECT_TRUE(f.model->banners().errorBanner().has_value());
 }
 
+// Whether a label shows all of its text: its lines, as it lays them out,
+// fit inside it.
+bool rootShowsWholeText(const QLabel* label) {
+    const QFontMetrics metrics(label->font());
+    const QRect needed = label->wordWrap()
+                             ? metrics.boundingRect(QRect(0, 0, label->width(), QWIDGETSIZE_MAX), Qt::TextWordWrap, label->text())
+                             : metrics.boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), 0, label->text());
+    return needed.width() <= label->width() && needed.height() <= label->height();
+}
+
+TEST(RootView, ALongInformationBannerWrapsWithinTheColumnAndShowsAllOfItsText) {
+    RootFixture f;
+    f.root->show();
+    const std::string text =
+        "On release/long-named-maintenance-branch-2026, changes stashed as \"tolvanbox: before switching to "
+        "release/long-named-maintenance-branch-2026\" (Stashes, in the Git menu).";
+    f.model->banners().setBanner(QString::fromStdString(text));
+    f.model->banners().setBannerAction(BannerAction{text, "Switch Back to master", [] {}});
+    QApplication::processEvents();
+    BannerColumn* column = f.root->banners();
+    for (const int windowWidth : {1200, 520}) {
+        SCOPED_TRACE(windowWidth);
+        f.root->resize(windowWidth, 800);
+        QApplication::processEvents();
+        const QLabel* label = column->infoText();
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(column->infoAction(), nullptr);
+        EXPECT_TRUE(label->wordWrap());
+        EXPECT_TRUE(rootShowsWholeText(label));
+        EXPECT_GT(label->height(), label->fontMetrics().height());  // more than one line
+        // The text, its button and the dismiss mark stay inside the banner, and it inside the column's bound.
+        const QRect banner = column->infoView()->rect();
+        EXPECT_TRUE(banner.contains(label->geometry()));
+        EXPECT_TRUE(banner.contains(column->infoAction()->geometry()));
+        EXPECT_TRUE(banner.contains(column->infoDismiss()->geometry()));
+        EXPECT_LE(column->width(), 680);
+        EXPECT_TRUE(column->parentWidget()->rect().contains(column->geometry()));
+    }
+
+    // A short one keeps one line at its own width.
+    f.model->banners().setBanner(QStringLiteral("Copied."));
+    QApplication::processEvents();
+    EXPECT_FALSE(column->infoText()->wordWrap());
+    EXPECT_TRUE(rootShowsWholeText(column->infoText()));
+    EXPECT_EQ(column->infoText()->height(), column->infoText()->fontMetrics().height());
+}
+
 TEST(RootView, MissingGitShowsOneAdviceWithCopyAndCheckAgain) {
     RootFixture f;
     f.root->show();
