@@ -8,6 +8,7 @@
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/client/LocalClient.h"
 #include "TolvanDaemon/server/Daemon.h"
+#include "TolvanDaemon/shell/ShellService.h"
 
 namespace tolvan::ui {
 
@@ -52,6 +53,10 @@ DesktopBox::DesktopBox(const std::filesystem::path& dataFolder)
 DesktopBox::~DesktopBox() {
     // The feeding calls still running stop waiting before the services go.
     endWaits();
+    // A task the quit left suspended keeps its window's client, and with it
+    // the services, past this point, so their destructors may never run:
+    // the commands the shell cards started end here, not after the program.
+    services_->shell->endRuns();
 }
 
 void DesktopBox::endWaits() {

@@ -17,6 +17,7 @@ class DesktopBox {
 public:
     // Throws the first store's error when the data folder cannot be used.
     explicit DesktopBox(const std::filesystem::path& dataFolder);
+    // Ends the waits, and the shell runs still going with their processes.
     ~DesktopBox();
     DesktopBox(const DesktopBox&) = delete;
     DesktopBox& operator=(const DesktopBox&) = delete;
@@ -28,7 +29,8 @@ public:
     // A new in-process client; every window gets its own.
     std::shared_ptr<TolvanClient> newClient() const;
     // Ends the long waits of the calls running now (a window's change feed
-    // waits up to 20 s), so whoever waits for those calls is not held up;
+    // waits up to 20 s, a shell card's output poll up to 2 s), so whoever
+    // waits for those calls, such as the quit, is not held up;
     // later calls wait as before. Any thread.
     void endWaits();
     // The same for the calls of one client of this box only: its window is

@@ -174,7 +174,8 @@ DesktopShell::~DesktopShell() {
     devicesModel_.reset();
     // The calls run against the box, which may go right after the shell; a
     // task still suspended on a call keeps the executor itself alive. A
-    // change feed call would hold the wait up to 20 s: it ends first.
+    // change feed call would hold the wait up to 20 s, a shell output poll
+    // up to 2 s: they end first.
     if (box_) box_->endWaits();
     if (executor_) executor_->waitForRunningCalls();
 }

@@ -11,11 +11,11 @@ LocalClient::LocalClient(const DaemonServices& services, WaitStop waitStop)
       LocalDatabaseClient(services),
       LocalDBWriteClient(services),
       LocalHistoryClient(services),
-      LocalGitClient(services, std::move(waitStop)),
+      LocalGitClient(services, waitStop),
       LocalGitActionClient(services),
       LocalFilesClient(services),
       LocalSymbolsClient(services),
-      LocalShellClient(services),
+      LocalShellClient(services, std::move(waitStop)),
       LocalComposeClient(services) {}
 
 }  // namespace tolvan

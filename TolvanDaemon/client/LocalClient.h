@@ -44,9 +44,10 @@ class LocalClient final : public TolvanClient,
                           public LocalShellClient,
                           public LocalComposeClient {
 public:
-    // What ends the client's long waits early (the change feed's): asked
-    // at every call, so the owner can end the waits of the calls running
-    // now and let later ones wait again. None: they wait their time out.
+    // What ends the client's long waits early (the change feed's and the
+    // shell output polls'): asked at every call, so the owner can end the
+    // waits of the calls running now and let later ones wait again. None:
+    // they wait their time out.
     using WaitStop = LocalGitClient::WaitStop;
 
     explicit LocalClient(const DaemonServices& services, WaitStop waitStop = {});

@@ -96,7 +96,9 @@ ShellService::ShellService(std::optional<std::filesystem::path> dataDir, const C
     recents_ = std::move(loaded);
 }
 
-ShellService::~ShellService() {
+ShellService::~ShellService() { endRuns(); }
+
+void ShellService::endRuns() {
     std::map<Uuid, std::shared_ptr<ShellJob>> runs;
     {
         std::scoped_lock lock(mutex_);

@@ -81,6 +81,10 @@ public:
     explicit ShellService(std::optional<std::filesystem::path> dataDir);
     // Runs still running are killed with their process groups.
     ~ShellService();
+    // Lets go of every run now, as the destructor does: one still running is
+    // killed with its process group. For an owner that goes while callers
+    // may still hold the service, so no run outlives the program.
+    void endRuns();
     ShellService(const ShellService&) = delete;
     ShellService& operator=(const ShellService&) = delete;
 

@@ -3,10 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <future>
+#include <string>
+#include <thread>
 
 #include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitChanges.h"
+#include "TolvanCore/shell/ShellPoll.h"
+#include "TolvanCore/shell/ShellRunRequest.h"
+#include "TolvanCore/shell/ShellStatus.h"
 #include "TolvanCore/workspace/Project.h"
 #include "tests/support/TempDir.h"
 
@@ -74,6 +81,60 @@ TEST(DesktopBox, EndingOneClientsWaitsLeavesTheOtherClientsWaiting) {
     EXPECT_EQ(stayingWait.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
     box.endWaits();
     EXPECT_EQ(stayingWait.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+}
+
+// Whether a process of this pid is still running: a zombie has ended.
+bool desktopBoxProcessRuns(const std::string& pid) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const auto close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+bool desktopBoxWithin(std::chrono::milliseconds limit, const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// A shell card follows its run with polls that wait up to 2 s in the box:
+// the quit ends those waits as it ends the change feed's. A run still going
+// when the box goes ends with it, even while a task the quit left behind
+// still holds a client: no command outlives the program.
+TEST(DesktopBox, TheQuitEndsAShellPollsWaitAndTheRunsStillGoing) {
+    tolvan::testing::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "site");
+    auto box = std::make_unique<DesktopBox>(dir.path() / "data");
+    const auto client = box->newClient();
+    FileRoot root;
+    root.id = "site";
+    root.name = "site";
+    root.path = (dir.path() / "site").string();
+    root = client->saveFileRoot(root);
+    const ShellStatus started = client->startShellRun(
+        ShellRunRequest::make(root.id, std::nullopt, "echo $$ > pid; exec sleep 30", std::nullopt, std::nullopt));
+    std::string pid;
+    ASSERT_TRUE(desktopBoxWithin(std::chrono::seconds(10), [&] {
+        std::ifstream(dir.path() / "site" / "pid") >> pid;
+        return !pid.empty() && desktopBoxProcessRuns(pid);
+    }));
+
+    const std::int64_t next = client->pollShellRun(started.id, 0, std::chrono::milliseconds(0)).next;
+    auto polling = std::async(std::launch::async, [&] {
+        return client->pollShellRun(started.id, next, std::chrono::milliseconds(2'000));
+    });
+    ASSERT_EQ(polling.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);  // it waits
+    box->endWaits();
+    // Well before its 2 s are up.
+    ASSERT_EQ(polling.wait_for(std::chrono::milliseconds(1'000)), std::future_status::ready);
+    EXPECT_EQ(polling.get().status.state, ShellState::Running);
+
+    box.reset();
+    EXPECT_TRUE(desktopBoxWithin(std::chrono::seconds(5), [&] { return !desktopBoxProcessRuns(pid); }));
 }
 
 }  // namespace

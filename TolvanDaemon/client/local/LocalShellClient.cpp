@@ -14,14 +14,16 @@
 
 namespace tolvan {
 
-LocalShellClient::LocalShellClient(const DaemonServices& services) : shell_(services.shell) {}
+LocalShellClient::LocalShellClient(const DaemonServices& services, WaitStop waitStop)
+    : waitStop_(std::move(waitStop)), shell_(services.shell) {}
 
 ShellStatus LocalShellClient::startShellRun(const ShellRunRequest& request) {
     return inProcess([&] { return shell_->start(request, std::nullopt).status; });
 }
 
 ShellPoll LocalShellClient::pollShellRun(const Uuid& runId, std::int64_t after, std::chrono::milliseconds wait) {
-    return inProcess([&] { return shell_->poll(runId, after, wait); });
+    std::stop_token stop = waitStop_ ? waitStop_() : std::stop_token();
+    return inProcess([&] { return shell_->poll(runId, after, wait, std::move(stop)); });
 }
 
 void LocalShellClient::stopShellRun(const Uuid& runId) {

@@ -3,7 +3,9 @@
 // gate and no log entry.
 // A plain value over shared services, like LocalClient.
 
+#include <functional>
 #include <memory>
+#include <stop_token>
 
 #include "TolvanCore/client/TolvanShellClient.h"
 
@@ -14,7 +16,11 @@ class ShellService;
 
 class LocalShellClient : public virtual TolvanShellClient {
 public:
-    explicit LocalShellClient(const DaemonServices& services);
+    // What ends the output polls' waits early, as the change feed's: asked
+    // at every poll. None: a poll waits its time out.
+    using WaitStop = std::function<std::stop_token()>;
+
+    explicit LocalShellClient(const DaemonServices& services, WaitStop waitStop = {});
 
     ShellStatus startShellRun(const ShellRunRequest& request) override;
     ShellPoll pollShellRun(const Uuid& runId, std::int64_t after, std::chrono::milliseconds wait) override;
@@ -22,6 +28,7 @@ public:
     std::vector<ShellRecentEntry> shellRecent(const std::vector<std::string>& rootIds) override;
 
 private:
+    WaitStop waitStop_;
     std::shared_ptr<ShellService> shell_;
 };
 
