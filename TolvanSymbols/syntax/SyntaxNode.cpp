@@ -8,6 +8,7 @@
 #include "TolvanSymbols/scan/CompiledPack.h"
 #include "TolvanSymbols/syntax/SourceText.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
+#include "TolvanSymbols/syntax/TreeWalk.h"
 
 namespace tolvan {
 namespace {
@@ -24,10 +25,6 @@ std::optional<SyntaxNode> wrapped(TSNode node, const SyntaxTree* tree) {
     std::memcpy(&raw, &node, sizeof raw);
     return SyntaxNode(raw, tree);
 }
-
-// Up to this many children a node hands them out by index; more go through
-// a cursor, whose cost does not grow with the count.
-constexpr std::uint32_t kChildrenByIndex = 8;
 
 }  // namespace
 
@@ -61,41 +58,29 @@ std::optional<SyntaxNode> SyntaxNode::firstChild(const std::string& type) const 
     return std::nullopt;
 }
 
-std::vector<SyntaxNode> SyntaxNode::children() const {
+std::vector<SyntaxNode> SyntaxNode::children() const { return listed(false); }
+
+std::vector<SyntaxNode> SyntaxNode::namedChildren() const { return listed(true); }
+
+std::vector<SyntaxNode> SyntaxNode::listed(bool named) const {
     const TSNode self = tsNode(raw_);
-    const std::uint32_t count = ts_node_child_count(self);
     std::vector<SyntaxNode> out;
+    const std::uint32_t count = named ? ts_node_named_child_count(self) : ts_node_child_count(self);
     if (count == 0) return out;
     out.reserve(count);
-    if (count <= kChildrenByIndex) {
-        // Child i costs a walk over the i before it, yet a few such walks
-        // are far cheaper than a cursor's allocation and its sibling steps.
-        for (std::uint32_t i = 0; i < count; ++i) out.push_back(*wrapped(ts_node_child(self, i), tree_));
-        return out;
-    }
-    TSTreeCursor cursor = ts_tree_cursor_new(self);
-    if (ts_tree_cursor_goto_first_child(&cursor)) {
-        do {
-            out.push_back(*wrapped(ts_tree_cursor_current_node(&cursor), tree_));
-        } while (ts_tree_cursor_goto_next_sibling(&cursor));
-    }
-    ts_tree_cursor_delete(&cursor);
-    return out;
-}
-
-std::vector<SyntaxNode> SyntaxNode::namedChildren() const {
-    const TSNode self = tsNode(raw_);
-    const std::uint32_t named = ts_node_named_child_count(self);
-    std::vector<SyntaxNode> out;
-    if (named == 0) return out;
-    if (ts_node_child_count(self) <= kChildrenByIndex) {
-        out.reserve(named);
-        for (std::uint32_t i = 0; i < named; ++i) out.push_back(*wrapped(ts_node_named_child(self, i), tree_));
-        return out;
-    }
-    out.reserve(named);
-    for (const SyntaxNode& c : children())
-        if (c.isNamed()) out.push_back(c);
+    struct Sink {
+        std::vector<SyntaxNode>& out;
+        const SyntaxTree* tree;
+    } sink{out, tree_};
+    tolvan_ts_children(
+        self, named,
+        [](void* context, TSNode child) {
+            Sink& s = *static_cast<Sink*>(context);
+            SyntaxNode::Raw raw;
+            std::memcpy(&raw, &child, sizeof raw);
+            s.out.emplace_back(raw, s.tree);
+        },
+        &sink);
     return out;
 }
 

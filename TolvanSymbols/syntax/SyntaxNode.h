@@ -50,6 +50,9 @@ public:
     bool operator==(const SyntaxNode& other) const;
 
 private:
+    // The children in one pass over them, only the named ones or all.
+    std::vector<SyntaxNode> listed(bool named) const;
+
     Raw raw_;
     const SyntaxTree* tree_;
 };

@@ -1,8 +1,9 @@
 #pragma once
-// A walk over a syntax tree's visible nodes that steps with tree-sitter's
-// own child iterator; built into the library's unit. Include only where
-// tree_sitter/api.h is included already.
+// A walk over a syntax tree's visible nodes, and a node's children in one
+// pass, that step with tree-sitter's own child iterator; built into the
+// library's unit. Include only where tree_sitter/api.h is included already.
 
+#include <stdbool.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -14,6 +15,12 @@ extern "C" {
 typedef void (*TolvanVisit)(void *context, TSNode node, uint32_t depth);
 
 void tolvan_ts_walk_visible(TSNode root, TolvanVisit visit, void *context);
+
+typedef void (*TolvanChild)(void *context, TSNode child);
+
+// The children ts_node_child numbers (ts_node_named_child with
+// `named_only`), in order, each handed to `take`.
+void tolvan_ts_children(TSNode node, bool named_only, TolvanChild take, void *context);
 
 #ifdef __cplusplus
 }
