@@ -28,19 +28,6 @@ std::map<std::string, std::shared_ptr<std::mutex>>& compilingLocks() {
     return *locks;
 }
 
-void skipBlanks(std::string_view text, std::size_t& at) {
-    while (at < text.size()) {
-        const char c = text[at];
-        if (c == ';') {
-            while (at < text.size() && text[at] != '\n') ++at;
-        } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-            ++at;
-        } else {
-            return;
-        }
-    }
-}
-
 bool isNameCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
            c == '.';
@@ -51,12 +38,12 @@ bool isNameCharacter(char c) {
 // (#eq? ...))". False for anything else (a wildcard, a supertype, a string),
 // whose root cannot be told from the text.
 bool readRootTypes(std::string_view text, std::size_t& at, std::vector<std::string>& types) {
-    skipBlanks(text, at);
+    KindPatterns::skipBlanks(text, at);
     if (at >= text.size()) return false;
     if (text[at] == '[') {
         ++at;
         for (;;) {
-            skipBlanks(text, at);
+            KindPatterns::skipBlanks(text, at);
             if (at >= text.size()) return false;
             if (text[at] == ']') return true;
             if (text[at] != '(' && text[at] != '[') return false;
@@ -82,7 +69,7 @@ bool readRootTypes(std::string_view text, std::size_t& at, std::vector<std::stri
             if (at >= text.size()) return false;
             ++at;
             for (;;) {
-                skipBlanks(text, at);
+                KindPatterns::skipBlanks(text, at);
                 if (at >= text.size() || text[at] != '@') break;
                 ++at;
                 while (at < text.size() && isNameCharacter(text[at])) ++at;
@@ -92,7 +79,7 @@ bool readRootTypes(std::string_view text, std::size_t& at, std::vector<std::stri
     }
     if (text[at] != '(') return false;
     ++at;
-    skipBlanks(text, at);
+    KindPatterns::skipBlanks(text, at);
     if (at < text.size() && (text[at] == '(' || text[at] == '[')) return readRootTypes(text, at, types);
     const std::size_t start = at;
     while (at < text.size() && isNameCharacter(text[at])) ++at;
@@ -101,6 +88,40 @@ bool readRootTypes(std::string_view text, std::size_t& at, std::vector<std::stri
     if (at < text.size() && text[at] == '/') return false;
     types.emplace_back(name);
     return true;
+}
+
+// Whether a step tree's captures are one definition at its root and one
+// name, and nothing else the engine would have to check.
+bool capturesOnlyTags(const KindPatterns::Step& step, const std::vector<CompiledPack::Role>& roles, bool root,
+                      int& names) {
+    if (step.capture) {
+        const CompiledPack::RoleKind role =
+            *step.capture < roles.size() ? roles[*step.capture].role : CompiledPack::RoleKind::Other;
+        if (role == CompiledPack::RoleKind::Name) {
+            ++names;
+        } else if (role != CompiledPack::RoleKind::Definition || !root) {
+            return false;
+        }
+    } else if (root) {
+        return false;
+    }
+    for (const KindPatterns::Step& child : step.children)
+        if (!capturesOnlyTags(child, roles, false, names)) return false;
+    return true;
+}
+
+// The steps of a definition pattern the kinds can find, or none.
+std::optional<KindPatterns::Step> kindSteps(const TSQuery* query, std::uint32_t pattern, std::string_view text,
+                                            const TSLanguage* language, const std::vector<CompiledPack::Role>& roles) {
+    std::uint32_t predicateSteps = 0;
+    ts_query_predicates_for_pattern(query, pattern, &predicateSteps);
+    if (predicateSteps != 0 || !ts_query_is_pattern_rooted(query, pattern) ||
+        ts_query_is_pattern_non_local(query, pattern))
+        return std::nullopt;
+    std::optional<KindPatterns::Step> steps = KindPatterns::read(text, language, query);
+    int names = 0;
+    if (!steps || !capturesOnlyTags(*steps, roles, true, names) || names != 1) return std::nullopt;
+    return steps;
 }
 
 }  // namespace
@@ -133,7 +154,10 @@ CompiledPack::Role CompiledPack::roleOf(std::string_view name) {
 CompiledPack::CompiledPack(const LanguagePack& pack, std::shared_ptr<Grammar> grammar, TSQuery* query)
     : pack_(pack), grammar_(std::move(grammar)), language_(grammar_->language()), query_(query) {}
 
-CompiledPack::~CompiledPack() { ts_query_delete(query_); }
+CompiledPack::~CompiledPack() {
+    ts_query_delete(query_);
+    if (engineQuery_ != nullptr) ts_query_delete(engineQuery_);
+}
 
 std::shared_ptr<const CompiledPack> CompiledPack::build(const LanguagePack& pack, std::shared_ptr<Grammar> grammar) {
     const std::string source = pack.tagsQuery + "\n" + pack.extraQuery.value_or("");
@@ -152,6 +176,8 @@ std::shared_ptr<const CompiledPack> CompiledPack::build(const LanguagePack& pack
         compiled->roles_.push_back(roleOf(std::string_view(name, length)));
     }
     const std::uint32_t patterns = ts_query_pattern_count(query);
+    std::vector<bool> skipped(patterns, false);  // by the engine: not definitions, or found by kinds
+    bool engineLeft = false;
     for (std::uint32_t p = 0; p < patterns; ++p) {
         // Only definitions matter to the scanner: reference patterns of a
         // shared tags file would cost every file a walk for nothing.
@@ -161,7 +187,16 @@ std::shared_ptr<const CompiledPack> CompiledPack::build(const LanguagePack& pack
         const std::string_view text = end > start ? std::string_view(source).substr(start, end - start) : "";
         if (text.find("@definition") == std::string_view::npos) {
             ts_query_disable_pattern(query, p);
-        } else if (!compiled->startsAnywhere_) {
+            skipped[p] = true;
+            continue;
+        }
+        if (std::optional<KindPatterns::Step> steps = kindSteps(query, p, text, language, compiled->roles_)) {
+            compiled->kindPatterns_.add({p, std::move(*steps)});
+            skipped[p] = true;
+            continue;
+        }
+        engineLeft = true;
+        if (!compiled->startsAnywhere_) {
             // The scanner runs the query only at nodes a definition can start
             // at, found by its own walk of the tree, which costs far less than
             // the query engine's visit of every node.
@@ -214,7 +249,18 @@ std::shared_ptr<const CompiledPack> CompiledPack::build(const LanguagePack& pack
             }
             group.clear();
         }
+        compiled->predicates_.resize(p);
         compiled->predicates_.push_back(std::move(used));
+    }
+    compiled->predicates_.resize(patterns);
+    if (engineLeft) {
+        // The same query with the patterns the kinds find turned off: the
+        // engine's work for them would only be thrown away.
+        compiled->engineQuery_ = ts_query_new(language, source.data(), static_cast<std::uint32_t>(source.size()),
+                                              &errorOffset, &error);
+        if (compiled->engineQuery_ == nullptr) return nullptr;
+        for (std::uint32_t p = 0; p < patterns; ++p)
+            if (skipped[p]) ts_query_disable_pattern(compiled->engineQuery_, p);
     }
     const std::uint32_t symbols = ts_language_symbol_count(language);
     compiled->typeNames_.reserve(symbols);

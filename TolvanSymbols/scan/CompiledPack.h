@@ -17,6 +17,7 @@
 
 #include "TolvanCore/symbols/SymbolKind.h"
 #include "TolvanSymbols/packs/LanguagePack.h"
+#include "TolvanSymbols/scan/KindPatterns.h"
 
 struct TSLanguage;
 struct TSQuery;
@@ -67,7 +68,12 @@ public:
     const LanguagePack& pack() const { return pack_; }
     const std::shared_ptr<Grammar>& grammar() const { return grammar_; }
     const TSLanguage* language() const { return language_; }
+    // The whole tags query, the source of truth.
     const TSQuery* query() const { return query_; }
+    // The definition patterns found by the tree's kinds, and the query of
+    // the rest (none when the kinds take every one).
+    const KindPatterns& kindPatterns() const { return kindPatterns_; }
+    const TSQuery* engineQuery() const { return engineQuery_; }
     const std::vector<Role>& captureRoles() const { return roles_; }
     const std::vector<std::vector<Predicate>>& predicates() const { return predicates_; }
     // "" for a symbol number beyond the table.
@@ -77,8 +83,8 @@ public:
     // gives it without comparing the name with every field's; 0 for none.
     std::uint16_t anyFieldId(const std::string& name) const;
 
-    // Whether a definition pattern can start at a node of this symbol; false
-    // for every symbol when `startsAnywhere`.
+    // Whether a definition pattern left to the engine can start at a node of
+    // this symbol; false for every symbol when `startsAnywhere`.
     bool startsAt(std::uint32_t symbol) const { return symbol < startKinds_.size() && startKinds_[symbol]; }
     // Some definition pattern may start at nodes of any type (a wildcard, a
     // supertype or several roots): the query has to run over the whole tree.
@@ -95,6 +101,8 @@ private:
     const std::shared_ptr<Grammar> grammar_;
     const TSLanguage* const language_;
     TSQuery* const query_;
+    KindPatterns kindPatterns_;
+    TSQuery* engineQuery_ = nullptr;
     std::vector<Role> roles_;
     std::vector<std::string> typeNames_;
     std::map<std::string, std::uint16_t> fieldIds_;

@@ -384,14 +384,22 @@ std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const Compi
         ts_query_cursor_exec(cursor_, compiled.query(), root);
         while (ts_query_cursor_next_match(cursor_, &match)) take(match);
     } else {
-        // The query starts only at the nodes a definition pattern can start
-        // at, in the order of the tree, and looks no deeper than its pattern.
+        // The patterns that only name kinds are matched by looking at the
+        // walk's nodes; the query of the rest starts only at the nodes one of
+        // them can start at, in the order of the tree, and looks no deeper
+        // than its pattern.
         ts_query_cursor_set_max_start_depth(cursor_, 0);
         std::vector<TSNode> path{root};  // the walk's node and its ancestors
         reading.above = &path;
+        const KindPatterns& kinds = compiled.kindPatterns();
+        KindPatterns::Matcher matcher(kinds);
+        const std::function<void(const TSQueryMatch&)> takeMatch = take;
+        const TSQuery* engine = compiled.engineQuery();
         const auto startAt = [&](TSNode node) {
-            if (!compiled.startsAt(ts_node_symbol(node))) return;
-            ts_query_cursor_exec(cursor_, compiled.query(), node);
+            const TSSymbol symbol = ts_node_symbol(node);
+            if (kinds.startsAt(symbol)) matcher.matches(node, takeMatch);
+            if (engine == nullptr || !compiled.startsAt(symbol)) return;
+            ts_query_cursor_exec(cursor_, engine, node);
             while (ts_query_cursor_next_match(cursor_, &match)) take(match);
         };
         startAt(root);

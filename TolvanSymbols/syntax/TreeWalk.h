@@ -22,6 +22,11 @@ typedef void (*TolvanChild)(void *context, TSNode child);
 // `named_only`), in order, each handed to `take`.
 void tolvan_ts_children(TSNode node, bool named_only, TolvanChild take, void *context);
 
+// The field of the cursor's node as the query engine reads it, and whether
+// the grammar lets a later sibling stand in the same field: where it does
+// not, the engine looks no further for that field's step.
+void tolvan_ts_cursor_field_status(const TSTreeCursor *cursor, TSFieldId *field, bool *later_in_field);
+
 #ifdef __cplusplus
 }
 #endif
