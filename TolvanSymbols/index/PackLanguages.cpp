@@ -32,7 +32,7 @@ class PackScanner final : public SourceScanner {
 public:
     PackScanner()
         : scanner_([](const LanguagePack& pack, SyntaxTree& tree, const std::string& path) {
-              return std::make_shared<const FileFacts>(pack.references->facts(tree, path));
+              return pack.references->facts(tree, path);
           }) {}
 
     ScannedSymbols scan(std::string_view path, std::string_view text, std::string_view projectRoot) override {
@@ -40,7 +40,7 @@ public:
         auto scanned = scanner_.scan(text, std::string(path), std::string(projectRoot));
         if (!scanned) return out;
         out.symbols = std::move(scanned->symbols);
-        if (scanned->facts) out.facts = *scanned->facts;
+        out.facts = std::move(scanned->facts);
         return out;
     }
 

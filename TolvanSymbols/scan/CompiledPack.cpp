@@ -280,6 +280,27 @@ std::shared_ptr<const CompiledPack> CompiledPack::build(const LanguagePack& pack
             ts_language_field_id_for_name(language, field.data(), static_cast<std::uint32_t>(field.size()));
         if (id != 0) compiled->fieldIds_.emplace(field, id);
     }
+    const auto idOf = [&](const std::string& field) -> std::uint16_t { return compiled->fieldId(field).value_or(0); };
+    compiled->nameField_ = idOf("name");
+    compiled->bodyField_ = idOf("body");
+    compiled->variantField_ = idOf(pack.variantField);
+    compiled->nodeRoles_.resize(symbols);
+    for (std::uint32_t s = 0; s < symbols; ++s) {
+        const std::string& name = compiled->typeNames_[s];
+        NodeRole& role = compiled->nodeRoles_[s];
+        if (const auto it = compiled->pack_.kinds.find(name); it != compiled->pack_.kinds.end()) role.kind = it->second;
+        if (const auto it = compiled->pack_.variants.find(name); it != compiled->pack_.variants.end())
+            role.variants = &it->second;
+        if (const auto it = compiled->pack_.containers.find(name); it != compiled->pack_.containers.end()) {
+            role.container = true;
+            role.containerSearch = it->second.empty();
+            role.containerField = role.containerSearch ? 0 : idOf(it->second);
+        }
+        role.function = compiled->pack_.functions.contains(name);
+        if (const auto it = compiled->pack_.receivers.find(name); it != compiled->pack_.receivers.end())
+            role.receiverField = idOf(it->second);
+        role.heritage = compiled->pack_.heritage.contains(name);
+    }
     return compiled;
 }
 
@@ -341,6 +362,11 @@ void CompiledPack::forget(const std::string& id, const Grammar* grammar) {
 const std::string& CompiledPack::typeName(std::uint32_t symbol) const {
     static const std::string kNone;
     return symbol < typeNames_.size() ? typeNames_[symbol] : kNone;
+}
+
+const CompiledPack::NodeRole& CompiledPack::nodeRole(std::uint32_t symbol) const {
+    static const NodeRole kNone;
+    return symbol < nodeRoles_.size() ? nodeRoles_[symbol] : kNone;
 }
 
 std::optional<std::uint16_t> CompiledPack::fieldId(const std::string& name) const {

@@ -37,6 +37,20 @@ public:
         bool kept = false;               // Definition: counts even inside a function body
         bool operator==(const Role&) const = default;
     };
+    // What the pack's declaration tables say of one node kind, read once
+    // for every symbol of the grammar, so reading a match compares numbers
+    // where it would look names up at every ancestor.
+    struct NodeRole {
+        std::optional<SymbolKind> kind;                            // declares this kind
+        const std::map<std::string, SymbolKind>* variants = nullptr;  // declares by its variant field
+        bool container = false;
+        bool containerSearch = false;  // a container named by the declaration that holds it
+        std::uint16_t containerField = 0;
+        bool function = false;
+        std::uint16_t receiverField = 0;  // a method declared outside its type, by this field
+        bool heritage = false;
+        bool declares() const { return kind || variants != nullptr; }
+    };
     struct Predicate {
         bool negated = false;
         std::uint32_t capture = 0;
@@ -78,6 +92,12 @@ public:
     const std::vector<std::vector<Predicate>>& predicates() const { return predicates_; }
     // "" for a symbol number beyond the table.
     const std::string& typeName(std::uint32_t symbol) const;
+    // Nothing for a symbol number beyond the table.
+    const NodeRole& nodeRole(std::uint32_t symbol) const;
+    // The ids of the fields the scanner reads, 0 where the grammar has none.
+    std::uint16_t nameField() const { return nameField_; }
+    std::uint16_t bodyField() const { return bodyField_; }
+    std::uint16_t variantField() const { return variantField_; }
     std::optional<std::uint16_t> fieldId(const std::string& name) const;
     // The id of any field of the grammar, as tree-sitter's own lookup by name
     // gives it without comparing the name with every field's; 0 for none.
@@ -105,6 +125,10 @@ private:
     TSQuery* engineQuery_ = nullptr;
     std::vector<Role> roles_;
     std::vector<std::string> typeNames_;
+    std::vector<NodeRole> nodeRoles_;
+    std::uint16_t nameField_ = 0;
+    std::uint16_t bodyField_ = 0;
+    std::uint16_t variantField_ = 0;
     std::map<std::string, std::uint16_t> fieldIds_;
     std::unordered_map<std::string, std::uint16_t> allFieldIds_;
     std::vector<std::vector<Predicate>> predicates_;

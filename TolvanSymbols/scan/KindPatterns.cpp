@@ -179,7 +179,7 @@ struct KindPatterns::Matcher::State {
     };
 
     std::vector<TSQueryCapture> captures;
-    std::vector<std::vector<TSQueryCapture>> emitted;
+    std::vector<TSQueryCapture> emitted;  // the captures of the root's matches so far, one after the other
     // The children lists of the steps being matched, innermost last: a
     // later step's list must not overwrite one a step still reads.
     std::vector<std::unique_ptr<std::vector<Child>>> lists;
@@ -205,8 +205,8 @@ struct KindPatterns::Matcher::State {
         }
         if (ts_tree_cursor_goto_first_child(&cursor)) {
             do {
-                Child child{ts_tree_cursor_current_node(&cursor), 0, false};
-                tolvan_ts_cursor_field_status(&cursor, &child.field, &child.laterInField);
+                Child child{ts_tree_cursor_current_node(&cursor), ts_tree_cursor_current_field_id(&cursor), false};
+                if (child.field != 0) tolvan_ts_cursor_field_status(&cursor, &child.field, &child.laterInField);
                 list.push_back(child);
             } while (ts_tree_cursor_goto_next_sibling(&cursor));
         }
@@ -246,12 +246,13 @@ struct KindPatterns::Matcher::State {
         }
     }
 
+    // Every match of one pattern has as many captures, in the same order.
     bool seen() const {
-        for (const auto& earlier : emitted) {
-            if (earlier.size() != captures.size()) continue;
+        const std::size_t n = captures.size();
+        for (std::size_t at = 0; n > 0 && at + n <= emitted.size(); at += n) {
             bool same = true;
-            for (std::size_t i = 0; i < captures.size() && same; ++i)
-                same = earlier[i].index == captures[i].index && ts_node_eq(earlier[i].node, captures[i].node);
+            for (std::size_t i = 0; i < n && same; ++i)
+                same = emitted[at + i].index == captures[i].index && ts_node_eq(emitted[at + i].node, captures[i].node);
             if (same) return true;
         }
         return false;
@@ -272,7 +273,7 @@ void KindPatterns::Matcher::matches(const TSNode& node, const std::function<void
         s.emitted.clear();
         s.match(node, p.root, [&] {
             if (s.seen()) return;
-            s.emitted.push_back(s.captures);
+            s.emitted.insert(s.emitted.end(), s.captures.begin(), s.captures.end());
             const TSQueryMatch m{0, static_cast<std::uint16_t>(p.index), static_cast<std::uint16_t>(s.captures.size()),
                                  s.captures.data()};
             take(m);

@@ -147,11 +147,12 @@ struct Reading {
     }
 
     const std::string& type(TSNode n) const { return compiled.typeName(ts_node_symbol(n)); }
+    const CompiledPack::NodeRole& role(TSNode n) const { return compiled.nodeRole(ts_node_symbol(n)); }
 
-    TSNode child(TSNode n, const std::string& field) const {
-        const auto id = compiled.fieldId(field);
-        if (!id) return TSNode{};
-        return ts_node_child_by_field_id(n, *id);
+    // None when the grammar has no such field (id 0).
+    static TSNode child(TSNode n, std::uint16_t field) {
+        if (field == 0) return TSNode{};
+        return ts_node_child_by_field_id(n, field);
     }
 
     std::string nodeText(TSNode n) const { return cutText(text, ts_node_start_byte(n), ts_node_end_byte(n)); }
@@ -163,8 +164,8 @@ struct Reading {
         for (int looked = 0; looked < 5; ++looked) {
             const TSNode node = up.node;
             if (ts_node_is_null(node)) return TSNode{};
-            if (pack.containers.contains(type(node))) return TSNode{};
-            if (TSNode name = child(node, "name"); !ts_node_is_null(name)) return name;
+            if (role(node).container) return TSNode{};
+            if (TSNode name = child(node, compiled.nameField()); !ts_node_is_null(name)) return name;
             const std::string& t = type(node);
             if (t.size() >= 11 && t.ends_with("declaration") && ts_node_named_child_count(node) > 0) {
                 const TSNode first = ts_node_named_child(node, 0);
@@ -179,7 +180,7 @@ struct Reading {
         const std::uint32_t count = ts_node_named_child_count(node);
         for (std::uint32_t i = 0; i < count; ++i) {
             const TSNode c = ts_node_named_child(node, i);
-            if (pack.heritage.contains(type(c))) {
+            if (role(c).heritage) {
                 if (ts_node_named_child_count(c) == 0) continue;
                 std::string name = cleanTypeName(nodeText(ts_node_named_child(c, 0)));
                 if (name.empty()) return std::nullopt;
@@ -199,31 +200,30 @@ struct Reading {
         std::size_t declAt = kOff;
         for (std::size_t i = ancestors.size(); i-- > 0;) {
             const TSNode up = ancestors[i];
-            const std::string& t = type(up);
-            if (pack.kinds.contains(t) || pack.variants.contains(t) || ts_node_eq(up, definition)) {
+            if (role(up).declares() || ts_node_eq(up, definition)) {
                 decl = up;
                 declAt = i;
                 break;
             }
         }
-        const std::string& declType = type(decl);
+        const CompiledPack::NodeRole& declRole = role(decl);
         // 2. The kind.
         std::optional<SymbolKind> kind;
-        if (const auto variant = pack.variants.find(declType); variant != pack.variants.end()) {
-            const TSNode which = child(decl, pack.variantField);
+        if (declRole.variants != nullptr) {
+            const TSNode which = child(decl, compiled.variantField());
             if (ts_node_is_null(which)) return std::nullopt;
-            const auto found = variant->second.find(type(which));
-            if (found == variant->second.end()) return std::nullopt;
+            const auto found = declRole.variants->find(type(which));
+            if (found == declRole.variants->end()) return std::nullopt;
             kind = found->second;
-        } else if (const auto known = pack.kinds.find(declType); known != pack.kinds.end()) {
-            kind = known->second;
+        } else if (declRole.kind) {
+            kind = declRole.kind;
         } else {
             kind = captured;
         }
         if (!kind) return std::nullopt;
         // 3. A declaration with a name field is named by what stands in it.
-        if (pack.containers.contains(declType) || pack.variants.contains(declType)) {
-            const TSNode field = child(decl, "name");
+        if (declRole.container || declRole.variants != nullptr) {
+            const TSNode field = child(decl, compiled.nameField());
             if (!ts_node_is_null(field) && (ts_node_start_byte(name) < ts_node_start_byte(field) ||
                                             ts_node_end_byte(name) > ts_node_end_byte(field)))
                 return std::nullopt;
@@ -231,19 +231,19 @@ struct Reading {
         // 4. Container and locality: only function bodies below the first container count.
         std::optional<std::string> container;
         bool local = false;
-        const bool grammarHasBody = compiled.fieldId("body").has_value();
+        const bool grammarHasBody = compiled.bodyField() != 0;
         TSNode from = decl;
         for (Up up = parentOf(decl, declAt); !ts_node_is_null(up.node); from = up.node, up = parentOf(up.node, up.at)) {
             const TSNode a = up.node;
-            const std::string& t = type(a);
-            if (const auto c = pack.containers.find(t); c != pack.containers.end()) {
-                const TSNode nameNode = c->second.empty() ? containerNameSearch(a, up.at) : child(a, c->second);
+            const CompiledPack::NodeRole& r = role(a);
+            if (r.container) {
+                const TSNode nameNode = r.containerSearch ? containerNameSearch(a, up.at) : child(a, r.containerField);
                 if (!ts_node_is_null(nameNode)) container = cleanTypeName(nodeText(nameNode));
                 break;
             }
-            if (pack.functions.contains(t)) {
+            if (r.function) {
                 if (grammarHasBody) {
-                    const TSNode body = child(a, "body");
+                    const TSNode body = child(a, compiled.bodyField());
                     if (ts_node_is_null(body) || ts_node_eq(body, from)) local = true;
                 } else {
                     local = true;
@@ -253,8 +253,8 @@ struct Reading {
         // 5. Locals count only when kept, or as fields assigned in a method.
         if (local && !kept && !(pack.methodFields && *kind == SymbolKind::Property && container)) return std::nullopt;
         // 6. A method declared outside its type belongs to its receiver's type.
-        if (const auto r = pack.receivers.find(declType); r != pack.receivers.end()) {
-            const TSNode receiver = child(decl, r->second);
+        if (declRole.receiverField != 0) {
+            const TSNode receiver = child(decl, declRole.receiverField);
             if (!ts_node_is_null(receiver)) container = cleanReceiver(nodeText(receiver));
         }
         // 7. Name, line and column.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "TolvanCore/symbols/SourceSymbol.h"
+#include "TolvanSymbols/facts/FileFacts.h"
 
 struct TSParser;
 struct TSQueryCursor;
@@ -26,7 +27,6 @@ class CompiledPack;
 class Grammar;
 class GrammarCache;
 class SyntaxTree;
-struct FileFacts;
 struct LanguagePack;
 
 class SymbolScanner {
@@ -35,12 +35,12 @@ public:
 
     struct Scan {
         std::vector<SourceSymbol> symbols;
-        std::shared_ptr<const FileFacts> facts;  // none when the pack has no resolver
+        std::optional<FileFacts> facts;  // none when the pack has no resolver
     };
     // Reads a file's facts from its tree through the pack's resolver; called
     // only for packs that have one. Whoever links the resolvers supplies it.
     using FactsReader =
-        std::function<std::shared_ptr<const FileFacts>(const LanguagePack& pack, SyntaxTree& tree, const std::string& path)>;
+        std::function<FileFacts(const LanguagePack& pack, SyntaxTree& tree, const std::string& path)>;
 
     explicit SymbolScanner(FactsReader facts = {});
     ~SymbolScanner();
