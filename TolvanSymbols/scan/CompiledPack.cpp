@@ -284,6 +284,10 @@ std::shared_ptr<const CompiledPack> CompiledPack::build(const LanguagePack& pack
     compiled->nameField_ = idOf("name");
     compiled->bodyField_ = idOf("body");
     compiled->variantField_ = idOf(pack.variantField);
+    compiled->walkStarts_.resize(symbols, 0);
+    for (std::uint32_t s = 0; s < symbols; ++s)
+        compiled->walkStarts_[s] = compiled->kindPatterns_.startsAt(s) ||
+                                   (compiled->engineQuery_ != nullptr && compiled->startsAt(s));
     compiled->nodeRoles_.resize(symbols);
     for (std::uint32_t s = 0; s < symbols; ++s) {
         const std::string& name = compiled->typeNames_[s];

@@ -1,7 +1,9 @@
 #pragma once
 // A grammar pack ready to scan with: its tags query compiled for one loaded
-// grammar, the role of every capture, the text predicates of every pattern,
-// the grammar's node type names and the field ids the scanner looks up.
+// grammar, its definition patterns split into those the tree's kinds find
+// and those left to the query engine, the role of every capture, the text
+// predicates of every pattern, the grammar's node type names with what the
+// pack's tables say of each, and the field ids the scanner looks up.
 // Immutable once built and shared by every thread; built once per loaded
 // grammar and kept in a process-wide cache by pack id. The cache's lock is
 // held only for map access, never while a query compiles.
@@ -109,6 +111,9 @@ public:
     // Some definition pattern may start at nodes of any type (a wildcard, a
     // supertype or several roots): the query has to run over the whole tree.
     bool startsAnywhere() const { return startsAnywhere_; }
+    // By symbol: whether the scan's walk stops at a node of it, for the
+    // kinds or for the engine.
+    const std::vector<std::uint8_t>& walkStarts() const { return walkStarts_; }
 
     // Whether one match's captures pass the predicates of its pattern.
     bool satisfiesPredicates(std::uint32_t pattern, const TSQueryCapture* captures, std::uint32_t count,
@@ -133,6 +138,7 @@ private:
     std::unordered_map<std::string, std::uint16_t> allFieldIds_;
     std::vector<std::vector<Predicate>> predicates_;
     std::vector<bool> startKinds_;
+    std::vector<std::uint8_t> walkStarts_;
     bool startsAnywhere_ = false;
 };
 

@@ -407,11 +407,12 @@ std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const Compi
             std::vector<TSNode>& path;
             const decltype(startAt)& start;
         } walk{path, startAt};
-        tolvan_ts_walk_visible(
-            root,
-            [](void* context, TSNode node, std::uint32_t depth) {
+        const std::vector<std::uint8_t>& wanted = compiled.walkStarts();
+        tolvan_ts_walk_kinds(
+            root, wanted.data(), static_cast<std::uint32_t>(wanted.size()),
+            [](void* context, TSNode node, const TSNode* ancestors, std::uint32_t count) {
                 Walk& w = *static_cast<Walk*>(context);
-                w.path.resize(depth);
+                w.path.assign(ancestors, ancestors + count);
                 w.path.push_back(node);
                 w.start(node);
             },

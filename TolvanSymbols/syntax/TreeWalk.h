@@ -10,11 +10,13 @@
 extern "C" {
 #endif
 
-// Called with each visible node below the walk's root, in the order of the
-// tree, and the node's depth below the root (its children are at 1).
-typedef void (*TolvanVisit)(void *context, TSNode node, uint32_t depth);
+// Called with a visible node below the walk's root, in the order of the
+// tree, and its visible ancestors from the root on (`count` of them).
+typedef void (*TolvanVisit)(void *context, TSNode node, const TSNode *ancestors, uint32_t count);
 
-void tolvan_ts_walk_visible(TSNode root, TolvanVisit visit, void *context);
+// Visits the nodes below `root` whose symbol `wanted` marks (a table of
+// `wanted_count` flags by symbol).
+void tolvan_ts_walk_kinds(TSNode root, const uint8_t *wanted, uint32_t wanted_count, TolvanVisit visit, void *context);
 
 typedef void (*TolvanChild)(void *context, TSNode child);
 
