@@ -4,7 +4,6 @@
 #include <map>
 
 #include "TolvanUI/models/window/CardChips.h"
-
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -20,9 +19,9 @@ QString railQualifier(const WorkspaceCard& card, const CardChipLookups& lookups)
     return chips.detail->text;
 }
 
-// Rows (in the order of the workspace's cards) that share a title are qualified when what they work on differs:
-// the same log twice stays as it is, a log of master in two repositories
-// names each one.
+// Rows (in the order of the workspace's cards) that share a title are
+// qualified when what they work on differs: the same log twice stays as it
+// is, a log of master in two repositories names each one.
 void qualifySameTitles(const Workspace& workspace, std::vector<RailRow>& rows, const CardChipLookups& lookups) {
     std::map<QString, std::vector<std::size_t>> byTitle;
     for (std::size_t i = 0; i < rows.size(); ++i) byTitle[rows[i].title].push_back(i);

@@ -2,12 +2,11 @@
 // The banners at the bottom of a project window, over everything else: the
 // error banner above the information banner, 8 px apart, at most 680 px
 // wide; below them, while the box finds no git, the advice to install it.
-// The information banner shows its button only while the model's
-// action belongs to its text; its text keeps one line while that fits and
-// wraps within the column otherwise, so it is read whole; its timeout is
-// the model side's
-// (InfoBannerTimer). The column sizes itself; its host places it.
-// GUI thread only.
+// The information banner shows its button only while the model's action
+// belongs to its text; its text keeps one line while that fits and wraps
+// within the column otherwise, so it is read whole; its timeout is the
+// model side's (InfoBannerTimer). The column sizes itself; its host places
+// it. GUI thread only.
 
 #include <QPointer>
 #include <QWidget>
