@@ -42,6 +42,13 @@ TSExportEntries tsExportEntries(const TypeRef& ref, const SymbolWorld& world) {
     return out;
 }
 
+// The reference the first export entry that is no declaration names.
+std::optional<TypeRef> tsExportReference(const TSExportEntries& entries) {
+    for (const auto& [path, entry] : entries.named)
+        if (!tsExportIsDeclaration(entry) && !entry.type.empty()) return entry.type.front();
+    return std::nullopt;
+}
+
 // One search: each module is asked once per name, so barrels that export
 // each other whole cost one lookup per module.
 struct TSExportSearch {
@@ -119,12 +126,7 @@ std::optional<TypeRef> wholeModule(const TypeRef& ref, const SymbolWorld& world)
     for (int hops = 0; hops <= kMaxHops && current.module; ++hops) {
         if (!DefinitionEngine::declarations(current, world).empty()) return std::nullopt;
         const TSExportEntries entries = tsExportEntries(current, world);
-        std::optional<TypeRef> next;
-        for (const auto& [path, entry] : entries.named)
-            if (!tsExportIsDeclaration(entry) && !entry.type.empty()) {
-                next = entry.type.front();
-                break;
-            }
+        std::optional<TypeRef> next = tsExportReference(entries);
         if (!next)
             for (const TypeRef& module : entries.whole)
                 if (!tsExportEntries(tsExportsNamed(module, current.name), world).named.empty()) {
@@ -146,12 +148,7 @@ TypeRef typeTarget(const TypeRef& ref, const SymbolWorld& world) {
     for (int hops = 0; hops <= kMaxHops && current.module; ++hops) {
         if (!DefinitionEngine::declarations(current, world).empty()) return current;
         const TSExportEntries entries = tsExportEntries(current, world);
-        std::optional<TypeRef> next;
-        for (const auto& [path, entry] : entries.named)
-            if (!tsExportIsDeclaration(entry) && !entry.type.empty()) {
-                next = entry.type.front();
-                break;
-            }
+        const std::optional<TypeRef> next = tsExportReference(entries);
         if (!next)
             for (const TypeRef& module : entries.whole) {
                 const TypeRef candidate = tsExportsNamed(module, current.name);

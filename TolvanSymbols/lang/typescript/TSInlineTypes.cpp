@@ -24,18 +24,33 @@ bool holds(const SyntaxNode& outer, const SyntaxNode& inner) {
     return outer.startByte() <= inner.startByte() && inner.endByte() <= outer.endByte();
 }
 
+// The statements of a block, each export statement by what it declares
+// (with `exportedOnly`, only those).
+std::vector<SyntaxNode> declaredIn(const SyntaxNode& block, bool exportedOnly = false) {
+    std::vector<SyntaxNode> out;
+    for (const SyntaxNode& statement : block.namedChildren()) {
+        if (statement.type() != "export_statement") {
+            if (!exportedOnly) out.push_back(statement);
+        } else if (const auto declaration = statement.child("declaration")) {
+            out.push_back(*declaration);
+        }
+    }
+    return out;
+}
+
+SyntaxNode programOf(const SyntaxNode& from) {
+    SyntaxNode program = from;
+    while (const auto up = program.parent()) program = *up;
+    return program;
+}
+
 // The function named `name` that a block around `from`, or the module,
 // declares (its first signature where it is overloaded, or only its body
 // with `withBody`).
 std::optional<SyntaxNode> declaredFunction(const std::string& name, const SyntaxNode& from, bool withBody) {
     for (std::optional<SyntaxNode> up = from.parent(); up; up = up->parent()) {
         if (up->type() != "statement_block" && up->type() != "program") continue;
-        for (SyntaxNode statement : up->namedChildren()) {
-            if (statement.type() == "export_statement") {
-                const auto declaration = statement.child("declaration");
-                if (!declaration) continue;
-                statement = *declaration;
-            }
+        for (const SyntaxNode& statement : declaredIn(*up)) {
             const std::string& type = statement.type();
             if (type != "function_declaration" && (withBody || type != "function_signature")) continue;
             if (const auto named = statement.child("name"); named && named->text() == name) return statement;
@@ -52,14 +67,7 @@ std::optional<SyntaxNode> declaredReturnType(const std::string& name, const Synt
 // The interface's body or the alias's value that the module of `from`
 // declares for the type name `name`.
 std::optional<SyntaxNode> localTypeBody(const std::string& name, const SyntaxNode& from) {
-    std::optional<SyntaxNode> program = from;
-    while (program->parent()) program = program->parent();
-    for (SyntaxNode statement : program->namedChildren()) {
-        if (statement.type() == "export_statement") {
-            const auto declaration = statement.child("declaration");
-            if (!declaration) continue;
-            statement = *declaration;
-        }
+    for (const SyntaxNode& statement : declaredIn(programOf(from))) {
         const std::string& type = statement.type();
         if (type != "interface_declaration" && type != "type_alias_declaration") continue;
         if (const auto named = statement.child("name"); named && named->text() == name)
@@ -71,14 +79,9 @@ std::optional<SyntaxNode> localTypeBody(const std::string& name, const SyntaxNod
 // The declarator of a variable the module exports under `name` (local
 // declarations see only those outside export statements).
 std::optional<SyntaxNode> exportedDeclarator(const std::string& name, const SyntaxNode& from) {
-    std::optional<SyntaxNode> program = from;
-    while (program->parent()) program = program->parent();
-    for (const SyntaxNode& statement : program->namedChildren()) {
-        if (statement.type() != "export_statement") continue;
-        const auto declaration = statement.child("declaration");
-        if (!declaration || (declaration->type() != "lexical_declaration" && declaration->type() != "variable_declaration"))
-            continue;
-        for (const SyntaxNode& d : declaration->namedChildren())
+    for (const SyntaxNode& declaration : declaredIn(programOf(from), true)) {
+        if (declaration.type() != "lexical_declaration" && declaration.type() != "variable_declaration") continue;
+        for (const SyntaxNode& d : declaration.namedChildren())
             if (const auto named = d.child("name"); named && named->type() == "identifier" && named->text() == name)
                 return d;
     }
