@@ -113,6 +113,30 @@ void tsCommonJSExport(const SyntaxNode& assignment, const TSNames& names, TypeFa
 
 }  // namespace
 
+TypeFacts namespaceType(const SyntaxNode& space, const SyntaxNode& name, const TSNames& names) {
+    TypeFacts facts{name.text(), names.module, SymbolKind::Type, name.line(), {}, {}, {}};
+    const auto body = space.child("body");
+    if (!body) return facts;
+    for (const SyntaxNode& statement : body->namedChildren()) {
+        if (statement.type() != "export_statement") continue;
+        const auto declaration = statement.child("declaration");
+        if (!declaration) continue;
+        const std::string& type = declaration->type();
+        if (type == "function_declaration" || type == "class_declaration") {
+            if (const auto member = declaration->child("name"))
+                facts.members.push_back(MemberFacts{member->text(),
+                                                    type == "class_declaration" ? SymbolKind::Class : SymbolKind::Function,
+                                                    member->line(), true,
+                                                    names.typeNames(declaration->child("return_type"))});
+        } else if (type == "lexical_declaration" || type == "variable_declaration") {
+            for (const SyntaxNode& d : declaration->namedChildren())
+                if (const auto member = d.child("name"); member && member->type() == "identifier")
+                    facts.members.push_back(tsExportMember(*member, member->text(), SymbolKind::Constant));
+        }
+    }
+    return facts;
+}
+
 std::string exportsTypeName(std::string_view module) {
     if (module.ends_with("/index")) module.remove_suffix(6);
     const std::size_t slash = module.rfind('/');

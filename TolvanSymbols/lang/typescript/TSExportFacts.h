@@ -33,6 +33,10 @@ inline constexpr const char* kNamespaceName = "(namespace)";
 // The name of the exports type of `module` (a module path, "/index" or not).
 std::string exportsTypeName(std::string_view module);
 
+// A namespace (`namespace X { ... }`) as a type of its name whose members
+// are the functions, classes and variables it exports.
+TypeFacts namespaceType(const SyntaxNode& space, const SyntaxNode& name, const TSNames& names);
+
 // Reads one statement directly in the program into `exports`, `types` and
 // the module members.
 void collect(const SyntaxNode& statement, const TSNames& names, TypeFacts& exports, std::vector<TypeFacts>& types,

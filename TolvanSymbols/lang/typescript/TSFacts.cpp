@@ -143,31 +143,6 @@ void addMember(const SyntaxNode& x, const std::string& declarationType, const TS
     }
 }
 
-// A namespace as a type whose members are the functions, variables and
-// classes it exports.
-TypeFacts namespaceType(const SyntaxNode& space, const SyntaxNode& name, const TSNames& names) {
-    TypeFacts facts{name.text(), names.module, SymbolKind::Type, name.line(), {}, {}, {}};
-    const auto body = space.child("body");
-    if (!body) return facts;
-    for (const SyntaxNode& statement : body->namedChildren()) {
-        if (statement.type() != "export_statement") continue;
-        const auto declaration = statement.child("declaration");
-        if (!declaration) continue;
-        const std::string& type = declaration->type();
-        if (type == "function_declaration" || type == "class_declaration") {
-            if (const auto member = declaration->child("name"))
-                facts.members.push_back(tsMember(member->text(),
-                                                 type == "class_declaration" ? SymbolKind::Class : SymbolKind::Function,
-                                                 *member, true, returnTypes(*declaration, {}, names)));
-        } else if (type == "lexical_declaration" || type == "variable_declaration") {
-            for (const SyntaxNode& d : declaration->namedChildren())
-                if (const auto member = d.child("name"); member && member->type() == "identifier")
-                    facts.members.push_back(tsMember(member->text(), SymbolKind::Constant, *member, true));
-        }
-    }
-    return facts;
-}
-
 void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, std::vector<MemberFacts>& module) {
     const std::string& type = node.type();
     if (isTSTypeDeclarationNode(type) || type == "type_alias_declaration") {
@@ -191,7 +166,7 @@ void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, 
     }
     if (isTSModuleNamespace(node))
         if (const auto name = node.child("name"); name && name->type() == "identifier")
-            out.types.push_back(namespaceType(node, *name, names));
+            out.types.push_back(TSExportFacts::namespaceType(node, *name, names));
     if (type == "function_signature" && isTopLevel(node))
         if (const auto name = node.child("name"))
             TSCallbackTypes::addFacts(node, name->text(), SymbolKind::Function, names, module);

@@ -220,149 +220,9 @@ TEST_F(TSReferencesTest, DeeplyNestedTypesAndExpressionsNeedNoDeepStack) {
     EXPECT_EQ(project.resolutionAt("src/deep.ts", "v.si|ze"), std::nullopt);
 }
 
-// A grammar update that renames a node type or field the resolver reads
-// must fail here rather than quietly resolve nothing.
-// Object types written out in place (a parameter's, a cast's, a function's
-// return type) hold their members themselves; a for-of variable is an
-// element of the array it walks.
-TEST_F(TSReferencesTest, MembersOfObjectTypesWrittenInPlaceAndForOfElements) {
-    const testing::SourceProject project(testing::SourceProject::Files{{"src/sizing.ts", R"(export interface Item { name: string; run(): void }
-function getSizing(origin: string): { unit: string; verb: string } | null {
-  return null;
-}
-function mergeValues(a: any): { valid: true; data: any } | { valid: false } {
-  return { valid: false };
-}
-export function handle(results: { ctx: number; result: Item }[], event: { id: string }, items: Item[]) {
-  const sizing = getSizing("x");
-  sizing?.verb;
-  const merged = mergeValues(1);
-  merged.data;
-  for (const result of results) {
-    result.result.name;
-  }
-  for (const item of items) {
-    item.run();
-  }
-  for (const key in items) {
-    key.run();
-  }
-  for (const { name } of items) {
-    name.run();
-  }
-  const opts = event as { id: string; path?: string } | undefined;
-  opts?.path;
-  event.id;
-}
-export class Observer {
-  #matching(): Array<{ observer: Item }> { return []; }
-  result() {
-    const matches = this.#matching();
-    matches.map((match) => match.observer.run());
-    items.forEach((item) => item.name);
-    const either = this.#held ?? makeItem();
-    either.run();
-  }
-  #held: Item | undefined;
-}
-declare function makeItem(): Item;
-const items: Item[] = [];
-)"}});
-    const std::vector<SiteCase> cases = {
-        {"src/sizing.ts", "sizing?.ve|rb;", Rows{{"src/sizing.ts", 2, "verb"}}},
-        {"src/sizing.ts", "merged.da|ta;", Rows{{"src/sizing.ts", 5, "data"}}},
-        {"src/sizing.ts", "result.res|ult.name;", Rows{{"src/sizing.ts", 8, "result"}}},
-        {"src/sizing.ts", "result.result.na|me;", Rows{{"src/sizing.ts", 1, "name"}}},
-        {"src/sizing.ts", "item.r|un();", Rows{{"src/sizing.ts", 1, "run"}}},
-        {"src/sizing.ts", "opts?.pa|th;", Rows{{"src/sizing.ts", 25, "path"}}},
-        {"src/sizing.ts", "event.i|d;", Rows{{"src/sizing.ts", 8, "id"}}},
-        // an own method's return type, and the elements an array method's callback takes
-        {"src/sizing.ts", "match.obs|erver.run()", Rows{{"src/sizing.ts", 30, "observer"}}},
-        {"src/sizing.ts", "match.observer.r|un()", Rows{{"src/sizing.ts", 1, "run"}}},
-        // either side of `??`
-        {"src/sizing.ts", "either.r|un();", Rows{{"src/sizing.ts", 1, "run"}}},
-        // a for-in variable is a key, no element, nor is a name a for-of pattern takes from one
-        {"src/sizing.ts", "key.r|un();", std::nullopt},
-        {"src/sizing.ts", "name.r|un();", std::nullopt},
-    };
-    testing::expectSites(project, cases);
-}
-
-// A value made from an object literal, or returned as one by a factory of
-// the file, has the literal's keys as its members.
-TEST_F(TSReferencesTest, MembersOfObjectLiteralsAndOfFactoriesThatReturnThem) {
-    const testing::SourceProject project(testing::SourceProject::Files{{"lib/parse.js", R"(function normalize(opts) {
-    if (!opts) {
-        return { plain: false, depth: 5 };
-    }
-    return { plain: opts.plain, 'depth': opts.depth, run() {} };
-}
-var make = () => ({ size: 1 });
-module.exports = function (str, opts) {
-    var flags = {
-        bools: {},
-        unknownFn: null,
-    };
-    var options = normalize(opts);
-    flags.bools[str] = true;
-    options.depth;
-    options.run();
-    var argv = { _: [] };
-    argv._.push(str);
-    var made = make();
-    made.size;
-    return options.plain;
-};
-)"}});
-    const std::vector<SiteCase> cases = {
-        {"lib/parse.js", "flags.bo|ols[str]", Rows{{"lib/parse.js", 10, "bools"}}},
-        {"lib/parse.js", "argv.|_.push", Rows{{"lib/parse.js", 17, "_"}}},
-        // the first return that has the key
-        {"lib/parse.js", "options.pl|ain;", Rows{{"lib/parse.js", 3, "plain"}}},
-        {"lib/parse.js", "options.dep|th;", Rows{{"lib/parse.js", 3, "depth"}}},
-        {"lib/parse.js", "options.r|un();", Rows{{"lib/parse.js", 5, "run"}}},
-        // a variable holding a function expression
-        {"lib/parse.js", "made.si|ze;", Rows{{"lib/parse.js", 7, "size"}}},
-    };
-    testing::expectSites(project, cases);
-}
-
 // A constant declared with a type has that type's members, whatever its
 // object literal holds; a TypeScript class's assignment to a field its base
 // declares is the base's field; `X.prototype` has X's members.
-// A name a destructuring declaration takes from a value has the type of
-// that property, written in place or in the file's own interfaces.
-TEST_F(TSReferencesTest, DestructuredNamesHaveTheirPropertysType) {
-    const testing::SourceProject project(testing::SourceProject::Files{{"src/provider.ts", R"(export class Subscription {
-  unsubscribe(): void {}
-}
-interface Provider {
-  clear: () => void;
-  delegate:
-    | {
-        clear: () => void;
-      }
-    | undefined;
-}
-export const provider: Provider = { clear() {}, delegate: undefined };
-export function close(record: { subs: Subscription }, other: Provider) {
-  const { subs } = record;
-  subs.unsubscribe();
-  const { delegate } = provider;
-  delegate?.clear();
-  const { delegate: renamed } = other;
-  renamed?.clear();
-}
-)"}});
-    const Rows clear{{"src/provider.ts", 8, "clear"}};
-    const std::vector<SiteCase> cases = {
-        {"src/provider.ts", "subs.unsub|scribe();", Rows{{"src/provider.ts", 2, "unsubscribe"}}},
-        {"src/provider.ts", "delegate?.cl|ear();", clear},
-        {"src/provider.ts", "renamed?.cl|ear();", clear},
-    };
-    testing::expectSites(project, cases);
-}
-
 TEST_F(TSReferencesTest, DeclaredTypesOfConstantsInheritedFieldsAndPrototypes) {
     const testing::SourceProject project(testing::SourceProject::Files{
         {"src/scheduler.ts", R"(export interface IntervalProvider { clearInterval: (h: number) => void; delegate: number }
@@ -396,52 +256,6 @@ plain.delegate;
         // a field declared below the method that assigns it
         {"src/scheduler.ts", "this.se|en = true;", Rows{{"src/scheduler.ts", 13, "seen"}}},
         {"src/scheduler.ts", "Asap.prototype.fl|ush;", Rows{{"src/scheduler.ts", 9, "flush"}}},
-    };
-    testing::expectSites(project, cases);
-}
-
-// A callback written without annotations has the parameter types the
-// function, method or constructor it is passed to declares for it.
-TEST_F(TSReferencesTest, CallbackParametersTakeTheTypesTheirCalleeDeclares) {
-    const testing::SourceProject project(testing::SourceProject::Files{
-        {"src/subscriber.ts", R"(export class Subscriber<T> {
-  next(value: T): void {}
-  complete(): void {}
-}
-export class Observable<T> {
-  constructor(subscribe?: (this: Observable<T>, subscriber: Subscriber<T>) => void) {}
-  pipe(op: (source: Observable<T>) => void): void {}
-}
-)"},
-        {"src/lift.ts", R"(import { Observable, Subscriber } from './subscriber';
-export function operate<T, R>(init: (liftedSource: Observable<T>, subscriber: Subscriber<R>) => void): void {}
-)"},
-        {"src/filter.ts", R"(import { Observable } from './subscriber';
-import { operate } from './lift';
-export function filter() {
-  operate((source, subscriber) => {
-    subscriber.next(1);
-    source.pipe(() => {});
-  });
-  const o = new Observable<number>((subscriber) => {
-    subscriber.complete();
-  });
-  o.pipe(function (source) { source.pipe(s => s.pipe(() => {})); });
-  [1].map((subscriber) => subscriber.next());
-}
-)"}});
-    const Rows next{{"src/subscriber.ts", 2, "next"}};
-    const Rows pipe{{"src/subscriber.ts", 7, "pipe"}};
-    const std::vector<SiteCase> cases = {
-        {"src/filter.ts", "subscriber.ne|xt(1);", next},
-        {"src/filter.ts", "source.pi|pe(() => {});", pipe},
-        // the constructor's `this` parameter takes no argument
-        {"src/filter.ts", "subscriber.comp|lete();", Rows{{"src/subscriber.ts", 3, "complete"}}},
-        // a method's callback, and a parameter written without parentheses
-        {"src/filter.ts", "{ source.pi|pe(s =>", pipe},
-        {"src/filter.ts", "s => s.pi|pe(", pipe},
-        // a callee that declares nothing for it
-        {"src/filter.ts", "=> subscriber.ne|xt());", std::nullopt},
     };
     testing::expectSites(project, cases);
 }
@@ -498,6 +312,8 @@ be();
     testing::expectSites(project, cases);
 }
 
+// A grammar update that renames a node type or field the resolver reads
+// must fail here rather than quietly resolve nothing.
 TEST_F(TSReferencesTest, TheGrammarsKnowEveryNodeTypeAndFieldTheResolverReads) {
     // Which grammars must know the name: t typescript, x tsx, j javascript.
     const struct { const char* name; const char* in; } types[] = {

@@ -1,0 +1,158 @@
+#include "TolvanSymbols/lang/typescript/TSInlineTypes.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/SourceProject.h"
+
+namespace tolvan {
+namespace {
+
+using testing::SiteCase;
+using Rows = std::vector<Definition>;
+
+class TSInlineTypesTest : public ::testing::Test {
+protected:
+    testing::RegisteredGrammars grammars{"typescript", "tsx", "javascript"};
+};
+
+// Object types written out in place (a parameter's, a cast's, a function's
+// return type) hold their members themselves; a for-of variable is an
+// element of the array it walks.
+TEST_F(TSInlineTypesTest, MembersOfObjectTypesWrittenInPlaceAndForOfElements) {
+    const testing::SourceProject project(testing::SourceProject::Files{{"src/sizing.ts", R"(export interface Item { name: string; run(): void }
+function getSizing(origin: string): { unit: string; verb: string } | null {
+  return null;
+}
+function mergeValues(a: any): { valid: true; data: any } | { valid: false } {
+  return { valid: false };
+}
+export function handle(results: { ctx: number; result: Item }[], event: { id: string }, items: Item[]) {
+  const sizing = getSizing("x");
+  sizing?.verb;
+  const merged = mergeValues(1);
+  merged.data;
+  for (const result of results) {
+    result.result.name;
+  }
+  for (const item of items) {
+    item.run();
+  }
+  for (const key in items) {
+    key.run();
+  }
+  for (const { name } of items) {
+    name.run();
+  }
+  const opts = event as { id: string; path?: string } | undefined;
+  opts?.path;
+  event.id;
+}
+export class Observer {
+  #matching(): Array<{ observer: Item }> { return []; }
+  result() {
+    const matches = this.#matching();
+    matches.map((match) => match.observer.run());
+    items.forEach((item) => item.name);
+    const either = this.#held ?? makeItem();
+    either.run();
+  }
+  #held: Item | undefined;
+}
+declare function makeItem(): Item;
+const items: Item[] = [];
+)"}});
+    const std::vector<SiteCase> cases = {
+        {"src/sizing.ts", "sizing?.ve|rb;", Rows{{"src/sizing.ts", 2, "verb"}}},
+        {"src/sizing.ts", "merged.da|ta;", Rows{{"src/sizing.ts", 5, "data"}}},
+        {"src/sizing.ts", "result.res|ult.name;", Rows{{"src/sizing.ts", 8, "result"}}},
+        {"src/sizing.ts", "result.result.na|me;", Rows{{"src/sizing.ts", 1, "name"}}},
+        {"src/sizing.ts", "item.r|un();", Rows{{"src/sizing.ts", 1, "run"}}},
+        {"src/sizing.ts", "opts?.pa|th;", Rows{{"src/sizing.ts", 25, "path"}}},
+        {"src/sizing.ts", "event.i|d;", Rows{{"src/sizing.ts", 8, "id"}}},
+        // an own method's return type, and the elements an array method's callback takes
+        {"src/sizing.ts", "match.obs|erver.run()", Rows{{"src/sizing.ts", 30, "observer"}}},
+        {"src/sizing.ts", "match.observer.r|un()", Rows{{"src/sizing.ts", 1, "run"}}},
+        // either side of `??`
+        {"src/sizing.ts", "either.r|un();", Rows{{"src/sizing.ts", 1, "run"}}},
+        // a for-in variable is a key, no element, nor is a name a for-of pattern takes from one
+        {"src/sizing.ts", "key.r|un();", std::nullopt},
+        {"src/sizing.ts", "name.r|un();", std::nullopt},
+    };
+    testing::expectSites(project, cases);
+}
+
+// A value made from an object literal, or returned as one by a factory of
+// the file, has the literal's keys as its members.
+TEST_F(TSInlineTypesTest, MembersOfObjectLiteralsAndOfFactoriesThatReturnThem) {
+    const testing::SourceProject project(testing::SourceProject::Files{{"lib/parse.js", R"(function normalize(opts) {
+    if (!opts) {
+        return { plain: false, depth: 5 };
+    }
+    return { plain: opts.plain, 'depth': opts.depth, run() {} };
+}
+var make = () => ({ size: 1 });
+module.exports = function (str, opts) {
+    var flags = {
+        bools: {},
+        unknownFn: null,
+    };
+    var options = normalize(opts);
+    flags.bools[str] = true;
+    options.depth;
+    options.run();
+    var argv = { _: [] };
+    argv._.push(str);
+    var made = make();
+    made.size;
+    return options.plain;
+};
+)"}});
+    const std::vector<SiteCase> cases = {
+        {"lib/parse.js", "flags.bo|ols[str]", Rows{{"lib/parse.js", 10, "bools"}}},
+        {"lib/parse.js", "argv.|_.push", Rows{{"lib/parse.js", 17, "_"}}},
+        // the first return that has the key
+        {"lib/parse.js", "options.pl|ain;", Rows{{"lib/parse.js", 3, "plain"}}},
+        {"lib/parse.js", "options.dep|th;", Rows{{"lib/parse.js", 3, "depth"}}},
+        {"lib/parse.js", "options.r|un();", Rows{{"lib/parse.js", 5, "run"}}},
+        // a variable holding a function expression
+        {"lib/parse.js", "made.si|ze;", Rows{{"lib/parse.js", 7, "size"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+// A name a destructuring declaration takes from a value has the type of
+// that property, written in place or in the file's own interfaces.
+TEST_F(TSInlineTypesTest, DestructuredNamesHaveTheirPropertysType) {
+    const testing::SourceProject project(testing::SourceProject::Files{{"src/provider.ts", R"(export class Subscription {
+  unsubscribe(): void {}
+}
+interface Provider {
+  clear: () => void;
+  delegate:
+    | {
+        clear: () => void;
+      }
+    | undefined;
+}
+export const provider: Provider = { clear() {}, delegate: undefined };
+export function close(record: { subs: Subscription }, other: Provider) {
+  const { subs } = record;
+  subs.unsubscribe();
+  const { delegate } = provider;
+  delegate?.clear();
+  const { delegate: renamed } = other;
+  renamed?.clear();
+}
+)"}});
+    const Rows clear{{"src/provider.ts", 8, "clear"}};
+    const std::vector<SiteCase> cases = {
+        {"src/provider.ts", "subs.unsub|scribe();", Rows{{"src/provider.ts", 2, "unsubscribe"}}},
+        {"src/provider.ts", "delegate?.cl|ear();", clear},
+        {"src/provider.ts", "renamed?.cl|ear();", clear},
+    };
+    testing::expectSites(project, cases);
+}
+
+}  // namespace
+}  // namespace tolvan
