@@ -180,6 +180,7 @@ bool isTSModuleNamespace(const SyntaxNode& node) {
     const auto program = statement->parent();
     return program && program->type() == "program";
 }
+
 bool isTSFunctionNode(std::string_view type) { return kTSFunctionNodes.contains(type); }
 
 std::vector<SyntaxNode> tsOwnReturnValues(const SyntaxNode& body) {

@@ -106,12 +106,7 @@ std::vector<TypeRef> TSTyper::boundTypes(const SyntaxNode& name, int depth) cons
                 TSInlineTypes::writtenType(from->first, depth + 1), from->second));
             !written.empty())
             return written;
-        const std::vector<TypeRef> owners = types(from->first, depth + 1);
-        std::vector<TypeRef> out;
-        for (const auto& [declared, member] : DefinitionEngine::members(from->second, owners, world_, {}, false, false))
-            for (const TypeRef& t : member.type)
-                if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
-        return out;
+        return memberTypes(from->second, types(from->first, depth + 1));
     }
     if (const auto element = TSInlineTypes::arrayCallbackElement(name, depth)) return names_.typeNames(element);
     const auto site = TSCallbackTypes::siteOf(name);
@@ -145,11 +140,12 @@ std::vector<TypeRef> TSTyper::boundTypes(const SyntaxNode& name, int depth) cons
             callee = property->text();
         }
     }
-    if (owners.empty()) return {};
+    return memberTypes(TSCallbackTypes::memberName(callee, site->argument, site->parameter), owners);
+}
+
+std::vector<TypeRef> TSTyper::memberTypes(std::string_view name, const std::vector<TypeRef>& owners) const {
     std::vector<TypeRef> out;
-    for (const auto& [declared, member] :
-         DefinitionEngine::members(TSCallbackTypes::memberName(callee, site->argument, site->parameter), owners, world_,
-                                   {}, false, false))
+    for (const auto& [declared, member] : DefinitionEngine::members(name, owners, world_, {}, false, false))
         for (const TypeRef& t : member.type)
             if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
     return out;
@@ -225,11 +221,7 @@ std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) con
             }
         const std::vector<TypeRef> receivers = types(*object, depth + 1);
         if (receivers.empty()) return names_.typeNames(TSInlineTypes::writtenType(expression, depth + 1));
-        std::vector<TypeRef> out;
-        for (const auto& [declared, member] : DefinitionEngine::members(property->text(), receivers, world_, {}, false, false))
-            for (const TypeRef& t : member.type)
-                if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
-        return out;
+        return memberTypes(property->text(), receivers);
     }
     if (type == "call_expression") {
         const auto function = expression.child("function");
