@@ -54,7 +54,8 @@ void addFacts(const SyntaxNode& function, const std::string& name, SymbolKind ki
             if (!isParameter(q) || isThisParameter(q)) continue;
             std::vector<TypeRef> types = names.typeNames(q.child("type"));
             if (!types.empty())
-                out.push_back(MemberFacts{memberName(name, at, parameter), kind, function.line(), false, std::move(types)});
+                out.push_back(
+                    MemberFacts{memberName(name, at, parameter), kind, function.line(), false, std::move(types)});
             ++parameter;
         }
     }

@@ -124,10 +124,9 @@ TypeFacts namespaceType(const SyntaxNode& space, const SyntaxNode& name, const T
         const std::string& type = declaration->type();
         if (type == "function_declaration" || type == "class_declaration") {
             if (const auto member = declaration->child("name"))
-                facts.members.push_back(MemberFacts{member->text(),
-                                                    type == "class_declaration" ? SymbolKind::Class : SymbolKind::Function,
-                                                    member->line(), true,
-                                                    names.typeNames(declaration->child("return_type"))});
+                facts.members.push_back(
+                    MemberFacts{member->text(), type == "class_declaration" ? SymbolKind::Class : SymbolKind::Function,
+                                member->line(), true, names.typeNames(declaration->child("return_type"))});
         } else if (type == "lexical_declaration" || type == "variable_declaration") {
             for (const SyntaxNode& d : declaration->namedChildren())
                 if (const auto member = d.child("name"); member && member->type() == "identifier")
@@ -158,8 +157,9 @@ void collect(const SyntaxNode& statement, const TSNames& names, TypeFacts& expor
             // `export * as name from`: the whole module under one name.
             for (const SyntaxNode& c : space->namedChildren())
                 if (c.type() == "identifier")
-                    exports.members.push_back(tsExportMember(
-                        c, c.text(), SymbolKind::Property, {names.reference(kNamespaceName, tsSourceSpecifier(*source))}));
+                    exports.members.push_back(
+                        tsExportMember(c, c.text(), SymbolKind::Property,
+                                       {names.reference(kNamespaceName, tsSourceSpecifier(*source))}));
             return;
         }
         if (source) {
@@ -188,8 +188,8 @@ void collect(const SyntaxNode& statement, const TSNames& names, TypeFacts& expor
         if (const auto annotation = d.child("type")) {
             std::vector<TypeRef> declared = names.typeNames(annotation);
             if (!declared.empty())
-                types.push_back(
-                    TypeFacts{name->text(), names.module, SymbolKind::Constant, name->line(), std::move(declared), {}, {}});
+                types.push_back(TypeFacts{
+                    name->text(), names.module, SymbolKind::Constant, name->line(), std::move(declared), {}, {}});
             continue;
         }
         std::vector<MemberFacts> keys = tsExportObjectMembers(*value, names);

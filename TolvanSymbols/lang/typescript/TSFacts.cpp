@@ -458,9 +458,9 @@ std::optional<TypeFacts> defaultExport(const SyntaxNode& node, const TSNames& na
         // An object, function or class without a name: the statement is
         // the declaration, as the language's server shows it. A component's
         // options stand for the component's file, as its templates name it.
-        if (value && ((value->type() == "object" && !TSFrameworkFacts::isComponentOptions(*value)) ||
-                      value->type() == "function_expression" || value->type() == "arrow_function" ||
-                      value->type() == "class"))
+        if (value &&
+            ((value->type() == "object" && !TSFrameworkFacts::isComponentOptions(*value)) ||
+             value->type() == "function_expression" || value->type() == "arrow_function" || value->type() == "class"))
             return TypeFacts{"(default)", names.module, SymbolKind::Constant, node.line(), {}, {}, {}};
         if (const auto declaration = node.child("declaration");
             declaration && (isTSTypeDeclarationNode(declaration->type()) || declaration->type() == "function_declaration")) {

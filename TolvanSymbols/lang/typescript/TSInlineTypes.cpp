@@ -105,8 +105,9 @@ std::optional<SyntaxNode> literalKey(const SyntaxNode& object, std::string_view 
     for (const SyntaxNode& c : object.namedChildren()) {
         const std::string& type = c.type();
         if (type == "shorthand_property_identifier" && c.text() == name) return c;
-        std::optional<SyntaxNode> key = type == "pair" ? c.child("key") : type == "method_definition" ? c.child("name")
-                                                                                                       : std::nullopt;
+        std::optional<SyntaxNode> key = type == "pair"                ? c.child("key")
+                                        : type == "method_definition" ? c.child("name")
+                                                                      : std::nullopt;
         if (key && (key->type() == "property_identifier" || key->type() == "string") &&
             tsQuoteTrimmed(key->text()) == name)
             return key;
@@ -177,7 +178,8 @@ std::optional<SyntaxNode> writtenType(const SyntaxNode& expression, int depth) {
         if (d.type) return d.type;
         if (d.value) return writtenType(*d.value, depth + 1);
         if (!d.name) return std::nullopt;
-        if (const auto from = destructuredFrom(*d.name)) return propertyType(writtenType(from->first, depth + 1), from->second);
+        if (const auto from = destructuredFrom(*d.name))
+            return propertyType(writtenType(from->first, depth + 1), from->second);
         if (const auto element = arrayCallbackElement(*d.name, depth)) return element;
         const auto iterable = forOfIterable(*d.name);
         return iterable ? elementType(writtenType(*iterable, depth + 1)) : std::nullopt;
@@ -277,7 +279,6 @@ std::optional<std::pair<SyntaxNode, std::string>> destructuredFrom(const SyntaxN
     if (!value) return std::nullopt;
     return std::make_pair(*value, key);
 }
-
 
 std::optional<SyntaxNode> member(const std::optional<SyntaxNode>& type, std::string_view name) {
     if (!type) return std::nullopt;

@@ -148,7 +148,8 @@ bool visitNames(TSNames& names, const SyntaxNode& node) {
     }
     if (isTSModuleNamespace(node)) {
         // A namespace of the module is one of its declarations.
-        if (const auto name = node.child("name"); name && name->type() == "identifier") names.local.insert(name->text());
+        if (const auto name = node.child("name"); name && name->type() == "identifier")
+            names.local.insert(name->text());
         return true;
     }
     if (type == "function_declaration" || type == "generator_function_declaration") {

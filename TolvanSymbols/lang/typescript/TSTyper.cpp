@@ -102,8 +102,8 @@ std::vector<TypeRef> TSTyper::boundTypes(const SyntaxNode& name, int depth) cons
         return names_.typeNames(TSInlineTypes::elementType(TSInlineTypes::writtenType(*iterable, depth + 1)));
     // A destructured name has the type of the property it takes.
     if (const auto from = TSInlineTypes::destructuredFrom(name)) {
-        if (auto written = names_.typeNames(TSInlineTypes::propertyType(
-                TSInlineTypes::writtenType(from->first, depth + 1), from->second));
+        if (auto written = names_.typeNames(
+                TSInlineTypes::propertyType(TSInlineTypes::writtenType(from->first, depth + 1), from->second));
             !written.empty())
             return written;
         return memberTypes(from->second, types(from->first, depth + 1));
