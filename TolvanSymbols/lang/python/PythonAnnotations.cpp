@@ -7,31 +7,8 @@
 namespace tolvan::PythonAnnotations {
 namespace {
 
-std::string_view trimmedBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-// The last non-empty part of a dotted head: "typing.Optional" -> "Optional".
-std::string_view lastDottedPart(std::string_view head) {
-    std::string_view last;
-    std::size_t start = 0;
-    while (start <= head.size()) {
-        const std::size_t dot = std::min(head.find('.', start), head.size());
-        if (dot > start) last = head.substr(start, dot - start);
-        start = dot + 1;
-    }
-    return last;
-}
-
 TypeRef localClassRef(std::string name, const PythonNames& names) {
     return TypeRef{.name = std::move(name), .module = names.module, .exact = true, .within = false, .file = names.path};
-}
-
-bool isTypeNamePiece(std::string_view piece) {
-    static const ScriptPattern pattern("^[A-Za-z_][\\w.]*$");
-    return pattern.found(piece);
 }
 
 // One step of the annotation work list: a node, a text still to be split at
@@ -43,30 +20,16 @@ struct AnnotationWork {
     int level = 0;  // wrappers of text annotations around this item
 };
 
-// Each level of a text annotation rescans its inner text; real annotations
-// nest a few levels, so deeper wrappers are left unread rather than letting a
-// pathological text cost quadratic time.
-constexpr int kMaxTextWrapperLevels = 32;
-
 void typesOfHead(const SyntaxNode& node, std::vector<AnnotationWork>& work) {
-    std::optional<SyntaxNode> head = node.child("value");
-    const std::vector<SyntaxNode> children = node.namedChildren();
-    if (!head && !children.empty()) head = children.front();
-    if (!head) return;
-    std::vector<SyntaxNode> arguments;
-    if (node.type() == "subscript") {
-        for (const SyntaxNode& c : SyntaxWalk::fieldChildren(node, "subscript"))
-            if (c.isNamed()) arguments.push_back(c);
-    } else if (const auto parameters = node.firstChild("type_parameter")) {
-        arguments = parameters->namedChildren();
-    }
-    const std::string headText = head->text();
+    std::optional<Generic> g = generic(node);
+    if (!g) return;
+    const std::string headText = g->head.text();
     const std::string_view key = lastDottedPart(headText);
     if (typingWrappers().contains(key)) {
-        if (key == "Annotated" && arguments.size() > 1) arguments.erase(arguments.begin() + 1, arguments.end());
-        for (auto it = arguments.rbegin(); it != arguments.rend(); ++it) work.push_back({*it, {}});
+        if (key == "Annotated" && g->arguments.size() > 1) g->arguments.erase(g->arguments.begin() + 1, g->arguments.end());
+        for (auto it = g->arguments.rbegin(); it != g->arguments.rend(); ++it) work.push_back({*it, {}});
     } else if (!builtinTypeNames().contains(key)) {
-        work.push_back({head, {}});
+        work.push_back({g->head, {}});
     }
 }
 
@@ -90,7 +53,7 @@ void typesOfPiece(std::string_view piece, int level, const PythonNames& names, c
         }
         return;
     }
-    if (isTypeNamePiece(piece)) {
+    if (isTypeName(piece)) {
         const std::vector<TypeRef> found = dottedTypes(piece, names, selfType);
         out.insert(out.end(), found.begin(), found.end());
     }
@@ -178,6 +141,44 @@ const NameSet& bindingListTypes() {
                                 "list_splat_pattern", "dictionary_splat_pattern", "global_statement",
                                 "nonlocal_statement"};
     return set;
+}
+
+std::string_view trimmedBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+bool isTypeName(std::string_view piece) {
+    static const ScriptPattern pattern("^[A-Za-z_][\\w.]*$");
+    return pattern.found(piece);
+}
+
+std::string_view lastDottedPart(std::string_view head) {
+    std::string_view last;
+    std::size_t start = 0;
+    while (start <= head.size()) {
+        const std::size_t dot = std::min(head.find('.', start), head.size());
+        if (dot > start) last = head.substr(start, dot - start);
+        start = dot + 1;
+    }
+    return last;
+}
+
+std::optional<Generic> generic(const SyntaxNode& node) {
+    if (node.type() != "generic_type" && node.type() != "subscript") return std::nullopt;
+    std::optional<SyntaxNode> head = node.child("value");
+    const std::vector<SyntaxNode> children = node.namedChildren();
+    if (!head && !children.empty()) head = children.front();
+    if (!head) return std::nullopt;
+    Generic g{*head, {}};
+    if (node.type() == "subscript") {
+        for (const SyntaxNode& c : SyntaxWalk::fieldChildren(node, "subscript"))
+            if (c.isNamed()) g.arguments.push_back(c);
+    } else if (const auto parameters = node.firstChild("type_parameter")) {
+        g.arguments = parameters->namedChildren();
+    }
+    return g;
 }
 
 std::optional<TypeRef> typeRef(std::string_view name, const PythonNames& names) {

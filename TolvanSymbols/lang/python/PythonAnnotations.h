@@ -22,6 +22,11 @@ namespace PythonAnnotations {
 
 using NameSet = std::unordered_set<std::string_view>;
 
+// Each level of a text annotation rescans its inner text; real annotations
+// nest a few levels, so deeper wrappers are left unread rather than letting a
+// pathological text cost quadratic time.
+constexpr int kMaxTextWrapperLevels = 32;
+
 // Names that stand for the types of their arguments ("Optional", "Union" ...).
 const NameSet& typingWrappers();
 // Containers and built-ins that are never looked up.
@@ -32,6 +37,21 @@ const NameSet& functionTypes();
 const NameSet& scopeTypes();
 // Nodes whose identifiers declare rather than use a name.
 const NameSet& bindingListTypes();
+
+// The text without its leading and trailing spaces and tabs.
+std::string_view trimmedBlanks(std::string_view text);
+// A bare or dotted name ("Item", "models.Item") as a text annotation writes it.
+bool isTypeName(std::string_view piece);
+// The last non-empty part of a dotted head: "typing.Optional" -> "Optional".
+std::string_view lastDottedPart(std::string_view head);
+
+// A generic annotation (`list[Item]`, `t.Dict[K, V]`): its head and its
+// arguments in order; none for any other node.
+struct Generic {
+    SyntaxNode head;
+    std::vector<SyntaxNode> arguments;
+};
+std::optional<Generic> generic(const SyntaxNode& node);
 
 // An imported name or a class of the file.
 std::optional<TypeRef> typeRef(std::string_view name, const PythonNames& names);

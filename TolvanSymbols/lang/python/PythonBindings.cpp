@@ -6,6 +6,7 @@
 #include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/python/PythonAnnotations.h"
 #include "TolvanSymbols/lang/python/PythonClassFacts.h"
+#include "TolvanSymbols/lang/python/PythonContainers.h"
 #include "TolvanSymbols/lang/python/PythonNames.h"
 
 namespace tolvan::PythonBindings {
@@ -43,6 +44,76 @@ Binding withTarget(const SyntaxNode& item, std::string_view name) {
     return Binding{std::nullopt, std::nullopt, parts.front(), asynchronous};
 }
 
+bool isAsynchronous(const SyntaxNode& node) {
+    const std::vector<SyntaxNode> children = node.children();
+    return !children.empty() && children.front().type() == "async";
+}
+
+// The places of `name` in a loop target, outermost first: empty for the
+// target itself; none when it stands under a starred pattern (which holds a
+// list of elements), after one (its place counts from the end) or deeper
+// than any real unpacking.
+std::optional<std::vector<std::size_t>> partsOf(const SyntaxNode& target, std::string_view name) {
+    struct Step {
+        SyntaxNode node;
+        std::vector<std::size_t> parts;
+    };
+    std::vector<Step> stack{{target, {}}};
+    while (!stack.empty()) {
+        Step step = std::move(stack.back());
+        stack.pop_back();
+        const std::string& type = step.node.type();
+        if (type == "identifier") {
+            if (step.node.text() == name) return step.parts;
+            continue;
+        }
+        if (type == "list_splat_pattern" || !isPatternContainer(type) ||
+            step.parts.size() >= PythonContainers::kMaxSteps)
+            continue;
+        const std::vector<SyntaxNode> children = step.node.namedChildren();
+        std::size_t known = 0;
+        while (known < children.size() && children[known].type() != "list_splat_pattern") ++known;
+        for (std::size_t i = std::min(known + 1, children.size()); i-- > 0;) {
+            std::vector<std::size_t> parts = step.parts;
+            parts.push_back(i);
+            stack.push_back({children[i], std::move(parts)});
+        }
+    }
+    return std::nullopt;
+}
+
+Binding loopBinding(const SyntaxNode& target, const std::optional<SyntaxNode>& walked, std::string_view name,
+                    bool asynchronous) {
+    std::optional<std::vector<std::size_t>> parts = partsOf(target, name);
+    if (!walked || !parts) return {};
+    Binding binding;
+    binding.walked = walked;
+    binding.parts = std::move(*parts);
+    binding.asynchronous = asynchronous;
+    return binding;
+}
+
+bool bindingsIsComprehension(const std::string& type) {
+    return type == "list_comprehension" || type == "set_comprehension" || type == "dictionary_comprehension" ||
+           type == "generator_expression";
+}
+
+// The clause of a comprehension that binds `name` for a use inside it: the
+// last one that binds it before the clause whose iterable holds the use (an
+// iterable is read before its own clause binds anything).
+std::optional<Binding> comprehensionBinding(const SyntaxNode& comprehension, std::string_view name,
+                                            const SyntaxNode& use) {
+    std::optional<Binding> found;
+    for (const SyntaxNode& clause : comprehension.namedChildren()) {
+        if (clause.type() != "for_in_clause") continue;
+        const std::optional<SyntaxNode> left = clause.child("left");
+        const std::optional<SyntaxNode> right = clause.child("right");
+        if (right && right->startByte() <= use.startByte() && use.endByte() <= right->endByte()) break;
+        if (left && patternBinds(*left, name)) found = loopBinding(*left, right, name, isAsynchronous(clause));
+    }
+    return found;
+}
+
 // Whether the scan descends into `node`; appends what `node` binds.
 bool visitForBinding(const SyntaxNode& node, const SyntaxNode& scope, std::string_view name,
                      std::vector<ScanEntry>& into) {
@@ -51,8 +122,11 @@ bool visitForBinding(const SyntaxNode& node, const SyntaxNode& scope, std::strin
         // A class defined inside a function binds its name there; the
         // module's own classes are found as the module's types.
         if (type == "function_definition" || (type == "class_definition" && scope.type() != "module"))
-            if (const auto n = node.child("name"); n && n->text() == name)
-                into.push_back({node.endByte(), {}, node.startByte(), n->line()});
+            if (const auto n = node.child("name"); n && n->text() == name) {
+                Binding binding;
+                if (type == "function_definition") binding.function = node;
+                into.push_back({node.endByte(), binding, node.startByte(), n->line()});
+            }
         return false;
     }
     if (type == "assignment") {
@@ -64,8 +138,17 @@ bool visitForBinding(const SyntaxNode& node, const SyntaxNode& scope, std::strin
             into.push_back({node.endByte(), {}, node.startByte(), left->line()});
         return true;
     }
-    if (type == "augmented_assignment" || type == "for_statement" || type == "named_expression" ||
-        type == "as_pattern") {
+    if (type == "for_statement") {
+        const std::optional<SyntaxNode> target = node.child("left");
+        if (target && (target->text() == name || patternBinds(*target, name))) {
+            const std::optional<SyntaxNode> walked = node.child("right");
+            into.push_back({walked ? walked->endByte() : node.endByte(),
+                            loopBinding(*target, walked, name, isAsynchronous(node)), node.startByte(),
+                            target->line()});
+        }
+        return true;
+    }
+    if (type == "augmented_assignment" || type == "named_expression" || type == "as_pattern") {
         std::optional<SyntaxNode> target = node.child("left");
         if (!target) target = node.child("name");
         if (!target) target = node.child("alias");
@@ -93,11 +176,6 @@ std::int64_t bindingsEarliestLine(const std::vector<ScanEntry>& entries) {
     for (const ScanEntry& e : entries)
         if (e.start < first->start) first = &e;
     return first->line;
-}
-
-bool bindingsIsComprehension(const std::string& type) {
-    return type == "list_comprehension" || type == "set_comprehension" || type == "dictionary_comprehension" ||
-           type == "generator_expression";
 }
 
 }  // namespace
@@ -137,6 +215,8 @@ std::optional<Binding> of(std::string_view name, const SyntaxNode& use) {
         const std::string& type = up->type();
         if (type == "lambda") {
             if (declaresParameter(*up, name)) return Binding{};
+        } else if (bindingsIsComprehension(type)) {
+            if (auto binding = comprehensionBinding(*up, name, use)) return binding;
         } else if (type == "function_definition") {
             if (const auto parameters = up->child("parameters"))
                 for (const SyntaxNode& p : parameters->namedChildren())

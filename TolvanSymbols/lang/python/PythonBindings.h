@@ -5,6 +5,7 @@
 // enclosing functions and then the module; and the implicit class of a
 // method's first parameter. Pure functions of the tree.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,19 +21,29 @@ struct PythonNames;
 
 namespace PythonBindings {
 
-// Neither set: the name is bound here, to nothing known; it still hides outer
+// None set: the name is bound here, to nothing known; it still hides outer
 // scopes and imports. A `with` target is bound to what its context manager's
 // `__enter__` (`__aenter__` in `async with`) returns, never to the manager
-// itself: `entered` is the manager's expression.
+// itself: `entered` is the manager's expression. A loop target (a
+// comprehension's too) is bound to an element of what the loop walks,
+// `walked`, or to the part of it that `parts` reaches when the target
+// unpacks the element (`for k, (a, b) in ...`: b is part 1 of part 1).
+// `function` is a definition of the name in the scope.
 struct Binding {
     std::optional<SyntaxNode> type;
     std::optional<SyntaxNode> value;
     std::optional<SyntaxNode> entered;
-    bool asynchronous = false;
+    bool asynchronous = false;  // `async with`, `async for`
+    std::optional<SyntaxNode> walked;
+    std::vector<std::size_t> parts;
+    std::optional<SyntaxNode> function;
 };
 
 struct ScanEntry {
-    std::int64_t end = 0;  // end of the binding statement, not of the name
+    // Where the binding starts to hold: the end of the binding statement
+    // (not of the name), or for a loop the end of what it walks, so that
+    // its own body sees its target.
+    std::int64_t end = 0;
     Binding binding;
     std::int64_t start = 0;  // start of the binding statement
     std::int64_t line = 0;   // where the bound name stands

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "TolvanSymbols/lang/python/PythonAnnotations.h"
+#include "TolvanSymbols/lang/python/PythonContainers.h"
 #include "TolvanSymbols/lang/python/PythonNames.h"
 
 namespace tolvan::PythonClassFacts {
@@ -24,10 +25,13 @@ bool hasDecorator(const Method& m, std::string_view name) {
     return std::find(m.decorators.begin(), m.decorators.end(), name) != m.decorators.end();
 }
 
+// What an annotation says the attribute is and holds, else the class its
+// value's constructor call makes.
 std::vector<TypeRef> annotationOrCall(const SyntaxNode& assignment, const PythonNames& names,
                                       const std::optional<TypeRef>& selfType) {
     std::vector<TypeRef> types;
-    if (const auto annotation = assignment.child("type")) types = A::annotationTypes(*annotation, names, selfType);
+    if (const auto annotation = assignment.child("type"))
+        types = PythonContainers::declaredTypes(*annotation, names, selfType);
     if (types.empty()) types = callTypes(assignment.child("right"), names);
     return types;
 }
@@ -178,7 +182,7 @@ std::optional<TypeFacts> of(const SyntaxNode& classNode, const PythonNames& name
         if (!methodName) continue;
         std::vector<TypeRef> returns;
         if (const auto annotation = m.definition.child("return_type"))
-            returns = PythonAnnotations::annotationTypes(*annotation, names, selfType);
+            returns = PythonContainers::declaredTypes(*annotation, names, selfType);
         else if (returnsReceiver(m))
             returns = {*selfType};
         facts.members.push_back({methodName->text(), SymbolKind::Method, methodName->line(),

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "TolvanSymbols/lang/python/PythonNames.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
+#include "TolvanSymbols/resolve/SymbolWorld.h"
 
 namespace tolvan {
 
@@ -136,6 +138,38 @@ std::vector<PythonClassLookup::MemberHit> PythonClassLookup::members(std::string
         }
     }
     return hits;
+}
+
+TypeRef PythonClassLookup::throughReexports(TypeRef ref) const {
+    for (int step = 0; step < kMaxAliasDepth; ++step) {
+        const std::vector<DeclaredType> found = DefinitionEngine::declarations(ref, world_);
+        if (found.size() != 1) return ref;
+        const TypeFacts& facts = found.front().facts;
+        if (facts.kind != SymbolKind::Type || !facts.members.empty() || facts.supers.size() != 1 ||
+            !facts.supers.front().within)
+            return ref;
+        ref = facts.supers.front();
+    }
+    return ref;
+}
+
+std::vector<std::pair<std::string, MemberFacts>> PythonClassLookup::moduleFunctions(const TypeRef& ref) const {
+    std::vector<std::pair<std::string, MemberFacts>> out;
+    if (!ref.module) return out;
+    const TypeRef own{.name = ref.name, .module = ref.module, .exact = ref.exact, .within = false};
+    for (auto& [path, member] : world_.functions(ref.name)) {
+        std::string module = PythonNames::stem(path);
+        if (module.ends_with("/__init__")) module.resize(module.size() - 9);
+        else if (module == "__init__") module.clear();
+        if (DefinitionEngine::matchesModule(own, module)) out.emplace_back(std::move(path), std::move(member));
+    }
+    return out;
+}
+
+std::vector<TypeRef> PythonClassLookup::functionReturns(const TypeRef& ref) const {
+    for (auto& [path, member] : moduleFunctions(throughReexports(ref)))
+        if (member.kind == SymbolKind::Function) return std::move(member.type);
+    return {};
 }
 
 }  // namespace tolvan

@@ -53,6 +53,18 @@ public:
     std::vector<MemberHit> members(std::string_view name, const std::vector<TypeRef>& types, bool skippingOwn,
                                    bool includeUnlined);
 
+    // A name that re-exports another (`from .text import slugify` in a
+    // package's __init__) is declared as a type whose only super is the name
+    // it imports; a chain of them ends at the name that is no such re-export.
+    TypeRef throughReexports(TypeRef ref) const;
+    // The functions and variables called `ref.name` that the files of
+    // `ref`'s module itself define (its file or its package's __init__),
+    // each with its file.
+    std::vector<std::pair<std::string, MemberFacts>> moduleFunctions(const TypeRef& ref) const;
+    // What a call of the module function `ref` returns, as its definition
+    // declares; empty when no such function is known.
+    std::vector<TypeRef> functionReturns(const TypeRef& ref) const;
+
 private:
     const std::vector<DeclaredType>& classesAt(const TypeRef& ref, int depth);
 

@@ -66,9 +66,7 @@ void recordImport(const SyntaxNode& node, PythonNames& names) {
 PythonNames PythonNames::of(const SyntaxTree& tree, std::string_view path) {
     PythonNames names;
     names.path = std::string(path);
-    if (path.ends_with(".pyi")) path.remove_suffix(4);
-    else if (path.ends_with(".py")) path.remove_suffix(3);
-    names.module = std::string(path);
+    names.module = stem(path);
     names.package = names.module.ends_with("/__init__") ? names.module.substr(0, names.module.size() - 9)
                                                          : withoutLastComponent(names.module);
 
@@ -96,6 +94,12 @@ PythonNames PythonNames::of(const SyntaxTree& tree, std::string_view path) {
         for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);
     }
     return names;
+}
+
+std::string PythonNames::stem(std::string_view path) {
+    if (path.ends_with(".pyi")) path.remove_suffix(4);
+    else if (path.ends_with(".py")) path.remove_suffix(3);
+    return std::string(path);
 }
 
 std::optional<PythonModulePath> PythonNames::modulePath(const SyntaxNode& clause, std::string_view package) {

@@ -43,6 +43,8 @@ struct PythonNames {
     // Walks the whole tree iteratively; the first binding of a name in the
     // file wins.
     static PythonNames of(const SyntaxTree& tree, std::string_view path);
+    // The path less ".pyi" or ".py".
+    static std::string stem(std::string_view path);
     // The module an import's module clause names, relative clauses anchored
     // at `package`; none for a clause that climbs above the root or is empty.
     static std::optional<PythonModulePath> modulePath(const SyntaxNode& clause, std::string_view package);

@@ -10,6 +10,7 @@
 #include "TolvanSymbols/lang/python/PythonAnnotations.h"
 #include "TolvanSymbols/lang/python/PythonBindings.h"
 #include "TolvanSymbols/lang/python/PythonClassFacts.h"
+#include "TolvanSymbols/lang/python/PythonContainers.h"
 #include "TolvanSymbols/lang/python/PythonNames.h"
 #include "TolvanSymbols/lang/python/PythonTyper.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
@@ -61,7 +62,7 @@ std::optional<MemberFacts> moduleFunction(const SyntaxNode& definition, const Py
     if (!name || isInsideFunctionOrClass(definition)) return std::nullopt;
     std::vector<TypeRef> returns;
     if (const auto annotation = definition.child("return_type"))
-        returns = PA::annotationTypes(*annotation, names, std::nullopt);
+        returns = PythonContainers::declaredTypes(*annotation, names, std::nullopt);
     return MemberFacts{name->text(), SymbolKind::Function, name->line(), false, std::move(returns)};
 }
 
@@ -93,48 +94,25 @@ bool isWordByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// A name that re-exports another (`from .text import slugify` in a
-// package's __init__) is declared as a type whose only super is the name it
-// imports. A chain of them ends at the name that is not such a re-export.
-TypeRef referencesThroughReexports(TypeRef ref, const SymbolWorld& world) {
-    for (int step = 0; step < PythonClassLookup::kMaxAliasDepth; ++step) {
-        const std::vector<DeclaredType> found = DefinitionEngine::declarations(ref, world);
-        if (found.size() != 1) return ref;
-        const TypeFacts& facts = found.front().facts;
-        if (facts.kind != SymbolKind::Type || !facts.members.empty() || facts.supers.size() != 1 ||
-            !facts.supers.front().within)
-            return ref;
-        ref = facts.supers.front();
-    }
-    return ref;
-}
-
-std::string referencesStem(std::string_view path);
-
 // A function or variable of the named module itself: the answer before a
 // declaration of the same name found only in a module below it (the
 // importing file's own import, when a package imports from its __init__).
-std::optional<Resolution> moduleOwnMember(const TypeRef& ref, const SymbolWorld& world) {
+std::optional<Resolution> moduleOwnMember(const TypeRef& ref, PythonClassLookup& lookup) {
     if (!ref.module || !ref.within) return std::nullopt;
-    for (const DeclaredType& d : DefinitionEngine::declarations(ref, world))
+    for (const DeclaredType& d : DefinitionEngine::declarations(ref, lookup.world()))
         if (d.facts.module == *ref.module) return std::nullopt;
-    const TypeRef own{.name = ref.name, .module = ref.module, .exact = ref.exact, .within = false};
-    for (const auto& [path, member] : world.functions(ref.name)) {
-        std::string stem = referencesStem(path);
-        if (stem.ends_with("/__init__")) stem.resize(stem.size() - 9);
-        else if (stem == "__init__") stem.clear();
-        if (DefinitionEngine::matchesModule(own, stem))
-            return Resolution{Resolution::Place{Definition{path, member.line, member.name}}};
-    }
-    return std::nullopt;
+    const auto own = lookup.moduleFunctions(ref);
+    if (own.empty()) return std::nullopt;
+    const auto& [path, member] = own.front();
+    return Resolution{Resolution::Place{Definition{path, member.line, member.name}}};
 }
 
 std::optional<Resolution> typeResolution(const TypeRef& ref, PythonTyper& typer) {
-    if (auto own = moduleOwnMember(ref, typer.lookup().world())) return own;
+    if (auto own = moduleOwnMember(ref, typer.lookup())) return own;
     TypeRef pinned = PythonReferences::pinned(ref, typer);
     // Classes are found through re-exports already; a function is not a
     // class, so its re-exports are followed here.
-    if (pinned == ref) pinned = referencesThroughReexports(ref, typer.lookup().world());
+    if (pinned == ref) pinned = typer.lookup().throughReexports(ref);
     return Resolution{Resolution::Type{std::move(pinned)}};
 }
 
@@ -153,12 +131,6 @@ std::optional<Resolution> resolveAnnotationWord(const SyntaxTree& tree, const Sy
     return std::nullopt;
 }
 
-std::string referencesStem(std::string_view path) {
-    if (path.ends_with(".pyi")) path.remove_suffix(4);
-    else if (path.ends_with(".py")) path.remove_suffix(3);
-    return std::string(path);
-}
-
 // The file of a module: its own file or its package's initialiser, the one
 // at the module's own path first. Found through the files of that name, so
 // the cost does not grow with the root.
@@ -171,7 +143,7 @@ std::optional<Resolution> moduleFile(const PythonModulePath& module, const Symbo
     bool bestAtPath = false;
     for (const std::string& file : {last + ".py", last + ".pyi", std::string("__init__.py"), std::string("__init__.pyi")})
         for (const std::string& path : world.pathsNamed(file)) {
-            const std::string stem = referencesStem(path);
+            const std::string stem = PythonNames::stem(path);
             if (!DefinitionEngine::matchesModule(ref, stem)) continue;
             const bool atPath = stem == module.path || stem == module.path + "/__init__";
             if (!best || (atPath && !bestAtPath) || (atPath == bestAtPath && path < *best)) {

@@ -1,9 +1,13 @@
 #include "TolvanSymbols/lang/python/PythonTyper.h"
 
 #include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
 
 #include "TolvanSymbols/lang/python/PythonAnnotations.h"
 #include "TolvanSymbols/lang/python/PythonBindings.h"
+#include "TolvanSymbols/lang/python/PythonContainers.h"
 
 namespace tolvan {
 namespace {
@@ -42,11 +46,12 @@ std::vector<TypeRef> PythonTyper::identifierTypes(const SyntaxNode& node, int de
     if (const auto binding = PythonBindings::of(text, node)) {
         if (binding->type) {
             const auto cls = PythonAnnotations::enclosingClass(*binding->type, names_);
-            return PythonAnnotations::annotationTypes(*binding->type, names_,
-                                                      cls ? std::optional<TypeRef>(cls->second) : std::nullopt);
+            return PythonContainers::declaredTypes(*binding->type, names_,
+                                                   cls ? std::optional<TypeRef>(cls->second) : std::nullopt);
         }
         if (binding->value) return types(*binding->value, depth + 1);
         if (binding->entered) return enteredTypes(*binding->entered, binding->asynchronous, depth);
+        if (binding->walked) return loopTypes(*binding->walked, binding->parts, binding->asynchronous, depth);
         return {};
     }
     if (auto ref = PythonAnnotations::typeRef(text, names_)) return {std::move(*ref)};
@@ -60,6 +65,47 @@ std::vector<TypeRef> PythonTyper::enteredTypes(const SyntaxNode& manager, bool a
     for (const auto& hit : lookup_.members(asynchronous ? "__aenter__" : "__enter__", managers, false, true))
         if (hit.second.kind == SymbolKind::Method) appendOnce(out, hit.second.type);
     return out;
+}
+
+std::vector<TypeRef> PythonTyper::loopTypes(const SyntaxNode& walked, const std::vector<std::size_t>& parts,
+                                            bool asynchronous, int depth) {
+    std::vector<TypeRef> out = elementTypes(types(walked, depth + 1), asynchronous);
+    for (const std::size_t index : parts) out = PythonContainers::part(out, index);
+    return out;
+}
+
+std::vector<TypeRef> PythonTyper::elementTypes(const std::vector<TypeRef>& types, bool asynchronous) {
+    std::vector<TypeRef> out = PythonContainers::elements(types);
+    const std::vector<TypeRef> classes = PythonContainers::plain(types);
+    if (classes.empty()) return out;
+    for (const auto& hit : lookup_.members(asynchronous ? "__aiter__" : "__iter__", classes, false, true))
+        if (hit.second.kind == SymbolKind::Method) appendOnce(out, PythonContainers::elements(hit.second.type));
+    return out;
+}
+
+std::vector<TypeRef> PythonTyper::builtinCallTypes(const std::string& name, const SyntaxNode& call, int depth) {
+    static const std::set<std::string, std::less<>> kElementsKept = {"sorted", "reversed", "list", "tuple", "iter"};
+    if (name != "enumerate" && name != "zip" && !kElementsKept.contains(name)) return {};
+    std::vector<SyntaxNode> arguments;
+    if (const auto list = call.child("arguments"))
+        for (const SyntaxNode& a : list->namedChildren()) {
+            if (a.type() == "keyword_argument" || a.type() == "list_splat" || a.type() == "dictionary_splat") break;
+            arguments.push_back(a);
+        }
+    if (arguments.empty()) return {};
+    const auto elementsOf = [&](const SyntaxNode& argument) { return elementTypes(types(argument, depth + 1), false); };
+    if (name == "enumerate") return PythonContainers::asElementParts(elementsOf(arguments.front()), 1);
+    if (name != "zip") return PythonContainers::asElements(elementsOf(arguments.front()));
+    std::vector<TypeRef> out;
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        appendOnce(out, PythonContainers::asElementParts(elementsOf(arguments[i]), i));
+    return out;
+}
+
+std::vector<TypeRef> PythonTyper::calledTypes(const TypeRef& member) {
+    if (lookup_.denotesClass(member)) return {member};
+    std::vector<TypeRef> returns = lookup_.functionReturns(member);
+    return returns.empty() ? std::vector<TypeRef>{member} : returns;
 }
 
 std::vector<TypeRef> PythonTyper::attributeTypes(const SyntaxNode& node, int depth) {
@@ -84,16 +130,24 @@ std::vector<TypeRef> PythonTyper::callTypes(const SyntaxNode& node, int depth) {
     if (!function) return {};
     if (function->type() == "identifier") {
         const std::string name = function->text();
-        if (PythonBindings::of(name, *function)) return {};
-        if (auto ref = PythonAnnotations::typeRef(name, names_); ref && lookup_.denotesClass(*ref)) return {*ref};
-        return {};
+        if (const auto binding = PythonBindings::of(name, *function)) {
+            const std::optional<SyntaxNode> annotation =
+                binding->function ? binding->function->child("return_type") : std::nullopt;
+            return annotation ? PythonContainers::declaredTypes(*annotation, names_, std::nullopt)
+                              : std::vector<TypeRef>{};
+        }
+        if (auto ref = PythonAnnotations::typeRef(name, names_)) {
+            if (lookup_.denotesClass(*ref)) return {*ref};
+            return lookup_.functionReturns(*ref);
+        }
+        return builtinCallTypes(name, node, depth);
     }
     if (function->type() != "attribute") return {};
     const std::optional<SyntaxNode> object = function->child("object");
     const std::optional<SyntaxNode> attribute = function->child("attribute");
     if (!object || !attribute) return {};
     const std::string name = attribute->text();
-    if (const auto module = modulePath(*object)) return {moduleMember(name, *module)};
+    if (const auto module = modulePath(*object)) return calledTypes(moduleMember(name, *module));
     std::vector<TypeRef> owners;
     bool skippingOwn = false;
     if (auto supers = PythonAnnotations::superTypes(*object, names_)) {
@@ -106,6 +160,7 @@ std::vector<TypeRef> PythonTyper::callTypes(const SyntaxNode& node, int depth) {
     std::vector<TypeRef> out;
     for (const auto& hit : lookup_.members(name, owners, skippingOwn, true))
         if (hit.second.kind == SymbolKind::Method) appendOnce(out, hit.second.type);
+    appendOnce(out, PythonContainers::mappingView(name, owners));
     return out;
 }
 

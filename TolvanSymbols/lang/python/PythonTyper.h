@@ -38,6 +38,19 @@ private:
     // What `with manager as x` binds x to: the return type of the manager's
     // enter method; nothing when that says nothing, rather than the manager.
     std::vector<TypeRef> enteredTypes(const SyntaxNode& manager, bool asynchronous, int depth);
+    // What a loop target holds: an element of what the loop walks, or the
+    // part of one that the target's unpacking reaches.
+    std::vector<TypeRef> loopTypes(const SyntaxNode& walked, const std::vector<std::size_t>& parts,
+                                   bool asynchronous, int depth);
+    // The elements of a value of these types: what its written container
+    // type holds, or what its class's `__iter__` (`__aiter__`) yields.
+    std::vector<TypeRef> elementTypes(const std::vector<TypeRef>& types, bool asynchronous);
+    // Built-in functions that hand on the elements of what they are given
+    // (`enumerate`, `zip`, `sorted`, ...); empty for any other name.
+    std::vector<TypeRef> builtinCallTypes(const std::string& name, const SyntaxNode& call, int depth);
+    // A class that a module member names is constructed; a function returns
+    // what it declares.
+    std::vector<TypeRef> calledTypes(const TypeRef& member);
     TypeRef moduleMember(const std::string& name, const PythonModulePath& module) const;
 
     const PythonNames& names_;

@@ -76,6 +76,46 @@ const char* const kServices =
     "b = Admin()\n"                                 // 31
     "b.save()\n";                                   // 32
 
+// A project's world that also serves its files' module functions and
+// variables, as the root's symbol table does, so that calls of imported
+// functions can be typed.
+class WithFunctions final : public SymbolWorld {
+public:
+    WithFunctions(const testing::ScriptProject& project, std::vector<std::string> paths)
+        : project_(project), paths_(std::move(paths)) {}
+
+    std::vector<DeclaredType> types(std::string_view name) const override { return project_.types(name); }
+    std::vector<std::string> pathsMatching(const TypeRef& ref) const override { return project_.pathsMatching(ref); }
+    std::vector<std::string> pathsNamed(std::string_view fileName) const override {
+        return project_.pathsNamed(fileName);
+    }
+    std::vector<std::pair<std::string, Registration>> registrations(RegistrationKind kind,
+                                                                    std::string_view name) const override {
+        return project_.registrations(kind, name);
+    }
+    std::vector<std::pair<std::string, MemberFacts>> functions(std::string_view name) const override {
+        std::vector<std::pair<std::string, MemberFacts>> out;
+        for (const std::string& path : paths_)
+            for (const MemberFacts& f : project_.facts(path).functions)
+                if (f.name == name) out.emplace_back(path, f);
+        return out;
+    }
+
+    std::string definitions(const std::string& path, const std::string& snippet) const {
+        const std::optional<Resolution> r = project_.pack().references->resolve(
+            project_.tree(path), project_.offsetOf(path, snippet), path, *this);
+        if (!r) return "";
+        std::string out;
+        for (const Definition& d : DefinitionEngine::definitions(*r, *this, false))
+            out += (out.empty() ? "" : " ") + d.path + ":" + std::to_string(d.line);
+        return out;
+    }
+
+private:
+    const testing::ScriptProject& project_;
+    std::vector<std::string> paths_;
+};
+
 class PythonReferencesTest : public ::testing::Test {
 protected:
     testing::RegisteredGrammars grammars{"python"};
@@ -207,6 +247,126 @@ TEST_F(PythonReferencesTest, AWithTargetIsWhatTheManagersEnterMethodReturns) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.site);
         EXPECT_EQ(project.definitions("app/managers.py", c.site), c.definitions);
+    }
+}
+
+// A loop target (a comprehension's too) holds an element of what it walks:
+// a written list, set, sequence, iterator or generator type, the keys and
+// values of a typed dictionary, what a class's `__iter__` gives, and the
+// element's parts where the target unpacks it. A loop over something whose
+// elements are unknown types its target as nothing, never as what an
+// earlier binding of the name held.
+TEST_F(PythonReferencesTest, ALoopTargetIsAnElementOfWhatTheLoopWalks) {
+    const char* const kModels =
+        "from typing import Dict, Generator, Iterable, Iterator, List\n"  // 1
+        "class Item:\n"                                  // 2
+        "    def run(self): pass\n"                      // 3
+        "class Key:\n"                                   // 4
+        "    def k(self): pass\n"                        // 5
+        "class Other:\n"                                 // 6
+        "    def run(self): pass\n"                      // 7
+        "class Bag:\n"                                   // 8
+        "    items: list[Item]\n"                        // 9
+        "    table: Dict[Key, Item]\n"                   // 10
+        "    def __init__(self):\n"                      // 11
+        "        self.pairs: List[tuple[Key, Item]] = []\n"  // 12
+        "    def walk(self) -> Iterator[Item]:\n"        // 13
+        "        yield Item()\n"                         // 14
+        "    def gen(self) -> 'Generator[Item, None, None]':\n"  // 15
+        "        yield Item()\n"                         // 16
+        "    def __iter__(self) -> Iterator[Key]:\n"     // 17
+        "        return iter([])\n"                      // 18
+        "    async def __aiter__(self) -> 'AsyncIterator[Item]':\n"  // 19
+        "        pass\n"                                 // 20
+        "def make_items() -> Iterable[Item]:\n"          // 21
+        "    return []\n";                               // 22
+    const char* const kLoops =
+        "from typing import Optional\n"                  // 1
+        "from . import models\n"                         // 2
+        "from .models import Bag, Other, make_items\n"   // 3
+        "def make() -> 'list[Other]':\n"                 // 4
+        "    return []\n"                                // 5
+        "def use(bag: Bag, maybe: Optional[list[Other]], grid: list[list[Other]]):\n"  // 6
+        "    item = Other()\n"                           // 7
+        "    for item in bag.items:\n"                   // 8
+        "        item.run()\n"                           // 9
+        "    for k, v in bag.table.items():\n"           // 10
+        "        k.k()\n"                                // 11
+        "        v.run()\n"                              // 12
+        "    for w in bag.walk():\n"                     // 13
+        "        w.run()\n"                              // 14
+        "    for g in bag.gen():\n"                      // 15
+        "        g.run()\n"                              // 16
+        "    for made in make():\n"                      // 17
+        "        made.run()\n"                           // 18
+        "    for n in make_items():\n"                   // 19
+        "        n.run()\n"                              // 20
+        "    for i, entry in enumerate(bag.items):\n"    // 21
+        "        entry.run()\n"                          // 22
+        "    for p, (q, r) in enumerate(bag.pairs):\n"   // 23
+        "        q.k()\n"                                // 24
+        "        r.run()\n"                              // 25
+        "    for z in bag:\n"                            // 26
+        "        z.k()\n"                                // 27
+        "    for o in maybe:\n"                          // 28
+        "        o.run()\n"                              // 29
+        "    for vv in bag.table.values():\n"            // 30
+        "        vv.run()\n"                             // 31
+        "    for kk in bag.table:\n"                     // 32
+        "        kk.k()\n"                               // 33
+        "    for row in grid:\n"                         // 34
+        "        for cell in row:\n"                     // 35
+        "            cell.run()\n"                       // 36
+        "    found = [c.run() for c in bag.items]\n"     // 37
+        "    pairs = {kc.k(): vc for kc, vc in bag.table.items()}\n"  // 38
+        "    after = Other()\n"                          // 39
+        "    for after in bag.unknown:\n"                // 40
+        "        after.run()\n"                          // 41
+        "    for whole in bag.table.items():\n"          // 42
+        "        whole.run()\n"                          // 43
+        "    for each in bag.items:\n"                   // 44
+        "        each.append()\n"                        // 45
+        "    bag.items.run()\n"                          // 46
+        "    for mod in models.make_items():\n"          // 47
+        "        mod.run()\n"                            // 48
+        "async def arun(bag: Bag):\n"                    // 49
+        "    async for a in bag:\n"                      // 50
+        "        a.run()\n";                             // 51
+    const testing::ScriptProject project("python", {{"app/models.py", kModels}, {"app/loops.py", kLoops}});
+    const WithFunctions world(project, {"app/models.py", "app/loops.py"});
+    const struct {
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"item.|run()", "app/models.py:3"},    // the loop's element, not the earlier Other()
+        {"k.|k()", "app/models.py:5"},         // a dictionary's items unpacked into key and value
+        {"v.|run()", "app/models.py:3"},
+        {"w.|run()", "app/models.py:3"},       // a method's declared iterator
+        {"g.|run()", "app/models.py:3"},       // a generator's declared yield type, in a string
+        {"made.|run()", "app/models.py:7"},    // the file's own function returning a list
+        {"n.|run()", "app/models.py:3"},       // an imported function returning an iterable
+        {"mod.|run()", "app/models.py:3"},     // a function of an imported module
+        {"entry.|run()", "app/models.py:3"},   // enumerate's second part
+        {"q.|k()", "app/models.py:5"},         // a nested unpacking of a list of tuples
+        {"r.|run()", "app/models.py:3"},
+        {"z.|k()", "app/models.py:5"},         // what the class's __iter__ gives
+        {"a.|run()", "app/models.py:3"},       // async for: __aiter__
+        {"o.|run()", "app/models.py:7"},       // through Optional
+        {"vv.|run()", "app/models.py:3"},
+        {"kk.|k()", "app/models.py:5"},        // walking a dictionary walks its keys
+        {"cell.|run()", "app/models.py:7"},    // a loop over a loop's element
+        {"c.|run()", "app/models.py:3"},       // comprehensions
+        {"kc.|k()", "app/models.py:5"},
+        {"after.|run()", ""},                  // elements unknown: no type, not the earlier Other()
+        {"whole.|run()", ""},                  // a pair has no members of its parts
+        {"each.|append()", ""},
+        {"bag.items.|run()", ""},              // a list is not its element
+        {"        |item.run()", "app/loops.py:7"},
+        {"        |k.k()", "app/loops.py:10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(world.definitions("app/loops.py", c.site), c.definitions);
     }
 }
 
@@ -346,9 +506,11 @@ TEST_F(PythonReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads)
          "string_content", "parameters", "typed_parameter", "default_parameter", "typed_default_parameter",
          "lambda_parameters", "list_splat_pattern", "dictionary_splat_pattern", "global_statement",
          "nonlocal_statement", "keyword_argument", "pattern_list", "tuple_pattern", "list_pattern", "tuple", "list",
-         "list_comprehension", "set_comprehension", "dictionary_comprehension", "generator_expression", "for_in_clause"},
+         "list_comprehension", "set_comprehension", "dictionary_comprehension", "generator_expression", "for_in_clause",
+         "list_splat", "dictionary_splat"},
         {"name", "alias", "module_name", "body", "superclasses", "left", "right", "type", "value", "subscript",
-         "function", "arguments", "object", "attribute", "parameters", "return_type", "definition"});
+         "function", "arguments", "object", "attribute", "parameters", "return_type", "definition"},
+        {"async"});
 }
 
 TEST_F(PythonReferencesTest, ResolvingAgainReusesTheTreesNamesAndCache) {
