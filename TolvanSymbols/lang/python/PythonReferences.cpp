@@ -77,6 +77,33 @@ std::optional<MemberFacts> moduleVariable(const SyntaxNode& statement) {
     return MemberFacts{left->text(), SymbolKind::Constant, left->line(), false, {}};
 }
 
+// Which branches of an `if` a type checker reads: `if TYPE_CHECKING:` (also
+// `typing.TYPE_CHECKING`) holds for it, so its other branches never run
+// there, and `if not TYPE_CHECKING:` never holds. A class declared for the
+// checker is then the one class of its name, not one of two with its
+// runtime stand-in. All branches for any other condition.
+std::vector<SyntaxNode> checkedBranches(const SyntaxNode& statement) {
+    std::vector<SyntaxNode> branches = statement.namedChildren();
+    std::optional<SyntaxNode> condition = statement.child("condition");
+    bool negated = false;
+    if (condition && condition->type() == "not_operator") {
+        condition = condition->child("argument");
+        negated = true;
+    }
+    const auto namesTypeChecking = [](const SyntaxNode& c) {
+        if (c.type() == "identifier") return c.text() == "TYPE_CHECKING";
+        const std::optional<SyntaxNode> attribute = c.child("attribute");
+        return c.type() == "attribute" && attribute && attribute->text() == "TYPE_CHECKING";
+    };
+    if (!condition || !namesTypeChecking(*condition)) return branches;
+    const std::optional<SyntaxNode> consequence = statement.child("consequence");
+    std::erase_if(branches, [&](const SyntaxNode& b) {
+        const bool isAlternative = b.type() == "elif_clause" || b.type() == "else_clause";
+        return negated ? consequence && b == *consequence : isAlternative;
+    });
+    return branches;
+}
+
 template <typename T>
 std::shared_ptr<T> memoEntry(const SyntaxTree& tree, const char* key, const std::function<std::shared_ptr<T>()>& make) {
     // The memo is the tree's own scratch space: a tree is resolved by one
@@ -310,6 +337,9 @@ FileFacts PythonReferences::facts(const SyntaxTree& tree, std::string_view path)
                 auto [at, fresh] = variables.try_emplace(variable->name, *variable);
                 if (!fresh && variable->line < at->second.line) at->second = std::move(*variable);
             }
+        } else if (type == "if_statement") {
+            for (const SyntaxNode& c : checkedBranches(node)) stack.emplace_back(c, inside);
+            continue;
         }
         for (const SyntaxNode& c : node.namedChildren()) stack.emplace_back(c, inside);
     }

@@ -370,6 +370,68 @@ TEST_F(PythonReferencesTest, ALoopTargetIsAnElementOfWhatTheLoopWalks) {
     }
 }
 
+// A class declared for the type checker (`if TYPE_CHECKING:`, also as
+// `typing.TYPE_CHECKING`) is the class a checker sees: its members are found
+// through all of its bases in order, and the runtime stand-in of its `else:`
+// branch is no declaration of it.
+TEST_F(PythonReferencesTest, AClassDeclaredForTheTypeCheckerIsTheOneItsMembersComeFrom) {
+    const char* const kBases =
+        "from typing import TYPE_CHECKING\n"    // 1
+        "import typing\n"                       // 2
+        "class A:\n"                            // 3
+        "    def a(self): pass\n"               // 4
+        "    def both(self): pass\n"            // 5
+        "class B:\n"                            // 6
+        "    def b(self): pass\n"               // 7
+        "    def both(self): pass\n"            // 8
+        "if TYPE_CHECKING:\n"                   // 9
+        "    class X(A, B):\n"                  // 10
+        "        def own(self): pass\n"         // 11
+        "else:\n"                               // 12
+        "    class X(B):\n"                     // 13
+        "        def own(self): pass\n"         // 14
+        "if typing.TYPE_CHECKING:\n"            // 15
+        "    class Y(B, A): ...\n"              // 16
+        "else:\n"                               // 17
+        "    Y = object\n"                      // 18
+        "if not TYPE_CHECKING:\n"               // 19
+        "    class Z(B):\n"                     // 20
+        "        def own(self): pass\n"         // 21
+        "else:\n"                               // 22
+        "    class Z(A, B):\n"                  // 23
+        "        def own(self): pass\n";        // 24
+    const char* const kUse =
+        "from .bases import X, Y, Z\n"
+        "def use(x: X, y: Y, z: Z):\n"
+        "    x.a()\n"
+        "    x.b()\n"
+        "    x.both()\n"
+        "    x.own()\n"
+        "    y.a()\n"
+        "    y.both()\n"
+        "    z.both()\n"
+        "    z.own()\n";
+    const testing::ScriptProject project("python", {{"app/bases.py", kBases}, {"app/use.py", kUse}});
+    const struct {
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"x.|a()", "app/bases.py:4"},
+        {"x.|b()", "app/bases.py:7"},
+        {"x.|both()", "app/bases.py:5"},   // the first base in order, not the runtime class's
+        {"x.|own()", "app/bases.py:11"},
+        {"y.|a()", "app/bases.py:4"},
+        {"y.|both()", "app/bases.py:8"},
+        {"z.|both()", "app/bases.py:5"},   // `if not TYPE_CHECKING:`: the else branch is the checker's
+        {"z.|own()", "app/bases.py:24"},
+        {"x: |X", "app/bases.py:10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(project.definitions("app/use.py", c.site), c.definitions);
+    }
+}
+
 // A function is no class, so its re-exports are followed here: the answer
 // names the function in the module that defines it (the index then finds
 // the function by name), never the re-exporting line.
@@ -507,9 +569,10 @@ TEST_F(PythonReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads)
          "lambda_parameters", "list_splat_pattern", "dictionary_splat_pattern", "global_statement",
          "nonlocal_statement", "keyword_argument", "pattern_list", "tuple_pattern", "list_pattern", "tuple", "list",
          "list_comprehension", "set_comprehension", "dictionary_comprehension", "generator_expression", "for_in_clause",
-         "list_splat", "dictionary_splat"},
+         "list_splat", "dictionary_splat", "if_statement", "elif_clause", "else_clause", "not_operator"},
         {"name", "alias", "module_name", "body", "superclasses", "left", "right", "type", "value", "subscript",
-         "function", "arguments", "object", "attribute", "parameters", "return_type", "definition"},
+         "function", "arguments", "object", "attribute", "parameters", "return_type", "definition", "condition",
+         "consequence", "argument"},
         {"async"});
 }
 
