@@ -114,10 +114,11 @@ std::optional<PythonModulePath> PythonNames::modulePath(const SyntaxNode& clause
             base = withoutLastComponent(base);
         }
     }
+    // `from . import sub` in a file at the root names the root's own
+    // modules: the empty path, below which `sub` is found.
     std::string result = base;
     if (const auto tail = clause.firstChild("dotted_name"))
         result = base.empty() ? slashed(tail->text()) : base + "/" + slashed(tail->text());
-    if (result.empty()) return std::nullopt;
     return PythonModulePath{result, true};
 }
 

@@ -46,7 +46,8 @@ struct PythonNames {
     // The path less ".pyi" or ".py".
     static std::string stem(std::string_view path);
     // The module an import's module clause names, relative clauses anchored
-    // at `package`; none for a clause that climbs above the root or is empty.
+    // at `package` (the root's own modules have the empty path); none for a
+    // clause that climbs above the root.
     static std::optional<PythonModulePath> modulePath(const SyntaxNode& clause, std::string_view package);
 };
 

@@ -31,12 +31,12 @@ TEST(PythonNames, ImportsBindTheirNamesToModulePaths) {
         {"pkg/sub/mod.py", "from .. import x\n", "x=pkg!:x "},
         {"pkg/sub/mod.py", "from .util import x\n", "x=pkg/sub/util!:x "},
         {"pkg/sub/mod.py", "from ..core.db import x\n", "x=pkg/core/db!:x "},
-        {"pkg/sub/mod.py", "from ... import x\n", ""},
+        {"pkg/sub/mod.py", "from ... import x\n", "x=!:x "},  // the root's own module
         {"pkg/sub/mod.py", "from ...top import x\n", "x=top!:x "},
         {"pkg/sub/mod.py", "from .... import x\n", ""},
         {"pkg/sub/mod.py", "from a import *\n", ""},
         {"pkg/__init__.py", "from .sub import y\n", "y=pkg/sub!:y "},
-        {"tool.py", "from . import x\nfrom .helpers import y\n", "y=helpers!:y "},
+        {"tool.py", "from . import x\nfrom .helpers import y\n", "x=!:x y=helpers!:y "},
         // the first binding in the file wins, wherever the import stands
         {"m.py", "import a as x\nimport b as x\n", "x=a "},
         {"m.py", "def f():\n    from q import r\nclass C:\n    import s\n", "r=q:r s=s "},

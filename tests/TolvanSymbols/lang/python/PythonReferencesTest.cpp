@@ -370,6 +370,47 @@ TEST_F(PythonReferencesTest, ALoopTargetIsAnElementOfWhatTheLoopWalks) {
     }
 }
 
+// `from . import sub` (and `from .pkg import sub`, `from .. import sub`)
+// binds a submodule: the name leads to the module's file or its package's
+// initialiser, and its attributes are that module's names. In a file at the
+// root, `.` is the root's own folder.
+TEST_F(PythonReferencesTest, ASubmoduleImportedFromAPackageIsThatModule) {
+    const testing::ScriptProject project(
+        "python", {{"pkg/__init__.py", ""},
+                   {"pkg/bases.py", "class A:\n    def a(self): pass\nclass B: pass\n"},
+                   {"pkg/inner/__init__.py", "class Value: pass\n"},
+                   {"pkg/inner/deep.py", "from .. import bases\nclass Dig: pass\nbases.B\n"},
+                   {"pkg/imports.py",
+                    "from . import bases\nfrom . import inner\nfrom .inner import deep\n"
+                    "bases.A().a()\ninner.Value\ndeep.Dig\nbases\ninner\ndeep\n"},
+                   {"top.py", "class T: pass\n"},
+                   {"main.py", "from . import top\nfrom .pkg import bases as bs\ntop.T\nbs.B\n"}});
+    const struct {
+        const char* path;
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"pkg/imports.py", "bases.|A()", "pkg/bases.py:1"},
+        {"pkg/imports.py", "bases.A().|a()", "pkg/bases.py:2"},
+        {"pkg/imports.py", "inner.|Value", "pkg/inner/__init__.py:1"},
+        {"pkg/imports.py", "deep.|Dig", "pkg/inner/deep.py:2"},
+        {"pkg/imports.py", "\n|bases\n", "pkg/bases.py:1"},
+        {"pkg/imports.py", "\n|inner\n", "pkg/inner/__init__.py:1"},
+        {"pkg/imports.py", "\n|deep\n", "pkg/inner/deep.py:1"},
+        {"pkg/imports.py", "from . import |bases", "pkg/bases.py:1"},
+        {"pkg/imports.py", "from .inner import |deep", "pkg/inner/deep.py:1"},
+        {"pkg/inner/deep.py", "bases.|B", "pkg/bases.py:3"},
+        {"pkg/inner/deep.py", "from .. import |bases", "pkg/bases.py:1"},
+        {"main.py", "top.|T", "top.py:1"},
+        {"main.py", "bs.|B", "pkg/bases.py:3"},
+        {"main.py", "import |top", "top.py:1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.site);
+        EXPECT_EQ(project.definitions(c.path, c.site), c.definitions);
+    }
+}
+
 // A class declared for the type checker (`if TYPE_CHECKING:`, also as
 // `typing.TYPE_CHECKING`) is the class a checker sees: its members are found
 // through all of its bases in order, and the runtime stand-in of its `else:`
