@@ -250,6 +250,10 @@ std::vector<TypeRef> dottedTypes(std::string_view text, const PythonNames& names
     }
     for (std::size_t k = 1; k + 1 < parts.size(); ++k)
         base.path = base.path.empty() ? std::string(parts[k]) : base.path + "/" + std::string(parts[k]);
+    // `typing.Self` (`t.Self`, `typing_extensions.Self`) is the class the
+    // annotation stands in, as the bare name is.
+    if (last == "Self" && (base.path == "typing" || base.path == "typing_extensions"))
+        return selfType ? std::vector<TypeRef>{*selfType} : std::vector<TypeRef>{};
     return {TypeRef{.name = std::string(last), .module = base.path, .exact = base.exact, .within = true}};
 }
 

@@ -250,6 +250,55 @@ TEST_F(PythonReferencesTest, AWithTargetIsWhatTheManagersEnterMethodReturns) {
     }
 }
 
+// An enter method annotated `Self`, however the annotation spells it, or
+// with its own class's name in a string, returns the manager's class.
+TEST_F(PythonReferencesTest, AnEnterMethodReturningSelfEntersTheManagersClass) {
+    const char* const kManagers =
+        "import typing\n"                                  // 1
+        "import typing as t\n"                             // 2
+        "import typing_extensions\n"                       // 3
+        "from typing_extensions import Self\n"             // 4
+        "class Bare:\n"                                    // 5
+        "    def __enter__(self) -> Self: ...\n"           // 6
+        "    def bare(self): ...\n"                        // 7
+        "class Dotted:\n"                                  // 8
+        "    def __enter__(self) -> typing.Self: ...\n"    // 9
+        "    def dotted(self): ...\n"                      // 10
+        "class Aliased:\n"                                 // 11
+        "    async def __aenter__(self) -> t.Self: ...\n"  // 12
+        "    def aliased(self): ...\n"                     // 13
+        "class Extension:\n"                               // 14
+        "    def __enter__(self) -> typing_extensions.Self: ...\n"  // 15
+        "    def extension(self): ...\n"                   // 16
+        "class Quoted:\n"                                  // 17
+        "    def __enter__(self) -> 'typing.Self': ...\n"  // 18
+        "    def quoted(self): ...\n"                      // 19
+        "class Named:\n"                                   // 20
+        "    def __enter__(self) -> \"Named\": ...\n"      // 21
+        "    def named(self): ...\n"                       // 22
+        "async def run():\n"                               // 23
+        "    with Bare() as b, Dotted() as d, Extension() as e, Quoted() as q, Named() as n:\n"  // 24
+        "        b.bare(); d.dotted(); e.extension(); q.quoted(); n.named()\n"  // 25
+        "    async with Aliased() as a:\n"                 // 26
+        "        a.aliased()\n";                           // 27
+    const testing::ScriptProject project("python", {{"app/managers.py", kManagers}});
+    const struct {
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"b.|bare()", "app/managers.py:7"},
+        {"d.|dotted()", "app/managers.py:10"},
+        {"a.|aliased()", "app/managers.py:13"},
+        {"e.|extension()", "app/managers.py:16"},
+        {"q.|quoted()", "app/managers.py:19"},
+        {"n.|named()", "app/managers.py:22"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(project.definitions("app/managers.py", c.site), c.definitions);
+    }
+}
+
 // A loop target (a comprehension's too) holds an element of what it walks:
 // a written list, set, sequence, iterator or generator type, the keys and
 // values of a typed dictionary, what a class's `__iter__` gives, and the
