@@ -26,7 +26,8 @@ void typesOfHead(const SyntaxNode& node, std::vector<AnnotationWork>& work) {
     const std::string headText = g->head.text();
     const std::string_view key = lastDottedPart(headText);
     if (typingWrappers().contains(key)) {
-        if (key == "Annotated" && g->arguments.size() > 1) g->arguments.erase(g->arguments.begin() + 1, g->arguments.end());
+        if (key == "Annotated" && g->arguments.size() > 1)
+            g->arguments.erase(g->arguments.begin() + 1, g->arguments.end());
         for (auto it = g->arguments.rbegin(); it != g->arguments.rend(); ++it) work.push_back({*it, {}});
     } else if (!builtinTypeNames().contains(key)) {
         work.push_back({g->head, {}});

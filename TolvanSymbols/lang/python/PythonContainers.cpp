@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 
 #include "TolvanSymbols/lang/python/PythonAnnotations.h"
 
@@ -22,31 +21,31 @@ enum class Shape {
     Tuple,     // tuple[A, B] one part each, tuple[X, ...] elements
 };
 
-const std::unordered_map<std::string_view, Shape>& shapes() {
-    static const std::unordered_map<std::string_view, Shape> table = {
-        {"list", Shape::Elements},          {"List", Shape::Elements},
-        {"set", Shape::Elements},           {"Set", Shape::Elements},
-        {"frozenset", Shape::Elements},     {"FrozenSet", Shape::Elements},
-        {"AbstractSet", Shape::Elements},   {"MutableSet", Shape::Elements},
-        {"Sequence", Shape::Elements},      {"MutableSequence", Shape::Elements},
-        {"Collection", Shape::Elements},    {"Reversible", Shape::Elements},
-        {"Iterable", Shape::Elements},      {"Iterator", Shape::Elements},
-        {"AsyncIterable", Shape::Elements}, {"AsyncIterator", Shape::Elements},
-        {"Generator", Shape::Elements},     {"AsyncGenerator", Shape::Elements},
-        {"Deque", Shape::Elements},         {"deque", Shape::Elements},
-        {"KeysView", Shape::Elements},      {"ValuesView", Shape::Elements},
-        {"Counter", Shape::Elements},
-        {"dict", Shape::Mapping},           {"Dict", Shape::Mapping},
-        {"Mapping", Shape::Mapping},        {"MutableMapping", Shape::Mapping},
-        {"DefaultDict", Shape::Mapping},    {"defaultdict", Shape::Mapping},
-        {"OrderedDict", Shape::Mapping},    {"ChainMap", Shape::Mapping},
-        {"ItemsView", Shape::Items},
-        {"tuple", Shape::Tuple},            {"Tuple", Shape::Tuple},
-    };
-    return table;
+std::optional<Shape> shapeOf(std::string_view head) {
+    static const A::NameSet elements = {"list",          "List",
+                                        "set",           "Set",
+                                        "frozenset",     "FrozenSet",
+                                        "AbstractSet",   "MutableSet",
+                                        "Sequence",      "MutableSequence",
+                                        "Collection",    "Reversible",
+                                        "Iterable",      "Iterator",
+                                        "AsyncIterable", "AsyncIterator",
+                                        "Generator",     "AsyncGenerator",
+                                        "Deque",         "deque",
+                                        "KeysView",      "ValuesView",
+                                        "Counter"};
+    static const A::NameSet mappings = {"dict",        "Dict",        "Mapping",     "MutableMapping",
+                                        "DefaultDict", "defaultdict", "OrderedDict", "ChainMap"};
+    if (elements.contains(head)) return Shape::Elements;
+    if (mappings.contains(head)) return Shape::Mapping;
+    if (head == "ItemsView") return Shape::Items;
+    if (head == "tuple" || head == "Tuple") return Shape::Tuple;
+    return std::nullopt;
 }
 
-std::size_t stepCount(std::string_view steps) { return static_cast<std::size_t>(std::count(steps.begin(), steps.end(), '[')); }
+std::size_t stepCount(std::string_view steps) {
+    return static_cast<std::size_t>(std::count(steps.begin(), steps.end(), '['));
+}
 
 std::string_view stepsOf(const TypeRef& ref) {
     const std::size_t open = ref.name.find('[');
@@ -63,7 +62,8 @@ std::string_view firstStep(std::string_view steps) {
 }
 
 bool isPartStep(std::string_view step) {
-    return step.size() > 2 && std::all_of(step.begin() + 1, step.end() - 1, [](char c) { return c >= '0' && c <= '9'; });
+    return step.size() > 2 &&
+           std::all_of(step.begin() + 1, step.end() - 1, [](char c) { return c >= '0' && c <= '9'; });
 }
 
 TypeRef withSteps(const TypeRef& ref, std::string_view base, std::string_view steps) {
@@ -110,24 +110,22 @@ std::vector<std::pair<Argument, std::string>> shapedArguments(Shape shape, const
     std::vector<std::pair<Argument, std::string>> out;
     if (arguments.empty()) return out;
     switch (shape) {
-    case Shape::Elements:
-        out.emplace_back(arguments[0], std::string(kElement));
-        break;
-    case Shape::Mapping:
-        out.emplace_back(arguments[0], std::string(kElement));
-        if (arguments.size() > 1) out.emplace_back(arguments[1], std::string(kValue));
-        break;
-    case Shape::Items:
-        out.emplace_back(arguments[0], std::string(kElement) + partStep(0));
-        if (arguments.size() > 1) out.emplace_back(arguments[1], std::string(kElement) + partStep(1));
-        break;
-    case Shape::Tuple:
-        if (endsInEllipsis && arguments.size() == 2) {
+        case Shape::Elements: out.emplace_back(arguments[0], std::string(kElement)); break;
+        case Shape::Mapping:
             out.emplace_back(arguments[0], std::string(kElement));
+            if (arguments.size() > 1) out.emplace_back(arguments[1], std::string(kValue));
             break;
-        }
-        for (std::size_t i = 0; i < arguments.size(); ++i) out.emplace_back(arguments[i], partStep(i));
-        break;
+        case Shape::Items:
+            out.emplace_back(arguments[0], std::string(kElement) + partStep(0));
+            if (arguments.size() > 1) out.emplace_back(arguments[1], std::string(kElement) + partStep(1));
+            break;
+        case Shape::Tuple:
+            if (endsInEllipsis && arguments.size() == 2) {
+                out.emplace_back(arguments[0], std::string(kElement));
+                break;
+            }
+            for (std::size_t i = 0; i < arguments.size(); ++i) out.emplace_back(arguments[i], partStep(i));
+            break;
     }
     return out;
 }
@@ -158,15 +156,16 @@ void visitNode(const Work& item, const PythonNames& names, const std::optional<T
         const std::string head = g->head.text();
         const std::string_view key = A::lastDottedPart(head);
         if (A::typingWrappers().contains(key)) {
-            if (key == "Annotated" && g->arguments.size() > 1) g->arguments.erase(g->arguments.begin() + 1, g->arguments.end());
+            if (key == "Annotated" && g->arguments.size() > 1)
+                g->arguments.erase(g->arguments.begin() + 1, g->arguments.end());
             for (auto it = g->arguments.rbegin(); it != g->arguments.rend(); ++it)
                 work.push_back({*it, {}, false, item.steps, item.level});
             return;
         }
-        const auto shape = shapes().find(key);
-        if (shape == shapes().end() || stepCount(item.steps) >= kMaxSteps) return;
+        const std::optional<Shape> shape = shapeOf(key);
+        if (!shape || stepCount(item.steps) >= kMaxSteps) return;
         const bool ellipsis = !g->arguments.empty() && g->arguments.back().text() == "...";
-        auto shaped = shapedArguments(shape->second, g->arguments, ellipsis);
+        auto shaped = shapedArguments(*shape, g->arguments, ellipsis);
         for (auto it = shaped.rbegin(); it != shaped.rend(); ++it)
             work.push_back({it->first, {}, false, item.steps + it->second, item.level});
     }
@@ -177,7 +176,8 @@ void visitPiece(const Work& item, const PythonNames& names, const std::optional<
     const std::string_view piece = A::trimmedBlanks(item.text);
     const std::size_t open = piece.find('[');
     if (open == std::string_view::npos || !piece.ends_with(']')) {
-        if (!item.steps.empty() && A::isTypeName(piece)) appendStepped(A::dottedTypes(piece, names, selfType), item.steps, out);
+        if (!item.steps.empty() && A::isTypeName(piece))
+            appendStepped(A::dottedTypes(piece, names, selfType), item.steps, out);
         return;
     }
     if (item.level >= A::kMaxTextWrapperLevels) return;
@@ -190,10 +190,10 @@ void visitPiece(const Work& item, const PythonNames& names, const std::optional<
             work.push_back({std::nullopt, std::move(*it), false, item.steps, item.level + 1});
         return;
     }
-    const auto shape = shapes().find(key);
-    if (shape == shapes().end() || stepCount(item.steps) >= kMaxSteps) return;
+    const std::optional<Shape> shape = shapeOf(key);
+    if (!shape || stepCount(item.steps) >= kMaxSteps) return;
     const bool ellipsis = !arguments.empty() && arguments.back() == "...";
-    auto shaped = shapedArguments(shape->second, arguments, ellipsis);
+    auto shaped = shapedArguments(*shape, arguments, ellipsis);
     for (auto it = shaped.rbegin(); it != shaped.rend(); ++it)
         work.push_back({std::nullopt, std::move(it->first), false, item.steps + it->second, item.level + 1});
 }
@@ -243,19 +243,22 @@ std::vector<TypeRef> plain(const std::vector<TypeRef>& types) {
 }
 
 std::vector<TypeRef> elements(const std::vector<TypeRef>& types) {
-    return rewritten(types, [](std::string_view step) { return step == kElement || isPartStep(step); }, "");
+    return rewritten(
+        types, [](std::string_view step) { return step == kElement || isPartStep(step); }, "");
 }
 
 std::vector<TypeRef> part(const std::vector<TypeRef>& types, std::size_t index) {
     const std::string wanted = partStep(index);
-    return rewritten(types, [&](std::string_view step) { return step == kElement || step == wanted; }, "");
+    return rewritten(
+        types, [&](std::string_view step) { return step == kElement || step == wanted; }, "");
 }
 
 std::vector<TypeRef> asElements(const std::vector<TypeRef>& elementTypes) {
     std::vector<TypeRef> out;
     for (const TypeRef& t : elementTypes) {
         const std::string_view steps = stepsOf(t);
-        if (stepCount(steps) < kMaxSteps) appendOnce(out, withSteps(t, baseOf(t), std::string(kElement) + std::string(steps)));
+        if (stepCount(steps) < kMaxSteps)
+            appendOnce(out, withSteps(t, baseOf(t), std::string(kElement) + std::string(steps)));
     }
     return out;
 }

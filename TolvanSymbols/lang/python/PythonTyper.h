@@ -40,8 +40,8 @@ private:
     std::vector<TypeRef> enteredTypes(const SyntaxNode& manager, bool asynchronous, int depth);
     // What a loop target holds: an element of what the loop walks, or the
     // part of one that the target's unpacking reaches.
-    std::vector<TypeRef> loopTypes(const SyntaxNode& walked, const std::vector<std::size_t>& parts,
-                                   bool asynchronous, int depth);
+    std::vector<TypeRef> loopTypes(const SyntaxNode& walked, const std::vector<std::size_t>& parts, bool asynchronous,
+                                   int depth);
     // The elements of a value of these types: what its written container
     // type holds, or what its class's `__iter__` (`__aiter__`) yields.
     std::vector<TypeRef> elementTypes(const std::vector<TypeRef>& types, bool asynchronous);

@@ -102,8 +102,8 @@ public:
     }
 
     std::string definitions(const std::string& path, const std::string& snippet) const {
-        const std::optional<Resolution> r = project_.pack().references->resolve(
-            project_.tree(path), project_.offsetOf(path, snippet), path, *this);
+        const std::optional<Resolution> r =
+            project_.pack().references->resolve(project_.tree(path), project_.offsetOf(path, snippet), path, *this);
         if (!r) return "";
         std::string out;
         for (const Definition& d : DefinitionEngine::definitions(*r, *this, false))
@@ -254,44 +254,44 @@ TEST_F(PythonReferencesTest, AWithTargetIsWhatTheManagersEnterMethodReturns) {
 // with its own class's name in a string, returns the manager's class.
 TEST_F(PythonReferencesTest, AnEnterMethodReturningSelfEntersTheManagersClass) {
     const char* const kManagers =
-        "import typing\n"                                  // 1
-        "import typing as t\n"                             // 2
-        "import typing_extensions\n"                       // 3
-        "from typing_extensions import Self\n"             // 4
-        "class Bare:\n"                                    // 5
-        "    def __enter__(self) -> Self: ...\n"           // 6
-        "    def bare(self): ...\n"                        // 7
-        "class Dotted:\n"                                  // 8
-        "    def __enter__(self) -> typing.Self: ...\n"    // 9
-        "    def dotted(self): ...\n"                      // 10
-        "class Aliased:\n"                                 // 11
-        "    async def __aenter__(self) -> t.Self: ...\n"  // 12
-        "    def aliased(self): ...\n"                     // 13
-        "class Extension:\n"                               // 14
-        "    def __enter__(self) -> typing_extensions.Self: ...\n"  // 15
-        "    def extension(self): ...\n"                   // 16
-        "class Quoted:\n"                                  // 17
-        "    def __enter__(self) -> 'typing.Self': ...\n"  // 18
-        "    def quoted(self): ...\n"                      // 19
-        "class Named:\n"                                   // 20
-        "    def __enter__(self) -> \"Named\": ...\n"      // 21
-        "    def named(self): ...\n"                       // 22
-        "async def run():\n"                               // 23
+        "import typing\n"                                                                        // 1
+        "import typing as t\n"                                                                   // 2
+        "import typing_extensions\n"                                                             // 3
+        "from typing_extensions import Self\n"                                                   // 4
+        "class Bare:\n"                                                                          // 5
+        "    def __enter__(self) -> Self: ...\n"                                                 // 6
+        "    def bare(self): ...\n"                                                              // 7
+        "class Dotted:\n"                                                                        // 8
+        "    def __enter__(self) -> typing.Self: ...\n"                                          // 9
+        "    def dotted(self): ...\n"                                                            // 10
+        "class Aliased:\n"                                                                       // 11
+        "    async def __aenter__(self) -> t.Self: ...\n"                                        // 12
+        "    def aliased(self): ...\n"                                                           // 13
+        "class Extension:\n"                                                                     // 14
+        "    def __enter__(self) -> typing_extensions.Self: ...\n"                               // 15
+        "    def extension(self): ...\n"                                                         // 16
+        "class Quoted:\n"                                                                        // 17
+        "    def __enter__(self) -> 'typing.Self': ...\n"                                        // 18
+        "    def quoted(self): ...\n"                                                            // 19
+        "class Named:\n"                                                                         // 20
+        "    def __enter__(self) -> \"Named\": ...\n"                                            // 21
+        "    def named(self): ...\n"                                                             // 22
+        "async def run():\n"                                                                     // 23
         "    with Bare() as b, Dotted() as d, Extension() as e, Quoted() as q, Named() as n:\n"  // 24
-        "        b.bare(); d.dotted(); e.extension(); q.quoted(); n.named()\n"  // 25
-        "    async with Aliased() as a:\n"                 // 26
-        "        a.aliased()\n";                           // 27
+        "        b.bare(); d.dotted(); e.extension(); q.quoted(); n.named()\n"                   // 25
+        "    async with Aliased() as a:\n"                                                       // 26
+        "        a.aliased()\n";                                                                 // 27
     const testing::ScriptProject project("python", {{"app/managers.py", kManagers}});
     const struct {
         const char* site;
         const char* definitions;
     } cases[] = {
-        {"b.|bare()", "app/managers.py:7"},
-        {"d.|dotted()", "app/managers.py:10"},
-        {"a.|aliased()", "app/managers.py:13"},
-        {"e.|extension()", "app/managers.py:16"},
-        {"q.|quoted()", "app/managers.py:19"},
-        {"n.|named()", "app/managers.py:22"},
+        {"b.|bare()", "app/managers.py:7"},        // Self imported from typing_extensions
+        {"d.|dotted()", "app/managers.py:10"},     // typing.Self
+        {"a.|aliased()", "app/managers.py:13"},    // t.Self, through __aenter__
+        {"e.|extension()", "app/managers.py:16"},  // typing_extensions.Self
+        {"q.|quoted()", "app/managers.py:19"},     // 'typing.Self'
+        {"n.|named()", "app/managers.py:22"},      // the class's own name in a string
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.site);
@@ -308,108 +308,108 @@ TEST_F(PythonReferencesTest, AnEnterMethodReturningSelfEntersTheManagersClass) {
 TEST_F(PythonReferencesTest, ALoopTargetIsAnElementOfWhatTheLoopWalks) {
     const char* const kModels =
         "from typing import Dict, Generator, Iterable, Iterator, List\n"  // 1
-        "class Item:\n"                                  // 2
-        "    def run(self): pass\n"                      // 3
-        "class Key:\n"                                   // 4
-        "    def k(self): pass\n"                        // 5
-        "class Other:\n"                                 // 6
-        "    def run(self): pass\n"                      // 7
-        "class Bag:\n"                                   // 8
-        "    items: list[Item]\n"                        // 9
-        "    table: Dict[Key, Item]\n"                   // 10
-        "    def __init__(self):\n"                      // 11
-        "        self.pairs: List[tuple[Key, Item]] = []\n"  // 12
-        "    def walk(self) -> Iterator[Item]:\n"        // 13
-        "        yield Item()\n"                         // 14
-        "    def gen(self) -> 'Generator[Item, None, None]':\n"  // 15
-        "        yield Item()\n"                         // 16
-        "    def __iter__(self) -> Iterator[Key]:\n"     // 17
-        "        return iter([])\n"                      // 18
-        "    async def __aiter__(self) -> 'AsyncIterator[Item]':\n"  // 19
-        "        pass\n"                                 // 20
-        "def make_items() -> Iterable[Item]:\n"          // 21
-        "    return []\n";                               // 22
+        "class Item:\n"                                                   // 2
+        "    def run(self): pass\n"                                       // 3
+        "class Key:\n"                                                    // 4
+        "    def k(self): pass\n"                                         // 5
+        "class Other:\n"                                                  // 6
+        "    def run(self): pass\n"                                       // 7
+        "class Bag:\n"                                                    // 8
+        "    items: list[Item]\n"                                         // 9
+        "    table: Dict[Key, Item]\n"                                    // 10
+        "    def __init__(self):\n"                                       // 11
+        "        self.pairs: List[tuple[Key, Item]] = []\n"               // 12
+        "    def walk(self) -> Iterator[Item]:\n"                         // 13
+        "        yield Item()\n"                                          // 14
+        "    def gen(self) -> 'Generator[Item, None, None]':\n"           // 15
+        "        yield Item()\n"                                          // 16
+        "    def __iter__(self) -> Iterator[Key]:\n"                      // 17
+        "        return iter([])\n"                                       // 18
+        "    async def __aiter__(self) -> 'AsyncIterator[Item]':\n"       // 19
+        "        pass\n"                                                  // 20
+        "def make_items() -> Iterable[Item]:\n"                           // 21
+        "    return []\n";                                                // 22
     const char* const kLoops =
-        "from typing import Optional\n"                  // 1
-        "from . import models\n"                         // 2
-        "from .models import Bag, Other, make_items\n"   // 3
-        "def make() -> 'list[Other]':\n"                 // 4
-        "    return []\n"                                // 5
+        "from typing import Optional\n"                                                // 1
+        "from . import models\n"                                                       // 2
+        "from .models import Bag, Other, make_items\n"                                 // 3
+        "def make() -> 'list[Other]':\n"                                               // 4
+        "    return []\n"                                                              // 5
         "def use(bag: Bag, maybe: Optional[list[Other]], grid: list[list[Other]]):\n"  // 6
-        "    item = Other()\n"                           // 7
-        "    for item in bag.items:\n"                   // 8
-        "        item.run()\n"                           // 9
-        "    for k, v in bag.table.items():\n"           // 10
-        "        k.k()\n"                                // 11
-        "        v.run()\n"                              // 12
-        "    for w in bag.walk():\n"                     // 13
-        "        w.run()\n"                              // 14
-        "    for g in bag.gen():\n"                      // 15
-        "        g.run()\n"                              // 16
-        "    for made in make():\n"                      // 17
-        "        made.run()\n"                           // 18
-        "    for n in make_items():\n"                   // 19
-        "        n.run()\n"                              // 20
-        "    for i, entry in enumerate(bag.items):\n"    // 21
-        "        entry.run()\n"                          // 22
-        "    for p, (q, r) in enumerate(bag.pairs):\n"   // 23
-        "        q.k()\n"                                // 24
-        "        r.run()\n"                              // 25
-        "    for z in bag:\n"                            // 26
-        "        z.k()\n"                                // 27
-        "    for o in maybe:\n"                          // 28
-        "        o.run()\n"                              // 29
-        "    for vv in bag.table.values():\n"            // 30
-        "        vv.run()\n"                             // 31
-        "    for kk in bag.table:\n"                     // 32
-        "        kk.k()\n"                               // 33
-        "    for row in grid:\n"                         // 34
-        "        for cell in row:\n"                     // 35
-        "            cell.run()\n"                       // 36
-        "    found = [c.run() for c in bag.items]\n"     // 37
-        "    pairs = {kc.k(): vc for kc, vc in bag.table.items()}\n"  // 38
-        "    after = Other()\n"                          // 39
-        "    for after in bag.unknown:\n"                // 40
-        "        after.run()\n"                          // 41
-        "    for whole in bag.table.items():\n"          // 42
-        "        whole.run()\n"                          // 43
-        "    for each in bag.items:\n"                   // 44
-        "        each.append()\n"                        // 45
-        "    bag.items.run()\n"                          // 46
-        "    for mod in models.make_items():\n"          // 47
-        "        mod.run()\n"                            // 48
-        "async def arun(bag: Bag):\n"                    // 49
-        "    async for a in bag:\n"                      // 50
-        "        a.run()\n";                             // 51
+        "    item = Other()\n"                                                         // 7
+        "    for item in bag.items:\n"                                                 // 8
+        "        item.run()\n"                                                         // 9
+        "    for k, v in bag.table.items():\n"                                         // 10
+        "        k.k()\n"                                                              // 11
+        "        v.run()\n"                                                            // 12
+        "    for w in bag.walk():\n"                                                   // 13
+        "        w.run()\n"                                                            // 14
+        "    for g in bag.gen():\n"                                                    // 15
+        "        g.run()\n"                                                            // 16
+        "    for made in make():\n"                                                    // 17
+        "        made.run()\n"                                                         // 18
+        "    for n in make_items():\n"                                                 // 19
+        "        n.run()\n"                                                            // 20
+        "    for i, entry in enumerate(bag.items):\n"                                  // 21
+        "        entry.run()\n"                                                        // 22
+        "    for p, (q, r) in enumerate(bag.pairs):\n"                                 // 23
+        "        q.k()\n"                                                              // 24
+        "        r.run()\n"                                                            // 25
+        "    for z in bag:\n"                                                          // 26
+        "        z.k()\n"                                                              // 27
+        "    for o in maybe:\n"                                                        // 28
+        "        o.run()\n"                                                            // 29
+        "    for vv in bag.table.values():\n"                                          // 30
+        "        vv.run()\n"                                                           // 31
+        "    for kk in bag.table:\n"                                                   // 32
+        "        kk.k()\n"                                                             // 33
+        "    for row in grid:\n"                                                       // 34
+        "        for cell in row:\n"                                                   // 35
+        "            cell.run()\n"                                                     // 36
+        "    found = [c.run() for c in bag.items]\n"                                   // 37
+        "    pairs = {kc.k(): vc for kc, vc in bag.table.items()}\n"                   // 38
+        "    after = Other()\n"                                                        // 39
+        "    for after in bag.unknown:\n"                                              // 40
+        "        after.run()\n"                                                        // 41
+        "    for whole in bag.table.items():\n"                                        // 42
+        "        whole.run()\n"                                                        // 43
+        "    for each in bag.items:\n"                                                 // 44
+        "        each.append()\n"                                                      // 45
+        "    bag.items.run()\n"                                                        // 46
+        "    for mod in models.make_items():\n"                                        // 47
+        "        mod.run()\n"                                                          // 48
+        "async def arun(bag: Bag):\n"                                                  // 49
+        "    async for a in bag:\n"                                                    // 50
+        "        a.run()\n";                                                           // 51
     const testing::ScriptProject project("python", {{"app/models.py", kModels}, {"app/loops.py", kLoops}});
     const WithFunctions world(project, {"app/models.py", "app/loops.py"});
     const struct {
         const char* site;
         const char* definitions;
     } cases[] = {
-        {"item.|run()", "app/models.py:3"},    // the loop's element, not the earlier Other()
-        {"k.|k()", "app/models.py:5"},         // a dictionary's items unpacked into key and value
+        {"item.|run()", "app/models.py:3"},  // the loop's element, not the earlier Other()
+        {"k.|k()", "app/models.py:5"},       // a dictionary's items unpacked into key and value
         {"v.|run()", "app/models.py:3"},
-        {"w.|run()", "app/models.py:3"},       // a method's declared iterator
-        {"g.|run()", "app/models.py:3"},       // a generator's declared yield type, in a string
-        {"made.|run()", "app/models.py:7"},    // the file's own function returning a list
-        {"n.|run()", "app/models.py:3"},       // an imported function returning an iterable
-        {"mod.|run()", "app/models.py:3"},     // a function of an imported module
-        {"entry.|run()", "app/models.py:3"},   // enumerate's second part
-        {"q.|k()", "app/models.py:5"},         // a nested unpacking of a list of tuples
+        {"w.|run()", "app/models.py:3"},      // a method's declared iterator
+        {"g.|run()", "app/models.py:3"},      // a generator's declared yield type, in a string
+        {"made.|run()", "app/models.py:7"},   // the file's own function returning a list
+        {"n.|run()", "app/models.py:3"},      // an imported function returning an iterable
+        {"mod.|run()", "app/models.py:3"},    // a function of an imported module
+        {"entry.|run()", "app/models.py:3"},  // enumerate's second part
+        {"q.|k()", "app/models.py:5"},        // a nested unpacking of a list of tuples
         {"r.|run()", "app/models.py:3"},
-        {"z.|k()", "app/models.py:5"},         // what the class's __iter__ gives
-        {"a.|run()", "app/models.py:3"},       // async for: __aiter__
-        {"o.|run()", "app/models.py:7"},       // through Optional
+        {"z.|k()", "app/models.py:5"},    // what the class's __iter__ gives
+        {"a.|run()", "app/models.py:3"},  // async for: __aiter__
+        {"o.|run()", "app/models.py:7"},  // through Optional
         {"vv.|run()", "app/models.py:3"},
-        {"kk.|k()", "app/models.py:5"},        // walking a dictionary walks its keys
-        {"cell.|run()", "app/models.py:7"},    // a loop over a loop's element
-        {"c.|run()", "app/models.py:3"},       // comprehensions
+        {"kk.|k()", "app/models.py:5"},      // walking a dictionary walks its keys
+        {"cell.|run()", "app/models.py:7"},  // a loop over a loop's element
+        {"c.|run()", "app/models.py:3"},     // comprehensions
         {"kc.|k()", "app/models.py:5"},
-        {"after.|run()", ""},                  // elements unknown: no type, not the earlier Other()
-        {"whole.|run()", ""},                  // a pair has no members of its parts
+        {"after.|run()", ""},  // elements unknown: no type, not the earlier Other()
+        {"whole.|run()", ""},  // a pair has no members of its parts
         {"each.|append()", ""},
-        {"bag.items.|run()", ""},              // a list is not its element
+        {"bag.items.|run()", ""},  // a list is not its element
         {"        |item.run()", "app/loops.py:7"},
         {"        |k.k()", "app/loops.py:10"},
     };
@@ -466,30 +466,30 @@ TEST_F(PythonReferencesTest, ASubmoduleImportedFromAPackageIsThatModule) {
 // branch is no declaration of it.
 TEST_F(PythonReferencesTest, AClassDeclaredForTheTypeCheckerIsTheOneItsMembersComeFrom) {
     const char* const kBases =
-        "from typing import TYPE_CHECKING\n"    // 1
-        "import typing\n"                       // 2
-        "class A:\n"                            // 3
-        "    def a(self): pass\n"               // 4
-        "    def both(self): pass\n"            // 5
-        "class B:\n"                            // 6
-        "    def b(self): pass\n"               // 7
-        "    def both(self): pass\n"            // 8
-        "if TYPE_CHECKING:\n"                   // 9
-        "    class X(A, B):\n"                  // 10
-        "        def own(self): pass\n"         // 11
-        "else:\n"                               // 12
-        "    class X(B):\n"                     // 13
-        "        def own(self): pass\n"         // 14
-        "if typing.TYPE_CHECKING:\n"            // 15
-        "    class Y(B, A): ...\n"              // 16
-        "else:\n"                               // 17
-        "    Y = object\n"                      // 18
-        "if not TYPE_CHECKING:\n"               // 19
-        "    class Z(B):\n"                     // 20
-        "        def own(self): pass\n"         // 21
-        "else:\n"                               // 22
-        "    class Z(A, B):\n"                  // 23
-        "        def own(self): pass\n";        // 24
+        "from typing import TYPE_CHECKING\n"  // 1
+        "import typing\n"                     // 2
+        "class A:\n"                          // 3
+        "    def a(self): pass\n"             // 4
+        "    def both(self): pass\n"          // 5
+        "class B:\n"                          // 6
+        "    def b(self): pass\n"             // 7
+        "    def both(self): pass\n"          // 8
+        "if TYPE_CHECKING:\n"                 // 9
+        "    class X(A, B):\n"                // 10
+        "        def own(self): pass\n"       // 11
+        "else:\n"                             // 12
+        "    class X(B):\n"                   // 13
+        "        def own(self): pass\n"       // 14
+        "if typing.TYPE_CHECKING:\n"          // 15
+        "    class Y(B, A): ...\n"            // 16
+        "else:\n"                             // 17
+        "    Y = object\n"                    // 18
+        "if not TYPE_CHECKING:\n"             // 19
+        "    class Z(B):\n"                   // 20
+        "        def own(self): pass\n"       // 21
+        "else:\n"                             // 22
+        "    class Z(A, B):\n"                // 23
+        "        def own(self): pass\n";      // 24
     const char* const kUse =
         "from .bases import X, Y, Z\n"
         "def use(x: X, y: Y, z: Z):\n"
@@ -508,11 +508,11 @@ TEST_F(PythonReferencesTest, AClassDeclaredForTheTypeCheckerIsTheOneItsMembersCo
     } cases[] = {
         {"x.|a()", "app/bases.py:4"},
         {"x.|b()", "app/bases.py:7"},
-        {"x.|both()", "app/bases.py:5"},   // the first base in order, not the runtime class's
+        {"x.|both()", "app/bases.py:5"},  // the first base in order, not the runtime class's
         {"x.|own()", "app/bases.py:11"},
         {"y.|a()", "app/bases.py:4"},
         {"y.|both()", "app/bases.py:8"},
-        {"z.|both()", "app/bases.py:5"},   // `if not TYPE_CHECKING:`: the else branch is the checker's
+        {"z.|both()", "app/bases.py:5"},  // `if not TYPE_CHECKING:`: the else branch is the checker's
         {"z.|own()", "app/bases.py:24"},
         {"x: |X", "app/bases.py:10"},
     };
@@ -649,20 +649,71 @@ TEST_F(PythonReferencesTest, StatesClassesMembersFunctionsAndReexports) {
 // A grammar update that renames a node type or field the resolver reads must
 // fail here rather than silently resolve nothing.
 TEST_F(PythonReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
-    testing::expectGrammarNames("python",
-        {"module", "import_from_statement", "import_statement", "dotted_name", "aliased_import", "relative_import",
-         "import_prefix", "class_definition", "function_definition", "decorated_definition", "decorator", "lambda",
-         "block", "expression_statement", "assignment", "augmented_assignment", "for_statement", "named_expression",
-         "as_pattern", "with_item", "except_clause", "identifier", "attribute", "call", "subscript", "generic_type",
-         "type_parameter", "type", "union_type", "binary_operator", "parenthesized_expression", "await", "string",
-         "string_content", "parameters", "typed_parameter", "default_parameter", "typed_default_parameter",
-         "lambda_parameters", "list_splat_pattern", "dictionary_splat_pattern", "global_statement",
-         "nonlocal_statement", "keyword_argument", "pattern_list", "tuple_pattern", "list_pattern", "tuple", "list",
-         "list_comprehension", "set_comprehension", "dictionary_comprehension", "generator_expression", "for_in_clause",
-         "list_splat", "dictionary_splat", "if_statement", "elif_clause", "else_clause", "not_operator"},
-        {"name", "alias", "module_name", "body", "superclasses", "left", "right", "type", "value", "subscript",
-         "function", "arguments", "object", "attribute", "parameters", "return_type", "definition", "condition",
-         "consequence", "argument"},
+    testing::expectGrammarNames(
+        "python",
+        {"module",
+         "import_from_statement",
+         "import_statement",
+         "dotted_name",
+         "aliased_import",
+         "relative_import",
+         "import_prefix",
+         "class_definition",
+         "function_definition",
+         "decorated_definition",
+         "decorator",
+         "lambda",
+         "block",
+         "expression_statement",
+         "assignment",
+         "augmented_assignment",
+         "for_statement",
+         "named_expression",
+         "as_pattern",
+         "with_item",
+         "except_clause",
+         "identifier",
+         "attribute",
+         "call",
+         "subscript",
+         "generic_type",
+         "type_parameter",
+         "type",
+         "union_type",
+         "binary_operator",
+         "parenthesized_expression",
+         "await",
+         "string",
+         "string_content",
+         "parameters",
+         "typed_parameter",
+         "default_parameter",
+         "typed_default_parameter",
+         "lambda_parameters",
+         "list_splat_pattern",
+         "dictionary_splat_pattern",
+         "global_statement",
+         "nonlocal_statement",
+         "keyword_argument",
+         "pattern_list",
+         "tuple_pattern",
+         "list_pattern",
+         "tuple",
+         "list",
+         "list_comprehension",
+         "set_comprehension",
+         "dictionary_comprehension",
+         "generator_expression",
+         "for_in_clause",
+         "list_splat",
+         "dictionary_splat",
+         "if_statement",
+         "elif_clause",
+         "else_clause",
+         "not_operator"},
+        {"name",       "alias",       "module_name", "body",      "superclasses", "left",    "right",
+         "type",       "value",       "subscript",   "function",  "arguments",    "object",  "attribute",
+         "parameters", "return_type", "definition",  "condition", "consequence",  "argument"},
         {"async"});
 }
 
