@@ -1,9 +1,10 @@
 #pragma once
 // What a Python name is bound to where it is used: a parameter with its
-// annotation, an assignment with its annotation and value, or a binding that
-// says nothing (loop targets, `with ... as`, patterns), found by scanning the
-// enclosing functions and then the module; and the implicit class of a
-// method's first parameter. Pure functions of the tree.
+// annotation, an assignment with its annotation and value, a loop or `with`
+// target with what it walks or enters, a function definition, or a binding
+// that says nothing (patterns, `except ... as`), found by scanning the
+// enclosing functions and comprehensions and then the module; and the
+// implicit class of a method's first parameter. Pure functions of the tree.
 
 #include <cstddef>
 #include <cstdint>

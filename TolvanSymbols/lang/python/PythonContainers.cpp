@@ -223,11 +223,6 @@ std::vector<TypeRef> containedTypes(const SyntaxNode& annotation, const PythonNa
     return drain({Work{annotation, {}, false, {}, 0}}, names, selfType);
 }
 
-std::vector<TypeRef> containedTypes(std::string_view annotation, const PythonNames& names,
-                                    const std::optional<TypeRef>& selfType) {
-    return drain({Work{std::nullopt, std::string(annotation), false, {}, 0}}, names, selfType);
-}
-
 std::vector<TypeRef> declaredTypes(const SyntaxNode& annotation, const PythonNames& names,
                                    const std::optional<TypeRef>& selfType) {
     std::vector<TypeRef> out = A::annotationTypes(annotation, names, selfType);

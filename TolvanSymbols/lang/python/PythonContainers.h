@@ -31,8 +31,6 @@ constexpr std::size_t kMaxSteps = 8;
 // reference without steps (those are what the annotation itself is).
 std::vector<TypeRef> containedTypes(const SyntaxNode& annotation, const PythonNames& names,
                                     const std::optional<TypeRef>& selfType);
-std::vector<TypeRef> containedTypes(std::string_view annotation, const PythonNames& names,
-                                    const std::optional<TypeRef>& selfType);
 
 // What an annotation says a value is (PythonAnnotations::annotationTypes)
 // followed by what it holds.

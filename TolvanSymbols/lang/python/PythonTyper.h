@@ -48,8 +48,9 @@ private:
     // Built-in functions that hand on the elements of what they are given
     // (`enumerate`, `zip`, `sorted`, ...); empty for any other name.
     std::vector<TypeRef> builtinCallTypes(const std::string& name, const SyntaxNode& call, int depth);
-    // A class that a module member names is constructed; a function returns
-    // what it declares.
+    // What calling a module's member gives: the class it names, what the
+    // function it names declares to return, else (a name no file declares)
+    // the member itself, taken as a class being constructed.
     std::vector<TypeRef> calledTypes(const TypeRef& member);
     TypeRef moduleMember(const std::string& name, const PythonModulePath& module) const;
 
