@@ -10,6 +10,7 @@
 #include "TolvanSymbols/lang/typescript/TSExportFacts.h"
 #include "TolvanSymbols/lang/typescript/TSFrameworkFacts.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
+#include "TolvanSymbols/lang/typescript/TSOverloads.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 
 namespace tolvan::TSFacts {
@@ -168,8 +169,10 @@ void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, 
         if (const auto name = node.child("name"); name && name->type() == "identifier")
             out.types.push_back(TSExportFacts::namespaceType(node, *name, names));
     if (type == "function_signature" && isTopLevel(node))
-        if (const auto name = node.child("name"))
+        if (const auto name = node.child("name")) {
             TSCallbackTypes::addFacts(node, name->text(), SymbolKind::Function, names, module);
+            TSOverloads::addFacts(node, name->text(), module);
+        }
     if ((type == "lexical_declaration" || type == "variable_declaration") && isTopLevel(node)) {
         for (const SyntaxNode& d : node.namedChildren()) {
             if (d.type() != "variable_declarator") continue;

@@ -1,0 +1,154 @@
+#include "TolvanSymbols/lang/typescript/TSOverloads.h"
+
+#include <optional>
+#include <set>
+
+namespace tolvan::TSOverloads {
+namespace {
+
+// A parameter is recorded as the kinds it takes joined by "|" ("*" for any
+// value), after "?" when it may be left out or "..." when it takes the rest.
+constexpr std::string_view kAnyKind = "*";
+constexpr std::string_view kOptional = "?";
+constexpr std::string_view kRest = "...";
+
+const std::set<std::string_view> kPrimitiveKinds = {"string", "number", "bigint", "boolean"};
+
+bool isNamedChild(const SyntaxNode& n) { return n.type() != "comment"; }
+
+// The primitive kinds a type takes, or none where it may take other values
+// (a named type may alias anything; any and unknown take everything).
+std::optional<std::set<std::string>> typeKinds(const SyntaxNode& type) {
+    const std::string& t = type.type();
+    if (t == "type_annotation" || t == "parenthesized_type") {
+        for (const SyntaxNode& c : type.namedChildren())
+            if (isNamedChild(c)) return typeKinds(c);
+        return std::nullopt;
+    }
+    // `bigint` reads as a type name to the grammar.
+    if (t == "predefined_type" || t == "type_identifier") {
+        const std::string text = type.text();
+        if (kPrimitiveKinds.contains(text)) return std::set<std::string>{text};
+        return std::nullopt;
+    }
+    if (t == "literal_type") {
+        for (const SyntaxNode& c : type.namedChildren()) {
+            if (c.type() == "string") return std::set<std::string>{"string"};
+            if (c.type() == "number") return std::set<std::string>{c.text().ends_with('n') ? "bigint" : "number"};
+            if (c.type() == "true" || c.type() == "false") return std::set<std::string>{"boolean"};
+            if (c.type() == "unary_expression") return std::set<std::string>{"number"};
+        }
+        return std::nullopt;
+    }
+    if (t == "template_literal_type") return std::set<std::string>{"string"};
+    if (t == "union_type") {
+        std::set<std::string> all;
+        for (const SyntaxNode& c : type.namedChildren()) {
+            const auto kinds = typeKinds(c);
+            if (!kinds) return std::nullopt;
+            all.insert(kinds->begin(), kinds->end());
+        }
+        return all;
+    }
+    return std::nullopt;
+}
+
+std::string kindsText(const std::optional<std::set<std::string>>& kinds) {
+    if (!kinds || kinds->empty()) return std::string(kAnyKind);
+    std::string out;
+    for (const std::string& k : *kinds) out += (out.empty() ? "" : "|") + k;
+    return out;
+}
+
+// The kind of a literal argument; none for any other expression.
+std::optional<std::string> argumentKind(const SyntaxNode& argument) {
+    const std::string& t = argument.type();
+    if (t == "string" || t == "template_string") return "string";
+    if (t == "number") return argument.text().ends_with('n') ? "bigint" : "number";
+    if (t == "true" || t == "false") return "boolean";
+    if (t == "unary_expression")
+        if (const auto operand = argument.child("argument"); operand && operand->type() == "number")
+            return operand->text().ends_with('n') ? "bigint" : "number";
+    return std::nullopt;
+}
+
+bool takes(std::string_view parameter, const std::optional<std::string>& kind) {
+    if (!kind || parameter == kAnyKind) return true;
+    for (std::size_t at = 0; at <= parameter.size();) {
+        const std::size_t bar = std::min(parameter.find('|', at), parameter.size());
+        if (parameter.substr(at, bar - at) == *kind) return true;
+        at = bar + 1;
+    }
+    return false;
+}
+
+bool accepts(const MemberFacts& signature, const std::vector<SyntaxNode>& arguments) {
+    std::size_t at = 0;
+    for (const TypeRef& p : signature.type) {
+        std::string_view kinds = p.name;
+        if (kinds.starts_with(kRest)) {
+            kinds.remove_prefix(kRest.size());
+            for (; at < arguments.size(); ++at)
+                if (!takes(kinds, argumentKind(arguments[at]))) return false;
+            return true;
+        }
+        const bool optional = kinds.starts_with(kOptional);
+        if (optional) kinds.remove_prefix(kOptional.size());
+        if (at >= arguments.size()) {
+            if (!optional) return false;
+            continue;
+        }
+        if (!takes(kinds, argumentKind(arguments[at]))) return false;
+        ++at;
+    }
+    return at == arguments.size();
+}
+
+}  // namespace
+
+std::string memberName(std::string_view function) { return std::string(function) + "(signature)"; }
+
+void addFacts(const SyntaxNode& signature, const std::string& name, std::vector<MemberFacts>& out) {
+    const auto parameters = signature.child("parameters");
+    if (!parameters) return;
+    MemberFacts facts{memberName(name), SymbolKind::Function, signature.line(), false, {}};
+    for (const SyntaxNode& p : parameters->namedChildren()) {
+        if (p.type() != "required_parameter" && p.type() != "optional_parameter") continue;
+        const auto pattern = p.child("pattern");
+        if (pattern && pattern->type() == "this") continue;  // callers pass no argument for it
+        const auto annotation = p.child("type");
+        std::optional<std::set<std::string>> kinds;
+        if (annotation) kinds = typeKinds(*annotation);
+        std::string recorded;
+        if (pattern && pattern->type() == "rest_pattern") {
+            // `...xs: string[]` takes strings one by one.
+            std::optional<std::set<std::string>> element;
+            if (annotation)
+                for (const SyntaxNode& c : annotation->namedChildren())
+                    if (c.type() == "array_type")
+                        if (const auto inner = c.namedChildren(); !inner.empty()) element = typeKinds(inner.front());
+            recorded = std::string(kRest) + kindsText(element);
+        } else {
+            const bool optional = p.type() == "optional_parameter" || p.child("value");
+            recorded = (optional ? std::string(kOptional) : std::string()) + kindsText(kinds);
+        }
+        facts.type.push_back(TypeRef{.name = std::move(recorded)});
+    }
+    out.push_back(std::move(facts));
+}
+
+const MemberFacts* chosen(const SyntaxNode& call, const std::vector<const MemberFacts*>& signatures) {
+    const auto arguments = call.child("arguments");
+    if (!arguments || arguments->type() != "arguments") return nullptr;
+    std::vector<SyntaxNode> given;
+    for (const SyntaxNode& a : arguments->namedChildren()) {
+        // A spread argument may fill any number of parameters.
+        if (a.type() == "spread_element") return nullptr;
+        if (isNamedChild(a)) given.push_back(a);
+    }
+    for (const MemberFacts* s : signatures)
+        if (accepts(*s, given)) return s;
+    return nullptr;
+}
+
+}  // namespace tolvan::TSOverloads
