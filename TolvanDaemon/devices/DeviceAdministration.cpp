@@ -25,23 +25,34 @@ PairingOffer DeviceAdministration::createPairing(const NewPairing& request) {
 
 Pairing DeviceAdministration::pairingStatus(const std::string& id, const std::optional<std::string>& seen,
                                             std::chrono::milliseconds wait, std::stop_token stop) {
+    const StatusWait status = beginPairingStatus(id, seen, wait);
+    return waitForLook([&] { return lookPairingStatus(status, stop); }, stop);
+}
+
+DeviceAdministration::StatusWait DeviceAdministration::beginPairingStatus(const std::string& id,
+                                                                          const std::optional<std::string>& seen,
+                                                                          std::chrono::milliseconds wait) {
     const Timestamp now = pairing_->clock().now();
     const std::optional<Pairing> current = pairing_->pairing(id, now);
     if (!current) throw DaemonError::notFound("no pairing " + id);
 
     // "redeemed" stands for the very device the pairing holds now, so a poll
     // wakes when another device's redeem would be shown instead.
-    std::optional<Pairing::State> seenState;
+    StatusWait status{id, std::nullopt, Timestamp{now.millisSinceEpoch + PairingService::waitMillisOf(wait)}};
+    if (wait.count() <= 0) return status;
     if (seen == "waiting") {
-        seenState = Pairing::Waiting{};
+        status.seen = Pairing::Waiting{};
     } else if (seen == "redeemed" && std::holds_alternative<Pairing::Redeemed>(current->state)) {
-        seenState = current->state;
+        status.seen = current->state;
     }
-    if (wait.count() <= 0 || !seenState) return *current;
+    return status;
+}
 
-    std::optional<Pairing> changed = pairing_->pollPairing(id, seenState, wait, now, std::move(stop));
-    if (!changed) throw DaemonError::notFound("no pairing " + id);
-    return std::move(*changed);
+PollLook<Pairing> DeviceAdministration::lookPairingStatus(const StatusWait& wait, const std::stop_token& stop) {
+    PollLook<std::optional<Pairing>> look = pairing_->lookPairing(wait.id, wait.seen, wait.deadline, stop);
+    if (!look.answer) return {std::nullopt, look.until, look.notice, look.seen};
+    if (!*look.answer) throw DaemonError::notFound("no pairing " + wait.id);
+    return {std::move(**look.answer)};
 }
 
 PairedDevice DeviceAdministration::approve(const std::string& id) {

@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "TolvanCore/devices/BoxSetup.h"
+#include "TolvanCore/devices/Pairing.h"
+#include "TolvanCore/json/Timestamp.h"
+#include "TolvanDaemon/http/LongPoll.h"
 
 namespace tolvan {
 
@@ -26,7 +29,6 @@ class PairingService;
 struct DeviceList;
 struct NewPairing;
 struct PairedDevice;
-struct Pairing;
 struct PairingOffer;
 
 // The setup links of the running box for a pairing secret; none when the box
@@ -48,6 +50,17 @@ public:
     // after the wait.
     Pairing pairingStatus(const std::string& id, const std::optional<std::string>& seen,
                           std::chrono::milliseconds wait, std::stop_token stop = {});
+    // The same in steps, for a caller that waits without a thread: what the
+    // poll waits past and until when, fixed at its start (throwing as
+    // pairingStatus does), then one look.
+    struct StatusWait {
+        std::string id;
+        std::optional<Pairing::State> seen;  // none: answer at once
+        Timestamp deadline;
+    };
+    StatusWait beginPairingStatus(const std::string& id, const std::optional<std::string>& seen,
+                                  std::chrono::milliseconds wait);
+    PollLook<Pairing> lookPairingStatus(const StatusWait& wait, const std::stop_token& stop);
 
     // The new device. Throws invalid "no device waits for this pairing".
     PairedDevice approve(const std::string& id);

@@ -77,6 +77,12 @@ std::vector<Pairing> PairingService::pairings(Timestamp now) {
 
 PairGranted PairingService::redeem(const PairRedeem& request, const std::string& peer, Timestamp now,
                                    std::stop_token stop) {
+    const std::string id = claim(request, peer, now);
+    const Timestamp deadline = plus(now, kRedeemWaitMillis);
+    return waitForLook([&] { return lookGrant(id, deadline, stop); }, stop);
+}
+
+std::string PairingService::claim(const PairRedeem& request, const std::string& peer, Timestamp now) {
     const std::string normalized = PairingCode::normalize(request.code);
     const std::string name = deviceName(request.name, request.kind);
 
@@ -89,7 +95,7 @@ PairGranted PairingService::redeem(const PairRedeem& request, const std::string&
         notifyObservers();
         throw DaemonError::access("pairing_invalid", kNoMatch);
     }
-    markChanged(match->id);
+    markChanged();
     notifyObservers();
 
     if (match->autoApprove) {
@@ -99,33 +105,31 @@ PairGranted PairingService::redeem(const PairRedeem& request, const std::string&
             // The device then waits for a decision like any other.
         }
     }
+    return match->id;
+}
 
-    const Timestamp deadline = plus(now, kRedeemWaitMillis);
-    for (;;) {
-        std::uint64_t version = 0;
-        {
-            std::scoped_lock lock(mutex_);
-            version = versionLocked(match->id);
-            const auto it = pendings_.find(match->id);
-            if (it != pendings_.end() && it->second.grant) {
-                // The key leaves the box once, to this request only.
-                PairGranted grant = std::move(*it->second.grant);
-                it->second.grant.reset();
-                return grant;
-            }
-            if (it != pendings_.end() && it->second.refusal) throw *it->second.refusal;
-            pruneLocked(clock_.now());
-            const auto still = pendings_.find(match->id);
-            if (still == pendings_.end() || !isRedeemed(still->second.pairing))
-                throw DaemonError::access("pairing_denied", kNotAllowed);
-            if (stopping_) break;
+PollLook<PairGranted> PairingService::lookGrant(const std::string& id, Timestamp deadline, const std::stop_token& stop) {
+    const std::uint64_t seen = changed_.generation();
+    {
+        std::scoped_lock lock(mutex_);
+        const auto it = pendings_.find(id);
+        if (it != pendings_.end() && it->second.grant) {
+            // The key leaves the box once, to this request only.
+            PairGranted grant = std::move(*it->second.grant);
+            it->second.grant.reset();
+            return {std::move(grant)};
         }
-        if (stop.stop_requested() || clock_.now() >= deadline) break;
-        waitForChange(match->id, version, deadline, stop);
+        if (it != pendings_.end() && it->second.refusal) throw *it->second.refusal;
+        pruneLocked(clock_.now());
+        const auto still = pendings_.find(id);
+        if (still == pendings_.end() || !isRedeemed(still->second.pairing))
+            throw DaemonError::access("pairing_denied", kNotAllowed);
+        if (!stopping_ && !stop.stop_requested() && clock_.now() < deadline)
+            return {std::nullopt, steadyAt(deadline), &changed_, seen};
     }
     // No decision in time (or nobody left to hear it): the pairing must not
     // be approved later for a device that no longer listens.
-    deny(match->id, clock_.now());
+    deny(id, clock_.now());
     throw DaemonError::access("pairing_denied", kNotInTime);
 }
 
@@ -211,7 +215,7 @@ PairedDevice PairingService::approve(const std::string& id, Timestamp now) {
         it->second.settledAt = now;
     }
     if (!refused) devices_->announce(admission);
-    markChanged(id);
+    markChanged();
     notifyObservers();
     if (refused) throw *refused;
     return admission.device;
@@ -231,34 +235,36 @@ void PairingService::settle(const std::string& id, const Pairing::State& state, 
         p.state = state;
         it->second.settledAt = now;
     }
-    markChanged(id);
+    markChanged();
     notifyObservers();
+}
+
+std::int64_t PairingService::waitMillisOf(std::chrono::milliseconds wait) {
+    return std::clamp<std::int64_t>(wait.count(), 0, kLongestPollMillis);
 }
 
 std::optional<Pairing> PairingService::pollPairing(const std::string& id, const std::optional<Pairing::State>& seen,
                                                    std::chrono::milliseconds wait, Timestamp now,
                                                    std::stop_token stop) {
-    const std::int64_t waitMillis = std::clamp<std::int64_t>(wait.count(), 0, kLongestPollMillis);
-    const Timestamp deadline = plus(now, waitMillis);
-    for (;;) {
-        std::uint64_t version = 0;
-        Timestamp wakeAt;
-        {
-            std::scoped_lock lock(mutex_);
-            version = versionLocked(id);
-            const Timestamp current = clock_.now();
-            pruneLocked(current);
-            const auto it = pendings_.find(id);
-            if (it == pendings_.end()) return std::nullopt;
-            const Pairing& p = it->second.pairing;
-            if (!seen || p.state != *seen) return p;
-            if (current >= deadline || stopping_ || stop.stop_requested()) return p;
-            const Timestamp expiryWake =
-                std::max(plus(p.expiresAt, kExpiryWakeMillis), plus(current, kExpiryWakeMillis));
-            wakeAt = std::min(deadline, expiryWake);
-        }
-        waitForChange(id, version, wakeAt, stop);
-    }
+    const Timestamp deadline = plus(now, waitMillisOf(wait));
+    return waitForLook([&] { return lookPairing(id, seen, deadline, stop); }, stop);
+}
+
+PollLook<std::optional<Pairing>> PairingService::lookPairing(const std::string& id,
+                                                             const std::optional<Pairing::State>& seen,
+                                                             Timestamp deadline, const std::stop_token& stop) {
+    const std::uint64_t generation = changed_.generation();
+    std::scoped_lock lock(mutex_);
+    const Timestamp current = clock_.now();
+    pruneLocked(current);
+    const auto it = pendings_.find(id);
+    if (it == pendings_.end()) return {std::optional<Pairing>()};
+    const Pairing& p = it->second.pairing;
+    if (!seen || p.state != *seen) return {p};
+    if (current >= deadline || stopping_ || stop.stop_requested()) return {p};
+    // Woken a little after the expiry too, when pruning has made it expired.
+    const Timestamp expiryWake = std::max(plus(p.expiresAt, kExpiryWakeMillis), plus(current, kExpiryWakeMillis));
+    return {std::nullopt, steadyAt(std::min(deadline, expiryWake)), &changed_, generation};
 }
 
 void PairingService::shutdown() {
@@ -266,7 +272,7 @@ void PairingService::shutdown() {
         std::scoped_lock lock(mutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
+    changed_.notify();
 }
 
 void PairingService::observe(std::function<void()> observer) {
@@ -290,9 +296,6 @@ void PairingService::pruneLocked(Timestamp now) {
             pending.pairing.state = Pairing::Expired{};
             pending.settledAt = now;
         } else if (pending.settledAt && now.millisSinceEpoch - pending.settledAt->millisSinceEpoch > kKeepSettledMillis) {
-            // Dropping the counter too wakes anyone parked on it: 0 differs
-            // from any value they saw after a change.
-            versions_.erase(it->first);
             it = pendings_.erase(it);
             continue;
         }
@@ -300,29 +303,11 @@ void PairingService::pruneLocked(Timestamp now) {
     }
 }
 
-std::uint64_t PairingService::versionLocked(const std::string& id) const {
-    const auto it = versions_.find(id);
-    return it == versions_.end() ? 0 : it->second;
+std::chrono::steady_clock::time_point PairingService::steadyAt(Timestamp at) const {
+    return std::chrono::steady_clock::now() +
+           std::chrono::milliseconds(std::max<std::int64_t>(0, at.millisSinceEpoch - clock_.now().millisSinceEpoch));
 }
 
-void PairingService::markChanged(const std::string& id) {
-    {
-        std::scoped_lock lock(mutex_);
-        ++versions_[id];
-    }
-    changed_.notify_all();
-}
-
-void PairingService::waitForChange(const std::string& id, std::uint64_t seen, Timestamp until,
-                                   const std::stop_token& stop) {
-    std::unique_lock lock(mutex_);
-    // The counter is checked under the lock before parking, so a change made
-    // since the caller read it is never missed.
-    const auto ready = [&] { return stopping_ || versionLocked(id) != seen; };
-    if (ready()) return;
-    const std::int64_t left = until.millisSinceEpoch - clock_.now().millisSinceEpoch;
-    if (left <= 0) return;
-    changed_.wait_for(lock, stop, std::chrono::milliseconds(left), ready);
-}
+void PairingService::markChanged() { changed_.notify(); }
 
 }  // namespace tolvan

@@ -8,8 +8,9 @@
 //
 // Thread rule: every method may be called from any thread. One mutex guards
 // the open pairings and is never held while waiting; redeems and long polls
-// park on a condition variable with a deadline and end at once on shutdown()
-// or when their stop token fires. Approval holds this mutex while the device
+// wait for the change notice with a deadline (over HTTP one look at a time,
+// holding no thread) and end at once on shutdown() or when their stop token
+// fires. Approval holds this mutex while the device
 // store takes its own (never the other way round), so two approvals of one
 // pairing cannot both admit a device. Observers are told outside the lock.
 // Codes, secrets and keys are never written to a log.
@@ -34,6 +35,7 @@
 #include "TolvanCore/devices/PairingMessages.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/devices/PairingThrottle.h"
+#include "TolvanDaemon/http/LongPoll.h"
 
 namespace tolvan {
 
@@ -83,6 +85,14 @@ public:
     // that could not be stored (diskFull).
     PairGranted redeem(const PairRedeem& request, const std::string& peer, Timestamp now,
                        std::stop_token stop = {});
+    // The same in two steps, for a caller that waits without a thread:
+    // presents the code (throwing as redeem does) and answers the id of the
+    // pairing now redeemed; then one look of the wait for the decision,
+    // whose wait ends at `deadline` on the clock (kRedeemWaitMillis after
+    // the claim). A look past the deadline, after a stop or a shutdown
+    // denies the pairing and throws "pairing_denied".
+    std::string claim(const PairRedeem& request, const std::string& peer, Timestamp now);
+    PollLook<PairGranted> lookGrant(const std::string& id, Timestamp deadline, const std::stop_token& stop);
     // The checks of redeem that need no request: a pairing must be waiting
     // and `peer` must not be blocked. Throws as redeem does, so a caller can
     // refuse a request before it reads its body.
@@ -104,6 +114,11 @@ public:
     // unknown pairing.
     std::optional<Pairing> pollPairing(const std::string& id, const std::optional<Pairing::State>& seen,
                                        std::chrono::milliseconds wait, Timestamp now, std::stop_token stop = {});
+    // One look of that poll, whose wait ends at `deadline` on the clock.
+    PollLook<std::optional<Pairing>> lookPairing(const std::string& id, const std::optional<Pairing::State>& seen,
+                                                 Timestamp deadline, const std::stop_token& stop);
+    // The wait a poll may ask for, from 0 to kLongestPollMillis.
+    static std::int64_t waitMillisOf(std::chrono::milliseconds wait);
 
     // Ends every parked wait at once and keeps new ones from parking.
     void shutdown();
@@ -128,12 +143,10 @@ private:
     std::optional<RedeemMatch> redeemLocked(Timestamp now, const std::string& peer, const PairRedeem& request,
                                             const std::string& normalizedCode, const std::string& name);
     void pruneLocked(Timestamp now);
-    std::uint64_t versionLocked(const std::string& id) const;
     void settle(const std::string& id, const Pairing::State& state, Timestamp now);
-    void markChanged(const std::string& id);
-    // Parks until the pairing's counter differs from `seen`, `until` passes on
-    // the clock, `stop` fires or the service shuts down.
-    void waitForChange(const std::string& id, std::uint64_t seen, Timestamp until, const std::stop_token& stop);
+    void markChanged();
+    // The time on the steady clock when the service's clock reads `at`.
+    std::chrono::steady_clock::time_point steadyAt(Timestamp at) const;
     void notifyObservers();
 
     const std::shared_ptr<DeviceStore> devices_;
@@ -142,11 +155,12 @@ private:
     mutable std::mutex mutex_;
     // guarded by mutex_
     std::map<std::string, PendingPairing> pendings_;
-    std::map<std::string, std::uint64_t> versions_;  // change counter per pairing id, 0 when absent
     PairingThrottle throttle_;
     bool stopping_ = false;
 
-    std::condition_variable_any changed_;
+    // Raised after each change of a pairing and on shutdown: what redeems
+    // and polls wait for.
+    ChangeNotice changed_;
 
     std::mutex observersMutex_;
     // guarded by observersMutex_

@@ -5,7 +5,6 @@
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/io/LocalVolume.h"
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanDaemon/http/LongPoll.h"
 
 namespace tolvan {
 namespace {
@@ -56,10 +55,12 @@ void GitChangeWatch::markChanged(const std::shared_ptr<Shared>& shared, const On
     // The caches go first: a client woken by the new generation must not
     // read what they held before the change.
     if (onChange) onChange(repo);
-    std::scoped_lock lock(shared->mutex);
-    shared->generation += 1;
-    shared->changedAt[repo] = shared->generation;
-    shared->changed.notify_all();
+    {
+        std::scoped_lock lock(shared->mutex);
+        shared->generation += 1;
+        shared->changedAt[repo] = shared->generation;
+    }
+    shared->changed.notify();
 }
 
 void GitChangeWatch::startWatching(const std::string& repo) {
@@ -110,8 +111,19 @@ void GitChangeWatch::prune(Timestamp now) {
     stopping.clear();
 }
 
+std::chrono::milliseconds GitChangeWatch::waitOf(std::int64_t waitMillis) {
+    return std::chrono::milliseconds(std::clamp<std::int64_t>(waitMillis, 0, kMaxWaitMillis));
+}
+
 GitChanges GitChangeWatch::changes(const std::vector<std::string>& repos, std::optional<std::int64_t> since,
                                    std::int64_t waitMillis, std::stop_token stop) {
+    const auto deadline = std::chrono::steady_clock::now() + waitOf(waitMillis);
+    return waitForLook([&] { return look(repos, since, deadline, stop); }, stop);
+}
+
+PollLook<GitChanges> GitChangeWatch::look(const std::vector<std::string>& repos, std::optional<std::int64_t> since,
+                                          std::chrono::steady_clock::time_point deadline,
+                                          const std::stop_token& stop) {
     const Timestamp now = clock_.now();
     for (const std::string& repo : repos) {
         bool watched = false;
@@ -124,23 +136,19 @@ GitChanges GitChangeWatch::changes(const std::vector<std::string>& repos, std::o
     }
     prune(now);
 
-    std::unique_lock lock(shared_->mutex);
-    if (!since) return GitChanges{shared_->generation, {}};
-    if (shared_->generation < *since) return GitChanges{shared_->generation, repos};
-
-    const std::int64_t wait = std::clamp<std::int64_t>(waitMillis, 0, kMaxWaitMillis);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
-    const auto anyChanged = [&] {
-        return std::any_of(repos.begin(), repos.end(),
-                           [&](const std::string& r) { return changedAfter(shared_->changedAt, r, *since); });
-    };
-    waitForChange(shared_->changed, lock, stop, deadline, anyChanged);
+    // Read before the state: a change made after the read wakes the wait.
+    const std::uint64_t seen = shared_->changed.generation();
+    std::scoped_lock lock(shared_->mutex);
+    if (!since) return {GitChanges{shared_->generation, {}}};
+    if (shared_->generation < *since) return {GitChanges{shared_->generation, repos}};
 
     GitChanges answer{shared_->generation, {}};
     for (const std::string& repo : repos) {
         if (changedAfter(shared_->changedAt, repo, *since)) answer.repos.push_back(repo);
     }
-    return answer;
+    if (answer.repos.empty() && !stop.stop_requested() && std::chrono::steady_clock::now() < deadline)
+        return {std::nullopt, deadline, &shared_->changed, seen};
+    return {std::move(answer)};
 }
 
 void GitChangeWatch::note(const std::string& checkoutId) {

@@ -8,8 +8,8 @@
 // caches) has returned, so a client that wakes finds fresh data.
 //
 // Thread-safe. The lock is never held while git runs, a watcher starts or
-// stops, or the change callback runs; a long poll waits on a condition
-// variable and wakes on the first change.
+// stops, or the change callback runs; a long poll waits for the change
+// notice (holding no thread over HTTP) and wakes on the first change.
 
 #include <chrono>
 #include <condition_variable>
@@ -26,6 +26,7 @@
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/git/GitChanges.h"
 #include "TolvanDaemon/fs/RootWatcher.h"
+#include "TolvanDaemon/http/LongPoll.h"
 
 namespace tolvan {
 
@@ -55,6 +56,10 @@ public:
     // (0 to 25,000 ms) passed or `stop` was requested. Never fails.
     GitChanges changes(const std::vector<std::string>& repos, std::optional<std::int64_t> since,
                        std::int64_t waitMillis, std::stop_token stop = {});
+    // One look of that poll, whose wait ends at `deadline`.
+    PollLook<GitChanges> look(const std::vector<std::string>& repos, std::optional<std::int64_t> since,
+                              std::chrono::steady_clock::time_point deadline, const std::stop_token& stop);
+    static std::chrono::milliseconds waitOf(std::int64_t waitMillis);
 
     // A change that no event under the git directory shows, reported for a
     // checkout id; counts only for a repository that is being watched.
@@ -79,7 +84,7 @@ private:
     // arrives after the watch is gone does nothing.
     struct Shared {
         mutable std::mutex mutex;
-        std::condition_variable_any changed;
+        ChangeNotice changed;
         // guarded by mutex
         std::int64_t generation = 0;
         std::map<std::string, std::int64_t> changedAt;

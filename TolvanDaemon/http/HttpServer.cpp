@@ -307,12 +307,15 @@ private:
 // on one thread without waking another, as each of nginx's workers does.
 struct IoLoop {
     std::size_t sessions = 0;  // guarded by ServerCore::loopsMutex
+    bool retired = false;      // guarded by ServerCore::loopsMutex
     std::thread thread;
-    // Declared last, so it goes first: the sessions whose handlers it drops
-    // then hand their place back to a loop that is still whole.
-    // Hint 1: one thread runs the loop; others may still post to it.
+    // Declared after the rest, so it goes before them: the sessions whose
+    // handlers it drops then hand their place back to a loop that is still
+    // whole. Hint 1: one thread runs the loop; others may still post to it.
     net::io_context io{1};
     net::executor_work_guard<net::io_context::executor_type> work = net::make_work_guard(io);
+    // Ends a loop other than the first that stays without a connection.
+    net::steady_timer idle{io};
 };
 
 // What sessions and listeners share with the server. Member order matters:
@@ -343,23 +346,38 @@ struct ServerCore {
         ++least->sessions;
         return *least;
     }
+    // Called once the connection's socket is gone. A loop left without a
+    // connection ends after a while: its thread and its descriptors (the
+    // poll set, its wake-up and timer descriptors) go back to the system.
     void releaseLoop(IoLoop& loop) {
-        std::scoped_lock lock(loopsMutex);
-        --loop.sessions;
+        {
+            std::scoped_lock lock(loopsMutex);
+            if (--loop.sessions > 0 || &loop == first || loopsJoined) return;
+        }
+        net::post(loop.io, [this, &loop] {
+            loop.idle.expires_after(options.idleLoopTime);
+            loop.idle.async_wait([this, &loop](IoError ec) {
+                if (!ec) retireIfIdle(loop);
+            });
+        });
     }
 
     void stopLoops() {
         std::vector<IoLoop*> running;
+        std::vector<std::unique_ptr<IoLoop>> ending;
         {
             std::scoped_lock lock(loopsMutex);
             loopsJoined = true;
             for (const auto& loop : loops) running.push_back(loop.get());
+            ending.swap(retiring);
         }
         for (IoLoop* loop : running) {
             loop->work.reset();
             loop->io.stop();
         }
         for (IoLoop* loop : running)
+            if (loop->thread.joinable()) loop->thread.join();
+        for (auto& loop : ending)
             if (loop->thread.joinable()) loop->thread.join();
     }
 
@@ -414,8 +432,9 @@ struct ServerCore {
     WorkerPool waitingPool;  // routes that wait for a change
     TcpAdmission admission;
     std::mutex loopsMutex;
-    // guarded by loopsMutex; a loop, once started, stays until the server goes
+    // guarded by loopsMutex; the first loop stays until the server goes
     std::vector<std::unique_ptr<IoLoop>> loops;
+    std::vector<std::unique_ptr<IoLoop>> retiring;  // ended, thread still to be joined
     bool loopsJoined = false;
     IoLoop* first = nullptr;  // set once, before any other thread sees the core
 
@@ -424,8 +443,44 @@ private:
         auto loop = std::make_unique<IoLoop>();
         IoLoop& started = *loop;
         loops.push_back(std::move(loop));
-        started.thread = std::thread([&started] { started.io.run(); });
+        started.thread = std::thread([this, &started] {
+            started.io.run();
+            reapLater(started);
+        });
         return started;
+    }
+
+    // On the loop, at the end of its idle time: a loop that took no
+    // connection meanwhile is no longer handed any, and its thread's run
+    // ends, nothing being left to do on it.
+    void retireIfIdle(IoLoop& loop) {
+        std::scoped_lock lock(loopsMutex);
+        if (loop.sessions > 0 || loopsJoined) return;
+        const auto it = std::find_if(loops.begin(), loops.end(), [&](const auto& l) { return l.get() == &loop; });
+        if (it == loops.end()) return;
+        loop.retired = true;
+        retiring.push_back(std::move(*it));
+        loops.erase(it);
+        loop.work.reset();
+    }
+
+    // On a retired loop's thread, as its last act: the first loop joins the
+    // thread and drops the loop. When the server stops, stopLoops() does.
+    void reapLater(IoLoop& loop) {
+        std::scoped_lock lock(loopsMutex);
+        if (!loop.retired || loopsJoined) return;
+        net::post(first->io, [this, &loop] {
+            std::unique_ptr<IoLoop> ended;
+            {
+                std::scoped_lock lock(loopsMutex);
+                const auto it =
+                    std::find_if(retiring.begin(), retiring.end(), [&](const auto& l) { return l.get() == &loop; });
+                if (it == retiring.end()) return;
+                ended = std::move(*it);
+                retiring.erase(it);
+            }
+            ended->thread.join();
+        });
     }
 };
 
@@ -446,9 +501,11 @@ public:
             ConnectionInfo info, std::shared_ptr<net::ssl::context> tls = {})
         : core_(core),
           loop_(loop),
+          lease_{core, loop},
           tls_(std::move(tls)),
           stream_(std::move(stream)),
           timer_(stream_.get_executor()),
+          holdTimer_(stream_.get_executor()),
           router_(std::move(router)),
           info_(std::move(info)) {}
 
@@ -456,7 +513,6 @@ public:
         if constexpr (!std::is_same_v<Stream, unixsock::socket>) core_.admission.forget(this);
         if (handle_) handle_->markClosed();
         core_.unregisterSession(this);
-        core_.releaseLoop(loop_);
     }
 
     void start() {
@@ -683,6 +739,10 @@ private:
             // what the kernel holds without waiting.
             if (runs == RouteRuns::AtOnceIfReady) context->setMayWait(false);
             Response response = router_->handle(*context, match);
+            if (auto held = context->takeHold()) {
+                startWatch();
+                return park(std::move(context), std::move(match), std::move(*held));
+            }
             if (!context->wantsWorker()) return answerAtOnce(std::move(context), std::move(response));
             // It would wait: the whole request runs again on a worker.
             context->setMayWait(true);
@@ -693,11 +753,11 @@ private:
         startWatch();
         WorkerPool& pool = runs == RouteRuns::Waits ? core_.waitingPool : core_.pool;
         if (context->body().size() < kReturnMemoryAfterBodyBytes)
-            return submit([self = this->shared_from_this(), context, match = std::move(match)] { self->work(*context, match); },
+            return submit([self = this->shared_from_this(), context, match = std::move(match)] { self->work(context, match); },
                           pool);
         submit(
             [self = this->shared_from_this(), context, match = std::move(match)]() mutable {
-                self->work(*context, match);
+                self->work(context, match);
                 context.reset();
                 ::malloc_trim(0);
             },
@@ -764,6 +824,7 @@ private:
         if (ec) {
             peerGone_ = true;
             requestStop_.request_stop();
+            wakeHeld(holdSerial_);
             // A running route still answers into the void; its write fails or
             // finishes and then closes the connection.
             if (state_ == State::Handling || state_ == State::Writing) return;
@@ -779,8 +840,50 @@ private:
 
     // Answering --------------------------------------------------------------
 
-    // On a worker: the route, then the answer.
-    void work(RequestContext& context, const RouteMatch& match) { answer(context, router_->handle(context, match)); }
+    // On a worker: the route, then the answer, or the request held.
+    void work(const std::shared_ptr<RequestContext>& context, const RouteMatch& match) {
+        Response response = router_->handle(*context, match);
+        if (auto held = context->takeHold()) {
+            net::post(stream_.get_executor(), [self = this->shared_from_this(), context, match, held = std::move(*held)] {
+                self->park(context, match, held);
+            });
+            return;
+        }
+        answer(*context, std::move(response));
+    }
+
+    // Held requests ------------------------------------------------------------
+
+    // On the loop: the request waits for what its route asked, with no
+    // thread of its own, as one timer and one listener; the watch that runs
+    // meanwhile hears a client that goes away. Then it runs again.
+    void park(std::shared_ptr<RequestContext> context, RouteMatch match, RequestContext::Hold hold) {
+        parked_ = Parked{std::move(context), std::move(match), {}};
+        const std::uint64_t serial = ++holdSerial_;
+        if (closed_ || closing_ || peerGone_) return wakeHeld(serial);
+        holdTimer_.expires_at(hold.until);
+        holdTimer_.async_wait([self = this->shared_from_this(), serial](IoError ec) {
+            if (!ec) self->wakeHeld(serial);
+        });
+        if (hold.notice)
+            parked_->listening = hold.notice->listen(hold.seen, [weak = this->weak_from_this(), serial] {
+                if (auto self = weak.lock())
+                    net::post(self->stream_.get_executor(), [self, serial] { self->wakeHeld(serial); });
+            });
+    }
+
+    // The held request runs again: its route answers, or holds once more.
+    // After a close too, so that the route can let go of what it waits for.
+    void wakeHeld(std::uint64_t serial) {
+        if (!parked_ || serial != holdSerial_) return;
+        Parked parked = std::move(*parked_);
+        parked_.reset();
+        holdTimer_.cancel();
+        parked.listening.reset();
+        submit([self = this->shared_from_this(), context = std::move(parked.context),
+                match = std::move(parked.match)] { self->work(context, match); },
+               core_.waitingPool);
+    }
 
     void answer(RequestContext& context, Response response) {
         if (!response.stream || isHead_) {
@@ -1110,6 +1213,7 @@ private:
     void onServerStopping() {
         closing_ = true;
         requestStop_.request_stop();
+        wakeHeld(holdSerial_);
         // A connection between requests closes now; one with a running route
         // closes after its answer.
         if (state_ == State::Starting || state_ == State::Reading || state_ == State::Idle) closeNow();
@@ -1132,6 +1236,7 @@ private:
         cancelTimer();
         timer_.cancel();  // the wait holds the session: let it go now
         requestStop_.request_stop();
+        wakeHeld(holdSerial_);
         IoError ignored;
         lowestLayer(stream_).shutdown(net::socket_base::shutdown_both, ignored);
         lowestLayer(stream_).close(ignored);
@@ -1140,11 +1245,27 @@ private:
 
     ServerCore& core_;
     IoLoop& loop_;
+    // The connection's place on its loop, given back after every member
+    // below is gone (the socket and timers are the loop's until then).
+    struct LoopLease {
+        ServerCore& core;
+        IoLoop& loop;
+        ~LoopLease() { core.releaseLoop(loop); }
+    } lease_;
     std::shared_ptr<net::ssl::context> tls_;  // outlives the stream that uses it
     Stream stream_;
     net::steady_timer timer_;
     std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
     bool timerWaiting_ = false;  // a wait is pending that was not cancelled
+    // The request held until a change, with what it listens to.
+    struct Parked {
+        std::shared_ptr<RequestContext> context;
+        RouteMatch match;
+        std::shared_ptr<void> listening;
+    };
+    std::optional<Parked> parked_;
+    std::uint64_t holdSerial_ = 0;
+    net::steady_timer holdTimer_;
     std::shared_ptr<const Router> router_;
     const ConnectionInfo info_;
     std::shared_ptr<ConnectionHandle> handle_;

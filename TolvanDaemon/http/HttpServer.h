@@ -3,8 +3,10 @@
 // sockets, each with its own router. Each connection is read and written on
 // one of a few I/O threads. A route that answers at once (RouteRuns::AtOnce)
 // runs on the I/O thread that read its request; a route that waits for a
-// change (RouteRuns::Waits) on a bounded pool of its own; every other route
-// on a bounded pool of worker threads, where it may block on services.
+// change (RouteRuns::Waits) on a bounded pool of its own, each look of it
+// (between looks the request is held on its loop without a thread); every
+// other route on a bounded pool of worker threads, where it may block on
+// services.
 // Thread-safe: listeners may be added from any thread until stop(), which may
 // be called from any thread once.
 
@@ -32,10 +34,13 @@ struct HttpServerOptions {
     static std::size_t defaultWorkerThreads();
     std::size_t workerThreads = defaultWorkerThreads();
     // Workers of their own for routes that wait for a change
-    // (RouteRuns::Waits): a long poll holds one for its whole wait, so these
-    // never keep an ordinary request queued. The bound is generous; the
-    // per-client request limits keep one client from taking all of it.
+    // (RouteRuns::Waits), so these never keep an ordinary request queued. A
+    // long poll holds one only while it looks; between looks it is held by
+    // its connection's loop (RequestContext::holdUntil) and holds no thread.
     std::size_t waitingThreads = 512;
+    // An event loop beyond the first that has had no connection for this
+    // long ends, and gives back its thread and descriptors.
+    std::chrono::milliseconds idleLoopTime{std::chrono::seconds(30)};
     std::size_t maxQueuedRequests = 1024;
     std::size_t maxBodyBytes = RequestContext::kMaxBodyBytes;
     std::size_t maxHeaderBytes = 81920;

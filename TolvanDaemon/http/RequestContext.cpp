@@ -60,6 +60,13 @@ RequestContext::RequestContext(RequestData data) : data_(std::move(data)) {
     if (question != std::string_view::npos) query_ = parseQuery(target.substr(question + 1));
 }
 
+void RequestContext::holdUntil(std::chrono::steady_clock::time_point until, const ChangeNotice* notice,
+                               std::uint64_t seen) {
+    if (data_.stopToken.stop_requested() || std::chrono::steady_clock::now() >= until) return;
+    hold_ = Hold{until, notice ? std::optional<ChangeNotice>(*notice) : std::nullopt, seen};
+    throw Held{};
+}
+
 const std::string& RequestContext::pathParam(std::string_view name) const {
     for (const auto& [key, value] : pathParams_)
         if (key == name) return value;

@@ -4,6 +4,9 @@
 // server for each request and used by one thread at a time (the worker that
 // runs the chain); no transport type shows through.
 
+#include <any>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -12,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "TolvanDaemon/http/ChangeNotice.h"
 #include "TolvanDaemon/http/PeerCredentials.h"
 #include "TolvanDaemon/http/Principal.h"
 #include "TolvanDaemon/http/SocketAddress.h"
@@ -100,6 +104,35 @@ public:
         wantsWorker_ = false;
     }
 
+    // For a route that waits for a change (RouteRuns::Waits): parks the
+    // request, holding no thread, until `notice` moves past `seen` (none:
+    // only the time), `until` passes or the stop token fires, and then runs
+    // it again from the start, middlewares too. Returns, parking nothing,
+    // when `until` has passed or the stop token has fired: the route then
+    // answers what it has.
+    void holdUntil(std::chrono::steady_clock::time_point until, const ChangeNotice* notice = nullptr,
+                   std::uint64_t seen = 0);
+    // Thrown by holdUntil(); the router lets it through as no answer.
+    struct Held {};
+    // When the request first ran: a route that holds counts its wait from
+    // here, so each run keeps the deadline of the first.
+    std::chrono::steady_clock::time_point firstRunAt() const { return firstRunAt_; }
+    // What a route that holds keeps from one of its runs to the next.
+    std::any& kept() { return kept_; }
+    // What a middleware keeps for the request while it is held (a limiter's
+    // slot, so a held request still counts as one at work): left here when
+    // the route holds, taken back by the middleware on the next run.
+    void keepWhileHeld(std::shared_ptr<void> held) { keptWhileHeld_ = std::move(held); }
+    std::shared_ptr<void> takeKeptWhileHeld() { return std::exchange(keptWhileHeld_, nullptr); }
+
+    // The server's: what holdUntil() asked for, taken once.
+    struct Hold {
+        std::chrono::steady_clock::time_point until;
+        std::optional<ChangeNotice> notice;
+        std::uint64_t seen = 0;
+    };
+    std::optional<Hold> takeHold() { return std::exchange(hold_, std::nullopt); }
+
 private:
     RequestData data_;
     std::string path_;
@@ -108,6 +141,10 @@ private:
     std::optional<Principal> principal_;
     bool mayWait_ = true;
     bool wantsWorker_ = false;
+    std::chrono::steady_clock::time_point firstRunAt_ = std::chrono::steady_clock::now();
+    std::any kept_;
+    std::shared_ptr<void> keptWhileHeld_;
+    std::optional<Hold> hold_;
 };
 
 // Percent-decodes one path segment or query part into bytes (not checked as

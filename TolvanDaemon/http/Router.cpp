@@ -251,6 +251,9 @@ Response Router::handle(RequestContext& context, const RouteMatch& match) const 
         } catch (const RequestContext::WouldWait&) {
             // No answer: the server runs the request again on a worker.
             return emptyAnswer(500);
+        } catch (const RequestContext::Held&) {
+            // No answer yet: the server parks the request and runs it again.
+            return emptyAnswer(500);
         } catch (...) {
             return errorResponse(DaemonError::wrapping(std::current_exception()));
         }

@@ -39,6 +39,13 @@ std::chrono::milliseconds waitParameter(const RequestContext& context) {
     return std::chrono::milliseconds{value};
 }
 
+// A redeem held for the owner's decision: the pairing it redeemed, and when
+// the wait ends.
+struct RedeemWait {
+    std::string id;
+    Timestamp deadline;
+};
+
 // The device a request carries the key of; none for any other caller.
 std::optional<std::string> deviceOf(const RequestContext& context) {
     const auto& principal = context.principal();
@@ -53,16 +60,25 @@ void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairi
     // The one route a caller without a key reaches: it presents a code and
     // waits for the box's owner to decide.
     v1.post("/pair", [pairing](RequestContext& context) {
-        const auto& remote = context.remoteAddress();
-        const std::string peer = remote && !remote->isUnix() && !remote->ip.empty() ? remote->ip : "unknown";
-        // Anyone can send this body: it is read only once a pairing waits and
-        // the address is not blocked.
-        pairing->checkRedeemable(peer, pairing->clock().now());
-        if (context.body().size() > kMaxRedeemBodyBytes)
-            throw DaemonError::tooLarge("a pairing request is at most " + std::to_string(kMaxRedeemBodyBytes) +
-                                        " bytes");
-        const auto redeem = decodeBody<PairRedeem>(context);
-        return jsonResponse(pairing->redeem(redeem, peer, pairing->clock().now(), context.stopToken()));
+        // The code is presented on the first run alone; a run after the
+        // request was held only looks for the decision.
+        if (!context.kept().has_value()) {
+            const auto& remote = context.remoteAddress();
+            const std::string peer = remote && !remote->isUnix() && !remote->ip.empty() ? remote->ip : "unknown";
+            // Anyone can send this body: it is read only once a pairing waits
+            // and the address is not blocked.
+            pairing->checkRedeemable(peer, pairing->clock().now());
+            if (context.body().size() > kMaxRedeemBodyBytes)
+                throw DaemonError::tooLarge("a pairing request is at most " + std::to_string(kMaxRedeemBodyBytes) +
+                                            " bytes");
+            const auto redeem = decodeBody<PairRedeem>(context);
+            const Timestamp now = pairing->clock().now();
+            context.kept() = RedeemWait{pairing->claim(redeem, peer, now),
+                                        Timestamp{now.millisSinceEpoch + PairingService::kRedeemWaitMillis}};
+        }
+        const auto& wait = std::any_cast<const RedeemWait&>(context.kept());
+        return jsonResponse(
+            heldAnswer(context, [&] { return pairing->lookGrant(wait.id, wait.deadline, context.stopToken()); }));
     }, RouteRuns::Waits);
 
     v1.get("/devices/self", [devices](RequestContext& context) {
@@ -96,8 +112,12 @@ void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration
     admin.get(
         "/pairings/:id",
         [administration](RequestContext& context) {
-            return jsonResponse(administration->pairingStatus(context.pathParam("id"), context.query("seen"),
-                                                              waitParameter(context), context.stopToken()));
+            if (!context.kept().has_value())
+                context.kept() = administration->beginPairingStatus(context.pathParam("id"), context.query("seen"),
+                                                                    waitParameter(context));
+            const auto& wait = std::any_cast<const DeviceAdministration::StatusWait&>(context.kept());
+            return jsonResponse(
+                heldAnswer(context, [&] { return administration->lookPairingStatus(wait, context.stopToken()); }));
         },
         RouteRuns::Waits);
 

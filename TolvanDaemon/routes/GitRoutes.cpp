@@ -129,9 +129,12 @@ void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::sh
     v1.get(
         "/git/changes",
         [git](RequestContext& context) {
-            const GitChanges changes = git->checkouts().changes(askedRepos(context), gitNumberQuery(context, "after"),
-                                                    gitNumberQuery(context, "wait").value_or(0), context.stopToken());
-            return jsonResponse(changes);
+            GitChangeWatch& watch = git->checkouts().changeWatch();
+            const auto repos = askedRepos(context);
+            const auto after = gitNumberQuery(context, "after");
+            const auto deadline = context.firstRunAt() + GitChangeWatch::waitOf(gitNumberQuery(context, "wait").value_or(0));
+            return jsonResponse(
+                heldAnswer(context, [&] { return watch.look(repos, after, deadline, context.stopToken()); }));
         },
         RouteRuns::Waits);
 

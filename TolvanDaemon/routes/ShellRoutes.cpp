@@ -91,8 +91,11 @@ void registerShellRoutes(RouteGroup& v1, std::shared_ptr<ShellService> shell, st
         [shell, projects](RequestContext& context) {
             const Uuid id = shellRunId(context);
             gateExistingShellRun(context, *shell, *projects, id);
-            const std::chrono::milliseconds wait{shellQueryNumber(context, "wait", 0)};
-            return jsonResponse(shell->poll(id, shellQueryNumber(context, "after", 0), wait, context.stopToken()));
+            const std::int64_t after = shellQueryNumber(context, "after", 0);
+            const auto deadline =
+                context.firstRunAt() + ShellService::waitOf(std::chrono::milliseconds{shellQueryNumber(context, "wait", 0)});
+            return jsonResponse(
+                heldAnswer(context, [&] { return shell->look(id, after, deadline, context.stopToken()); }));
         },
         RouteRuns::Waits);
 

@@ -199,7 +199,7 @@ void Daemon::serve(bool handleSignals, ReadyAction onReady) {
     std::optional<TlsContext> tlsContext;
     if (tcp && tls) tlsContext = tls->serverConfiguration();
 
-    HttpServer server;
+    HttpServer server(serverOptions);
     std::uint16_t boundPort = 0;
     try {
         for (const Listener listener : listeners) {

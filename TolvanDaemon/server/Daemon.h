@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "TolvanDaemon/http/Fwd.h"
+#include "TolvanDaemon/http/HttpServer.h"
 #include "TolvanCore/devices/BoxSetup.h"
 #include "TolvanDaemon/box/TLSIdentity.h"
 
@@ -59,6 +60,7 @@ public:
     std::optional<TLSIdentity> tls;  // HTTPS on the TCP listener when set
     uid_t socketUser;               // the one user the sockets answer: the real user at creation
     const Clock* clock = nullptr;   // the system clock when none
+    HttpServerOptions serverOptions;  // the HTTP server's threads, bounds and times
 
     void addRoutes(RouteRegistration registration);
 

@@ -31,7 +31,10 @@ Response LimitMiddleware::operator()(RequestContext& context, const Next& next) 
     if (context.path() == "/health") return next(context);
 
     const RequestLimiter::Kind kind = RequestLimiter::kindOf(context.path());
-    std::shared_ptr<RequestLimiter::Slot> slot = limiter->acquire(kind, client(context));
+    // A request that was held keeps the slot it had: it never stopped being at work.
+    std::shared_ptr<RequestLimiter::Slot> slot =
+        std::static_pointer_cast<RequestLimiter::Slot>(context.takeKeptWhileHeld());
+    if (!slot) slot = limiter->acquire(kind, client(context));
     if (!slot) {
         throw DaemonError::busy("too many " + std::string(RequestLimiter::kindName(kind)) + " requests at once (" +
                                     std::to_string(limiter->cap(kind)) + "), try again in " +
@@ -42,6 +45,9 @@ Response LimitMiddleware::operator()(RequestContext& context, const Next& next) 
     Response response;
     try {
         response = next(context);
+    } catch (const RequestContext::Held&) {
+        context.keepWhileHeld(std::move(slot));
+        throw;
     } catch (...) {
         slot->release();
         throw;

@@ -14,7 +14,6 @@
 
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/shell/ShellText.h"
-#include "TolvanDaemon/http/LongPoll.h"
 #include "TolvanDaemon/process/ProcessExitWatch.h"
 
 namespace tolvan {
@@ -122,7 +121,7 @@ void ShellJob::launch(Launch launch) {
         status_.message = launch.program + " did not start: " + failure.what();
         status_.durationMs = 0;
         endedAt_ = clock_.now();
-        changed_.notify_all();
+        changed_.notify();
         return;
     }
     child_ = spawned.child;
@@ -250,7 +249,7 @@ void ShellJob::settleLocked() {
     if (!exited_ || !outDone_ || !errDone_ || status_.state != ShellState::Running) return;
     status_.state = stoppedAs_.value_or(ShellState::Exited);
     endedAt_ = clock_.now();
-    changed_.notify_all();
+    changed_.notify();
 }
 
 void ShellJob::readLoop() {
@@ -550,7 +549,7 @@ void ShellJob::flush(const Stream* ended) {
     headClosed_ = !output_.headIsOpen();
     if (ended == &out_) outDone_ = true;
     if (ended == &err_) errDone_ = true;
-    if (!lines.empty() || droppedLines > 0) changed_.notify_all();
+    if (!lines.empty() || droppedLines > 0) changed_.notify();
     settleLocked();
 }
 
@@ -577,7 +576,7 @@ void ShellJob::drain() {
     std::scoped_lock lock(mutex_);
     for (ShellLine& line : lines) output_.appendOwned(std::move(line.text), line.err);
     outDone_ = errDone_ = true;
-    changed_.notify_all();
+    changed_.notify();
     settleLocked();
 }
 
@@ -607,22 +606,25 @@ pid_t ShellJob::pid() const {
 }
 
 ShellPoll ShellJob::poll(std::int64_t after, Steady::time_point deadline, std::stop_token stop) const {
+    return waitForLook([&] { return look(after, deadline, stop); }, stop);
+}
+
+PollLook<ShellPoll> ShellJob::look(std::int64_t after, Steady::time_point deadline, const std::stop_token& stop) const {
+    const std::uint64_t seen = changed_.generation();
     std::unique_lock lock(mutex_);
-    waitForChange(changed_, lock, stop, deadline,
-                  [&] { return status_.state != ShellState::Running || output_.count > after; });
-    if (status_.state == ShellState::Running && output_.count > after) {
+    const Steady::time_point now = Steady::now();
+    const bool waits = !stop.stop_requested() && now < deadline;
+    const bool running = status_.state == ShellState::Running;
+    if (running && output_.count <= after && waits) return {std::nullopt, deadline, &changed_, seen};
+    if (running && output_.count > after) {
         // Fresh lines of a command that prints fast would answer a follower
         // after every read, each answer a copy of up to the whole tail: while
         // the run goes on they go out at most once per interval. A line after
-        // a quiet spell still goes out at once. The pause is a plain sleep:
-        // every read of the job would wake a waiter on the condition.
+        // a quiet spell still goes out at once. The pause waits for the time
+        // alone: every read of the job would otherwise wake the poll again.
         const Steady::time_point calm = std::min(lastAnswer_ + kAnswerInterval, deadline);
-        if (Steady::now() < calm) {
-            lock.unlock();
-            std::this_thread::sleep_until(calm);
-            lock.lock();
-        }
-        lastAnswer_ = Steady::now();
+        if (now < calm && waits) return {std::nullopt, calm};
+        lastAnswer_ = now;
     }
     ShellOutput::Slice slice = output_.lines(after);
     ShellPoll poll;
@@ -632,7 +634,7 @@ ShellPoll ShellJob::poll(std::int64_t after, Steady::time_point deadline, std::s
     poll.lines = std::move(slice.lines);
     poll.cutLines = output_.cutLines;
     poll.cutBytes = output_.cutBytes;
-    return poll;
+    return {std::move(poll)};
 }
 
 }  // namespace tolvan

@@ -36,6 +36,7 @@
 #include "TolvanCore/shell/ShellStatus.h"
 #include "TolvanDaemon/fs/FileHandle.h"
 #include "TolvanDaemon/process/Child.h"
+#include "TolvanDaemon/http/LongPoll.h"
 #include "TolvanDaemon/process/Spawn.h"
 
 namespace tolvan {
@@ -96,6 +97,8 @@ public:
     // Waits until a line at or past `after` exists, the run ends, the
     // deadline passes or `stop` fires; then answers the lines from `after` on.
     ShellPoll poll(std::int64_t after, Steady::time_point deadline, std::stop_token stop = {}) const;
+    // One look of that poll.
+    PollLook<ShellPoll> look(std::int64_t after, Steady::time_point deadline, const std::stop_token& stop) const;
     // The process id, 0 before the process started.
     pid_t pid() const;
 
@@ -197,7 +200,7 @@ private:
     std::thread thread_;
 
     mutable std::mutex mutex_;
-    mutable std::condition_variable_any changed_;
+    ChangeNotice changed_;  // raised under mutex_ by each change a poll waits for
     // guarded by mutex_
     ShellStatus status_;
     ShellOutput output_;

@@ -323,14 +323,23 @@ std::shared_ptr<ShellJob> ShellService::jobLocked(const Uuid& id) const {
 
 ShellPoll ShellService::poll(const Uuid& id, std::int64_t after, std::chrono::milliseconds wait,
                              std::stop_token stop) {
+    const auto deadline = ShellJob::Steady::now() + waitOf(wait);
+    return waitForLook([&] { return look(id, after, deadline, stop); }, stop);
+}
+
+PollLook<ShellPoll> ShellService::look(const Uuid& id, std::int64_t after,
+                                       std::chrono::steady_clock::time_point deadline, const std::stop_token& stop) {
     std::shared_ptr<ShellJob> job;
     {
         std::scoped_lock lock(mutex_);
         job = jobLocked(id);
     }
     if (!job) throw DaemonError::notFound(kNoSuchRun);
-    const auto waitFor = std::clamp(wait, std::chrono::milliseconds(0), kMaxWait);
-    return job->poll(after, ShellJob::Steady::now() + waitFor, std::move(stop));
+    return job->look(after, deadline, stop);
+}
+
+std::chrono::milliseconds ShellService::waitOf(std::chrono::milliseconds wait) {
+    return std::clamp(wait, std::chrono::milliseconds(0), kMaxWait);
 }
 
 void ShellService::cancel(const Uuid& id) {

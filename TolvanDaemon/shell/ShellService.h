@@ -108,6 +108,11 @@ public:
     // Waits up to `wait` (0 to 2 s) for a line at or past `after`; notFound
     // for a run the service does not hold.
     ShellPoll poll(const Uuid& id, std::int64_t after, std::chrono::milliseconds wait, std::stop_token stop = {});
+    // One look of that poll, whose wait ends at `deadline`; the same throws.
+    PollLook<ShellPoll> look(const Uuid& id, std::int64_t after, std::chrono::steady_clock::time_point deadline,
+                             const std::stop_token& stop);
+    // The wait a poll may ask for, from 0 to kMaxWait.
+    static std::chrono::milliseconds waitOf(std::chrono::milliseconds wait);
     // Stops a running run as cancelled; forgets a finished one. Never fails.
     void cancel(const Uuid& id);
     // The root of a run, for the gates of other devices; none when unknown.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <thread>
 #include <future>
 #include <string>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "TolvanCore/devices/PairingMessages.h"
 #include "TolvanCore/devices/PairingOffer.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
+#include "TolvanDaemon/server/RequestLimiter.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 
 namespace tolvan {
@@ -276,6 +279,62 @@ TEST(DeviceRoutes, AnIdWhoseEscapeDoesNotDecodeAnswersNotFound) {
     std::vector<std::string> names;
     for (const PairedDevice& d : box.services->devices->devices()) names.push_back(d.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Pad", "Escaped", "%", "%4"}));
+}
+
+// Held long polls of two kinds wait on their connections' loops, not on
+// threads of their own, and once they end every descriptor the server took
+// for them is given back.
+TEST(DeviceRoutes, HeldPollsTakeNoThreadAndGiveTheirDescriptorsBack) {
+    RunningBox box({}, {}, {}, [](Daemon& daemon) {
+        daemon.serverOptions.ioThreads = 2;
+        daemon.serverOptions.idleLoopTime = std::chrono::milliseconds(20);
+    });
+    const auto entries = [](const char* folder) {
+        return std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+    };
+    const auto until = [](const auto& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return done();
+    };
+    RequestLimiter& limiter = *box.daemon->limiter();
+    const std::string pad = std::string("device ") + kPad;
+    // Each door once first, so that what every later request shares exists.
+    const HttpAnswer opened = box.request(Door::Admin, "POST", "/v1/admin/pairings");
+    ASSERT_EQ(opened.status, 200) << opened.body;
+    const std::string pairing = decodeJson<PairingOffer>(opened.body).pairing.id;
+    const HttpAnswer first = box.request(Door::Device, "GET", "/v1/git/changes?repos=r1");
+    ASSERT_EQ(first.status, 200) << first.body;
+    const auto generation = parseJson(first.body)["generation"].get<std::int64_t>();
+    ASSERT_TRUE(until([&] { return limiter.inFlight(RequestLimiter::Kind::Git, pad) == 0; }));
+    const auto threadsBefore = entries("/proc/self/task");
+    const auto descriptorsBefore = entries("/proc/self/fd");
+
+    constexpr int kPairingPolls = 24;  // the admin socket's room for waits
+    constexpr int kChangePolls = 12;   // a device's room for Git work
+    std::vector<HttpTestClient> polls;
+    for (int i = 0; i < kPairingPolls; ++i) {
+        polls.push_back(HttpTestClient::unix(box.dir / "sock" / "tolvand.sock"));
+        polls.back().send(HttpTestClient::requestText("GET", "/v1/admin/pairings/" + pairing + "?seen=waiting&wait=30000"));
+    }
+    for (int i = 0; i < kChangePolls; ++i) {
+        polls.push_back(HttpTestClient::tcp(box.port));
+        polls.back().send(HttpTestClient::requestText(
+            "GET", "/v1/git/changes?repos=r1&after=" + std::to_string(generation) + "&wait=25000", {}, bearer(box.key)));
+    }
+    ASSERT_TRUE(until([&] {
+        return limiter.inFlight(RequestLimiter::Kind::Other, "socket waits") == kPairingPolls &&
+               limiter.inFlight(RequestLimiter::Kind::Git, pad) == kChangePolls;
+    }));
+    for (auto& poll : polls) EXPECT_FALSE(poll.waitReadable(std::chrono::milliseconds(0)));
+    EXPECT_LE(entries("/proc/self/task"), threadsBefore + 8) << kPairingPolls + kChangePolls << " polls held";
+
+    polls.clear();
+    EXPECT_TRUE(until([&] {
+        return limiter.inFlight(RequestLimiter::Kind::Other, "socket waits") == 0 &&
+               limiter.inFlight(RequestLimiter::Kind::Git, pad) == 0 && entries("/proc/self/fd") <= descriptorsBefore;
+    })) << entries("/proc/self/fd") << " descriptors open, " << descriptorsBefore << " before the polls";
 }
 
 TEST_F(DeviceRoutesTest, APairingIsOfferedRedeemedAndApproved) {

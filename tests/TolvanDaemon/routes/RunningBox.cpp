@@ -13,7 +13,7 @@
 namespace tolvan::testing {
 
 RunningBox::RunningBox(Registration registration, const std::function<void(const std::filesystem::path&)>& prepare,
-                       const SecretsFactory& secrets)
+                       const SecretsFactory& secrets, const std::function<void(Daemon&)>& configure)
     : key(writePairedPad(dir.path())) {
     if (prepare) prepare(dir.path());
     services = std::make_unique<DaemonServices>(
@@ -21,6 +21,7 @@ RunningBox::RunningBox(Registration registration, const std::function<void(const
     daemon = std::make_unique<Daemon>("127.0.0.1", 0, services->devices);
     daemon->socketPath = (dir / "sock" / "tolvand.sock").string();
     daemon->agentSocketPath = (dir / "sock" / "agent.sock").string();
+    if (configure) configure(*daemon);
     if (!registration) {
         // The box's whole route set, as tolvand serves it.
         registration = [this](Daemon::Listener listener, RouteGroup& v1, const DaemonServices& box) {

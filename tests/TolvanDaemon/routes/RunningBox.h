@@ -23,7 +23,7 @@ namespace tolvan::testing {
 // included) by default; `prepare`
 // may write files into the data folder before the services read it;
 // `secrets` makes the secret store from the data folder (a memory store by
-// default).
+// default); `configure` may change the daemon's settings before it runs.
 class RunningBox {
 public:
     using Registration = std::function<void(Daemon::Listener, RouteGroup&, const DaemonServices&)>;
@@ -31,7 +31,7 @@ public:
 
     explicit RunningBox(Registration registration = {},
                         const std::function<void(const std::filesystem::path&)>& prepare = {},
-                        const SecretsFactory& secrets = {});
+                        const SecretsFactory& secrets = {}, const std::function<void(Daemon&)>& configure = {});
     ~RunningBox();
     RunningBox(const RunningBox&) = delete;
     RunningBox& operator=(const RunningBox&) = delete;
