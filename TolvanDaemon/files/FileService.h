@@ -22,6 +22,8 @@
 #include <stop_token>
 #include <string>
 #include <utility>
+#include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "TolvanCore/files/DiskCleaned.h"
@@ -128,6 +130,16 @@ public:
     // the bytes or its error, on a thread that may wait.
     static constexpr std::int64_t kMaxRawBytesWithoutWaiting = 64 * 1024;
     std::optional<std::string> rawWithoutWaiting(const std::string& root, const std::string& path);
+    // The same for a caller that sends a larger file from the kernel's
+    // cache as it stands (sendfile): the bytes of a file of at most
+    // `copyUpTo` bytes, else the file opened, once every page of it is
+    // cached.
+    std::optional<std::variant<std::string, RawFile>> rawFileWithoutWaiting(const std::string& root,
+                                                                            const std::string& path,
+                                                                            std::int64_t copyUpTo);
+    // Whether every page of the file's first `size` bytes is in the page
+    // cache, so that sending them never waits for the disk. Never waits.
+    static bool isCached(const RawFile& file);
     // `gitGuard`: another device writes to a project that does not allow it
     // git writes, so files git would run or read as configuration are refused.
     WriteFileResult write(const std::string& root, const WriteFileRequest& request, bool gitGuard);
@@ -164,6 +176,24 @@ public:
     static std::int64_t folderSize(const std::filesystem::path& folder);
 
 private:
+    // What tells one version of a file from another: a change of its bytes
+    // changes its change time, which no one can set back.
+    struct RawIdentity {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t size = 0;
+        std::int64_t mtimeSeconds = 0;
+        std::int64_t mtimeNanos = 0;
+        std::int64_t ctimeSeconds = 0;
+        std::int64_t ctimeNanos = 0;
+        bool operator==(const RawIdentity&) const = default;
+    };
+    // The checks and the open the answers above share: the file (with
+    // `pathOnly` a handle that holds the path alone), or none where raw() is
+    // to answer.
+    std::optional<RawFile> openRawWithoutWaiting(const std::string& root, const std::string& path, bool pathOnly,
+                                                 RawIdentity* identity);
+    static std::optional<std::string> readWithoutWaiting(const RawFile& file);
     FileService(const std::filesystem::path& dataDir, Git git, const Clock& clock, std::shared_ptr<FileIndex> index);
 
     Git git() const;
@@ -189,6 +219,16 @@ private:
     const std::filesystem::path indexDir_;
 
     std::mutex writeMutex_;  // held across a rules or scopes change and its file write
+    // Small files a read that must not wait answered, by root id and path,
+    // with the version of the file they hold.
+    struct CachedRaw {
+        RawIdentity identity;
+        std::shared_ptr<const std::string> bytes;
+    };
+    static constexpr std::size_t kRawCacheEntries = 512;
+    std::mutex rawCacheMutex_;
+    std::unordered_map<std::string, CachedRaw> rawCache_;  // guarded by rawCacheMutex_
+
     mutable std::mutex mutex_;
     // guarded by mutex_
     FileReadMemo memo_;

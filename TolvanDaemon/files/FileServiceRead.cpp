@@ -13,7 +13,9 @@
 #include <ctime>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <variant>
 
 #include "TolvanCore/client/APIError.h"
 #include "TolvanCore/files/FileFinder.h"
@@ -276,7 +278,9 @@ FileService::RawFile FileService::openRaw(const std::string& rootId, const std::
     return RawFile{std::move(file), static_cast<std::int64_t>(st.st_size)};
 }
 
-std::optional<std::string> FileService::rawWithoutWaiting(const std::string& rootId, const std::string& path) {
+std::optional<FileService::RawFile> FileService::openRawWithoutWaiting(const std::string& rootId,
+                                                                      const std::string& path, bool pathOnly,
+                                                                      RawIdentity* identity) {
     // Only roots known from memory: a checkout's worktree root asks git.
     std::optional<FileRoot> root;
     if (auto found = repo(rootId))
@@ -303,7 +307,7 @@ std::optional<std::string> FileService::rawWithoutWaiting(const std::string& roo
     // seen to name it still. Either way the file lies on the root's own
     // file system, a local one.
     open_how how{};
-    how.flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    how.flags = pathOnly ? O_PATH | O_CLOEXEC : O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     open_how headHow{};
     headHow.flags = O_PATH | O_CLOEXEC;
     int dirFd = folder->fd.fd();
@@ -316,7 +320,7 @@ std::optional<std::string> FileService::rawWithoutWaiting(const std::string& roo
         if (!namesFolderWithoutWaiting(root->path, folder->device, folder->inode)) return std::nullopt;
         how.resolve = headHow.resolve = kCachedBeneath;
     }
-    const FileHandle file(openat2Retrying(dirFd, (base + path).c_str(), how));
+    FileHandle file(openat2Retrying(dirFd, (base + path).c_str(), how));
     if (!file) return std::nullopt;
     struct stat st {};
     if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != folder->device ||
@@ -327,16 +331,100 @@ std::optional<std::string> FileService::rawWithoutWaiting(const std::string& roo
         folder->noHead && ::fstat(folder->fd.fd(), &rootNow) == 0 && sameTime(rootNow.st_ctim, folder->changed);
     if (mayLieInGitFolder(dirFd, base, path, headHow, rootKnown)) return std::nullopt;
 
+    if (identity)
+        *identity = RawIdentity{st.st_dev, st.st_ino, static_cast<std::int64_t>(st.st_size), st.st_mtim.tv_sec,
+                                st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+    return RawFile{std::move(file), static_cast<std::int64_t>(st.st_size)};
+}
+
+std::optional<std::string> FileService::rawWithoutWaiting(const std::string& rootId, const std::string& path) {
+    const std::optional<RawFile> file = openRawWithoutWaiting(rootId, path, false, nullptr);
+    if (!file) return std::nullopt;
+    return readWithoutWaiting(*file);
+}
+
+std::optional<std::string> FileService::readWithoutWaiting(const RawFile& file) {
     // One byte more than fstat saw tells a file that grew; a read that
     // would wait for the disk, or comes short, is left to raw().
-    std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    std::string bytes(static_cast<std::size_t>(file.size) + 1, '\0');
     iovec into{bytes.data(), bytes.size()};
     ssize_t n;
-    do n = ::preadv2(file.fd(), &into, 1, 0, RWF_NOWAIT);
+    do n = ::preadv2(file.file.fd(), &into, 1, 0, RWF_NOWAIT);
     while (n < 0 && errno == EINTR);
-    if (n != st.st_size) return std::nullopt;
+    if (n != file.size) return std::nullopt;
     bytes.resize(static_cast<std::size_t>(n));
     return bytes;
+}
+
+std::optional<std::variant<std::string, FileService::RawFile>> FileService::rawFileWithoutWaiting(
+    const std::string& rootId, const std::string& path, std::int64_t copyUpTo) {
+    // A small file read before comes from memory while the path, checked
+    // as every read checks it, still names that very file, unchanged: the
+    // open then holds no more than the path, and nothing is read.
+    std::string key = rootId;
+    key.push_back('\0');
+    key += path;
+    std::optional<CachedRaw> kept;
+    {
+        std::scoped_lock lock(rawCacheMutex_);
+        if (const auto it = rawCache_.find(key); it != rawCache_.end()) kept = it->second;
+    }
+    RawIdentity identity;
+    std::optional<RawFile> file = openRawWithoutWaiting(rootId, path, kept.has_value(), &identity);
+    if (!file) return std::nullopt;
+    if (kept) {
+        if (kept->identity == identity) return *kept->bytes;
+        file = openRawWithoutWaiting(rootId, path, false, &identity);
+        if (!file) return std::nullopt;
+    }
+    if (file->size <= copyUpTo) {
+        std::optional<std::string> bytes = readWithoutWaiting(*file);
+        if (!bytes) return std::nullopt;
+        // Only a file whose last change is past any clock tick: a change
+        // within the tick of the one before would leave its times as they
+        // were, and the old bytes would pass for the new.
+        const Timestamp now = clock_.now();
+        if (isSettled(timespec{identity.ctimeSeconds, identity.ctimeNanos}, now) &&
+            isSettled(timespec{identity.mtimeSeconds, identity.mtimeNanos}, now)) {
+            std::scoped_lock lock(rawCacheMutex_);
+            if (rawCache_.size() >= kRawCacheEntries) rawCache_.clear();
+            rawCache_.insert_or_assign(std::move(key),
+                                       CachedRaw{identity, std::make_shared<const std::string>(*bytes)});
+        }
+        return std::move(*bytes);
+    }
+    if (!isCached(*file)) return std::nullopt;
+    return std::move(*file);
+}
+
+bool FileService::isCached(const RawFile& file) {
+    if (file.size <= 0) return true;
+    const auto size = static_cast<std::uint64_t>(file.size);
+    // The page cache's own count of the file's pages (Linux 6.5 and later).
+    constexpr long kCachestat = 451;
+    struct {
+        std::uint64_t offset, length;
+    } range{0, size};
+    struct {
+        std::uint64_t cache, dirty, writeback, evicted, recentlyEvicted;
+    } counts{};
+    static std::atomic<bool> counted{true};
+    if (counted.load(std::memory_order_relaxed)) {
+        if (::syscall(kCachestat, file.file.fd(), &range, &counts, 0) == 0) {
+            const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+            return counts.cache >= (size + page - 1) / page;
+        }
+        if (errno != ENOSYS) return false;
+        counted.store(false, std::memory_order_relaxed);
+    }
+    // Else a read that must not wait tells, into a buffer kept per thread.
+    thread_local std::string scratch;
+    if (scratch.size() < size) scratch.resize(static_cast<std::size_t>(size));
+    iovec into{scratch.data(), static_cast<std::size_t>(size)};
+    ssize_t n;
+    do n = ::preadv2(file.file.fd(), &into, 1, 0, RWF_NOWAIT);
+    while (n < 0 && errno == EINTR);
+    return n == file.size;
 }
 
 WriteFileResult FileService::write(const std::string& rootId, const WriteFileRequest& request, bool gitGuard) {

@@ -1,7 +1,10 @@
 #include "TolvanDaemon/http/HttpServer.h"
 
 #include <malloc.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -44,6 +47,7 @@
 #include "TolvanDaemon/http/WorkerPool.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/devices/DeviceConnection.h"
+#include "TolvanDaemon/fs/FileHandle.h"
 
 namespace tolvan {
 namespace {
@@ -325,8 +329,8 @@ struct ServerCore {
     explicit ServerCore(HttpServerOptions o)
         : options(std::move(o)),
           maxLoops(std::max<std::size_t>(1, options.ioThreads)),
-          pool(options.workerThreads, options.maxQueuedRequests),
-          waitingPool(options.waitingThreads, options.maxQueuedRequests),
+          pool(options.workerThreads, options.maxQueuedRequests, options.workerIdleTime),
+          waitingPool(options.waitingThreads, options.maxQueuedRequests, options.workerIdleTime),
           admission(options) {
         std::scoped_lock lock(loopsMutex);
         first = &startLoopLocked();  // the listeners' loop, which takes connections too
@@ -444,6 +448,12 @@ private:
         IoLoop& started = *loop;
         loops.push_back(std::move(loop));
         started.thread = std::thread([this, &started] {
+            // A write to a client that is gone (sendfile has no flag that
+            // keeps it quiet) must fail, not end the box.
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            ::pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
             started.io.run();
             reapLater(started);
         });
@@ -1009,7 +1019,7 @@ private:
         if (version_ >= 11 && !keepAlive) head_ += "Connection: close\r\n";
         head_ += "Content-Length: ";
         char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, r.body.size()).ptr;
+        const auto end = std::to_chars(digits, digits + sizeof digits, r.body.size() + r.fileBytes).ptr;
         head_.append(digits, end);
         head_ += "\r\n\r\n";
         return true;
@@ -1056,6 +1066,13 @@ private:
             return;
         }
         if (!r.moreBody.empty()) return writeParts(std::move(r), done);
+        if (r.file) {
+            const bool fromFile = !kTls && writeHead(r);
+            if constexpr (!kTls)
+                if (fromFile) return sendFromFile(std::move(r.file), r.fileBytes);
+            // Over TLS the bytes pass through the box to be encrypted anyway.
+            if (!readFileBody(r)) return closeNow();
+        }
         if (writeHead(r)) {
             // The head and the body in one gathered write, from buffers the
             // connection keeps: no message, field list or serializer to build.
@@ -1108,6 +1125,77 @@ private:
         out->body() = std::move(r.body);
         out->prepare_payload();
         http::async_write(stream_, *out, [out, done](IoError ec, std::size_t n) { done(ec, n); });
+    }
+
+    // A file's bytes as the body, read at once (the file's pages are cached,
+    // or the route would not have answered from it). False when it ended
+    // short.
+    static bool readFileBody(Response& r) {
+        r.body.resize(static_cast<std::size_t>(r.fileBytes));
+        std::size_t at = 0;
+        while (at < r.body.size()) {
+            const ssize_t n = ::pread(r.file->fd(), r.body.data() + at, r.body.size() - at, static_cast<off_t>(at));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            at += static_cast<std::size_t>(n);
+        }
+        r.file.reset();
+        r.fileBytes = 0;
+        return true;
+    }
+
+    // The head (in head_), then the file's first `bytes` bytes by sendfile:
+    // the kernel hands the cached pages to the socket, with no copy through
+    // the box. The socket does not block (begin()); what it does not take
+    // now follows as it drains. The loop's thread has SIGPIPE blocked, so a
+    // client gone meanwhile fails the call instead of ending the box.
+    void sendFromFile(std::shared_ptr<const FileHandle> file, std::uint64_t bytes) {
+        file_ = std::move(file);
+        fileAt_ = 0;
+        fileEnd_ = bytes;
+        headSent_ = 0;
+        continueFromFile();
+    }
+
+    void continueFromFile() {
+        const int socket = lowestLayer(stream_).native_handle();
+        const auto waitWritable = [this] {
+            stream_.async_wait(net::socket_base::wait_write, [self = this->shared_from_this()](IoError ec) {
+                if (ec || self->closed_) return self->endFromFile(false);
+                self->continueFromFile();
+            });
+        };
+        while (headSent_ < head_.size()) {
+            // The file follows at once: head and body leave in one segment.
+            const ssize_t n = ::send(socket, head_.data() + headSent_, head_.size() - headSent_,
+                                     MSG_NOSIGNAL | (fileEnd_ > 0 ? MSG_MORE : 0));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return waitWritable();
+            if (n < 0) return endFromFile(false);
+            headSent_ += static_cast<std::size_t>(n);
+        }
+        while (fileAt_ < fileEnd_) {
+            off_t offset = static_cast<off_t>(fileAt_);
+            const ssize_t n = ::sendfile(socket, file_->fd(), &offset, static_cast<std::size_t>(fileEnd_ - fileAt_));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return waitWritable();
+            // None sent: the file ended before its length, which the client
+            // must see as a cut body.
+            if (n <= 0) return endFromFile(false);
+            fileAt_ += static_cast<std::uint64_t>(n);
+        }
+        endFromFile(true);
+    }
+
+    void endFromFile(bool whole) {
+        file_.reset();
+        held_.reset();
+        cancelTimer();
+        if (!whole) return closeNow();
+        // As after an answer written at once: a request buffered behind this
+        // one runs from the loop.
+        if (buffer_.size() == 0) return finishRequest();
+        net::post(stream_.get_executor(), [self = this->shared_from_this()] { self->finishRequest(); });
     }
 
     // Runs `start` on the loop and blocks this worker until it reports.
@@ -1233,6 +1321,7 @@ private:
         if (closed_) return;
         closed_ = true;
         held_.reset();
+        file_.reset();
         cancelTimer();
         timer_.cancel();  // the wait holds the session: let it go now
         requestStop_.request_stop();
@@ -1276,6 +1365,11 @@ private:
     // allocating.
     std::string head_;
     std::string body_;
+    // The file of an answer sent from it, and how far it and the head are.
+    std::shared_ptr<const FileHandle> file_;
+    std::uint64_t fileAt_ = 0;
+    std::uint64_t fileEnd_ = 0;
+    std::size_t headSent_ = 0;
     // What the answer being written holds until its last byte is out.
     std::shared_ptr<void> held_;
     std::optional<http::request_parser<http::string_body>> parser_;

@@ -33,6 +33,8 @@ struct HttpServerOptions {
     // Workers for every other route. Idle workers end after a while.
     static std::size_t defaultWorkerThreads();
     std::size_t workerThreads = defaultWorkerThreads();
+    // How long a worker of either pool waits for work before it ends.
+    std::chrono::milliseconds workerIdleTime{std::chrono::seconds(30)};
     // Workers of their own for routes that wait for a change
     // (RouteRuns::Waits), so these never keep an ordinary request queued. A
     // long poll holds one only while it looks; between looks it is held by

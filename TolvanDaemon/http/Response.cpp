@@ -29,7 +29,7 @@ Response Response::streamed(std::string contentType, BodyProducer producer) {
 std::size_t Response::bodySize() const {
     std::size_t bytes = body.size();
     for (const std::string& part : moreBody) bytes += part.size();
-    return bytes;
+    return bytes + static_cast<std::size_t>(fileBytes);
 }
 
 void Response::holdUntilWritten(std::shared_ptr<void> held) {

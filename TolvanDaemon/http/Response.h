@@ -17,6 +17,7 @@
 namespace tolvan {
 
 class DaemonError;
+class FileHandle;
 
 // Handed to a streaming producer on a worker thread. Each write blocks until
 // the connection has taken the chunk, so a slow reader slows the producer.
@@ -45,6 +46,11 @@ struct Response {
     // answer written in parts on several threads goes out without a copy
     // that joins them.
     std::vector<std::string> moreBody;
+    // A body that is the first `fileBytes` bytes of an open file, sent from
+    // the kernel's cache without a copy through the box (alone, without
+    // `body` or `moreBody`). A file that ends short cuts the connection.
+    std::shared_ptr<const FileHandle> file;
+    std::uint64_t fileBytes = 0;
     BodyProducer stream;  // when set, `body` is ignored and sent chunked
     // With `stream`: the body's exact length, sent as Content-Length; the
     // producer then writes exactly this many bytes, and one that ends short
@@ -59,7 +65,7 @@ struct Response {
     std::optional<std::string> header(std::string_view name) const;
 
     static Response streamed(std::string contentType, BodyProducer producer);
-    // The bytes of the whole body (`body` and `moreBody`).
+    // The bytes of the whole body (`body`, `moreBody` and `file`).
     std::size_t bodySize() const;
     // Adds `held` to what heldUntilWritten keeps.
     void holdUntilWritten(std::shared_ptr<void> held);

@@ -55,6 +55,9 @@ std::int64_t findLimit(const RequestContext& context) {
 // as it is read, so a client that reads slowly holds a piece of it, not all.
 constexpr std::int64_t kStreamRawAbove = 1024 * 1024;
 constexpr std::size_t kRawPieceBytes = 256 * 1024;
+// A file up to this size goes out copied with its head, in one write: a
+// copy that small costs less than the calls that send from the file.
+constexpr std::int64_t kCopyRawUpTo = 16 * 1024;
 
 // Sends the file's first `size` bytes (its size when opened) with that
 // length. A file that shrank meanwhile cuts the body short, which the client
@@ -148,17 +151,29 @@ void registerFileRoutes(RouteGroup& v1, std::shared_ptr<FileService> files, std:
         [files](RequestContext& context) {
             const std::string path = requiredQuery(context, "path");
             Response response;
+            // A file whose pages the kernel holds goes from there to the
+            // socket; any other is read here first.
+            const auto sendFrom = [&response](FileService::RawFile file) {
+                response.fileBytes = static_cast<std::uint64_t>(file.size);
+                response.file = std::make_shared<const FileHandle>(std::move(file.file));
+            };
             if (context.mayWait()) {
                 FileService::RawFile file = files->openRaw(context.pathParam("root"), path);
                 if (file.size > kStreamRawAbove) return streamedRaw(std::move(file));
-                response.body = FileService::readRaw(file, path);
-            } else if (auto bytes = files->rawWithoutWaiting(context.pathParam("root"), path)) {
-                response.body = std::move(*bytes);
+                if (file.size > kCopyRawUpTo && FileService::isCached(file))
+                    sendFrom(std::move(file));
+                else
+                    response.body = FileService::readRaw(file, path);
+            } else if (auto ready = files->rawFileWithoutWaiting(context.pathParam("root"), path, kCopyRawUpTo)) {
+                if (auto* bytes = std::get_if<std::string>(&*ready))
+                    response.body = std::move(*bytes);
+                else
+                    sendFrom(std::move(std::get<FileService::RawFile>(*ready)));
             } else {
                 context.runOnWorker();
             }
-            response.setHeader("Content-Type", "application/octet-stream");
-            response.setHeader("Content-Length", std::to_string(response.body.size()));
+            // The length is the server's to state, from the body.
+            response.headers.emplace_back("Content-Type", "application/octet-stream");
             return response;
         },
         RouteRuns::AtOnceIfReady);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <fstream>
 #include <set>
+#include <variant>
 
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/files/FileBytes.h"
@@ -460,6 +461,71 @@ TEST_F(FileServiceFiles, RawBytesWithoutWaitingFollowTheRootsFolder) {
     }
     fs::remove(root);
     EXPECT_EQ(withoutWaiting(*files, "proj", "a.txt"), "none");
+}
+
+// What a read that sends small files from memory answers: the bytes, "file"
+// (sent from the file itself) or "none" (left to raw()).
+std::string fromMemoryOrFile(FileService& files, const std::string& path) {
+    const auto answer = files.rawFileWithoutWaiting("proj", path, 16);
+    if (!answer) return "none";
+    if (const auto* bytes = std::get_if<std::string>(&*answer)) return *bytes;
+    return "file";
+}
+
+// A small file kept from an earlier read is answered only while the path,
+// checked as every read checks it, names that very file unchanged: each step
+// changes the file or the way to it, and is read twice, the second time from
+// memory where it can be.
+TEST_F(FileServiceFiles, SmallRawFilesComeFromMemoryOnlyWhileThePathNamesTheSameFile) {
+    if (!onLocalFileSystem(root)) GTEST_SKIP() << "the temporary folder is not on a local disk";
+    // Every change below is past any clock tick for the service.
+    clock.set(Timestamp{(static_cast<std::int64_t>(::time(nullptr)) + 60) * 1000});
+    testing::writeTreeFile(root / "big.txt", std::string(17, 'b'));
+    ASSERT_EQ(files->raw("proj", "a.txt"), "alpha");  // holds the root's folder
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        const char* path;
+        std::string expected;
+    } steps[] = {
+        {"as written", [] {}, "a.txt", "alpha"},
+        {"rewritten in place", [&] { testing::writeTreeFile(root / "a.txt", "alphabet"); }, "a.txt", "alphabet"},
+        {"replaced by another file", [&] { writeFileAtomically(root / "a.txt", "omega!!!"); }, "a.txt", "omega!!!"},
+        {"replaced by a link out of the root",
+         [&] {
+             fs::remove(root / "a.txt");
+             fs::create_symlink("../outside.txt", root / "a.txt");
+         },
+         "a.txt", "none"},
+        {"in a folder as raw() read it", [&] { ASSERT_EQ(files->raw("proj", "sub/b.txt"), "beta"); }, "sub/b.txt",
+         "beta"},
+        {"its folder now a link to where it went, the file the same",
+         [&] {
+             fs::rename(root / "sub", temp / "elsewhere");
+             fs::create_symlink(temp / "elsewhere", root / "sub");
+             accessedAhead(root / "sub");
+         },
+         "sub/b.txt", "none"},
+        {"over the size copied", [] {}, "big.txt", "file"},
+        {"removed", [&] { fs::remove(root / "big.txt"); }, "big.txt", "none"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.change();
+        EXPECT_EQ(fromMemoryOrFile(*files, step.path), step.expected);
+        EXPECT_EQ(fromMemoryOrFile(*files, step.path), step.expected);
+    }
+}
+
+// A file changed within two seconds of a read is never kept: a change in the
+// same clock tick would leave its times as they were.
+TEST_F(FileServiceFiles, SmallRawFilesChangedJustNowAreReadAgain) {
+    if (!onLocalFileSystem(root)) GTEST_SKIP() << "the temporary folder is not on a local disk";
+    clock.set(Timestamp{static_cast<std::int64_t>(::time(nullptr)) * 1000});
+    ASSERT_EQ(files->raw("proj", "a.txt"), "alpha");
+    EXPECT_EQ(fromMemoryOrFile(*files, "a.txt"), "alpha");
+    testing::writeTreeFile(root / "a.txt", "ALPHA");  // the same size, likely the same tick
+    EXPECT_EQ(fromMemoryOrFile(*files, "a.txt"), "ALPHA");
 }
 
 TEST_F(FileServiceFiles, AnUnchangedFileIsAnsweredFromTheMemoOnlyOnceTrusted) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -11,6 +12,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <future>
 #include <mutex>
@@ -25,6 +27,7 @@
 #include "TolvanDaemon/http/TlsContext.h"
 #include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/devices/DeviceConnection.h"
+#include "TolvanDaemon/fs/FileHandle.h"
 #include "TolvanDaemon/server/LimitMiddleware.h"
 #include "TolvanDaemon/server/RequestLimiter.h"
 #include "tests/support/OnceFlag.h"
@@ -917,6 +920,68 @@ TEST_F(HttpServerTest, StreamsWithALengthStateItAndNeverEndShortAsIfWhole) {
         std::string body;
         while (!cut.serverClosed()) body += cut.readAvailable();
         EXPECT_EQ(body, c.body);
+    }
+}
+
+// A body sent from an open file: whole and kept alive on every transport,
+// to a reader that backs up as well, its length alone for HEAD, and never
+// whole (the connection closes) when the file ends before the length it was
+// sent with: after what the file had, where it goes out from the file.
+TEST_F(HttpServerTest, SendsBodiesFromFilesAndNeverEndShortAsIfWhole) {
+    std::string content(3 << 20, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>('a' + i * 7 % 26);
+    writeFileAtomically(dir / "body.bin", content);
+    router->get("/file", [this](RequestContext& ctx) {
+        Response r;
+        r.file = std::make_shared<const FileHandle>(::open((dir / "body.bin").c_str(), O_RDONLY | O_CLOEXEC));
+        r.fileBytes = std::stoull(ctx.query("bytes").value_or("0"));
+        r.setHeader("Content-Type", "application/octet-stream");
+        return r;
+    });
+    const auto identity = testing::TestTlsIdentity::generate();
+    writeFileAtomically(dir / "cert.pem", identity.certificatePem);
+    writeFileAtomically(dir / "key.pem", identity.privateKeyPem);
+    const TlsContext tls = TlsContext::fromPemFiles(dir / "cert.pem", dir / "key.pem");
+    HttpServerOptions options;
+    options.maxUnkeyedPerPeer = 16;
+    const std::uint16_t port = startTcp(options);
+    const std::uint16_t tlsPort = server->listenTls("127.0.0.1", 0, tls, router);
+    server->listenUnix(dir / "s.sock", router);
+
+    const struct {
+        const char* transport;
+        std::function<HttpTestClient()> connect;
+        bool fromFile;  // else read into the box first, to be encrypted
+    } transports[] = {
+        {"tcp", [&] { return HttpTestClient::tcp(port); }, true},
+        {"slow tcp", [&] { return HttpTestClient::slowTcp(port); }, true},
+        {"tls", [&] { return HttpTestClient::tls(tlsPort, identity.certificatePem); }, false},
+        {"unix", [&] { return HttpTestClient::unix(dir / "s.sock"); }, true},
+    };
+    for (const auto& t : transports) {
+        SCOPED_TRACE(t.transport);
+        auto client = t.connect();
+        for (const std::size_t bytes : {std::size_t{0}, std::size_t{1024}, content.size()}) {
+            const HttpAnswer answer = client.request("GET", "/file?bytes=" + std::to_string(bytes));
+            EXPECT_EQ(answer.status, 200);
+            EXPECT_EQ(answer.header("Content-Length"), std::to_string(bytes));
+            EXPECT_TRUE(answer.body == content.substr(0, bytes)) << answer.body.size() << " bytes came";
+        }
+        const HttpAnswer head = client.request("HEAD", "/file?bytes=1024");
+        EXPECT_EQ(head.header("Content-Length"), "1024");
+        EXPECT_EQ(client.request("GET", "/items/1").status, 200);  // kept alive, nothing left over
+
+        auto cut = t.connect();
+        cut.send(HttpTestClient::requestText("GET", "/file?bytes=" + std::to_string(content.size() + 5)));
+        std::string raw;
+        while (!cut.serverClosed()) raw += cut.readAvailable();
+        const std::size_t headEnd = raw.find("\r\n\r\n");
+        const std::size_t body = headEnd == std::string::npos ? 0 : raw.size() - headEnd - 4;
+        EXPECT_LT(body, content.size() + 5);
+        if (t.fromFile) {
+            EXPECT_NE(raw.find("Content-Length: " + std::to_string(content.size() + 5)), std::string::npos);
+            EXPECT_EQ(body, content.size());
+        }
     }
 }
 

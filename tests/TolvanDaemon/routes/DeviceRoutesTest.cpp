@@ -288,6 +288,7 @@ TEST(DeviceRoutes, HeldPollsTakeNoThreadAndGiveTheirDescriptorsBack) {
     RunningBox box({}, {}, {}, [](Daemon& daemon) {
         daemon.serverOptions.ioThreads = 2;
         daemon.serverOptions.idleLoopTime = std::chrono::milliseconds(20);
+        daemon.serverOptions.workerIdleTime = std::chrono::milliseconds(20);
     });
     const auto entries = [](const char* folder) {
         return std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
@@ -327,8 +328,12 @@ TEST(DeviceRoutes, HeldPollsTakeNoThreadAndGiveTheirDescriptorsBack) {
         return limiter.inFlight(RequestLimiter::Kind::Other, "socket waits") == kPairingPolls &&
                limiter.inFlight(RequestLimiter::Kind::Git, pad) == kChangePolls;
     }));
+    // The workers that looked at the polls end once idle; the second loop
+    // stays while its connections do.
+    EXPECT_TRUE(until([&] { return entries("/proc/self/task") <= threadsBefore + 2; }))
+        << entries("/proc/self/task") << " threads with " << kPairingPolls + kChangePolls << " polls held, "
+        << threadsBefore << " before";
     for (auto& poll : polls) EXPECT_FALSE(poll.waitReadable(std::chrono::milliseconds(0)));
-    EXPECT_LE(entries("/proc/self/task"), threadsBefore + 8) << kPairingPolls + kChangePolls << " polls held";
 
     polls.clear();
     EXPECT_TRUE(until([&] {
