@@ -132,6 +132,11 @@ ResultPage DatabaseService::page(const Uuid& result, std::int64_t offset, std::i
     return results_->page(result, offset, limit, options_.pageWait);
 }
 
+std::vector<std::string> DatabaseService::pageText(const Uuid& result, std::int64_t offset, std::int64_t limit,
+                                                   const std::function<void(std::int64_t bytes)>& reserve) {
+    return results_->pageText(result, offset, limit, options_.pageWait, reserve);
+}
+
 std::optional<std::string> DatabaseService::cell(const Uuid& result, std::int64_t row, std::int64_t column) {
     return results_->cell(result, row, column);
 }

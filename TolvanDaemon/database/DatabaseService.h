@@ -142,6 +142,9 @@ public:
     // offset read as 0. While the run goes on and holds no row at `offset`,
     // waits up to about 2 s for one.
     ResultPage page(const Uuid& result, std::int64_t offset, std::int64_t limit);
+    // The same page as its JSON text, in parts (ResultBuffer::pageText).
+    std::vector<std::string> pageText(const Uuid& result, std::int64_t offset, std::int64_t limit,
+                                      const std::function<void(std::int64_t bytes)>& reserve = {});
     // One whole cell (none for NULL), and a client's release of a result.
     std::optional<std::string> cell(const Uuid& result, std::int64_t row, std::int64_t column);
     void release(const Uuid& result);

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <variant>
 
+#include "TolvanCore/json/JsonWriter.h"
+#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/text/UnicodeText.h"
 
 namespace tolvan {
@@ -335,6 +337,92 @@ ResultPage ResultBuffer::page(const Uuid& id, std::int64_t offset, std::int64_t 
     waitLocked(lock, id, offset == std::numeric_limits<std::int64_t>::max() ? offset : offset + 1, wait);
     EntryPtr entry = entryLocked(id);
     return buildPageLocked(id, *entry, offset, rows);
+}
+
+std::vector<std::string> ResultBuffer::pageText(const Uuid& id, std::int64_t offset, std::int64_t limit,
+                                               std::chrono::milliseconds wait, const Reserve& reserve) {
+    constexpr std::int64_t kRowsAtATime = 250;
+    const std::int64_t rows = std::clamp<std::int64_t>(limit, 0, kMaxPageRows);
+    EntryPtr entry;
+    ResultPage head;
+    {
+        std::unique_lock lock(mutex_);
+        waitLocked(lock, id, offset == std::numeric_limits<std::int64_t>::max() ? offset : offset + 1, wait);
+        entry = entryLocked(id);
+        head = buildPageLocked(id, *entry, offset, 0);
+    }
+    const std::int64_t start = head.offset;
+    const std::int64_t end = start + std::min(head.bufferedRows - start, rows);
+    // The rows' text as stored, each cell at most as long as a page carries
+    // it, with its quotes and commas: what the text will take, escapes aside.
+    std::int64_t estimate = 64;
+    {
+        std::scoped_lock lock(mutex_);
+        for (std::int64_t r = start; r < std::min(end, entry->rows.count()); ++r) {
+            const RowStore::Location at = entry->rows.locate(r);
+            const auto& ends = *at.segment->ends;
+            std::uint32_t from = at.first == 0 ? 0 : ends[at.first - 1] & ~RowStore::kNullBit;
+            for (std::int64_t c = at.first; c < at.end; ++c) {
+                const std::uint32_t to = ends[c] & ~RowStore::kNullBit;
+                estimate += std::min<std::int64_t>(to - from, limits_.maxCellBytes) + 5;
+                from = to;
+            }
+            estimate += 3;
+        }
+    }
+    if (reserve) reserve(estimate);
+
+    std::string text = "[";
+    text.reserve(static_cast<std::size_t>(estimate));
+    for (std::int64_t from = start; from < end; from += kRowsAtATime) {
+        const std::int64_t to = std::min(end, from + kRowsAtATime);
+        std::vector<QueryResult::Row> batch;
+        batch.reserve(static_cast<std::size_t>(to - from));
+        {
+            std::scoped_lock lock(mutex_);
+            // A result dropped meanwhile has lost its rows.
+            if (entry->rows.count() < to) {
+                entryLocked(id);  // tells why, for a released result
+                throw DaemonError::notFound("no result " + id.text() + ", it may have been evicted");
+            }
+            for (std::int64_t r = from; r < to; ++r) batch.push_back(entry->rows.row(r));
+        }
+        Clipped clipped = clip(std::move(batch), from, limits_.maxCellBytes);
+        for (CellRef& ref : clipped.clipped) head.clipped.push_back(ref);
+        for (const QueryResult::Row& row : clipped.rows) {
+            if (text.size() > 1) text += ',';
+            text += '[';
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                if (c > 0) text += ',';
+                if (row[c])
+                    appendJsonString(*row[c], text);
+                else
+                    text += "null";
+            }
+            text += ']';
+        }
+    }
+    text += ']';
+
+    // The record's other keys, in their order, around the rows.
+    const Json record = head;
+    std::vector<std::string> parts(3);
+    parts[0] = "{";
+    bool afterRows = false;
+    for (auto it = record.begin(); it != record.end(); ++it) {
+        std::string& into = afterRows ? parts[2] : parts[0];
+        if (into.size() > 1 || afterRows) into += ',';
+        appendJsonString(it.key(), into);
+        into += ':';
+        if (it.key() == "rows") {
+            afterRows = true;
+            continue;
+        }
+        appendCompactJson(it.value(), into);
+    }
+    parts[2] += '}';
+    parts[1] = std::move(text);
+    return parts;
 }
 
 ResultPage ResultBuffer::finalPage(const Uuid& id, std::int64_t limit, std::chrono::milliseconds wait) {

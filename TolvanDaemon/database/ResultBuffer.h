@@ -94,6 +94,15 @@ public:
     // and holds no row at the offset yet. Throws notFound for an unknown or
     // released id.
     ResultPage page(const Uuid& id, std::int64_t offset, std::int64_t limit, std::chrono::milliseconds wait);
+    // The same page as its JSON text in parts, sent one after another: byte
+    // for byte the text of the record. The rows are copied out a few hundred
+    // at a time and written as they come, so a large page costs its text
+    // alone, not the record and a JSON value of it besides.
+    // `reserve` hears what the text will take, about, before any of it is
+    // built, and may refuse by throwing.
+    using Reserve = std::function<void(std::int64_t bytes)>;
+    std::vector<std::string> pageText(const Uuid& id, std::int64_t offset, std::int64_t limit,
+                                      std::chrono::milliseconds wait, const Reserve& reserve = {});
     // An agent's answer: waits up to `wait` for the result to end, then
     // answers its first `limit` rows (no clamp) and drops it. Throws the
     // result's failure, or database 57014 when it was still running (it is

@@ -7,6 +7,7 @@
 #include <any>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -119,6 +120,22 @@ public:
     std::chrono::steady_clock::time_point firstRunAt() const { return firstRunAt_; }
     // What a route that holds keeps from one of its runs to the next.
     std::any& kept() { return kept_; }
+    // Before a large answer is built: takes `bytes` of what the client may
+    // have built and not yet read, held by the returned handle (which the
+    // answer keeps until written), or throws busy past that bound. Nothing
+    // is taken (none) where no middleware set a budget, or for an answer
+    // small enough to go uncounted.
+    using AnswerBudget = std::function<std::shared_ptr<void>(std::int64_t bytes)>;
+    void setAnswerBudget(AnswerBudget budget) { budget_ = std::move(budget); }
+    std::shared_ptr<void> reserveAnswerBytes(std::int64_t bytes) {
+        if (!budget_) return nullptr;
+        std::shared_ptr<void> held = budget_(bytes);
+        reservedAnswer_ = reservedAnswer_ || held != nullptr;
+        return held;
+    }
+    // Whether the route took its answer's bytes itself.
+    bool reservedAnswerBytes() const { return reservedAnswer_; }
+
     // What a middleware keeps for the request while it is held (a limiter's
     // slot, so a held request still counts as one at work): left here when
     // the route holds, taken back by the middleware on the next run.
@@ -144,6 +161,8 @@ private:
     std::chrono::steady_clock::time_point firstRunAt_ = std::chrono::steady_clock::now();
     std::any kept_;
     std::shared_ptr<void> keptWhileHeld_;
+    AnswerBudget budget_;
+    bool reservedAnswer_ = false;
     std::optional<Hold> hold_;
 };
 

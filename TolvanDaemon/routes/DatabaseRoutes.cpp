@@ -275,8 +275,17 @@ void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> d
 
     v1.get("/db/results/:result", [database](RequestContext& context) {
         const Uuid result = uuidParameter(context, "result");
-        return jsonResponse(database->page(result, integerQuery(context, "offset").value_or(0),
-                                           integerQuery(context, "limit").value_or(500)));
+        // Written straight from the buffered rows: a page of large cells
+        // would otherwise be held as a record and a JSON value besides. What
+        // it will take counts against what the client may leave unread
+        // before it is built, so many pages asked at once are refused rather
+        // than built together.
+        std::shared_ptr<void> reserved;
+        Response response = jsonTextResponse(database->pageText(
+            result, integerQuery(context, "offset").value_or(0), integerQuery(context, "limit").value_or(500),
+            [&](std::int64_t bytes) { reserved = context.reserveAnswerBytes(bytes); }));
+        response.holdUntilWritten(std::move(reserved));
+        return response;
     });
 
     v1.get("/db/results/:result/cell", [database](RequestContext& context) {

@@ -42,6 +42,18 @@ Response LimitMiddleware::operator()(RequestContext& context, const Next& next) 
                                 limiter->retryAfter());
     }
 
+    const auto tooMuchUnread = [this] {
+        return DaemonError::busy("too many large answers not yet read (over " +
+                                     std::to_string(limiter->unreadBytes() / (1024 * 1024)) + " MiB), try again in " +
+                                     std::to_string(limiter->retryAfter()) + " s",
+                                 limiter->retryAfter());
+    };
+    context.setAnswerBudget([this, &context, tooMuchUnread](std::int64_t bytes) -> std::shared_ptr<void> {
+        if (bytes < static_cast<std::int64_t>(kCountedAnswerBytes)) return nullptr;
+        auto unread = limiter->acquireBytes(client(context), bytes);
+        if (!unread) throw tooMuchUnread();
+        return unread;
+    });
     Response response;
     try {
         response = next(context);
@@ -56,15 +68,13 @@ Response LimitMiddleware::operator()(RequestContext& context, const Next& next) 
         // An answer is work until the client has read it: the slot stays
         // with it until its last byte is written, and a large one counts
         // against what the client may leave unread.
-        if (const std::size_t bytes = response.bodySize(); bytes >= kCountedAnswerBytes) {
+        const std::size_t bytes = response.bodySize();
+        if (bytes >= kCountedAnswerBytes && !context.reservedAnswerBytes()) {
             auto unread = limiter->acquireBytes(client(context), static_cast<std::int64_t>(bytes));
             if (!unread) {
                 response = Response{};
                 returnMemory();
-                throw DaemonError::busy("too many large answers not yet read (over " +
-                                            std::to_string(limiter->unreadBytes() / (1024 * 1024)) +
-                                            " MiB), try again in " + std::to_string(limiter->retryAfter()) + " s",
-                                        limiter->retryAfter());
+                throw tooMuchUnread();
             }
             response.holdUntilWritten(std::move(unread));
         }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/json/JsonWriter.h"
+#include "TolvanCore/json/RecordCoding.h"
 #include "tests/TolvanDaemon/database/ScriptedSession.h"
 #include "tests/support/ManualBootClock.h"
 #include "tests/support/TempDir.h"
@@ -189,6 +191,36 @@ TEST(ResultBuffer, PageClipsAndCellAnswersWholeValues) {
         EXPECT_EQ(failureOf([&] { buffer.cell(run.id, c.row, c.column); }),
                   "no cell at row " + std::to_string(c.row) + ", column " + std::to_string(c.column));
     }
+}
+
+// The text of a page written straight from the rows is the record's own
+// JSON text, byte for byte: across the batches it is copied in, with clipped
+// and null cells, text that needs escapes, and windows at either end.
+TEST(ResultBuffer, PageTextIsThePagesOwnJsonText) {
+    ResultBuffer buffer(ResultBuffer::Limits{});
+    std::vector<QueryResult::Row> rows;
+    for (int i = 0; i < 700; ++i)
+        rows.push_back({std::to_string(i), i % 7 == 0 ? QueryResult::Cell() : QueryResult::Cell("n\"\\\n\u00e9" + std::to_string(i)),
+                        i % 100 == 3 ? QueryResult::Cell(std::string(5000, 'x')) : QueryResult::Cell("")});
+    const BufferedRun run = finishedRun(buffer, {QueryEvent::columns(kColumns), QueryEvent::rows(rows),
+                                                 QueryEvent::done({.rowCount = 700})});
+    const struct {
+        std::int64_t offset, limit;
+    } windows[] = {{0, 700}, {0, 5000}, {249, 2}, {250, 251}, {699, 10}, {700, 10}, {-5, 3}, {10, 0}, {10, -1}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(std::to_string(w.offset) + "+" + std::to_string(w.limit));
+        std::int64_t reserved = -1;
+        const std::vector<std::string> parts =
+            buffer.pageText(run.id, w.offset, w.limit, 0s, [&](std::int64_t bytes) { reserved = bytes; });
+        std::string text;
+        for (const std::string& part : parts) text += part;
+        EXPECT_EQ(text, compactJson(Json(buffer.page(run.id, w.offset, w.limit, 0s))));
+        // What was reserved before building is the rows' text, about.
+        ASSERT_EQ(parts.size(), 3u);
+        EXPECT_GE(reserved, static_cast<std::int64_t>(parts[1].size()) * 9 / 10);
+    }
+    buffer.release(run.id);
+    EXPECT_THROW(buffer.pageText(run.id, 0, 10, 0s), DaemonError);
 }
 
 TEST(ResultBuffer, PageOfARunningResultWaitsForRows) {

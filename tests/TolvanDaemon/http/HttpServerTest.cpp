@@ -923,6 +923,41 @@ TEST_F(HttpServerTest, StreamsWithALengthStateItAndNeverEndShortAsIfWhole) {
     }
 }
 
+// A route that reserves what its answer will take before building it is
+// refused, unbuilt, while the client's unread answers leave no room; what it
+// reserved counts once, until its last byte is written.
+TEST_F(HttpServerTest, AnswersReservedBeforeTheyAreBuiltCountOnceAndAreRefusedUnbuilt) {
+    constexpr std::size_t kAnswerBytes = 4 << 20;
+    auto limiter = RequestLimiter::make({{RequestLimiter::Kind::Results, 4}}, 1, 6 << 20);
+    router->use(LimitMiddleware{limiter, [](const RequestContext&) { return std::string("device d1"); }});
+    std::atomic<int> built{0};
+    router->get("/v1/db/results/:id", [&built](RequestContext& ctx) {
+        std::shared_ptr<void> reserved = ctx.reserveAnswerBytes(static_cast<std::int64_t>(kAnswerBytes));
+        ++built;
+        Response r = jsonTextResponse(std::vector<std::string>{"\"", std::string(kAnswerBytes - 2, 'p'), "\""});
+        r.holdUntilWritten(std::move(reserved));
+        return r;
+    });
+    const std::uint16_t port = startTcp();
+
+    auto slow = HttpTestClient::slowTcp(port);
+    slow.send(HttpTestClient::requestText("GET", "/v1/db/results/a"));
+    ASSERT_EQ(slow.readHead().status, 200);
+    EXPECT_EQ(limiter->unreadBytes("device d1"), static_cast<std::int64_t>(kAnswerBytes));
+
+    auto other = HttpTestClient::tcp(port);
+    const HttpAnswer refused = other.request("GET", "/v1/db/results/b");
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_EQ(errorMessage(refused), "too many large answers not yet read (over 6 MiB), try again in 1 s");
+    EXPECT_EQ(built.load(), 1);
+
+    EXPECT_EQ(slow.readExactly(kAnswerBytes).size(), kAnswerBytes);
+    EXPECT_EQ(slow.request("GET", "/items/1").status, 200);  // the server has seen the write end
+    EXPECT_EQ(limiter->unreadBytes("device d1"), 0);
+    EXPECT_EQ(other.request("GET", "/v1/db/results/c").body.size(), kAnswerBytes);
+    EXPECT_EQ(built.load(), 2);
+}
+
 // A body sent from an open file: whole and kept alive on every transport,
 // to a reader that backs up as well, its length alone for HEAD, and never
 // whole (the connection closes) when the file ends before the length it was
