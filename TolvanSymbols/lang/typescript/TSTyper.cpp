@@ -143,6 +143,15 @@ std::vector<TypeRef> TSTyper::boundTypes(const SyntaxNode& name, int depth) cons
     return memberTypes(TSCallbackTypes::memberName(callee, site->argument, site->parameter), owners);
 }
 
+std::vector<TypeRef> TSTyper::writtenTypes(const SyntaxNode& annotation) const {
+    std::vector<TypeRef> out = names_.typeNames(annotation);
+    // A type imported from a barrel may be re-exported there under another
+    // name (`export { Project as ProjectModel } from './project'`).
+    for (TypeRef& ref : out)
+        if (ref.module && *ref.module != names_.module) ref = TSExports::typeTarget(ref, world_);
+    return out;
+}
+
 std::vector<TypeRef> TSTyper::memberTypes(std::string_view name, const std::vector<TypeRef>& owners) const {
     std::vector<TypeRef> out;
     for (const auto& [declared, member] : DefinitionEngine::members(name, owners, world_, {}, false, false))
@@ -199,7 +208,7 @@ std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) con
                             out.push_back(ref);
                             continue;
                         }
-            std::vector<TypeRef> found = d.type    ? names_.typeNames(d.type)
+            std::vector<TypeRef> found = d.type    ? writtenTypes(*d.type)
                                          : d.value ? types(*d.value, depth + 1)
                                          : d.name  ? boundTypes(*d.name, depth)
                                                    : std::vector<TypeRef>{};

@@ -54,6 +54,8 @@ private:
     // variable's element types, or a callback parameter's as its callee
     // declares them.
     std::vector<TypeRef> boundTypes(const SyntaxNode& name, int depth) const;
+    // The types an annotation names, each imported one followed through re-exports.
+    std::vector<TypeRef> writtenTypes(const SyntaxNode& annotation) const;
     // The recorded types of the members called `name` of the owners, once each.
     std::vector<TypeRef> memberTypes(std::string_view name, const std::vector<TypeRef>& owners) const;
 

@@ -182,6 +182,32 @@ TEST_F(TSExportsTest, ExportsFactsListWhatEachModuleExports) {
     EXPECT_EQ(TSExportFacts::exportsTypeName("src/a/index"), "(exports) a");
 }
 
+// A class a barrel re-exports under another name, written as the type of a
+// local or a parameter, has the class's members, through one barrel or two.
+TEST_F(TSExportsTest, ATypeRenamedByABarrelHasItsClasssMembers) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/project.ts", "export class Project {\n  save(): void {}\n}\n"},
+        {"src/index.ts", "export { Project as ProjectModel } from './project';\n"},
+        {"src/api.ts", "export { ProjectModel as Model } from './index';\n"},
+        {"src/app.ts", R"(import { ProjectModel } from './index';
+import { Model } from './api';
+export function open(given: ProjectModel, other: Model) {
+  let kept: ProjectModel;
+  kept.save();
+  given.save();
+  other.save();
+}
+)"},
+    });
+    const Rows save{{"src/project.ts", 2, "save"}};
+    const std::vector<SiteCase> cases = {
+        {"src/app.ts", "kept.sa|ve();", save},
+        {"src/app.ts", "given.sa|ve();", save},
+        {"src/app.ts", "other.sa|ve();", save},
+    };
+    testing::expectSites(project, cases);
+}
+
 // A chain of re-exports that loops ends without an answer.
 TEST_F(TSExportsTest, ARingOfReExportsEnds) {
     const testing::SourceProject project(testing::SourceProject::Files{
