@@ -73,6 +73,23 @@ std::optional<std::string> prototypeAssignee(const SyntaxNode& function) {
     return TSFacts::prototypeOwner(left->child("object"));
 }
 
+// The name and value of a `using x = ...` or `await using x = ...`
+// declaration, which binds like `const`. The grammar knows no such
+// declaration and reads it as an assignment after the keyword.
+std::optional<std::pair<SyntaxNode, SyntaxNode>> usingBinding(const SyntaxNode& statement) {
+    if (statement.type() != "expression_statement") return std::nullopt;
+    std::optional<SyntaxNode> inner = firstNamed(statement);
+    if (inner && inner->type() == "await_expression") inner = firstNamed(*inner);
+    if (!inner || inner->type() != "assignment_expression") return std::nullopt;
+    const auto left = inner->child("left");
+    const auto right = inner->child("right");
+    if (!left || !right || left->type() != "identifier") return std::nullopt;
+    const std::string text = statement.text();
+    const std::string_view head = std::string_view(text).substr(0, left->startByte() - statement.startByte());
+    if (head != "using " && head != "await using ") return std::nullopt;
+    return std::make_pair(*left, *right);
+}
+
 bool isScopeBlock(const std::string& type) {
     return type == "statement_block" || type == "program" || type == "switch_body" || type.ends_with("_statement");
 }
@@ -315,6 +332,10 @@ std::optional<std::vector<TSTyper::Declared>> TSTyper::declarations(std::string_
             std::optional<Declared> found;
             for (const SyntaxNode& statement : node->namedChildren()) {
                 if (statement.startByte() >= before) continue;
+                if (const auto bound = usingBinding(statement); bound && bound->first.text() == name) {
+                    found = Declared{{}, bound->second, bound->first};
+                    continue;
+                }
                 if (statement.type() != "lexical_declaration" && statement.type() != "variable_declaration") continue;
                 for (const SyntaxNode& d : statement.namedChildren()) {
                     if (d.type() != "variable_declarator") continue;

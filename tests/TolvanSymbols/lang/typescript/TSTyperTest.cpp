@@ -80,5 +80,34 @@ class K {
     testing::expectSites(project, cases);
 }
 
+// `using` and `await using` bind like `const`: the name has its initial
+// value's type, and stands where it is declared. A plain assignment declares
+// nothing.
+TEST(TSTyper, UsingDeclarationsBindLikeConst) {
+    testing::RegisteredGrammars grammars{"typescript"};
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/res.ts", R"(export class Handle { close() {} }
+export class Lock { close() {} }
+export async function run() {
+  using handle = new Handle();
+  handle.close();
+  await using lock = new Lock();
+  lock.close();
+  let kept: Handle;
+  kept = new Lock();
+  kept.close();
+}
+)"},
+    });
+    const std::vector<SiteCase> cases = {
+        {"src/res.ts", "handle.cl|ose();", Rows{{"src/res.ts", 1, "close"}}},
+        {"src/res.ts", "lock.cl|ose();", Rows{{"src/res.ts", 2, "close"}}},
+        {"src/res.ts", "|handle.close();", Rows{{"src/res.ts", 4, "handle"}}},
+        {"src/res.ts", "|lock.close();", Rows{{"src/res.ts", 6, "lock"}}},
+        {"src/res.ts", "kept.cl|ose();", Rows{{"src/res.ts", 1, "close"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 }  // namespace
 }  // namespace tolvan
