@@ -1,6 +1,8 @@
 #include "TolvanSymbols/lang/typescript/JSDocTypes.h"
 
+#include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 #include "TolvanSymbols/lang/typescript/TSNames.h"
 
@@ -213,6 +215,55 @@ std::vector<Typedef> importTypedefs(std::string_view comment) {
         const auto imported = jsdocImportType(jsdocTrim(*type));
         if (name.empty() || !imported || imported->name.empty()) continue;
         out.push_back(Typedef{std::string(name), *imported->specifier, imported->name});
+    }
+    return out;
+}
+
+std::vector<TypeFacts> objectTypedefs(const SyntaxNode& comment, const TSNames& names) {
+    const std::string text = comment.text();
+    const std::string_view view = text;
+    const auto lineAt = [&](std::size_t at) {
+        return comment.line() + static_cast<std::int64_t>(std::count(view.begin(), view.begin() + at, '\n'));
+    };
+    // A tag's `{T} name` (the name maybe in brackets, as an optional
+    // property writes it), or none.
+    const auto typedName = [&](std::size_t at) -> std::optional<std::pair<std::string_view, std::size_t>> {
+        jsdocSkipSpace(view, at);
+        const auto type = jsdocBraced(view, at);
+        if (!type) return std::nullopt;
+        jsdocSkipSpace(view, at);
+        if (at < view.size() && view[at] == '[') ++at;
+        const std::size_t start = at;
+        while (at < view.size() && jsdocNameChar(view[at])) ++at;
+        if (at == start) return std::nullopt;
+        return std::make_pair(jsdocTrim(*type), start);
+    };
+    std::vector<std::size_t> properties = jsdocTags(view, "property");
+    for (std::size_t at : jsdocTags(view, "prop")) properties.push_back(at);
+    std::sort(properties.begin(), properties.end());
+    const std::vector<std::size_t> typedefs = jsdocTags(view, "typedef");
+    std::vector<TypeFacts> out;
+    for (std::size_t i = 0; i < typedefs.size(); ++i) {
+        const auto declared = typedName(typedefs[i]);
+        if (!declared || (declared->first != "Object" && declared->first != "object")) continue;
+        std::size_t end = declared->second;
+        while (end < view.size() && jsdocNameChar(view[end])) ++end;
+        TypeFacts type{std::string(view.substr(declared->second, end - declared->second)), names.module,
+                       SymbolKind::Interface, lineAt(declared->second), {}, {}, {}};
+        const std::size_t until = i + 1 < typedefs.size() ? typedefs[i + 1] : view.size();
+        for (std::size_t at : properties) {
+            if (at < end || at >= until) continue;
+            const auto property = typedName(at);
+            if (!property) continue;
+            std::size_t stop = property->second;
+            while (stop < view.size() && jsdocNameChar(view[stop])) ++stop;
+            std::vector<TypeRef> refs;
+            for (const Named& n : namedTypes(property->first))
+                refs.push_back(n.specifier ? names.reference(n.name, *n.specifier) : names.typeRef(n.name));
+            type.members.push_back(MemberFacts{std::string(view.substr(property->second, stop - property->second)),
+                                               SymbolKind::Property, lineAt(property->second), false, std::move(refs)});
+        }
+        out.push_back(std::move(type));
     }
     return out;
 }

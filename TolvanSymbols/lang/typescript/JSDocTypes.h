@@ -3,7 +3,7 @@
 // language has no annotations: `@param {T} name` for a parameter,
 // `@type {T}` for a variable, `@returns {T}` for a function's result, and
 // `@typedef {import('./m').T} Name`, which names another module's type in
-// this file. Only plain names, unions of them and import types count;
+// this file, and `@typedef {Object} Name` with its `@property` lines. Only plain names, unions of them and import types count;
 // arrays, maps, records and the primitive types name no declared type.
 
 #include <cstdint>
@@ -44,6 +44,10 @@ struct Typedef {
     std::string member;
 };
 std::vector<Typedef> importTypedefs(std::string_view comment);
+
+// Each `@typedef {Object} Name` of a comment, with the `@property {T} name`
+// lines after it: an object type the file declares, as its facts.
+std::vector<TypeFacts> objectTypedefs(const SyntaxNode& comment, const TSNames& names);
 
 // The declared types a type text names.
 std::vector<Named> namedTypes(std::string_view type);

@@ -189,6 +189,8 @@ void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, 
     if (type == "export_statement" || type == "expression_statement") {
         if (auto d = defaultExport(node, names)) out.types.push_back(std::move(*d));
     }
+    if (type == "comment" && names.twin == ".js")
+        for (TypeFacts& t : JSDocTypes::objectTypedefs(node, names)) out.types.push_back(std::move(t));
     if (type == "object" && TSFrameworkFacts::isComponentOptions(node))
         out.types.push_back(TSFrameworkFacts::componentType(node, names));
     if (type == "variable_declarator") {

@@ -132,6 +132,39 @@ TEST_F(JSDocTypesTest, AFieldAssignedInSeveralPlacesIsDeclaredByItsFirstAssignme
     testing::expectSites(project, cases);
 }
 
+// An object typedef's @property lines are its members, with the types they
+// write; a binding typed by it, through @type or @param, has them. A
+// property of a later typedef is not the earlier one's.
+TEST_F(JSDocTypesTest, ObjectTypedefsGiveTheirPropertiesAndTypes) {
+    const testing::SourceProject project(testing::SourceProject::Files{{"lib/render.js", R"(class Widget { draw() {} }
+/**
+ * @typedef {Object} Options
+ * @property {Widget} widget the one drawn
+ * @property {number} [depth]
+ */
+/**
+ * @typedef {object} Other
+ * @prop {Widget} spare
+ */
+/** @type {Options} */
+const opts = load();
+opts.widget.draw();
+opts.depth;
+opts.spare;
+/** @param {Other} o */
+function use(o) { o.spare.draw(); }
+)"}});
+    const std::vector<SiteCase> cases = {
+        {"lib/render.js", "opts.wid|get.draw();", Rows{{"lib/render.js", 4, "widget"}}},
+        {"lib/render.js", "opts.widget.dr|aw();", Rows{{"lib/render.js", 1, "draw"}}},
+        {"lib/render.js", "opts.dep|th;", Rows{{"lib/render.js", 5, "depth"}}},
+        {"lib/render.js", "opts.spa|re;", Rows{}},
+        {"lib/render.js", "o.spa|re.draw();", Rows{{"lib/render.js", 9, "spare"}}},
+        {"lib/render.js", "o.spare.dr|aw();", Rows{{"lib/render.js", 1, "draw"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 TEST(JSDocTypes, TypeTextsNameTheirDeclaredTypes) {
     struct Case {
         const char* type;
