@@ -50,11 +50,13 @@ public:
     virtual ImportedConnection envConnection(const std::string& repoId) = 0;
     virtual std::vector<GitRef> refs(const std::string& repoId) = 0;
     // An absent filter is no filter; an empty text is sent as given. `skip`
-    // leaves out that many of the newest commits, so a long history is read
-    // page by page (0 is not sent; a box that does not page ignores it).
+    // leaves out that many of the newest commits and `after` every commit up
+    // to that one (a full hash), so a long history is read page by page (0
+    // and none are not sent; a box that does not page ignores them).
     virtual GitLogResponse log(const std::string& repoId, const std::optional<std::string>& ref, std::int64_t limit,
                                const std::optional<std::string>& path, const std::optional<std::string>& search,
-                               const std::optional<std::string>& author, std::int64_t skip = 0) = 0;
+                               const std::optional<std::string>& author, std::int64_t skip = 0,
+                               const std::optional<std::string>& after = std::nullopt) = 0;
     virtual GitStatus status(const std::string& repoId) = 0;
     virtual GitCommitDetail commitDetail(const std::string& repoId, const std::string& hash) = 0;
     virtual GitBlame blame(const std::string& repoId, const std::string& ref, const std::string& path) = 0;

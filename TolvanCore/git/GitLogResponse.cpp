@@ -9,6 +9,7 @@ namespace {
 constexpr auto kGitLogResponseFields = [](auto& v, auto& field) {
     field("ref", v.ref);
     field("commits", v.commits);
+    field("total", v.total);
 };
 
 }  // namespace

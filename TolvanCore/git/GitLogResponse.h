@@ -1,7 +1,10 @@
 #pragma once
 // The answer of a log read: the ref it was read from and its commits in
-// git's order. Plain value.
+// git's order; a page after the first also says how many commits the whole
+// log holds, so a reader can go to its end. Plain value.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@ namespace tolvan {
 struct GitLogResponse {
     std::string ref;
     std::vector<GitCommit> commits;
+    std::optional<std::int64_t> total;
 
     bool operator==(const GitLogResponse&) const = default;
 };

@@ -5,8 +5,8 @@
 // of their own over the same checkouts (TolvanDaemon/git/actions).
 //
 // Thread-safe and not serialised: requests call members concurrently. It
-// holds no state of its own besides the checkouts; no lock is held while git
-// runs.
+// holds no state of its own besides the checkouts and the order of long logs
+// (GitLogPages); no lock is held while git runs.
 
 #include <cstdint>
 #include <optional>
@@ -25,6 +25,7 @@
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanCore/gitdiff/GitFileContent.h"
 #include "TolvanCore/gitdiff/GitFileDiff.h"
+#include "TolvanDaemon/git/GitLogPages.h"
 #include "TolvanDaemon/git/GitRunner.h"
 
 namespace tolvan {
@@ -64,10 +65,13 @@ public:
                                                     std::string_view upstream);
     // "WORKTREE" and "INDEX" read the history of HEAD; the limit is kept to
     // 1...5000; message and author match as plain text, any case; `skip`
-    // (negative counts as 0) leaves out that many of the newest commits.
+    // (negative counts as 0) leaves out that many of the newest commits,
+    // `after` (a full hash) every commit up to that one. A page after the
+    // first is read from the log's kept order and carries the log's total.
     GitLogResponse log(const std::string& checkout, const std::string& ref, std::int64_t limit,
                        const std::optional<std::string>& path, const std::optional<std::string>& query,
-                       const std::optional<std::string>& author, std::int64_t skip = 0);
+                       const std::optional<std::string>& author, std::int64_t skip = 0,
+                       const std::optional<std::string>& after = std::nullopt);
     GitCommitDetail commitDetail(const std::string& checkout, const std::string& hash);
 
     // At a commit, or of the file on disk for "WORKTREE"; never of the index.
@@ -111,6 +115,7 @@ public:
 
 private:
     GitCheckouts& checkouts_;
+    GitLogPages logPages_;
 };
 
 }  // namespace tolvan

@@ -44,15 +44,24 @@ std::vector<GitRef> GitService::refs(const std::string& checkout) {
 
 GitLogResponse GitService::log(const std::string& checkout, const std::string& ref, std::int64_t limit,
                                const std::optional<std::string>& path, const std::optional<std::string>& query,
-                               const std::optional<std::string>& author, std::int64_t skip) {
+                               const std::optional<std::string>& author, std::int64_t skip,
+                               const std::optional<std::string>& after) {
     const std::string revision = gitPseudoRefFromText(ref) ? "HEAD" : ref;
     GitCheckouts::validateRef(revision);
     const std::int64_t count = std::clamp<std::int64_t>(limit, 1, kHistoryMaxLimit);
-    std::vector<std::string> args = {"--literal-pathspecs", "log", "-n", std::to_string(count),
-                                     std::string(GitLogFormat::format)};
-    if (skip > 0) args.push_back("--skip=" + std::to_string(skip));
+    if (after && !isCommitHash(*after)) throw DaemonError::invalid("invalid commit hash: " + *after);
     const std::optional<std::string> grep = trimmedSearch(query);
     const std::optional<std::string> who = trimmedSearch(author);
+    if (path) GitCheckouts::validatePath(*path);
+    if (skip > 0 || after) {
+        // Walking past the newer commits again for every page would cost
+        // each page the whole log above it.
+        const GitRunner read = checkouts_.runner(checkout);
+        GitLogPages::Page page = logPages_.read(checkout, read, {revision, path, grep, who}, skip, after, count);
+        return GitLogResponse{ref, std::move(page.commits), page.total};
+    }
+    std::vector<std::string> args = {"--literal-pathspecs", "log", "-n", std::to_string(count),
+                                     std::string(GitLogFormat::format)};
     if (grep || who) {
         args.emplace_back("--fixed-strings");
         args.emplace_back("--regexp-ignore-case");
@@ -62,12 +71,11 @@ GitLogResponse GitService::log(const std::string& checkout, const std::string& r
     args.emplace_back("--end-of-options");
     args.push_back(revision);
     if (path) {
-        GitCheckouts::validatePath(*path);
         args.emplace_back("--");
         args.push_back(*path);
     }
     const GitRunner read = checkouts_.runner(checkout);
-    return GitLogResponse{ref, GitLogFormat::parse(read.run(args).text())};
+    return GitLogResponse{ref, GitLogFormat::parse(read.run(args).text()), std::nullopt};
 }
 
 GitCommitDetail GitService::commitDetail(const std::string& checkout, const std::string& hash) {

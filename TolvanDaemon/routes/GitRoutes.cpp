@@ -165,7 +165,7 @@ void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::sh
         const std::int64_t limit = gitNumberQuery(context, "limit").value_or(200);
         const std::int64_t skip = gitNumberQuery(context, "skip").value_or(0);
         return gitTextResponse(git->reads().log(context.pathParam("id"), ref, limit, context.query("path"),
-                                        context.query("q"), context.query("author"), skip));
+                                        context.query("q"), context.query("author"), skip, context.query("after")));
     });
 
     v1.get("/repos/:id/commits/:hash", [git](RequestContext& context) {

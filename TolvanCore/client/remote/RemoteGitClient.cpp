@@ -82,11 +82,11 @@ std::vector<GitRef> RemoteGitClient::refs(const std::string& repoId) {
 GitLogResponse RemoteGitClient::log(const std::string& repoId, const std::optional<std::string>& ref,
                                     std::int64_t limit, const std::optional<std::string>& path,
                                     const std::optional<std::string>& search, const std::optional<std::string>& author,
-                                    std::int64_t skip) {
+                                    std::int64_t skip, const std::optional<std::string>& after) {
     const std::optional<std::string> skipped = skip > 0 ? std::optional(std::to_string(skip)) : std::nullopt;
-    const RemoteConnection::QueryItems query{{"author", author}, {"limit", std::to_string(limit)},
-                                             {"path", path},     {"q", search},
-                                             {"ref", ref},       {"skip", skipped}};
+    const RemoteConnection::QueryItems query{{"after", after}, {"author", author}, {"limit", std::to_string(limit)},
+                                             {"path", path},   {"q", search},      {"ref", ref},
+                                             {"skip", skipped}};
     return box_.request<GitLogResponse>("GET", repoPath(repoId, "/log") + RemoteConnection::queryString(query));
 }
 

@@ -96,9 +96,10 @@ std::vector<GitRef> LocalGitClient::refs(const std::string& repoId) {
 
 GitLogResponse LocalGitClient::log(const std::string& repoId, const std::optional<std::string>& ref, std::int64_t limit,
                                    const std::optional<std::string>& path, const std::optional<std::string>& search,
-                                   const std::optional<std::string>& author, std::int64_t skip) {
+                                   const std::optional<std::string>& author, std::int64_t skip,
+                                   const std::optional<std::string>& after) {
     return inProcess(
-        [&] { return git_->reads().log(repoId, ref.value_or("HEAD"), limit, path, search, author, skip); });
+        [&] { return git_->reads().log(repoId, ref.value_or("HEAD"), limit, path, search, author, skip, after); });
 }
 
 GitStatus LocalGitClient::status(const std::string& repoId) {

@@ -1,5 +1,7 @@
 #include "TolvanDaemon/git/GitServices.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "TolvanDaemon/box/DaemonError.h"
@@ -155,6 +157,114 @@ TEST_F(GitServiceHistory, LogReadsHistoryAndRefusesBadInputBeforeResolving) {
     EXPECT_EQ(failureOfCall([&] { git_.reads().log("nope", "-n", 5, {}, {}, {}); }), "invalid invalid ref: -n");
     EXPECT_EQ(failureOfCall([&] { git_.reads().log("nope", "HEAD", 5, "", {}, {}); }), "invalid invalid path: ");
     EXPECT_EQ(failureOfCall([&] { git_.reads().log("nope", "HEAD", 5, {}, {}, {}); }), "not_found no repo nope");
+}
+
+TEST_F(GitServiceHistory, PagesAfterTheLastCommitSeenListTheLogInGitsOwnOrder) {
+    // A main line that merges a side line every fifth commit, most commits
+    // in the same second, so the order rests on git's walk alone.
+    std::string stream;
+    int mark = 0;
+    int mainTip = 0;
+    int sideTip = 0;
+    const auto add = [&](const std::string& ref, int from, int merge, const std::string& subject, int n) {
+        const std::string who = n % 3 == 0 ? "Grace <grace@example.invalid>" : "Ada <ada@example.invalid>";
+        const std::string at = std::to_string(1'700'000'000 + n / 8);
+        stream += "commit " + ref + "\nmark :" + std::to_string(++mark) + "\nauthor " + who + " " + at +
+                  " +0000\ncommitter " + who + " " + at + " +0000\ndata " + std::to_string(subject.size()) + "\n" +
+                  subject + "\n";
+        if (from > 0) stream += "from :" + std::to_string(from) + "\n";
+        if (merge > 0) stream += "merge :" + std::to_string(merge) + "\n";
+        const std::string text = std::to_string(n) + "\n";
+        stream += "M 100644 inline f" + std::to_string(n % 3) + ".txt\ndata " + std::to_string(text.size()) + "\n" +
+                  text + "\n";
+        return mark;
+    };
+    for (int n = 0; n < 40; ++n) {
+        if (n % 5 == 4) {
+            sideTip = add("refs/heads/side", sideTip > 0 ? sideTip : mainTip, 0, "side " + std::to_string(n), n);
+            mainTip = add("refs/heads/main", mainTip, sideTip, "merge " + std::to_string(n), n);
+        } else {
+            mainTip = add("refs/heads/main", mainTip, 0, "change " + std::to_string(n), n);
+        }
+    }
+    const std::filesystem::path repo = dir_ / "merges";
+    std::filesystem::create_directories(repo);
+    testing::git(repo, {"init", "-q", "-b", "main"});
+    testing::git(repo, {"fast-import", "--quiet"}, stream + "done\n");
+    testing::git(repo, {"reset", "-q", "--hard", "main"});
+    git_.checkouts().store().save(GitRepo{"merges", "Merges", repo.string(), std::nullopt, std::nullopt});
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find('\n', at);
+            out.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        return out;
+    };
+    const auto hashes = [](const std::vector<GitCommit>& commits) {
+        std::vector<std::string> out;
+        for (const GitCommit& commit : commits) out.push_back(commit.hash);
+        return out;
+    };
+
+    const struct Filter {
+        const char* name;
+        std::optional<std::string> path, q, author;
+        std::vector<std::string> gitArgs;
+    } filters[] = {
+        {"whole log", {}, {}, {}, {}},
+        {"one file", "f1.txt", {}, {}, {"--", "f1.txt"}},
+        {"message words", {}, "SIDE", {}, {"--fixed-strings", "--regexp-ignore-case", "--grep=SIDE"}},
+        {"author", {}, {}, "grace", {"--fixed-strings", "--regexp-ignore-case", "--author=grace"}},
+    };
+    for (const Filter& f : filters) {
+        SCOPED_TRACE(f.name);
+        std::vector<std::string> args = {"log", "--format=%H", "HEAD"};
+        args.insert(args.end(), f.gitArgs.begin(), f.gitArgs.end());
+        const std::vector<std::string> expected = lines(testing::git(repo, args));
+        ASSERT_GE(expected.size(), 4u);
+        // One page size puts the first page's last commit on a merge.
+        std::vector<std::int64_t> sizes = {3, 7};
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            if (testing::git(repo, {"rev-list", "--no-walk", "--min-parents=2", expected[i]}).size() > 0) {
+                sizes.push_back(static_cast<std::int64_t>(i) + 1);
+                break;
+            }
+        if (!f.q && !f.path) ASSERT_EQ(sizes.size(), 3u);  // merges touch no file of their own
+        for (const std::int64_t size : sizes) {
+            SCOPED_TRACE(size);
+            std::vector<std::string> got = hashes(git_.reads().log("merges", "HEAD", size, f.path, f.q, f.author).commits);
+            for (;;) {
+                const GitLogResponse page = git_.reads().log("merges", "HEAD", size, f.path, f.q, f.author, 0, got.back());
+                EXPECT_EQ(page.total, static_cast<std::int64_t>(expected.size()));
+                if (page.commits.empty()) break;
+                for (const std::string& hash : hashes(page.commits)) got.push_back(hash);
+            }
+            EXPECT_EQ(got, expected);
+            // By place, as the end of a long log is read.
+            const std::int64_t from = std::max<std::int64_t>(1, static_cast<std::int64_t>(expected.size()) - size);
+            const GitLogResponse last = git_.reads().log("merges", "HEAD", size, f.path, f.q, f.author, from);
+            EXPECT_EQ(hashes(last.commits), std::vector<std::string>(expected.begin() + from, expected.end()));
+        }
+    }
+
+    // The ref moves on: the kept order is the old tip's, so it is listed anew.
+    const std::string seen = hashes(git_.reads().log("merges", "HEAD", 3, {}, {}, {}).commits).back();
+    ASSERT_EQ(git_.reads().log("merges", "HEAD", 3, {}, {}, {}, 0, seen).commits.size(), 3u);
+    testing::git(repo, {"merge", "-q", "--no-ff", "-m", "late merge", "side"});
+    testing::git(repo, {"commit", "-q", "--allow-empty", "-m", "newest"});
+    const std::vector<std::string> now = lines(testing::git(repo, {"log", "--format=%H", "HEAD"}));
+    const auto at = std::find(now.begin(), now.end(), seen);
+    ASSERT_NE(at, now.end());
+    const GitLogResponse moved = git_.reads().log("merges", "HEAD", 4, {}, {}, {}, 0, seen);
+    EXPECT_EQ(hashes(moved.commits), std::vector<std::string>(at + 1, at + 5));
+    EXPECT_EQ(moved.total, static_cast<std::int64_t>(now.size()));
+
+    EXPECT_EQ(failureOfCall([&] { git_.reads().log("merges", "HEAD", 3, {}, {}, {}, 0, std::string(40, 'a')); }),
+              "invalid commit " + std::string(40, 'a') + " is not in this log");
+    EXPECT_EQ(failureOfCall([&] { git_.reads().log("merges", "HEAD", 3, {}, {}, {}, 0, "-n"); }),
+              "invalid invalid commit hash: -n");
 }
 
 TEST_F(GitServiceHistory, CommitDetailChecksTheHashThenReadsFilesAndCounts) {

@@ -65,6 +65,8 @@ TEST(GitRoutes, ReadsAnswerTheServiceRecordsOrItsErrors) {
         {"/v1/repos/falcon/worktrees", 200, "\"falcon--side\""},
         {"/v1/repos/falcon/log", 200, "\"second\""},
         {"/v1/repos/falcon/log?limit=letters&ref=WORKTREE", 200, "\"WORKTREE\""},
+        {"/v1/repos/falcon/log?limit=1&after=" + g.head, 200, "\"total\":2"},
+        {"/v1/repos/falcon/log?after=nothex", 400, "invalid commit hash: nothex"},
         {"/v1/repos/falcon/commits/" + g.head, 200, "\"a.txt\""},
         {"/v1/repos/falcon/blame?ref=HEAD&path=a.txt", 200, "\"runs\""},
         {"/v1/repos/falcon/diff?from=HEAD&to=WORKTREE", 200, "\"new.txt\""},

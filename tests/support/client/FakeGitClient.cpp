@@ -55,8 +55,9 @@ std::vector<GitRef> FakeGitClient::refs(const std::string& repoId) {
 
 GitLogResponse FakeGitClient::log(const std::string& repoId, const std::optional<std::string>& ref, std::int64_t limit,
                                   const std::optional<std::string>& path, const std::optional<std::string>& search,
-                                  const std::optional<std::string>& author, std::int64_t skip) {
-    return respond<GitLogResponse>("log", argList(repoId, ref, limit, path, search, author, skip));
+                                  const std::optional<std::string>& author, std::int64_t skip,
+                                  const std::optional<std::string>& after) {
+    return respond<GitLogResponse>("log", argList(repoId, ref, limit, path, search, author, skip, after));
 }
 
 GitStatus FakeGitClient::status(const std::string& repoId) { return respond<GitStatus>("status", argList(repoId)); }

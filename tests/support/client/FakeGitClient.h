@@ -22,7 +22,8 @@ public:
     std::vector<GitRef> refs(const std::string& repoId) override;
     GitLogResponse log(const std::string& repoId, const std::optional<std::string>& ref, std::int64_t limit,
                        const std::optional<std::string>& path, const std::optional<std::string>& search,
-                       const std::optional<std::string>& author, std::int64_t skip = 0) override;
+                       const std::optional<std::string>& author, std::int64_t skip = 0,
+                       const std::optional<std::string>& after = std::nullopt) override;
     GitStatus status(const std::string& repoId) override;
     GitCommitDetail commitDetail(const std::string& repoId, const std::string& hash) override;
     GitBlame blame(const std::string& repoId, const std::string& ref, const std::string& path) override;

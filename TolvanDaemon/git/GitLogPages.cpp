@@ -1,0 +1,142 @@
+#include "TolvanDaemon/git/GitLogPages.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "TolvanCore/gitparsers/GitLogFormat.h"
+#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/git/GitRunner.h"
+
+namespace tolvan {
+namespace {
+
+// The line of `hash` in an order's hashes, or none.
+std::optional<std::size_t> gitLogPagesLineOf(std::string_view hashes, std::size_t record, std::string_view hash) {
+    if (record == 0 || hash.size() + 1 != record) return std::nullopt;
+    for (std::size_t at = hashes.find(hash); at != std::string_view::npos; at = hashes.find(hash, at + 1))
+        if (at % record == 0) return at / record;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::shared_ptr<const GitLogPages::Order> GitLogPages::keptLocked(const std::string& checkout, const Log& log) {
+    for (const auto& order : orders_)
+        if (order->checkout == checkout && order->log == log) {
+            order->used = ++reads_;
+            return order;
+        }
+    return nullptr;
+}
+
+void GitLogPages::keepLocked(std::shared_ptr<Order> order) {
+    std::erase_if(orders_, [&](const auto& kept) { return kept->checkout == order->checkout && kept->log == order->log; });
+    order->used = ++reads_;
+    orders_.push_back(std::move(order));
+    const auto bytes = [this] {
+        std::size_t sum = 0;
+        for (const auto& kept : orders_) sum += kept->hashes->size();
+        return sum;
+    };
+    while (orders_.size() > 1 && (orders_.size() > kOrdersKept || bytes() > kBytesKept)) {
+        const auto oldest = std::min_element(orders_.begin(), orders_.end(),
+                                             [](const auto& a, const auto& b) { return a->used < b->used; });
+        orders_.erase(oldest);
+    }
+}
+
+void GitLogPages::dropLocked(const std::shared_ptr<const Order>& order) {
+    std::erase_if(orders_, [&](const auto& kept) { return kept == order; });
+}
+
+void GitLogPages::clear() {
+    std::scoped_lock lock(mutex_);
+    orders_.clear();
+}
+
+std::shared_ptr<const GitLogPages::Order> GitLogPages::listed(const std::string& checkout, const GitRunner& runner,
+                                                              const Log& log) {
+    // The tip first, so the order and every later check name one commit
+    // even while the ref moves.
+    const std::string tip =
+        runner.run({"rev-parse", "--verify", "--end-of-options", log.revision + "^{commit}"}).text();
+    auto order = std::make_shared<Order>();
+    order->checkout = checkout;
+    order->log = log;
+    order->tip = tip.substr(0, tip.find_first_of(" \t\r\n"));
+    std::vector<std::string> args = {"--literal-pathspecs", "rev-list"};
+    if (log.grep || log.author) {
+        args.emplace_back("--fixed-strings");
+        args.emplace_back("--regexp-ignore-case");
+    }
+    if (log.grep) args.push_back("--grep=" + *log.grep);
+    if (log.author) args.push_back("--author=" + *log.author);
+    args.emplace_back("--end-of-options");
+    args.push_back(order->tip);
+    if (log.path) {
+        args.emplace_back("--");
+        args.push_back(*log.path);
+    }
+    GitRunner::Output out = runner.run(args);
+    if (out.truncated) return nullptr;
+    const std::size_t firstFeed = out.data.find('\n');
+    order->record = firstFeed == std::string::npos ? order->tip.size() + 1 : firstFeed + 1;
+    if (out.data.size() % order->record != 0) throw DaemonError::internal("git listed the log in an unknown form");
+    order->hashes = std::make_shared<const std::string>(std::move(out.data));
+    std::scoped_lock lock(mutex_);
+    keepLocked(order);
+    return order;
+}
+
+GitLogPages::Page GitLogPages::read(const std::string& checkout, const GitRunner& runner, const Log& log,
+                                    std::int64_t skip, const std::optional<std::string>& after, std::int64_t count) {
+    std::shared_ptr<const Order> order;
+    {
+        std::scoped_lock lock(mutex_);
+        order = keptLocked(checkout, log);
+    }
+    // A kept order that no longer holds is listed anew, once.
+    for (bool fresh = !order;; fresh = true) {
+        if (fresh) order = listed(checkout, runner, log);
+        if (!order) throw DaemonError::tooLarge("this log is too long to be read page by page");
+        const std::string_view hashes = *order->hashes;
+        const std::size_t total = hashes.size() / order->record;
+        std::size_t from = std::min(static_cast<std::size_t>(std::max<std::int64_t>(skip, 0)), total);
+        if (after) {
+            const std::optional<std::size_t> line = gitLogPagesLineOf(hashes, order->record, *after);
+            if (!line) {
+                if (!fresh) continue;
+                throw DaemonError::invalid("commit " + *after + " is not in this log");
+            }
+            from = *line + 1;
+        }
+        const std::size_t to = std::min(total, from + static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
+        // The ref is named last: its commit closes the answer and tells
+        // whether the order still is the ref's. A fresh order names its tip.
+        GitRunner::Options options;
+        options.input = std::string(hashes.substr(from * order->record, (to - from) * order->record));
+        const std::vector<std::string> args = {"log", "--no-walk=unsorted", "--stdin", std::string(GitLogFormat::format),
+                                               "--end-of-options", fresh ? order->tip : log.revision};
+        GitRunner::Output out;
+        try {
+            out = runner.run(args, options);
+        } catch (const DaemonError&) {
+            // A history rewritten and pruned since: its old hashes are gone.
+            if (fresh) throw;
+            std::scoped_lock lock(mutex_);
+            dropLocked(order);
+            continue;
+        }
+        std::vector<GitCommit> commits = GitLogFormat::parse(out.text());
+        if (commits.empty() || commits.back().hash != order->tip) {
+            if (fresh) throw DaemonError::internal("git read a page of the log in an unknown form");
+            std::scoped_lock lock(mutex_);
+            dropLocked(order);
+            continue;
+        }
+        commits.pop_back();
+        return Page{std::move(commits), static_cast<std::int64_t>(total)};
+    }
+}
+
+}  // namespace tolvan

@@ -1,0 +1,75 @@
+#pragma once
+// The commit order of long logs, so that a page after the first is read from
+// its place instead of git walking past every newer commit again: one
+// rev-list per log (its ref's tip, path, message and author filters) keeps
+// the log's hashes in git's order, and a page is then read by its own hashes
+// alone. Each page checks that the ref still names the tip its order was
+// listed from; an order of another tip is listed anew. A few orders are
+// kept, the least recently read going first.
+//
+// Thread-safe; no lock is held while git runs.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TolvanCore/git/GitCommit.h"
+
+namespace tolvan {
+
+struct GitRunner;
+
+class GitLogPages {
+public:
+    // What one log lists. `revision` is checked already; `grep` and `author`
+    // are trimmed and match as plain text, any case.
+    struct Log {
+        std::string revision;
+        std::optional<std::string> path;
+        std::optional<std::string> grep;
+        std::optional<std::string> author;
+        bool operator==(const Log&) const = default;
+    };
+    struct Page {
+        std::vector<GitCommit> commits;
+        std::int64_t total = 0;  // the commits of the whole log
+    };
+
+    // Orders kept at most, and the bytes their hashes may take together (the
+    // newest order stays even when it alone is larger).
+    static constexpr std::size_t kOrdersKept = 8;
+    static constexpr std::size_t kBytesKept = 64u << 20;
+
+    // `count` commits from position `skip` on, or right after the commit
+    // `after` when it is given (invalid when that commit is not in the log).
+    Page read(const std::string& checkout, const GitRunner& runner, const Log& log, std::int64_t skip,
+              const std::optional<std::string>& after, std::int64_t count);
+    // Drops every order kept.
+    void clear();
+
+private:
+    struct Order {
+        std::string checkout;
+        Log log;
+        std::string tip;
+        // One hash and a line feed per commit, in git's order.
+        std::shared_ptr<const std::string> hashes;
+        std::size_t record = 0;  // the bytes of one line
+        std::uint64_t used = 0;
+    };
+
+    std::shared_ptr<const Order> listed(const std::string& checkout, const GitRunner& runner, const Log& log);
+    std::shared_ptr<const Order> keptLocked(const std::string& checkout, const Log& log);
+    void keepLocked(std::shared_ptr<Order> order);
+    void dropLocked(const std::shared_ptr<const Order>& order);
+
+    std::mutex mutex_;
+    // guarded by mutex_
+    std::vector<std::shared_ptr<Order>> orders_;
+    std::uint64_t reads_ = 0;
+};
+
+}  // namespace tolvan
