@@ -98,7 +98,36 @@ const CommitGraph::Row* LogCardModel::graphRow(const std::string& hash) const {
 
 const GitCommit* LogCardModel::commit(const std::string& hash) const {
     const auto at = row(hash);
-    return at ? &commits_[static_cast<std::size_t>(*at)] : nullptr;
+    return at ? commitAt(*at) : nullptr;
+}
+
+std::int64_t LogCardModel::rowCount() const {
+    const auto listed = static_cast<std::int64_t>(commits_.size());
+    return total_ ? std::max(*total_, listed) : listed;
+}
+
+const GitCommit* LogCardModel::commitAt(std::int64_t row) const {
+    if (row < 0) return nullptr;
+    if (row < static_cast<std::int64_t>(commits_.size())) return &commits_[static_cast<std::size_t>(row)];
+    if (row >= windowAt_ && row - windowAt_ < static_cast<std::int64_t>(window_.size()))
+        return &window_[static_cast<std::size_t>(row - windowAt_)];
+    return nullptr;
+}
+
+void LogCardModel::learnTotal(const std::optional<std::int64_t>& total) {
+    if (!total || total == total_) return;
+    const std::int64_t before = rowCount();
+    total_ = std::max<std::int64_t>(*total, 0);
+    if (rowCount() != before) Q_EMIT rowsChanged(static_cast<int>(std::min(before, rowCount())), 0);
+}
+
+void LogCardModel::dropWindow() {
+    if (window_.empty()) return;
+    for (const GitCommit& commit : window_) rows_.erase(commit.hash);
+    const auto first = static_cast<int>(windowAt_);
+    const auto count = static_cast<int>(window_.size());
+    window_.clear();
+    Q_EMIT rowsChanged(first, count);
 }
 
 std::optional<std::int64_t> LogCardModel::row(const std::string& hash) const {
@@ -150,6 +179,9 @@ QCoro::Task<std::optional<LogCardModel::Laid>> LogCardModel::layOut(
 
 void LogCardModel::replaceCommits(std::vector<GitCommit> commits, std::optional<CommitGraph> graph) {
     commits_ = std::move(commits);
+    window_.clear();
+    windowAt_ = 0;
+    total_.reset();
     rows_.clear();
     rows_.reserve(commits_.size());
     for (std::size_t i = 0; i < commits_.size(); ++i) rows_.emplace(commits_[i].hash, static_cast<std::int64_t>(i));
@@ -181,7 +213,8 @@ QCoro::Task<> LogCardModel::load() {
         const bool full = static_cast<std::int64_t>(page->size()) == kPageSize;
         pageUnfiltered_ = wasUnfiltered;
         replaceCommits(std::move(*page), std::move(graph));
-        setPaging(full, false);
+        learnTotal(answer->total);
+        setPaging(total_ ? static_cast<std::int64_t>(commits_.size()) < *total_ : full, false);
         setError(std::nullopt);
         if (!selected_ || !rows_.contains(*selected_))
             setIfChanged(this, selected_, commits_.empty() ? std::nullopt : std::optional(commits_.front().hash),
@@ -197,9 +230,29 @@ QCoro::Task<> LogCardModel::load() {
 }
 
 void LogCardModel::wantRow(std::int64_t row) {
-    if (!moreToLoad_ || pageLoading_ || loading_) return;
-    if (row + kPageSize / 2 < static_cast<std::int64_t>(commits_.size())) return;
-    auto next = loadMore();
+    if (loading_) return;
+    const auto listed = static_cast<std::int64_t>(commits_.size());
+    const std::int64_t half = kPageSize / 2;
+    // Near the end of the commits listed: the next page after them.
+    if (row + half >= listed && row < listed + kPageSize) {
+        if (moreToLoad_ && !pageLoading_) auto next = loadMore();
+        return;
+    }
+    if (!total_ || row < listed || row >= *total_ || windowLoading_ || pageLoading_) return;
+    const std::int64_t total = *total_;
+    const std::int64_t windowEnd = windowAt_ + static_cast<std::int64_t>(window_.size());
+    std::int64_t from = 0;
+    if (!window_.empty() && row >= windowAt_ - kPageSize && row < windowAt_ + half && windowAt_ > listed) {
+        // Up from the window: the page before it.
+        from = std::max(listed, windowAt_ - kPageSize);
+        auto before = loadWindow(from, windowAt_ - from);
+    } else if (!window_.empty() && row + half >= windowEnd && row < windowEnd + kPageSize && windowEnd < total) {
+        auto after = loadWindow(windowEnd, std::min(kPageSize, total - windowEnd));
+    } else if (!commitAt(row)) {
+        // Far from every commit read: the rows around it.
+        from = std::clamp(row - half, listed, std::max(listed, total - kPageSize));
+        auto around = loadWindow(from, std::min(kPageSize, total - from));
+    }
 }
 
 QCoro::Task<> LogCardModel::loadToEnd() {
@@ -212,28 +265,115 @@ QCoro::Task<> LogCardModel::loadToEnd() {
     }
 }
 
+QCoro::Task<> LogCardModel::loadLast() {
+    QPointer<LogCardModel> self(this);
+    const std::int64_t gen = generation_;
+    if (!total_ && moreToLoad_) {
+        co_await loadMore();
+        if (!self || gen != generation_) co_return;
+    }
+    if (!total_) {
+        co_await loadToEnd();
+        co_return;
+    }
+    const std::int64_t total = *total_;
+    const auto listed = static_cast<std::int64_t>(commits_.size());
+    const std::int64_t windowEnd = windowAt_ + static_cast<std::int64_t>(window_.size());
+    if (listed >= total || (!window_.empty() && windowEnd >= total)) co_return;
+    const std::int64_t from = std::max(listed, total - kPageSize);
+    co_await loadWindow(from, total - from);
+}
+
+QCoro::Task<> LogCardModel::loadWindow(std::int64_t from, std::int64_t count) {
+    if (count <= 0 || loading_ || windowLoading_ || pageLoading_) co_return;
+    QPointer<LogCardModel> self(this);
+    const std::int64_t gen = generation_;
+    windowLoading_ = true;
+    auto read = [repo = repoID_, ref = ref_, path = path_, q = q_, author = author_, from, count](TolvanClient& c) {
+        return c.log(repo, ref, count, path, q.empty() ? std::nullopt : std::optional(q),
+                     author.empty() ? std::nullopt : std::optional(author), from);
+    };
+    auto answer = co_await calls_.run(std::move(read));
+    if (!self) co_return;
+    windowLoading_ = false;
+    // A failed read leaves those rows unread; scrolling there asks again.
+    if (gen != generation_ || !answer) co_return;
+    learnTotal(answer->total);
+    std::vector<GitCommit>& page = answer->commits;
+    const auto listed = static_cast<std::int64_t>(commits_.size());
+    // Rows listed meanwhile, and commits of the log that the box no longer
+    // holds where they were, are not placed twice.
+    std::int64_t at = from;
+    std::size_t first = 0;
+    while (first < page.size() && at < listed) ++first, ++at;
+    for (std::size_t i = first; i < page.size(); ++i)
+        if (rows_.contains(page[i].hash)) page.resize(i);
+    if (first >= page.size()) co_return;
+    const auto size = static_cast<std::int64_t>(page.size() - first);
+    const std::int64_t windowEnd = windowAt_ + static_cast<std::int64_t>(window_.size());
+    if (!window_.empty() && at + size == windowAt_) {
+        window_.insert(window_.begin(), std::make_move_iterator(page.begin() + static_cast<std::ptrdiff_t>(first)),
+                       std::make_move_iterator(page.end()));
+        windowAt_ = at;
+    } else if (!window_.empty() && at == windowEnd) {
+        window_.insert(window_.end(), std::make_move_iterator(page.begin() + static_cast<std::ptrdiff_t>(first)),
+                       std::make_move_iterator(page.end()));
+    } else {
+        dropWindow();
+        window_.assign(std::make_move_iterator(page.begin() + static_cast<std::ptrdiff_t>(first)),
+                       std::make_move_iterator(page.end()));
+        windowAt_ = at;
+    }
+    for (std::int64_t row = at; row < at + size; ++row)
+        rows_.insert_or_assign(window_[static_cast<std::size_t>(row - windowAt_)].hash, row);
+    Q_EMIT rowsChanged(static_cast<int>(at), static_cast<int>(size));
+}
+
 QCoro::Task<> LogCardModel::loadMore() {
-    if (!moreToLoad_ || pageLoading_ || loading_) co_return;
+    if (!moreToLoad_ || pageLoading_ || windowLoading_ || loading_ || commits_.empty()) co_return;
     QPointer<LogCardModel> self(this);
     const std::int64_t gen = generation_;
     setPaging(true, true);
-    const auto skip = static_cast<std::int64_t>(commits_.size());
-    auto read = [repo = repoID_, ref = ref_, path = path_, q = q_, author = author_, skip](TolvanClient& c) {
-        return c.log(repo, ref, kPageSize, path, q.empty() ? std::nullopt : std::optional(q),
-                     author.empty() ? std::nullopt : std::optional(author), skip);
-    };
-    auto answer = co_await calls_.run(std::move(read));
-    if (!self || gen != generation_) co_return;
-    if (!answer) {
-        // The list stays as it is; a reload tries again.
-        setPaging(false, false);
-        co_return;
+    const auto listed = static_cast<std::int64_t>(commits_.size());
+    // Up to the window at most: it joins the commits listed once they reach it.
+    const std::int64_t count = window_.empty() ? kPageSize : std::min(kPageSize, windowAt_ - listed);
+    auto page = std::make_shared<std::vector<GitCommit>>();
+    bool full = true;
+    if (count > 0) {
+        auto read = [repo = repoID_, ref = ref_, path = path_, q = q_, author = author_, count,
+                     after = commits_.back().hash](TolvanClient& c) {
+            return c.log(repo, ref, count, path, q.empty() ? std::nullopt : std::optional(q),
+                         author.empty() ? std::nullopt : std::optional(author), 0, after);
+        };
+        auto answer = co_await calls_.run(std::move(read));
+        if (!self || gen != generation_) co_return;
+        if (!answer) {
+            // The list stays as it is; a reload tries again.
+            setPaging(false, false);
+            co_return;
+        }
+        learnTotal(answer->total);
+        *page = std::move(answer->commits);
+        const auto listedRow = [this](const std::string& hash) {
+            const auto at = row(hash);
+            return at && *at < static_cast<std::int64_t>(commits_.size());
+        };
+        // A box that does not page answers the first page again: stop there.
+        if (page->empty() || listedRow(page->front().hash)) {
+            setPaging(false, false);
+            co_return;
+        }
+        full = static_cast<std::int64_t>(page->size()) == count;
+        std::erase_if(*page, [&](const GitCommit& commit) { return listedRow(commit.hash); });
     }
-    auto page = std::make_shared<std::vector<GitCommit>>(std::move(answer->commits));
-    // A box that does not page answers the first page again: stop there.
-    if (page->empty() || rows_.contains(page->front().hash)) {
-        setPaging(false, false);
-        co_return;
+    // The window stays as it is while this page is on its way: only a load
+    // or a window read changes it, and neither runs meanwhile.
+    const std::size_t joined = !window_.empty() && listed + static_cast<std::int64_t>(page->size()) >= windowAt_
+                                   ? window_.size()
+                                   : 0;
+    if (joined > 0) {
+        const auto skipped = static_cast<std::size_t>(listed + static_cast<std::int64_t>(page->size()) - windowAt_);
+        for (std::size_t i = std::min(skipped, window_.size()); i < window_.size(); ++i) page->push_back(window_[i]);
     }
     std::optional<CommitGraph> tail;
     const bool drawn = graph_ && pageUnfiltered_ && logCardModelAllParents(*page);
@@ -242,12 +382,12 @@ QCoro::Task<> LogCardModel::loadMore() {
         if (!self || gen != generation_) co_return;
         tail = std::move(laid->graph);
     }
+    if (joined > 0) window_.clear();
     const auto first = static_cast<std::int64_t>(commits_.size());
     std::vector<GitCommit>& fresh = *page;
     commits_.reserve(commits_.size() + fresh.size());
     for (GitCommit& commit : fresh) {
-        if (rows_.contains(commit.hash)) continue;
-        rows_.emplace(commit.hash, static_cast<std::int64_t>(commits_.size()));
+        rows_.insert_or_assign(commit.hash, static_cast<std::int64_t>(commits_.size()));
         commits_.push_back(std::move(commit));
     }
     if (tail) {
@@ -263,8 +403,8 @@ QCoro::Task<> LogCardModel::loadMore() {
         // A page without parents: no graph for any of the log.
         graph_.reset();
     }
-    const bool full = static_cast<std::int64_t>(fresh.size()) == kPageSize;
-    setPaging(full, false);
+    const bool more = total_ ? static_cast<std::int64_t>(commits_.size()) < *total_ : full && !fresh.empty();
+    setPaging(more, false);
     Q_EMIT commitsAppended(static_cast<int>(first), static_cast<int>(commits_.size() - first));
     Q_EMIT graphChanged();
 }

@@ -1,13 +1,19 @@
 #pragma once
 // The model of one log card: the history of one repository along one ref,
-// read from the box a page of 500 commits at a time (the next page when the
-// list nears its end), optionally narrowed to one path and filtered by words
-// of the message and by author; the selected commit and the details fetched
-// so far; and, for the unfiltered log, the commit graph. The graph's lanes
-// are laid out on a worker thread from values handed over, a page at a
-// time, and applied with their page. Each load raises `generation`; answers
-// (pages, details, graphs) of older loads are dropped. GUI thread only;
-// every coroutine checks the model, then the generation, after each await.
+// read from the box a page of 500 commits at a time (the next page, after
+// the last commit listed, when the list nears its end), optionally narrowed
+// to one path and filtered by words of the message and by author; the
+// selected commit and the details fetched so far; and, for the unfiltered
+// log, the commit graph. The graph's lanes are laid out on a worker thread
+// from values handed over, a page at a time, and applied with their page.
+//
+// Once a page says how many commits the whole log holds, the list has a row
+// for each of them: the commits listed from the newest on, and one window of
+// commits further down read by their place (End reads the last page so),
+// with rows not read yet between them. Only the commits listed from the
+// newest on carry the graph. Each load raises `generation`; answers (pages,
+// details, graphs) of older loads are dropped. GUI thread only; every
+// coroutine checks the model, then the generation, after each await.
 
 #include <cstdint>
 #include <functional>
@@ -62,7 +68,15 @@ public:
     void setQ(const std::string& q);
     void setAuthor(const std::string& author);
 
+    // The commits listed from the newest on, without a gap.
     const std::vector<GitCommit>& commits() const { return commits_; }
+    // The list's rows: every commit of the log once its total is known, else
+    // the commits listed.
+    std::int64_t rowCount() const;
+    // The commit of a row; none for a row not read yet.
+    const GitCommit* commitAt(std::int64_t row) const;
+    // The commits of the whole log, once a page said.
+    const std::optional<std::int64_t>& total() const { return total_; }
     bool loading() const { return loading_; }
     const std::optional<APIError>& error() const { return error_; }
     const std::optional<std::string>& selected() const { return selected_; }
@@ -84,7 +98,7 @@ public:
 
     // The listed commit with this hash, or none.
     const GitCommit* commit(const std::string& hash) const;
-    // Its position in commits(), or none.
+    // Its row, or none.
     std::optional<std::int64_t> row(const std::string& hash) const;
 
     // The window's change feed reloads the log of a changed repository.
@@ -102,11 +116,16 @@ public:
     QCoro::Task<> load() override;
     // The next page, when the box may hold more and none is on its way.
     QCoro::Task<> loadMore();
-    // Every page up to the oldest commit, one after another (End on the
-    // list); stops at a failure, a new load, or a page already on its way.
+    // Every page up to the oldest commit, one after another; stops at a
+    // failure, a new load, or a page already on its way.
     QCoro::Task<> loadToEnd();
+    // End on the list: the last page of the log read by its place, once a
+    // page has told the log's total (the next page is read first to learn
+    // it); a box that tells no total is read page by page to its end.
+    QCoro::Task<> loadLast();
     // Asks for the next page when `row` lies within a page's reach of the
-    // end of the list; the view calls it as it scrolls.
+    // end of the list, or for the rows around `row` when it lies among rows
+    // not read yet; the view calls it as it scrolls.
     void wantRow(std::int64_t row);
     // Fetches the selected commit's detail unless it is already fetched.
     QCoro::Task<> loadDetail();
@@ -128,9 +147,12 @@ Q_SIGNALS:
     void pathChanged();
     void qChanged();
     void authorChanged();
-    // The list was replaced; commitsAppended: `count` commits came after `first`.
+    // The list was replaced; commitsAppended: `count` commits came after
+    // `first`; rowsChanged: the rows from `first` on, `count` of them, show
+    // other commits (or none), and rowCount() may have grown.
     void commitsChanged();
     void commitsAppended(int first, int count);
+    void rowsChanged(int first, int count);
     void loadingChanged();
     void errorChanged();
     void selectedChanged();
@@ -148,6 +170,14 @@ private:
     void setLoading(bool loading);
     void setError(std::optional<APIError> error);
     void setPaging(bool more, bool loading);
+    // Reads `count` commits from row `from` into the window, which grows
+    // when they join it and moves there when they do not.
+    QCoro::Task<> loadWindow(std::int64_t from, std::int64_t count);
+    void learnTotal(const std::optional<std::int64_t>& total);
+    void dropWindow();
+    // Joins the window to the commits listed once they reach it; answers the
+    // commits that joined.
+    std::vector<GitCommit> takeWindowAt(std::size_t row);
     static APIError asError(const APIError& error) { return error; }
 
     ClientCalls calls_;
@@ -159,7 +189,11 @@ private:
     std::string q_;
     std::string author_;
     std::vector<GitCommit> commits_;
-    std::unordered_map<std::string, std::int64_t> rows_;  // hash -> position in commits_
+    std::unordered_map<std::string, std::int64_t> rows_;  // hash -> row, of commits_ and window_
+    std::optional<std::int64_t> total_;
+    std::vector<GitCommit> window_;  // rows from windowAt_ on, past commits_
+    std::int64_t windowAt_ = 0;
+    bool windowLoading_ = false;
     bool loading_ = false;
     std::optional<APIError> error_;
     std::optional<std::string> selected_;

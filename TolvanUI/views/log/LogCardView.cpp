@@ -42,7 +42,7 @@ QString logCardViewText(const std::string& text) { return QString::fromStdString
 
 QCoro::Task<> logCardViewToEnd(QPointer<LogCardView> view, QPointer<LogCardModel> log) {
     if (!log) co_return;
-    co_await log->loadToEnd();
+    co_await log->loadLast();
     if (view) view->showLastRow();
 }
 
@@ -76,6 +76,7 @@ LogCardView::LogCardView(WorkspaceCard& card, LogCardModel& log, LogCardWindow w
                         &LogCardModel::qChanged, &LogCardModel::authorChanged})
         connect(&log, signal, this, &LogCardView::scheduleRefresh);
     connect(&log, &LogCardModel::commitsAppended, this, &LogCardView::scheduleRefresh);
+    connect(&log, &LogCardModel::rowsChanged, this, &LogCardView::scheduleRefresh);
     connect(&log, &LogCardModel::selectedChanged, this, [this] {
         syncSelectionToList();
         auto detail = log_.loadDetail();
@@ -288,7 +289,8 @@ void LogCardView::refresh() {
     }
     if (search_->text() != logCardViewText(log_.q())) search_->setText(logCardViewText(log_.q()));
     if (author_->text() != logCardViewText(log_.author())) author_->setText(logCardViewText(log_.author()));
-    count_->setText(LogTexts::count(static_cast<std::int64_t>(log_.commits().size()), log_.moreToLoad()));
+    if (log_.total()) count_->setText(LogTexts::count(*log_.total(), false));
+    else count_->setText(LogTexts::count(static_cast<std::int64_t>(log_.commits().size()), log_.moreToLoad()));
     graphButton_->setHelp(LogTexts::graphHelp(hasGraph, shows, log_.unfiltered()));
     graphButton_->setTint(hasGraph && shows ? std::optional(PaletteRole::Accent) : std::nullopt);
     graphButton_->setEnabled(hasGraph);

@@ -82,7 +82,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // End on the list first loads every page up to the oldest commit.
+    // End on the list first reads the log's last page.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -67,9 +67,10 @@ LogRowDelegate::LogRowDelegate(LogCardModel& log, std::function<Clock::WallTime(
 QSize LogRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const { return {200, kRowHeight}; }
 
 void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const auto at = static_cast<std::size_t>(index.row());
-    if (at >= log_.commits().size()) return;
-    const GitCommit& commit = log_.commits()[at];
+    // A row of the log not read yet stays blank until its page comes.
+    const GitCommit* shown = log_.commitAt(index.row());
+    if (!shown) return;
+    const GitCommit& commit = *shown;
     const QWidget* widget = option.widget;
     const bool dark = Palette::isDark(widget);
     const QRect box = option.rect;

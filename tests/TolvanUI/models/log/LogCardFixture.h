@@ -45,7 +45,9 @@ inline std::vector<GitCommit> logLine(int first, int count, int total) {
     return out;
 }
 
-inline GitLogResponse logPage(std::vector<GitCommit> commits) { return GitLogResponse{"main", std::move(commits)}; }
+inline GitLogResponse logPage(std::vector<GitCommit> commits, std::optional<std::int64_t> total = std::nullopt) {
+    return GitLogResponse{"main", std::move(commits), total};
+}
 
 inline GitCommitDetail logDetail(const GitCommit& commit) {
     GitCommitDetail detail;
@@ -73,6 +75,13 @@ struct LogCard {
     std::vector<std::int64_t> skips() const {
         std::vector<std::int64_t> out;
         for (const auto& call : client->calls("log")) out.push_back(call.args.at(6).get<std::int64_t>());
+        return out;
+    }
+    // The commit every log call so far asked to read after ("" for none).
+    std::vector<std::string> afters() const {
+        std::vector<std::string> out;
+        for (const auto& call : client->calls("log"))
+            out.push_back(call.args.at(7).is_null() ? std::string() : call.args.at(7).get<std::string>());
         return out;
     }
 };

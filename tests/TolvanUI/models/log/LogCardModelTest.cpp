@@ -90,14 +90,16 @@ TEST(LogCardModel, PagesFollowAsTheListNearsItsEndAndKeepTheGraphWhole) {
 
     card.model->wantRow(100);  // far from the end: nothing asked
     card.drain();
-    EXPECT_EQ(card.skips(), (std::vector<std::int64_t>{0}));
+    EXPECT_EQ(card.afters(), (std::vector<std::string>{""}));
     QSignalSpy appended(card.model.get(), &LogCardModel::commitsAppended);
     card.model->wantRow(300);
     card.model->wantRow(320);  // one page at a time
     card.drain();
     card.model->wantRow(900);
     card.drain();
-    EXPECT_EQ(card.skips(), (std::vector<std::int64_t>{0, 500, 1000}));
+    // Each page after the last commit listed, never by counting from the top.
+    EXPECT_EQ(card.afters(), (std::vector<std::string>{"", "c0000499", "c0000999"}));
+    EXPECT_EQ(card.skips(), (std::vector<std::int64_t>{0, 0, 0}));
     ASSERT_EQ(appended.size(), 2);
     EXPECT_EQ(appended[0], (QVariantList{500, 500}));
     EXPECT_EQ(card.model->commits(), history);
@@ -116,7 +118,7 @@ TEST(LogCardModel, TheEndLoadsEveryPageUpToTheOldestCommit) {
     ASSERT_EQ(card.model->commits().size(), 500u);
     auto toEnd = card.model->loadToEnd();
     card.drain();
-    EXPECT_EQ(card.skips(), (std::vector<std::int64_t>{0, 500, 1000, 1500}));
+    EXPECT_EQ(card.afters(), (std::vector<std::string>{"", "c0000499", "c0000999", "c0001499"}));
     EXPECT_EQ(card.model->commits().size(), static_cast<std::size_t>(total));
     EXPECT_FALSE(card.model->moreToLoad());
     EXPECT_EQ(card.model->row("c0001699"), 1699);
@@ -130,6 +132,117 @@ TEST(LogCardModel, TheEndLoadsEveryPageUpToTheOldestCommit) {
     failing.drain();
     EXPECT_EQ(failing.model->commits().size(), 500u);
     EXPECT_EQ(failing.skips().size(), 2u);
+}
+
+TEST(LogCardModel, EndReadsTheLastPageByItsPlaceAndTheRowsBetweenAsTheyComeIntoView) {
+    const int total = 82'000;
+    LogCard card;
+    card.client->answer("log", logPage(logLine(0, 500, total)));
+    card.load();
+    EXPECT_EQ(card.model->rowCount(), 500);
+    // The next page tells the total; then the last page is read where it stands.
+    card.client->answer("log", logPage(logLine(500, 500, total), total));
+    card.client->answer("log", logPage(logLine(81'500, 500, total), total));
+    QSignalSpy rows(card.model.get(), &LogCardModel::rowsChanged);
+    auto end = card.model->loadLast();
+    card.drain();
+    const auto calls = card.client->calls("log");
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1].args.at(7), "c0000499");
+    EXPECT_EQ(calls[2].args.at(6), 81'500);
+    EXPECT_EQ(calls[2].args.at(2), 500);
+    EXPECT_EQ(card.model->rowCount(), total);
+    ASSERT_NE(card.model->commitAt(81'999), nullptr);
+    EXPECT_EQ(card.model->commitAt(81'999)->hash, "c0081999");
+    EXPECT_EQ(card.model->commitAt(81'500)->hash, "c0081500");
+    EXPECT_EQ(card.model->commitAt(999)->hash, "c0000999");
+    EXPECT_EQ(card.model->commitAt(40'000), nullptr);  // not read yet
+    EXPECT_EQ(card.model->row("c0081999"), 81'999);
+    EXPECT_FALSE(rows.isEmpty());
+    card.model->setSelected("c0081999");
+    EXPECT_EQ(card.model->selected(), "c0081999");
+    EXPECT_EQ(LogTexts::count(*card.model->total(), false), QStringLiteral("82000 commits"));
+    // Only the commits listed from the newest on carry the graph.
+    EXPECT_NE(card.model->graphRow("c0000999"), nullptr);
+    EXPECT_EQ(card.model->graphRow("c0081999"), nullptr);
+
+    const struct Case {
+        const char* name;
+        std::int64_t row;  // the last row in view
+        std::int64_t skip, limit;
+        std::int64_t shownFrom, shownTo;  // rows read afterwards
+        std::int64_t goneFrom;  // a row read before and not kept (-1: none)
+    } cases[] = {
+        {"up from the end: the page before it", 81'450, 81'000, 500, 81'000, 82'000, -1},
+        {"the middle: the page around it", 40'000, 39'750, 500, 39'750, 40'250, 81'999},
+        {"down from there: the page after it", 40'200, 40'250, 500, 39'750, 40'750, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        card.client->answer("log", logPage(logLine(static_cast<int>(c.skip), static_cast<int>(c.limit), total), total));
+        card.model->wantRow(c.row);
+        card.drain();
+        const auto call = card.client->calls("log").back();
+        EXPECT_EQ(call.args.at(6), c.skip);
+        EXPECT_EQ(call.args.at(2), c.limit);
+        EXPECT_TRUE(call.args.at(7).is_null());
+        for (std::int64_t row : {c.shownFrom, c.shownTo - 1}) {
+            ASSERT_NE(card.model->commitAt(row), nullptr) << row;
+            EXPECT_EQ(card.model->row(card.model->commitAt(row)->hash), row);
+        }
+        if (c.goneFrom >= 0) EXPECT_EQ(card.model->commitAt(c.goneFrom), nullptr);
+        EXPECT_EQ(card.model->rowCount(), total);
+    }
+    // The commits listed from the newest on still grow after their last one.
+    card.client->answer("log", logPage(logLine(1000, 500, total), total));
+    card.model->wantRow(990);
+    card.drain();
+    EXPECT_EQ(card.client->calls("log").back().args.at(7), "c0000999");
+    EXPECT_EQ(card.model->commits().size(), 1500u);
+    EXPECT_NE(card.model->graphRow("c0001499"), nullptr);
+}
+
+TEST(LogCardModel, CommitsListedFromTheTopJoinTheWindowWhenTheyReachIt) {
+    const int total = 1800;
+    const std::vector<GitCommit> history = logLine(0, total, total);
+    LogCard card;
+    card.client->answer("log", logPage(logLine(0, 500, total)));
+    card.load();
+    card.client->answer("log", logPage(logLine(500, 500, total), total));
+    card.model->wantRow(499);
+    card.drain();
+    // A jump further down reads rows 1000-1499 by their place.
+    card.client->answer("log", logPage(logLine(1000, 500, total), total));
+    card.model->wantRow(1250);
+    card.drain();
+    ASSERT_NE(card.model->commitAt(1000), nullptr);
+    // The next page after the last listed commit reaches the window and
+    // takes it in, the graph drawn over all of them; then on to the end.
+    card.model->wantRow(990);
+    card.drain();
+    EXPECT_EQ(card.client->calls("log").size(), 3u);  // nothing left between them to read
+    EXPECT_EQ(card.model->commits().size(), 1500u);
+    card.client->answer("log", logPage(logLine(1500, 300, total), total));
+    card.model->wantRow(1490);
+    card.drain();
+    EXPECT_EQ(card.client->calls("log").back().args.at(7), "c0001499");
+    EXPECT_EQ(card.model->commits(), history);
+    EXPECT_FALSE(card.model->moreToLoad());
+    ASSERT_TRUE(card.model->graph());
+    EXPECT_EQ(*card.model->graph(), CommitGraph(std::span<const GitCommit>(history)));
+}
+
+TEST(LogCardModel, EndOnABoxThatTellsNoTotalReadsEveryPageInTurn) {
+    const int total = 1200;
+    LogCard card;
+    for (int first = 0; first < total; first += 500)
+        card.client->answer("log", logPage(logLine(first, std::min(500, total - first), total)));
+    card.load();
+    auto end = card.model->loadLast();
+    card.drain();
+    EXPECT_EQ(card.afters(), (std::vector<std::string>{"", "c0000499", "c0000999"}));
+    EXPECT_EQ(card.model->commits().size(), static_cast<std::size_t>(total));
+    EXPECT_EQ(card.model->rowCount(), total);
 }
 
 TEST(LogCardModel, APageOfAnOlderLoadIsDroppedAndABoxThatDoesNotPageStopsPaging) {
