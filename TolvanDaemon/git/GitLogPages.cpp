@@ -10,11 +10,16 @@
 namespace tolvan {
 namespace {
 
-// The line of `hash` in an order's hashes, or none.
-std::optional<std::size_t> gitLogPagesLineOf(std::string_view hashes, std::size_t record, std::string_view hash) {
+// The line of `hash` in an order's hashes, or none; `near` is looked at
+// first: a reader going down the log asks after the last line it was given.
+std::optional<std::size_t> gitLogPagesLineOf(std::string_view hashes, std::size_t record, std::string_view hash,
+                                             std::size_t near) {
     if (record == 0 || hash.size() + 1 != record) return std::nullopt;
-    for (std::size_t at = hashes.find(hash); at != std::string_view::npos; at = hashes.find(hash, at + 1))
-        if (at % record == 0) return at / record;
+    const std::size_t lines = hashes.size() / record;
+    const auto holds = [&](std::size_t line) { return hashes.compare(line * record, hash.size(), hash) == 0; };
+    if (near < lines && holds(near)) return near;
+    for (std::size_t line = 0; line < lines; ++line)
+        if (holds(line)) return line;
     return std::nullopt;
 }
 
@@ -103,7 +108,8 @@ GitLogPages::Page GitLogPages::read(const std::string& checkout, const GitRunner
         const std::size_t total = hashes.size() / order->record;
         std::size_t from = std::min(static_cast<std::size_t>(std::max<std::int64_t>(skip, 0)), total);
         if (after) {
-            const std::optional<std::size_t> line = gitLogPagesLineOf(hashes, order->record, *after);
+            const std::optional<std::size_t> line =
+                gitLogPagesLineOf(hashes, order->record, *after, order->lastServed.load(std::memory_order_relaxed));
             if (!line) {
                 if (!fresh) continue;
                 throw DaemonError::invalid("commit " + *after + " is not in this log");
@@ -135,6 +141,7 @@ GitLogPages::Page GitLogPages::read(const std::string& checkout, const GitRunner
             continue;
         }
         commits.pop_back();
+        if (to > from) order->lastServed.store(to - 1, std::memory_order_relaxed);
         return Page{std::move(commits), static_cast<std::int64_t>(total)};
     }
 }

@@ -9,6 +9,7 @@
 //
 // Thread-safe; no lock is held while git runs.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -58,7 +59,9 @@ private:
         // One hash and a line feed per commit, in git's order.
         std::shared_ptr<const std::string> hashes;
         std::size_t record = 0;  // the bytes of one line
-        std::uint64_t used = 0;
+        std::uint64_t used = 0;  // guarded by mutex_
+        // The last line a page ended on, where the next page likely starts.
+        mutable std::atomic<std::size_t> lastServed{0};
     };
 
     std::shared_ptr<const Order> listed(const std::string& checkout, const GitRunner& runner, const Log& log);

@@ -7,12 +7,22 @@
 // round by round; the figure is the ratio of the medians, the goal at most
 // 1.2.
 //
-// TOLVAN_BENCH_GIT_COMMITS makes the history smaller for a quick run;
-// TOLVAN_BENCH_ROUNDS sets the rounds (15 by default).
+// The whole log: a history of 100,000 commits of the same shape read to its
+// end by the box a page of 5,000 at a time, each page after the last commit
+// of the one before, as a card reads it, next to one git log of the whole
+// history alone; goal at most 1.2. TOLVAN_BENCH_LOG_PAGING=skip pages by
+// counting from the top instead, as the box did before;
+// TOLVAN_BENCH_GIT_GRAPH=0 leaves the commit-graph file out, as in a fresh
+// clone; TOLVAN_BENCH_LOG_PAGE sets the page (500 is the log card's).
+//
+// TOLVAN_BENCH_GIT_COMMITS and TOLVAN_BENCH_GIT_WHOLE_COMMITS make the
+// histories smaller for a quick run; TOLVAN_BENCH_ROUNDS sets the rounds (15
+// by default, a third of them for the whole log).
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,6 +41,8 @@ constexpr std::int64_t kLogAnswerCeiling = 5000;
 constexpr std::int64_t kMergeEvery = 10;
 
 std::int64_t commitCount = 0;
+std::int64_t wholeCount = 0;
+std::int64_t wholePage = 0;
 std::int64_t logRounds = 0;
 
 const char* const kLogAuthors[] = {"Ada Lovelace <ada@example.invalid>", "Åsa Öberg <asa@example.invalid>",
@@ -112,13 +124,83 @@ void BM_LogBoxAndGit(benchmark::State& state) {
     state.counters["git_MB"] = static_cast<double>(gitBytes) / 1e6;
 }
 
+// The hash of the last commit in a log answer's JSON text: keys are sorted,
+// so each commit's "hash" is its only key of that name.
+std::string lastHashOf(const std::string& body) {
+    static const std::string key = "\"hash\":\"";
+    const std::size_t at = body.rfind(key);
+    if (at == std::string::npos) return {};
+    const std::size_t from = at + key.size();
+    return body.substr(from, body.find('"', from) - from);
+}
+
+void BM_WholeLogBoxAndGit(benchmark::State& state) {
+    bench::GitBenchBox box;
+    const std::filesystem::path repo = box.scratch("whole");
+    const char* paging = std::getenv("TOLVAN_BENCH_LOG_PAGING");
+    const bool bySkip = paging != nullptr && std::string(paging) == "skip";
+    const std::int64_t pageSize = wholePage;
+    const std::vector<std::string> peerArgs = {"--literal-pathspecs", "log", std::string(GitLogFormat::format),
+                                               "--end-of-options", "HEAD"};
+    // Every page of the log to its end; answers the commits read.
+    const auto readAll = [&] {
+        std::int64_t read = 0;
+        std::string last;
+        for (;;) {
+            std::string target = "/v1/repos/whole/log?limit=" + std::to_string(pageSize);
+            if (bySkip && read > 0) target += "&skip=" + std::to_string(read);
+            if (!bySkip && !last.empty()) target += "&after=" + last;
+            const std::string body = box.get(target);
+            const std::string hash = lastHashOf(body);
+            if (hash.empty()) break;
+            last = hash;
+            std::int64_t count = 0;
+            for (std::size_t at = body.find("\"hash\":\""); at != std::string::npos; at = body.find("\"hash\":\"", at + 1))
+                ++count;
+            read += count;
+            if (count < pageSize) break;
+        }
+        return read;
+    };
+    try {
+        std::filesystem::create_directories(repo);
+        bench::GitBenchBox::git(repo, {"init", "-q", "-b", "main"});
+        bench::GitBenchBox::git(repo, {"fast-import", "--quiet", "--done"}, historyStream(wholeCount));
+        bench::GitBenchBox::git(repo, {"reset", "-q", "--hard", "main"});
+        const char* graph = std::getenv("TOLVAN_BENCH_GIT_GRAPH");
+        if (graph == nullptr || std::string(graph) != "0")
+            bench::GitBenchBox::git(repo, {"commit-graph", "write", "--reachable"});
+        box.registerRepo("whole", repo);
+        bench::GitBenchBox::runGitAlone(repo, peerArgs);
+        if (readAll() != wholeCount) {
+            state.SkipWithError("the box's pages do not hold the commits git lists");
+            return;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        state.SkipWithError("setting up the history failed");
+        return;
+    }
+    bench::timeBoxAndGit(
+        state, std::max<std::int64_t>(3, logRounds / 3), [&] { benchmark::DoNotOptimize(readAll()); },
+        [&] { benchmark::DoNotOptimize(bench::GitBenchBox::runGitAlone(repo, peerArgs).size()); });
+    state.counters["paged_by_skip"] = bySkip ? 1 : 0;
+}
+
 }  // namespace
 }  // namespace tolvan
 
 int main(int argc, char** argv) {
     tolvan::commitCount = tolvan::bench::sizeFromEnvironment("TOLVAN_BENCH_GIT_COMMITS", 10'000);
+    tolvan::wholeCount = tolvan::bench::sizeFromEnvironment("TOLVAN_BENCH_GIT_WHOLE_COMMITS", 100'000);
+    tolvan::wholePage =
+        std::min(tolvan::kLogAnswerCeiling, tolvan::bench::sizeFromEnvironment("TOLVAN_BENCH_LOG_PAGE", 5000));
     tolvan::logRounds = tolvan::bench::sizeFromEnvironment("TOLVAN_BENCH_ROUNDS", 15);
     benchmark::RegisterBenchmark("BM_LogBoxAndGit", tolvan::BM_LogBoxAndGit)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_WholeLogBoxAndGit", tolvan::BM_WholeLogBoxAndGit)
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
@@ -127,13 +209,21 @@ int main(int argc, char** argv) {
         const double box = tolvan::bench::counterOf(runs, "BM_LogBoxAndGit", "box_ms");
         const double git = tolvan::bench::counterOf(runs, "BM_LogBoxAndGit", "git_ms");
         if (ratio < 0) return std::string("ratio unavailable (the log run failed)");
-        char line[260];
+        const double whole = tolvan::bench::counterOf(runs, "BM_WholeLogBoxAndGit", "ratio");
+        const double wholeBox = tolvan::bench::counterOf(runs, "BM_WholeLogBoxAndGit", "box_ms");
+        const double wholeGit = tolvan::bench::counterOf(runs, "BM_WholeLogBoxAndGit", "git_ms");
+        const bool bySkip = tolvan::bench::counterOf(runs, "BM_WholeLogBoxAndGit", "paged_by_skip") > 0;
+        char line[400];
         std::snprintf(line, sizeof line,
                       "ratio %.2f (GET log of %lld commits from a history of %lld: %.1f ms vs git log alone "
-                      "%.1f ms, medians of %lld; goal at most 1.2)",
+                      "%.1f ms, medians of %lld; goal at most 1.2); the whole log of %lld commits in pages of "
+                      "%lld %s: %.2f of git log (%.0f ms vs %.0f ms; goal at most 1.2)",
                       ratio, static_cast<long long>(std::min(tolvan::commitCount, tolvan::kLogAnswerCeiling)),
                       static_cast<long long>(tolvan::commitCount), box, git,
-                      static_cast<long long>(tolvan::logRounds));
-        return tolvan::bench::withGoals(line, {tolvan::bench::atMost("box_over_git_log", ratio, 1.2)});
+                      static_cast<long long>(tolvan::logRounds), static_cast<long long>(tolvan::wholeCount),
+                      static_cast<long long>(tolvan::wholePage),
+                      bySkip ? "by skip" : "after the last commit seen", whole, wholeBox, wholeGit);
+        return tolvan::bench::withGoals(line, {tolvan::bench::atMost("box_over_git_log", ratio, 1.2),
+                                               tolvan::bench::atMost("whole_log_over_git_log", whole, 1.2)});
     });
 }
