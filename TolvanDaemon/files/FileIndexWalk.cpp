@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -23,19 +24,22 @@
 namespace tolvan {
 namespace {
 
-std::string parentPath(std::string_view path) {
+// The folder holding `path` ("" for the root), as a view into it.
+std::string_view parentPath(std::string_view path) {
     const auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
 }
 
 // Whether one of `folders` ("" being the root) holds `path` below it, or is
 // it when `orSame`: a look-up per ancestor, so a rescan of every folder of a
 // tree costs the tree's depth per path, never the number of folders.
-bool belowAny(const std::unordered_set<std::string>& folders, const std::string& path, bool orSame) {
+template <class Folders>
+bool belowAny(const Folders& folders, std::string_view path, bool orSame) {
+    using Key = typename Folders::key_type;
     if (folders.empty()) return false;
-    if (folders.contains(std::string()) || (orSame && folders.contains(path))) return true;
-    for (auto slash = path.rfind('/'); slash != std::string::npos && slash > 0; slash = path.rfind('/', slash - 1))
-        if (folders.contains(path.substr(0, slash))) return true;
+    if (folders.contains(Key()) || (orSame && folders.contains(Key(path)))) return true;
+    for (auto slash = path.rfind('/'); slash != std::string_view::npos && slash > 0; slash = path.rfind('/', slash - 1))
+        if (folders.contains(Key(path.substr(0, slash)))) return true;
     return false;
 }
 
@@ -209,16 +213,38 @@ FileIndex::Update FileIndex::rescanFolders(
             if (!hidden(path) && !belowAny(deepSet, path, true)) direct.push_back(path);
 
     // The known folders by their parent, so each listed folder finds its
-    // vanished subfolders without a pass over the whole tree.
-    std::unordered_map<std::string, std::vector<std::string>> knownBelow;
-    std::unordered_set<std::string> known;
-    for (const auto& path : old)
-        for (std::string folder = parentPath(path); !folder.empty(); folder = parentPath(folder)) {
-            if (!known.insert(folder).second) break;
-            knownBelow[parentPath(folder)].push_back(folder);
+    // vanished subfolders without a pass over the whole tree. Paths are
+    // looked at as views into `old` and into the listings kept below: a
+    // rescan of every file must cost no more than listing them did, and
+    // copying and hashing each path several times cost more than that.
+    std::unordered_map<std::string_view, std::vector<std::string_view>> knownBelow;
+    std::unordered_set<std::string_view> known;
+    if (!direct.empty()) {
+        known.reserve(direct.size() * 2);
+        knownBelow.reserve(direct.size() * 2);
+    }
+    // A folder's files mostly follow one another in the list: their folder
+    // is looked up once for the run of them.
+    std::string_view lastFolder;
+    if (!direct.empty())
+        for (const auto& path : old) {
+            const std::string_view parent = parentPath(path);
+            if (parent == lastFolder && !parent.empty()) continue;
+            lastFolder = parent;
+            for (std::string_view folder = parent; !folder.empty(); folder = parentPath(folder)) {
+                if (!known.insert(folder).second) break;
+                knownBelow[parentPath(folder)].push_back(folder);
+            }
         }
 
-    std::unordered_set<std::string> found;
+    // Every file found, and whether the old list held it.
+    std::vector<std::vector<std::string>> listed;
+    std::unordered_map<std::string_view, bool> found;
+    found.reserve(old.size() + old.size() / 8);
+    const auto keep = [&](std::vector<std::string>&& files) {
+        listed.push_back(std::move(files));
+        for (const auto& path : listed.back()) found.try_emplace(path, false);
+    };
     std::vector<std::pair<std::string, bool>> scope;  // folder, deep
     std::vector<std::string> fresh;
     for (const auto& folder : deep) {
@@ -227,26 +253,26 @@ FileIndex::Update FileIndex::rescanFolders(
         if (folder.empty() || (::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
             std::vector<std::string> files;
             walkBelow(rootReal, folder, filter, limit, files);
-            found.insert(files.begin(), files.end());
+            keep(std::move(files));
         }
         scope.emplace_back(folder, true);
     }
     for (const auto& folder : direct) {
         scope.emplace_back(folder, false);
-        const auto listing = listFolder(rootReal, folder);
+        auto listing = listFolder(rootReal, folder);
         if (!listing || (!folder.empty() && listing->holdsGit)) {
             scope.back().second = true;
             continue;
         }
         const FolderFilter::Decision decision = folder.empty() ? FolderFilter::Decision{} : filter.decideForPath(folder);
-        if (decision.kind == FolderFilter::Kind::Walk) found.insert(listing->files.begin(), listing->files.end());
-        const std::set<std::string> listed(listing->folders.begin(), listing->folders.end());
+        const std::set<std::string_view> subfolders(listing->folders.begin(), listing->folders.end());
         for (const auto& sub : listing->folders)
             if (filter.decide(sub, decision).kind != FolderFilter::Kind::Skip && !known.contains(sub))
                 fresh.push_back(sub);
         if (const auto below = knownBelow.find(folder); below != knownBelow.end())
-            for (const auto& gone : below->second)
-                if (!listed.contains(gone)) scope.emplace_back(gone, true);
+            for (const auto gone : below->second)
+                if (!subfolders.contains(gone)) scope.emplace_back(std::string(gone), true);
+        if (decision.kind == FolderFilter::Kind::Walk) keep(std::move(listing->files));
     }
 
     Update update;
@@ -255,32 +281,48 @@ FileIndex::Update FileIndex::rescanFolders(
     for (const auto& folder : fresh) {
         std::vector<std::string> files;
         walkBelow(rootReal, folder, widened, limit, files);
-        found.insert(files.begin(), files.end());
+        keep(std::move(files));
         scope.emplace_back(folder, true);
     }
 
-    std::unordered_set<std::string> directSet;
-    std::unordered_set<std::string> deepScope;
+    std::unordered_set<std::string_view> directSet;
+    std::unordered_set<std::string_view> deepScope;
     for (const auto& [folder, isDeep] : scope) {
         if (isDeep) deepScope.insert(folder);
         else directSet.insert(folder);
     }
-    std::unordered_set<std::string> checked;
+    // An old path inside the rescanned folders stays when it was found again
+    // and goes when it was not; a found path is new when no old path in
+    // those folders was it.
+    std::size_t removed = 0;
+    std::optional<std::string_view> lastParent;
+    bool lastDirect = false;
     for (const auto& path : old) {
-        if (!directSet.contains(parentPath(path)) && !belowAny(deepScope, path, false)) continue;
-        checked.insert(path);
-        if (!found.contains(path)) update.removed.push_back(path);
+        const std::string_view parent = parentPath(path);
+        if (parent != lastParent) {
+            lastParent = parent;
+            lastDirect = directSet.contains(parent);
+        }
+        if (!lastDirect && !belowAny(deepScope, path, false)) continue;
+        if (const auto it = found.find(path); it != found.end()) {
+            it->second = true;
+        } else {
+            update.removed.push_back(path);
+            ++removed;
+        }
     }
-    const std::size_t kept = old.size() - update.removed.size();
+    const std::size_t kept = old.size() - removed;
     const std::size_t room = limit > kept ? limit - kept : 0;
-    for (const auto& path : found)
-        if (!checked.contains(path)) update.added.push_back(path);
-    std::sort(update.added.begin(), update.added.end());
-    if (update.added.size() > room) update.added.resize(room);
-    const std::unordered_set<std::string> addedSet(update.added.begin(), update.added.end());
-    for (const auto& path : found)
-        if (checked.contains(path) || addedSet.contains(path)) update.touched.push_back(path);
-    std::sort(update.touched.begin(), update.touched.end());
+    std::vector<std::string_view> again;
+    std::vector<std::string_view> added;
+    again.reserve(found.size());
+    for (const auto& [path, wasListed] : found) (wasListed ? again : added).push_back(path);
+    std::sort(added.begin(), added.end());
+    if (added.size() > room) added.resize(room);
+    update.added.assign(added.begin(), added.end());
+    again.insert(again.end(), added.begin(), added.end());
+    std::sort(again.begin(), again.end());
+    update.touched.assign(again.begin(), again.end());
     return update;
 }
 
