@@ -1,5 +1,7 @@
 #include "TolvanDaemon/files/FileIndex.h"
 
+#include <malloc.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -687,8 +689,23 @@ std::set<std::string> FileIndex::openRoots(Timestamp at) const {
 std::vector<std::string> FileIndex::sweep(Timestamp at, std::optional<std::int64_t> limitSeconds) {
     const std::set<std::string> open = openRoots(at);
     std::vector<std::string> gone;
-    std::vector<std::unique_ptr<RootWatcher>> stopped;
-    std::scoped_lock lock(mutex_);
+    bool unloaded = false;
+    {
+        std::vector<std::unique_ptr<RootWatcher>> stopped;
+        std::vector<std::shared_ptr<const Candidates>> dropped;  // freed once the lock is released
+        std::scoped_lock lock(mutex_);
+        unloaded = sweepLocked(at, limitSeconds, open, gone, stopped, dropped);
+    }
+    // The allocator keeps the pages of a freed index of many small blocks;
+    // an index unloaded as idle must not stay resident.
+    if (unloaded) ::malloc_trim(0);
+    return gone;
+}
+
+bool FileIndex::sweepLocked(Timestamp at, std::optional<std::int64_t> limitSeconds, const std::set<std::string>& open,
+                            std::vector<std::string>& gone, std::vector<std::unique_ptr<RootWatcher>>& stopped,
+                            std::vector<std::shared_ptr<const Candidates>>& dropped) {
+    bool unloaded = false;
     const std::optional<std::int64_t> limit = limitSeconds ? limitSeconds : closedIdleSeconds_;
     std::erase_if(openOwners_, [&](const auto& item) { return !open.contains(item.first); });
     std::vector<std::string> keys;
@@ -706,9 +723,11 @@ std::vector<std::string> FileIndex::sweep(Timestamp at, std::optional<std::int64
             gone.push_back(key);
         }
         if (auto w = watchers_.find(key); w != watchers_.end()) stopped.push_back(std::move(w->second.watcher));
+        dropped.push_back(std::move(entries_.at(key).paths));
         unloadLocked(key);
+        unloaded = true;
     }
-    return gone;
+    return unloaded;
 }
 
 void FileIndex::unloadLocked(const std::string& key) {

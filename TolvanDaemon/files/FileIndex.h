@@ -206,6 +206,11 @@ private:
     void publish(const std::string& key, const Delta& delta);
     std::vector<std::optional<FileStamp>> excludeStamps(const std::string& rootReal) const;
     void unloadLocked(const std::string& key);
+    // Answers whether it unloaded a root; what it unloads goes into
+    // `stopped` and `dropped`, to be freed after the lock.
+    bool sweepLocked(Timestamp at, std::optional<std::int64_t> limitSeconds, const std::set<std::string>& open,
+                     std::vector<std::string>& gone, std::vector<std::unique_ptr<RootWatcher>>& stopped,
+                     std::vector<std::shared_ptr<const Candidates>>& dropped);
     void start(std::function<void(std::stop_token)> job);
 
     const Clock& clock_;

@@ -1,5 +1,7 @@
 #include "TolvanDaemon/symbols/SymbolIndex.h"
 
+#include <malloc.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -258,15 +260,20 @@ void SymbolIndex::sweep(Timestamp at) {
     for (const auto& [key, rootReal] : roots)
         if (!isFolder(rootReal)) drop(key);
 
-    std::scoped_lock lock(mutex_);
     std::vector<std::string> idle;
-    for (const auto& [key, entry] : entries_) {
-        if (building_.contains(key) || dirty_.contains(key) || open.contains(ownerOf(key))) continue;
-        const auto last = used_.find(key);
-        if (std::isinf(idleLimit_)) continue;
-        if (last == used_.end() || secondsBetween(last->second, at) >= idleLimit_) idle.push_back(key);
+    {
+        std::scoped_lock lock(mutex_);
+        for (const auto& [key, entry] : entries_) {
+            if (building_.contains(key) || dirty_.contains(key) || open.contains(ownerOf(key))) continue;
+            const auto last = used_.find(key);
+            if (std::isinf(idleLimit_)) continue;
+            if (last == used_.end() || secondsBetween(last->second, at) >= idleLimit_) idle.push_back(key);
+        }
+        for (const std::string& key : idle) unloadLocked(key);
     }
-    for (const std::string& key : idle) unloadLocked(key);
+    // The allocator keeps the pages of freed tables of many small blocks: an
+    // idle table must not stay resident once it is unloaded.
+    if (!idle.empty()) ::malloc_trim(0);
 }
 
 std::int64_t SymbolIndex::estimatedBytes(const SymbolTable& table) {

@@ -8,7 +8,10 @@
 // regular expression 2.0x; the first index walk at most 1.5x `rg --files`
 // with the index under 40 MB; a file created on disk found by the finder
 // within 2 s (median of 20); a rescan of every folder (as after a change
-// that touched every file) at most the first walk's processor time.
+// that touched every file) at most the first walk's processor time; and
+// the resident memory an index of the tree took, handed back once the idle
+// sweep unloads it (at most 30 % of it kept: what the allocator holds for
+// other threads and between live blocks).
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -235,6 +238,34 @@ void BM_RescanEveryFolder(benchmark::State& state) {
     state.counters["touched"] = static_cast<double>(touched);
 }
 
+// Resident memory of this process, in KiB.
+long residentKiB() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+// An index built, then unloaded by the idle sweep as an unused root is.
+void BM_SweepHandsMemoryBack(benchmark::State& state) {
+    tree();
+    double grew = 0;
+    double kept = 0;
+    for (auto _ : state) {
+        const long before = residentKiB();
+        auto index = FileIndex::create(SystemClock::shared());
+        index->snapshot("bench", fs::canonical(tree().root).string(), true);
+        index->waitIdle();
+        const long built = residentKiB();
+        index->sweep(Timestamp::fromMillis(Timestamp::now().millisSinceEpoch + 3'600'000), 0);
+        const long swept = residentKiB();
+        grew = static_cast<double>(built - before) / 1024.0;
+        kept = static_cast<double>(swept - before) / 1024.0;
+    }
+    state.counters["grew_MiB"] = grew;
+    state.counters["kept_MiB"] = kept;
+}
+
 void BM_RgFiles(benchmark::State& state) {
     tree();
     for (auto _ : state) run({"rg", "--files", tree().root.string()});
@@ -265,6 +296,7 @@ BENCHMARK(BM_RgRegex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(
 BENCHMARK(BM_IndexWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_RgFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_RescanEveryFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SweepHandsMemoryBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_FindNewFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
@@ -284,19 +316,23 @@ int main(int argc, char** argv) {
         const double walkCpu = bench::counterOf(runs, "BM_IndexWalk", "cpu_ms");
         const double rescan = walkCpu > 0 ? bench::counterOf(runs, "BM_RescanEveryFolder", "cpu_ms") / walkCpu : -1.0;
         const double newFile = bench::counterOf(runs, "BM_FindNewFile", "medianSeconds");
-        char line[640];
+        const double grew = bench::counterOf(runs, "BM_SweepHandsMemoryBack", "grew_MiB");
+        const double keptShare = grew > 0 ? std::max(0.0, bench::counterOf(runs, "BM_SweepHandsMemoryBack", "kept_MiB")) / grew : -1.0;
+        char line[800];
         std::snprintf(line, sizeof line,
                       "ratio vs rg: literal %.2fx, caseless %.2fx, regex %.2fx, walk %.2fx (goals: walk at most 1.0, "
                       "regex 2.0); a rescan of every folder (%.0f) %.2f of the walk's processor time (goal at most 1.0); index %.1f "
-                      "MB; new file found in %.2f s median (%zu files, %.0f MB)",
+                      "MB; new file found in %.2f s median (%zu files, %.0f MB); the idle sweep hands back all but "
+                      "%.2f of the %.0f MiB an index took",
                       literal, caseless, regex, walk, bench::counterOf(runs, "BM_RescanEveryFolder", "folders"), rescan,
                       bench::counterOf(runs, "BM_IndexWalk", "indexMB"), newFile,
-                      tree().files, static_cast<double>(tree().bytes) / (1024.0 * 1024.0));
+                      tree().files, static_cast<double>(tree().bytes) / (1024.0 * 1024.0), keptShare, grew);
         return bench::withGoals(line, {bench::atMost("walk_over_rg_files", walk, 1.0),
                                        bench::noGoal("literal_over_rg", literal),
                                        bench::noGoal("caseless_over_rg", caseless),
                                        bench::atMost("regex_over_rg", regex, 2.0),
                                        bench::atMost("rescan_over_walk", rescan, 1.0),
-                                       bench::noGoal("new_file_found_s", newFile)});
+                                       bench::noGoal("new_file_found_s", newFile),
+                                       bench::atMost("memory_kept_after_sweep", keptShare, 0.3)});
     });
 }
