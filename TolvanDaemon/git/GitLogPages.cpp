@@ -54,11 +54,6 @@ void GitLogPages::dropLocked(const std::shared_ptr<const Order>& order) {
     std::erase_if(orders_, [&](const auto& kept) { return kept == order; });
 }
 
-void GitLogPages::clear() {
-    std::scoped_lock lock(mutex_);
-    orders_.clear();
-}
-
 std::shared_ptr<const GitLogPages::Order> GitLogPages::listed(const std::string& checkout, const GitRunner& runner,
                                                               const Log& log) {
     // The tip first, so the order and every later check name one commit

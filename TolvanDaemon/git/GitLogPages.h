@@ -41,15 +41,13 @@ public:
 
     // Orders kept at most, and the bytes their hashes may take together (the
     // newest order stays even when it alone is larger).
-    static constexpr std::size_t kOrdersKept = 8;
-    static constexpr std::size_t kBytesKept = 64u << 20;
+    static constexpr std::size_t kOrdersKept = 4;
+    static constexpr std::size_t kBytesKept = 32u << 20;
 
     // `count` commits from position `skip` on, or right after the commit
     // `after` when it is given (invalid when that commit is not in the log).
     Page read(const std::string& checkout, const GitRunner& runner, const Log& log, std::int64_t skip,
               const std::optional<std::string>& after, std::int64_t count);
-    // Drops every order kept.
-    void clear();
 
 private:
     struct Order {
