@@ -22,7 +22,8 @@ using Manifest = nlohmann::ordered_json;
 using FileTime = std::optional<fs::file_time_type>;
 
 // The conditions TypeScript resolves a package's exports with, for imports
-// and requires alike; any other condition is passed over.
+// and requires alike, with those the importer's config adds; any other
+// condition is passed over.
 constexpr std::string_view kConditions[] = {"types", "import", "require", "node", "default"};
 // How TypeScript completes a path without an extension, or one whose
 // JavaScript file stands for its source or declarations.
@@ -271,7 +272,8 @@ private:
 // The target of one exports value for the conditions TypeScript uses: a
 // text, the first applying condition of an object, the first resolving
 // entry of a list; "*" in the target takes `star`.
-std::optional<std::string> exportTarget(const Manifest& value, const std::string& star) {
+std::optional<std::string> exportTarget(const Manifest& value, const std::string& star,
+                                        const std::vector<std::string>& custom) {
     if (value.is_string()) {
         std::string target = value.get<std::string>();
         for (std::size_t at = target.find('*'); at != std::string::npos; at = target.find('*', at + star.size()))
@@ -280,24 +282,26 @@ std::optional<std::string> exportTarget(const Manifest& value, const std::string
     }
     if (value.is_array()) {
         for (const auto& entry : value)
-            if (auto target = exportTarget(entry, star)) return target;
+            if (auto target = exportTarget(entry, star, custom)) return target;
         return std::nullopt;
     }
     if (value.is_object()) {
         for (const auto& [key, entry] : value.items())
-            if (std::find(std::begin(kConditions), std::end(kConditions), key) != std::end(kConditions))
-                if (auto target = exportTarget(entry, star)) return target;
+            if (std::find(std::begin(kConditions), std::end(kConditions), key) != std::end(kConditions) ||
+                std::find(custom.begin(), custom.end(), key) != custom.end())
+                if (auto target = exportTarget(entry, star, custom)) return target;
     }
     return std::nullopt;
 }
 
 // `subpath` is "." or "./x": the exports entry that names it, exactly or by
 // the pattern with the longest part before its "*".
-std::optional<std::string> exportsEntry(const Manifest& exports, const std::string& subpath) {
+std::optional<std::string> exportsEntry(const Manifest& exports, const std::string& subpath,
+                                        const std::vector<std::string>& custom) {
     const bool bySubpath =
         exports.is_object() && !exports.empty() && exports.begin().key().starts_with(".");
-    if (!bySubpath) return subpath == "." ? exportTarget(exports, "") : std::nullopt;
-    if (const auto exact = exports.find(subpath); exact != exports.end()) return exportTarget(*exact, "");
+    if (!bySubpath) return subpath == "." ? exportTarget(exports, "", custom) : std::nullopt;
+    if (const auto exact = exports.find(subpath); exact != exports.end()) return exportTarget(*exact, "", custom);
     const Manifest* best = nullptr;
     std::string bestPrefix;
     std::string star;
@@ -313,7 +317,7 @@ std::optional<std::string> exportsEntry(const Manifest& exports, const std::stri
         bestPrefix = prefix;
         star = subpath.substr(prefix.size(), subpath.size() - prefix.size() - suffix.size());
     }
-    return best ? exportTarget(*best, star) : std::nullopt;
+    return best ? exportTarget(*best, star, custom) : std::nullopt;
 }
 
 // A declaration file made with a declaration map stands for the source the
@@ -372,7 +376,8 @@ std::optional<std::string> resolve(const std::string& root, std::string_view imp
 
     std::optional<std::string> target;
     if (const auto exports = manifest->find("exports"); exports != manifest->end() && !exports->is_null()) {
-        target = exportsEntry(*exports, subpath);
+        const std::optional<TSPaths> config = TSPaths::nearest(root, importer);
+        target = exportsEntry(*exports, subpath, config ? config->conditions : std::vector<std::string>{});
         if (!target) return std::nullopt;  // a package with exports hides everything else
     } else if (subpath == ".") {
         for (const char* field : {"types", "typings", "main"})

@@ -78,6 +78,21 @@ std::optional<TSPaths> readConfig(const std::string& root, const std::string& co
     const std::string folder = folderOf(config);
     nlohmann::json options = nlohmann::json::object();
     if (const auto it = json.find("compilerOptions"); it != json.end() && it->is_object()) options = *it;
+    std::optional<std::vector<std::string>> conditions;
+    if (const auto it = options.find("customConditions"); it != options.end() && it->is_array()) {
+        conditions.emplace();
+        for (const auto& c : *it)
+            if (c.is_string()) conditions->push_back(c.get<std::string>());
+    }
+    std::optional<TSPaths> extended;
+    if (const auto it = json.find("extends"); it != json.end() && it->is_string()) {
+        const std::string extends = *it;
+        if (extends.starts_with(".")) {
+            std::string next = TSPaths::normalize(folder + "/" + extends);
+            if (!next.ends_with(".json")) next += ".json";
+            extended = TSPaths::load(root, next, depth + 1);
+        }
+    }
     if (const auto paths = options.find("paths"); paths != options.end() && paths->is_object()) {
         std::string baseUrl = ".";
         if (const auto it = options.find("baseUrl"); it != options.end() && it->is_string()) baseUrl = *it;
@@ -92,16 +107,16 @@ std::optional<TSPaths> readConfig(const std::string& root, const std::string& co
         std::stable_sort(result.aliases.begin(), result.aliases.end(), [](const auto& a, const auto& b) {
             return characterCount(a.first) > characterCount(b.first);
         });
+        if (conditions) result.conditions = std::move(*conditions);
+        else if (extended) result.conditions = extended->conditions;
         return result;
     }
-    if (const auto it = json.find("extends"); it != json.end() && it->is_string()) {
-        const std::string extends = *it;
-        if (!extends.starts_with(".")) return std::nullopt;
-        std::string next = TSPaths::normalize(folder + "/" + extends);
-        if (!next.ends_with(".json")) next += ".json";
-        return TSPaths::load(root, next, depth + 1);
+    // A config's own conditions replace those it extends, as its own options do.
+    if (conditions) {
+        if (!extended) extended.emplace();
+        extended->conditions = std::move(*conditions);
     }
-    return std::nullopt;
+    return extended;
 }
 
 }  // namespace

@@ -19,10 +19,13 @@ struct TSPaths {
     // (pattern, targets), longest pattern first; targets are root-relative
     // and may hold "*".
     std::vector<std::pair<std::string, std::vector<std::string>>> aliases;
+    // compilerOptions.customConditions: the conditions a package's "exports"
+    // is read with besides TypeScript's own.
+    std::vector<std::string> conditions;
 
     bool operator==(const TSPaths&) const = default;
 
-    // The aliases of the config nearest to the root-relative `path`, searched
+    // The aliases and conditions of the config nearest to the root-relative `path`, searched
     // from its folder up to the root; none without a root or a config.
     static std::optional<TSPaths> nearest(const std::optional<std::string>& root, std::string_view path);
     // Reads the root-relative `config` under the absolute `root`, following

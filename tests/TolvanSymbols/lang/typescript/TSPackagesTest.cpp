@@ -79,6 +79,43 @@ TEST(TSPackages, BareSpecifiersOfPackagesInsideTheRoot) {
     }
 }
 
+// The importer's config may add conditions (compilerOptions.customConditions,
+// also through "extends"); the first key of "exports" that is one of them or
+// one of TypeScript's own wins, and a config of no conditions keeps its own.
+TEST(TSPackages, CustomConditionsOfTheImportersConfigChooseTheExport) {
+    const testing::TempDir root;
+    const auto write = [&root](const char* path, std::string_view text) { writePackageFile(root / path, text); };
+    write("package.json", R"({"name": "monorepo", "private": true, "workspaces": ["packages/*"]})");
+    write("packages/lib/package.json", R"({"name": "@c/lib", "exports": {
+        ".": {"@c/source": "./src/index.ts", "types": "./dist/index.d.ts"},
+        "./*": {"@c/source": "./src/*.ts", "default": "./dist/*.js"}}})");
+    write("packages/lib/src/index.ts", "export const a = 1;\n");
+    write("packages/lib/src/more.ts", "export const m = 1;\n");
+    write("packages/lib/dist/index.d.ts", "export {};\n");
+    write("packages/lib/dist/more.js", "exports.m = 1;\n");
+    write("tsconfig.base.json", R"({"compilerOptions": {"customConditions": ["@c/source"]}})");
+    write("packages/app/tsconfig.json", R"({"extends": "../../tsconfig.base.json"})");
+    write("packages/aliased/tsconfig.json", R"({"extends": "../../tsconfig.base.json",
+        "compilerOptions": {"paths": {"~/*": ["./*"]}}})");
+    write("packages/plain/tsconfig.json", R"({"compilerOptions": {"customConditions": []}})");
+    const struct {
+        const char* importer;
+        const char* specifier;
+        std::optional<std::string> file;
+    } cases[] = {
+        {"packages/app/main.ts", "@c/lib", "packages/lib/src/index.ts"},
+        {"packages/app/main.ts", "@c/lib/more", "packages/lib/src/more.ts"},
+        {"packages/aliased/main.ts", "@c/lib", "packages/lib/src/index.ts"},
+        {"packages/plain/main.ts", "@c/lib", "packages/lib/dist/index.d.ts"},
+        {"packages/plain/main.ts", "@c/lib/more", "packages/lib/dist/more.js"},
+        {"other/main.ts", "@c/lib", "packages/lib/dist/index.d.ts"},  // no config
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.importer) + " " + c.specifier);
+        EXPECT_EQ(TSPackages::resolve(root.path().string(), c.importer, c.specifier), c.file);
+    }
+}
+
 // A required folder loads as Node loads it: its package.json main (with
 // the extension completed), else its index file; never outside the root.
 TEST(TSPackages, AFolderLoadsItsMainElseItsIndex) {
