@@ -52,7 +52,9 @@ std::optional<SyntaxNode> declaredFunction(const std::string& name, const Syntax
         if (up->type() != "statement_block" && up->type() != "program") continue;
         for (const SyntaxNode& statement : declaredIn(*up)) {
             const std::string& type = statement.type();
-            if (type != "function_declaration" && (withBody || type != "function_signature")) continue;
+            if (type != "function_declaration" && type != "generator_function_declaration" &&
+                (withBody || type != "function_signature"))
+                continue;
             if (const auto named = statement.child("name"); named && named->text() == name) return statement;
         }
     }

@@ -1,6 +1,7 @@
 #include "TolvanSymbols/lang/typescript/TSTyper.h"
 
 #include <algorithm>
+#include <set>
 
 #include "TolvanSymbols/lang/typescript/JSDocTypes.h"
 #include "TolvanSymbols/lang/typescript/TSCallbackTypes.h"
@@ -90,6 +91,13 @@ std::optional<std::pair<SyntaxNode, SyntaxNode>> usingBinding(const SyntaxNode& 
     return std::make_pair(*left, *right);
 }
 
+// The calls that step a generator, and the types that declare one as
+// Generator<Y, R, N> does (what it yields, then what it returns).
+const std::set<std::string, std::less<>> kGeneratorSteps = {"next", "return", "throw"};
+const std::set<std::string, std::less<>> kGeneratorTypes = {"Generator", "AsyncGenerator", "Iterator",
+                                                             "AsyncIterator", "IterableIterator",
+                                                             "AsyncIterableIterator"};
+
 bool isScopeBlock(const std::string& type) {
     return type == "statement_block" || type == "program" || type == "switch_body" || type.ends_with("_statement");
 }
@@ -169,6 +177,31 @@ std::vector<TypeRef> TSTyper::writtenTypes(const SyntaxNode& annotation) const {
     return out;
 }
 
+std::vector<TypeRef> TSTyper::generatorResult(const SyntaxNode& step, int depth) const {
+    std::optional<SyntaxNode> call = step;
+    while (call && (call->type() == "parenthesized_expression" || call->type() == "await_expression"))
+        call = firstNamed(*call);
+    if (!call || call->type() != "call_expression") return {};
+    const auto function = call->child("function");
+    if (!function || function->type() != "member_expression") return {};
+    const auto method = function->child("property");
+    const auto generator = function->child("object");
+    if (!method || !generator || !kGeneratorSteps.contains(method->text())) return {};
+    std::optional<SyntaxNode> written = TSInlineTypes::writtenType(*generator, depth + 1);
+    if (written && written->type() == "type_annotation") written = firstNamed(*written);
+    if (!written || written->type() != "generic_type") return {};
+    const auto name = written->child("name");
+    const auto arguments = written->child("type_arguments");
+    if (!name || !arguments || !kGeneratorTypes.contains(name->text())) return {};
+    // The value is what the generator yields, or what it returns once done.
+    std::vector<TypeRef> out;
+    const std::vector<SyntaxNode> given = arguments->namedChildren();
+    for (std::size_t i = 0; i < given.size() && i < 2; ++i)
+        for (const TypeRef& t : names_.typeNames(given[i]))
+            if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+    return out;
+}
+
 std::vector<TypeRef> TSTyper::memberTypes(std::string_view name, const std::vector<TypeRef>& owners) const {
     std::vector<TypeRef> out;
     for (const auto& [declared, member] : DefinitionEngine::members(name, owners, world_, {}, false, false))
@@ -245,6 +278,8 @@ std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) con
                 ref.name = property->text();
                 return {ref};
             }
+        if (property->text() == "value")
+            if (std::vector<TypeRef> result = generatorResult(*object, depth); !result.empty()) return result;
         const std::vector<TypeRef> receivers = types(*object, depth + 1);
         if (receivers.empty()) return names_.typeNames(TSInlineTypes::writtenType(expression, depth + 1));
         return memberTypes(property->text(), receivers);

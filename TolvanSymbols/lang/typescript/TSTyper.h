@@ -54,6 +54,10 @@ private:
     // variable's element types, or a callback parameter's as its callee
     // declares them.
     std::vector<TypeRef> boundTypes(const SyntaxNode& name, int depth) const;
+    // The types of `value` of a generator's step result (`g.next()`), from
+    // the generator's declared type written in the file; empty for any other
+    // expression.
+    std::vector<TypeRef> generatorResult(const SyntaxNode& step, int depth) const;
     // The types an annotation names, each imported one followed through re-exports.
     std::vector<TypeRef> writtenTypes(const SyntaxNode& annotation) const;
     // The recorded types of the members called `name` of the owners, once each.

@@ -154,5 +154,32 @@ export function close(record: { subs: Subscription }, other: Provider) {
     testing::expectSites(project, cases);
 }
 
+// A generator's step result holds in `value` what its declared type says it
+// yields or returns; another generic's `value` is not that.
+TEST_F(TSInlineTypesTest, AGeneratorsStepResultHasItsDeclaredYieldAndReturnTypes) {
+    const testing::SourceProject project(testing::SourceProject::Files{{"src/steps.ts", R"(export class Item { run(): void {} }
+export class Done { finish(): void {} }
+function* items(): Generator<Item, Done, string> { yield new Item(); return new Done(); }
+async function* later(): AsyncGenerator<Item> { yield new Item(); }
+export async function drive(given: Iterator<Item>, box: Box<Item>) {
+  const g = items();
+  g.next().value.run();
+  g.return(new Done()).value.finish();
+  given.next().value.run();
+  (await later().next()).value.run();
+  box.next().value.run();
+}
+)"}});
+    const Rows run{{"src/steps.ts", 1, "run"}};
+    const std::vector<SiteCase> cases = {
+        {"src/steps.ts", "g.next().value.r|un();", run},
+        {"src/steps.ts", "value.fin|ish();", Rows{{"src/steps.ts", 2, "finish"}}},
+        {"src/steps.ts", "given.next().value.r|un();", run},
+        {"src/steps.ts", "(await later().next()).value.r|un();", run},
+        {"src/steps.ts", "box.next().value.r|un();", std::nullopt},
+    };
+    testing::expectSites(project, cases);
+}
+
 }  // namespace
 }  // namespace tolvan
