@@ -1,5 +1,6 @@
 #include "TolvanSymbols/lang/typescript/TSOverloads.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 
