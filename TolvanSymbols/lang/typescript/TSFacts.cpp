@@ -10,6 +10,7 @@
 #include "TolvanSymbols/lang/typescript/TSExportFacts.h"
 #include "TolvanSymbols/lang/typescript/TSFrameworkFacts.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
+#include "TolvanSymbols/lang/typescript/TSNarrowing.h"
 #include "TolvanSymbols/lang/typescript/TSOverloads.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 
@@ -137,6 +138,8 @@ void addMember(const SyntaxNode& x, const std::string& declarationType, const TS
             return;
         }
         members.push_back(tsMember(name->text(), SymbolKind::Property, *name, isStatic, std::move(t)));
+        if (const auto literal = TSNarrowing::literalOf(x.child("type")))
+            members.push_back(tsMember(TSNarrowing::memberName(name->text(), *literal), SymbolKind::Property, *name, false));
     } else if (type == "enum_assignment") {
         if (const auto name = x.child("name")) members.push_back(tsMember(name->text(), SymbolKind::Constant, *name, true));
     } else if (type == "property_identifier" && declarationType == "enum_declaration") {

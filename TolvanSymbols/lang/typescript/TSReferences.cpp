@@ -14,6 +14,7 @@
 #include "TolvanSymbols/lang/typescript/TSFocus.h"
 #include "TolvanSymbols/lang/typescript/TSInlineTypes.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
+#include "TolvanSymbols/lang/typescript/TSNarrowing.h"
 #include "TolvanSymbols/lang/typescript/TSOverloads.h"
 #include "TolvanSymbols/lang/typescript/TSTyper.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
@@ -230,6 +231,7 @@ std::optional<Resolution> resolveProperty(const SyntaxNode& node, const SyntaxNo
             if (const auto key = TSInlineTypes::literalMember(*object, node.text(), 0)) return placeOf(*key, names);
         return std::nullopt;
     }
+    receivers = TSNarrowing::narrowed(*object, receivers, typer.world());
     return Resolution{Resolution::Member{std::move(receivers), node.text(), kinds}};
 }
 

@@ -181,5 +181,50 @@ export async function drive(given: Iterator<Item>, box: Box<Item>) {
     testing::expectSites(project, cases);
 }
 
+// Inside a case of a switch on a discriminant member, a value of a union
+// is the alternatives whose discriminant is that case's literal, through
+// aliases of unions; elsewhere, in a default or in a nested function, the
+// first alternative that has the member, as before.
+TEST_F(TSInlineTypesTest, ASwitchOnADiscriminantNarrowsAUnion) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/issues.ts", R"(export interface Base { path: string }
+export interface TooBig extends Base {
+  readonly code: "too_big";
+  readonly origin: string;
+}
+export interface InvalidKey extends Base {
+  readonly code: 'invalid_key';
+  readonly origin: string;
+}
+export type Issue = TooBig | InvalidKey;
+export type AnyIssue = Issue;
+)"},
+        {"src/messages.ts", R"(import type { AnyIssue } from './issues';
+export function message(issue: AnyIssue) {
+  switch (issue.code) {
+    case 'invalid_key':
+      issue.origin;
+      issue.path;
+      () => issue.origin;
+      break;
+    case "too_big":
+      return issue.origin;
+    default:
+      return issue.origin;
+  }
+}
+)"},
+    });
+    const Rows big{{"src/issues.ts", 4, "origin"}};
+    const std::vector<SiteCase> cases = {
+        {"src/messages.ts", "      issue.ori|gin;", Rows{{"src/issues.ts", 8, "origin"}}},
+        {"src/messages.ts", "issue.pa|th;", Rows{{"src/issues.ts", 1, "path"}}},
+        {"src/messages.ts", "() => issue.ori|gin;", big},
+        {"src/messages.ts", "  return issue.ori|gin;\n    default", big},
+        {"src/messages.ts", "default:\n      return issue.ori|gin;", big},
+    };
+    testing::expectSites(project, cases);
+}
+
 }  // namespace
 }  // namespace tolvan
