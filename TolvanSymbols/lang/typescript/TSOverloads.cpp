@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <tuple>
+
+#include "TolvanSymbols/lang/typescript/TSNames.h"
+#include "TolvanSymbols/resolve/DefinitionEngine.h"
 
 namespace tolvan::TSOverloads {
 namespace {
@@ -150,6 +154,29 @@ const MemberFacts* chosen(const SyntaxNode& call, const std::vector<const Member
     for (const MemberFacts* s : signatures)
         if (accepts(*s, given)) return s;
     return nullptr;
+}
+
+std::optional<Resolution> resolveCall(const std::string& text, const SyntaxNode& call, const TSNames& names,
+                                      const SymbolWorld& world) {
+    std::optional<TypeRef> owner;
+    if (const auto it = names.imports.find(text); it != names.imports.end()) owner = it->second;
+    else if (names.values.contains(text)) owner = names.localRef(text);
+    if (!owner) return std::nullopt;
+    TypeRef module = *owner;
+    module.name = "(module)";
+    std::vector<DefinitionEngine::MemberHit> hits = DefinitionEngine::members(
+        TSOverloads::memberName(owner->name), {module}, world, {SymbolKind::Function}, false, false);
+    if (hits.size() < 2) return std::nullopt;
+    // The signatures are tried in the order they are written.
+    std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.first.path, a.second.line) < std::tie(b.first.path, b.second.line);
+    });
+    std::vector<const MemberFacts*> signatures;
+    for (const DefinitionEngine::MemberHit& hit : hits) signatures.push_back(&hit.second);
+    const MemberFacts* matched = TSOverloads::chosen(call, signatures);
+    if (!matched) return std::nullopt;
+    const auto at = std::find(signatures.begin(), signatures.end(), matched) - signatures.begin();
+    return Resolution{Resolution::Place{Definition{hits[at].first.path, matched->line, owner->name}}};
 }
 
 }  // namespace tolvan::TSOverloads

@@ -6,14 +6,19 @@
 // recorded in the module's facts under a name no identifier has, so a call
 // in another file chooses too. Pure functions.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "TolvanSymbols/facts/FileFacts.h"
+#include "TolvanSymbols/facts/Resolution.h"
 #include "TolvanSymbols/syntax/SyntaxNode.h"
 
 namespace tolvan {
+
+class SymbolWorld;
+struct TSNames;
 
 namespace TSOverloads {
 
@@ -24,6 +29,11 @@ void addFacts(const SyntaxNode& signature, const std::string& name, std::vector<
 // The first of the signatures (in order) whose parameters accept the
 // arguments of `call`; none where none does or a spread argument hides them.
 const MemberFacts* chosen(const SyntaxNode& call, const std::vector<const MemberFacts*>& signatures);
+// Where a call of the module-level function `text` (as the file names it)
+// leads when the function has overload signatures: the chosen one; none
+// where it has fewer than two or none matches.
+std::optional<Resolution> resolveCall(const std::string& text, const SyntaxNode& call, const TSNames& names,
+                                      const SymbolWorld& world);
 
 }  // namespace TSOverloads
 }  // namespace tolvan

@@ -1,9 +1,7 @@
 #include "TolvanSymbols/lang/typescript/TSReferences.h"
 
-#include <algorithm>
 #include <any>
 #include <memory>
-#include <tuple>
 #include <unordered_set>
 
 #include "TolvanSymbols/lang/typescript/JSCommonJS.h"
@@ -289,32 +287,6 @@ std::optional<Resolution> resolveTypeIdentifier(const SyntaxNode& node, const Sy
                            typer.world());
 }
 
-// A call of a module-level function declared with overload signatures
-// stands for the first signature its arguments match; none where the
-// function has fewer than two or none matches.
-std::optional<Resolution> chosenOverload(const std::string& text, const SyntaxNode& call, const TSNames& names,
-                                         const SymbolWorld& world) {
-    std::optional<TypeRef> owner;
-    if (const auto it = names.imports.find(text); it != names.imports.end()) owner = it->second;
-    else if (names.values.contains(text)) owner = names.localRef(text);
-    if (!owner) return std::nullopt;
-    TypeRef module = *owner;
-    module.name = "(module)";
-    std::vector<DefinitionEngine::MemberHit> hits = DefinitionEngine::members(
-        TSOverloads::memberName(owner->name), {module}, world, {SymbolKind::Function}, false, false);
-    if (hits.size() < 2) return std::nullopt;
-    // The signatures are tried in the order they are written.
-    std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) {
-        return std::tie(a.first.path, a.second.line) < std::tie(b.first.path, b.second.line);
-    });
-    std::vector<const MemberFacts*> signatures;
-    for (const DefinitionEngine::MemberHit& hit : hits) signatures.push_back(&hit.second);
-    const MemberFacts* matched = TSOverloads::chosen(call, signatures);
-    if (!matched) return std::nullopt;
-    const auto at = std::find(signatures.begin(), signatures.end(), matched) - signatures.begin();
-    return Resolution{Resolution::Place{Definition{hits[at].first.path, matched->line, owner->name}}};
-}
-
 // An imported name: through the module's re-exports to its declaration.
 std::optional<Resolution> resolveImported(const TypeRef& imported, const SymbolWorld& world) {
     if (auto found = TSExports::resolve(imported, world)) return found;
@@ -373,7 +345,7 @@ std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const Syntax
             return Resolution{Resolution::Type{typer.resolveTypeName(text)}};
     }
     if (parentType == "call_expression" && inField(node, "function") && !declaredLocally(text, node))
-        if (auto overload = chosenOverload(text, parent, names, typer.world())) return overload;
+        if (auto overload = TSOverloads::resolveCall(text, parent, names, typer.world())) return overload;
     return resolveValue(node, names, typer.world());
 }
 
