@@ -105,11 +105,19 @@ TEST(GitMenu, EachStashHasItsActionsWhoseEntriesNameTheStash) {
         EXPECT_EQ(choice->hash, first.hash);
         EXPECT_TRUE(choice->action.startsWith(QStringLiteral("stash.")));
     }
-    // A stash listed without its hash can only be applied (its other entries are off).
+    // A stash listed without its hash can only be applied (its other entries
+    // are off). Separators carry no id, so they are passed over.
+    int enabled = 0;
     for (const MenuItemData& action : stashes->items[1].items)
-        if (action.enabled) {
-            EXPECT_EQ(GitMenu::parseStash(action.id)->hash, std::nullopt);
+        if (action.kind != MenuItemData::Kind::Separator && action.enabled) {
+            SCOPED_TRACE(action.id.toStdString());
+            ++enabled;
+            const auto choice = GitMenu::parseStash(action.id);
+            ASSERT_TRUE(choice);
+            EXPECT_EQ(choice->index, 1);
+            EXPECT_EQ(choice->hash, std::nullopt);
         }
+    EXPECT_EQ(enabled, 1);
     EXPECT_EQ(GitMenu::parseStash(GitMenu::idOf("git.pull", "api")), std::nullopt);
     EXPECT_EQ(GitMenu::parseStash(QStringLiteral("stash.apply|api|x|")), std::nullopt);
 }
