@@ -24,12 +24,12 @@ const DBTable& tableOf(const DBSchema& schema, const BrowseRequest& request) {
     return *table;
 }
 
-// Runs one statement the box wrote on a leased session and gives the session
-// back on every path; a failure is thrown in its DaemonError form.
-QueryResult collect(DatabaseService::LeasedSession& lease, const std::string& sql,
-                    const DatabaseService::Params& params, std::chrono::milliseconds limit) {
+// Runs `read` on a leased session and gives the session back on every path;
+// a failure is thrown in its DaemonError form.
+template <typename Read>
+auto onLease(DatabaseService::LeasedSession& lease, Read&& read) {
     try {
-        QueryResult result = lease->fetch(sql, params, limit).first;
+        auto result = read(*lease);
         lease.release(false);
         return result;
     } catch (...) {
@@ -37,6 +37,12 @@ QueryResult collect(DatabaseService::LeasedSession& lease, const std::string& sq
         lease.releaseAfter(error);
         throw DaemonError::wrapping(error);
     }
+}
+
+// Runs one statement the box wrote on a leased session.
+QueryResult collect(DatabaseService::LeasedSession& lease, const std::string& sql,
+                    const DatabaseService::Params& params, std::chrono::milliseconds limit) {
+    return onLease(lease, [&](auto& session) { return session.fetch(sql, params, limit).first; });
 }
 
 bool stoppedByTimeLimit(const DaemonError& error) {
@@ -95,15 +101,7 @@ TableDDL DatabaseBrowse::tableDDL(const std::string& id, const BrowseRequest& re
     const DBConnection saved = service_.connection(id);
     const std::shared_ptr<const DBDriver> driver = service_.drivers().driver(saved.kind);
     DatabaseService::LeasedSession lease = service_.session(id);
-    try {
-        TableDDL answer{driver->schema().createText(*lease, table)};
-        lease.release(false);
-        return answer;
-    } catch (...) {
-        const auto error = std::current_exception();
-        lease.releaseAfter(error);
-        throw DaemonError::wrapping(error);
-    }
+    return onLease(lease, [&](auto& session) { return TableDDL{driver->schema().createText(session, table)}; });
 }
 
 }  // namespace tolvan

@@ -295,8 +295,7 @@ std::optional<SyntaxNode> member(const std::optional<SyntaxNode>& type, std::str
         const SyntaxNode n = stack.back();
         stack.pop_back();
         const std::string& kind = n.type();
-        if (kind == "type_annotation" || kind == "parenthesized_type" || kind == "union_type" ||
-            kind == "intersection_type" || kind == "readonly_type") {
+        if (isTSTypeGroupNode(kind)) {
             const std::vector<SyntaxNode> children = n.namedChildren();
             stack.insert(stack.end(), children.rbegin(), children.rend());
         } else if (kind == "type_identifier" && named++ < kMaxDepth) {

@@ -173,6 +173,11 @@ bool visitNames(TSNames& names, const SyntaxNode& node) {
 
 bool isTSTypeDeclarationNode(std::string_view type) { return kTSTypeDeclarationNodes.contains(type); }
 
+bool isTSTypeGroupNode(std::string_view type) {
+    return type == "type_annotation" || type == "parenthesized_type" || type == "union_type" ||
+           type == "intersection_type" || type == "readonly_type";
+}
+
 bool isTSModuleNamespace(const SyntaxNode& node) {
     if (node.type() != "internal_module") return false;
     const auto statement = node.parent();
@@ -293,8 +298,7 @@ std::vector<TypeRef> TSNames::typeNames(const std::optional<SyntaxNode>& node) c
         const SyntaxNode n = stack.back();
         stack.pop_back();
         const std::string& type = n.type();
-        if (type == "type_annotation" || type == "parenthesized_type" || type == "union_type" ||
-            type == "intersection_type" || type == "readonly_type") {
+        if (isTSTypeGroupNode(type)) {
             const std::vector<SyntaxNode> children = n.namedChildren();
             stack.insert(stack.end(), children.rbegin(), children.rend());
         } else if (type == "type_identifier" || type == "identifier") {

@@ -55,6 +55,9 @@ struct TSNames {
 // Node type sets shared by the TypeScript readers.
 bool isTSTypeDeclarationNode(std::string_view type);
 bool isTSFunctionNode(std::string_view type);
+// Type nodes that only group others: annotations, parentheses, unions,
+// intersections and `readonly`; readers of a type look through them.
+bool isTSTypeGroupNode(std::string_view type);
 // A `namespace X { ... }` at module level, exported or not.
 bool isTSModuleNamespace(const SyntaxNode& node);
 // The value of each return statement of the function whose body this is, in
