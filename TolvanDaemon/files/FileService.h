@@ -140,6 +140,9 @@ public:
     // Whether every page of the file's first `size` bytes is in the page
     // cache, so that sending them never waits for the disk. Never waits.
     static bool isCached(const RawFile& file);
+    // The same read from a mapping of the file, where the kernel cannot count
+    // a file's cached pages itself.
+    static bool pagesMapped(const RawFile& file);
     // `gitGuard`: another device writes to a project that does not allow it
     // git writes, so files git would run or read as configuration are refused.
     WriteFileResult write(const std::string& root, const WriteFileRequest& request, bool gitGuard);

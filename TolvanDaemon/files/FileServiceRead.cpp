@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <linux/magic.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <variant>
+#include <vector>
 
 #include "TolvanCore/client/APIError.h"
 #include "TolvanCore/files/FileFinder.h"
@@ -417,14 +419,23 @@ bool FileService::isCached(const RawFile& file) {
         if (errno != ENOSYS) return false;
         counted.store(false, std::memory_order_relaxed);
     }
-    // Else a read that must not wait tells, into a buffer kept per thread.
-    thread_local std::string scratch;
-    if (scratch.size() < size) scratch.resize(static_cast<std::size_t>(size));
-    iovec into{scratch.data(), static_cast<std::size_t>(size)};
-    ssize_t n;
-    do n = ::preadv2(file.file.fd(), &into, 1, 0, RWF_NOWAIT);
-    while (n < 0 && errno == EINTR);
-    return n == file.size;
+    return pagesMapped(file);
+}
+
+bool FileService::pagesMapped(const RawFile& file) {
+    // Older kernels (Debian 12's among them) have no cachestat: a mapping of
+    // the file tells the same through mincore, with nothing copied and no
+    // buffer the size of the file kept per thread.
+    if (file.size <= 0) return true;
+    const auto size = static_cast<std::size_t>(file.size);
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, file.file.fd(), 0);
+    if (map == MAP_FAILED) return false;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((size + page - 1) / page);
+    const bool all = ::mincore(map, size, resident.data()) == 0 &&
+                     std::all_of(resident.begin(), resident.end(), [](unsigned char pageIn) { return (pageIn & 1) != 0; });
+    ::munmap(map, size);
+    return all;
 }
 
 WriteFileResult FileService::write(const std::string& rootId, const WriteFileRequest& request, bool gitGuard) {

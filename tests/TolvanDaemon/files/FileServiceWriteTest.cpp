@@ -599,5 +599,35 @@ TEST_F(FileServiceFiles, RepositoriesAndTheirWorktreesAreRootsToo) {
     }
 }
 
+// Where the kernel cannot count a file's cached pages, a mapping tells the
+// same: both readings agree on files just written and on one whose pages
+// were dropped (where the file system lets them go).
+TEST_F(FileServiceFiles, AMappingTellsCachedPagesAsTheKernelsCountDoes) {
+    const struct {
+        const char* name;
+        std::size_t size;
+        bool dropped;
+    } cases[] = {
+        {"empty.bin", 0, false}, {"one.bin", 1, false},           {"page.bin", 4096, false},
+        {"over.bin", 4097, false}, {"large.bin", 3u << 20, false}, {"dropped.bin", 3u << 20, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::writeTreeFile(root / c.name, std::string(c.size, 'x'));
+        FileService::RawFile file = files->openRaw("proj", c.name);
+        if (c.dropped) {
+            ASSERT_EQ(::fdatasync(file.file.fd()), 0);
+            ASSERT_EQ(::posix_fadvise(file.file.fd(), 0, 0, POSIX_FADV_DONTNEED), 0);
+        } else {
+            ASSERT_EQ(files->readRaw(file, c.name).size(), c.size);
+        }
+        const bool mapped = FileService::pagesMapped(file);
+        if (!c.dropped) {
+            EXPECT_TRUE(mapped);
+        }
+        EXPECT_EQ(mapped, FileService::isCached(file));
+    }
+}
+
 }  // namespace
 }  // namespace tolvan
