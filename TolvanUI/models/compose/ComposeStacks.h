@@ -7,7 +7,7 @@
 // Loads fail silently (the root's stack goes); a failed action goes to the
 // error banner and the root is asked again. Probing every root for a
 // connection's service rests for 30 s after a probe that got no status.
-// Owned by AppModel. GUI thread only; tasks check this object after every await.
+// Owned by the window model. GUI thread only; tasks check this object after every await.
 
 #include <chrono>
 #include <map>

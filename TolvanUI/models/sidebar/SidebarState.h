@@ -4,7 +4,7 @@
 // that other parts of the window post to the sidebar, and what the
 // sidebar's background work reaches of the window's other areas (compose
 // stacks, folder listings, the focused card), each given by the area that
-// owns it. Owned by AppModel. GUI thread only.
+// owns it. Owned by the window model. GUI thread only.
 
 #include <functional>
 #include <optional>

@@ -2,9 +2,9 @@
 
 #include <QDateTime>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/window/BadgeTexts.h"
 
 namespace tolvan::ui {
@@ -38,22 +38,22 @@ std::optional<DetailChip> checkoutChip(const std::string& checkout, const CardCh
 
 }  // namespace
 
-CardChipLookups CardChipLookups::of(const AppModel& model) {
+CardChipLookups CardChipLookups::of(const ProjectScope& scope, const GitState& git) {
     CardChipLookups lookups;
-    const AppModel* window = &model;
-    lookups.connection = [window](const std::string& id) -> std::optional<DBConnection> {
-        for (const auto& c : window->projectList().allConnections())
+    const ProjectScope* lists = &scope;
+    lookups.connection = [lists](const std::string& id) -> std::optional<DBConnection> {
+        for (const auto& c : lists->allConnections())
             if (c.id == id) return c;
         return std::nullopt;
     };
-    lookups.worktree = [window](const std::string& checkout) { return window->git().worktree(checkout); };
-    lookups.repo = [window](const std::string& id) -> std::optional<GitRepo> {
-        for (const auto& r : window->projectList().allRepos())
+    lookups.worktree = [&git](const std::string& checkout) { return git.worktree(checkout); };
+    lookups.repo = [lists](const std::string& id) -> std::optional<GitRepo> {
+        for (const auto& r : lists->allRepos())
             if (r.id == id) return r;
         return std::nullopt;
     };
-    lookups.root = [window](const std::string& id) -> std::optional<FileRoot> {
-        for (const auto& r : window->projectList().allRoots())
+    lookups.root = [lists](const std::string& id) -> std::optional<FileRoot> {
+        for (const auto& r : lists->allRoots())
             if (r.id == id) return r;
         return std::nullopt;
     };

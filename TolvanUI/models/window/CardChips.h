@@ -22,8 +22,9 @@
 
 namespace tolvan::ui {
 
-class AppModel;
 class CardModel;
+class GitState;
+class ProjectScope;
 
 struct DetailChip {
     enum class Kind { Connection, Checkout, Root, Date };
@@ -45,8 +46,8 @@ struct CardChipLookups {
 
     // A window's: its project's lists and the worktrees it has loaded (a
     // worktree not loaded yet shows as its repository). The lookups read
-    // the model when called, so they must not outlive it.
-    static CardChipLookups of(const AppModel& model);
+    // the scope and the Git state when called, so they must not outlive them.
+    static CardChipLookups of(const ProjectScope& scope, const GitState& git);
 };
 
 // The chips a header shows, each by whether it fits.

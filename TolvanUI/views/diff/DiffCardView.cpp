@@ -92,13 +92,13 @@ DiffCardView::DiffCardView(DiffCardModel& diff, DiffCardViewWindow window, DiffC
 
 DiffCardView::~DiffCardView() = default;
 
-std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> DiffCardView::contentFactory(
+std::function<QWidget*(const CardContext&, WorkspaceCard&, QWidget*)> DiffCardView::contentFactory(
     SystemActions& system, DiffCardViewParts parts, std::function<bool(const QWidget*)> panelOpen) {
     return [&system, parts = std::move(parts), panelOpen = std::move(panelOpen)](
-               AppModel& app, WorkspaceCard& card, QWidget* parent) -> QWidget* {
+               const CardContext& context, WorkspaceCard& card, QWidget* parent) -> QWidget* {
         auto* diff = dynamic_cast<DiffCardModel*>(&card.model());
         if (!diff) return nullptr;
-        DiffCardViewWindow window = DiffCardViewWindow::of(app);
+        DiffCardViewWindow window = DiffCardViewWindow::of(context);
         if (panelOpen) window.panelOpen = panelOpen;
         return new DiffCardView(*diff, std::move(window), parts, &system, parent);
     };

@@ -27,7 +27,7 @@ class QStackedWidget;
 
 namespace tolvan::ui {
 
-class AppModel;
+struct CardContext;
 class CommitBox;
 class DiffCardModel;
 class ErrorBox;
@@ -53,7 +53,7 @@ public:
 
     // What the window's card views build for a diff card: this view over the
     // card's model with the given parts; none for a card of another model.
-    static std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> contentFactory(
+    static std::function<QWidget*(const CardContext&, WorkspaceCard&, QWidget*)> contentFactory(
         SystemActions& system, DiffCardViewParts parts, std::function<bool(const QWidget*)> panelOpen);
 
     Shows shows() const { return shows_; }

@@ -4,102 +4,104 @@
 #include <QPointer>
 
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/diff/CommitBoxState.h"
 #include "TolvanUI/models/files/CopyPath.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/ConflictMerges.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/repos/WorktreeFactsLine.h"
 
 namespace tolvan::ui {
 
-DiffCardViewWindow DiffCardViewWindow::of(AppModel& app) {
-    QPointer<AppModel> window(&app);
+DiffCardViewWindow DiffCardViewWindow::of(const CardContext& context) {
+    const WeakAreas window(context);
     DiffCardViewWindow out;
-    out.mayWriteGit = [window] { return window && window->allowsGitWrites(); };
-    out.ownBox = [window] { return window && window->projectList().ownBox(); };
+    out.mayWriteGit = [window] { return window && window->git.allowsGitWrites(); };
+    out.ownBox = [window] { return window && window->scope.ownBox(); };
     out.worktreeFacts = [window](const std::string& checkout, QWidget* parent) -> QWidget* {
-        return window ? new WorktreeFactsLine(*window, checkout, parent) : nullptr;
+        return window ? new WorktreeFactsLine(window->git, window->cards.workspace(), checkout, parent) : nullptr;
     };
     out.refs = [window](const std::string& checkout) -> std::optional<std::vector<GitRef>> {
-        const std::vector<GitRef>* refs = window ? window->git().refs().refs(gitMainCheckoutPath(checkout)) : nullptr;
+        const std::vector<GitRef>* refs = window ? window->git.git.refs().refs(gitMainCheckoutPath(checkout)) : nullptr;
         if (!refs) return std::nullopt;
         return *refs;
     };
     out.loadRefs = [window](std::string checkout) -> QCoro::Task<> {
-        if (window) co_await window->git().loadRefs(gitMainCheckoutPath(checkout));
+        if (window) co_await window->git.git.loadRefs(gitMainCheckoutPath(checkout));
     };
     out.openLink = [window](const GitLink& link, const std::string& checkout, const std::string& ref,
                             const CardModel* source) {
-        if (window) window->git().openGitLink(link, checkout, ref, source);
+        if (window) window->git.git.openGitLink(link, checkout, ref, source);
     };
     out.stageHook = [window](const std::string& checkout) -> GitActions::StageHook {
         if (!window) return {};
-        return window->gitSteps().actions().stageHook(checkout);
+        return window->git.steps.actions().stageHook(checkout);
     };
     out.rollbackHook = [window]() -> GitActions::RollbackHook {
         if (!window) return {};
-        return window->gitSteps().actions().rollbackHook();
+        return window->git.steps.actions().rollbackHook();
     };
     out.takeSide = [window](const std::string& checkout, const std::string& path, GitConflictSide side) {
         if (!window) return;
         auto body = [window, checkout, path, side](CancelToken) -> QCoro::Task<> {
-            if (window) co_await window->gitSteps().actions().takeConflictSide(checkout, path, side);
+            if (window) co_await window->git.steps.actions().takeConflictSide(checkout, path, side);
         };
         TaskHandle<>::start(std::move(body));
     };
     out.resolve = [window](const std::string& checkout, const std::string& path) {
         if (!window) return;
         auto body = [window, checkout, path](CancelToken) -> QCoro::Task<> {
-            if (window) co_await window->gitSteps().conflictMerges().openConflictMerge(checkout, path);
+            if (window) co_await window->git.steps.conflictMerges().openConflictMerge(checkout, path);
         };
         TaskHandle<>::start(std::move(body));
     };
     out.copyPathText = [window](const std::string& checkout, const std::string& path) {
-        return window ? CopyPath::changesFilePath({window->prefs(), window->scope(), window->git()}, checkout, path)
+        return window ? CopyPath::changesFilePath({window->prefs, window->scope, window->git.git}, checkout, path)
                       : QString::fromStdString(path);
     };
     out.isActive = [window](const CardModel& card) {
         if (!window) return false;
-        const auto& active = window->workspace().activeId();
+        const auto& active = window->cards.workspace().activeId();
         if (!active) return false;
-        for (const auto& shown : window->workspace().cards())
+        for (const auto& shown : window->cards.workspace().cards())
             if (shown->id() == *active) return &shown->model() == &card;
         return false;
     };
     out.gitBusy = [window](const std::string& checkout) -> std::optional<QString> {
         if (!window) return std::nullopt;
-        const auto& busy = window->gitSteps().runner().gitBusy();
+        const auto& busy = window->git.steps.runner().gitBusy();
         const auto found = busy.find(checkout);
         if (found == busy.end()) return std::nullopt;
         return found->second;
     };
     out.commit = [window](QPointer<DiffCardModel> diff, bool push) -> QCoro::Task<bool> {
         if (!window) co_return false;
-        co_return co_await CommitBoxState::commit(window->gitSteps().actions(), diff, push);
+        co_return co_await CommitBoxState::commit(window->git.steps.actions(), diff, push);
     };
     out.fillLastMessage = [window](QPointer<DiffCardModel> diff) -> QCoro::Task<> {
-        if (window) co_await CommitBoxState::fillLastMessage(window->calls(), diff);
+        if (window) co_await CommitBoxState::fillLastMessage(window->calls, diff);
     };
     out.continueOperation = [window](QPointer<DiffCardModel> diff, GitOperationAction action) {
         if (!window) return;
         auto body = [window, diff, action](CancelToken) -> QCoro::Task<> {
-            if (window) co_await CommitBoxState::continueOperation(window->gitSteps().actions(), diff, action);
+            if (window) co_await CommitBoxState::continueOperation(window->git.steps.actions(), diff, action);
         };
         TaskHandle<>::start(std::move(body));
     };
     out.watch = [window](QObject* context, std::function<void()> changed) {
         if (!window) return;
-        QObject::connect(&window->projectList(), &ProjectList::projectsChanged, context, changed);
-        QObject::connect(&window->projectList(), &ProjectList::projectIdChanged, context, changed);
-        QObject::connect(&window->workspace(), &Workspace::activeIdChanged, context, changed);
-        QObject::connect(&window->git(), &GitState::refsChanged, context, changed);
-        QObject::connect(&window->gitSteps().runner(), &GitStepRunner::gitBusyChanged, context, changed);
+        QObject::connect(&window->git.projects, &ProjectList::projectsChanged, context, changed);
+        QObject::connect(&window->git.projects, &ProjectList::projectIdChanged, context, changed);
+        QObject::connect(&window->cards.workspace(), &Workspace::activeIdChanged, context, changed);
+        QObject::connect(&window->git.git, &GitState::refsChanged, context, changed);
+        QObject::connect(&window->git.steps.runner(), &GitStepRunner::gitBusyChanged, context, changed);
     };
     return out;
 }

@@ -27,8 +27,8 @@ class QWidget;
 
 namespace tolvan::ui {
 
-class AppModel;
 class CardModel;
+struct CardContext;
 class DiffCardModel;
 struct GitLink;
 
@@ -73,8 +73,8 @@ struct DiffCardViewWindow {
     // means the window shows no such line.
     std::function<QWidget*(const std::string& checkout, QWidget* parent)> worktreeFacts;
 
-    // The closures of a window model.
-    static DiffCardViewWindow of(AppModel& app);
+    // The closures of a window's card context.
+    static DiffCardViewWindow of(const CardContext& context);
 };
 
 }  // namespace tolvan::ui

@@ -10,7 +10,7 @@
 #include <QStackedWidget>
 #include <QUrl>
 
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/definitions/DefinitionCardSource.h"
@@ -24,7 +24,9 @@
 #include "TolvanUI/models/merge/FileMergeSession.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -84,8 +86,9 @@ QLabel* fileCardLabel(QWidget* parent, qreal size, PaletteRole tone) {
 
 }  // namespace
 
-FileCardView::FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWidget* parent, SystemActions* system)
-    : QWidget(parent), app_(app), file_(&file), prefs_(prefs), system_(system) {
+FileCardView::FileCardView(const CardContext& context, FileCardModel& file, Prefs& prefs, QWidget* parent,
+                           SystemActions* system)
+    : QWidget(parent), context_(context), file_(&file), prefs_(prefs), system_(system) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -123,7 +126,7 @@ FileCardView::FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWi
     placeholderColumn->addWidget(openInEditor_, 0, Qt::AlignHCenter);
     connect(openInEditor_, &QAbstractButton::clicked, this, [this] {
         if (system_ && !FileBodyActions::openInEditor(editorPath_, *system_))
-            app_.banners().showErrorBanner(FileBodyActions::openInEditorFailure(editorPath_), std::nullopt);
+            context_.banners.showErrorBanner(FileBodyActions::openInEditorFailure(editorPath_), std::nullopt);
     });
     placeholderColumn->addStretch();
     stack_->addWidget(placeholder_);
@@ -147,25 +150,25 @@ FileCardView::FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWi
     connect(&file, &FileCardModel::textReplaced, this, [this] {
         if (!file_) return;
         editor_->setCodeText(file_->text(), file_->caret().offset());
-        editor_->setGutterRuns(app_.shellCards().gutterRuns(file_->rootId(), file_->path(), file_->text()));
+        editor_->setGutterRuns(context_.shells.gutterRuns(file_->rootId(), file_->path(), file_->text()));
     });
     // A task's run mark runs it in a shell card next to this one.
     editor_->setOnRun([this](const QString& command) {
-        if (file_) app_.shellCards().runFileScript(*file_, command.toStdString());
+        if (file_) context_.shells.runFileScript(*file_, command.toStdString());
     });
     connect(&file, &FileCardModel::stateChanged, this, &FileCardView::refresh);
     // A pack installed or a root indexed while the card is open: the source
     // knows again which language the file still lacks.
-    connect(&app_.files(), &FilesState::languageChanged, this, [this] {
+    connect(&context_.files, &FilesState::languageChanged, this, [this] {
         if (file_)
             linker_->setSource(
-                DefinitionCardSource::make({app_.calls(), app_.banners(), app_.files(), app_.cardLookup()}, *file_));
+                DefinitionCardSource::make({context_.calls, context_.banners, context_.files, context_.cards}, *file_));
     });
     connect(&prefs, &Prefs::changed, this, [this](const QString& key) {
         if (key.startsWith(QLatin1String("file."))) refresh();
     });
     editor_->setCodeText(file.text(), file.caret().offset());
-    editor_->setGutterRuns(app_.shellCards().gutterRuns(file.rootId(), file.path(), file.text()));
+    editor_->setGutterRuns(context_.shells.gutterRuns(file.rootId(), file.path(), file.text()));
     refresh();
     // A reveal asked for before this view was built (a definition opened in
     // a new card whose file loaded first) is carried out on its text now.
@@ -178,12 +181,12 @@ FileCardView::~FileCardView() {
     if (linker_) linker_->detach();
 }
 
-std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> FileCardView::contentFactory(Prefs& prefs,
-                                                                                           SystemActions& system) {
-    return [&prefs, &system](AppModel& app, WorkspaceCard& card, QWidget* parent) -> QWidget* {
+std::function<QWidget*(const CardContext&, WorkspaceCard&, QWidget*)> FileCardView::contentFactory(
+    Prefs& prefs, SystemActions& system) {
+    return [&prefs, &system](const CardContext& context, WorkspaceCard& card, QWidget* parent) -> QWidget* {
         auto* file = dynamic_cast<FileCardModel*>(&card.model());
         if (!file) return nullptr;
-        return new FileCardView(app, *file, prefs, parent, &system);
+        return new FileCardView(context, *file, prefs, parent, &system);
     };
 }
 
@@ -199,13 +202,13 @@ void FileCardView::openLink(const QUrl& url) {
         case FileCardLink::Kind::OpenFile: break;
     }
     std::optional<CardOrigin> origin;
-    for (const auto& card : app_.workspace().cards()) {
+    for (const auto& card : context_.cards.workspace().cards()) {
         if (&card->model() != file_.data()) continue;
         const QString path = QString::fromStdString(file_->path());
         origin = CardOrigin{card->id(), path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).toStdString()};
         break;
     }
-    app_.openers().openFile(file_->rootId(), link.path, origin);
+    context_.openers.openFile(file_->rootId(), link.path, origin);
 }
 
 void FileCardView::showReader() {
@@ -224,9 +227,9 @@ void FileCardView::showReader() {
         // A shell block's Run opens a shell card next to this one.
         QPointer<FileCardModel> model(file_);
         fields.run = [this, model](const QString& command) {
-            if (model) app_.shellCards().runFileScript(*model, command.toStdString());
+            if (model) context_.shells.runFileScript(*model, command.toStdString());
         };
-        if (!app_.shellCards().shellAllowed(file.rootId()))
+        if (!context_.shells.shellAllowed(file.rootId()))
             fields.runOff = QString::fromUtf8(ComposeStacks::kShellOffText);
         reader_->show(std::move(fields));
     }
@@ -236,7 +239,7 @@ void FileCardView::showReader() {
 void FileCardView::showPreview() {
     const FileCardModel& file = *file_;
     if (!preview_) {
-        preview_ = new HTMLPreview(app_.calls(), file.rootId(), QString::fromStdString(file.path()),
+        preview_ = new HTMLPreview(context_.calls, file.rootId(), QString::fromStdString(file.path()),
                                    [this](const QUrl& url) { openLink(url); }, *system_, stack_);
         stack_->addWidget(preview_);
     }
@@ -348,13 +351,13 @@ void FileCardView::buildStatus() {
     row->addWidget(copyPath_);
     connect(copyPath_, &QAbstractButton::clicked, this, [this] {
         if (file_ && system_)
-            FileBodyActions::copyPath({app_.prefs(), app_.scope(), app_.git()}, file_->rootId(), file_->path(),
-                                      *system_);
+            FileBodyActions::copyPath({context_.prefs, context_.scope, context_.git.git}, file_->rootId(),
+                                      file_->path(), *system_);
     });
     layout()->addWidget(status);
 }
 
-bool FileCardView::editable() const { return file_ && app_.allowsFileEdits(file_->rootId()); }
+bool FileCardView::editable() const { return file_ && context_.allowsFileEdits(file_->rootId()); }
 
 QWidget* FileCardView::shownContent() const {
     if (errorPage_ && stack_->currentWidget() == errorPage_) return errorPage_;
@@ -437,7 +440,7 @@ void FileCardView::showContent() {
     }
     placeholderText_->setText(QString::fromUtf8(file.content()->tooLarge ? FileCardTexts::kTooLarge
                                                                           : FileCardTexts::kBinary));
-    editorPath_ = FileBodyActions::editorPath(app_.scope(), file.rootId(), file.path());
+    editorPath_ = FileBodyActions::editorPath(context_.scope, file.rootId(), file.path());
     openInEditor_->setVisible(system_ && FileBodyActions::openInEditor(editorPath_).shown);
     stack_->setCurrentWidget(placeholder_);
 }
@@ -476,7 +479,7 @@ void FileCardView::showEditor() {
     stack_->setCurrentWidget(editor_);
     // A fresh source on every update: the pack a file lacks may have arrived.
     linker_->setSource(
-        DefinitionCardSource::make({app_.calls(), app_.banners(), app_.files(), app_.cardLookup()}, *file_));
+        DefinitionCardSource::make({context_.calls, context_.banners, context_.files, context_.cards}, *file_));
 }
 
 void FileCardView::fitBarText() {

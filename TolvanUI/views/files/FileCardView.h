@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include "TolvanCore/client/APIError.h"
+#include "TolvanUI/models/app/CardContext.h"
 
 class QLabel;
 class QStackedWidget;
@@ -28,7 +29,6 @@ class QUrl;
 
 namespace tolvan::ui {
 
-class AppModel;
 class BarButton;
 class CodeEditor;
 class DefinitionLinker;
@@ -50,12 +50,12 @@ public:
 
     // Without `system` Markdown and HTML files show as text: their readers
     // open links through it.
-    FileCardView(AppModel& app, FileCardModel& file, Prefs& prefs, QWidget* parent = nullptr,
+    FileCardView(const CardContext& context, FileCardModel& file, Prefs& prefs, QWidget* parent = nullptr,
                  SystemActions* system = nullptr);
     ~FileCardView() override;
 
-    static std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> contentFactory(Prefs& prefs,
-                                                                                        SystemActions& system);
+    static std::function<QWidget*(const CardContext&, WorkspaceCard&, QWidget*)> contentFactory(Prefs& prefs,
+                                                                                                SystemActions& system);
     // Set once by the program; without one "Merge…" keeps the change.
     static void setMergeWindow(MergeWindow window);
     // The program's merge window: a merge session for the card's open
@@ -105,7 +105,7 @@ private:
     void fitBarText();
     bool editable() const;
 
-    AppModel& app_;
+    CardContext context_;
     QPointer<FileCardModel> file_;
     Prefs& prefs_;
     SystemActions* system_ = nullptr;

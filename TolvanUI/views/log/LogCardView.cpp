@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/app/LogCardWiring.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/log/LogGraphGeometry.h"
@@ -90,13 +90,13 @@ LogCardView::LogCardView(WorkspaceCard& card, LogCardModel& log, LogCardWindow w
 
 LogCardView::~LogCardView() = default;
 
-std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> LogCardView::contentFactory(Prefs& prefs,
-                                                                                       SystemActions& system) {
-    return [&prefs, &system](AppModel& app, WorkspaceCard& card, QWidget* parent) -> QWidget* {
+std::function<QWidget*(const CardContext&, WorkspaceCard&, QWidget*)> LogCardView::contentFactory(
+    Prefs& prefs, SystemActions& system) {
+    return [&prefs, &system](const CardContext& context, WorkspaceCard& card, QWidget* parent) -> QWidget* {
         auto* log = dynamic_cast<LogCardModel*>(&card.model());
         if (!log) return nullptr;
-        return new LogCardView(card, *log, LogCardWiring::of(app), Services{prefs, system, app.openers().clock()},
-                               parent);
+        return new LogCardView(card, *log, LogCardWiring::of(context.git),
+                               Services{prefs, system, context.openers.clock()}, parent);
     };
 }
 

@@ -26,7 +26,7 @@ class QStackedWidget;
 
 namespace tolvan::ui {
 
-class AppModel;
+struct CardContext;
 class CommitDetailView;
 class HeaderRule;
 class IconButton;
@@ -53,8 +53,8 @@ public:
                 QWidget* parent = nullptr);
     ~LogCardView() override;
 
-    static std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> contentFactory(Prefs& prefs,
-                                                                                       SystemActions& system);
+    static std::function<QWidget*(const CardContext&, WorkspaceCard&, QWidget*)> contentFactory(Prefs& prefs,
+                                                                                                SystemActions& system);
 
     QListView* list() const { return list_; }
     CommitDetailView* detailView() const { return detail_; }

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/history/HistoryPalette.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
@@ -79,17 +79,17 @@ QLabel* historyPanelMuted(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-HistoryPanel::HistoryPanel(AppModel& app, Clock& clock, const Prefs& prefs, std::string connectionId,
+HistoryPanel::HistoryPanel(const CardContext& context, Clock& clock, const Prefs& prefs, std::string connectionId,
                            HistoryPanelState::Choose choose, HistoryPanelState::Pin pin, std::function<void()> closed,
                            QWidget* parent)
-    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), app_(app), clock_(clock), closed_(std::move(closed)),
-      canPin_(bool(pin)) {
+    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), context_(context), clock_(clock),
+      closed_(std::move(closed)), canPin_(bool(pin)) {
     setFixedSize(560, 380);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Palette::color(PaletteRole::Canvas, Palette::isDark(this)));
     setPalette(pal);
-    state_ = new HistoryPanelState(app.library(), clock, std::move(connectionId), std::move(choose), std::move(pin),
+    state_ = new HistoryPanelState(context.library, clock, std::move(connectionId), std::move(choose), std::move(pin),
                                    this);
     EditorFontChoices font = EditorFontChoices::current(prefs);
     font.size = HistoryPanelState::fontSize(font.size);
@@ -180,7 +180,7 @@ void HistoryPanel::rebuildRows() {
         auto* rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(10, 0, 10, 0);
         rowLayout->setSpacing(8);
-        const DBConnection* connection = app_.openers().connection(entry.connection);
+        const DBConnection* connection = context_.openers.connection(entry.connection);
         auto* dot = new EnvironmentDot(historyPanelDotRole(connection), 6, row);
         dot->setToolTip(QString::fromStdString(connection ? connection->name : entry.connection));
         rowLayout->addWidget(dot);

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QPointer>
 
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/query/HistoryPanelState.h"
 
 class QCheckBox;
@@ -20,7 +21,6 @@ class QVBoxLayout;
 
 namespace tolvan::ui {
 
-class AppModel;
 class PartButton;
 class Prefs;
 
@@ -28,7 +28,7 @@ class HistoryPanel : public QFrame {
     Q_OBJECT
 public:
     // `pin` may be empty: then no "Pin as Snippet" is offered.
-    HistoryPanel(AppModel& app, Clock& clock, const Prefs& prefs, std::string connectionId,
+    HistoryPanel(const CardContext& context, Clock& clock, const Prefs& prefs, std::string connectionId,
                  HistoryPanelState::Choose choose, HistoryPanelState::Pin pin, std::function<void()> closed,
                  QWidget* parent = nullptr);
 
@@ -49,7 +49,7 @@ private:
     void rebuildRows();
     void selectionShown();
 
-    AppModel& app_;
+    CardContext context_;
     Clock& clock_;
     HistoryPanelState* state_ = nullptr;
     std::function<void()> closed_;

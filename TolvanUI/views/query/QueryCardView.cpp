@@ -13,7 +13,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBSchema.h"
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
@@ -22,7 +22,9 @@
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -65,9 +67,9 @@ void queryCardRun(QPointer<QueryCardModel> model, std::function<QCoro::Task<>(Qu
 
 }  // namespace
 
-QueryCardView::QueryCardView(AppModel& app, WorkspaceCard& card, QueryCardModel& query, Services services,
+QueryCardView::QueryCardView(const CardContext& context, WorkspaceCard& card, QueryCardModel& query, Services services,
                              QWidget* parent)
-    : QWidget(parent), app_(app), cardId_(card.id()), query_(&query), services_(std::move(services)) {
+    : QWidget(parent), context_(context), cardId_(card.id()), query_(&query), services_(std::move(services)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -107,14 +109,14 @@ QueryCardView::QueryCardView(AppModel& app, WorkspaceCard& card, QueryCardModel&
         refreshControls();
         refreshResults();
     });
-    connect(&app_.workspace(), &Workspace::activeIdChanged, this, [this] { refreshControls(); });
-    connect(&app_.connectionSchemas(), &ConnectionSchemas::schemasChanged, this, [this] {
+    connect(&context_.cards.workspace(), &Workspace::activeIdChanged, this, [this] { refreshControls(); });
+    connect(&context_.schemas, &ConnectionSchemas::schemasChanged, this, [this] {
         refreshConnection();
         refreshEditorSchema();
     });
     // The window's connections changed: the label, the badge, the run
     // button's words and, one turn later, the grid editor's access.
-    connect(&app_.projectList(), &ProjectList::scopeChanged, this, [this] {
+    connect(&context_.scope, &ProjectScope::scopeChanged, this, [this] {
         refreshConnection();
         refreshEditorSchema();
         refreshControls();
@@ -161,12 +163,12 @@ QueryCardView::~QueryCardView() {
     }
 }
 
-std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> QueryCardView::contentFactory(
+std::function<QWidget*(const CardContext&, WorkspaceCard&, QWidget*)> QueryCardView::contentFactory(
     Prefs& prefs, SystemActions& system, std::function<bool(const QWidget*)> panelOpen) {
-    return [&prefs, &system, panelOpen](AppModel& app, WorkspaceCard& card, QWidget* parent) -> QWidget* {
+    return [&prefs, &system, panelOpen](const CardContext& context, WorkspaceCard& card, QWidget* parent) -> QWidget* {
         auto* query = dynamic_cast<QueryCardModel*>(&card.model());
         if (!query) return nullptr;
-        return new QueryCardView(app, card, *query, Services{prefs, system, app.openers().clock(), panelOpen},
+        return new QueryCardView(context, card, *query, Services{prefs, system, context.openers.clock(), panelOpen},
                                  parent);
     };
 }
@@ -189,7 +191,7 @@ void QueryCardView::buildToolbar(QBoxLayout* layout) {
         if (!query_) return;
         // Every connection of the project; the card's own one is checked.
         QMenu menu(this);
-        for (const DBConnection& connection : app_.projectList().connections()) {
+        for (const DBConnection& connection : context_.scope.connections()) {
             const bool own = connection.id == query_->connection().id();
             QString title = QString::fromStdString(connection.name);
             if (!own && connection.environment == DBEnvironment::Production) title += QStringLiteral("  · Production");
@@ -281,7 +283,7 @@ void QueryCardView::applySelectRequest() {
 
 void QueryCardView::refreshEditorSchema() {
     if (!query_ || !editor_) return;
-    ConnectionSchemas& schemas = app_.connectionSchemas();
+    ConnectionSchemas& schemas = context_.schemas;
     editor_->setDialect(query_->connection().dialect());
     editor_->setIdentifiers(schemas.schemaIdentifiers(query_->connection().id()));
     // The editor completes from its own copy: the window may replace its
@@ -292,7 +294,7 @@ void QueryCardView::refreshEditorSchema() {
 
 void QueryCardView::refreshConnection() {
     if (!query_) return;
-    const DBConnection* connection = app_.openers().connection(query_->connection().id());
+    const DBConnection* connection = context_.openers.connection(query_->connection().id());
     // Room on the left for the environment's dot.
     connection_->setText(QStringLiteral("   ") + (connection ? QString::fromStdString(connection->name)
                                                             : QString::fromStdString(query_->connection().id())));
@@ -306,7 +308,7 @@ void QueryCardView::refreshConnection() {
         badge_->hide();
         badge_->deleteLater();
     }
-    const DBSchema* schema = app_.openers().cachedSchema(query_->connection().id());
+    const DBSchema* schema = context_.openers.cachedSchema(query_->connection().id());
     badge_ = new AccessBadge(connection ? connection->access : DBAccess::ReadOnly,
                              connection && connection->environment == DBEnvironment::Production,
                              schema ? schema->serverAccess : std::nullopt, false,
@@ -319,7 +321,7 @@ void QueryCardView::refreshConnection() {
 }
 
 bool QueryCardView::isActive() const {
-    const auto& active = app_.workspace().activeId();
+    const auto& active = context_.cards.workspace().activeId();
     return active && *active == cardId_;
 }
 
@@ -336,7 +338,7 @@ void QueryCardView::refreshControls() {
     cancel_->setVisible(running);
     run_->setVisible(!running);
     const bool canApply = query_->runs().canApply();
-    const DBConnection* connection = app_.openers().connection(query_->connection().id());
+    const DBConnection* connection = context_.openers.connection(query_->connection().id());
     const DBAccess access = connection ? connection->access : DBAccess::ReadOnly;
     const QString title = QueryCardTexts::runTitle(canApply, access);
     const std::optional<QString> help = QueryCardTexts::runHelp(canApply, access);
@@ -381,7 +383,7 @@ void QueryCardView::refreshAsking() {
     if (!asking || sheet_) return;
     shownAsk_ = asking->id;
     QPointer<QueryCardModel> weak = query_;
-    SQLLibrary* library = &app_.library();
+    SQLLibrary* library = &context_.library;
     auto run = [weak, library](const PlaceholderAsk& ask, const PlaceholderSheet::Values& values) {
         if (!weak) return;
         library->rememberValues(values);
@@ -399,7 +401,7 @@ void QueryCardView::refreshAsking() {
 }
 
 DBAccess QueryCardView::currentAccess() const {
-    const DBConnection* connection = query_ ? app_.openers().connection(query_->connection().id()) : nullptr;
+    const DBConnection* connection = query_ ? context_.openers.connection(query_->connection().id()) : nullptr;
     return connection ? connection->access : DBAccess::ReadOnly;
 }
 

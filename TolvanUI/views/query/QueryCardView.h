@@ -9,8 +9,8 @@
 // the caret while the card is active and no palette or find panel is open.
 // The view's own state is the tab, the row shown beside the grid and the
 // placeholder sheet or replace question it shows for the model's questions;
-// everything else it reads from the card's QueryCardModel and the window's
-// AppModel, and each control makes one call to them. GUI thread only.
+// everything else it reads from the card's QueryCardModel and its card
+// context, and each control makes one call to them. GUI thread only.
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +23,7 @@
 #include "TolvanCore/db/DBAccess.h"
 #include "TolvanCore/export/ExportFormat.h"
 #include "TolvanCore/json/Uuid.h"
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/cards/RowDetail.h"
 #include "TolvanUI/models/query/ExplainTreeSource.h"
 
@@ -35,7 +36,6 @@ class QStackedWidget;
 
 namespace tolvan::ui {
 
-class AppModel;
 class BarButton;
 class ButtonGroup;
 class Clock;
@@ -71,13 +71,13 @@ public:
         std::function<bool(const QWidget* view)> panelOpen;
     };
 
-    QueryCardView(AppModel& app, WorkspaceCard& card, QueryCardModel& query, Services services,
+    QueryCardView(const CardContext& context, WorkspaceCard& card, QueryCardModel& query, Services services,
                   QWidget* parent = nullptr);
     ~QueryCardView() override;
 
     // What the window's card views build for a query card: this view over
     // the card's model, none for a card of another model.
-    static std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> contentFactory(
+    static std::function<QWidget*(const CardContext&, WorkspaceCard&, QWidget*)> contentFactory(
         Prefs& prefs, SystemActions& system, std::function<bool(const QWidget*)> panelOpen);
 
     ResultTab tab() const { return tab_; }
@@ -168,7 +168,7 @@ private:
     bool isActive() const;
     bool postgres() const;
 
-    AppModel& app_;
+    CardContext context_;
     Uuid cardId_;
     QPointer<QueryCardModel> query_;
     Services services_;

@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "TolvanCore/query/ExplainPlan.h"
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/query/QueryCardTexts.h"
@@ -54,10 +54,11 @@ QString queryHeaderFormatName(ExportFormat format) {
 }
 
 // A failed save goes to the error banner, any other outcome to the notice banner.
-void queryHeaderExportNote(AppModel* app, const QString& note) {
-    if (!app) return;
-    if (note.startsWith(QStringLiteral("Export failed"))) app->banners().showErrorBanner(note.toStdString(), std::nullopt);
-    else app->banners().setBanner(note);
+void queryHeaderExportNote(const WeakAreas<CardContext>& window, const QString& note) {
+    if (!window) return;
+    if (note.startsWith(QStringLiteral("Export failed")))
+        window->banners.showErrorBanner(note.toStdString(), std::nullopt);
+    else window->banners.setBanner(note);
 }
 
 }  // namespace
@@ -195,9 +196,9 @@ QMessageBox* QueryCardView::exportQuestion() const { return qobject_cast<QMessag
 
 void QueryCardView::saveWholeResult(ExportFormat format) {
     QPointer<QueryCardModel> weak = query_;
-    QPointer<AppModel> app(&app_);
+    const WeakAreas window(context_);
     SystemActions* system = &services_.system;
-    TaskHandle<>::start([weak, app, system, format](CancelToken) -> QCoro::Task<> {
+    TaskHandle<>::start([weak, window, system, format](CancelToken) -> QCoro::Task<> {
         const bool csv = format == ExportFormat::Csv;
         PickRequest request;
         request.title = QStringLiteral("Save as ") + queryHeaderFormatName(format);
@@ -209,7 +210,7 @@ void QueryCardView::saveWholeResult(ExportFormat format) {
         const std::optional<QString> path = co_await std::move(picking);
         if (!path || !weak) co_return;  // cancelled: nothing goes to the box
         const std::optional<QString> note = co_await weak->exports().exportResult(format, *path);
-        if (note) queryHeaderExportNote(app, *note);
+        if (note) queryHeaderExportNote(window, *note);
     });
 }
 
@@ -251,11 +252,11 @@ void QueryCardView::refreshExportAsking() {
             return;
         }
         QPointer<QueryCardModel> weak = query_;
-        QPointer<AppModel> app(&app_);
-        TaskHandle<>::start([weak, app, presented](CancelToken) -> QCoro::Task<> {
+        const WeakAreas window(context_);
+        TaskHandle<>::start([weak, window, presented](CancelToken) -> QCoro::Task<> {
             if (!weak) co_return;
             const std::optional<QString> note = co_await weak->exports().confirm(presented);
-            if (note) queryHeaderExportNote(app, *note);
+            if (note) queryHeaderExportNote(window, *note);
         });
     });
     box->open();

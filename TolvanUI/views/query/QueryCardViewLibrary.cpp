@@ -6,7 +6,7 @@
 #include <QPointer>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/cards/CardText.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
@@ -31,14 +31,14 @@ void QueryCardView::toggleHistory() {
     auto choose = [this, query](const HistoryEntry& entry, bool run) {
         if (historyPanel_) historyPanel_->hide();
         if (!query) return;
-        const DBConnection* ran = app_.openers().connection(entry.connection);
+        const DBConnection* ran = context_.openers.connection(entry.connection);
         HistoryPanelState::applyChoice(*query, entry, run, ran ? ran->name : entry.connection);
     };
     auto pin = [this](const HistoryEntry& entry) {
         if (historyPanel_) historyPanel_->hide();
         editSnippet(SnippetDraft{Snippet{"", entry.firstLine(), entry.connection, entry.sql}, true});
     };
-    historyPanel_ = new HistoryPanel(app_, services_.clock, services_.prefs, query_->connection().id(), choose, pin,
+    historyPanel_ = new HistoryPanel(context_, services_.clock, services_.prefs, query_->connection().id(), choose, pin,
                                      [self = QPointer(this)] {
                                          if (self) self->historyPanel_ = nullptr;
                                      },
@@ -47,7 +47,7 @@ void QueryCardView::toggleHistory() {
 }
 
 void QueryCardView::editSnippet(SnippetDraft draft) {
-    auto* sheet = new SnippetEditor(app_, services_.prefs, std::move(draft), window());
+    auto* sheet = new SnippetEditor(context_, services_.prefs, std::move(draft), window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
 }
@@ -74,8 +74,8 @@ void QueryCardView::showSnippets() {
         const QString name = CardText::firstLine(text, QStringLiteral("snippet"), 40);
         editSnippet(SnippetDraft{Snippet{"", name.toStdString(), query->connection().id(), text.toStdString()}, true});
     };
-    SnippetMenu menu(app_.library(), query_->connection().id(), std::move(actions), this);
-    TaskHandle<>::start([library = QPointer(&app_.library())](CancelToken) -> QCoro::Task<> {
+    SnippetMenu menu(context_.library, query_->connection().id(), std::move(actions), this);
+    TaskHandle<>::start([library = QPointer(&context_.library)](CancelToken) -> QCoro::Task<> {
         if (library) co_await library->ensureSnippets();
     });
     menu.exec(snippets_->mapToGlobal(QPoint(0, snippets_->height())));

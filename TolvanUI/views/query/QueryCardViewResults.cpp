@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/grid/PreviewApply.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
@@ -20,7 +20,9 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/CardRule.h"
@@ -176,12 +178,13 @@ void QueryCardView::refreshResults() {
         box->setMinimumWidth(std::min(480, std::max(200, width() - 40)));
         layout->addWidget(box);
         // An unreachable database may be a stopped compose service.
-        layout->addWidget(new ComposeDBHintView(app_, query_->connection().id(), *error, errorHolder_));
+        layout->addWidget(
+            new ComposeDBHintView(context_.compose, context_.scope, query_->connection().id(), *error, errorHolder_));
         content_->setCurrentWidget(errorHolder_);
     } else if (!query_->pages().grid().columns.empty()) {
         content_->setCurrentWidget(gridHolder_);
     } else {
-        const DBConnection* connection = app_.openers().connection(query_->connection().id());
+        const DBConnection* connection = context_.openers.connection(query_->connection().id());
         const bool complete = query_->result().state() && query_->result().state()->complete();
         idle_->setText(QueryCardTexts::idleText(query_->isRunning(), complete, query_->statusLine(),
                                                 connection ? connection->access : DBAccess::ReadOnly,
@@ -243,8 +246,8 @@ void QueryCardView::refreshDetail() {
             *detail_,
             [self](const QueryResult::ForeignKey& key, const std::string& value, const QString& label) {
                 if (!self) return;
-                const auto card = self->app_.workspace().card(self->cardId_);
-                if (card) self->app_.openers().openTable(key, value, *card, label.toStdString());
+                const auto card = self->context_.cards.workspace().card(self->cardId_);
+                if (card) self->context_.openers.openTable(key, value, *card, label.toStdString());
             },
             [self](const QString& text) {
                 if (self) self->services_.system.copyText(text);
@@ -270,9 +273,9 @@ void QueryCardView::openReference(std::int64_t row, std::int64_t column) {
     const GridData::Row* values = grid.row(row);
     if (!values || std::size_t(column) >= values->size() || !(*values)[std::size_t(column)]) return;
     const std::string& value = *(*values)[std::size_t(column)];
-    const auto card = app_.workspace().card(cardId_);
+    const auto card = context_.cards.workspace().card(cardId_);
     if (card)
-        app_.openers().openTable(*references, value, *card, grid.columns[std::size_t(column)].name + " = " + value);
+        context_.openers.openTable(*references, value, *card, grid.columns[std::size_t(column)].name + " = " + value);
 }
 
 void QueryCardView::copyWholeGrid(bool markdown) {

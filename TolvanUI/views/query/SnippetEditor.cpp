@@ -7,11 +7,12 @@
 #include <QPointer>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartForm.h"
 #include "TolvanUI/views/design/PartPicker.h"
@@ -19,10 +20,10 @@
 
 namespace tolvan::ui {
 
-SnippetEditor::SnippetEditor(AppModel& app, const Prefs& prefs, SnippetDraft draft, QWidget* parent)
+SnippetEditor::SnippetEditor(const CardContext& context, const Prefs& prefs, SnippetDraft draft, QWidget* parent)
     : PartSheet(QString(), parent) {
     setFixedWidth(560);
-    state_ = new SnippetEditorState(app.library(), std::move(draft), [this] { accept(); }, this);
+    state_ = new SnippetEditorState(context.library, std::move(draft), [this] { accept(); }, this);
     setTitle(state_->title());
     const Snippet& snippet = state_->draft().snippet;
 
@@ -30,29 +31,28 @@ SnippetEditor::SnippetEditor(AppModel& app, const Prefs& prefs, SnippetDraft dra
     name_->setPlaceholderText(QStringLiteral("Orders of a customer"));
     name_->setMinimumWidth(320);
     std::vector<QVariant> known;
-    for (const DBConnection& c : app.projectList().connections()) known.push_back(QString::fromStdString(c.id));
+    for (const DBConnection& c : context.scope.connections()) known.push_back(QString::fromStdString(c.id));
     std::vector<std::vector<QVariant>> groups = {{QVariant()}};
     if (!known.empty()) groups.push_back(std::move(known));
-    QPointer<AppModel> model(&app);
+    const WeakAreas window(context);
     connection_ = new PartPicker(QStringLiteral("Connection"), std::nullopt, std::move(groups),
-                                 [model](const QVariant& value) {
+                                 [window](const QVariant& value) {
                                      if (!value.isValid()) return SnippetEditorState::connectionLabel(std::nullopt, nullptr);
                                      const std::string id = value.toString().toStdString();
                                      return SnippetEditorState::connectionLabel(
-                                         id, model ? model->openers().connection(id) : nullptr);
+                                         id, window ? window->openers.connection(id) : nullptr);
                                  });
     connection_->setSelection(snippet.connection ? QVariant(QString::fromStdString(*snippet.connection)) : QVariant());
 
     sql_ = new SQLEditor;
     sql_->setFixedHeight(140);
     sql_->setEditorFont(EditorFontChoices::current(prefs));
-    const auto dialectOf = app.openers().dialectOf();
+    const auto dialectOf = context.openers.dialectOf();
     sql_->setDialect(dialectOf(snippet.connection.value_or(std::string())));
     // Names are coloured from the chosen connection's loaded schema; no
     // connection colours none.
-    QPointer<AppModel> owner(&app);
-    const auto colourNames = [this, owner](const std::optional<std::string>& id) {
-        sql_->setIdentifiers(owner && id ? owner->connectionSchemas().schemaIdentifiers(*id) : nullptr);
+    const auto colourNames = [this, window](const std::optional<std::string>& id) {
+        sql_->setIdentifiers(window && id ? window->schemas.schemaIdentifiers(*id) : nullptr);
     };
     colourNames(snippet.connection);
     sql_->setText(QString::fromStdString(snippet.sql));

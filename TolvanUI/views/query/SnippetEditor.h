@@ -12,7 +12,7 @@ class QLineEdit;
 
 namespace tolvan::ui {
 
-class AppModel;
+struct CardContext;
 class PartPicker;
 class Prefs;
 class SQLEditor;
@@ -20,7 +20,7 @@ class SQLEditor;
 class SnippetEditor : public PartSheet {
     Q_OBJECT
 public:
-    SnippetEditor(AppModel& app, const Prefs& prefs, SnippetDraft draft, QWidget* parent = nullptr);
+    SnippetEditor(const CardContext& context, const Prefs& prefs, SnippetDraft draft, QWidget* parent = nullptr);
 
     SnippetEditorState& state() const { return *state_; }
     QLineEdit* nameField() const { return name_; }

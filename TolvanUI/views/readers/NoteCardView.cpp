@@ -52,7 +52,7 @@ NoteCardView::NoteCardView(NoteCardModel& note, QWidget* parent) : QPlainTextEdi
 }
 
 CardView::ContentFactory NoteCardView::contentFactory() {
-    return [](AppModel&, WorkspaceCard& card, QWidget* parent) -> QWidget* {
+    return [](const CardContext&, WorkspaceCard& card, QWidget* parent) -> QWidget* {
         auto* note = dynamic_cast<NoteCardModel*>(&card.model());
         return note ? new NoteCardView(*note, parent) : nullptr;
     };

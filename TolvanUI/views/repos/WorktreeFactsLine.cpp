@@ -5,12 +5,14 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/repos/AgentSignals.h"
 #include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/repos/RepoSectionWindow.h"
 #include "TolvanUI/models/repos/WorktreeDatabases.h"
+#include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -31,39 +33,38 @@ QFont factsLineFont(QFont font) {
     return font;
 }
 
-Timestamp factsLineNow(const AppModel& model) {
+Timestamp factsLineNow(const Clock& clock) {
     using namespace std::chrono;
-    return Timestamp::fromMillis(duration_cast<milliseconds>(model.clock().wallNow().time_since_epoch()).count());
+    return Timestamp::fromMillis(duration_cast<milliseconds>(clock.wallNow().time_since_epoch()).count());
 }
 
-QCoro::Task<> factsLineOffer(QPointer<AppModel> model, GitWorktree worktree) {
-    if (model) co_await model->gitRepos().databases().offerEnvConnection(std::move(worktree));
+QCoro::Task<> factsLineOffer(WeakAreas<GitAreas> git, GitWorktree worktree) {
+    if (git) co_await git->repos.databases().offerEnvConnection(std::move(worktree));
 }
 
 }  // namespace
 
-WorktreeFactsLine::WorktreeFactsLine(AppModel& model, std::string checkout, QWidget* parent)
-    : QWidget(parent), model_(&model), checkout_(std::move(checkout)) {
+WorktreeFactsLine::WorktreeFactsLine(const GitAreas& git, Workspace& workspace, std::string checkout, QWidget* parent)
+    : QWidget(parent), git_(git), workspace_(workspace), checkout_(std::move(checkout)) {
     setObjectName(QStringLiteral("worktreeFactsLine"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     add_ = new PartButton(QStringLiteral("Add Connection…"), PartButton::Look::Quiet, this);
     add_->setObjectName(QStringLiteral("addEnvConnection"));
     add_->hide();
     connect(add_, &PartButton::clicked, this, [this] {
-        if (!model_) return;
-        const auto worktree = model_->git().worktree(checkout_);
+        if (!git_) return;
+        const auto worktree = git_->git.worktree(checkout_);
         if (!worktree) return;
-        QPointer<AppModel> weak = model_;
+        const WeakAreas weak = git_;
         GitWorktree copy = *worktree;
         TaskHandle<>::start([weak, copy](CancelToken) { return factsLineOffer(weak, copy); });
     });
-    GitState& git = model.git();
     for (auto signal : {&GitState::worktreesChanged, &GitState::activeWorktreeChanged, &GitState::refsChanged})
-        connect(&git, signal, this, &WorktreeFactsLine::refresh);
-    connect(&model.projectList(), &ProjectList::scopeChanged, this, &WorktreeFactsLine::refresh);
-    connect(&model.gitRepos().agents(), &AgentSignals::agentSeenChanged, this, &WorktreeFactsLine::refresh);
+        connect(&git.git, signal, this, &WorktreeFactsLine::refresh);
+    connect(&git.projects, &ProjectList::scopeChanged, this, &WorktreeFactsLine::refresh);
+    connect(&git.repos.agents(), &AgentSignals::agentSeenChanged, this, &WorktreeFactsLine::refresh);
     // The review's viewed files live with the workspace's cards.
-    connect(&model.workspace(), &Workspace::cardsChanged, this, &WorktreeFactsLine::refresh);
+    connect(&workspace, &Workspace::cardsChanged, this, &WorktreeFactsLine::refresh);
     refresh();
 }
 
@@ -71,18 +72,18 @@ void WorktreeFactsLine::refresh() {
     groups_.clear();
     help_.clear();
     bool offer = false;
-    const auto worktree = model_ ? model_->git().worktree(checkout_) : std::nullopt;
+    const auto worktree = git_ ? git_->git.worktree(checkout_) : std::nullopt;
     if (worktree && !worktree->isMain) {
         const WorktreeLookups lookups =
-            WorktreeLookups::of(model_->gitRepos().databases(), model_->scope(), model_->git(),
-                                RepoSectionWindow::agentCalls(model_->gitRepos(), model_->gitSteps(), model_->workspace()),
+            WorktreeLookups::of(git_->repos.databases(), git_->projects, git_->git,
+                                RepoSectionWindow::agentCalls(git_->repos, git_->steps, workspace_),
                                 *worktree);
-        const Timestamp now = factsLineNow(*model_);
+        const Timestamp now = factsLineNow(git_->clock);
         groups_ = WorktreeFacts::runs(*worktree, lookups, now);
         if (!groups_.empty()) {
-            const bool active = model_->git().activeCheckout(worktree->repo) == worktree->id;
+            const bool active = git_->git.activeCheckout(worktree->repo) == worktree->id;
             help_ = WorktreeFacts::helpLines(*worktree, lookups, std::nullopt, active, now).join(QLatin1Char('\n'));
-            offer = model_->gitRepos().databases().canOfferEnvConnection(*worktree);
+            offer = git_->repos.databases().canOfferEnvConnection(*worktree);
             if (offer)
                 add_->setToolTip(QStringLiteral("A connection from %1's .env: the sheet opens filled, the password with it.")
                                      .arg(QString::fromStdString(worktree->name))

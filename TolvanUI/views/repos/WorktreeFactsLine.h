@@ -14,17 +14,18 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/repos/WorktreeFacts.h"
 
 namespace tolvan::ui {
 
-class AppModel;
 class PartButton;
+class Workspace;
 
 class WorktreeFactsLine : public QWidget {
     Q_OBJECT
 public:
-    WorktreeFactsLine(AppModel& model, std::string checkout, QWidget* parent = nullptr);
+    WorktreeFactsLine(const GitAreas& git, Workspace& workspace, std::string checkout, QWidget* parent = nullptr);
 
     const std::vector<WorktreeFactsGroup>& groups() const { return groups_; }
     // The facts as plain text, " · " between the groups.
@@ -47,7 +48,8 @@ private:
     QRect textRect() const;
     void placeButton();
 
-    QPointer<AppModel> model_;
+    WeakAreas<GitAreas> git_;
+    Workspace& workspace_;  // the window's; checked through git_
     std::string checkout_;
     std::vector<WorktreeFactsGroup> groups_;
     QString help_;

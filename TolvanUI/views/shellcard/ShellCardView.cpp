@@ -14,11 +14,13 @@
 #include "TolvanCore/compose/ComposeActionRequest.h"
 #include "TolvanCore/compose/ComposeState.h"
 #include "TolvanCore/compose/ComposeStatus.h"
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/scope/CardLookup.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
 #include "TolvanUI/models/shellcard/ShellCardTexts.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
@@ -69,9 +71,10 @@ QToolButton* shellCardViewMenuButton(QWidget* parent) {
 
 }  // namespace
 
-ShellCardView::ShellCardView(AppModel& app, WorkspaceCard& card, ShellCardModel& shell, SystemActions* system,
-                             std::function<bool(const QWidget*)> panelOpen, QWidget* parent)
-    : QWidget(parent), app_(app), shell_(&shell), cardId_(card.id()), system_(system), panelOpen_(std::move(panelOpen)) {
+ShellCardView::ShellCardView(const CardContext& context, WorkspaceCard& card, ShellCardModel& shell,
+                             SystemActions* system, std::function<bool(const QWidget*)> panelOpen, QWidget* parent)
+    : QWidget(parent), context_(context), shell_(&shell), cardId_(card.id()), system_(system),
+      panelOpen_(std::move(panelOpen)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -89,7 +92,7 @@ ShellCardView::ShellCardView(AppModel& app, WorkspaceCard& card, ShellCardModel&
     picker_->setToolTip(QStringLiteral("Recent commands and the project's scripts (Down in an empty field, ") +
                         QStringLiteral("Ctrl+Space)."));
     field_ = new ShellCommandField(commandRow);
-    const EditorFontChoices font = EditorFontChoices::current(app.prefs());
+    const EditorFontChoices font = EditorFontChoices::current(context.prefs);
     field_->setFont(EditorFont::font(EditorFontChoices::normalised(font.family, font.size)));
     timeout_ = shellCardViewMenuButton(commandRow);
     spinner_ = new MiniSpinner(commandRow);
@@ -136,18 +139,18 @@ ShellCardView::ShellCardView(AppModel& app, WorkspaceCard& card, ShellCardModel&
     shellCardViewMuted(downText_);
     bar->addWidget(downText_, 1);
     column->addWidget(downBar_);
-    output_ = new ShellOutputArea(shell, app.shellCards(), this);
+    output_ = new ShellOutputArea(shell, context.shells, this);
     column->addWidget(output_, 1);
     // Output lines in the editor font, a point smaller, as code reads
     // elsewhere in the window; a new editor font shows at once.
     const auto applyLineFont = [this] {
-        const EditorFontChoices chosen = EditorFontChoices::current(app_.prefs());
+        const EditorFontChoices chosen = EditorFontChoices::current(context_.prefs);
         const QFont lines = EditorFont::font(EditorFontChoices::normalised(chosen.family, chosen.size).adjusted(-1));
         output_->outputView().setLineFont(lines);
         output_->comparisonView().setLineFont(lines);
     };
     applyLineFont();
-    connect(&app_.prefs(), &Prefs::changed, this, [applyLineFont](const QString& key) {
+    connect(&context_.prefs, &Prefs::changed, this, [applyLineFont](const QString& key) {
         if (key == QLatin1String(EditorFontChoices::kFamilyKey) || key == QLatin1String(EditorFontChoices::kSizeKey))
             applyLineFont();
     });
@@ -187,27 +190,27 @@ ShellCardView::ShellCardView(AppModel& app, WorkspaceCard& card, ShellCardModel&
         connect(m, signal, this, &ShellCardView::refresh);
     connect(m, &ShellCardModel::liveChanged, this, &ShellCardView::refreshLive);
     connect(m, &ShellCardModel::confirmingChanged, this, &ShellCardView::askToConfirm);
-    connect(&app.compose(), &ComposeStacks::statusesChanged, this, &ShellCardView::refresh);
-    connect(&app.compose(), &ComposeStacks::busyChanged, this, &ShellCardView::refreshError);
-    connect(&app.workspace(), &Workspace::activeIdChanged, this, &ShellCardView::refreshRunButton);
+    connect(&context.compose, &ComposeStacks::statusesChanged, this, &ShellCardView::refresh);
+    connect(&context.compose, &ComposeStacks::busyChanged, this, &ShellCardView::refreshError);
+    connect(&context.cards.workspace(), &Workspace::activeIdChanged, this, &ShellCardView::refreshRunButton);
     refresh();
     // The root's compose stack decides whether a service menu is offered.
-    if (!app.compose().status(shell.rootID())) auto loading = app.compose().loadComposeStatus(shell.rootID());
+    if (!context.compose.status(shell.rootID())) auto loading = context.compose.loadComposeStatus(shell.rootID());
 }
 
 ShellCardView::~ShellCardView() = default;
 
-std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> ShellCardView::contentFactory(
+std::function<QWidget*(const CardContext&, WorkspaceCard&, QWidget*)> ShellCardView::contentFactory(
     SystemActions& system, std::function<bool(const QWidget*)> panelOpen) {
-    return [&system, panelOpen](AppModel& app, WorkspaceCard& card, QWidget* parent) -> QWidget* {
+    return [&system, panelOpen](const CardContext& context, WorkspaceCard& card, QWidget* parent) -> QWidget* {
         auto* shell = dynamic_cast<ShellCardModel*>(&card.model());
         if (!shell) return nullptr;
-        return new ShellCardView(app, card, *shell, &system, panelOpen, parent);
+        return new ShellCardView(context, card, *shell, &system, panelOpen, parent);
     };
 }
 
 bool ShellCardView::isActive() const {
-    const auto& active = app_.workspace().activeId();
+    const auto& active = context_.cards.workspace().activeId();
     return active && *active == cardId_;
 }
 
@@ -243,7 +246,7 @@ void ShellCardView::refresh() {
     refreshRunButton();
     header_->setVisible(shell_->shown() != nullptr);
     header_->refresh();
-    const auto line = app_.shellCards().whatRuns(*shell_);
+    const auto line = context_.shells.whatRuns(*shell_);
     whatRuns_->setVisible(line.has_value());
     if (line) whatRuns_->setText(*line);
     refreshError();
@@ -262,9 +265,9 @@ void ShellCardView::refreshRunButton() {
     spinner_->setVisible(busy);
     stop_->setVisible(busy);
     const QString title = shell_->runs().empty() ? QStringLiteral("Run") : QStringLiteral("Run Again");
-    const bool allowed = app_.shellCards().shellAllowed(shell_->rootID());
+    const bool allowed = context_.shells.shellAllowed(shell_->rootID());
     const QString help = allowed ? QStringLiteral("Runs on the box in ") +
-                                       app_.shellCards().shellTargetLabel(shell_->rootID(), shell_->dir()) +
+                                       context_.shells.shellTargetLabel(shell_->rootID(), shell_->dir()) +
                                        QStringLiteral(", through your login shell.")
                                  : QString::fromUtf8(ComposeStacks::kShellOffText);
     if (run_->title() != title || run_->toolTip().isEmpty() != help.isEmpty() || run_->property("help") != help) {
@@ -284,7 +287,7 @@ void ShellCardView::refreshRunButton() {
 }
 
 void ShellCardView::refreshMenus() {
-    ShellCards& cards = app_.shellCards();
+    ShellCards& cards = context_.shells;
     const bool busy = shell_->busy();
     folder_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     folder_->setIcon(IconSet::icon(QStringLiteral("folder"), Palette::color(PaletteRole::Muted, this), 12));
@@ -304,7 +307,7 @@ void ShellCardView::refreshMenus() {
     delete folder_->menu();
     folder_->setMenu(folders);
 
-    const ComposeStatus* status = app_.compose().status(shell_->rootID());
+    const ComposeStatus* status = context_.compose.status(shell_->rootID());
     const bool offered = (status && !status->files.empty()) || shell_->service();
     service_->setVisible(offered);
     service_->setEnabled(!busy);
@@ -314,8 +317,8 @@ void ShellCardView::refreshMenus() {
                                                  QStringLiteral(" with docker compose exec.")
                                            : QStringLiteral("Runs on the box itself, not in a container."));
     auto* services = new QMenu(service_);
-    QAction* here = services->addAction(ShellCardTexts::thisPlace(app_.projectList().ownBox()) + QStringLiteral(" \u00b7 ") +
-                                        cards.shellRootLabel(shell_->rootID()));
+    QAction* here = services->addAction(ShellCardTexts::thisPlace(context_.scope.ownBox()) +
+                                        QStringLiteral(" \u00b7 ") + cards.shellRootLabel(shell_->rootID()));
     here->setCheckable(true);
     here->setChecked(!shell_->service());
     connect(here, &QAction::triggered, this, [this] {
@@ -369,7 +372,7 @@ void ShellCardView::refreshError() {
     downText_->setText(QString::fromStdString(error.sentence()));
     const std::string service = *shell_->service();
     const bool noDocker = error.message == "docker is not running" || error.message == "docker is not installed on this box";
-    const bool busy = app_.compose().isBusy(shell_->rootID(), service);
+    const bool busy = context_.compose.isBusy(shell_->rootID(), service);
     if (!start_) {
         start_ = new BarButton(QStringLiteral("Start ") + QString::fromStdString(service), std::nullopt, true,
                                QStringLiteral("Runs docker compose up -d ") + QString::fromStdString(service) +
@@ -379,21 +382,21 @@ void ShellCardView::refreshError() {
         connect(start_, &QAbstractButton::clicked, this, &ShellCardView::startService);
     }
     start_->setVisible(!noDocker);
-    start_->setEnabled(!busy && app_.shellCards().shellAllowed(shell_->rootID()));
+    start_->setEnabled(!busy && context_.shells.shellAllowed(shell_->rootID()));
 }
 
 void ShellCardView::startService() {
     if (!shell_ || !shell_->service()) return;
     QPointer<ShellCardModel> shell = shell_;
-    QPointer<AppModel> app(&app_);
-    auto starting = [](QPointer<AppModel> app, QPointer<ShellCardModel> shell, std::string root,
+    const WeakAreas window(context_);
+    auto starting = [](WeakAreas<CardContext> window, QPointer<ShellCardModel> shell, std::string root,
                        std::string service) -> QCoro::Task<> {
-        co_await app->compose().runAction(root, service, ComposeVerb::Start);
-        if (!app || !shell) co_return;
-        if (const ComposeStatus* status = app->compose().status(root))
+        co_await window->compose.runAction(root, service, ComposeVerb::Start);
+        if (!window || !shell) co_return;
+        if (const ComposeStatus* status = window->compose.status(root))
             if (const ComposeServiceStatus* s = status->service(service); s && isUp(s->state))
                 shell->setError(std::nullopt);
-    }(app, shell, shell_->rootID(), *shell_->service());
+    }(window, shell, shell_->rootID(), *shell_->service());
 }
 
 void ShellCardView::runPressed() {
@@ -404,7 +407,7 @@ void ShellCardView::runPressed() {
 void ShellCardView::askToConfirm() {
     if (!shell_ || !shell_->confirming() || asking_) return;
     asking_ = true;
-    ShellCards& cards = app_.shellCards();
+    ShellCards& cards = context_.shells;
     const std::string command = ShellCardTexts::trimmed(shell_->command());
     QString text = QStringLiteral("$ ") + QString::fromStdString(command) + QStringLiteral("\n\nIn ") +
                    cards.shellTargetLabel(shell_->rootID(), shell_->dir()) + QStringLiteral(" (") +
@@ -438,7 +441,7 @@ void ShellCardView::openPicker() {
     if (!shell_ || shell_->busy()) return;
     QPointer<ShellCardModel> shell = shell_;
     QPointer<ShellCommandField> field = field_;
-    auto* popup = new ShellPickerPopup(app_, shell_->rootID(), shell_->dir(),
+    auto* popup = new ShellPickerPopup(context_, shell_->rootID(), shell_->dir(),
                                        [shell, field](const ShellPickerModel::Choice& choice) {
                                            if (!shell) return;
                                            shell->fill(choice.command, choice.root, choice.dir, choice.service);

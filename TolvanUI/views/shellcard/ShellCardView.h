@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "TolvanCore/json/Uuid.h"
+#include "TolvanUI/models/app/CardContext.h"
 
 class QAction;
 class QLabel;
@@ -19,7 +20,6 @@ class QToolButton;
 
 namespace tolvan::ui {
 
-class AppModel;
 class BarButton;
 class ShellCardModel;
 class ShellCommandField;
@@ -33,11 +33,11 @@ class ShellCardView : public QWidget {
 public:
     // `panelOpen`: the palette or find in files is open in the view's window,
     // which rests the run key.
-    ShellCardView(AppModel& app, WorkspaceCard& card, ShellCardModel& shell, SystemActions* system,
+    ShellCardView(const CardContext& context, WorkspaceCard& card, ShellCardModel& shell, SystemActions* system,
                   std::function<bool(const QWidget*)> panelOpen, QWidget* parent = nullptr);
     ~ShellCardView() override;
 
-    static std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> contentFactory(
+    static std::function<QWidget*(const CardContext&, WorkspaceCard&, QWidget*)> contentFactory(
         SystemActions& system, std::function<bool(const QWidget*)> panelOpen);
 
     // For tests and the window walk.
@@ -64,7 +64,7 @@ private:
     void startService();
     bool isActive() const;
 
-    AppModel& app_;
+    CardContext context_;
     QPointer<ShellCardModel> shell_;
     Uuid cardId_;
     SystemActions* system_;

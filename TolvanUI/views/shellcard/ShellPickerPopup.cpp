@@ -9,8 +9,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
+#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -20,10 +22,10 @@ constexpr int kShellPickerPopupEntry = Qt::UserRole + 1;  // index among the sho
 
 }  // namespace
 
-ShellPickerPopup::ShellPickerPopup(AppModel& app, std::string root, std::optional<std::string> dir, Choose choose,
-                                   QWidget* parent)
+ShellPickerPopup::ShellPickerPopup(const CardContext& context, std::string root, std::optional<std::string> dir,
+                                   Choose choose, QWidget* parent)
     : QFrame(parent, Qt::Popup),
-      picker_(app.shellCards(), app.compose(), app.scope(), app.clock(), std::move(root), std::move(dir)),
+      picker_(context.shells, context.compose, context.scope, context.clock, std::move(root), std::move(dir)),
       choose_(std::move(choose)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFrameShape(QFrame::StyledPanel);
@@ -62,8 +64,8 @@ ShellPickerPopup::ShellPickerPopup(AppModel& app, std::string root, std::optiona
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { picker_.setSearch(text); });
     connect(&picker_, &ShellPickerModel::changed, this, &ShellPickerPopup::refresh);
     // The run-place menus follow the project's choice and the stack.
-    connect(&app.compose(), &ComposeStacks::statusesChanged, this, &ShellPickerPopup::refresh);
-    connect(&app.projectList(), &ProjectList::projectsChanged, this, &ShellPickerPopup::refresh);
+    connect(&context.compose, &ComposeStacks::statusesChanged, this, &ShellPickerPopup::refresh);
+    connect(&context.git.projects, &ProjectList::projectsChanged, this, &ShellPickerPopup::refresh);
     connect(list_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         const QVariant entry = item->data(0, kShellPickerPopupEntry);
         if (!entry.isValid()) return;

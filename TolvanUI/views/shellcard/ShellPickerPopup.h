@@ -19,13 +19,13 @@ class QTreeWidget;
 
 namespace tolvan::ui {
 
-class AppModel;
+struct CardContext;
 
 class ShellPickerPopup : public QFrame {
     Q_OBJECT
 public:
     using Choose = std::function<void(const ShellPickerModel::Choice&)>;
-    ShellPickerPopup(AppModel& app, std::string root, std::optional<std::string> dir, Choose choose,
+    ShellPickerPopup(const CardContext& context, std::string root, std::optional<std::string> dir, Choose choose,
                      QWidget* parent = nullptr);
 
     ShellPickerModel& model() { return picker_; }

@@ -5,15 +5,16 @@
 #include <QPainter>
 #include <QProgressBar>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
 
-ComposeDBHintView::ComposeDBHintView(AppModel& model, std::string connectionId, APIError error, QWidget* parent)
-    : QWidget(parent), model_(&model), connectionId_(std::move(connectionId)), error_(std::move(error)) {
+ComposeDBHintView::ComposeDBHintView(ComposeStacks& compose, const ProjectScope& scope, std::string connectionId,
+                                     APIError error, QWidget* parent)
+    : QWidget(parent), compose_(&compose), connectionId_(std::move(connectionId)), error_(std::move(error)) {
     setObjectName(QStringLiteral("composeDBHint"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12 + 7 + 8, 8, 12, 8);
@@ -33,19 +34,19 @@ ComposeDBHintView::ComposeDBHintView(AppModel& model, std::string connectionId, 
     button_ = new PartButton(QString(), PartButton::Look::Neutral, this);
     row->addWidget(button_);
     connect(button_, &QAbstractButton::clicked, this, [this] {
-        if (model_) ComposeDBHint::press(model_->compose(), hint_);
+        if (compose_) ComposeDBHint::press(*compose_, hint_);
     });
-    connect(&model.compose(), &ComposeStacks::statusesChanged, this, &ComposeDBHintView::schedule);
-    connect(&model.compose(), &ComposeStacks::busyChanged, this, &ComposeDBHintView::schedule);
-    connect(&model.projectList(), &ProjectList::scopeChanged, this, &ComposeDBHintView::schedule);
+    connect(&compose, &ComposeStacks::statusesChanged, this, &ComposeDBHintView::schedule);
+    connect(&compose, &ComposeStacks::busyChanged, this, &ComposeDBHintView::schedule);
+    connect(&scope, &ProjectScope::scopeChanged, this, &ComposeDBHintView::schedule);
     evaluate();
 }
 
 void ComposeDBHintView::schedule() { evaluateOnce_.request(); }
 
 void ComposeDBHintView::evaluate() {
-    if (!model_) return;
-    hint_ = ComposeDBHint::evaluate(model_->compose(), connectionId_, error_);
+    if (!compose_) return;
+    hint_ = ComposeDBHint::evaluate(*compose_, connectionId_, error_);
     const bool strip = hint_.shows == ComposeHintData::Shows::Strip;
     // Without a strip the hint takes no room; it stays "shown" so its asks run.
     setMaximumHeight(strip ? QWIDGETSIZE_MAX : 0);
@@ -69,8 +70,8 @@ void ComposeDBHintView::evaluate() {
 }
 
 void ComposeDBHintView::askOnce() {
-    if (!model_) return;
-    ComposeStacks& compose = model_->compose();
+    if (!compose_) return;
+    ComposeStacks& compose = *compose_;
     if (hint_.shows == ComposeHintData::Shows::Probe && !probed_) {
         probed_ = true;
         auto started = compose.probe();

@@ -20,13 +20,15 @@ class QLabel;
 
 namespace tolvan::ui {
 
-class AppModel;
+class ComposeStacks;
+class ProjectScope;
 class PartButton;
 
 class ComposeDBHintView : public QWidget {
     Q_OBJECT
 public:
-    ComposeDBHintView(AppModel& model, std::string connectionId, APIError error, QWidget* parent = nullptr);
+    ComposeDBHintView(ComposeStacks& compose, const ProjectScope& scope, std::string connectionId, APIError error,
+                      QWidget* parent = nullptr);
 
     const ComposeHintData& hint() const { return hint_; }
     QLabel* sentence() const { return sentence_; }
@@ -43,7 +45,7 @@ private:
     void schedule();
     void askOnce();
 
-    QPointer<AppModel> model_;
+    QPointer<ComposeStacks> compose_;
     std::string connectionId_;
     APIError error_;
     ComposeHintData hint_;

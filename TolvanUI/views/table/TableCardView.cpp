@@ -13,7 +13,7 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/sql/SQLCompletion.h"
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/editor/CompletionRecent.h"
 #include "TolvanUI/models/grid/GridEditor.h"
@@ -21,7 +21,9 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/table/TableCardActions.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/table/TableDDLText.h"
@@ -61,9 +63,9 @@ void TableCardView::run(QPointer<TableCardModel> table, std::function<QCoro::Tas
     TaskHandle<>::start(std::move(body));
 }
 
-TableCardView::TableCardView(AppModel& app, WorkspaceCard& card, TableCardModel& table, Services services,
+TableCardView::TableCardView(const CardContext& context, WorkspaceCard& card, TableCardModel& table, Services services,
                              QWidget* parent)
-    : QWidget(parent), app_(app), cardId_(card.id()), table_(&table), services_(services) {
+    : QWidget(parent), context_(context), cardId_(card.id()), table_(&table), services_(services) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -145,7 +147,7 @@ TableCardView::TableCardView(AppModel& app, WorkspaceCard& card, TableCardModel&
         refreshEditBar();
     });
     connect(&table.editor(), &GridEditor::accessChanged, this, [this] { refreshEditBar(); });
-    connect(&app_.workspace(), &Workspace::activeIdChanged, this, [this] { refreshActive(); });
+    connect(&context_.cards.workspace(), &Workspace::activeIdChanged, this, [this] { refreshActive(); });
     for (auto signal : {&TableCardModel::loadingChanged, &TableCardModel::errorChanged})
         connect(&table, signal, this, [this] { refreshData(); });
     connect(&table, &TableCardModel::gridChanged, this, [this] {
@@ -170,11 +172,11 @@ TableCardView::TableCardView(AppModel& app, WorkspaceCard& card, TableCardModel&
     // window model's own change.
     // A schema loaded later brings the badge's server rights and the row's
     // referencing tables.
-    connect(&app_.connectionSchemas(), &ConnectionSchemas::schemasChanged, this, [this] {
+    connect(&context_.schemas, &ConnectionSchemas::schemasChanged, this, [this] {
         refreshBadge();
         showReferences();
     });
-    connect(&app_.projectList(), &ProjectList::scopeChanged, this, [this] {
+    connect(&context_.scope, &ProjectScope::scopeChanged, this, [this] {
         refreshBadge();
         refreshDialect();
         QTimer::singleShot(0, this, [this] { accessChanged(); });
@@ -191,12 +193,12 @@ TableCardView::TableCardView(AppModel& app, WorkspaceCard& card, TableCardModel&
 
 TableCardView::~TableCardView() = default;
 
-std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> TableCardView::contentFactory(Prefs& prefs,
+std::function<QWidget*(const CardContext&, WorkspaceCard&, QWidget*)> TableCardView::contentFactory(Prefs& prefs,
                                                                                           SystemActions& system) {
-    return [&prefs, &system](AppModel& app, WorkspaceCard& card, QWidget* parent) -> QWidget* {
+    return [&prefs, &system](const CardContext& context, WorkspaceCard& card, QWidget* parent) -> QWidget* {
         auto* table = dynamic_cast<TableCardModel*>(&card.model());
         if (!table) return nullptr;
-        return new TableCardView(app, card, *table, Services{prefs, system, app.openers().clock()}, parent);
+        return new TableCardView(context, card, *table, Services{prefs, system, context.openers.clock()}, parent);
     };
 }
 
@@ -234,7 +236,7 @@ void TableCardView::refreshEditBar() {
 }
 
 void TableCardView::refreshActive() {
-    const auto& active = app_.workspace().activeId();
+    const auto& active = context_.cards.workspace().activeId();
     editBar_->setActive(active && *active == cardId_);
 }
 
@@ -304,7 +306,8 @@ void TableCardView::refreshData() {
         }
         layout->addWidget(new ErrorBox(*table_->error(), std::nullopt, errorHolder_));
         // An unreachable database may be a stopped compose service.
-        layout->addWidget(new ComposeDBHintView(app_, table_->connectionId(), *table_->error(), errorHolder_));
+        layout->addWidget(new ComposeDBHintView(context_.compose, context_.scope, table_->connectionId(),
+                                                *table_->error(), errorHolder_));
         data_->setCurrentWidget(errorHolder_);
     } else if (shows == TableCardActions::DataContent::Grid) {
         data_->setCurrentWidget(gridHolder_);
@@ -327,9 +330,9 @@ void TableCardView::refreshBadge() {
         badge_->deleteLater();
         badge_ = nullptr;
     }
-    const DBConnection* connection = app_.openers().connection(table_->connectionId());
+    const DBConnection* connection = context_.openers.connection(table_->connectionId());
     if (!connection) return;
-    const DBSchema* schema = app_.openers().cachedSchema(table_->connectionId());
+    const DBSchema* schema = context_.openers.cachedSchema(table_->connectionId());
     badge_ = new AccessBadge(connection->access, connection->environment == DBEnvironment::Production,
                              schema ? schema->serverAccess : std::nullopt, false, connection->kind,
                              filterBox_->parentWidget());
@@ -338,7 +341,7 @@ void TableCardView::refreshBadge() {
 
 void TableCardView::accessChanged() {
     if (!table_) return;
-    const DBConnection* connection = app_.openers().connection(table_->connectionId());
+    const DBConnection* connection = context_.openers.connection(table_->connectionId());
     const DBAccess access = connection ? connection->access : DBAccess::ReadOnly;
     if (lastAccess_ && *lastAccess_ == int(access)) return;  // only a change is reported
     lastAccess_ = int(access);

@@ -5,8 +5,8 @@
 // the middle; the edit bar for a writable connection; the footer with paging
 // and copy. Its own state is the field's text and error, the tab and the row
 // shown beside the grid; everything else it reads from the card's
-// TableCardModel and the window's AppModel, and each control makes one call
-// to them. GUI thread only.
+// TableCardModel and its card context, and each control makes one call to
+// them. GUI thread only.
 
 #include <functional>
 #include <optional>
@@ -17,6 +17,7 @@
 
 #include "TolvanCore/browse/Filter.h"
 #include "TolvanCore/json/Uuid.h"
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/cards/RowDetail.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/table/TableCardTab.h"
@@ -27,7 +28,6 @@ class QStackedWidget;
 
 namespace tolvan::ui {
 
-class AppModel;
 class Clock;
 class GridView;
 class GridEditAsk;
@@ -57,13 +57,13 @@ public:
         Clock& clock;
     };
 
-    TableCardView(AppModel& app, WorkspaceCard& card, TableCardModel& table, Services services,
+    TableCardView(const CardContext& context, WorkspaceCard& card, TableCardModel& table, Services services,
                   QWidget* parent = nullptr);
     ~TableCardView() override;
 
     // What the window's card views build for a table card: this view over
     // the card's model, none for a card of another model.
-    static std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget*)> contentFactory(Prefs& prefs,
+    static std::function<QWidget*(const CardContext&, WorkspaceCard&, QWidget*)> contentFactory(Prefs& prefs,
                                                                                       SystemActions& system);
 
     TableCardTab tab() const { return tab_; }
@@ -123,7 +123,7 @@ private:
     void askFirst(std::function<void()> action);
     static void run(QPointer<TableCardModel> table, std::function<QCoro::Task<>(TableCardModel&)> step);
 
-    AppModel& app_;
+    CardContext context_;
     Uuid cardId_;
     QPointer<TableCardModel> table_;
     Services services_;

@@ -5,12 +5,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/table/TableCardActions.h"
 #include "TolvanUI/models/table/TableCardModel.h"
@@ -53,8 +54,8 @@ void TableCardView::buildGrid() {
     };
     actions.onDistinct = [self](const std::string& column) {
         if (!self || !self->table_) return;
-        const auto card = self->app_.workspace().card(self->cardId_);
-        if (card) self->app_.library().openDistinctValues(*self->table_, column, *card);
+        const auto card = self->context_.cards.workspace().card(self->cardId_);
+        if (card) self->context_.library.openDistinctValues(*self->table_, column, *card);
     };
     grid_->setActions(std::move(actions));
     grid_->setMemory(&table_->gridMemory());
@@ -95,8 +96,8 @@ void TableCardView::refreshDetail() {
             *detail_,
             [self](const QueryResult::ForeignKey& key, const std::string& value, const QString& label) {
                 if (!self || !self->table_) return;
-                const auto card = self->app_.workspace().card(self->cardId_);
-                if (card) self->app_.openers().openTable(key, value, *card, label.toStdString());
+                const auto card = self->context_.cards.workspace().card(self->cardId_);
+                if (card) self->context_.openers.openTable(key, value, *card, label.toStdString());
             },
             [self](const QString& text) {
                 if (self) self->services_.system.copyText(text);
@@ -107,7 +108,7 @@ void TableCardView::refreshDetail() {
             table_->calls(),
             [self](const ReferencedByModel::Reference& reference, const QString& origin) {
                 if (!self || !self->table_) return;
-                self->app_.openers().openTableCard(self->table_->connectionId(), reference.table, reference.filters,
+                self->context_.openers.openTableCard(self->table_->connectionId(), reference.table, reference.filters,
                                                    CardOrigin{self->cardId_, origin.toStdString()});
             },
             rowPanel_);
@@ -120,8 +121,8 @@ void TableCardView::refreshDetail() {
 
 void TableCardView::showReferences() {
     if (!referencedBy_ || !detail_ || !table_) return;
-    referencedBy_->showRow(table_->connectionId(), table_->table(), app_.openers().cachedSchema(table_->connectionId()),
-                           *detail_);
+    referencedBy_->showRow(table_->connectionId(), table_->table(),
+                           context_.openers.cachedSchema(table_->connectionId()), *detail_);
 }
 
 void TableCardView::closeDetail() {
@@ -136,8 +137,8 @@ void TableCardView::openReference(std::int64_t row, int column) {
     const auto open = TableCardActions::referenceAt(table_->table(), grid.columns,
                                                     values ? std::optional(*values) : std::nullopt, column);
     if (!open) return;
-    const auto card = app_.workspace().card(cardId_);
-    if (card) app_.openers().openTable(open->key, open->value, *card, open->origin.toStdString());
+    const auto card = context_.cards.workspace().card(cardId_);
+    if (card) context_.openers.openTable(open->key, open->value, *card, open->origin.toStdString());
 }
 
 void TableCardView::copyAsTSV() {

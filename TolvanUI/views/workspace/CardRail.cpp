@@ -77,7 +77,7 @@ RailRowView* CardRail::row(const Uuid& id) const {
 void CardRail::scheduleRefresh() { refreshOnce_.request(); }
 
 void CardRail::refresh() {
-    const CardChipLookups lookups = CardChipLookups::of(model_);
+    const CardChipLookups lookups = CardChipLookups::of(model_.scope(), model_.git());
     const std::vector<RailRow> rows = RailPlan::rows(workspace_, &lookups);
     std::map<Uuid, RailRowView*> kept;
     for (const RailRow& r : rows) {

@@ -13,6 +13,7 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/cards/SavesToDisk.h"
 #include "TolvanUI/models/cards/ShowsLoading.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
@@ -165,7 +166,8 @@ void CardView::buildHeader() {
 void CardView::buildContent() {
     const auto card = card_.lock();
     const auto factory = cardContentFactories().find(card->model().kind());
-    if (factory != cardContentFactories().end() && factory->second) content_ = factory->second(model_, *card, this);
+    if (factory != cardContentFactories().end() && factory->second)
+        content_ = factory->second(CardContext::of(model_), *card, this);
     if (!content_) {
         if (auto* stored = dynamic_cast<StoredCardModel*>(&card->model())) {
             auto* view = new StoredCardView(stored->body(), this);
@@ -179,7 +181,7 @@ void CardView::buildContent() {
     }
 }
 
-CardChipLookups CardView::chipLookups() const { return CardChipLookups::of(model_); }
+CardChipLookups CardView::chipLookups() const { return CardChipLookups::of(model_.scope(), model_.git()); }
 
 void CardView::showChips(const CardChips& chips) {
     const bool same = chipsBuilt_ && chips.detail == chips_.detail;

@@ -26,6 +26,7 @@ class QLabel;
 namespace tolvan::ui {
 
 class AppModel;
+struct CardContext;
 class Chip;
 class CardTitle;
 class CardViewFileActions;
@@ -41,7 +42,7 @@ class CardView : public QWidget {
 public:
     // Builds the body of a card; nullptr leaves the card to the stored-body
     // view (a StoredCardModel) or the "no view" text.
-    using ContentFactory = std::function<QWidget*(AppModel&, WorkspaceCard&, QWidget* parent)>;
+    using ContentFactory = std::function<QWidget*(const CardContext&, WorkspaceCard&, QWidget* parent)>;
     // The window's worktree with a checkout id, none when it has not loaded it.
 
     static constexpr const char* kNoViewText = "There is no view for this card kind.";

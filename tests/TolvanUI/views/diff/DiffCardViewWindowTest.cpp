@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
@@ -37,7 +38,8 @@ struct DiffCardInWindow {
         h.client->respondAlways("fileDiff", [](const tolvan::testing::FakeCall& call) {
             return diffOf(call.args.at(4).get<std::string>());
         });
-        view = std::make_unique<DiffCardView>(*diff, DiffCardViewWindow::of(*model), DiffCardViewParts{}, &system);
+        view = std::make_unique<DiffCardView>(*diff, DiffCardViewWindow::of(CardContext::of(*model)),
+                                              DiffCardViewParts{}, &system);
         view->show();
         h.drain();
     }

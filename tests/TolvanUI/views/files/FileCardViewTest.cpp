@@ -20,6 +20,7 @@
 #include "TolvanCore/files/WriteFileResult.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/definitions/DefinitionOpening.h"
 #include "TolvanUI/models/files/FileCardModel.h"
@@ -69,7 +70,8 @@ struct FileViewRig {
         h.client->answer("readFile", fileCardVersion(text, "e1", path));
         card = app->openers().openFile("r", path, std::nullopt);
         h.drain();
-        view = std::make_unique<FileCardView>(*app, model(), *h.prefs, nullptr, readers ? &system : nullptr);
+        view = std::make_unique<FileCardView>(CardContext::of(*app), model(), *h.prefs, nullptr,
+                                              readers ? &system : nullptr);
         view->resize(900, 480);
         view->show();
         h.drain();
@@ -112,7 +114,7 @@ TEST(FileCardView, AnOpenedDefinitionSelectsItsNameWhenTheViewComesBeforeOrAfter
         hit.column = 4;
         std::unique_ptr<FileCardView> view;
         auto build = [&] {
-            view = std::make_unique<FileCardView>(*app, file, *h.prefs, nullptr, nullptr);
+            view = std::make_unique<FileCardView>(CardContext::of(*app), file, *h.prefs, nullptr, nullptr);
             view->resize(600, 300);
             view->show();
             h.drain();
@@ -168,7 +170,7 @@ TEST(FileCardView, TheDiskBarsTextsFollowTheDarkLook) {
     FileViewRig rig("a\nb\n", "src/a.txt");
     QApplication::setPalette(ThemeController::palette(Appearance::Dark));
     auto back = qScopeGuard([] { QApplication::setPalette(ThemeController::palette(Appearance::Light)); });
-    FileCardView view(*rig.app, rig.model(), *rig.h.prefs);
+    FileCardView view(CardContext::of(*rig.app), rig.model(), *rig.h.prefs);
     EXPECT_GT(view.diskBarText()->palette().color(QPalette::WindowText).lightness(), 160);
     EXPECT_TRUE(Palette::isDark(view.diskBar()));
 }
@@ -272,7 +274,7 @@ TEST(FileCardView, TypingBackToTheSavedTextMakesTheCardCleanAgain) {
 TEST(FileCardView, ASecondViewOfTheCardTakesTheTextOverFromTheFirst) {
     FileViewRig rig("one\n");
     rig.type("a", QTextCursor::End);
-    auto second = std::make_unique<FileCardView>(*rig.app, rig.model(), *rig.h.prefs);
+    auto second = std::make_unique<FileCardView>(CardContext::of(*rig.app), rig.model(), *rig.h.prefs);
     EXPECT_EQ(second->editor()->text(), "one\na");
     second->editor()->moveCursor(QTextCursor::End);
     QTest::keyClicks(second->editor(), "b");
@@ -302,7 +304,7 @@ TEST(FileCardView, ALongFileIsWholeForTheCardWhileItsEditorFillsIn) {
     };
     for (const Case c : {Case{"saved at once", false}, Case{"typed into and saved at once", true}}) {
         SCOPED_TRACE(c.name);
-        auto view = std::make_unique<FileCardView>(*rig.app, rig.model(), *rig.h.prefs);
+        auto view = std::make_unique<FileCardView>(CardContext::of(*rig.app), rig.model(), *rig.h.prefs);
         view->resize(900, 480);
         view->show();
         CodeEditor* editor = view->editor();
@@ -502,7 +504,7 @@ TEST(FileCardView, BinaryAndTooLargeFilesShowTheirPlaceholder) {
         h.client->answer("readFile", file);
         auto card = app->openers().openFile("r", "data.bin", std::nullopt);
         h.drain();
-        FileCardView view(*app, static_cast<FileCardModel&>(card->model()), *h.prefs);
+        FileCardView view(CardContext::of(*app), static_cast<FileCardModel&>(card->model()), *h.prefs);
         view.show();
         h.drain();
         EXPECT_NE(view.shownContent(), view.editor());
@@ -536,8 +538,8 @@ struct FileBytesRig {
         h.client->answer("rawFile", raw.toStdString());
         card = app->openers().openFile("r", path, std::nullopt);
         h.drain();
-        view = std::make_unique<FileCardView>(*app, static_cast<FileCardModel&>(card->model()), *h.prefs, nullptr,
-                                              &system);
+        view = std::make_unique<FileCardView>(CardContext::of(*app), static_cast<FileCardModel&>(card->model()),
+                                              *h.prefs, nullptr, &system);
         view->resize(900, 480);
         view->show();
         h.drain();

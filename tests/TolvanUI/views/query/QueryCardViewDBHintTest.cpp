@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -44,7 +45,7 @@ TEST(QueryCardView, AnUnreachableDatabaseNamesItsComposeServiceUnderTheError) {
         w.model->workspace().insert(card);
         w.model->workspace().setActiveId(card->id());
         RecordingSystemActions system;
-        QueryCardView view(*w.model, *card, static_cast<QueryCardModel&>(card->model()),
+        QueryCardView view(CardContext::of(*w.model), *card, static_cast<QueryCardModel&>(card->model()),
                            QueryCardView::Services{*w.h.prefs, system, w.h.clock, [](const QWidget*) { return false; }});
         view.resize(900, 480);
         view.show();

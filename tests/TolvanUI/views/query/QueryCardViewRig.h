@@ -10,6 +10,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/query/ResultPage.h"
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -50,7 +51,7 @@ struct QueryViewRig {
         app->workspace().setActiveId(card->id());
         h.drain();
         view = std::make_unique<QueryCardView>(
-            *app, *card, model(),
+            CardContext::of(*app), *card, model(),
             QueryCardView::Services{*h.prefs, system, h.clock, [this](const QWidget*) { return panelOpen; }});
         view->resize(900, 480);
         view->show();

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/query/HistoryPanel.h"
@@ -25,8 +26,8 @@ SnippetEditor* shownSnippetEditor() {
 TEST(SnippetEditor, EscapeCancelsAndNeverDeletes) {
     QueryViewRig rig;
     QPointer<SnippetEditor> sheet =
-        new SnippetEditor(*rig.app, *rig.h.prefs, SnippetDraft{Snippet{"orders", "Orders", std::nullopt, "select 1"}, false},
-                          rig.view.get());
+        new SnippetEditor(CardContext::of(*rig.app), *rig.h.prefs,
+                          SnippetDraft{Snippet{"orders", "Orders", std::nullopt, "select 1"}, false}, rig.view.get());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
     rig.h.drain();

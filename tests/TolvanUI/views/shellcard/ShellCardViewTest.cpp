@@ -14,6 +14,7 @@
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/shell/ShellPoll.h"
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
@@ -62,7 +63,7 @@ struct ShellView {
         model->projectList().setAllRoots({FileRoot{"web", "Web", "/work/web", false}});
         card = model->shellCards().openShellCard(std::string("web"), command);
         shell = dynamic_cast<ShellCardModel*>(&card->model());
-        view = std::make_unique<ShellCardView>(*model, *card, *shell, &system, nullptr);
+        view = std::make_unique<ShellCardView>(CardContext::of(*model), *card, *shell, &system, nullptr);
         view->resize(700, 400);
         view->show();
         h.drain();
@@ -329,7 +330,7 @@ TEST(ShellCardView, TheRunKeyRunsOnlyTheActiveCardOfTwo) {
     auto* secondShell = dynamic_cast<ShellCardModel*>(&second->model());
     QWidget window;
     v.view->setParent(&window);
-    auto* other = new ShellCardView(*v.model, *second, *secondShell, &v.system, nullptr, &window);
+    auto* other = new ShellCardView(CardContext::of(*v.model), *second, *secondShell, &v.system, nullptr, &window);
     other->move(0, 400);
     window.resize(700, 800);
     window.show();

@@ -18,7 +18,8 @@ TEST(ComposeDBHintView, WithoutAStatusItProbesOnceThenShowsTheMatchAndStartsIt) 
         if (root != "api") return composeTestStatus(root, {}, false, {});
         return composeTestStatus(root, {composeTestService("db", ComposeState::Exited, {composeTestPort(5432, 5432)}, 1)});
     });
-    ComposeDBHintView hint(*w.model, "pg", APIError("db_unavailable", "The database did not answer."));
+    ComposeDBHintView hint(w.model->compose(), w.model->scope(), "pg",
+                           APIError("db_unavailable", "The database did not answer."));
     hint.resize(400, 40);
     hint.show();
     for (int i = 0; i < 40; ++i) {

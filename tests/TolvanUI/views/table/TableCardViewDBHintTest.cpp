@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "TolvanCore/db/DBTable.h"
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -37,7 +38,7 @@ TEST(TableCardView, AnUnreachableDatabaseNamesItsComposeServiceUnderTheError) {
     const auto card = w.model->openers().openTableCard("pg", orders, {}, std::nullopt);
     w.h.drain();
     RecordingSystemActions system;
-    TableCardView view(*w.model, *card, static_cast<TableCardModel&>(card->model()),
+    TableCardView view(CardContext::of(*w.model), *card, static_cast<TableCardModel&>(card->model()),
                        TableCardView::Services{*w.h.prefs, system, w.h.clock});
     view.resize(900, 420);
     view.show();

@@ -2,6 +2,7 @@
 // scripted box: the filter field, the tabs, the row detail, the footer and
 // the question before staged edits are dropped.
 
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/views/table/TableCardView.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +100,8 @@ struct ViewRig {
         h.client->answer("browse", viewPage(3, false));
         card = app->openers().openTableCard("pg", table, std::move(filters), std::nullopt);
         h.drain();
-        view = std::make_unique<TableCardView>(*app, *card, model(), TableCardView::Services{*h.prefs, system, h.clock});
+        view = std::make_unique<TableCardView>(CardContext::of(*app), *card, model(),
+                                               TableCardView::Services{*h.prefs, system, h.clock});
         view->resize(900, 420);
         view->show();
     }
@@ -350,7 +352,8 @@ TEST(TableCardView, TheRowDetailCountsItsReferencesAndOpensThemFiltered) {
     const auto card = rig.app->openers().openTableCard("pg", customers, {}, std::nullopt);
     rig.h.drain();
     auto& model = static_cast<TableCardModel&>(card->model());
-    TableCardView view(*rig.app, *card, model, TableCardView::Services{*rig.h.prefs, rig.system, rig.h.clock});
+    TableCardView view(CardContext::of(*rig.app), *card, model,
+                       TableCardView::Services{*rig.h.prefs, rig.system, rig.h.clock});
     view.resize(900, 400);
     view.show();
     rig.h.client->deferNext("count");
@@ -394,7 +397,7 @@ TEST(TableCardView, PinnedColumnsOutliveTheViewAndReferenceCellsOpenThroughTheCa
     coordinator.pin(3);  // through customer_id
     const int pinned = coordinator.pinned();
     // A view built anew over the same card keeps its frozen columns.
-    rig.view = std::make_unique<TableCardView>(*rig.app, *rig.card, rig.model(),
+    rig.view = std::make_unique<TableCardView>(CardContext::of(*rig.app), *rig.card, rig.model(),
                                                TableCardView::Services{*rig.h.prefs, rig.system, rig.h.clock});
     rig.view->resize(900, 420);
     rig.view->show();

@@ -1,0 +1,29 @@
+#include "TolvanUI/models/app/CardContext.h"
+
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/projects/WindowPermissions.h"
+
+namespace tolvan::ui {
+
+bool CardContext::allowsFileEdits(const std::string& rootId) const {
+    return WindowPermissions::allowsFileEdits(git.projects.ownBox(), git.projects.projects(), rootId);
+}
+
+CardContext CardContext::of(AppModel& model) {
+    return {.window = model,
+            .scope = model.scope(),
+            .banners = model.banners(),
+            .cards = model.cardLookup(),
+            .openers = model.openers(),
+            .calls = model.calls(),
+            .clock = model.clock(),
+            .prefs = model.prefs(),
+            .git = GitAreas::of(model),
+            .shells = model.shellCards(),
+            .compose = model.compose(),
+            .library = model.library(),
+            .schemas = model.connectionSchemas(),
+            .files = model.files()};
+}
+
+}  // namespace tolvan::ui
