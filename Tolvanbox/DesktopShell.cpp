@@ -20,6 +20,7 @@
 #include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/devices/DevicesModel.h"
 #include "TolvanUI/models/files/CopyPath.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitActionsMenu.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
@@ -406,7 +407,7 @@ bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window, C
         return true;
     }
     if (commandId == QLatin1String(GitMenu::kCheckAgain)) {
-        if (model) auto checking = model->git().checkGitAgain();
+        if (model) auto checking = model->git().availability().checkGitAgain();
         return model != nullptr;
     }
     if (const auto stash = GitMenu::parseStash(commandId)) {

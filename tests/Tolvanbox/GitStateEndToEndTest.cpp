@@ -9,6 +9,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
@@ -38,8 +39,8 @@ TEST(GitStateEndToEnd, ChangesOnDiskReachTheWindowThroughItsChangeFeed) {
     ASSERT_TRUE(run.loaded());
     AppModel& model = run.model();
     GitState& git = model.git();
-    ASSERT_TRUE(git.environment());
-    ASSERT_FALSE(git.gitMissing());
+    ASSERT_TRUE(git.availability().environment());
+    ASSERT_FALSE(git.availability().gitMissing());
 
     auto adding = model.folderAdding().addFolder(repo.string(), std::nullopt, AddOrigin::Window);
     ASSERT_TRUE(eventually([&] { return !model.projectList().repos().empty(); }));

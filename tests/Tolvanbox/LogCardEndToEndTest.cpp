@@ -7,6 +7,7 @@
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
@@ -42,7 +43,7 @@ TEST(LogCardEndToEnd, OpensTheHistoryWithItsGraphAndACommitsDetail) {
     ASSERT_TRUE(eventually([&] { return !model.projectList().repos().empty(); }));
     const std::string id = model.projectList().repos().front().id;
 
-    const auto card = model.git().openLogCard(id, "HEAD", std::nullopt, std::nullopt, std::nullopt);
+    const auto card = model.git().links().openLogCard(id, "HEAD", std::nullopt, std::nullopt, std::nullopt);
     auto* log = dynamic_cast<LogCardModel*>(&card->model());
     ASSERT_NE(log, nullptr);
     ASSERT_TRUE(eventually([&] { return !log->loading() && !log->commits().empty(); }));

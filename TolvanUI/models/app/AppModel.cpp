@@ -21,6 +21,9 @@
 #include "TolvanUI/models/files/FileSearch.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/find/FindInFiles.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
+#include "TolvanUI/models/git/state/GitCardLinks.h"
+#include "TolvanUI/models/git/state/GitChangeFeed.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
@@ -55,19 +58,21 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
                    std::optional<std::string> projectId, QObject* parent)
     : QObject(parent), calls_(std::move(calls)), clock_(clock), prefs_(prefs), boxName_(std::move(boxName)),
       projectList_(std::make_unique<ProjectList>(calls_, prefs_, boxName_, std::move(projectId))),
-      banners_(std::make_unique<Banners>(*projectList_, [this] { git_->markGitMissing(); })), workspace_(new Workspace(this)) {
+      banners_(std::make_unique<Banners>(*projectList_, [this] { git_->availability().markGitMissing(); })),
+      workspace_(new Workspace(this)) {
     workspace_->useSettings(&clock_, &prefs_);
     cardFactory_ = std::make_unique<CardFactory>(*workspace_, *banners_);
     projectList_->setReporter(*banners_);
     folderAdding_ = std::make_unique<FolderAdding>(
         calls_, *projectList_, *banners_,
-        FolderAdding::Window{[this] { return git_->gitMissing(); },
+        FolderAdding::Window{[this] { return git_->availability().gitMissing(); },
                              [this](std::string id) { return switching_->switchProject(std::move(id)); }});
     stagedAnswers_ = std::make_unique<StagedEditAnswers>(*workspace_, *banners_);
     workspaceList_ = std::make_unique<WorkspaceList>(calls_, *projectList_);
     git_ = std::make_unique<GitState>(calls_, clock_, prefs_, boxName_, *projectList_, *banners_, cardLookup());
-    git_->setFileCardRefresh([this](std::set<std::string> repoIds) { return cardFactory_->refreshFileCardsOf(std::move(repoIds)); });
-    git_->setOpenDefinition([self = QPointer<AppModel>(this)](const SymbolHit& hit, const CardModel* from) {
+    git_->feed().setFileCardRefresh(
+        [this](std::set<std::string> repoIds) { return cardFactory_->refreshFileCardsOf(std::move(repoIds)); });
+    git_->links().setOpenDefinition([self = QPointer<AppModel>(this)](const SymbolHit& hit, const CardModel* from) {
         if (self) DefinitionOpening::openDefinition(*self, hit, from);
     });
     connectionSchemas_ = std::make_unique<ConnectionSchemas>(*projectList_, *banners_, calls_, clock_);
@@ -154,7 +159,7 @@ AppModel::~AppModel() {
     // Before the compose area it serves goes.
     delete shellCards_;
     shellCards_ = nullptr;
-    git_->stopBackgroundFetch();
+    git_->availability().stopBackgroundFetch();
 }
 
 bool AppModel::allowsGitWrites() const {

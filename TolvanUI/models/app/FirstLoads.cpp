@@ -8,6 +8,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/sidebar/ProjectRestore.h"
@@ -36,7 +37,7 @@ QCoro::Task<> FirstLoads::run(QPointer<AppModel> model, ClientCalls calls, Cance
     if (!firstLoadsGoOn(model, token)) co_return;
 
     // A failed read leaves the environment unknown and shows nothing.
-    co_await model->git().loadGitEnvironment();
+    co_await model->git().availability().loadGitEnvironment();
     if (!firstLoadsGoOn(model, token)) co_return;
 
     auto listRepos = [](TolvanClient& c) { return c.repos(); };
@@ -57,10 +58,10 @@ QCoro::Task<> FirstLoads::run(QPointer<AppModel> model, ClientCalls calls, Cance
         co_return;
     }
 
-    model->git().startBackgroundFetch();
+    model->git().availability().startBackgroundFetch();
     // Reads the environment again when the first read failed, then warns of
     // a git whose filters are refused.
-    co_await model->git().checkGitEnvironment();
+    co_await model->git().availability().checkGitEnvironment();
 }
 
 }  // namespace tolvan::ui

@@ -4,6 +4,7 @@
 
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/app/GitAreas.h"
+#include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/git/steps/PickActions.h"
@@ -41,11 +42,11 @@ LogCardWindow of(const GitAreas& areas) {
     out.openCommit = [git](const std::string& repoID, const std::string& hash, const std::optional<std::string>&,
                            const WorkspaceCard& from, const std::string& label) {
         if (!git) return;
-        git->openCommitCard(repoID, hash, CardOrigin{from.id(), label});
+        git->links().openCommitCard(repoID, hash, CardOrigin{from.id(), label});
     };
     out.askPick = areas.steps.picks().askPickHook();
     out.startLoad = [git](LogCardModel& log) {
-        if (git) auto loading = git->loadGitCard(QPointer<CardModel>(&log));
+        if (git) auto loading = git->links().loadGitCard(QPointer<CardModel>(&log));
     };
     return out;
 }

@@ -9,6 +9,7 @@
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/deck/CardFactory.h"
+#include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/BranchActions.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
@@ -168,8 +169,7 @@ std::vector<PaletteItem> PaletteBranchEntries::items(const Areas& areas, const s
                                                           n](CardFactory& cardFactory) {
                     return cardFactory.openInSplit([git, cards, window, repoId, checkout, d, n]() -> QCoro::Task<> {
                         if (!git || !window) co_return;
-                        if (n == d)
-                            git->openLogCard(checkout, n, std::nullopt, std::nullopt, std::nullopt);
+                        if (n == d) git->links().openLogCard(checkout, n, std::nullopt, std::nullopt, std::nullopt);
                         else
                             cards->openers().openDiffCard(repoId, d, n, std::nullopt);
                         co_return;

@@ -13,6 +13,7 @@
 #include "TolvanCore/gitparsers/CommitHash.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
+#include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitLink.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/BranchActions.h"
@@ -169,7 +170,9 @@ std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const
                          .tone = PaletteTone::Orange,
                          .symbol = "list.bullet.rectangle",
                          .run = [palette, checkout] {
-                             if (palette) palette->git_.openLogCard(checkout, "HEAD", std::nullopt, std::nullopt, std::nullopt);
+                             if (palette)
+                                 palette->git_.links().openLogCard(checkout, "HEAD", std::nullopt, std::nullopt,
+                                                                   std::nullopt);
                          }});
         if (hash) {
             QPointer<GitPalette> self(const_cast<GitPalette*>(this));
@@ -309,7 +312,7 @@ QCoro::Task<> GitPalette::openCommit(std::string hash, std::string repoId) {
     auto answer = co_await calls_.run(std::move(request));
     if (!self) co_return;
     if (answer) {
-        git_.openCommitCard(repoId, answer->commit.hash, std::nullopt);
+        git_.links().openCommitCard(repoId, answer->commit.hash, std::nullopt);
         co_return;
     }
     if (ClientCalls::isCancelled(answer.error())) co_return;

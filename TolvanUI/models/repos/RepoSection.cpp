@@ -4,6 +4,7 @@
 
 #include "TolvanCore/gitparsers/BranchList.h"
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
@@ -29,8 +30,9 @@ RepoSection::RepoSection(Areas areas, QObject* parent)
     connect(agentsOpen_, &AgentsOpen::changed, this, &RepoSection::scheduleRefresh);
     GitState& git = areas_.git;
     for (auto signal : {&GitState::refsChanged, &GitState::worktreesChanged, &GitState::repoStatusChanged,
-                        &GitState::stashesChanged, &GitState::activeWorktreeChanged, &GitState::environmentChanged})
+                        &GitState::stashesChanged, &GitState::activeWorktreeChanged})
         connect(&git, signal, this, &RepoSection::scheduleRefresh);
+    connect(&git.availability(), &GitAvailability::environmentChanged, this, &RepoSection::scheduleRefresh);
     connect(&areas_.projects, &ProjectList::projectsChanged, this, &RepoSection::scheduleRefresh);
     connect(&areas_.projects, &ProjectList::scopeChanged, this, &RepoSection::scheduleRefresh);
     connect(&areas_.projects, &ProjectList::projectIdChanged, this, &RepoSection::scheduleRefresh);
@@ -187,7 +189,7 @@ void RepoSection::refresh() {
     refreshOnce_.cancel();
     if (!live_) return;
     std::vector<RepoRow> rows;
-    if (areas_.git.gitMissing()) {
+    if (areas_.git.availability().gitMissing()) {
         RepoRow missing;
         missing.kind = RepoRow::Kind::GitMissing;
         missing.key = QStringLiteral("missing");

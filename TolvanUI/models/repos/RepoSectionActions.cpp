@@ -4,6 +4,8 @@
 #include "TolvanUI/models/repos/RepoSection.h"
 
 #include "TolvanUI/models/git/questions/GitQuestions.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
+#include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/BranchActions.h"
 #include "TolvanUI/models/git/steps/GitActionsMenu.h"
@@ -81,7 +83,7 @@ void RepoSection::showChanges(const std::string& checkout) {
 
 void RepoSection::showStash(const std::string& checkout, const GitStash& stash) {
     if (!live_) return;
-    if (stash.hash) areas_.git.openCommitCard(checkout, *stash.hash, std::nullopt);
+    if (stash.hash) areas_.git.links().openCommitCard(checkout, *stash.hash, std::nullopt);
     else areas_.reporter.setBanner(QString::fromLatin1(kNoStashHashText));
 }
 
@@ -199,7 +201,7 @@ void RepoSection::choose(const RepoRow& row, const QString& id) {
         areas_.cards.openers().openDiffCard(row.kind == RepoRow::Kind::Changes ? row.checkout : checkout, "INDEX", "WORKTREE",
                                      std::nullopt);
     } else if (id == QStringLiteral("repo.log")) {
-        areas_.git.openLogCard(checkout, "HEAD", std::nullopt, std::nullopt, std::nullopt);
+        areas_.git.links().openLogCard(checkout, "HEAD", std::nullopt, std::nullopt, std::nullopt);
     } else if (id == QStringLiteral("repo.copyPath") || id == QStringLiteral("repo.reveal")) {
         const auto entry = areas_.git.worktree(checkout);
         if (!entry) return;
@@ -237,7 +239,7 @@ void RepoSection::choose(const RepoRow& row, const QString& id) {
     } else if (id == QStringLiteral("branch.compare")) {
         areas_.cards.openers().openDiffCard(row.repoId, defaultBranch, row.branch, std::nullopt);
     } else if (id == QStringLiteral("branch.log")) {
-        areas_.git.openLogCard(row.repoId, row.branch, std::nullopt, std::nullopt, std::nullopt);
+        areas_.git.links().openLogCard(row.repoId, row.branch, std::nullopt, std::nullopt, std::nullopt);
     } else if (id == QStringLiteral("branch.copy")) {
         if (hooks_.copyText) hooks_.copyText(repoActionsQ(row.branch));
     } else if (id == QStringLiteral("branch.star")) {
@@ -266,7 +268,7 @@ QCoro::Task<> RepoSection::loadOpenRepository(std::string repoId) {
     // are left to the Agents group.
     if (!live) co_return;
     for (const GitWorktree& w : live->repoWorktrees(repoId)) {
-        if (!live || live->gitMissing()) co_return;
+        if (!live || live->availability().gitMissing()) co_return;
         if (w.isAgent || w.id == live->activeCheckout(repoId)) continue;
         co_await live->loadStatus(w.id);
     }

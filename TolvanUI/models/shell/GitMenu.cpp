@@ -5,6 +5,7 @@
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/GitStash.h"
 #include "TolvanCore/git/GitStatus.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitActionsMenu.h"
 #include "TolvanUI/models/git/steps/StashActions.h"
@@ -134,7 +135,7 @@ std::optional<GitMenu::StashChoice> GitMenu::parseStash(const QString& id) {
 std::vector<MenuItemData> GitMenu::items(const Window* window) {
     const MenuItemData changes = MenuItemData::action({}, QStringLiteral("Changes"), false, KeyText::command("git.changes"));
     if (window) {
-        if (const auto& environment = window->targets.git.environment();
+        if (const auto& environment = window->targets.git.availability().environment();
             environment && environment->missing.value_or(false)) {
             return {
                 changes,

@@ -9,6 +9,7 @@
 #include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/text/ErrorWording.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/recent/RecentItems.h"
@@ -276,7 +277,7 @@ QCoro::Task<bool> WorkspaceSync::saveBeforeClosing() {
     co_await stopSyncLoop();
     if (!self) co_return false;
     git_.loads().cancelAll();
-    git_.stopBackgroundFetch();
+    git_.availability().stopBackgroundFetch();
     co_return co_await saveWorkspace(false);
 }
 

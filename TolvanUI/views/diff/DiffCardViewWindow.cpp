@@ -7,6 +7,7 @@
 #include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/diff/CommitBoxState.h"
 #include "TolvanUI/models/files/CopyPath.h"
+#include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/ConflictMerges.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
@@ -38,7 +39,7 @@ DiffCardViewWindow DiffCardViewWindow::of(const CardContext& context) {
     };
     out.openLink = [window](const GitLink& link, const std::string& checkout, const std::string& ref,
                             const CardModel* source) {
-        if (window) window->git.git.openGitLink(link, checkout, ref, source);
+        if (window) window->git.git.links().openGitLink(link, checkout, ref, source);
     };
     out.stageHook = [window](const std::string& checkout) -> GitActions::StageHook {
         if (!window) return {};

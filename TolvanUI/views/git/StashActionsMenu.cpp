@@ -6,6 +6,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/questions/PendingRemoval.h"
+#include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/git/steps/StashActions.h"
@@ -35,7 +36,7 @@ void StashActionsMenu::fill(QMenu& menu, AppModel& model, const std::string& che
 void StashActionsMenu::choose(AppModel& model, const std::string& checkout, const GitStash& stash, const QString& id,
                               const RunStashAction& run) {
     if (id == QLatin1String(StashActions::kShow)) {
-        if (stash.hash) model.git().openCommitCard(checkout, *stash.hash, std::nullopt);
+        if (stash.hash) model.git().links().openCommitCard(checkout, *stash.hash, std::nullopt);
     } else if (id == QLatin1String(StashActions::kApply) || id == QLatin1String(StashActions::kPop)) {
         if (run) run(checkout, stash, id == QLatin1String(StashActions::kApply) ? GitStashAction::Apply : GitStashAction::Pop);
     } else if (id == QLatin1String(StashActions::kDrop) && model.projectList().ownBox() && stash.hash) {

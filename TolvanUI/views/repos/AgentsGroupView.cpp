@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/repos/AgentsGroupRows.h"
 #include "TolvanUI/models/repos/AgentsOpen.h"
@@ -88,7 +89,7 @@ QCoro::Task<> AgentsGroupView::pollLoop(QPointer<AgentsGroupView> self, std::str
         if (!slept || token.isCancelled() || !self) co_return;
         GitState& git = self->context_.model.git();
         // GitLoads joins a load of the same key and skips a fresh one.
-        if (!git.gitMissing())
+        if (!git.availability().gitMissing())
             co_await git.loadWorktrees(repoId, false, std::chrono::duration_cast<Clock::Duration>(kPollAge));
         if (token.isCancelled()) co_return;
     }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/StashActions.h"
 #include "TolvanUI/models/repos/RepoSection.h"
@@ -58,7 +59,7 @@ RepoSectionView::RepoSectionView(AppModel& model, RepoSection& section, RepoSect
     auto* again = new QPushButton(QStringLiteral("Check Again"), missing_);
     QPointer<AppModel> weak(model_);
     connect(again, &QPushButton::clicked, this, [weak] {
-        if (weak) auto checking = weak->git().checkGitAgain();
+        if (weak) auto checking = weak->git().availability().checkGitAgain();
     });
     missingColumn->addWidget(again, 0, Qt::AlignLeft);
 
@@ -165,7 +166,7 @@ void RepoSectionView::showRows() {
         }
         if (row.kind == RepoRow::Kind::GitMissing) {
             missing = true;
-            const auto advice = model_->git().missingAdvice();
+            const auto advice = model_->git().availability().missingAdvice();
             missingText_->setText(advice ? advice->text : QString());
             layout_->addWidget(missing_);
             continue;

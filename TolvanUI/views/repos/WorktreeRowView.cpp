@@ -10,6 +10,7 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
+#include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/repos/GitRepos.h"
@@ -258,7 +259,9 @@ void WorktreeRowView::fillMenu(QMenu& menu) {
                     if (calls.reviewWorktree) calls.reviewWorktree(w);
                     break;
                 case Item::UnstagedChanges: weak->openers().openDiffCard(w.id, "INDEX", "WORKTREE", std::nullopt); break;
-                case Item::Log: weak->git().openLogCard(w.id, "HEAD", std::nullopt, std::nullopt, std::nullopt); break;
+                case Item::Log:
+                    weak->git().links().openLogCard(w.id, "HEAD", std::nullopt, std::nullopt, std::nullopt);
+                    break;
                 case Item::CopyIgnored:
                     if (calls.offerIgnoredFiles) calls.offerIgnoredFiles(w);
                     break;

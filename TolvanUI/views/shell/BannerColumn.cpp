@@ -9,6 +9,7 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/window/BannerRules.h"
 #include "TolvanUI/views/shell/BannerButton.h"
@@ -56,7 +57,7 @@ BannerColumn::BannerColumn(AppModel& model, SystemActions& system, QWidget* pare
     connect(&model.banners(), &Banners::errorBannerChanged, this, &BannerColumn::errorChanged);
     connect(&model.banners(), &Banners::bannerChanged, this, &BannerColumn::infoChanged);
     connect(&model.banners(), &Banners::bannerActionChanged, this, &BannerColumn::infoChanged);
-    connect(&model.git(), &GitState::environmentChanged, this, &BannerColumn::adviceChanged);
+    connect(&model.git().availability(), &GitAvailability::environmentChanged, this, &BannerColumn::adviceChanged);
     errorChanged();
     infoChanged();
     adviceChanged();
@@ -155,7 +156,7 @@ void BannerColumn::fitInfoText() {
 
 void BannerColumn::adviceChanged() {
     if (!model_) return;
-    const std::optional<GitMissingAdvice> advice = model_->git().missingAdvice();
+    const std::optional<GitMissingAdvice> advice = model_->git().availability().missingAdvice();
     if (advice_) {
         column_->removeWidget(advice_);
         advice_->deleteLater();
@@ -178,12 +179,12 @@ void BannerColumn::adviceChanged() {
         adviceCopy_ = new BannerButton(QStringLiteral("Copy"), advice_);
         adviceCopy_->setToolTip(advice->command.toHtmlEscaped());
         connect(adviceCopy_, &QPushButton::clicked, this, [this] {
-            if (model_) model_->git().copyInstallCommand(system_);
+            if (model_) model_->git().availability().copyInstallCommand(system_);
         });
         row->addWidget(adviceCopy_);
         adviceCheck_ = new BannerButton(QStringLiteral("Check Again"), advice_);
         connect(adviceCheck_, &QPushButton::clicked, this, [this] {
-            if (model_) auto checking = model_->git().checkGitAgain();
+            if (model_) auto checking = model_->git().availability().checkGitAgain();
         });
         row->addWidget(adviceCheck_);
         column_->addWidget(advice_, 0, Qt::AlignHCenter);

@@ -7,7 +7,9 @@
 
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
+#include "TolvanUI/models/git/state/GitCardLinks.h"
+#include "TolvanUI/models/git/state/GitChangeFeed.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/KeyText.h"
@@ -24,7 +26,10 @@ APIError gitStateClosed() { return APIError("cancelled", "The window closed."); 
 GitState::GitState(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName, ProjectList& projects,
                    Reporter& reporter, CardLookup& cards, QObject* parent)
     : QObject(parent), calls_(std::move(calls)), clock_(clock), prefs_(prefs), boxName_(std::move(boxName)),
-      projects_(projects), reporter_(reporter), cards_(cards), loads_(std::make_unique<GitLoads>(clock)) {
+      projects_(projects), reporter_(reporter), loads_(std::make_unique<GitLoads>(clock)),
+      availability_(std::make_unique<GitAvailability>(*this, calls_, clock, projects, reporter)),
+      feed_(std::make_unique<GitChangeFeed>(*this, calls_, clock, projects, cards)),
+      links_(std::make_unique<GitCardLinks>(*this, cards)) {
     projects_.setRootCheckout([this](const FileRoot& root) -> std::optional<FileRoot> {
         if (!root.isRepo) return std::nullopt;
         const auto active = activeWorktree_.find(root.id);
@@ -35,10 +40,8 @@ GitState::GitState(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
 
 GitState::~GitState() {
     projects_.setRootCheckout({});
-    backgroundFetch_.cancel();
+    availability_->stopBackgroundFetch();
 }
-
-void GitState::setStepRunner(GitStepRunner& runner) { runner_ = &runner; }
 
 void GitState::setWorktreeWatch(std::function<void()> restored, WorktreesListed listed) {
     worktreesRestored_ = std::move(restored);
@@ -143,7 +146,7 @@ std::optional<WorktreeDB> GitState::mainCheckoutDatabase(const GitWorktree& work
 template <class Request, class Store>
 QCoro::Task<> GitState::loadGitState(std::string key, bool force, Clock::Duration maxAge, Request request, Store store,
                                      std::function<void(GitState&)> failed) {
-    if (gitMissing()) co_return;
+    if (availability_->gitMissing()) co_return;
     QPointer<GitState> self(this);
     auto work = [self, request, store, failed]() -> QCoro::Task<GitLoads::Result> {
         if (!self) co_return std::unexpected(gitStateClosed());
@@ -162,7 +165,7 @@ QCoro::Task<> GitState::loadGitState(std::string key, bool force, Clock::Duratio
 }
 
 QCoro::Task<> GitState::loadWorktrees(std::string repoId, bool force, Clock::Duration maxAge) {
-    if (gitMissing()) co_return;
+    if (availability_->gitMissing()) co_return;
     QPointer<GitState> self(this);
     auto work = [self, repoId]() -> QCoro::Task<GitLoads::Result> {
         if (self) co_await self->fetchWorktrees(repoId);
@@ -203,7 +206,7 @@ void GitState::dropRefs(const std::string& repoId) {
 }
 
 QCoro::Task<> GitState::loadRefs(std::string repoId) {
-    if (gitMissing()) co_return;
+    if (availability_->gitMissing()) co_return;
     QPointer<GitState> self(this);
     auto work = [self, repoId]() -> QCoro::Task<GitLoads::Result> {
         if (!self) co_return std::unexpected(gitStateClosed());
@@ -271,7 +274,7 @@ void GitState::setRepoStatus(const std::string& checkout, const GitStatus& statu
 }
 
 QCoro::Task<> GitState::loadStatus(std::string checkout, bool force) {
-    if (gitMissing()) co_return;
+    if (availability_->gitMissing()) co_return;
     QPointer<GitState> self(this);
     auto work = [self, checkout]() -> QCoro::Task<GitLoads::Result> {
         if (!self) co_return std::unexpected(gitStateClosed());

@@ -10,6 +10,7 @@
 #include "TolvanCore/gitactions/GitNewBranchRequest.h"
 #include "TolvanCore/gitparsers/GitActionText.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/runtime/KeyText.h"
@@ -75,9 +76,9 @@ BranchActions::BranchActions(ClientCalls calls, Reporter& reporter, GitState& gi
                              QObject* parent)
     : QObject(parent), calls_(std::move(calls)), reporter_(reporter), git_(git), runner_(runner), questions_(questions) {}
 
-void BranchActions::noteSyncedByHand(const std::string& checkout) { git_.noteSyncedByHand(checkout); }
+void BranchActions::noteSyncedByHand(const std::string& checkout) { git_.availability().noteSyncedByHand(checkout); }
 
-const std::set<std::string>& BranchActions::syncedByHand() const { return git_.syncedByHand(); }
+const std::set<std::string>& BranchActions::syncedByHand() const { return git_.availability().syncedByHand(); }
 
 QCoro::Task<> BranchActions::fetch(std::string checkout) {
     QPointer<GitState> git(&git_);

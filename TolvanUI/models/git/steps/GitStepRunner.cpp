@@ -12,6 +12,9 @@
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
+#include "TolvanUI/models/git/state/GitCardLinks.h"
+#include "TolvanUI/models/git/state/GitChangeFeed.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/CardLookup.h"
@@ -190,7 +193,7 @@ QCoro::Task<> GitStepRunner::reloadAfterGitStep(std::string checkout) {
         // A card never shown was never loaded, and is left for its first show.
         if (!changes || !changes->wasLoaded()) continue;
         auto reload = [git, model = QPointer<CardModel>(&card->model())](CancelToken) -> QCoro::Task<> {
-            if (git) co_await git->loadGitCard(model);
+            if (git) co_await git->links().loadGitCard(model);
         };
         TaskHandle<>::start(std::move(reload));
     }
@@ -206,7 +209,7 @@ QCoro::Task<> GitStepRunner::reloadAfterGitStep(std::string checkout) {
     }
     std::set<std::string> repos;
     repos.insert(GitState::repoIdOf(checkout));
-    co_await git_.refreshGitCards(std::move(repos), std::move(reloaded));
+    co_await git_.feed().refreshGitCards(std::move(repos), std::move(reloaded));
 }
 
 std::vector<std::shared_ptr<WorkspaceCard>> GitStepRunner::changesCards(
@@ -232,14 +235,14 @@ std::shared_ptr<WorkspaceCard> GitStepRunner::openChanges(const std::string& che
 }
 
 QCoro::Task<> GitStepRunner::loadStashes(std::string checkout, bool force) {
-    if (git_.gitMissing() || !stashLoader_) co_return;
+    if (git_.availability().gitMissing() || !stashLoader_) co_return;
     const StashLoader loader = stashLoader_;
     co_await loader(std::move(checkout), force);
 }
 
 std::vector<std::string> GitStepRunner::gitRepoIDs() const {
     std::vector<std::string> ids;
-    if (git_.gitMissing()) return ids;
+    if (git_.availability().gitMissing()) return ids;
     for (const GitRepo& repo : scope_.repos()) ids.push_back(repo.id);
     return ids;
 }

@@ -1,6 +1,7 @@
 #include "TolvanUI/models/git/steps/GitSteps.h"
 
 #include "TolvanUI/models/git/questions/GitQuestions.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/BranchActions.h"
 #include "TolvanUI/models/git/steps/ConflictMerges.h"
@@ -27,7 +28,7 @@ GitSteps::GitSteps(ClientCalls calls, Reporter& reporter, ProjectList& projects,
       picks_(new PickActions(reporter, git, projects, cards, *runner_, *questions_, this)),
       removals_(new RemovalActions(calls, reporter, git, projects, *runner_, *questions_, this)) {
     // The background fetch marks the checkouts it fetches busy here.
-    git.setStepRunner(*runner_);
+    git.availability().setStepRunner(*runner_);
 }
 
 GitSteps::~GitSteps() = default;

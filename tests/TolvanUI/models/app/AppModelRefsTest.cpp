@@ -6,6 +6,7 @@
 
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/GitRef.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/sidebar/ProjectRestore.h"
 #include "TolvanUI/models/sidebar/WindowRestore.h"
 #include "TolvanUI/models/git/state/GitState.h"
@@ -87,7 +88,7 @@ TEST(AppModelRefs, NothingIsLoadedWhileGitIsMissing) {
     h.open(*model);
     GitEnvironment missing;
     missing.missing = true;
-    model->git().setEnvironment(missing);
+    model->git().availability().setEnvironment(missing);
     h.run(model->git().loadRefs("shop"));
     EXPECT_EQ(h.client->callCount("refs"), 0u);
     EXPECT_EQ(model->git().refs().refs("shop"), nullptr);

@@ -5,6 +5,7 @@
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/runtime/Prefs.h"
@@ -53,7 +54,7 @@ TEST(AppModelState, ReportsShowANewBannerEachTimeExceptForMissingGit) {
     model->banners().setBanner(QStringLiteral("Saved."));
     model->banners().report(APIError("git_missing", "git is not installed"));
     EXPECT_FALSE(model->banners().errorBanner().has_value());
-    EXPECT_TRUE(model->git().gitMissing());
+    EXPECT_TRUE(model->git().availability().gitMissing());
     EXPECT_EQ(model->banners().banner(), QStringLiteral("Saved."));
 
     model->banners().report(APIError("Git_missing", "git is not installed"));

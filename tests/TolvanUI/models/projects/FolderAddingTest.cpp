@@ -1,3 +1,4 @@
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
 
 #include <filesystem>
@@ -78,7 +79,7 @@ TEST(FolderAdding, PickedFoldersJoinAsRepositoriesOrFoldersOrAsk) {
         if (c.gitMissing) {
             GitEnvironment missing;
             missing.missing = true;
-            model->git().setEnvironment(missing);
+            model->git().availability().setEnvironment(missing);
         }
         std::optional<AddedMember> added;
         std::function<void(const AddedMember&)> completion = [&](const AddedMember& m) { added = m; };

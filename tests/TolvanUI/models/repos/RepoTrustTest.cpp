@@ -1,3 +1,4 @@
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/repos/RepoTrust.h"
 
 #include <gtest/gtest.h>
@@ -155,7 +156,7 @@ TEST(RepoTrust, TrustingSendsTheAnswerTakesTheRecordAndReloadsOnlyLoadedCheckout
         GitStepTestCard& loaded = placeChangesCard(*model, 1, "shop--fix", "HEAD", "WORKTREE", true);
         GitStepTestCard& unloaded = placeChangesCard(*model, 2, "shop--fix", "HEAD", "WORKTREE", false);
         GitStepTestCard& other = placeChangesCard(*model, 3, "shop--cold", "HEAD", "WORKTREE", true);
-        if (c.gitMissing) model->git().markGitMissing();
+        if (c.gitMissing) model->git().availability().markGitMissing();
         model->gitSteps().questions().setTrustQuestion(TrustQuestion{trustRepo(), cryptDrivers("fp1")});
         GitRepo answered = trustRepo(c.trusted ? std::optional(true) : std::nullopt);
         h.client->answer("setTrust", answered);

@@ -1,3 +1,4 @@
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/shell/GitMenu.h"
 
 #include <gtest/gtest.h>
@@ -166,7 +167,7 @@ TEST(GitMenu, WithoutRepositoriesOrGit) {
     GitMenuWindow w;
     GitEnvironment missing;
     missing.missing = true;
-    w.model->git().setEnvironment(missing);
+    w.model->git().availability().setEnvironment(missing);
     EXPECT_EQ(gitMenuTitles(w.items()),
               (QStringList{"Changes (off)", "Git is not installed on this computer. (off)", "Check Again"}));
 }

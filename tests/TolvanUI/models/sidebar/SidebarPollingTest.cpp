@@ -1,3 +1,4 @@
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/sidebar/SidebarPolling.h"
 
 #include <gtest/gtest.h>
@@ -69,14 +70,14 @@ TEST(SidebarPolling, WithGitMissingNoGitWorkRunsAndFindingGitAgainStartsIt) {
     PollWindow w;
     GitEnvironment missing;
     missing.missing = true;
-    w.model->git().setEnvironment(missing);
+    w.model->git().availability().setEnvironment(missing);
     SidebarPolling polling(sidebarPollingAreas(*w.model), w.h.clock, true);
     w.h.drain();
     EXPECT_TRUE(SidebarPolling::watchedRepoIds(w.model->git()).empty());
     EXPECT_TRUE(w.statusLoads().empty());
     EXPECT_EQ(w.feedCalls(), 0u);
 
-    w.model->git().setEnvironment(GitEnvironment{});
+    w.model->git().availability().setEnvironment(GitEnvironment{});
     w.h.drain();
     EXPECT_EQ(w.statusLoads(), (std::vector<std::string>{"r1", "r2"}));
     EXPECT_EQ(w.feedCalls(), 1u);

@@ -1,3 +1,4 @@
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +142,7 @@ TEST(GitState, FailedLoadsDropTheStatusKeepTheRemotesAndEmptyTheStashes) {
 TEST(GitState, NothingReachesTheBoxWhileGitIsMissing) {
     GitWindow w;
     w.git().setRepoStatus("shop", statusOn("main"));
-    w.git().markGitMissing();
+    w.git().availability().markGitMissing();
     w.h.run(w.git().loadStatus("shop", true));
     w.h.run(w.git().loadRemotes("shop", true));
     w.h.run(w.git().loadWorktrees("shop", true));

@@ -8,6 +8,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/gitactions/GitStageRequest.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/BranchActions.h"
 #include "TolvanUI/models/git/steps/GitActions.h"
@@ -138,7 +139,7 @@ TEST(GitStepRunner, AFailureIsWordedFromTheStatusReadAfterIt) {
             EXPECT_EQ(body.as<CardBody::Diff>()->to, "WORKTREE");
             EXPECT_EQ(model->workspace().focusedId(), cards.front()->id());
         }
-        EXPECT_EQ(model->git().gitMissing(), c.gitMissing);
+        EXPECT_EQ(model->git().availability().gitMissing(), c.gitMissing);
         EXPECT_TRUE(model->gitSteps().runner().gitBusy().empty());
     }
 }

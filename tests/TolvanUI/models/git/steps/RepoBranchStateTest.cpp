@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
@@ -135,7 +136,7 @@ TEST(RepoBranchState, SyncRunsTheStepOfTheStatusItShowed) {
         if (!c.args.is_null()) {
             EXPECT_EQ(h.client->calls(c.op).front().args, c.args);
         }
-        EXPECT_TRUE(model->git().syncedByHand().contains("shop"));
+        EXPECT_TRUE(model->git().availability().syncedByHand().contains("shop"));
     }
 }
 

@@ -1,11 +1,13 @@
 // Whether the window's box can run git, what the window says about it, and
 // the background fetch of the checkouts the user synchronised by hand.
 
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
+#include "TolvanUI/models/git/state/GitChangeFeed.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
@@ -13,15 +15,23 @@
 
 namespace tolvan::ui {
 
-void GitState::setEnvironment(const GitEnvironment& environment) {
+GitAvailability::GitAvailability(GitState& git, ClientCalls calls, Clock& clock, ProjectList& projects,
+                                 Reporter& reporter)
+    : git_(git), calls_(std::move(calls)), clock_(clock), projects_(projects), reporter_(reporter) {}
+
+GitAvailability::~GitAvailability() { backgroundFetch_.cancel(); }
+
+void GitAvailability::setStepRunner(GitStepRunner& runner) { runner_ = &runner; }
+
+void GitAvailability::setEnvironment(const GitEnvironment& environment) {
     if (environment_ == environment) return;
     environment_ = environment;
     Q_EMIT environmentChanged();
 }
 
-QCoro::Task<> GitState::loadGitEnvironment() {
+QCoro::Task<> GitAvailability::loadGitEnvironment() {
     if (environment_) co_return;
-    QPointer<GitState> self(this);
+    QPointer<GitAvailability> self(this);
     auto read = [](TolvanClient& c) { return c.gitEnvironment(); };
     auto answer = co_await calls_.run(std::move(read));
     // A failed read leaves it unknown and shows nothing; the next caller asks again.
@@ -29,15 +39,15 @@ QCoro::Task<> GitState::loadGitEnvironment() {
     setEnvironment(*answer);
 }
 
-QCoro::Task<> GitState::checkGitEnvironment() {
-    QPointer<GitState> self(this);
+QCoro::Task<> GitAvailability::checkGitEnvironment() {
+    QPointer<GitAvailability> self(this);
     co_await loadGitEnvironment();
     if (!self || !environment_ || environment_->isMissing() || !environment_->problem) co_return;
     reporter_.setBanner(QString::fromStdString(*environment_->problem) + QString::fromLatin1(kFilterProblemSuffix));
 }
 
-QCoro::Task<> GitState::checkGitAgain() {
-    QPointer<GitState> self(this);
+QCoro::Task<> GitAvailability::checkGitAgain() {
+    QPointer<GitAvailability> self(this);
     auto check = [](TolvanClient& c) { return c.checkGit(); };
     auto answer = co_await calls_.run(std::move(check));
     if (!self || !answer) co_return;
@@ -45,17 +55,17 @@ QCoro::Task<> GitState::checkGitAgain() {
     setEnvironment(*answer);
     if (answer->isMissing()) {
         reporter_.setBanner(projects_.ownBox() ? QStringLiteral("Still no Git on this computer.")
-                                     : QStringLiteral("Still no Git on the computer."));
+                                               : QStringLiteral("Still no Git on the computer."));
         co_return;
     }
     if (!wasMissing) co_return;
     reporter_.setBanner(QString::fromLatin1(kGitFoundText));
     std::set<std::string> all;
     for (const GitRepo& r : projects_.repos()) all.insert(r.id);
-    co_await applyGitChanges(std::move(all));
+    co_await git_.feed().applyGitChanges(std::move(all));
 }
 
-void GitState::markGitMissing() {
+void GitAvailability::markGitMissing() {
     if (gitMissing()) return;
     GitEnvironment missing;
     missing.supported = false;
@@ -64,32 +74,35 @@ void GitState::markGitMissing() {
     setEnvironment(missing);
 }
 
-std::optional<GitMissingAdvice> GitState::missingAdvice() const {
+std::optional<GitMissingAdvice> GitAvailability::missingAdvice() const {
     if (!gitMissing()) return std::nullopt;
     // Installing is the user's to do: the window names the command and
     // copies it, and never starts a package manager itself.
-    const QString where = projects_.ownBox() ? QStringLiteral("this computer") : QStringLiteral("the computer of this box");
+    const QString where =
+        projects_.ownBox() ? QStringLiteral("this computer") : QStringLiteral("the computer of this box");
     return GitMissingAdvice{QStringLiteral("No Git on ") + where +
                                 QStringLiteral(". Install git with your package manager (for example apt install "
                                                "git), then Check Again."),
                             QString::fromLatin1(kInstallCommand)};
 }
 
-void GitState::copyInstallCommand(SystemActions& system) const { system.copyText(QString::fromLatin1(kInstallCommand)); }
+void GitAvailability::copyInstallCommand(SystemActions& system) const {
+    system.copyText(QString::fromLatin1(kInstallCommand));
+}
 
-void GitState::noteSyncedByHand(const std::string& checkout) { syncedByHand_.insert(checkout); }
+void GitAvailability::noteSyncedByHand(const std::string& checkout) { syncedByHand_.insert(checkout); }
 
-void GitState::startBackgroundFetch() {
+void GitAvailability::startBackgroundFetch() {
     backgroundFetch_.cancel();
     backgroundFetch_ = TaskHandle<>();
     if (!projects_.ownBox()) return;
-    QPointer<GitState> self(this);
+    QPointer<GitAvailability> self(this);
     backgroundFetch_ = TaskHandle<>::start([self](CancelToken token) { return backgroundFetchLoop(self, token); });
 }
 
-void GitState::stopBackgroundFetch() { backgroundFetch_.cancel(); }
+void GitAvailability::stopBackgroundFetch() { backgroundFetch_.cancel(); }
 
-QCoro::Task<> GitState::backgroundFetchLoop(QPointer<GitState> self, CancelToken token) {
+QCoro::Task<> GitAvailability::backgroundFetchLoop(QPointer<GitAvailability> self, CancelToken token) {
     while (self) {
         Clock& clock = self->clock_;
         if (!co_await clock.sleep(kBackgroundFetchInterval, token)) co_return;
@@ -100,13 +113,13 @@ QCoro::Task<> GitState::backgroundFetchLoop(QPointer<GitState> self, CancelToken
     }
 }
 
-QCoro::Task<> GitState::fetchInBackground(QPointer<GitState> self, CancelToken token) {
+QCoro::Task<> GitAvailability::fetchInBackground(QPointer<GitAvailability> self, CancelToken token) {
     auto read = [](TolvanClient& c) { return c.gitEnvironment(); };
     auto environment = co_await self->calls_.run(std::move(read));
     if (!self || token.isCancelled() || !environment || !environment->quietFetch.value_or(false)) co_return;
     std::vector<std::string> checkouts;
     for (const GitRepo& r : self->projects_.repos()) {
-        std::string checkout = self->activeCheckout(r.id);
+        std::string checkout = self->git_.activeCheckout(r.id);
         if (self->syncedByHand_.contains(checkout)) checkouts.push_back(std::move(checkout));
     }
     for (const std::string& checkout : checkouts) {
@@ -122,8 +135,8 @@ QCoro::Task<> GitState::fetchInBackground(QPointer<GitState> self, CancelToken t
         auto answer = co_await self->calls_.run(std::move(fetch));
         if (!self) co_return;
         if (!answer) continue;  // silent
-        self->setRepoStatus(checkout, answer->status);
-        co_await self->loadRemotes(checkout, true);
+        self->git_.setRepoStatus(checkout, answer->status);
+        co_await self->git_.loadRemotes(checkout, true);
     }
 }
 

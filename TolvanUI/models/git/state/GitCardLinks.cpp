@@ -1,13 +1,14 @@
 // Git cards and links: the diff card of one commit, the log card of a ref,
 // and what a link in a Git view opens, next to the card it came from.
 
-#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/state/GitCardLinks.h"
 
 #include <algorithm>
 
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -24,8 +25,12 @@ std::string gitLinksRefWords(const std::string& ref) {
 
 }  // namespace
 
-std::shared_ptr<WorkspaceCard> GitState::openCommitCard(const std::string& repoId, const std::string& hash,
-                                                        std::optional<CardOrigin> origin) {
+GitCardLinks::GitCardLinks(GitState& git, CardLookup& cards) : git_(git), cards_(cards) {}
+
+GitCardLinks::~GitCardLinks() = default;
+
+std::shared_ptr<WorkspaceCard> GitCardLinks::openCommitCard(const std::string& repoId, const std::string& hash,
+                                                            std::optional<CardOrigin> origin) {
     Workspace& workspace = cards_.workspace();
     std::vector<std::shared_ptr<WorkspaceCard>> before(workspace.cards().begin(), workspace.cards().end());
     auto card = cards_.openers().openDiffCard(repoId, hash + "^", hash, std::move(origin));
@@ -34,10 +39,10 @@ std::shared_ptr<WorkspaceCard> GitState::openCommitCard(const std::string& repoI
     return card;
 }
 
-std::shared_ptr<WorkspaceCard> GitState::openLogCard(const std::string& repoId, std::string ref,
-                                                     std::optional<std::string> path,
-                                                     std::optional<std::string> search,
-                                                     std::optional<CardOrigin> origin) {
+std::shared_ptr<WorkspaceCard> GitCardLinks::openLogCard(const std::string& repoId, std::string ref,
+                                                         std::optional<std::string> path,
+                                                         std::optional<std::string> search,
+                                                         std::optional<CardOrigin> origin) {
     // The history of the files on disk or of the index is the history of HEAD.
     if (ref == "WORKTREE" || ref == "INDEX") ref = "HEAD";
     Workspace& workspace = cards_.workspace();
@@ -48,14 +53,14 @@ std::shared_ptr<WorkspaceCard> GitState::openLogCard(const std::string& repoId, 
     return card;
 }
 
-void GitState::startCardLoad(CardModel& model) {
+void GitCardLinks::startCardLoad(CardModel& model) {
     auto* fed = dynamic_cast<GitFedCard*>(&model);
     if (!fed) return;
     QPointer<CardModel> card(&model);
     auto loading = loadGitCard(card);
 }
 
-CardOrigin GitState::linkOrigin(const WorkspaceCard& source, const GitLink& link, const std::string& ref) {
+CardOrigin GitCardLinks::linkOrigin(const WorkspaceCard& source, const GitLink& link, const std::string& ref) {
     std::string label;
     if (const auto* commit = std::get_if<GitLink::Commit>(&link.value)) {
         label = commit->hash.substr(0, 8);
@@ -68,8 +73,8 @@ CardOrigin GitState::linkOrigin(const WorkspaceCard& source, const GitLink& link
     return CardOrigin{source.id(), label};
 }
 
-void GitState::openGitLink(const GitLink& link, const std::string& repoId, const std::string& ref,
-                           const CardModel* source) {
+void GitCardLinks::openGitLink(const GitLink& link, const std::string& repoId, const std::string& ref,
+                               const CardModel* source) {
     std::optional<CardOrigin> origin;
     for (const auto& card : cards_.workspace().cards()) {
         if (&card->model() != source) continue;
@@ -87,15 +92,15 @@ void GitState::openGitLink(const GitLink& link, const std::string& repoId, const
     }
 }
 
-QCoro::Task<> GitState::loadGitCard(QPointer<CardModel> card) {
+QCoro::Task<> GitCardLinks::loadGitCard(QPointer<CardModel> card) {
     auto* fed = card ? dynamic_cast<GitFedCard*>(card.data()) : nullptr;
     if (!fed) co_return;
     // Set before the load starts, so two triggers start one load.
     fed->setWasLoaded(true);
-    QPointer<GitState> self(this);
-    const std::string repoId = repoIdOf(fed->gitCheckout());
-    if (!refs_.refs(repoId)) {
-        co_await loadRefs(repoId);
+    QPointer<GitCardLinks> self(this);
+    const std::string repoId = GitState::repoIdOf(fed->gitCheckout());
+    if (!git_.refs().refs(repoId)) {
+        co_await git_.loadRefs(repoId);
         if (!self || !card) co_return;
     }
     QCoro::Task<> reloading = dynamic_cast<GitFedCard*>(card.data())->load();

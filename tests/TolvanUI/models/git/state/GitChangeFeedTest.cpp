@@ -1,7 +1,7 @@
 // The window's change feed against a scripted box: the long poll's cursor,
 // what a change reloads, and the Git cards it reloads or marks stale.
 
-#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/state/GitChangeFeed.h"
 
 #include <algorithm>
 #include <map>
@@ -17,6 +17,8 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/files/FileCardModel.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitActions.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -77,14 +79,14 @@ CardBody feedLog(std::string repo) {
 
 // The first answer says the box watches from now on: what the window read
 // before is read once more, since it may predate a change no event reports.
-TEST(GitStateFeed, TheFirstAnswerReadsAgainWhatTheWindowHoldsAndAnEmptyOneOnlyMovesTheCursor) {
+TEST(GitChangeFeed, TheFirstAnswerReadsAgainWhatTheWindowHoldsAndAnEmptyOneOnlyMovesTheCursor) {
     FeedWindow w;
     w.git().setRepoStatus("app", GitStatus{});
     w.h.client->answer("gitChanges", GitChanges{5, {"app"}});
     w.h.client->answer("gitChanges", GitChanges{6, {}});
     w.h.client->answer("gitChanges", GitChanges{7, {"app"}});
     w.h.client->deferNext("gitChanges", 4);
-    TaskHandle<> feed = TaskHandle<>::start([&w](CancelToken token) { return w.git().watchGitChanges(token); });
+    TaskHandle<> feed = TaskHandle<>::start([&w](CancelToken token) { return w.git().feed().watchGitChanges(token); });
     for (int i = 0; i < 3; ++i) {
         w.h.drain();
         EXPECT_TRUE(w.h.client->release("gitChanges"));
@@ -108,10 +110,10 @@ TEST(GitStateFeed, TheFirstAnswerReadsAgainWhatTheWindowHoldsAndAnEmptyOneOnlyMo
     EXPECT_TRUE(feed.isDone());
 }
 
-TEST(GitStateFeed, AChangeReloadsOnlyTheStateTheWindowHoldsOfThatRepository) {
+TEST(GitChangeFeed, AChangeReloadsOnlyTheStateTheWindowHoldsOfThatRepository) {
     FeedWindow w;
     for (const char* checkout : {"app--feature", "app", "apple"}) w.git().setRepoStatus(checkout, GitStatus{});
-    w.h.run(w.git().applyGitChanges({"app"}));
+    w.h.run(w.git().feed().applyGitChanges({"app"}));
     // Both checkouts of app in ascending order, not apple; nothing else was held.
     EXPECT_EQ(w.asked("status"), (std::vector<std::string>{"app", "app--feature"}));
     for (const char* op : {"worktrees", "refs", "stashes", "remotes"}) EXPECT_TRUE(w.asked(op).empty()) << op;
@@ -129,7 +131,7 @@ TEST(GitStateFeed, AChangeReloadsOnlyTheStateTheWindowHoldsOfThatRepository) {
     w.h.run(w.git().loadStashes("app--feature"));
     w.h.run(w.git().loadRemotes("app--feature"));
     w.h.client->clearCalls();
-    w.h.run(w.git().applyGitChanges({"app"}));
+    w.h.run(w.git().feed().applyGitChanges({"app"}));
     // Every kind again, forced past its freshness, for the checkout in use.
     std::vector<std::string> order;
     for (const auto& call : w.h.client->calls()) order.push_back(call.op + " " + call.args[0].get<std::string>());
@@ -139,7 +141,7 @@ TEST(GitStateFeed, AChangeReloadsOnlyTheStateTheWindowHoldsOfThatRepository) {
 
 // A list still on its way when the change comes may have been read before
 // it: the forced reload waits for it and asks again.
-TEST(GitStateFeed, AChangeDuringAWorktreeOrStatusLoadReadsOnceMoreAfterIt) {
+TEST(GitChangeFeed, AChangeDuringAWorktreeOrStatusLoadReadsOnceMoreAfterIt) {
     FeedWindow w;
     w.h.client->answerAlways("worktrees", std::vector<GitWorktree>{});
     w.h.client->deferNext("worktrees");
@@ -147,7 +149,7 @@ TEST(GitStateFeed, AChangeDuringAWorktreeOrStatusLoadReadsOnceMoreAfterIt) {
     TaskHandle<> worktrees = TaskHandle<>::start([&w](CancelToken) { return w.git().loadWorktrees("app"); });
     TaskHandle<> status = TaskHandle<>::start([&w](CancelToken) { return w.git().loadStatus("app--feature"); });
     w.h.drain();
-    TaskHandle<> change = TaskHandle<>::start([&w](CancelToken) { return w.git().applyGitChanges({"app"}); });
+    TaskHandle<> change = TaskHandle<>::start([&w](CancelToken) { return w.git().feed().applyGitChanges({"app"}); });
     w.h.drain();
     w.h.client->releaseAll();
     w.h.drain();
@@ -156,7 +158,7 @@ TEST(GitStateFeed, AChangeDuringAWorktreeOrStatusLoadReadsOnceMoreAfterIt) {
     EXPECT_EQ(w.asked("status"), (std::vector<std::string>{"app--feature", "app--feature"}));
 }
 
-TEST(GitStateFeed, CardsOnScreenReloadAndCardsOffScreenWaitForTheirFocus) {
+TEST(GitChangeFeed, CardsOnScreenReloadAndCardsOffScreenWaitForTheirFocus) {
     FeedWindow w;
     w.h.client->answerAlways("refs", std::vector<GitRef>{});
     FakeGitCard* shownDiff = w.addCard(feedDiff("app", "HEAD", "WORKTREE"));
@@ -170,7 +172,7 @@ TEST(GitStateFeed, CardsOnScreenReloadAndCardsOffScreenWaitForTheirFocus) {
         c->summary = true;
     }
     w.model->workspace().setFocusedId(w.idOf(shownDiff));
-    w.h.run(w.git().applyGitChanges({"app"}));
+    w.h.run(w.git().feed().applyGitChanges({"app"}));
     w.h.drain();
     EXPECT_EQ(shownDiff->reloads, 1);
     EXPECT_EQ(hiddenDiff->reloads, 0);
@@ -180,7 +182,7 @@ TEST(GitStateFeed, CardsOnScreenReloadAndCardsOffScreenWaitForTheirFocus) {
     EXPECT_TRUE(commit->loaded);
     EXPECT_EQ(hiddenLog->reloads, 0);
     EXPECT_EQ(otherRepo->reloads, 0);
-    EXPECT_EQ(w.git().staleCards(), (std::set<Uuid>{w.idOf(hiddenLog)}));
+    EXPECT_EQ(w.git().feed().staleCards(), (std::set<Uuid>{w.idOf(hiddenLog)}));
 
     struct Case {
         const char* what;
@@ -196,7 +198,7 @@ TEST(GitStateFeed, CardsOnScreenReloadAndCardsOffScreenWaitForTheirFocus) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int before = c.reloaded ? c.reloaded->reloads : 0;
-        w.git().refreshStaleCard(w.idOf(c.focused));
+        w.git().feed().refreshStaleCard(w.idOf(c.focused));
         w.h.drain();
         if (c.reloaded) {
             EXPECT_EQ(c.reloaded->reloads, before + 1);
@@ -204,13 +206,13 @@ TEST(GitStateFeed, CardsOnScreenReloadAndCardsOffScreenWaitForTheirFocus) {
         EXPECT_EQ(neverLoaded->reloads, 0);
     }
     EXPECT_EQ(hiddenLog->reloads, 1);
-    EXPECT_TRUE(w.git().staleCards().empty());
+    EXPECT_TRUE(w.git().feed().staleCards().empty());
 }
 
 // A Git step of the window itself (here committing a merge) tells the
 // repository's cards as the feed does a change from outside: a log on screen
 // loads again, one off screen when it is next focused, a changes card once.
-TEST(GitStateFeed, TheWindowsOwnGitStepReachesTheLogCardsOfItsRepository) {
+TEST(GitChangeFeed, TheWindowsOwnGitStepReachesTheLogCardsOfItsRepository) {
     FeedWindow w;
     w.h.client->answerAlways("refs", std::vector<GitRef>{});
     w.h.client->answerAlways("worktrees", std::vector<GitWorktree>{});
@@ -233,14 +235,14 @@ TEST(GitStateFeed, TheWindowsOwnGitStepReachesTheLogCardsOfItsRepository) {
     EXPECT_EQ(changes->reloads, 1);
     EXPECT_EQ(range->reloads, 1);
     EXPECT_EQ(otherRepo->reloads, 0);
-    EXPECT_EQ(w.git().staleCards(), (std::set<Uuid>{w.idOf(hiddenLog)}));
+    EXPECT_EQ(w.git().feed().staleCards(), (std::set<Uuid>{w.idOf(hiddenLog)}));
 }
 
 // The feed names a repository also when files in it were edited: an open
 // file card of that repository (any of its checkouts) reads its file at
 // once, without waiting for the disk tick; in focus mode only the cards on
 // screen do, as on the tick.
-TEST(GitStateFeed, AChangeMakesTheOpenFileCardsOfItsRepositoryReadTheirFileAtOnce) {
+TEST(GitChangeFeed, AChangeMakesTheOpenFileCardsOfItsRepositoryReadTheirFileAtOnce) {
     const struct Case {
         const char* what;
         bool focusMode;
@@ -272,7 +274,8 @@ TEST(GitStateFeed, AChangeMakesTheOpenFileCardsOfItsRepositoryReadTheirFileAtOnc
         w.model->workspace().setFocusedId(feature);
         w.h.client->answerAlways("readFileIfChanged", std::optional(fileCardVersion("new\n", "e2")));
         // Drained only: the clock stands still, so no tick of the timer runs.
-        TaskHandle<> change = TaskHandle<>::start([&w](CancelToken) { return w.git().applyGitChanges({"app"}); });
+        TaskHandle<> change =
+            TaskHandle<>::start([&w](CancelToken) { return w.git().feed().applyGitChanges({"app"}); });
         w.h.drain();
         EXPECT_TRUE(change.isDone());
         EXPECT_EQ(w.asked("readFileIfChanged"), c.read);
@@ -283,13 +286,13 @@ TEST(GitStateFeed, AChangeMakesTheOpenFileCardsOfItsRepositoryReadTheirFileAtOnc
     }
 }
 
-TEST(GitStateFeed, FailuresPauseFiveSecondsWithTheSameCursorAndA404EndsTheRun) {
+TEST(GitChangeFeed, FailuresPauseFiveSecondsWithTheSameCursorAndA404EndsTheRun) {
     FeedWindow w;
     w.h.client->answer("gitChanges", GitChanges{3, {}});
     w.h.client->fail("gitChanges", tolvan::testing::FakeFailure::Transport);
     w.h.client->fail("gitChanges", tolvan::testing::FakeFailure::NotFound);
     w.h.client->failAlways("gitChanges", APIError("http_404", "Not Found"));
-    TaskHandle<> feed = TaskHandle<>::start([&w](CancelToken token) { return w.git().watchGitChanges(token); });
+    TaskHandle<> feed = TaskHandle<>::start([&w](CancelToken token) { return w.git().feed().watchGitChanges(token); });
     w.h.drain();
     EXPECT_EQ(w.h.client->callCount("gitChanges"), 2u);
     w.h.clock.advance(4999ms);
@@ -305,14 +308,14 @@ TEST(GitStateFeed, FailuresPauseFiveSecondsWithTheSameCursorAndA404EndsTheRun) {
     EXPECT_EQ(w.h.client->callCount("gitChanges"), 4u);
 }
 
-TEST(GitStateFeed, NoRepositoriesOrNoGitMeansNoPoll) {
+TEST(GitChangeFeed, NoRepositoriesOrNoGitMeansNoPoll) {
     FeedWindow w;
-    w.git().markGitMissing();
-    EXPECT_TRUE(w.git().gitRepoIDs().empty());
-    w.h.run(w.git().watchGitChanges(CancelToken()));
-    w.model->git().setEnvironment(GitEnvironment{});
+    w.git().availability().markGitMissing();
+    EXPECT_TRUE(w.git().feed().gitRepoIDs().empty());
+    w.h.run(w.git().feed().watchGitChanges(CancelToken()));
+    w.model->git().availability().setEnvironment(GitEnvironment{});
     w.model->projectList().setAllRepos({});
-    w.h.run(w.git().watchGitChanges(CancelToken()));
+    w.h.run(w.git().feed().watchGitChanges(CancelToken()));
     EXPECT_EQ(w.h.client->callCount("gitChanges"), 0u);
 }
 

@@ -3,7 +3,7 @@
 // Git state the window already holds of them and the Git cards on screen;
 // cards off screen wait until they are focused.
 
-#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/state/GitChangeFeed.h"
 
 #include <algorithm>
 
@@ -12,6 +12,9 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
+#include "TolvanUI/models/git/state/GitCardLinks.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/scope/CardLookup.h"
@@ -20,17 +23,22 @@
 
 namespace tolvan::ui {
 
-std::vector<std::string> GitState::gitRepoIDs() const {
+GitChangeFeed::GitChangeFeed(GitState& git, ClientCalls calls, Clock& clock, ProjectList& projects, CardLookup& cards)
+    : git_(git), calls_(std::move(calls)), clock_(clock), projects_(projects), cards_(cards) {}
+
+GitChangeFeed::~GitChangeFeed() = default;
+
+std::vector<std::string> GitChangeFeed::gitRepoIDs() const {
     std::vector<std::string> ids;
-    if (gitMissing()) return ids;
+    if (git_.availability().gitMissing()) return ids;
     for (const GitRepo& r : projects_.repos()) ids.push_back(r.id);
     return ids;
 }
 
-QCoro::Task<> GitState::watchGitChanges(CancelToken token) {
+QCoro::Task<> GitChangeFeed::watchGitChanges(CancelToken token) {
     const std::vector<std::string> watched = gitRepoIDs();
     if (watched.empty() || token.isCancelled()) co_return;
-    QPointer<GitState> self(this);
+    QPointer<GitChangeFeed> self(this);
     Clock* clock = &clock_;
     const ClientCalls calls = calls_;
     std::optional<std::int64_t> cursor;
@@ -63,44 +71,44 @@ QCoro::Task<> GitState::watchGitChanges(CancelToken token) {
     }
 }
 
-QCoro::Task<> GitState::reloadGitState(std::set<std::string> repoIds) {
-    QPointer<GitState> self(this);
+QCoro::Task<> GitChangeFeed::reloadGitState(std::set<std::string> repoIds) {
+    QPointer<GitChangeFeed> self(this);
     for (const std::string& repoId : repoIds) {
         // A load under way counts as held: it may have read from before
         // the change, and a forced load waits for it and reads once more.
         std::set<std::string> checkouts;
-        for (const auto& [checkout, status] : repoStatus_)
-            if (repoIdOf(checkout) == repoId) checkouts.insert(checkout);
-        for (const std::string& key : loads_->loadingKeys(kStatusLoad)) {
-            const std::string checkout = key.substr(kStatusLoad.size());
-            if (repoIdOf(checkout) == repoId) checkouts.insert(checkout);
+        for (const auto& [checkout, status] : git_.statuses())
+            if (GitState::repoIdOf(checkout) == repoId) checkouts.insert(checkout);
+        for (const std::string& key : git_.loads().loadingKeys(GitState::kStatusLoad)) {
+            const std::string checkout = key.substr(GitState::kStatusLoad.size());
+            if (GitState::repoIdOf(checkout) == repoId) checkouts.insert(checkout);
         }
         for (const std::string& checkout : checkouts) {
-            co_await loadStatus(checkout, true);
+            co_await git_.loadStatus(checkout, true);
             if (!self) co_return;
         }
-        if (worktrees_.contains(repoId) || loads_->isLoading("worktrees:" + repoId)) {
-            co_await loadWorktrees(repoId, true, kWorktreesAge);
+        if (git_.worktrees().contains(repoId) || git_.loads().isLoading("worktrees:" + repoId)) {
+            co_await git_.loadWorktrees(repoId, true, GitState::kWorktreesAge);
             if (!self) co_return;
         }
-        if (refs_.byRepo.contains(repoId)) {
-            co_await loadRefs(repoId);
+        if (git_.refs().byRepo.contains(repoId)) {
+            co_await git_.loadRefs(repoId);
             if (!self) co_return;
         }
-        const std::string checkout = activeCheckout(repoId);
-        if (stashes_.contains(checkout)) {
-            co_await loadStashes(checkout, true);
+        const std::string checkout = git_.activeCheckout(repoId);
+        if (git_.stashes().contains(checkout)) {
+            co_await git_.loadStashes(checkout, true);
             if (!self) co_return;
         }
-        if (remotes_.contains(checkout)) {
-            co_await loadRemotes(checkout, true);
+        if (git_.remotes(checkout)) {
+            co_await git_.loadRemotes(checkout, true);
             if (!self) co_return;
         }
     }
 }
 
-QCoro::Task<> GitState::applyGitChanges(std::set<std::string> repoIds) {
-    QPointer<GitState> self(this);
+QCoro::Task<> GitChangeFeed::applyGitChanges(std::set<std::string> repoIds) {
+    QPointer<GitChangeFeed> self(this);
     // The box reports edits of files in a repository through this feed too;
     // an open file card reads its file first, before the slower Git reloads.
     if (refreshFileCards_) co_await refreshFileCards_(repoIds);
@@ -110,8 +118,8 @@ QCoro::Task<> GitState::applyGitChanges(std::set<std::string> repoIds) {
     co_await refreshGitCards(std::move(repoIds));
 }
 
-QCoro::Task<> GitState::refreshGitCards(std::set<std::string> repoIds, std::set<Uuid> skip) {
-    QPointer<GitState> self(this);
+QCoro::Task<> GitChangeFeed::refreshGitCards(std::set<std::string> repoIds, std::set<Uuid> skip) {
+    QPointer<GitChangeFeed> self(this);
     Workspace& workspace = cards_.workspace();
     std::set<Uuid> shown;
     if (workspace.focusedId()) shown.insert(*workspace.focusedId());
@@ -126,16 +134,16 @@ QCoro::Task<> GitState::refreshGitCards(std::set<std::string> repoIds, std::set<
             if (c->id() == id) card = c;
         if (!card) continue;
         auto* fed = dynamic_cast<GitFedCard*>(&card->model());
-        if (!fed || !repoIds.contains(repoIdOf(fed->gitCheckout()))) continue;
+        if (!fed || !repoIds.contains(GitState::repoIdOf(fed->gitCheckout()))) continue;
         const bool onScreen = shown.contains(id);
         if (fed->gitCardKind() == GitFedCard::Kind::Diff) {
             if (!fed->wasLoaded() || fed->isCommitDiff()) continue;
-            if (onScreen) auto loading = loadGitCard(QPointer<CardModel>(&card->model()));
+            if (onScreen) auto loading = git_.links().loadGitCard(QPointer<CardModel>(&card->model()));
             else fed->setWasLoaded(false);
         } else if (onScreen) {
             QPointer<CardModel> model(&card->model());
             card.reset();
-            QCoro::Task<> loading = loadGitCard(model);
+            QCoro::Task<> loading = git_.links().loadGitCard(model);
             co_await std::move(loading);
             if (!self) co_return;
         } else {
@@ -144,7 +152,7 @@ QCoro::Task<> GitState::refreshGitCards(std::set<std::string> repoIds, std::set<
     }
 }
 
-void GitState::refreshStaleCard(const std::optional<Uuid>& cardId) {
+void GitChangeFeed::refreshStaleCard(const std::optional<Uuid>& cardId) {
     if (!cardId) return;
     std::shared_ptr<WorkspaceCard> card;
     for (const auto& c : cards_.workspace().cards())
@@ -155,11 +163,11 @@ void GitState::refreshStaleCard(const std::optional<Uuid>& cardId) {
     if (fed->gitCardKind() == GitFedCard::Kind::Diff) {
         // A card that never loaded is its view's to load when it shows.
         if (!fed->hasSummary() || fed->wasLoaded()) return;
-        auto loading = loadGitCard(QPointer<CardModel>(&card->model()));
+        auto loading = git_.links().loadGitCard(QPointer<CardModel>(&card->model()));
         return;
     }
     if (staleCards_.erase(*cardId) == 0) return;
-    auto loading = loadGitCard(QPointer<CardModel>(&card->model()));
+    auto loading = git_.links().loadGitCard(QPointer<CardModel>(&card->model()));
 }
 
 }  // namespace tolvan::ui

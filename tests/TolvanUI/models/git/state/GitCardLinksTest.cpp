@@ -1,13 +1,14 @@
 // Git links and the commit and log card openers, through the cards they
 // open (their stored bodies) and the loads they start.
 
-#include "TolvanUI/models/deck/CardFactory.h"
-#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/state/GitCardLinks.h"
 
 #include <gtest/gtest.h>
 
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/deck/CardFactory.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -46,13 +47,13 @@ struct LinkWindow {
     std::unique_ptr<AppModel> model;
 };
 
-TEST(GitStateLinks, ACommitOpensOnceWithReuseAndAgainWithout) {
+TEST(GitCardLinks, ACommitOpensOnceWithReuseAndAgainWithout) {
     for (bool reuse : {true, false}) {
         SCOPED_TRACE(reuse ? "reuse on" : "reuse off");
         LinkWindow w;
         w.h.prefs->setBool(QString::fromLatin1(CardPreferences::kReuseOpenKey), reuse);
         w.h.client->answerAlways("refs", std::vector<GitRef>{});
-        auto first = w.git().openCommitCard("shop", "abc1234", std::nullopt);
+        auto first = w.git().links().openCommitCard("shop", "abc1234", std::nullopt);
         w.h.drain();
         const auto* body = first->model().body().as<CardBody::Diff>();
         ASSERT_TRUE(body);
@@ -65,7 +66,7 @@ TEST(GitStateLinks, ACommitOpensOnceWithReuseAndAgainWithout) {
         EXPECT_EQ(fake->reloads, 1);
         EXPECT_TRUE(fake->loaded);
 
-        auto second = w.git().openCommitCard("shop", "abc1234", std::nullopt);
+        auto second = w.git().links().openCommitCard("shop", "abc1234", std::nullopt);
         w.h.drain();
         EXPECT_EQ(second == first, reuse);
         EXPECT_EQ(w.count(CardKind::Diff), reuse ? 1u : 2u);
@@ -74,7 +75,7 @@ TEST(GitStateLinks, ACommitOpensOnceWithReuseAndAgainWithout) {
     }
 }
 
-TEST(GitStateLinks, LinksOpenNextToTheirCardWithAnOriginThatNamesWhatWasFollowed) {
+TEST(GitCardLinks, LinksOpenNextToTheirCardWithAnOriginThatNamesWhatWasFollowed) {
     struct Case {
         const char* what;
         std::string sourceRef;
@@ -96,7 +97,7 @@ TEST(GitStateLinks, LinksOpenNextToTheirCardWithAnOriginThatNamesWhatWasFollowed
         SCOPED_TRACE(c.what);
         LinkWindow w;
         auto from = w.source(c.sourceRef);
-        w.git().openGitLink(c.link, "shop", c.sourceRef, &from->model());
+        w.git().links().openGitLink(c.link, "shop", c.sourceRef, &from->model());
         w.h.drain();
         const auto opened = w.model->workspace().focusedCard();
         ASSERT_TRUE(opened);
@@ -113,18 +114,18 @@ TEST(GitStateLinks, LinksOpenNextToTheirCardWithAnOriginThatNamesWhatWasFollowed
     }
 }
 
-TEST(GitStateLinks, ALinkFromAClosedCardOpensWithoutOrigin) {
+TEST(GitCardLinks, ALinkFromAClosedCardOpensWithoutOrigin) {
     LinkWindow w;
     FakeGitCard gone(CardBody{CardBody::Diff{"shop", "HEAD", "WORKTREE", {}, std::nullopt}});
-    w.git().openGitLink(GitLink::commit("abc1234"), "shop", "WORKTREE", &gone);
+    w.git().links().openGitLink(GitLink::commit("abc1234"), "shop", "WORKTREE", &gone);
     ASSERT_TRUE(w.model->workspace().focusedCard());
     EXPECT_FALSE(w.model->workspace().focusedCard()->origin());
 }
 
-TEST(GitStateLinks, ALogCardWithAnAuthorFilterIsNotReusedAndAFreshOneLoadsRefsFirst) {
+TEST(GitCardLinks, ALogCardWithAnAuthorFilterIsNotReusedAndAFreshOneLoadsRefsFirst) {
     LinkWindow w;
     w.h.client->deferNext("refs");
-    auto first = w.git().openLogCard("shop", "main", std::nullopt, std::nullopt, std::nullopt);
+    auto first = w.git().links().openLogCard("shop", "main", std::nullopt, std::nullopt, std::nullopt);
     auto* fake = dynamic_cast<FakeGitCard*>(&first->model());
     ASSERT_TRUE(fake);
     w.h.drain();
@@ -146,11 +147,11 @@ TEST(GitStateLinks, ALogCardWithAnAuthorFilterIsNotReusedAndAFreshOneLoadsRefsFi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto again = w.git().openLogCard("shop", "main", c.path, c.search, std::nullopt);
+        auto again = w.git().links().openLogCard("shop", "main", c.path, c.search, std::nullopt);
         EXPECT_EQ(again == first, c.reused);
     }
     fake->author = "ada";
-    auto filtered = w.git().openLogCard("shop", "main", std::nullopt, std::nullopt, std::nullopt);
+    auto filtered = w.git().links().openLogCard("shop", "main", std::nullopt, std::nullopt, std::nullopt);
     EXPECT_NE(filtered, first);
 }
 

@@ -1,7 +1,7 @@
 // The window's Git environment (unknown, usable, restricted, missing), what
 // it says about it, and the background fetch on the manual clock.
 
-#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
@@ -57,7 +58,7 @@ struct EnvWindow {
     std::unique_ptr<AppModel> model;
 };
 
-TEST(GitStateEnvironment, TheStartUpReadWarnsOnlyOfARestrictedGit) {
+TEST(GitAvailability, TheStartUpReadWarnsOnlyOfARestrictedGit) {
     struct Case {
         const char* what;
         std::optional<GitEnvironment> answer;
@@ -76,18 +77,18 @@ TEST(GitStateEnvironment, TheStartUpReadWarnsOnlyOfARestrictedGit) {
         EnvWindow w;
         if (c.answer) w.h.client->answer("gitEnvironment", *c.answer);
         else w.h.client->fail("gitEnvironment", tolvan::testing::FakeFailure::Transport);
-        w.h.run(w.git().checkGitEnvironment());
-        EXPECT_EQ(w.git().environment(), c.answer);
+        w.h.run(w.git().availability().checkGitEnvironment());
+        EXPECT_EQ(w.git().availability().environment(), c.answer);
         EXPECT_EQ(w.model->banners().banner(), c.banner);
         EXPECT_FALSE(w.model->banners().errorBanner());
-        EXPECT_EQ(w.git().missingAdvice().has_value(), c.what == std::string("missing"));
+        EXPECT_EQ(w.git().availability().missingAdvice().has_value(), c.what == std::string("missing"));
         // Once known it is never read again.
-        w.h.run(w.git().loadGitEnvironment());
+        w.h.run(w.git().availability().loadGitEnvironment());
         EXPECT_EQ(w.h.client->callCount("gitEnvironment"), c.answer ? 1u : 2u);
     }
 }
 
-TEST(GitStateEnvironment, CheckAgainSaysWhatItFoundAndReloadsWhenGitCameBack) {
+TEST(GitAvailability, CheckAgainSaysWhatItFoundAndReloadsWhenGitCameBack) {
     struct Case {
         const char* what;
         bool ownBox;
@@ -107,50 +108,50 @@ TEST(GitStateEnvironment, CheckAgainSaysWhatItFoundAndReloadsWhenGitCameBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EnvWindow w(c.ownBox);
-        w.git().setEnvironment(c.before);
+        w.git().availability().setEnvironment(c.before);
         // A status the window held while git was missing.
         w.git().setRepoStatus("app", GitStatus{});
         w.h.client->answer("checkGit", c.found);
-        w.h.run(w.git().checkGitAgain());
-        EXPECT_EQ(w.git().environment(), c.found);
+        w.h.run(w.git().availability().checkGitAgain());
+        EXPECT_EQ(w.git().availability().environment(), c.found);
         EXPECT_EQ(w.model->banners().banner(), c.banner);
         EXPECT_EQ(w.h.client->callCount("status"), c.reloads ? 1u : 0u);
     }
 }
 
-TEST(GitStateEnvironment, MissingGitOffersOneAdviceToCopyAndRunsNothing) {
+TEST(GitAvailability, MissingGitOffersOneAdviceToCopyAndRunsNothing) {
     EnvWindow w;
     w.model->banners().report(APIError("git_missing", "no git"));
-    ASSERT_TRUE(w.git().gitMissing());
+    ASSERT_TRUE(w.git().availability().gitMissing());
     EXPECT_FALSE(w.model->banners().errorBanner());
-    const auto advice = w.git().missingAdvice();
+    const auto advice = w.git().availability().missingAdvice();
     ASSERT_TRUE(advice);
     EXPECT_TRUE(advice->text.contains(QStringLiteral("install git with your package manager (for example apt install git)"),
                                       Qt::CaseInsensitive));
     RecordingSystemActions system;
-    w.git().copyInstallCommand(system);
+    w.git().availability().copyInstallCommand(system);
     EXPECT_EQ(system.copied, (std::vector<QString>{QStringLiteral("sudo apt install git")}));
 
     // Marking it again leaves the recorded environment as it is.
-    const auto recorded = w.git().environment();
-    w.git().markGitMissing();
-    EXPECT_EQ(w.git().environment(), recorded);
+    const auto recorded = w.git().availability().environment();
+    w.git().availability().markGitMissing();
+    EXPECT_EQ(w.git().availability().environment(), recorded);
     EXPECT_EQ(recorded->quietFetch, true);
     EXPECT_TRUE(recorded->version.empty());
 }
 
-TEST(GitStateEnvironment, TheBackgroundFetchKeepsTheCheckoutsSyncedByHandFreshEveryTenMinutes) {
+TEST(GitAvailability, TheBackgroundFetchKeepsTheCheckoutsSyncedByHandFreshEveryTenMinutes) {
     EnvWindow w;
-    w.git().setEnvironment(envUsable());
+    w.git().availability().setEnvironment(envUsable());
     w.git().setActiveWorktree({{"web", "web--wt"}});
-    w.git().noteSyncedByHand("app");
-    w.git().noteSyncedByHand("web--wt");
-    w.git().noteSyncedByHand("web");  // not the checkout in use
+    w.git().availability().noteSyncedByHand("app");
+    w.git().availability().noteSyncedByHand("web--wt");
+    w.git().availability().noteSyncedByHand("web");  // not the checkout in use
     GitActionResult fetched;
     fetched.status.branch = "main";
     w.h.client->answerAlways("fetch", fetched);
     w.h.client->answerAlways("gitEnvironment", envUsable());
-    w.git().startBackgroundFetch();
+    w.git().availability().startBackgroundFetch();
     w.h.clock.advance(599s);
     w.h.drain();
     EXPECT_EQ(w.h.client->callCount("gitEnvironment"), 0u);
@@ -183,23 +184,23 @@ TEST(GitStateEnvironment, TheBackgroundFetchKeepsTheCheckoutsSyncedByHandFreshEv
     w.h.drain();
     EXPECT_EQ(w.h.client->callCount("fetch"), 3u);
     const std::size_t reads = w.h.client->callCount("gitEnvironment");
-    w.git().markGitMissing();
+    w.git().availability().markGitMissing();
     w.h.clock.advance(600s);
     w.h.drain();
     EXPECT_EQ(w.h.client->callCount("gitEnvironment"), reads);
-    w.git().stopBackgroundFetch();
+    w.git().availability().stopBackgroundFetch();
     w.h.drain();
-    EXPECT_FALSE(w.git().backgroundFetchRunning());
+    EXPECT_FALSE(w.git().availability().backgroundFetchRunning());
 }
 
-TEST(GitStateEnvironment, AWindowOnAnotherBoxNeverFetchesInTheBackground) {
+TEST(GitAvailability, AWindowOnAnotherBoxNeverFetchesInTheBackground) {
     EnvWindow w(true);
-    w.git().startBackgroundFetch();
-    EXPECT_TRUE(w.git().backgroundFetchRunning());
+    w.git().availability().startBackgroundFetch();
+    EXPECT_TRUE(w.git().availability().backgroundFetchRunning());
     w.model->projectList().setOwnBox(false);
-    w.git().startBackgroundFetch();  // still ends the one started before
+    w.git().availability().startBackgroundFetch();  // still ends the one started before
     w.h.drain();
-    EXPECT_FALSE(w.git().backgroundFetchRunning());
+    EXPECT_FALSE(w.git().availability().backgroundFetchRunning());
     w.h.clock.advance(1200s);
     w.h.drain();
     EXPECT_EQ(w.h.client->callCount("gitEnvironment"), 0u);
