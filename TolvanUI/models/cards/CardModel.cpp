@@ -1,17 +1,12 @@
 #include "TolvanUI/models/cards/CardModel.h"
 
+#include "TolvanUI/models/cards/CardKinds.h"
+
 namespace tolvan::ui {
 
 CardKind cardKindOf(CardBody::Kind kind) {
-    switch (kind) {
-    case CardBody::Kind::Note: return CardKind::Note;
-    case CardBody::Kind::Sql: return CardKind::Sql;
-    case CardBody::Kind::Diff: return CardKind::Diff;
-    case CardBody::Kind::File: return CardKind::File;
-    case CardBody::Kind::Table: return CardKind::Table;
-    case CardBody::Kind::Log: return CardKind::Log;
-    case CardBody::Kind::Shell: return CardKind::Shell;
-    }
+    for (const CardKindRow& row : cardKindRows())
+        if (row.body == kind) return row.kind;
     return CardKind::Note;
 }
 

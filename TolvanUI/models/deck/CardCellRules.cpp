@@ -3,20 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "TolvanUI/models/cards/CardKinds.h"
+
 namespace tolvan::ui {
 
-std::optional<HeightRange> CardCellRules::resizeRange(CardKind kind) {
-    switch (kind) {
-    case CardKind::Table:
-    case CardKind::Sql: return HeightRange{240, 900};
-    case CardKind::Diff:
-    case CardKind::File:
-    case CardKind::Shell:
-    case CardKind::Log: return HeightRange{240, 1400};
-    case CardKind::Note: return std::nullopt;
-    }
-    return std::nullopt;
-}
+std::optional<HeightRange> CardCellRules::resizeRange(CardKind kind) { return cardKindRow(kind).resize; }
 
 double CardCellRules::draggedHeight(double startHeight, double distance, const HeightRange& range) {
     return std::round(std::clamp(startHeight + distance, range.min, range.max));

@@ -5,15 +5,10 @@
 
 #include <optional>
 
+#include "TolvanUI/models/cards/CardKinds.h"
 #include "TolvanUI/models/cards/CardModel.h"
 
 namespace tolvan::ui {
-
-struct HeightRange {
-    double min = 240;
-    double max = 900;
-    bool operator==(const HeightRange&) const = default;
-};
 
 class CardCellRules {
 public:

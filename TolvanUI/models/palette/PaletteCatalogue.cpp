@@ -1,9 +1,9 @@
 #include "TolvanUI/models/palette/PaletteCatalogue.h"
 
-#include "TolvanUI/models/runtime/KeymapStore.h"
 #include <QPointer>
 
 #include "TolvanCore/workspace/KeymapPreset.h"
+#include "TolvanUI/models/cards/CardKinds.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/palette/FilePaletteItems.h"
@@ -13,6 +13,7 @@
 #include "TolvanUI/models/repos/GitPalette.h"
 #include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/runtime/KeyText.h"
+#include "TolvanUI/models/runtime/KeymapStore.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
@@ -39,19 +40,6 @@ PaletteItem catalogueAction(std::string id, QString title, const char* command, 
     item.symbol = std::move(symbol);
     item.run = std::move(run);
     return item;
-}
-
-CatalogueTone catalogueCardTone(CardKind kind) {
-    switch (kind) {
-        case CardKind::Table: return CatalogueTone::Blue;
-        case CardKind::Sql: return CatalogueTone::Purple;
-        case CardKind::Diff: return CatalogueTone::Orange;
-        case CardKind::File: return CatalogueTone::Pink;
-        case CardKind::Shell: return CatalogueTone::Slate;
-        case CardKind::Note: return CatalogueTone::Gray;
-        case CardKind::Log: return CatalogueTone::Orange;
-    }
-    return CatalogueTone::Gray;
 }
 
 }  // namespace
@@ -138,7 +126,7 @@ std::vector<PaletteItem> PaletteCatalogue::cardItems(const Areas& areas) {
         item.group = PaletteItem::Group::Cards;
         item.title = card->model().title();
         item.subtitle = QStringLiteral("#") + QString::number(n);
-        item.tone = catalogueCardTone(card->model().kind());
+        item.tone = cardKindRow(card->model().kind()).tone;
         item.symbol = "square.on.square";
         item.run = [window, id] {
             if (window) window->focus(id);

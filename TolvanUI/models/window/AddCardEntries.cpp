@@ -1,13 +1,26 @@
 #include "TolvanUI/models/window/AddCardEntries.h"
 
+#include "TolvanUI/models/cards/CardKinds.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 
 namespace tolvan::ui {
 namespace {
 
+// The add-card menu's entries in their order; each kind's title, symbol and
+// help are its row's.
+struct AddCardPlace {
+    CardKind kind;
+    AddCardAction action;
+};
+constexpr AddCardPlace kAddCardMenu[] = {
+    {CardKind::Sql, AddCardAction::NewSql},      {CardKind::Table, AddCardAction::PickTable},
+    {CardKind::Diff, AddCardAction::PickBranch}, {CardKind::File, AddCardAction::PickFile},
+    {CardKind::Note, AddCardAction::NewNote},    {CardKind::Shell, AddCardAction::NewShell},
+};
+
 // "<sentence> (<key>)." with the key of a command; an unbound command leaves
 // the parentheses empty.
-QString helpWithKey(const char* sentence, const char* commandId, const QString& suffix = {}) {
+QString helpWithKey(const char* sentence, const char* commandId, const QString& suffix) {
     QString key = KeyText::command(commandId);
     if (!suffix.isEmpty()) key = key.isEmpty() ? suffix : key + u' ' + suffix;
     return QStringLiteral("%1 (%2).").arg(QString::fromUtf8(sentence), key);
@@ -16,31 +29,25 @@ QString helpWithKey(const char* sentence, const char* commandId, const QString& 
 }  // namespace
 
 std::vector<AddCardEntry> AddCardEntries::cards(const std::optional<QString>& connectionName) {
-    const QString sqlTitle = connectionName ? QStringLiteral("SQL on ") + *connectionName : QStringLiteral("SQL");
-    return {
-        {CardKind::Sql, sqlTitle, QStringLiteral("chevron.left.forwardslash.chevron.right"),
-         helpWithKey("New SQL card", "card.newSQL"), AddCardAction::NewSql},
-        {CardKind::Table, QStringLiteral("Table"), QStringLiteral("tablecells"),
-         helpWithKey("Open a table", "go.search", QStringLiteral("@")), AddCardAction::PickTable},
-        {CardKind::Diff, QStringLiteral("Diff"), QStringLiteral("plus.forwardslash.minus"),
-         helpWithKey("Diff a branch", "go.search", QStringLiteral(":")), AddCardAction::PickBranch},
-        {CardKind::File, QStringLiteral("File"), QStringLiteral("doc.text"),
-         helpWithKey("Open a file", "go.search", QStringLiteral("/")), AddCardAction::PickFile},
-        {CardKind::Note, QStringLiteral("Note"), QStringLiteral("note.text"),
-         helpWithKey("New note after the current card", "card.newNote"), AddCardAction::NewNote},
-        {CardKind::Shell, QStringLiteral("Shell"), QStringLiteral("terminal"),
-         helpWithKey("New shell command on the box, with its output captured", "card.newShell"),
-         AddCardAction::NewShell},
-    };
+    std::vector<AddCardEntry> entries;
+    for (const AddCardPlace& place : kAddCardMenu) {
+        const CardKindRow& row = cardKindRow(place.kind);
+        const AddCardHelp& help = *row.add;
+        QString title = QString::fromUtf8(row.title);
+        if (place.kind == CardKind::Sql && connectionName) title += QStringLiteral(" on ") + *connectionName;
+        entries.push_back({place.kind, title, QString::fromUtf8(row.symbol),
+                           helpWithKey(help.sentence, help.command, QString::fromUtf8(help.prefix)), place.action});
+    }
+    return entries;
 }
 
 std::optional<QString> AddCardEntries::paletteSeed(AddCardAction action) {
-    switch (action) {
-        case AddCardAction::PickTable: return QStringLiteral("@");
-        case AddCardAction::PickBranch: return QStringLiteral(":");
-        case AddCardAction::PickFile: return QStringLiteral("/");
-        default: return std::nullopt;
+    for (const AddCardPlace& place : kAddCardMenu) {
+        if (place.action != action) continue;
+        const char* prefix = cardKindRow(place.kind).add->prefix;
+        if (*prefix) return QString::fromUtf8(prefix);
     }
+    return std::nullopt;
 }
 
 }  // namespace tolvan::ui

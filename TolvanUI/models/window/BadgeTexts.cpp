@@ -4,6 +4,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/workspace/KeyChord.h"
+#include "TolvanUI/models/cards/CardKinds.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 
 namespace tolvan::ui {
@@ -42,18 +43,7 @@ QString environmentLabel(DBEnvironment environment) {
 
 }  // namespace
 
-QString BadgeTexts::kindWord(CardKind kind) {
-    switch (kind) {
-        case CardKind::Table: return QStringLiteral("TABLE");
-        case CardKind::Sql: return QStringLiteral("SQL");
-        case CardKind::Diff: return QStringLiteral("DIFF");
-        case CardKind::File: return QStringLiteral("FILE");
-        case CardKind::Shell: return QStringLiteral("SHELL");
-        case CardKind::Note: return QStringLiteral("NOTE");
-        case CardKind::Log: return QStringLiteral("LOG");
-    }
-    return {};
-}
+QString BadgeTexts::kindWord(CardKind kind) { return QString::fromUtf8(cardKindRow(kind).word); }
 
 QString BadgeTexts::connectionChipText(const DBConnection& connection) {
     return QString::fromStdString(connection.name) + QString::fromUtf16(kBadgeSeparator) +

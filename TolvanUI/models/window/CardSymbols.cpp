@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "TolvanUI/models/cards/CardKinds.h"
+
 namespace tolvan::ui {
 namespace {
 
@@ -14,16 +16,8 @@ bool extensionIn(const QString& extension, std::initializer_list<const char*> li
 }  // namespace
 
 QString CardSymbols::cardSymbolName(CardKind kind, const std::optional<QString>& filePath) {
-    switch (kind) {
-        case CardKind::Table: return QStringLiteral("tablecells");
-        case CardKind::Sql: return QStringLiteral("chevron.left.forwardslash.chevron.right");
-        case CardKind::Diff: return QStringLiteral("plus.forwardslash.minus");
-        case CardKind::File: return filePath ? fileSymbolName(*filePath) : QStringLiteral("doc.text");
-        case CardKind::Shell: return QStringLiteral("terminal");
-        case CardKind::Note: return QStringLiteral("note.text");
-        case CardKind::Log: return QStringLiteral("clock.arrow.circlepath");
-    }
-    return QStringLiteral("doc");
+    if (kind == CardKind::File && filePath) return fileSymbolName(*filePath);
+    return QString::fromUtf8(cardKindRow(kind).symbol);
 }
 
 QString CardSymbols::fileSymbolName(const QString& path) {

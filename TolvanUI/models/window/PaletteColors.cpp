@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "TolvanUI/models/cards/CardKinds.h"
+
 namespace tolvan::ui {
 namespace {
 
@@ -94,18 +96,7 @@ PaletteValue PaletteColors::value(PaletteRole role, bool dark) {
 
 std::span<const PaletteRole> PaletteColors::allRoles() { return kPaletteRoles; }
 
-PaletteRole PaletteColors::kindRole(CardKind kind) {
-    switch (kind) {
-        case CardKind::Table: return PaletteRole::Blue;
-        case CardKind::Sql: return PaletteRole::Purple;
-        case CardKind::Diff: return PaletteRole::Orange;
-        case CardKind::File: return PaletteRole::Pink;
-        case CardKind::Shell: return PaletteRole::Slate;
-        case CardKind::Note: return PaletteRole::Grey;
-        case CardKind::Log: return PaletteRole::Orange;
-    }
-    return PaletteRole::Grey;
-}
+PaletteRole PaletteColors::kindRole(CardKind kind) { return cardKindRow(kind).role; }
 
 PaletteValue PaletteColors::tone(int index, bool dark) {
     const int at = ((index % kToneCount) + kToneCount) % kToneCount;

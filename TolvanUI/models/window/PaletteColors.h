@@ -8,6 +8,7 @@
 #include <span>
 
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/runtime/PaletteRole.h"
 
 namespace tolvan::ui {
 
@@ -16,21 +17,6 @@ struct PaletteValue {
     std::uint32_t rgb = 0;
     double opacity = 1.0;
     bool operator==(const PaletteValue&) const = default;
-};
-
-// In the order the palette declares them. Sidebar, Muted, Added and
-// HighlightFill are second names of Canvas, Secondary, Green and SelectedFill.
-// Edge, last, is the outline of things that must stand off what is behind
-// them in both looks: card frames and the frames, check boxes and menu
-// separators the widget style draws. Line is a hairline that may fade; Edge
-// is opaque and keeps a contrast of at least 1.5:1 against the canvas, the
-// surface and the panel.
-enum class PaletteRole {
-    Canvas, Sidebar, Surface, Panel, Line, FaintLine, Ink, Secondary, Muted, Accent,
-    SelectedFill, StrongFill, SubtleFill, Shadow, AccentFill, OnAccentFill, EditorHighlight,
-    Red, Purple, Blue, Steel, Orange, Pink, Slate, Grey, Green, Added, Amber,
-    SyntaxKeyword, SyntaxString, SyntaxNumber, SyntaxComment, SyntaxFunction, SyntaxVariable, SyntaxType,
-    AddedFill, RemovedFill, AddedWord, RemovedWord, AddedMark, RemovedMark, HighlightFill, Edge,
 };
 
 class PaletteColors {

@@ -1,8 +1,9 @@
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
+#include <QStringList>
 #include <algorithm>
 
-#include <QStringList>
+#include "TolvanUI/models/cards/CardKinds.h"
 
 namespace tolvan::ui {
 
@@ -36,18 +37,7 @@ Card WorkspaceCard::card() const {
     return out;
 }
 
-double WorkspaceCard::defaultHeight(CardKind kind) {
-    switch (kind) {
-    case CardKind::Diff: return 600;
-    case CardKind::File:
-    case CardKind::Log: return 480;
-    case CardKind::Table:
-    case CardKind::Sql:
-    case CardKind::Shell:
-    case CardKind::Note: return 420;
-    }
-    return 420;
-}
+double WorkspaceCard::defaultHeight(CardKind kind) { return cardKindRow(kind).height; }
 
 double WorkspaceCard::stackHeight() const {
     if (model_->kind() != CardKind::Note) return height_.value_or(defaultHeight(model_->kind()));

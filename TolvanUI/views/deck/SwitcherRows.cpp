@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include "TolvanUI/models/cards/CardKinds.h"
 #include "TolvanUI/models/cards/CardText.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
 #include "TolvanUI/views/design/PartPaint.h"
@@ -15,19 +16,6 @@ namespace {
 
 constexpr int kPadTop = 8;
 constexpr int kPadSide = 8;
-
-QChar kindLetter(CardKind kind) {
-    switch (kind) {
-    case CardKind::Table: return u'T';
-    case CardKind::Sql: return u'Q';
-    case CardKind::Diff: return u'D';
-    case CardKind::File: return u'F';
-    case CardKind::Shell: return u'S';
-    case CardKind::Note: return u'N';
-    case CardKind::Log: return u'L';
-    }
-    return u'?';
-}
 
 }  // namespace
 
@@ -95,7 +83,7 @@ void SwitcherRows::paintEvent(QPaintEvent*) {
             PartPaint::fillRounded(painter, icon, 2.5, tone);
             painter.setFont(PartPaint::font(8, QFont::Bold));
             painter.setPen(dark ? QColor(10, 10, 10) : QColor(Qt::white));
-            painter.drawText(icon, Qt::AlignCenter, QString(kindLetter(card.kind)));
+            painter.drawText(icon, Qt::AlignCenter, QString(QChar(cardKindRow(card.kind).letter)));
         }
         x += 16 + 8;
 

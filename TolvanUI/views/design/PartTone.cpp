@@ -3,6 +3,9 @@
 #include <QPalette>
 #include <QWidget>
 
+#include "TolvanUI/models/cards/CardKinds.h"
+#include "TolvanUI/models/window/PaletteColors.h"
+
 namespace tolvan::ui {
 namespace {
 
@@ -50,16 +53,8 @@ QColor PartTone::color(Role role, bool dark) {
 QColor PartTone::color(Role role, const QWidget* widget) { return color(role, isDark(widget)); }
 
 QColor PartTone::kind(CardKind kind, bool dark) {
-    switch (kind) {
-    case CardKind::Table: return dark ? rgb(90, 162, 255) : rgb(10, 122, 255);
-    case CardKind::Sql: return dark ? rgb(169, 139, 255) : rgb(124, 77, 255);
-    case CardKind::File: return dark ? rgb(240, 110, 176) : rgb(201, 60, 138);
-    case CardKind::Shell: return dark ? rgb(143, 163, 184) : rgb(94, 114, 135);
-    case CardKind::Note: return dark ? rgb(152, 152, 157) : rgb(142, 142, 147);
-    case CardKind::Diff:
-    case CardKind::Log: return dark ? rgb(255, 154, 74) : rgb(232, 115, 26);
-    }
-    return color(Muted, dark);
+    const PaletteValue value = PaletteColors::value(cardKindRow(kind).role, dark);
+    return rgb((value.rgb >> 16) & 0xFF, (value.rgb >> 8) & 0xFF, value.rgb & 0xFF, value.opacity);
 }
 
 bool PartTone::isDark(const QWidget* widget) {
