@@ -15,6 +15,7 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/about/AboutInfo.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/app/ModelCommandWindow.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
@@ -418,8 +419,9 @@ bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window, C
         if (const auto list = lists.find(stash->checkout); list != lists.end())
             for (const GitStash& listed : list->second)
                 if (listed.index == stash->index && listed.hash == stash->hash) {
-                    StashActionsMenu::choose(*model, stash->checkout, listed, stash->action,
-                                             GitDialogAnswers::of(*model).runStashAction);
+                    const GitAreas areas = GitAreas::of(*model);
+                    StashActionsMenu::choose(areas, stash->checkout, listed, stash->action,
+                                             GitDialogAnswers::of(areas).runStashAction);
                     break;
                 }
         return true;

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
 #include "TolvanUI/models/keys/AppCommands.h"
@@ -95,7 +96,7 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     root->attach(window);
     new ConnectionFilesPresenter(*files, model, system, &window);
     // The window's Git questions and sheets, over the whole window.
-    new GitDialogs(model, window, prefs, GitDialogAnswers::of(model));
+    new GitDialogs(GitAreas::of(model), window, prefs, GitDialogAnswers::of(GitAreas::of(model)));
     // Language support: the sheet opens over the window on the model's flag,
     // and the status loop runs while the window's content stands.
     LanguageSupportSheet::follow(model.languages(), &window);

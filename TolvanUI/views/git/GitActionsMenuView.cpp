@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QPointer>
 
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitActionsMenu.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -19,45 +19,48 @@ namespace {
 using GitActionsMenuDispatch = std::function<void(const QString&)>;
 
 // Fills every stash's own submenu below `stashes` through `stashMenu`.
-void gitActionsMenuFillStashes(QMenu& stashes, AppModel& model, const std::string& checkout,
+void gitActionsMenuFillStashes(QMenu& stashes, const GitAreas& areas, const std::string& checkout,
                                const GitActionsMenuView::StashMenu& stashMenu) {
     if (!stashMenu) return;
-    const auto listed = model.git().stashes().find(checkout);
-    if (listed == model.git().stashes().end()) return;
+    const auto listed = areas.git.stashes().find(checkout);
+    if (listed == areas.git.stashes().end()) return;
     for (const GitStash& stash : listed->second) {
         const QString name = QString::fromLatin1(GitActionsMenu::kStashPrefix) + QString::number(stash.index);
-        if (auto* own = stashes.findChild<QMenu*>(name, Qt::FindDirectChildrenOnly)) stashMenu(*own, model, checkout, stash);
+        if (auto* own = stashes.findChild<QMenu*>(name, Qt::FindDirectChildrenOnly))
+            stashMenu(*own, areas, checkout, stash);
     }
 }
 
 }  // namespace
 
-void GitActionsMenuView::fill(QMenu& menu, AppModel& model, const std::string& checkout, QObject* context,
+void GitActionsMenuView::fill(QMenu& menu, const GitAreas& areas, const std::string& checkout, QObject* context,
                               StashMenu stashMenu) {
-    QPointer<AppModel> weak(&model);
+    const WeakAreas weak(areas);
     // Each stash's own actions, as every menu of the window offers them.
     if (!stashMenu) {
-        stashMenu = [](QMenu& into, AppModel& owner, const std::string& at, const GitStash& stash) {
+        stashMenu = [](QMenu& into, const GitAreas& owner, const std::string& at, const GitStash& stash) {
             StashActionsMenu::fill(into, owner, at, stash, GitDialogAnswers::of(owner).runStashAction, &into);
         };
     }
     GitActionsMenuDispatch dispatch = [weak, checkout](const QString& id) {
         if (!weak) return;
         auto body = [weak, checkout, id](CancelToken) -> QCoro::Task<> {
-            if (weak) co_await GitActionsMenu::choose(weak->gitSteps(), checkout, id);
+            if (weak) co_await GitActionsMenu::choose(weak->steps, checkout, id);
         };
         TaskHandle<>::start(std::move(body));
     };
-    const std::vector<MenuItemData> items = GitActionsMenu::items(GitActionsMenu::inputs(model.git(), model.clock(), checkout));
+    const std::vector<MenuItemData> items =
+        GitActionsMenu::items(GitActionsMenu::inputs(areas.git, areas.clock, checkout));
     MenuBarBuilder::fill(&menu, items, dispatch);
     QPointer<QMenu> stashes = menu.findChild<QMenu*>(QString::fromLatin1(GitActionsMenu::kStashes), Qt::FindDirectChildrenOnly);
-    if (stashes) gitActionsMenuFillStashes(*stashes, model, checkout, stashMenu);
+    if (stashes) gitActionsMenuFillStashes(*stashes, areas, checkout, stashMenu);
 
     // The list follows the loads while the menu is up.
-    QObject::connect(&model.git(), &GitState::stashesChanged, stashes ? static_cast<QObject*>(stashes) : context,
+    QObject::connect(&areas.git, &GitState::stashesChanged, stashes ? static_cast<QObject*>(stashes) : context,
                      [weak, stashes, checkout, dispatch, stashMenu] {
                          if (!weak || !stashes) return;
-                         const std::vector<MenuItemData> now = GitActionsMenu::items(GitActionsMenu::inputs(weak->git(), weak->clock(), checkout));
+                         const std::vector<MenuItemData> now =
+                             GitActionsMenu::items(GitActionsMenu::inputs(weak->git, weak->clock, checkout));
                          for (const MenuItemData& item : now) {
                              if (item.id != QLatin1String(GitActionsMenu::kStashes)) continue;
                              stashes->setTitle(item.title);
@@ -66,7 +69,7 @@ void GitActionsMenuView::fill(QMenu& menu, AppModel& model, const std::string& c
                          }
                      });
     auto load = [weak, checkout](CancelToken) -> QCoro::Task<> {
-        if (weak) co_await weak->git().loadStashes(checkout, false);
+        if (weak) co_await weak->git.loadStashes(checkout, false);
     };
     TaskHandle<>::start(std::move(load));
 }

@@ -17,18 +17,18 @@ struct GitStash;
 
 namespace tolvan::ui {
 
-class AppModel;
+struct GitAreas;
 
 class GitActionsMenuView {
 public:
     // Fills the submenu of one stash (its own actions); none leaves it empty.
-    using StashMenu = std::function<void(QMenu& menu, AppModel& model, const std::string& checkout,
+    using StashMenu = std::function<void(QMenu& menu, const GitAreas& areas, const std::string& checkout,
                                          const GitStash& stash)>;
 
     // Replaces the entries of `menu` with those of `checkout` (a caller adds
     // its own entries after them); `context` ends the menu's connections when
     // it goes. The actions hold the model weakly.
-    static void fill(QMenu& menu, AppModel& model, const std::string& checkout, QObject* context,
+    static void fill(QMenu& menu, const GitAreas& areas, const std::string& checkout, QObject* context,
                      StashMenu stashMenu = {});
 };
 

@@ -20,7 +20,7 @@
 
 namespace tolvan::ui {
 
-class AppModel;
+struct GitAreas;
 
 struct GitDialogAnswers {
     // The cherry-pick or revert the user confirmed.
@@ -55,7 +55,7 @@ struct GitDialogAnswers {
 
     // The answers of a window: its model's own operations, holding the
     // model weakly.
-    static GitDialogAnswers of(AppModel& model);
+    static GitDialogAnswers of(const GitAreas& areas);
 };
 
 }  // namespace tolvan::ui

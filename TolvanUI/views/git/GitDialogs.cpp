@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QMessageBox>
 
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/questions/GitDialogTexts.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
@@ -11,6 +11,7 @@
 #include "TolvanUI/models/git/steps/GitActions.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/views/git/ConflictMergeWindow.h"
 #include "TolvanUI/views/git/GitAlertBox.h"
 #include "TolvanUI/views/git/GitDialogSlot.h"
@@ -25,8 +26,8 @@ using GitDialogsAnswer = std::function<void(const QString& id)>;
 
 }  // namespace
 
-GitDialogs::GitDialogs(AppModel& model, QWidget& window, Prefs& prefs, GitDialogAnswers answers)
-    : QObject(&window), model_(model), window_(window), prefs_(prefs), answers_(std::move(answers)) {
+GitDialogs::GitDialogs(const GitAreas& areas, QWidget& window, Prefs& prefs, GitDialogAnswers answers)
+    : QObject(&window), areas_(areas), window_(window), prefs_(prefs), answers_(std::move(answers)) {
     const auto place = [this](Dialog which, GitDialogSlot::Make make) {
         slots_[static_cast<std::size_t>(which)] = std::make_unique<GitDialogSlot>(std::move(make));
     };
@@ -40,7 +41,7 @@ GitDialogs::GitDialogs(AppModel& model, QWidget& window, Prefs& prefs, GitDialog
     place(Dialog::Removal, [this](int g) { return makeRemoval(g); });
     place(Dialog::NewBranch, [this](int g) { return makeNewBranch(g); });
 
-    GitQuestions& questions = model_.gitSteps().questions();
+    GitQuestions& questions = areas_.steps.questions();
     const auto follow = [this, &questions](void (GitQuestions::*changed)(), Dialog which) {
         connect(&questions, changed, this, [this, which] { slot(which).refresh(); });
     };
@@ -53,7 +54,7 @@ GitDialogs::GitDialogs(AppModel& model, QWidget& window, Prefs& prefs, GitDialog
     follow(&GitQuestions::conflictPickChanged, Dialog::ConflictPick);
     follow(&GitQuestions::pendingRemovalChanged, Dialog::Removal);
     follow(&GitQuestions::newBranchDraftChanged, Dialog::NewBranch);
-    sheets_ = new GitSheets(model_, window_, answers_, this);
+    sheets_ = new GitSheets(areas_, window_, answers_, this);
     // What was asked before the window showed.
     for (const auto& each : slots_) each->refresh();
 }
@@ -83,72 +84,72 @@ QDialog* gitDialogsAlert(GitDialogs* host, GitDialogSlot& place, int generation,
 }  // namespace
 
 QDialog* GitDialogs::makeSwitch(int generation) {
-    GitQuestions& questions = model_.gitSteps().questions();
+    GitQuestions& questions = areas_.steps.questions();
     if (!questions.pendingSwitch()) return nullptr;
     const PendingSwitch presented = *questions.pendingSwitch();
     const GitAlert alert =
-        GitDialogTexts::switchAlert(presented, GitDialogTexts::checkoutName(model_.git(), presented.checkout));
-    QPointer<AppModel> model(&model_);
+        GitDialogTexts::switchAlert(presented, GitDialogTexts::checkoutName(areas_.git, presented.checkout));
+    const WeakAreas weak(areas_);
     return gitDialogsAlert(
         this, slot(Dialog::Switch), generation, window_, alert,
-        [model, id = presented.id()] {
-            if (model) model->gitSteps().questions().clearPendingSwitch(id);
+        [weak, id = presented.id()] {
+            if (weak) weak->steps.questions().clearPendingSwitch(id);
         },
-        [model, presented](const QString& id) {
-            if (!model) return;
+        [weak, presented](const QString& id) {
+            if (!weak) return;
             const GitDirtySwitch dirty =
                 id == QLatin1String(GitDialogTexts::kTakeAlong) ? GitDirtySwitch::Carry : GitDirtySwitch::Stash;
-            auto switching = model->gitSteps().branches().answerSwitch(presented, dirty);
+            auto switching = weak->steps.branches().answerSwitch(presented, dirty);
         });
 }
 
 QDialog* GitDialogs::makeLeave(int generation) {
-    GitQuestions& questions = model_.gitSteps().questions();
+    GitQuestions& questions = areas_.steps.questions();
     if (!questions.pendingLeave()) return nullptr;
     const PendingLeave presented = *questions.pendingLeave();
     const GitAlert alert = GitDialogTexts::leaveAlert(
-        presented, GitDialogTexts::checkoutName(model_.git(), presented.checkout), model_.projectList().ownBox());
-    QPointer<AppModel> model(&model_);
+        presented, GitDialogTexts::checkoutName(areas_.git, presented.checkout), areas_.projects.ownBox());
+    const WeakAreas weak(areas_);
     return gitDialogsAlert(
         this, slot(Dialog::Leave), generation, window_, alert,
-        [model, id = presented.id()] {
-            if (model) model->gitSteps().questions().clearPendingLeave(id);
+        [weak, id = presented.id()] {
+            if (weak) weak->steps.questions().clearPendingLeave(id);
         },
-        [model, presented](const QString& id) {
-            if (!model) return;
+        [weak, presented](const QString& id) {
+            if (!weak) return;
             if (id == QLatin1String(GitDialogTexts::kBranchFirst)) {
-                model->gitSteps().branches().makeBranchFirst(presented);
-            } else if (id == QLatin1String(GitDialogTexts::kSwitchAnyway) && model->projectList().ownBox()) {
-                auto switching = model->gitSteps().branches().switchAnyway(presented);
+                weak->steps.branches().makeBranchFirst(presented);
+            } else if (id == QLatin1String(GitDialogTexts::kSwitchAnyway) && weak->projects.ownBox()) {
+                auto switching = weak->steps.branches().switchAnyway(presented);
             }
         });
 }
 
 QDialog* GitDialogs::makeRollback(int generation) {
-    GitQuestions& questions = model_.gitSteps().questions();
+    GitQuestions& questions = areas_.steps.questions();
     if (!questions.pendingDiscard()) return nullptr;
     const PendingDiscard presented = *questions.pendingDiscard();
-    QPointer<AppModel> model(&model_);
+    const WeakAreas weak(areas_);
     return gitDialogsAlert(
         this, slot(Dialog::Rollback), generation, window_, GitDialogTexts::rollbackDialog(presented),
-        [model, id = presented.id()] {
-            if (model) model->gitSteps().questions().clearPendingDiscard(id);
+        [weak, id = presented.id()] {
+            if (weak) weak->steps.questions().clearPendingDiscard(id);
         },
-        [model, presented](const QString&) {
-            if (model) auto discarding = model->gitSteps().actions().confirmDiscard(presented);
+        [weak, presented](const QString&) {
+            if (weak) auto discarding = weak->steps.actions().confirmDiscard(presented);
         });
 }
 
 QDialog* GitDialogs::makePick(int generation) {
-    GitQuestions& questions = model_.gitSteps().questions();
+    GitQuestions& questions = areas_.steps.questions();
     if (!questions.pendingPick()) return nullptr;
     const PendingPick presented = *questions.pendingPick();
-    QPointer<AppModel> model(&model_);
+    const WeakAreas weak(areas_);
     QPointer<GitDialogs> self(this);
     return gitDialogsAlert(
         this, slot(Dialog::Pick), generation, window_, GitDialogTexts::pickDialog(presented),
-        [model, id = presented.id()] {
-            if (model) model->gitSteps().questions().clearPendingPick(id);
+        [weak, id = presented.id()] {
+            if (weak) weak->steps.questions().clearPendingPick(id);
         },
         [self, presented](const QString&) {
             if (self && self->answers_.pick) self->answers_.pick(presented);
@@ -156,15 +157,15 @@ QDialog* GitDialogs::makePick(int generation) {
 }
 
 QDialog* GitDialogs::makeTrust(int generation) {
-    GitQuestions& questions = model_.gitSteps().questions();
+    GitQuestions& questions = areas_.steps.questions();
     if (!questions.trustQuestion()) return nullptr;
     const TrustQuestion presented = *questions.trustQuestion();
-    QPointer<AppModel> model(&model_);
+    const WeakAreas weak(areas_);
     QPointer<GitDialogs> self(this);
     return gitDialogsAlert(
         this, slot(Dialog::Trust), generation, window_, GitDialogTexts::trustAlert(presented),
-        [model, id = presented.id()] {
-            if (model) model->gitSteps().questions().clearTrustQuestion(id);
+        [weak, id = presented.id()] {
+            if (weak) weak->steps.questions().clearTrustQuestion(id);
         },
         [self, presented](const QString& id) {
             if (!self || !self->answers_.setTrust) return;
@@ -176,35 +177,35 @@ QDialog* GitDialogs::makeTrust(int generation) {
 }
 
 QDialog* GitDialogs::makeConflictPick(int generation) {
-    GitQuestions& questions = model_.gitSteps().questions();
+    GitQuestions& questions = areas_.steps.questions();
     if (!questions.conflictPick()) return nullptr;
     const ConflictPick presented = *questions.conflictPick();
-    QPointer<AppModel> model(&model_);
+    const WeakAreas weak(areas_);
     return gitDialogsAlert(
         this, slot(Dialog::ConflictPick), generation, window_, GitDialogTexts::conflictPickAlert(presented),
-        [model, id = presented.id()] {
-            if (model) model->gitSteps().questions().clearConflictPick(id);
+        [weak, id = presented.id()] {
+            if (weak) weak->steps.questions().clearConflictPick(id);
         },
-        [model, presented](const QString& id) {
-            if (!model) return;
+        [weak, presented](const QString& id) {
+            if (!weak) return;
             const GitConflictSide side =
                 id == QLatin1String(GitDialogTexts::kOurs) ? GitConflictSide::Ours : GitConflictSide::Theirs;
             auto taking =
-                model->gitSteps().actions().takeConflictSide(presented.checkout, presented.conflict.path, side);
+                weak->steps.actions().takeConflictSide(presented.checkout, presented.conflict.path, side);
         });
 }
 
 QDialog* GitDialogs::makeRemoval(int generation) {
-    GitQuestions& questions = model_.gitSteps().questions();
+    GitQuestions& questions = areas_.steps.questions();
     if (!questions.pendingRemoval()) return nullptr;
     const PendingRemoval presented = *questions.pendingRemoval();
-    const QString explanation = presented.explanation(model_.projectList().projects(), model_.projectList().projectId());
-    QPointer<AppModel> model(&model_);
+    const QString explanation = presented.explanation(areas_.projects.projects(), areas_.projects.projectId());
+    const WeakAreas weak(areas_);
     QPointer<GitDialogs> self(this);
     return gitDialogsAlert(
         this, slot(Dialog::Removal), generation, window_, GitDialogTexts::removalAlert(presented, explanation),
-        [model, id = presented.id()] {
-            if (model) model->gitSteps().questions().clearPendingRemoval(id);
+        [weak, id = presented.id()] {
+            if (weak) weak->steps.questions().clearPendingRemoval(id);
         },
         [self, presented](const QString&) {
             if (self && self->answers_.remove) self->answers_.remove(presented, true);
@@ -212,25 +213,25 @@ QDialog* GitDialogs::makeRemoval(int generation) {
 }
 
 QDialog* GitDialogs::makeNewBranch(int generation) {
-    GitQuestions& questions = model_.gitSteps().questions();
+    GitQuestions& questions = areas_.steps.questions();
     if (!questions.newBranchDraft()) return nullptr;
     const NewBranchDraft presented = *questions.newBranchDraft();
-    auto* sheet = new NewBranchSheet(model_, presented, answers_.makeWorktree, &window_);
+    auto* sheet = new NewBranchSheet(areas_, presented, answers_.makeWorktree, &window_);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<AppModel> model(&model_);
+    const WeakAreas weak(areas_);
     GitDialogSlot* owner = &slot(Dialog::NewBranch);
     QPointer<GitDialogs> self(this);
-    connect(sheet, &QDialog::finished, this, [self, owner, generation, model, id = presented.id()] {
+    connect(sheet, &QDialog::finished, this, [self, owner, generation, weak, id = presented.id()] {
         if (!self || !owner->isCurrent(generation)) return;
         owner->forget();
-        if (model) model->gitSteps().questions().clearNewBranchDraft(id);
+        if (weak) weak->steps.questions().clearNewBranchDraft(id);
     });
     sheet->open();
     return sheet;
 }
 
 QDialog* GitDialogs::makeConflictMerge() {
-    GitQuestions& questions = model_.gitSteps().questions();
+    GitQuestions& questions = areas_.steps.questions();
     const std::optional<ConflictMerge>& merge = questions.conflictMerge();
     if (!merge || !merge->session) return nullptr;
     QPointer<GitDialogs> self(this);
@@ -245,12 +246,12 @@ QDialog* GitDialogs::makeConflictMerge() {
         if (!self) return;
         // The window goes first; the fresh one comes from the disk and the
         // three sides, without the picks made here.
-        self->model_.gitSteps().questions().clearConflictMerge(shown.id());
+        self->areas_.steps.questions().clearConflictMerge(shown.id());
         if (self->answers_.openConflictMerge) self->answers_.openConflictMerge(shown.checkout, shown.path);
     };
     actions.keepMerging = [self](const ConflictMerge& shown) {
         if (!self) return;
-        GitQuestions& held = self->model_.gitSteps().questions();
+        GitQuestions& held = self->areas_.steps.questions();
         if (!held.conflictMerge() || held.conflictMerge()->id() != shown.id()) return;
         ConflictMerge kept = *held.conflictMerge();
         kept.askCancel = false;
@@ -263,7 +264,7 @@ QDialog* GitDialogs::makeConflictMerge() {
 }
 
 void GitDialogs::conflictMergeChanged() {
-    const std::optional<ConflictMerge>& merge = model_.gitSteps().questions().conflictMerge();
+    const std::optional<ConflictMerge>& merge = areas_.steps.questions().conflictMerge();
     // The same merge as the window shows: its bar and question follow the
     // record; another merge (or the same file merged afresh) replaces it.
     if (merge && mergeWindow_ && slot(Dialog::ConflictMerge).shown() && merge->id() == mergeWindow_->shown().id() &&

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/views/git/ConflictMergeWindow.h"
 #include "TolvanUI/views/git/GitDialogAnswers.h"
 
@@ -24,7 +25,6 @@ class QWidget;
 
 namespace tolvan::ui {
 
-class AppModel;
 class GitDialogSlot;
 class GitSheets;
 class Prefs;
@@ -35,7 +35,7 @@ public:
     enum class Dialog { Switch, Leave, Rollback, Pick, ConflictMerge, Trust, ConflictPick, Removal, NewBranch };
 
     // Shows over `window`, which owns it.
-    GitDialogs(AppModel& model, QWidget& window, Prefs& prefs, GitDialogAnswers answers);
+    GitDialogs(const GitAreas& areas, QWidget& window, Prefs& prefs, GitDialogAnswers answers);
     ~GitDialogs() override;
 
     // The dialog showing in a place; none while nothing is asked there.
@@ -57,7 +57,7 @@ private:
     void conflictMergeChanged();
     GitDialogSlot& slot(Dialog which) const;
 
-    AppModel& model_;
+    GitAreas areas_;
     QWidget& window_;
     Prefs& prefs_;
     GitDialogAnswers answers_;

@@ -12,12 +12,13 @@
 
 #include <QObject>
 
+#include "TolvanUI/models/app/GitAreas.h"
+
 class QDialog;
 class QWidget;
 
 namespace tolvan::ui {
 
-class AppModel;
 class GitDialogSlot;
 struct GitDialogAnswers;
 
@@ -27,7 +28,7 @@ public:
     enum class Sheet { Stash, CopyIgnored };
 
     // `answers` outlives this presenter.
-    GitSheets(AppModel& model, QWidget& window, const GitDialogAnswers& answers, QObject* parent = nullptr);
+    GitSheets(const GitAreas& areas, QWidget& window, const GitDialogAnswers& answers, QObject* parent = nullptr);
     ~GitSheets() override;
 
     QDialog* shown(Sheet which) const;
@@ -37,7 +38,7 @@ private:
     QDialog* makeCopyIgnored(int generation);
     GitDialogSlot& slot(Sheet which) const;
 
-    AppModel& model_;
+    GitAreas areas_;
     QWidget& window_;
     const GitDialogAnswers& answers_;
     std::array<std::unique_ptr<GitDialogSlot>, 2> slots_;

@@ -5,10 +5,11 @@
 #include <QPointer>
 
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/questions/GitDialogTexts.h"
 #include "TolvanUI/models/git/steps/BranchActions.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartField.h"
 #include "TolvanUI/views/design/PartForm.h"
@@ -16,9 +17,9 @@
 
 namespace tolvan::ui {
 
-NewBranchSheet::NewBranchSheet(AppModel& model, NewBranchDraft draft, MakeWorktree makeWorktree, QWidget* parent)
-    : PartSheet(QString(), parent), model_(model), draft_(std::move(draft)), makeWorktree_(std::move(makeWorktree)) {
-    target_ = GitDialogTexts::checkoutName(model_.git(), draft_.checkout);
+NewBranchSheet::NewBranchSheet(const GitAreas& areas, NewBranchDraft draft, MakeWorktree makeWorktree, QWidget* parent)
+    : PartSheet(QString(), parent), areas_(areas), draft_(std::move(draft)), makeWorktree_(std::move(makeWorktree)) {
+    target_ = GitDialogTexts::checkoutName(areas_.git, draft_.checkout);
     setTitle(GitSheetTexts::newBranchTitle(target_));
     setFixedWidth(520);
 
@@ -29,7 +30,7 @@ NewBranchSheet::NewBranchSheet(AppModel& model, NewBranchDraft draft, MakeWorktr
     from_->setPlaceholderText(QStringLiteral("HEAD"));
     from_->setAccessibleName(QStringLiteral("From"));
     std::vector<std::pair<QVariant, QString>> choices;
-    for (const Place offered : GitSheetTexts::placesOffered(model_.projectList().ownBox()))
+    for (const Place offered : GitSheetTexts::placesOffered(areas_.projects.ownBox()))
         choices.emplace_back(static_cast<int>(offered), GitSheetTexts::placeTitle(offered));
     switcher_ = PartSwitcher::segmented(choices, this);
     auto* form = new PartForm;
@@ -59,12 +60,12 @@ NewBranchSheet::NewBranchSheet(AppModel& model, NewBranchDraft draft, MakeWorktr
 
     // What the draft proposes; the name always starts empty.
     from_->setText(QString::fromStdString(draft_.from.value_or(std::string())));
-    setPlace(draft_.worktree && model_.projectList().ownBox() ? Place::Worktree : Place::Here);
+    setPlace(draft_.worktree && areas_.projects.ownBox() ? Place::Worktree : Place::Here);
     name_->setFocus();
 }
 
 void NewBranchSheet::setPlace(Place place) {
-    if (place == Place::Worktree && !model_.projectList().ownBox()) return;
+    if (place == Place::Worktree && !areas_.projects.ownBox()) return;
     place_ = place;
     switcher_->setSelection(static_cast<int>(place));
     refresh();
@@ -83,7 +84,7 @@ void NewBranchSheet::create() {
     if (place_ == Place::Worktree) {
         if (makeWorktree_) makeWorktree_(gitMainCheckoutPath(draft_.checkout), branch, true, from);
     } else {
-        auto branching = model_.gitSteps().branches().newBranch(draft_.checkout, branch, from, place_ == Place::Here);
+        auto branching = areas_.steps.branches().newBranch(draft_.checkout, branch, from, place_ == Place::Here);
     }
     accept();
 }

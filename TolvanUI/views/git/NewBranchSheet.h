@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/questions/GitSheetTexts.h"
 #include "TolvanUI/models/git/questions/NewBranchDraft.h"
 #include "TolvanUI/views/design/PartSheet.h"
@@ -18,7 +19,6 @@ class QLineEdit;
 
 namespace tolvan::ui {
 
-class AppModel;
 class PartSwitcher;
 
 class NewBranchSheet : public PartSheet {
@@ -29,7 +29,7 @@ public:
     using MakeWorktree =
         std::function<void(std::string repo, std::string branch, bool newBranch, std::optional<std::string> from)>;
 
-    NewBranchSheet(AppModel& model, NewBranchDraft draft, MakeWorktree makeWorktree, QWidget* parent = nullptr);
+    NewBranchSheet(const GitAreas& areas, NewBranchDraft draft, MakeWorktree makeWorktree, QWidget* parent = nullptr);
 
     const NewBranchDraft& draft() const { return draft_; }
     QString targetName() const { return target_; }
@@ -50,7 +50,7 @@ private:
     void refresh();
     void create();
 
-    AppModel& model_;
+    GitAreas areas_;
     NewBranchDraft draft_;
     MakeWorktree makeWorktree_;
     QString target_;

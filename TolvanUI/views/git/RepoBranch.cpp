@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QToolButton>
 
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
@@ -108,33 +108,33 @@ QLabel* repoBranchText(const QString& text, PaletteRole role, QWidget* parent, b
 
 }  // namespace
 
-RepoBranch::RepoBranch(AppModel& model, GitRepo repo, QWidget* parent)
-    : QWidget(parent), model_(model), repo_(std::move(repo)) {
+RepoBranch::RepoBranch(const GitAreas& areas, GitRepo repo, QWidget* parent)
+    : QWidget(parent), areas_(areas), repo_(std::move(repo)) {
     setObjectName(QStringLiteral("repoBranch"));
     setFixedHeight(20);
     row_ = new QHBoxLayout(this);
     row_->setContentsMargins(0, 0, 0, 0);
     row_->setSpacing(6);
-    GitState& git = model_.git();
+    GitState& git = areas_.git;
     for (auto signal : {&GitState::repoStatusChanged, &GitState::remotesChanged})
         connect(&git, signal, this, &RepoBranch::refresh);
-    connect(&model_.gitSteps().runner(), &GitStepRunner::gitBusyChanged, this, &RepoBranch::refresh);
+    connect(&areas_.steps.runner(), &GitStepRunner::gitBusyChanged, this, &RepoBranch::refresh);
     connect(&git, &GitState::activeWorktreeChanged, this, [this] {
         refresh();
         if (isVisible()) startLoads();
     });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive || !isVisible()) return;
-        QPointer<AppModel> weak(&model_);
+        const WeakAreas weak(areas_);
         auto body = [weak, checkout = checkout()](CancelToken) -> QCoro::Task<> {
-            if (weak) co_await weak->git().loadStatus(checkout, false);
+            if (weak) co_await weak->git.loadStatus(checkout, false);
         };
         TaskHandle<>::start(std::move(body));
     });
     refresh();
 }
 
-std::string RepoBranch::checkout() const { return model_.git().activeCheckout(repo_.id); }
+std::string RepoBranch::checkout() const { return areas_.git.activeCheckout(repo_.id); }
 
 void RepoBranch::clear() {
     // Later: a click's own button may be the one that goes.
@@ -152,10 +152,10 @@ void RepoBranch::clear() {
 
 void RepoBranch::refresh() {
     const std::string id = checkout();
-    const RepoBranchState::Inputs in = RepoBranchState::inputs(model_.git(), model_.gitSteps().runner(), model_.clock(), id);
+    const RepoBranchState::Inputs in = RepoBranchState::inputs(areas_.git, areas_.steps.runner(), areas_.clock, id);
     state_ = RepoBranchState::of(in);
     clear();
-    QPointer<AppModel> weak(&model_);
+    const WeakAreas weak(areas_);
     switch (state_.shows) {
     case RepoBranchState::Shows::Busy:
         label_ = repoBranchText(state_.text, PaletteRole::Muted, this);
@@ -178,7 +178,7 @@ void RepoBranch::refresh() {
         button->setPalette(palette);
         button->setToolTip(state_.toolTip.toHtmlEscaped());
         connect(button, &QToolButton::clicked, this, [weak, id] {
-            if (weak) weak->gitSteps().runner().openChanges(id);
+            if (weak) weak->steps.runner().openChanges(id);
         });
         button_ = button;
         row_->addWidget(button);
@@ -193,7 +193,7 @@ void RepoBranch::refresh() {
         connect(button, &QAbstractButton::clicked, this, [weak, id, shown = in.status] {
             if (!weak) return;
             auto body = [weak, id, shown](CancelToken) -> QCoro::Task<> {
-                if (weak) co_await RepoBranchState::sync(weak->gitSteps().branches(), id, shown);
+                if (weak) co_await RepoBranchState::sync(weak->steps.branches(), id, shown);
             };
             TaskHandle<>::start(std::move(body));
         });
@@ -213,7 +213,7 @@ void RepoBranch::refresh() {
         connect(button, &QAbstractButton::clicked, this, [weak, id] {
             if (!weak) return;
             auto body = [weak, id](CancelToken) -> QCoro::Task<> {
-                if (weak) co_await RepoBranchState::publish(weak->gitSteps().branches(), id);
+                if (weak) co_await RepoBranchState::publish(weak->steps.branches(), id);
             };
             TaskHandle<>::start(std::move(body));
         });
@@ -225,10 +225,10 @@ void RepoBranch::refresh() {
 }
 
 void RepoBranch::startLoads() {
-    QPointer<AppModel> weak(&model_);
+    const WeakAreas weak(areas_);
     const std::string id = checkout();
     loads_.restart(id, [weak, repo = repo_, id](CancelToken token) -> QCoro::Task<> {
-        if (weak) co_await RepoBranchState::refresh(weak->git(), repo, id, token);
+        if (weak) co_await RepoBranchState::refresh(weak->git, repo, id, token);
     });
 }
 

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "TolvanCore/git/GitRepo.h"
+#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/steps/RepoBranchState.h"
 #include "TolvanUI/models/runtime/KeyedTask.h"
 
@@ -21,12 +22,11 @@ class QLabel;
 
 namespace tolvan::ui {
 
-class AppModel;
 
 class RepoBranch : public QWidget {
     Q_OBJECT
 public:
-    RepoBranch(AppModel& model, GitRepo repo, QWidget* parent = nullptr);
+    RepoBranch(const GitAreas& areas, GitRepo repo, QWidget* parent = nullptr);
 
     const RepoBranchState& state() const { return state_; }
     std::string checkout() const;
@@ -49,7 +49,7 @@ private:
     void clear();
     void startLoads();
 
-    AppModel& model_;
+    GitAreas areas_;
     GitRepo repo_;
     RepoBranchState state_;
     QHBoxLayout* row_ = nullptr;

@@ -3,21 +3,22 @@
 #include <QMenu>
 #include <QPointer>
 
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/questions/PendingRemoval.h"
 #include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/git/steps/StashActions.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
 
-void StashActionsMenu::fill(QMenu& menu, AppModel& model, const std::string& checkout, const GitStash& stash,
+void StashActionsMenu::fill(QMenu& menu, const GitAreas& areas, const std::string& checkout, const GitStash& stash,
                             RunStashAction run, QObject* context) {
-    QPointer<AppModel> weak(&model);
-    for (const MenuItemData& item : StashActions::items(stash, model.projectList().ownBox())) {
+    const WeakAreas weak(areas);
+    for (const MenuItemData& item : StashActions::items(stash, areas.projects.ownBox())) {
         if (item.kind == MenuItemData::Kind::Separator) {
             menu.addSeparator();
             continue;
@@ -33,14 +34,14 @@ void StashActionsMenu::fill(QMenu& menu, AppModel& model, const std::string& che
     }
 }
 
-void StashActionsMenu::choose(AppModel& model, const std::string& checkout, const GitStash& stash, const QString& id,
-                              const RunStashAction& run) {
+void StashActionsMenu::choose(const GitAreas& areas, const std::string& checkout, const GitStash& stash,
+                              const QString& id, const RunStashAction& run) {
     if (id == QLatin1String(StashActions::kShow)) {
-        if (stash.hash) model.git().links().openCommitCard(checkout, *stash.hash, std::nullopt);
+        if (stash.hash) areas.git.links().openCommitCard(checkout, *stash.hash, std::nullopt);
     } else if (id == QLatin1String(StashActions::kApply) || id == QLatin1String(StashActions::kPop)) {
         if (run) run(checkout, stash, id == QLatin1String(StashActions::kApply) ? GitStashAction::Apply : GitStashAction::Pop);
-    } else if (id == QLatin1String(StashActions::kDrop) && model.projectList().ownBox() && stash.hash) {
-        model.gitSteps().questions().setPendingRemoval(
+    } else if (id == QLatin1String(StashActions::kDrop) && areas.projects.ownBox() && stash.hash) {
+        areas.steps.questions().setPendingRemoval(
             PendingRemoval{PendingRemoval::Stash{checkout, stash}, false, std::nullopt});
     }
 }

@@ -15,7 +15,7 @@ class QObject;
 
 namespace tolvan::ui {
 
-class AppModel;
+struct GitAreas;
 
 class StashActionsMenu {
 public:
@@ -24,11 +24,11 @@ public:
 
     // Adds the entries to `menu`; `context` ends their connections when it
     // goes. The actions hold the model weakly.
-    static void fill(QMenu& menu, AppModel& model, const std::string& checkout, const GitStash& stash,
+    static void fill(QMenu& menu, const GitAreas& areas, const std::string& checkout, const GitStash& stash,
                      RunStashAction run, QObject* context);
     // What choosing the entry `id` does: show the stash, apply or pop it
     // through `run`, or ask to drop it.
-    static void choose(AppModel& model, const std::string& checkout, const GitStash& stash, const QString& id,
+    static void choose(const GitAreas& areas, const std::string& checkout, const GitStash& stash, const QString& id,
                        const RunStashAction& run);
 };
 

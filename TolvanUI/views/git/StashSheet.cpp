@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/questions/GitDialogTexts.h"
 #include "TolvanUI/models/git/questions/GitSheetTexts.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -11,8 +11,8 @@
 
 namespace tolvan::ui {
 
-StashSheet::StashSheet(AppModel& model, StashDraft draft, Stash stash, QWidget* parent)
-    : PartSheet(GitSheetTexts::stashTitle(GitDialogTexts::checkoutName(model.git(), draft.checkout)), parent),
+StashSheet::StashSheet(const GitAreas& areas, StashDraft draft, Stash stash, QWidget* parent)
+    : PartSheet(GitSheetTexts::stashTitle(GitDialogTexts::checkoutName(areas.git, draft.checkout)), parent),
       draft_(std::move(draft)),
       stashAction_(std::move(stash)) {
     setFixedWidth(480);

@@ -14,14 +14,14 @@ class QLineEdit;
 
 namespace tolvan::ui {
 
-class AppModel;
+struct GitAreas;
 
 class StashSheet : public PartSheet {
     Q_OBJECT
 public:
     using Stash = std::function<void(std::string checkout, std::string name)>;
 
-    StashSheet(AppModel& model, StashDraft draft, Stash stash, QWidget* parent = nullptr);
+    StashSheet(const GitAreas& areas, StashDraft draft, Stash stash, QWidget* parent = nullptr);
 
     const StashDraft& draft() const { return draft_; }
     QLineEdit* nameField() const { return name_; }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/StashActions.h"
@@ -104,7 +105,9 @@ RepoSectionView* RepoSectionView::standard(SidebarFrame& frame, AppModel& model,
         return weak ? StashActions::items(stash, weak->projectList().ownBox()) : std::vector<MenuItemData>{};
     };
     hooks.chooseStashAction = [weak](const std::string& checkout, const GitStash& stash, const QString& id) {
-        if (weak) StashActionsMenu::choose(*weak, checkout, stash, id, GitDialogAnswers::of(*weak).runStashAction);
+        if (!weak) return;
+        const GitAreas areas = GitAreas::of(*weak);
+        StashActionsMenu::choose(areas, checkout, stash, id, GitDialogAnswers::of(areas).runStashAction);
     };
     section->setHooks(std::move(hooks));
     views = withWorktreeRows(
@@ -113,7 +116,7 @@ RepoSectionView* RepoSectionView::standard(SidebarFrame& frame, AppModel& model,
     if (!views.branchLine) {
         views.branchLine = [](AppModel& owner, const std::string& repoId, QWidget* into) -> QWidget* {
             const auto repo = owner.git().repo(repoId);
-            return repo ? new RepoBranch(owner, *repo, into) : nullptr;
+            return repo ? new RepoBranch(GitAreas::of(owner), *repo, into) : nullptr;
         };
     }
     QPointer<SidebarFrame> adding(&frame);

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitState.h"
@@ -243,7 +244,7 @@ void WorktreeRowView::fillMenu(QMenu& menu) {
             continue;
         }
         if (entry.item == Item::GitActions) {
-            GitActionsMenuView::fill(menu, model, worktree_.id, &menu);
+            GitActionsMenuView::fill(menu, GitAreas::of(model), worktree_.id, &menu);
             continue;
         }
         QAction* action = menu.addAction(entry.title);

@@ -10,6 +10,7 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -272,7 +273,7 @@ QWidget* StatusBar::branchPiece(const std::string& checkout) {
     connect(menu, &QMenu::aboutToShow, this, [this, menu, id] {
         menu->clear();
         if (gitMenu_) gitMenu_(*menu, id);
-        else if (model_) GitActionsMenuView::fill(*menu, *model_, id, this);
+        else if (model_) GitActionsMenuView::fill(*menu, GitAreas::of(*model_), id, this);
     });
     button->setMenu(menu);
     return button;

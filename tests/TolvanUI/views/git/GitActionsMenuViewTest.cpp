@@ -7,6 +7,7 @@
 
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
@@ -55,7 +56,7 @@ struct GitMenuRig {
         h.client->answerAlways("stashes", std::vector<GitStash>{stash});
     }
     void fill(GitActionsMenuView::StashMenu stashMenu = {}) {
-        GitActionsMenuView::fill(*menu, *model, "shop", &owner, std::move(stashMenu));
+        GitActionsMenuView::fill(*menu, GitAreas::of(*model), "shop", &owner, std::move(stashMenu));
         h.drain();
         QCoreApplication::processEvents();
     }
@@ -64,7 +65,7 @@ struct GitMenuRig {
 TEST(GitActionsMenuView, TheMenuListsTheCheckoutsActionsAndItsStashes) {
     GitMenuRig rig;
     int stashMenus = 0;
-    rig.fill([&stashMenus](QMenu& menu, AppModel&, const std::string& checkout, const GitStash& stash) {
+    rig.fill([&stashMenus](QMenu& menu, const GitAreas&, const std::string& checkout, const GitStash& stash) {
         ++stashMenus;
         EXPECT_EQ(checkout, "shop");
         menu.addAction(QString::fromStdString("Apply " + stash.message()));
