@@ -23,6 +23,28 @@ std::optional<std::size_t> gitLogPagesLineOf(std::string_view hashes, std::size_
     return std::nullopt;
 }
 
+// The commit `revision` names, as git prints it.
+std::string gitLogPagesTip(const GitRunner& runner, const std::string& revision) {
+    const std::string tip = runner.run({"rev-parse", "--verify", "--end-of-options", revision + "^{commit}"}).text();
+    return tip.substr(0, tip.find_first_of(" \t\r\n"));
+}
+
+// The filters of a log, then its tip and path: rev-list and log read them alike.
+void gitLogPagesSelect(std::vector<std::string>& args, const GitLogPages::Log& log, const std::string& tip) {
+    if (log.grep || log.author) {
+        args.emplace_back("--fixed-strings");
+        args.emplace_back("--regexp-ignore-case");
+    }
+    if (log.grep) args.push_back("--grep=" + *log.grep);
+    if (log.author) args.push_back("--author=" + *log.author);
+    args.emplace_back("--end-of-options");
+    args.push_back(tip);
+    if (log.path) {
+        args.emplace_back("--");
+        args.push_back(*log.path);
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<const GitLogPages::Order> GitLogPages::keptLocked(const std::string& checkout, const Log& log) {
@@ -58,25 +80,12 @@ std::shared_ptr<const GitLogPages::Order> GitLogPages::listed(const std::string&
                                                               const Log& log) {
     // The tip first, so the order and every later check name one commit
     // even while the ref moves.
-    const std::string tip =
-        runner.run({"rev-parse", "--verify", "--end-of-options", log.revision + "^{commit}"}).text();
     auto order = std::make_shared<Order>();
     order->checkout = checkout;
     order->log = log;
-    order->tip = tip.substr(0, tip.find_first_of(" \t\r\n"));
+    order->tip = gitLogPagesTip(runner, log.revision);
     std::vector<std::string> args = {"--literal-pathspecs", "rev-list"};
-    if (log.grep || log.author) {
-        args.emplace_back("--fixed-strings");
-        args.emplace_back("--regexp-ignore-case");
-    }
-    if (log.grep) args.push_back("--grep=" + *log.grep);
-    if (log.author) args.push_back("--author=" + *log.author);
-    args.emplace_back("--end-of-options");
-    args.push_back(order->tip);
-    if (log.path) {
-        args.emplace_back("--");
-        args.push_back(*log.path);
-    }
+    gitLogPagesSelect(args, log, order->tip);
     GitRunner::Output out = runner.run(args);
     if (out.truncated) return nullptr;
     const std::size_t firstFeed = out.data.find('\n');
@@ -86,6 +95,41 @@ std::shared_ptr<const GitLogPages::Order> GitLogPages::listed(const std::string&
     std::scoped_lock lock(mutex_);
     keepLocked(order);
     return order;
+}
+
+std::optional<std::vector<GitCommit>> GitLogPages::streamed(const GitRunner& runner, const Order& order,
+                                                            std::size_t from, std::size_t to) {
+    std::unique_ptr<GitLogStream> stream;
+    {
+        std::scoped_lock lock(mutex_);
+        stream = std::move(order.stream);
+    }
+    try {
+        if (!stream || stream->position() != from) {
+            std::vector<std::string> args = {"--literal-pathspecs", "log", std::string(GitLogFormat::format)};
+            if (from > 0) args.push_back("--skip=" + std::to_string(from));
+            gitLogPagesSelect(args, order.log, order.tip);
+            stream = std::make_unique<GitLogStream>(runner, args, from);
+        }
+    } catch (const std::exception&) {
+        // The read by hashes runs git again and reports what went wrong.
+        return std::nullopt;
+    }
+    std::vector<GitCommit> commits = stream->next(to - from);
+    const std::string_view hashes = *order.hashes;
+    for (std::size_t i = 0; i < commits.size(); ++i)
+        if (commits[i].hash.size() + 1 != order.record ||
+            hashes.compare((from + i) * order.record, commits[i].hash.size(), commits[i].hash) != 0) {
+            order.streamFailed.store(true, std::memory_order_relaxed);
+            return std::nullopt;
+        }
+    // Fewer: git stopped early (its time was up, or it failed).
+    if (commits.size() != to - from) return std::nullopt;
+    if (to < hashes.size() / order.record) {
+        std::scoped_lock lock(mutex_);
+        if (!order.stream) order.stream = std::move(stream);
+    }
+    return commits;
 }
 
 GitLogPages::Page GitLogPages::read(const std::string& checkout, const GitRunner& runner, const Log& log,
@@ -112,6 +156,29 @@ GitLogPages::Page GitLogPages::read(const std::string& checkout, const GitRunner
             from = *line + 1;
         }
         const std::size_t to = std::min(total, from + static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
+        if (to == from || !order->streamFailed.load(std::memory_order_relaxed)) {
+            // The ref is asked for its commit first: the running log is the
+            // order's tip's, and a page of it is only the ref's while the ref
+            // still names that tip. The page past the end needs no more.
+            bool moved = false;
+            if (!fresh) {
+                try {
+                    moved = gitLogPagesTip(runner, log.revision) != order->tip;
+                } catch (const DaemonError&) {
+                    moved = true;
+                }
+            }
+            if (moved) {
+                std::scoped_lock lock(mutex_);
+                dropLocked(order);
+                continue;
+            }
+            if (to == from) return Page{{}, static_cast<std::int64_t>(total)};
+            if (std::optional<std::vector<GitCommit>> commits = streamed(runner, *order, from, to)) {
+                order->lastServed.store(to - 1, std::memory_order_relaxed);
+                return Page{std::move(*commits), static_cast<std::int64_t>(total)};
+            }
+        }
         // The ref is named last: its commit closes the answer and tells
         // whether the order still is the ref's. A fresh order names its tip.
         GitRunner::Options options;

@@ -5,7 +5,10 @@
 // the log's hashes in git's order, and a page is then read by its own hashes
 // alone. Each page checks that the ref still names the tip its order was
 // listed from; an order of another tip is listed anew. A few orders are
-// kept, the least recently read going first.
+// kept, the least recently read going first. A reader going down a log is
+// given its pages from one git log of the order's tip kept running between
+// them (GitLogStream), each page checked against the order's hashes; a page
+// it does not give exactly is read by its hashes.
 //
 // Thread-safe; no lock is held while git runs.
 
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "TolvanCore/git/GitCommit.h"
+#include "TolvanDaemon/git/GitLogStream.h"
 
 namespace tolvan {
 
@@ -60,8 +64,16 @@ private:
         std::uint64_t used = 0;  // guarded by mutex_
         // The last line a page ended on, where the next page likely starts.
         mutable std::atomic<std::size_t> lastServed{0};
+        // The running log of the next page; none while a page reads it.
+        mutable std::unique_ptr<GitLogStream> stream;  // guarded by mutex_
+        // A log that once gave other commits than the order is read by hashes.
+        mutable std::atomic<bool> streamFailed{false};
     };
 
+    // The commits of lines [from, to) from the order's running log, or none
+    // when it does not give exactly those.
+    std::optional<std::vector<GitCommit>> streamed(const GitRunner& runner, const Order& order, std::size_t from,
+                                                   std::size_t to);
     std::shared_ptr<const Order> listed(const std::string& checkout, const GitRunner& runner, const Log& log);
     std::shared_ptr<const Order> keptLocked(const std::string& checkout, const Log& log);
     void keepLocked(std::shared_ptr<Order> order);

@@ -242,9 +242,9 @@ GitRunner::Output GitRunner::run(const std::vector<std::string>& args, const Opt
     }
 }
 
-GitRunner::Output GitRunner::launch(const GitInstall& install, const std::vector<std::string>& args,
-                                    const std::vector<GitConfigScan::Override>& overrides, bool isolated,
-                                    bool quietSsh, const Options& options, double timeout) const {
+GitRunner::Launch GitRunner::prepared(const GitInstall& install, const std::vector<std::string>& args,
+                                      const std::vector<GitConfigScan::Override>& overrides, bool isolated,
+                                      bool quietSsh) const {
     Launch l;
     l.program = *install.path;
     l.args = {"-C", repo};
@@ -255,6 +255,32 @@ GitRunner::Output GitRunner::launch(const GitInstall& install, const std::vector
     l.args.insert(l.args.end(), args.begin(), args.end());
     l.environment = withOverrides(environment(mode), overrides);
     if (quietSsh) l.environment["GIT_SSH_COMMAND"] = "ssh -o BatchMode=yes";
+    return l;
+}
+
+GitRunner::Started GitRunner::start(const std::vector<std::string>& args) const {
+    if (mode != Mode::Read) throw DaemonError::internal("only a read of git is left running");
+    const GitInstall install = GitInstall::current();
+    if (!install.path) throw DaemonError::gitMissing();
+    std::vector<GitConfigScan::Override> overrides;
+    if (!scanning) {
+        const GitConfigScan scan = GitConfigCache::shared().scan(repo);
+        overrides = scan.overrides(trustedDrivers);
+        readGuard(install, scan, overrides);
+    }
+    const Launch l = prepared(install, args, overrides, true, false);
+    Spawn::Options options;
+    options.environment = l.environment;
+    options.pipeOutput = true;
+    options.newProcessGroup = true;
+    Spawn::Result spawned = Spawn::run(l.program, l.args, options);
+    return Started{std::move(spawned.child), std::move(spawned.output)};
+}
+
+GitRunner::Output GitRunner::launch(const GitInstall& install, const std::vector<std::string>& args,
+                                    const std::vector<GitConfigScan::Override>& overrides, bool isolated,
+                                    bool quietSsh, const Options& options, double timeout) const {
+    Launch l = prepared(install, args, overrides, isolated, quietSsh);
     l.input = options.input;
     l.timeout = timeout;
     l.maxBytes = options.maxBytes;

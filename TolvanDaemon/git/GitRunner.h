@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -68,6 +69,18 @@ struct GitRunner {
     // status), the configuration scan's error, or Spawn::Failure.
     Output run(const std::vector<std::string>& args, const Options& options) const;
     Output run(const std::vector<std::string>& args) const { return run(args, Options{}); }
+
+    // A read left running for its caller to take the output of as it needs
+    // it: the program, environment, "-c" items and guards of a read's run(),
+    // standard input and errors on /dev/null, a process group of its own.
+    // No time limit and no slot of the gate: the caller bounds how many it
+    // keeps and how long they live. Read mode only; throws as run() does
+    // before git starts.
+    struct Started {
+        std::shared_ptr<Child> child;
+        FileHandle output;
+    };
+    Started start(const std::vector<std::string>& args) const;
 
     // The repository sets drivers of its own that this runner does not
     // trust, so isolated runs go without them.
@@ -129,6 +142,8 @@ struct GitRunner {
                                             const std::vector<GitConfigScan::Override>& pairs);
 
 private:
+    Launch prepared(const GitInstall& install, const std::vector<std::string>& args,
+                    const std::vector<GitConfigScan::Override>& overrides, bool isolated, bool quietSsh) const;
     Output launch(const GitInstall& install, const std::vector<std::string>& args,
                   const std::vector<GitConfigScan::Override>& overrides, bool isolated, bool quietSsh,
                   const Options& options, double timeout) const;

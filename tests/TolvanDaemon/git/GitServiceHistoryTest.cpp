@@ -267,6 +267,68 @@ TEST_F(GitServiceHistory, PagesAfterTheLastCommitSeenListTheLogInGitsOwnOrder) {
               "invalid invalid commit hash: -n");
 }
 
+TEST_F(GitServiceHistory, PagesFromTheRunningLogAreGitsOwnWhateverTheReaderDoes) {
+    for (int n = 0; n < 14; ++n)
+        commit("f" + std::to_string(n % 3) + ".txt", std::to_string(n) + "\n",
+               n == 6 ? std::string("bad \xff bytes") : "change " + std::to_string(n));
+    const std::vector<GitCommit> whole = git_.reads().log("falcon", "HEAD", 5000, {}, {}, {}).commits;
+    const std::vector<GitCommit> oneFile = git_.reads().log("falcon", "HEAD", 5000, "f1.txt", {}, {}).commits;
+    ASSERT_EQ(whole.size(), 15u);
+    ASSERT_EQ(oneFile.size(), 5u);
+    const auto slice = [&](std::size_t from, std::size_t n) {
+        return std::vector<GitCommit>(whole.begin() + from, whole.begin() + std::min(whole.size(), from + n));
+    };
+    const auto has = [](const std::vector<std::string>& args, std::string_view prefix) {
+        return std::any_of(args.begin(), args.end(), [&](const std::string& a) { return a.starts_with(prefix); });
+    };
+    // The running log starts past the commits before the page (--skip).
+    const struct {
+        const char* name;
+        std::string prelude;
+    } gits[] = {
+        {"git as it is", ""},
+        {"git stopping in the middle of the log", "case \"$*\" in *--skip=*) /usr/bin/git \"$@\" | head -c 500; exit 0;; esac"},
+        {"git giving the log one commit late",
+         "case \"$*\" in *--skip=*) for a do shift; case $a in --skip=*) a=\"--skip=$((${a#--skip=} + 1))\";; esac; "
+         "set -- \"$@\" \"$a\"; done;; esac"},
+    };
+    int round = 0;
+    for (const auto& g : gits) {
+        SCOPED_TRACE(g.name);
+        GitServices services{dir_ / ("data" + std::to_string(++round)), clock_};
+        services.checkouts().store().save(GitRepo{"falcon", "Falcon", repo_.string(), std::nullopt, std::nullopt});
+        GitService& reads = services.reads();
+        testing::RecordingGit recorder(g.prelude);
+        // Two logs read down to their ends side by side.
+        std::vector<GitCommit> gotWhole = reads.log("falcon", "HEAD", 4, {}, {}, {}).commits;
+        std::vector<GitCommit> gotOneFile = reads.log("falcon", "HEAD", 2, "f1.txt", {}, {}).commits;
+        for (bool more = true; more;) {
+            const auto wholePage = reads.log("falcon", "HEAD", 4, {}, {}, {}, 0, gotWhole.back().hash).commits;
+            const auto filePage = reads.log("falcon", "HEAD", 2, "f1.txt", {}, {}, 0, gotOneFile.back().hash).commits;
+            gotWhole.insert(gotWhole.end(), wholePage.begin(), wholePage.end());
+            gotOneFile.insert(gotOneFile.end(), filePage.begin(), filePage.end());
+            more = !wholePage.empty() || !filePage.empty();
+        }
+        EXPECT_EQ(gotWhole, whole);
+        EXPECT_EQ(gotOneFile, oneFile);
+        if (g.prelude.empty()) {
+            // One running log per order gave every page after the first.
+            std::size_t running = 0;
+            for (const auto& args : recorder.calls("log")) {
+                EXPECT_FALSE(has(args, "--no-walk")) << args.back();
+                running += has(args, "--skip=") ? 1 : 0;
+            }
+            EXPECT_EQ(running, 2u);
+        }
+        // Back up, jump ahead, read by place.
+        EXPECT_EQ(reads.log("falcon", "HEAD", 3, {}, {}, {}, 0, whole[1].hash).commits, slice(2, 3));
+        EXPECT_EQ(reads.log("falcon", "HEAD", 3, {}, {}, {}, 0, whole[9].hash).commits, slice(10, 3));
+        EXPECT_EQ(reads.log("falcon", "HEAD", 3, {}, {}, {}, 0, whole[12].hash).commits, slice(13, 3));
+        EXPECT_EQ(reads.log("falcon", "HEAD", 3, {}, {}, {}, 5).commits, slice(5, 3));
+        EXPECT_EQ(reads.log("falcon", "HEAD", 3, {}, {}, {}, 0, whole[7].hash).commits, slice(8, 3));
+    }
+}
+
 TEST_F(GitServiceHistory, CommitDetailChecksTheHashThenReadsFilesAndCounts) {
     commit("a.txt", "one\ntwo\n", "add a\n\nwith a body");
     const std::string hash = testing::git(repo_, {"rev-parse", "HEAD"}).substr(0, 40);
