@@ -5,6 +5,7 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/GitAreas.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
 #include "TolvanUI/models/keys/AppCommands.h"
@@ -90,8 +91,11 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
         if (action == AddCardAction::NewNote) adding->commands().runCommand(QString::fromLatin1(WindowCommands::kNewNote));
         if (action == AddCardAction::NewShell) adding->commands().runCommand(QString::fromLatin1(WindowCommands::kNewShell));
     });
-    FindInFilesPanel::install(*root, model, *panels, system);
-    root->panelLayer()->setPanelWidget(FloatingPanel::Palette, new CommandPaletteView(model, *panels));
+    FindInFilesPanel::install(
+        *root, {model, model.find(), model.scope(), model.folderAdding(), model.calls(), model.cardLookup()}, *panels,
+        system);
+    root->panelLayer()->setPanelWidget(FloatingPanel::Palette,
+                                       new CommandPaletteView(WindowAreas::palette(model), model.languages(), *panels));
     CardSwitcherPanel::install(*root->panelLayer(), *panels, model.cardSwitcher());
     root->attach(window);
     new ConnectionFilesPresenter(*files, model, system, &window);

@@ -14,12 +14,13 @@
 #include <QVBoxLayout>
 
 #include "TolvanCore/files/FileRoot.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/find/FindHitOpener.h"
 #include "TolvanUI/models/find/FindInFiles.h"
 #include "TolvanUI/models/find/FindPanelRows.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
+#include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/design/KeyCap.h"
 #include "TolvanUI/views/design/PartPaint.h"
@@ -111,30 +112,30 @@ QLabel* findLabel(const QString& text, double size, QWidget* parent, QFont::Weig
     return label;
 }
 
-std::vector<std::string> findPanelRootIds(const AppModel& model) {
+std::vector<std::string> findPanelRootIds(const ProjectScope& scope) {
     std::vector<std::string> ids;
-    for (const FileRoot& root : model.projectList().roots()) ids.push_back(root.id);
+    for (const FileRoot& root : scope.roots()) ids.push_back(root.id);
     return ids;
 }
 
 // One search of the panel: the project's roots (loaded first when none are
 // known yet), then the model's run.
-QCoro::Task<> findPanelSearch(QPointer<AppModel> model, CancelToken token) {
-    if (!model) co_return;
-    std::vector<std::string> roots = findPanelRootIds(*model);
+QCoro::Task<> findPanelSearch(WeakAreas<FindInFilesPanel::Areas> window, CancelToken token) {
+    if (!window) co_return;
+    std::vector<std::string> roots = findPanelRootIds(window->scope);
     if (roots.empty()) {
-        co_await model->folderAdding().loadFileRoots();
-        if (!model || token.isCancelled()) co_return;
-        roots = findPanelRootIds(*model);
+        co_await window->folders.loadFileRoots();
+        if (!window || token.isCancelled()) co_return;
+        roots = findPanelRootIds(window->scope);
     }
-    const ClientCalls calls = model->calls();
-    co_await model->find().search(calls, std::move(roots), token);
+    const ClientCalls calls = window->calls;
+    co_await window->find.search(calls, std::move(roots), token);
 }
 
 }  // namespace
 
-FindInFilesPanel::FindInFilesPanel(AppModel& model, WindowPanels& panels, SystemActions& system, QWidget* parent)
-    : QFrame(parent), model_(model), panels_(panels), system_(system) {
+FindInFilesPanel::FindInFilesPanel(const Areas& areas, WindowPanels& panels, SystemActions& system, QWidget* parent)
+    : QFrame(parent), areas_(areas), panels_(panels), system_(system) {
     setObjectName(QStringLiteral("findInFilesPanel"));
     setProperty("noCard", true);
     auto* column = new QVBoxLayout(this);
@@ -238,7 +239,7 @@ FindInFilesPanel::FindInFilesPanel(AppModel& model, WindowPanels& panels, System
     mask_->installEventFilter(this);
     connect(field_, &QLineEdit::textEdited, this, &FindInFilesPanel::writeQuery);
     connect(mask_, &QLineEdit::textEdited, this, &FindInFilesPanel::writeQuery);
-    FindInFiles& find = model_.find();
+    FindInFiles& find = areas_.find;
     connect(&find, &FindInFiles::queryChanged, this, [this] {
         readQuery();
         if (isVisible()) restart();
@@ -262,9 +263,9 @@ FindInFilesPanel::FindInFilesPanel(AppModel& model, WindowPanels& panels, System
 
 FindInFilesPanel::~FindInFilesPanel() { token_.cancel(); }
 
-FindInFilesPanel* FindInFilesPanel::install(RootView& root, AppModel& model, WindowPanels& panels,
+FindInFilesPanel* FindInFilesPanel::install(RootView& root, const Areas& areas, WindowPanels& panels,
                                             SystemActions& system) {
-    auto* panel = new FindInFilesPanel(model, panels, system);
+    auto* panel = new FindInFilesPanel(areas, panels, system);
     root.panelLayer()->setPanelWidget(FloatingPanel::Find, panel);
     return panel;
 }
@@ -280,10 +281,10 @@ void FindInFilesPanel::openFromCommand() {
             if (auto* edit = qobject_cast<QPlainTextEdit*>(focused)) selected = edit->textCursor().selectedText();
             else if (auto* line = qobject_cast<QLineEdit*>(focused)) selected = line->selectedText();
         }
-        TextQuery query = model_.find().query();
+        TextQuery query = areas_.find.query();
         if (const auto seed = FindInFiles::seedText(selected, query.regex)) {
             query.text = seed->toStdString();
-            model_.find().setQuery(query);
+            areas_.find.setQuery(query);
         }
     }
     panels_.setPaletteOpen(false);
@@ -291,7 +292,7 @@ void FindInFilesPanel::openFromCommand() {
 }
 
 void FindInFilesPanel::readQuery() {
-    const TextQuery& query = model_.find().query();
+    const TextQuery& query = areas_.find.query();
     reading_ = true;
     const QString text = QString::fromStdString(query.text);
     if (field_->text() != text) field_->setText(text);
@@ -312,25 +313,25 @@ void FindInFilesPanel::writeQuery() {
     query.caseSensitive = toggles_[0]->isChecked();
     query.wholeWord = toggles_[1]->isChecked();
     query.regex = toggles_[2]->isChecked();
-    model_.find().setQuery(query);
+    areas_.find.setQuery(query);
 }
 
 void FindInFilesPanel::restart() {
     token_.cancel();
     token_ = CancelToken();
     setSelection(0);
-    auto running = findPanelSearch(QPointer<AppModel>(&model_), token_);
+    auto running = findPanelSearch(WeakAreas(areas_), token_);
     refreshState();
 }
 
 void FindInFilesPanel::refreshResults() {
-    const FindInFiles& find = model_.find();
+    const FindInFiles& find = areas_.find;
     std::vector<TextFileHits> files = find.files();
     FindPanelRows::Lists lists = FindPanelRows::build(files);
-    QPointer<AppModel> model(&model_);
-    FindPanelRows::RootName rootName = [model](const std::string& id) {
-        if (model)
-            for (const FileRoot& root : model->projectList().roots())
+    const WeakAreas window(areas_);
+    FindPanelRows::RootName rootName = [window](const std::string& id) {
+        if (window)
+            for (const FileRoot& root : window->scope.roots())
                 if (root.id == id) return QString::fromStdString(root.name);
         return QString::fromStdString(id);
     };
@@ -340,15 +341,15 @@ void FindInFilesPanel::refreshResults() {
 }
 
 void FindInFilesPanel::refreshState() {
-    const FindInFiles& find = model_.find();
+    const FindInFiles& find = areas_.find;
     const bool rows = !list_->lists().rows.empty();
     empty_->setText(FindPanelRows::emptyText(find));
     empty_->setVisible(!rows);
     list_->setVisible(rows);
-    QPointer<AppModel> model(&model_);
-    summary_->setText(FindPanelRows::summary(find, [model](const std::string& id) {
-        if (model)
-            for (const FileRoot& root : model->projectList().roots())
+    const WeakAreas window(areas_);
+    summary_->setText(FindPanelRows::summary(find, [window](const std::string& id) {
+        if (window)
+            for (const FileRoot& root : window->scope.roots())
                 if (root.id == id) return QString::fromStdString(root.name);
         return QString::fromStdString(id);
     }));
@@ -372,20 +373,20 @@ void FindInFilesPanel::move(std::int64_t by) {
 void FindInFilesPanel::open(bool split) {
     const auto& hits = list_->lists().hits;
     if (selection_ < 0 || selection_ >= static_cast<std::int64_t>(hits.size())) return;
-    const FindInFiles& find = model_.find();
+    const FindInFiles& find = areas_.find;
     const auto hit = hits[static_cast<std::size_t>(selection_)];
     if (hit.file >= find.files().size()) return;
     const TextFileHits& file = find.files()[hit.file];
     const SymbolHit symbol = FindPanelRows::symbolHit(file, file.lines[hit.line]);
     panels_.setFindOpen(false);
     if (!split) {
-        FindHitOpener::open(model_, symbol, false);
+        FindHitOpener::open(areas_.cards, symbol, false);
         return;
     }
     // The panel closes at once; the card opens beside the active one after.
-    QPointer<AppModel> model(&model_);
-    QTimer::singleShot(0, &model_, [model, symbol] {
-        if (model) FindHitOpener::open(*model, symbol, true);
+    const WeakAreas window(areas_);
+    QTimer::singleShot(0, &areas_.window, [window, symbol] {
+        if (window) FindHitOpener::open(window->cards, symbol, true);
     });
 }
 
@@ -393,18 +394,18 @@ void FindInFilesPanel::copyPath(std::int64_t hit) {
     const auto& hits = list_->lists().hits;
     if (hit < 0 || hit >= static_cast<std::int64_t>(hits.size())) return;
     const auto& at = hits[static_cast<std::size_t>(hit)];
-    const TextFileHits& file = model_.find().files()[at.file];
+    const TextFileHits& file = areas_.find.files()[at.file];
     system_.copyText(FindPanelRows::copyPathText(file, file.lines[at.line]));
 }
 
 void FindInFilesPanel::openMore(std::size_t file) {
-    const FindInFiles& find = model_.find();
+    const FindInFiles& find = areas_.find;
     if (file >= find.files().size() || !find.shown()) return;
     const TextFileHits& hits = find.files()[file];
     const SymbolHit symbol = FindPanelRows::moreHit(hits);
     const std::optional<QString> text = FindPanelRows::findBarText(*find.shown());
     panels_.setFindOpen(false);
-    FindHitOpener::openToFind(model_, symbol, text);
+    FindHitOpener::openToFind(areas_.cards, symbol, text);
 }
 
 bool FindInFilesPanel::eventFilter(QObject* watched, QEvent* event) {

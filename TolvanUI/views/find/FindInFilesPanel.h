@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QPointer>
 
+#include "TolvanUI/models/app/WeakAreas.h"
 #include "TolvanUI/models/runtime/CancelToken.h"
 
 class QLabel;
@@ -24,8 +25,12 @@ class QToolButton;
 
 namespace tolvan::ui {
 
-class AppModel;
+class CardLookup;
+class ClientCalls;
+class FindInFiles;
 class FindResultList;
+class FolderAdding;
+class ProjectScope;
 class RootView;
 class SystemActions;
 class WindowPanels;
@@ -36,12 +41,22 @@ public:
     static constexpr int kWidth = 820;
     static constexpr int kListHeight = 420;
 
-    FindInFilesPanel(AppModel& model, WindowPanels& panels, SystemActions& system, QWidget* parent = nullptr);
+    // What the panel works with of its window.
+    struct Areas {
+        QObject& window;  // the window model, only to be held weakly (WeakAreas)
+        FindInFiles& find;
+        const ProjectScope& scope;
+        FolderAdding& folders;
+        const ClientCalls& calls;
+        CardLookup& cards;
+    };
+
+    FindInFilesPanel(const Areas& areas, WindowPanels& panels, SystemActions& system, QWidget* parent = nullptr);
     ~FindInFilesPanel() override;
 
     // Puts the window's panel into its floating layer and answers the
     // window's "go.findInFiles".
-    static FindInFilesPanel* install(RootView& root, AppModel& model, WindowPanels& panels, SystemActions& system);
+    static FindInFilesPanel* install(RootView& root, const Areas& areas, WindowPanels& panels, SystemActions& system);
 
     // The window's command: the focused text view's selection becomes the
     // text (when the panel is not open yet), and the panel opens.
@@ -80,7 +95,7 @@ private:
     void refreshState();
     void setSelection(std::int64_t selection);
 
-    AppModel& model_;
+    Areas areas_;
     WindowPanels& panels_;
     SystemActions& system_;
     QLineEdit* field_ = nullptr;

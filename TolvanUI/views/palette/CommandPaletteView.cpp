@@ -11,10 +11,9 @@
 #include <QVBoxLayout>
 
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/palette/CommandPalette.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/design/KeyCap.h"
 #include "TolvanUI/views/design/PartPaint.h"
@@ -97,8 +96,9 @@ private:
 
 }  // namespace
 
-CommandPaletteView::CommandPaletteView(AppModel& model, WindowPanels& panels, QWidget* parent)
-    : QWidget(parent), model_(&model), panels_(&panels) {
+CommandPaletteView::CommandPaletteView(const PaletteCatalogue::Areas& areas, LanguageSupport& languages,
+                                       WindowPanels& panels, QWidget* parent)
+    : QWidget(parent), areas_(areas), projects_(&areas.projects), languages_(&languages), panels_(&panels) {
     setObjectName(QStringLiteral("commandPalette"));
     setAttribute(Qt::WA_TranslucentBackground);
     auto* outer = new QVBoxLayout(this);
@@ -123,7 +123,7 @@ void CommandPaletteView::follow() {
 }
 
 void CommandPaletteView::open() {
-    palette_ = std::make_unique<CommandPalette>(WindowAreas::palette(*model_), *panels_);
+    palette_ = std::make_unique<CommandPalette>(areas_, *panels_);
     palette_->setBeep([] { QApplication::beep(); });
     delete body_->layout();
     qDeleteAll(body_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
@@ -219,11 +219,11 @@ void CommandPaletteView::shut() {
 }
 
 void CommandPaletteView::updateSymbolsNote() {
-    if (!symbolsNote_ || !palette_ || !model_) return;
+    if (!symbolsNote_ || !palette_ || !languages_) return;
     const bool symbols = palette_->scope().group == PaletteItem::Group::Symbols;
-    const std::optional<QString> text = symbols ? model_->languages().symbolStatusText() : std::nullopt;
+    const std::optional<QString> text = symbols ? languages_->symbolStatusText() : std::nullopt;
     const std::vector<LanguagePackInfo> packs =
-        text ? model_->languages().suggestedPacks() : std::vector<LanguagePackInfo>{};
+        text ? languages_->suggestedPacks() : std::vector<LanguagePackInfo>{};
     QString said = text ? *text : QString();
     for (const LanguagePackInfo& pack : packs) said += QLatin1Char('\n') + QString::fromStdString(pack.id);
     if (said == symbolsNoteSaid_) return;
@@ -248,7 +248,7 @@ void CommandPaletteView::updateSymbolsNote() {
     noteLabel(*text);
     if (!packs.empty()) {
         noteLabel(QStringLiteral("\u00b7"));
-        row->addWidget(new PackInstallLink(model_->languages(), packs, 11, symbolsNote_));
+        row->addWidget(new PackInstallLink(*languages_, packs, 11, symbolsNote_));
     }
     row->addStretch(1);
 }
@@ -259,8 +259,8 @@ void CommandPaletteView::updateChip() {
     chip_->setVisible(scope.has_value());
     if (!scope) return;
     QString name = QString::fromStdString(*scope);
-    if (model_)
-        for (const GitRepo& repo : model_->projectList().repos())
+    if (projects_)
+        for (const GitRepo& repo : projects_->repos())
             if (repo.id == *scope) name = QString::fromStdString(repo.name);
     const bool dark = Palette::isDark(this);
     chip_->setText(name);

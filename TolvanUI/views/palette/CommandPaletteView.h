@@ -13,14 +13,16 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "TolvanUI/models/palette/PaletteCatalogue.h"
+
 class QHBoxLayout;
 class QLabel;
 class QPainter;
 
 namespace tolvan::ui {
 
-class AppModel;
 class CommandPalette;
+class LanguageSupport;
 class PaletteRowList;
 class PanelSearchField;
 class WindowPanels;
@@ -30,7 +32,10 @@ class CommandPaletteView : public QWidget {
 public:
     static constexpr int kWidth = 660;
 
-    CommandPaletteView(AppModel& model, WindowPanels& panels, QWidget* parent = nullptr);
+    // `areas` are the window's, as the palette's entries read them;
+    // `languages` tells how far the symbols are indexed.
+    CommandPaletteView(const PaletteCatalogue::Areas& areas, LanguageSupport& languages, WindowPanels& panels,
+                       QWidget* parent = nullptr);
     ~CommandPaletteView() override;
 
     // The open palette's state; none while closed.
@@ -54,7 +59,9 @@ private:
     void updateFooter();
     void updateSymbolsNote();
 
-    QPointer<AppModel> model_;
+    PaletteCatalogue::Areas areas_;
+    QPointer<const ProjectList> projects_;  // areas_.projects, held weakly
+    QPointer<LanguageSupport> languages_;
     QPointer<WindowPanels> panels_;
     std::unique_ptr<CommandPalette> palette_;
     QWidget* body_ = nullptr;

@@ -46,7 +46,9 @@ struct PanelWindow {
             return result;
         });
         host.resize(900, 640);
-        panel = new FindInFilesPanel(*model, panels, system, &host);
+        const FindInFilesPanel::Areas areas{*model, model->find(), model->scope(), model->folderAdding(),
+                                            model->calls(), model->cardLookup()};
+        panel = new FindInFilesPanel(areas, panels, system, &host);
         QObject::connect(&panels, &WindowPanels::panelsChanged, panel, [this] { panel->setVisible(panels.findOpen()); });
         panel->hide();
         panel->resize(panel->sizeHint());

@@ -19,6 +19,7 @@
 #include "TolvanCore/symbols/SymbolHit.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/palette/CommandPalette.h"
 #include "TolvanUI/models/window/WindowPanels.h"
@@ -56,7 +57,7 @@ struct PaletteViewRig {
         editor = new QLineEdit(&host);
         column->addWidget(editor);
         layer = new FloatingPanelLayer(panels, &host);
-        view = new CommandPaletteView(*model, panels);
+        view = new CommandPaletteView(WindowAreas::palette(*model), model->languages(), panels);
         layer->setPanelWidget(FloatingPanel::Palette, view);
         host.show();
         editor->setFocus();
