@@ -130,8 +130,8 @@ struct TableCardRun {
         // Save on a preview-first connection runs the write and rolls it back.
         QTest::mouseClick(view->editBar()->saveButton(), Qt::LeftButton);
         ASSERT_TRUE(eventually([&] {
-            const auto& sheet = model.editor().sheet();
-            return sheet && sheet->result && view->saveSheets()->sheet() && !model.editor().isSaving();
+            const auto& sheet = model.editor().writer().sheet();
+            return sheet && sheet->result && view->saveSheets()->sheet() && !model.editor().writer().isSaving();
         }));
         EXPECT_EQ(tableCell(*client, connection, "select name from " + name + " where id = 2"), std::string("beta"));
         GridSaveSheet* sheet = view->saveSheets()->sheet();
@@ -140,9 +140,10 @@ struct TableCardRun {
 
         QTest::mouseClick(sheet->applyButton(), Qt::LeftButton);
         ASSERT_TRUE(eventually([&] {
-            return !model.editor().sheet() && model.editor().edits().isEmpty() && !model.editor().isSaving();
+            return !model.editor().writer().sheet() && model.editor().edits().isEmpty() &&
+                   !model.editor().writer().isSaving();
         }));
-        EXPECT_FALSE(model.editor().error()) << model.editor().error()->toStdString();
+        EXPECT_FALSE(model.editor().writer().error()) << model.editor().writer().error()->toStdString();
         EXPECT_EQ(tableCell(*client, connection, "select name from " + name + " where id = 2"), value.toStdString());
         // The grid shows the stored row without a reload.
         ASSERT_NE(model.grid().row(1), nullptr);

@@ -36,8 +36,8 @@ GridEditBarState::Facts GridEditBarState::facts(const GridEditor& editor, bool i
     facts.staged = !editor.edits().isEmpty();
     facts.changesText = editor.changesText();
     facts.elsewhereText = editor.elsewhereText();
-    facts.error = editor.error();
-    facts.saving = editor.isSaving();
+    facts.error = editor.writer().error();
+    facts.saving = editor.writer().isSaving();
     facts.isActive = isActive;
     return facts;
 }

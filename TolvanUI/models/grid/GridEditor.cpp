@@ -1,5 +1,6 @@
 #include "TolvanUI/models/grid/GridEditor.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "TolvanUI/models/grid/GridData.h"
@@ -7,28 +8,19 @@
 
 namespace tolvan::ui {
 
-GridEditor::GridEditor(QObject* parent) : QObject(parent) {}
+GridEditor::GridEditor(QObject* parent) : QObject(parent), writer_(std::make_unique<GridWriter>(*this)) {}
 
 GridEditor::~GridEditor() = default;
 
 QString GridEditor::title() const { return title_ ? title_() : QStringLiteral("the grid"); }
 
 void GridEditor::setEdits(GridEdits edits) { setIfChanged(this, edits_, std::move(edits), &GridEditor::editsChanged); }
-void GridEditor::setSaving(bool saving) { setIfChanged(this, saving_, saving, &GridEditor::savingChanged); }
-void GridEditor::setError(std::optional<QString> error) {
-    setIfChanged(this, error_, std::move(error), &GridEditor::errorChanged);
-}
-void GridEditor::setSheet(std::optional<Sheet> sheet) {
-    setIfChanged(this, sheet_, std::move(sheet), &GridEditor::sheetChanged);
-}
 
 void GridEditor::reset(std::optional<Target> target, DBAccess access) {
     setIfChanged(this, target_, std::move(target), &GridEditor::targetChanged);
     setIfChanged(this, access_, access, &GridEditor::accessChanged);
     setEdits({});
-    saved_.clear();
-    setSheet(std::nullopt);
-    setError(std::nullopt);
+    writer_->forget();
 }
 
 void GridEditor::setAccess(DBAccess access, const std::function<std::optional<Target>()>& computeTarget) {
@@ -44,7 +36,10 @@ void GridEditor::setAccess(DBAccess access, const std::function<std::optional<Ta
 
 bool GridEditor::canEdit() const { return access_ != DBAccess::ReadOnly && target_ && target_->has_value(); }
 
-bool GridEditor::canStage() const { return canEdit() && !saving_ && !(sheet_ && sheet_->result); }
+bool GridEditor::canStage() const {
+    const auto& sheet = writer_->sheet();
+    return canEdit() && !writer_->isSaving() && !(sheet && sheet->result);
+}
 
 std::optional<QString> GridEditor::notEditableReason() const {
     if (access_ == DBAccess::ReadOnly || !target_ || target_->has_value()) return std::nullopt;
@@ -129,18 +124,13 @@ bool GridEditor::changeEdits(const std::function<void(GridEdits&)>& change) {
 
 void GridEditor::revert() {
     setEdits({});
-    setError(std::nullopt);
+    writer_->clearError();
 }
 
 void GridEditor::discard() {
     setEdits({});
-    setError(std::nullopt);
+    writer_->clearError();
     settle();
-}
-
-void GridEditor::closeSheet() {
-    setSheet(std::nullopt);
-    afterSave_ = nullptr;
 }
 
 std::expected<std::vector<WriteStatement>, TableWrite::Refused> GridEditor::statements(const GridData& grid) const {
@@ -153,6 +143,24 @@ std::expected<std::vector<WriteStatement>, TableWrite::Refused> GridEditor::stat
         return grid.isClipped(row, column);
     };
     return TableWrite::statements(**target_, edits_, rowOf, clippedAt);
+}
+
+void GridEditor::removeWritten(const GridEdits& written) {
+    if (edits_ == written) {
+        setEdits({});
+        return;
+    }
+    GridEdits rest = edits_;
+    for (const auto& [number, cells] : written.cells) {
+        for (const auto& [column, edit] : cells)
+            if (rest.edit(number, column) == edit) rest.clear(number, column);
+    }
+    for (std::int64_t number : written.deleted) rest.deleted.erase(number);
+    const std::size_t n = written.inserted.size();
+    if (rest.inserted.size() >= n &&
+        std::equal(written.inserted.begin(), written.inserted.end(), rest.inserted.begin()))
+        rest.inserted.erase(rest.inserted.begin(), rest.inserted.begin() + static_cast<std::ptrdiff_t>(n));
+    setEdits(std::move(rest));
 }
 
 QCoro::Task<> GridEditor::askOrRun(QString what, Action then) {
@@ -173,8 +181,8 @@ QCoro::Task<> GridEditor::answerSave(QUuid presented) {
     if (!asking_ || asking_->id != presented) co_return;
     Ask ask = *std::exchange(asking_, std::nullopt);
     Q_EMIT askingChanged();
-    afterSave_ = std::move(ask.then);
-    co_await save();
+    writer_->setAfterSave(std::move(ask.then));
+    co_await writer_->save();
 }
 
 QCoro::Task<> GridEditor::answerDiscard(QUuid presented) {
@@ -182,7 +190,7 @@ QCoro::Task<> GridEditor::answerDiscard(QUuid presented) {
     Ask ask = *std::exchange(asking_, std::nullopt);
     Q_EMIT askingChanged();
     setEdits({});
-    setError(std::nullopt);
+    writer_->clearError();
     if (ask.then) co_await ask.then();
 }
 
@@ -202,27 +210,6 @@ void GridEditor::settle() {
     elsewhere_.reset();
     Q_EMIT elsewhereChanged();
     if (auto settled = std::exchange(settled_, nullptr)) settled();
-}
-
-std::optional<std::vector<GridEditor::Row>> GridEditor::savedRows(std::int64_t first, std::int64_t end) const {
-    std::vector<Row> out;
-    for (std::int64_t n = first; n < end; ++n) {
-        const auto it = saved_.find(n);
-        if (it == saved_.end()) return std::nullopt;
-        out.push_back(it->second);
-    }
-    return out;
-}
-
-std::vector<GridEditor::Row> GridEditor::overlaySaved(std::vector<Row> rows, std::int64_t first) const {
-    if (saved_.empty()) return rows;
-    const std::int64_t end = first + static_cast<std::int64_t>(rows.size());
-    for (auto it = saved_.lower_bound(first); it != saved_.end() && it->first < end; ++it)
-        rows[static_cast<std::size_t>(it->first - first)] = it->second;
-    // Rows written past the page that follow it without a gap come along.
-    std::int64_t next = end;
-    for (auto it = saved_.find(next); it != saved_.end(); it = saved_.find(++next)) rows.push_back(it->second);
-    return rows;
 }
 
 }  // namespace tolvan::ui

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/grid/GridWriter.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 
 namespace tolvan::ui {
@@ -21,11 +22,11 @@ void applyPreviewedEdits(QPointer<Card> card, std::function<void()> reload) {
     if (!card) return;
     auto body = [card, reload = std::move(reload)](CancelToken) -> QCoro::Task<> {
         if (!card) co_return;
-        GridEditor::SaveHooks hooks;
+        GridWriter::SaveHooks hooks;
         hooks.gridIdentity = [card] { return card ? card->grid().identity : std::int64_t{-1}; };
         hooks.onSaved = [card](const GridWritten& written) { return card ? card->savedNote(written) : std::int64_t{0}; };
         hooks.reload = reload;
-        co_await card->editor().apply(card->calls(), card->connectionId(), std::move(hooks));
+        co_await card->editor().writer().apply(card->calls(), card->connectionId(), std::move(hooks));
     };
     TaskHandle<>::start(std::move(body));
 }

@@ -10,6 +10,7 @@
 #include "TolvanCore/write/EditTarget.h"
 #include "TolvanUI/models/cards/CardText.h"
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/grid/GridWriter.h"
 #include "TolvanUI/models/query/QueryResultRelease.h"
 #include "TolvanUI/models/query/QueryStatusLine.h"
 #include "TolvanUI/models/runtime/KeyText.h"
@@ -66,7 +67,7 @@ QueryCardModel::~QueryCardModel() {
 void QueryCardModel::wireEditor() {
     QPointer<QueryCardModel> weak(this);
     editor_->setTitle([weak] { return weak ? weak->editTitle() : QStringLiteral("the grid"); });
-    editor_->setSaveHandler([weak]() -> QCoro::Task<> { return saveThrough(weak); });
+    editor_->writer().setSaveHandler([weak]() -> QCoro::Task<> { return saveThrough(weak); });
 }
 
 void QueryCardModel::wirePaging() {
@@ -102,14 +103,14 @@ void QueryCardModel::wireRun() {
 QCoro::Task<> QueryCardModel::saveThrough(QPointer<QueryCardModel> model) {
     if (!model) co_return;
     QPointer<QueryCardModel> weak = model;
-    GridEditor::SaveHooks hooks;
+    GridWriter::SaveHooks hooks;
     hooks.gridIdentity = [weak] { return weak ? weak->paging_->grid().identity : std::int64_t{-1}; };
     hooks.onSaved = [weak](const GridWritten& written) { return weak ? weak->savedNote(written) : std::int64_t{0}; };
     // A grid replaced during the write belongs to a newer run, which shows
     // the rows as they are now; there is nothing to reload.
     hooks.reload = [] {};
     GridEditor& editor = *model->editor_;
-    co_await editor.preview(model->paging_->grid(), model->calls_, model->connection_->id(), std::move(hooks));
+    co_await editor.writer().preview(model->paging_->grid(), model->calls_, model->connection_->id(), std::move(hooks));
 }
 
 void QueryCardModel::teardown() {
@@ -232,7 +233,7 @@ int QueryCardModel::stagedChangeCount() const { return static_cast<int>(editor_-
 
 QString QueryCardModel::gridTitle() const { return editor_->title(); }
 
-QCoro::Task<> QueryCardModel::saveStagedEdits() { co_await editor_->save(); }
+QCoro::Task<> QueryCardModel::saveStagedEdits() { co_await editor_->writer().save(); }
 
 void QueryCardModel::discardStagedEdits() { editor_->discard(); }
 

@@ -219,7 +219,7 @@ QCoro::Task<std::expected<GridPage, APIError>> QueryPaging::fetchPage(GridRows::
         co_return std::unexpected(answer.error());
     }
     GridPage page;
-    page.rows = editor_.overlaySaved(std::move(answer->rows), range.start);
+    page.rows = editor_.writer().overlaySaved(std::move(answer->rows), range.start);
     page.clipped = std::move(answer->clipped);
     co_return page;
 }

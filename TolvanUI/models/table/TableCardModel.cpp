@@ -9,6 +9,7 @@
 #include "TolvanCore/browse/BrowsePage.h"
 #include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/grid/GridWriter.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -58,20 +59,20 @@ DBTable TableCardModel::placeholder(const std::string& schema, const std::string
 void TableCardModel::wireEditor() {
     QPointer<TableCardModel> weak(this);
     editor_->setTitle([weak] { return weak ? tableCardText(weak->table_.name) : QStringLiteral("the grid"); });
-    editor_->setSaveHandler([weak]() -> QCoro::Task<> { return saveThrough(weak); });
+    editor_->writer().setSaveHandler([weak]() -> QCoro::Task<> { return saveThrough(weak); });
 }
 
 QCoro::Task<> TableCardModel::saveThrough(QPointer<TableCardModel> model) {
     if (!model) co_return;
     QPointer<TableCardModel> weak = model;
-    GridEditor::SaveHooks hooks;
+    GridWriter::SaveHooks hooks;
     hooks.gridIdentity = [weak] { return weak ? weak->grid_.identity : std::int64_t{-1}; };
     hooks.onSaved = [weak](const GridWritten& written) { return weak ? weak->savedNote(written) : std::int64_t{0}; };
     hooks.reload = [weak] {
         if (weak) weak->startReload();
     };
     GridEditor& editor = *model->editor_;
-    co_await editor.preview(model->grid_, model->calls_, model->connectionId_, std::move(hooks));
+    co_await editor.writer().preview(model->grid_, model->calls_, model->connectionId_, std::move(hooks));
 }
 
 DBAccess TableCardModel::access() const { return accessOf_(connectionId_); }
@@ -233,7 +234,7 @@ int TableCardModel::stagedChangeCount() const { return static_cast<int>(editor_-
 
 QString TableCardModel::gridTitle() const { return editor_->title(); }
 
-QCoro::Task<> TableCardModel::saveStagedEdits() { co_await editor_->save(); }
+QCoro::Task<> TableCardModel::saveStagedEdits() { co_await editor_->writer().save(); }
 
 void TableCardModel::discardStagedEdits() { editor_->discard(); }
 

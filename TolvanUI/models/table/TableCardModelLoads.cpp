@@ -183,7 +183,7 @@ QCoro::Task<std::expected<GridPage, APIError>> TableCardModel::fetchPage(GridRow
         for (CellRef& ref : page.clipped) ref.row += range.start;
         co_return page;
     }
-    if (auto rows = editor_->savedRows(range.start, range.end)) co_return GridPage{std::move(*rows), {}};
+    if (auto rows = editor_->writer().savedRows(range.start, range.end)) co_return GridPage{std::move(*rows), {}};
     co_return std::unexpected(APIError("not_found", kUnknownPageText));
 }
 

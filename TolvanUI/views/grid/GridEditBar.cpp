@@ -10,6 +10,7 @@
 
 #include "TolvanUI/models/grid/GridEditTexts.h"
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/grid/GridWriter.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/theme/AccessBadge.h"
@@ -96,8 +97,10 @@ GridEditBar::GridEditBar(GridEditor& editor, DataSource data, std::function<void
     });
 
     for (auto signal : {&GridEditor::editsChanged, &GridEditor::targetChanged, &GridEditor::accessChanged,
-                        &GridEditor::savingChanged, &GridEditor::errorChanged, &GridEditor::elsewhereChanged})
+                        &GridEditor::elsewhereChanged})
         connect(&editor, signal, this, &GridEditBar::scheduleRefresh);
+    for (auto signal : {&GridWriter::savingChanged, &GridWriter::errorChanged})
+        connect(&editor.writer(), signal, this, &GridEditBar::scheduleRefresh);
     refresh();
 }
 
@@ -141,7 +144,7 @@ void GridEditBar::buildEdit() {
     revert_ = new PartButton(QString::fromUtf8(GridEditTexts::kRevert), PartButton::Look::Neutral, strip);
     revert_->setToolTip(QString::fromUtf8(GridEditTexts::kRevertHelp));
     connect(preview_, &QAbstractButton::clicked, this, [this] {
-        if (editor_ && data_) editor_->showStatements(data_());
+        if (editor_ && data_) editor_->writer().showStatements(data_());
     });
     connect(revert_, &QAbstractButton::clicked, this, [this] {
         if (editor_) editor_->revert();

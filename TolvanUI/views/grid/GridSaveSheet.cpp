@@ -118,7 +118,7 @@ void gridSaveSheetTint(QLabel* label, const QColor& color) {
 
 }  // namespace
 
-GridSaveSheet::GridSaveSheet(const GridEditor::Sheet& sheet, DBAccess access, bool saving, SystemActions& system,
+GridSaveSheet::GridSaveSheet(const GridWriter::Sheet& sheet, DBAccess access, bool saving, SystemActions& system,
                              std::function<void()> apply, std::function<void()> cancel, QWidget* parent)
     : PartSheet(GridEditTexts::sheetTitle(sheet.statements.size(), sheet.result.has_value()), parent),
       sheetId_(sheet.id),

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/grid/GridWriter.h"
 #include "TolvanUI/views/design/PartSheet.h"
 
 class QLabel;
@@ -25,7 +25,7 @@ public:
 
     // `apply` is the host's Apply (a task running the editor's apply);
     // `cancel` closes the editor's sheet and drops the action waiting on it.
-    GridSaveSheet(const GridEditor::Sheet& sheet, DBAccess access, bool saving, SystemActions& system,
+    GridSaveSheet(const GridWriter::Sheet& sheet, DBAccess access, bool saving, SystemActions& system,
                   std::function<void()> apply, std::function<void()> cancel, QWidget* parent = nullptr);
 
     const QUuid& sheetId() const { return sheetId_; }

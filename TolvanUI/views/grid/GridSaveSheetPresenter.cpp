@@ -1,6 +1,7 @@
 #include "TolvanUI/views/grid/GridSaveSheetPresenter.h"
 
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/grid/GridWriter.h"
 #include "TolvanUI/views/grid/GridSaveSheet.h"
 
 namespace tolvan::ui {
@@ -8,11 +9,11 @@ namespace tolvan::ui {
 GridSaveSheetPresenter::GridSaveSheetPresenter(GridEditor& editor, SystemActions& system,
                                                std::function<void()> apply, QWidget* window)
     : QObject(window), editor_(&editor), system_(system), apply_(std::move(apply)), window_(window) {
-    connect(&editor, &GridEditor::sheetChanged, this, [this] {
+    connect(&editor.writer(), &GridWriter::sheetChanged, this, [this] {
         QMetaObject::invokeMethod(this, [this] { present(); }, Qt::QueuedConnection);
     });
-    connect(&editor, &GridEditor::savingChanged, this, [this] {
-        if (sheet_ && editor_) sheet_->setSaving(editor_->isSaving());
+    connect(&editor.writer(), &GridWriter::savingChanged, this, [this] {
+        if (sheet_ && editor_) sheet_->setSaving(editor_->writer().isSaving());
     });
 }
 
@@ -20,10 +21,10 @@ GridSaveSheet* GridSaveSheetPresenter::sheet() const { return sheet_; }
 
 void GridSaveSheetPresenter::present() {
     if (!editor_) return;
-    const auto& pending = editor_->sheet();
+    const auto& pending = editor_->writer().sheet();
     if (sheet_) {
         if (pending && sheet_->sheetId() == pending->id) {
-            sheet_->setSaving(editor_->isSaving());
+            sheet_->setSaving(editor_->writer().isSaving());
             return;
         }
         sheet_->dismiss();
@@ -31,11 +32,12 @@ void GridSaveSheetPresenter::present() {
     if (!pending) return;
     QPointer<GridEditor> editor = editor_;
     const QUuid id = pending->id;
-    auto* sheet = new GridSaveSheet(*pending, editor_->access(), editor_->isSaving(), system_, apply_,
+    auto* sheet = new GridSaveSheet(*pending, editor_->access(), editor_->writer().isSaving(), system_, apply_,
                                     [editor, id] {
                                         // Only the sheet that is still the editor's may close it.
-                                        if (editor && editor->sheet() && editor->sheet()->id == id)
-                                            editor->closeSheet();
+                                        if (!editor) return;
+                                        GridWriter& writer = editor->writer();
+                                        if (writer.sheet() && writer.sheet()->id == id) writer.closeSheet();
                                     },
                                     window_);
     sheet->setAttribute(Qt::WA_DeleteOnClose);

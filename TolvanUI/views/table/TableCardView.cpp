@@ -113,7 +113,7 @@ TableCardView::TableCardView(const CardContext& context, WorkspaceCard& card, Ta
             return self && self->table_ ? self->table_->grid() : none;
         },
         [self] {
-            if (self && self->table_) run(self->table_, [](TableCardModel& t) { return t.editor().save(); });
+            if (self && self->table_) run(self->table_, [](TableCardModel& t) { return t.editor().writer().save(); });
         },
         this);
     layout->addWidget(editBar_);

@@ -11,6 +11,7 @@
 #include "TolvanCore/write/EditTarget.h"
 #include "TolvanUI/models/grid/GridData.h"
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/grid/GridWriter.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
@@ -24,7 +25,8 @@ struct GridBarFixture {
                         {{"1", "Ada"}, {"2", std::nullopt}, {"3", "O'Neil"}}, {});
         editor.reset(GridEditor::Target(target()), access);
         editor.setTitle([] { return QStringLiteral("orders"); });
-        editor.setSaveHandler([this]() -> QCoro::Task<> { return editor.preview(data, calls, "c1", hooks()); });
+        editor.writer().setSaveHandler(
+            [this]() -> QCoro::Task<> { return editor.writer().preview(data, calls, "c1", hooks()); });
     }
 
     static EditTarget target() {
@@ -38,8 +40,8 @@ struct GridBarFixture {
         return t;
     }
 
-    GridEditor::SaveHooks hooks() {
-        GridEditor::SaveHooks h;
+    GridWriter::SaveHooks hooks() {
+        GridWriter::SaveHooks h;
         h.gridIdentity = [this] { return data.identity; };
         h.onSaved = [this](const GridWritten& written) { return data.applyWritten(written); };
         h.reload = [] {};

@@ -62,8 +62,8 @@ TEST(GridEditBarState, WhileSavingOnlyTheSpinnerWorks) {
     GridBarFixture f(DBAccess::Direct);
     f.stageName(1, "Cy");
     f.client->deferNext("writeRows");
-    auto save = f.editor.save();
-    ASSERT_TRUE(f.editor.isSaving());
+    auto save = f.editor.writer().save();
+    ASSERT_TRUE(f.editor.writer().isSaving());
     const auto saving = GridEditBarState::make(GridEditBarState::facts(f.editor, true));
     EXPECT_TRUE(saving.saving);
     EXPECT_FALSE(saving.saveEnabled);
@@ -82,9 +82,9 @@ TEST(GridEditBarState, PreviewWaitingForApplyKeepsTheEditsAndTheButtons) {
     GridBarFixture f(DBAccess::Preview);
     f.stageName(2, "Di");
     f.answerWithPreview();
-    auto save = f.editor.save();
+    auto save = f.editor.writer().save();
     ManualClock::drain();
-    ASSERT_TRUE(f.editor.sheet() && f.editor.sheet()->result);
+    ASSERT_TRUE(f.editor.writer().sheet() && f.editor.writer().sheet()->result);
     const auto waiting = GridEditBarState::make(GridEditBarState::facts(f.editor, true));
     EXPECT_TRUE(waiting.staged);
     EXPECT_FALSE(waiting.saving);

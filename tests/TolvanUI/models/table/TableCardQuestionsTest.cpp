@@ -111,7 +111,7 @@ TEST(TableCardQuestions, ASaveWritesIntoTheGridOrReloadsWhenItsRowsWereReplacedM
         card.client->deferNext("writeRows");
         auto saving = card.model->saveStagedEdits();
         card.drain();
-        ASSERT_TRUE(editor.isSaving());
+        ASSERT_TRUE(editor.writer().isSaving());
         if (c.replacedMeanwhile) {
             card.model->sort("status");
             card.drain();
@@ -122,12 +122,12 @@ TEST(TableCardQuestions, ASaveWritesIntoTheGridOrReloadsWhenItsRowsWereReplacedM
         }
         card.client->release("writeRows");
         card.drain();
-        EXPECT_FALSE(editor.isSaving());
+        EXPECT_FALSE(editor.writer().isSaving());
         EXPECT_FALSE(card.model->hasStagedEdits());
         EXPECT_EQ(card.client->callCount("browse"), c.browses);
         EXPECT_EQ(card.model->copyNote(), c.note);
         // Row numbers of the replaced grid would land on other rows.
-        EXPECT_EQ(editor.saved().size(), c.replacedMeanwhile ? 0u : 1u);
+        EXPECT_EQ(editor.writer().saved().size(), c.replacedMeanwhile ? 0u : 1u);
         if (!c.replacedMeanwhile) {
             EXPECT_EQ(card.model->grid().identity, identity);
             EXPECT_EQ((*card.model->grid().row(0))[1], "paid");

@@ -21,7 +21,7 @@ struct GridEditBarHarness {
             f.editor, [this]() -> const GridData& { return f.data; },
             [this] {
                 ++saves;
-                auto task = f.editor.save();
+                auto task = f.editor.writer().save();
             },
             &window);
         window.resize(900, 80);
@@ -80,25 +80,25 @@ TEST(GridEditBar, PreviewRevertAndSaveCallTheEditorOrTheHost) {
     ManualClock::drain();
 
     QTest::mouseClick(h.bar->previewButton(), Qt::LeftButton);
-    ASSERT_TRUE(h.f.editor.sheet().has_value());
-    EXPECT_FALSE(h.f.editor.sheet()->result.has_value());
-    EXPECT_EQ(h.f.editor.sheet()->statements.size(), 1u);
+    ASSERT_TRUE(h.f.editor.writer().sheet().has_value());
+    EXPECT_FALSE(h.f.editor.writer().sheet()->result.has_value());
+    EXPECT_EQ(h.f.editor.writer().sheet()->statements.size(), 1u);
     EXPECT_EQ(h.f.client->callCount("writeRows"), 0u);
-    h.f.editor.closeSheet();
+    h.f.editor.writer().closeSheet();
 
     // A failed write leaves its error; Revert drops it with the edits.
     h.f.client->fail("writeRows", tolvan::testing::FakeFailure::Conflict);
     QTest::mouseClick(h.bar->saveButton(), Qt::LeftButton);
     ManualClock::drain();
     EXPECT_EQ(h.saves, 1);
-    ASSERT_TRUE(h.f.editor.error().has_value());
+    ASSERT_TRUE(h.f.editor.writer().error().has_value());
     EXPECT_TRUE(h.bar->errorLabel()->isVisible());
-    EXPECT_EQ(h.bar->errorLabel()->text(), *h.f.editor.error());
+    EXPECT_EQ(h.bar->errorLabel()->text(), *h.f.editor.writer().error());
 
     QTest::mouseClick(h.bar->revertButton(), Qt::LeftButton);
     ManualClock::drain();
     EXPECT_TRUE(h.f.editor.edits().isEmpty());
-    EXPECT_FALSE(h.f.editor.error().has_value());
+    EXPECT_FALSE(h.f.editor.writer().error().has_value());
     EXPECT_FALSE(h.bar->errorLabel()->isVisible());
     EXPECT_FALSE(h.bar->saveButton()->isVisible());
 }
@@ -109,7 +109,7 @@ TEST(GridEditBar, WhileAWriteRunsThereIsASpinnerAndNoButtonWorks) {
     h.f.client->deferNext("writeRows");
     QTest::mouseClick(h.bar->saveButton(), Qt::LeftButton);
     ManualClock::drain();
-    ASSERT_TRUE(h.f.editor.isSaving());
+    ASSERT_TRUE(h.f.editor.writer().isSaving());
     EXPECT_TRUE(h.bar->spinner()->isVisible());
     EXPECT_FALSE(h.bar->saveButton()->isEnabled());
     EXPECT_FALSE(h.bar->previewButton()->isEnabled());

@@ -36,17 +36,17 @@ TEST(GridEditScreenshots, BarSheetAndQuestion) {
     saveShellScreenshots(*bar, QStringLiteral("grid"), QStringLiteral("editbar-staged"), [] {});
 
     GridSaveSheetPresenter presenter(f.editor, system, [] {}, &window);
-    f.editor.showStatements(f.data);
+    f.editor.writer().showStatements(f.data);
     ManualClock::drain();
     ASSERT_NE(presenter.sheet(), nullptr);
     saveShellScreenshots(*presenter.sheet(), QStringLiteral("grid"), QStringLiteral("savesheet-statements"), [] {});
-    f.editor.closeSheet();
+    f.editor.writer().closeSheet();
     f.answerWithPreview(18);
-    auto save = f.editor.save();
+    auto save = f.editor.writer().save();
     ManualClock::drain();
     ASSERT_NE(presenter.sheet(), nullptr);
     saveShellScreenshots(*presenter.sheet(), QStringLiteral("grid"), QStringLiteral("savesheet-previewed"), [] {});
-    f.editor.closeSheet();
+    f.editor.writer().closeSheet();
     ManualClock::drain();
 
     GridEditor refused;

@@ -27,7 +27,7 @@ struct GridSaveSheetHarness {
             f.editor, system,
             [this] {
                 ++applies;
-                auto task = f.editor.apply(f.calls, "c1", f.hooks());
+                auto task = f.editor.writer().apply(f.calls, "c1", f.hooks());
             },
             &window);
     }
@@ -43,7 +43,7 @@ TEST(GridSaveSheet, PreviewShowsTheStatementsWithTheirParametersAndCopiesThem) {
     GridSaveSheetHarness h(DBAccess::Preview);
     h.f.stageName(2, "Di'Angelo");
     h.f.editor.toggleDeleted({1}, {});
-    h.f.editor.showStatements(h.f.data);
+    h.f.editor.writer().showStatements(h.f.data);
     ManualClock::drain();
     GridSaveSheet* sheet = h.presenter->sheet();
     ASSERT_NE(sheet, nullptr);
@@ -68,7 +68,7 @@ TEST(GridSaveSheet, PreviewShowsTheStatementsWithTheirParametersAndCopiesThem) {
     // Close empties the editor's sheet; the edits stay.
     QTest::mouseClick(sheet->dismissButton(), Qt::LeftButton);
     ManualClock::drain();
-    EXPECT_FALSE(h.f.editor.sheet().has_value());
+    EXPECT_FALSE(h.f.editor.writer().sheet().has_value());
     EXPECT_EQ(h.f.editor.changeCount(), 2);
     EXPECT_EQ(h.presenter->sheet(), nullptr);
 }
@@ -91,7 +91,7 @@ TEST(GridSaveSheet, TheStatementsBoxIsAsTallAsItsTextUpToTheCap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GridEditor::Sheet sheet;
+        GridWriter::Sheet sheet;
         sheet.id = QUuid::createUuid();
         for (std::size_t i = 0; i < c.statements; ++i)
             sheet.statements.push_back(WriteStatement{c.sql, {std::string("renamed"), std::string("2"), std::string("beta")}});
@@ -126,7 +126,7 @@ TEST(GridSaveSheet, AfterAPreviewRunApplyCommitsAndIsOffWhileItRuns) {
     GridSaveSheetHarness h(DBAccess::Preview);
     h.f.stageName(0, "Bea");
     h.f.answerWithPreview(42);
-    auto save = h.f.editor.save();
+    auto save = h.f.editor.writer().save();
     ManualClock::drain();
     GridSaveSheet* sheet = h.presenter->sheet();
     ASSERT_NE(sheet, nullptr);
@@ -148,7 +148,7 @@ TEST(GridSaveSheet, AfterAPreviewRunApplyCommitsAndIsOffWhileItRuns) {
     QTest::keyClick(sheet->statementsView(), Qt::Key_Return);
     EXPECT_EQ(h.applies, 1);
     ManualClock::drain();
-    EXPECT_TRUE(h.f.editor.isSaving());
+    EXPECT_TRUE(h.f.editor.writer().isSaving());
     EXPECT_FALSE(sheet->applyButton()->isEnabled());
     QTest::mouseClick(sheet->applyButton(), Qt::LeftButton);
     EXPECT_EQ(h.applies, 1);
@@ -157,7 +157,7 @@ TEST(GridSaveSheet, AfterAPreviewRunApplyCommitsAndIsOffWhileItRuns) {
     ManualClock::drain();
     const auto writes = h.f.client->calls("writeRows");
     ASSERT_EQ(writes.size(), 1u);
-    EXPECT_FALSE(h.f.editor.sheet().has_value());
+    EXPECT_FALSE(h.f.editor.writer().sheet().has_value());
     EXPECT_TRUE(h.f.editor.edits().isEmpty());
     EXPECT_EQ(h.presenter->sheet(), nullptr);
     EXPECT_EQ((*h.f.data.row(0))[1], std::optional<std::string>("Bea"));
@@ -168,17 +168,17 @@ TEST(GridSaveSheet, EscapeCancelsAndDropsTheWaitingAction) {
     h.f.stageName(0, "Bea");
     h.f.answerWithPreview();
     bool ran = false;
-    h.f.editor.setAfterSave([&ran]() -> QCoro::Task<> {
+    h.f.editor.writer().setAfterSave([&ran]() -> QCoro::Task<> {
         ran = true;
         co_return;
     });
-    auto save = h.f.editor.save();
+    auto save = h.f.editor.writer().save();
     ManualClock::drain();
     ASSERT_NE(h.presenter->sheet(), nullptr);
     QTest::keyClick(h.presenter->sheet()->statementsView(), Qt::Key_Escape);
     ManualClock::drain();
-    EXPECT_FALSE(h.f.editor.sheet().has_value());
-    EXPECT_FALSE(h.f.editor.hasAfterSave());
+    EXPECT_FALSE(h.f.editor.writer().sheet().has_value());
+    EXPECT_FALSE(h.f.editor.writer().hasAfterSave());
     EXPECT_FALSE(ran);
     EXPECT_EQ(h.f.editor.changeCount(), 1);
     EXPECT_EQ(h.applies, 0);

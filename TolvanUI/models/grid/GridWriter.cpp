@@ -1,6 +1,8 @@
-// GridEditor's writes: the preview or direct write of the staged edits, the
+// The writes of a grid's staged edits: the preview or direct write, the
 // Apply of a preview, reading written rows back where the database cannot
 // return them, and pairing the written rows with the grid's rows.
+
+#include "TolvanUI/models/grid/GridWriter.h"
 
 #include <QPointer>
 
@@ -10,6 +12,7 @@
 #include "TolvanUI/models/grid/GridData.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 
 namespace tolvan::ui {
@@ -35,17 +38,44 @@ void gridEditorRelease(const ClientCalls& calls, const Uuid& id) {
 
 }  // namespace
 
-GridEditor::Shown GridEditor::makeShown(const GridData& grid) const {
+GridWriter::GridWriter(GridEditor& editor) : editor_(editor) {}
+
+GridWriter::~GridWriter() = default;
+
+void GridWriter::setSaving(bool saving) { setIfChanged(this, saving_, saving, &GridWriter::savingChanged); }
+void GridWriter::setError(std::optional<QString> error) {
+    setIfChanged(this, error_, std::move(error), &GridWriter::errorChanged);
+}
+void GridWriter::setSheet(std::optional<Sheet> sheet) {
+    setIfChanged(this, sheet_, std::move(sheet), &GridWriter::sheetChanged);
+}
+
+void GridWriter::forget() {
+    saved_.clear();
+    setSheet(std::nullopt);
+    setError(std::nullopt);
+}
+
+void GridWriter::clearError() { setError(std::nullopt); }
+
+void GridWriter::closeSheet() {
+    setSheet(std::nullopt);
+    afterSave_ = nullptr;
+}
+
+GridWriter::Shown GridWriter::makeShown(const GridData& grid) const {
     Shown shown;
-    shown.edits = edits_;
-    if (!target_ || !target_->has_value()) return shown;
-    const EditTarget& target = **target_;
+    const GridEdits& edits = editor_.edits();
+    const auto& wanted = editor_.target();
+    shown.edits = edits;
+    if (!wanted || !wanted->has_value()) return shown;
+    const EditTarget& target = **wanted;
     shown.target = target;
     const TableWrite::RowSource rowOf = [&grid](std::int64_t row) { return grid.row(row); };
-    shown.refetch = TableWrite::Refetch::make(target, edits_, rowOf);
+    shown.refetch = TableWrite::Refetch::make(target, edits, rowOf);
     if (!shown.refetch) return shown;
     const std::int64_t loadedRows = grid.rowCount();
-    for (const auto& [number, cells] : edits_.cells) {
+    for (const auto& [number, cells] : edits.cells) {
         const Row* loaded = number < loadedRows ? grid.row(number) : nullptr;
         if (!loaded) continue;
         Row typed = *loaded;
@@ -55,7 +85,7 @@ GridEditor::Shown GridEditor::makeShown(const GridData& grid) const {
         }
         shown.typed.emplace(number, std::move(typed));
     }
-    for (const GridEdits::RowEdits& newRow : edits_.inserted) {
+    for (const GridEdits::RowEdits& newRow : edits.inserted) {
         Row typed(target.columns.size());
         for (const auto& [column, edit] : newRow) {
             if (column < 0 || column >= static_cast<std::int64_t>(typed.size()) || edit.isDefault()) continue;
@@ -66,8 +96,8 @@ GridEditor::Shown GridEditor::makeShown(const GridData& grid) const {
     return shown;
 }
 
-void GridEditor::showStatements(const GridData& grid) {
-    auto built = statements(grid);
+void GridWriter::showStatements(const GridData& grid) {
+    auto built = editor_.statements(grid);
     if (!built) {
         setError(QString::fromStdString(built.error().reason));
         return;
@@ -76,22 +106,21 @@ void GridEditor::showStatements(const GridData& grid) {
     setError(std::nullopt);
 }
 
-QCoro::Task<> GridEditor::save() {
+QCoro::Task<> GridWriter::save() {
     if (!saveHandler_) {
         afterSave_ = nullptr;
         co_return;
     }
-    QPointer<GridEditor> self(this);
+    QPointer<GridWriter> self(this);
     const Action handler = saveHandler_;
     co_await handler();
     if (!self) co_return;
     if (error_) afterSave_ = nullptr;
 }
 
-QCoro::Task<> GridEditor::preview(const GridData& grid, ClientCalls calls, std::string connectionId,
-                                  SaveHooks hooks) {
-    if (edits_.isEmpty() || saving_) co_return;
-    auto built = statements(grid);
+QCoro::Task<> GridWriter::preview(const GridData& grid, ClientCalls calls, std::string connectionId, SaveHooks hooks) {
+    if (editor_.edits().isEmpty() || saving_) co_return;
+    auto built = editor_.statements(grid);
     if (!built) {
         setError(QString::fromStdString(built.error().reason));
         afterSave_ = nullptr;
@@ -103,7 +132,7 @@ QCoro::Task<> GridEditor::preview(const GridData& grid, ClientCalls calls, std::
     const std::int64_t identity = grid.identity;
     setSaving(true);
 
-    QPointer<GridEditor> self(this);
+    QPointer<GridWriter> self(this);
     const WriteRequest request{*built, std::nullopt};
     auto write = [connectionId, request](TolvanClient& c) { return c.writeRows(connectionId, request); };
     auto answer = co_await calls.run(std::move(write));
@@ -125,19 +154,19 @@ QCoro::Task<> GridEditor::preview(const GridData& grid, ClientCalls calls, std::
 }
 
 // A refused write keeps the edits and drops what was to run after it.
-void GridEditor::failWrite(const APIError& error) {
+void GridWriter::failWrite(const APIError& error) {
     setError(gridEditorFailure(error));
     afterSave_ = nullptr;
     setSaving(false);
 }
 
-QCoro::Task<> GridEditor::apply(ClientCalls calls, std::string connectionId, SaveHooks hooks) {
+QCoro::Task<> GridWriter::apply(ClientCalls calls, std::string connectionId, SaveHooks hooks) {
     if (!sheet_ || !sheet_->result || !sheet_->result->preview || saving_) co_return;
     const Sheet sheet = *sheet_;
     const std::int64_t identity = sheetIdentity_;
     setSaving(true);
 
-    QPointer<GridEditor> self(this);
+    QPointer<GridWriter> self(this);
     // The very statements that were previewed: the box refuses an apply
     // whose statements differ from its preview.
     const WriteRequest request{sheet.statements, sheet.result->preview->id};
@@ -155,16 +184,16 @@ QCoro::Task<> GridEditor::apply(ClientCalls calls, std::string connectionId, Sav
     setSaving(false);
 }
 
-QCoro::Task<> GridEditor::finishWrite(ClientCalls calls, std::string connectionId, WriteResult result, Shown shown,
+QCoro::Task<> GridWriter::finishWrite(ClientCalls calls, std::string connectionId, WriteResult result, Shown shown,
                                       SaveHooks hooks, std::int64_t identity) {
-    QPointer<GridEditor> self(this);
+    QPointer<GridWriter> self(this);
     const std::optional<std::vector<Row>> refetched = co_await refetch(calls, connectionId, shown);
     if (!self) co_return;
 
     Written written = makeWritten(result, shown.edits, shown, refetched, shown.target ? &*shown.target : nullptr);
     written.changes = shown.edits.changeCount();
     // Only the edits this write carried are cleared.
-    removeWritten(shown.edits);
+    editor_.removeWritten(shown.edits);
 
     if (hooks.gridIdentity && hooks.gridIdentity() != identity) {
         // The grid holds other rows now; the written row numbers would land
@@ -179,10 +208,10 @@ QCoro::Task<> GridEditor::finishWrite(ClientCalls calls, std::string connectionI
     if (Action after = std::exchange(afterSave_, nullptr)) {
         TaskHandle<>::start([after](CancelToken) { return after(); });
     }
-    settle();
+    editor_.settle();
 }
 
-QCoro::Task<std::optional<std::vector<GridEditor::Row>>> GridEditor::refetch(ClientCalls calls,
+QCoro::Task<std::optional<std::vector<GridWriter::Row>>> GridWriter::refetch(ClientCalls calls,
                                                                              std::string connectionId, Shown shown) {
     if (!shown.refetch || !shown.refetch->sql) co_return std::nullopt;
     const TableWrite::Refetch& back = *shown.refetch;
@@ -216,24 +245,28 @@ QCoro::Task<std::optional<std::vector<GridEditor::Row>>> GridEditor::refetch(Cli
     co_return rows;
 }
 
-void GridEditor::removeWritten(const GridEdits& written) {
-    if (edits_ == written) {
-        setEdits({});
-        return;
+std::optional<std::vector<GridWriter::Row>> GridWriter::savedRows(std::int64_t first, std::int64_t end) const {
+    std::vector<Row> out;
+    for (std::int64_t n = first; n < end; ++n) {
+        const auto it = saved_.find(n);
+        if (it == saved_.end()) return std::nullopt;
+        out.push_back(it->second);
     }
-    GridEdits rest = edits_;
-    for (const auto& [number, cells] : written.cells) {
-        for (const auto& [column, edit] : cells)
-            if (rest.edit(number, column) == edit) rest.clear(number, column);
-    }
-    for (std::int64_t number : written.deleted) rest.deleted.erase(number);
-    const std::size_t n = written.inserted.size();
-    if (rest.inserted.size() >= n && std::equal(written.inserted.begin(), written.inserted.end(), rest.inserted.begin()))
-        rest.inserted.erase(rest.inserted.begin(), rest.inserted.begin() + static_cast<std::ptrdiff_t>(n));
-    setEdits(std::move(rest));
+    return out;
 }
 
-GridWritten GridEditor::makeWritten(const WriteResult& result, const GridEdits& edits, const Shown& shown,
+std::vector<GridWriter::Row> GridWriter::overlaySaved(std::vector<Row> rows, std::int64_t first) const {
+    if (saved_.empty()) return rows;
+    const std::int64_t end = first + static_cast<std::int64_t>(rows.size());
+    for (auto it = saved_.lower_bound(first); it != saved_.end() && it->first < end; ++it)
+        rows[static_cast<std::size_t>(it->first - first)] = it->second;
+    // Rows written past the page that follow it without a gap come along.
+    std::int64_t next = end;
+    for (auto it = saved_.find(next); it != saved_.end(); it = saved_.find(++next)) rows.push_back(it->second);
+    return rows;
+}
+
+GridWritten GridWriter::makeWritten(const WriteResult& result, const GridEdits& edits, const Shown& shown,
                                     const std::optional<std::vector<Row>>& refetched, const EditTarget* target) {
     Written written;
     auto returned = [&result](std::size_t j) -> const Row* {
