@@ -1,6 +1,6 @@
 #pragma once
-// What a card's view reaches of its window: the project scope, the
-// banners (the window's reporter), the open cards and the openers every card kind
+// What a card's view reaches of its window: the project scope, the banners
+// (the window's reporter), the open cards and the openers every card kind
 // opens through, the box's calls, the clock and the preferences, and the
 // areas some card kinds work with (Git, shell cards, compose stacks, the
 // SQL library, connection schemas, the files' languages). Gathered from the

@@ -12,7 +12,6 @@
 #include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/projects/ProjectList.h"
-#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
