@@ -5,8 +5,8 @@
 #include <QThreadPool>
 
 #include "TolvanCore/client/TcpTransport.h"
-#include "TolvanUI/models/app/UpdateCheck.h"
 #include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
+#include "TolvanUI/models/settings/UpdateCheck.h"
 
 namespace tolvan::ui {
 namespace {

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/UpdateCheck.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/settings/SettingsTabs.h"
+#include "TolvanUI/models/settings/UpdateCheck.h"
 #include "TolvanUI/models/settings/project/ProjectPaneModel.h"
 #include "TolvanUI/models/shell/AppMenus.h"
 #include "TolvanUI/views/server/ServerStatusButton.h"

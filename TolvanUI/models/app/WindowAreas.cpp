@@ -1,6 +1,7 @@
 #include "TolvanUI/models/app/WindowAreas.h"
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/state/GitState.h"
 
 namespace tolvan::ui {
 
@@ -26,6 +27,28 @@ PaletteCatalogue::Areas WindowAreas::palette(AppModel& model) {
 SidebarFrame::Areas WindowAreas::sidebarFrame(AppModel& model) {
     return {model.sidebar(),           model.projectList(), model.git(),          model.workspace(),  model.preferences(),
             model.connectionSchemas(), model.fileTree(),    model.folderAdding(), model.cardLookup()};
+}
+
+CardChipLookups WindowAreas::cardChips(const AppModel& model) {
+    CardChipLookups lookups;
+    const AppModel* window = &model;
+    lookups.connection = [window](const std::string& id) -> std::optional<DBConnection> {
+        for (const auto& c : window->projectList().allConnections())
+            if (c.id == id) return c;
+        return std::nullopt;
+    };
+    lookups.worktree = [window](const std::string& checkout) { return window->git().worktree(checkout); };
+    lookups.repo = [window](const std::string& id) -> std::optional<GitRepo> {
+        for (const auto& r : window->projectList().allRepos())
+            if (r.id == id) return r;
+        return std::nullopt;
+    };
+    lookups.root = [window](const std::string& id) -> std::optional<FileRoot> {
+        for (const auto& r : window->projectList().allRoots())
+            if (r.id == id) return r;
+        return std::nullopt;
+    };
+    return lookups;
 }
 
 }  // namespace tolvan::ui

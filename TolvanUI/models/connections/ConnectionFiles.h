@@ -14,7 +14,6 @@
 
 #include "TolvanCore/db/ConnectionBundle.h"
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanUI/models/shell/AppMenus.h"
 
 namespace tolvan::ui {
 
@@ -25,8 +24,8 @@ class SystemActions;
 class ConnectionFiles : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* kExportCommand = AppMenus::kExportConnections;
-    static constexpr const char* kImportCommand = AppMenus::kImportConnections;
+    static constexpr const char* kExportCommand = "connections.export";
+    static constexpr const char* kImportCommand = "connections.import";
     static constexpr const char* kNotAFileText = "This is not a Tolvanbox connections file.";
 
     // A picked file's bundle; a new id for every file picked.

@@ -22,12 +22,12 @@
 #include "TolvanUI/models/diff/DiffFiles.h"
 #include "TolvanUI/models/diff/DiffStaging.h"
 #include "TolvanUI/models/diff/PatchAnchor.h"
-#include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/patch/ContextFile.h"
 #include "TolvanUI/models/patch/PatchAction.h"
 #include "TolvanUI/models/patch/PatchLayout.h"
 #include "TolvanUI/models/patch/PatchSource.h"
 #include "TolvanUI/models/patch/PatchState.h"
+#include "TolvanUI/models/preferences/EditorFontChoices.h"
 
 namespace tolvan::ui {
 

@@ -15,7 +15,7 @@
 #include <QString>
 
 #include "TolvanCore/sql/SQLStatements.h"
-#include "TolvanUI/models/deck/ScrollMemory.h"
+#include "TolvanUI/models/cards/ScrollMemory.h"
 
 namespace tolvan::ui {
 

@@ -9,8 +9,8 @@
 
 #include <QString>
 
-#include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
+#include "TolvanUI/models/preferences/EditorFontChoices.h"
 
 namespace tolvan::ui {
 

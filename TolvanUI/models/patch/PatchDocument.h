@@ -23,11 +23,11 @@
 
 #include "TolvanCore/gitactions/GitStageCommand.h"
 #include "TolvanCore/text/SyntaxToken.h"
-#include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/patch/PatchAction.h"
 #include "TolvanUI/models/patch/PatchItem.h"
 #include "TolvanUI/models/patch/PatchLayout.h"
 #include "TolvanUI/models/patch/PatchRowID.h"
+#include "TolvanUI/models/preferences/EditorFontChoices.h"
 
 namespace tolvan {
 struct GitFileDiff;

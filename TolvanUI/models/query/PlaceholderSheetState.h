@@ -16,7 +16,7 @@
 #include <QString>
 
 #include "TolvanCore/db/DBKind.h"
-#include "TolvanUI/models/editor/EditorFontChoices.h"
+#include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/models/query/PlaceholderAsk.h"
 
 namespace tolvan {

@@ -13,9 +13,9 @@
 #include <QString>
 #include <QUrl>
 
-#include "TolvanUI/models/app/UpdateCheck.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/settings/UpdateCheck.h"
 
 namespace tolvan::ui {
 

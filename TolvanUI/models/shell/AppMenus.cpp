@@ -1,12 +1,20 @@
 #include "TolvanUI/models/shell/AppMenus.h"
 
+#include <string_view>
+
 #include "TolvanCore/workspace/KeyChord.h"
+#include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/shell/AppShortcuts.h"
 #include "TolvanUI/models/shell/GitMenu.h"
 #include "TolvanUI/models/shell/WorkspaceMenus.h"
 
 namespace tolvan::ui {
+
+// The Connections menu's rows are the commands the connections files run.
+static_assert(std::string_view(AppMenus::kExportConnections) == ConnectionFiles::kExportCommand);
+static_assert(std::string_view(AppMenus::kImportConnections) == ConnectionFiles::kImportCommand);
+
 QString AppMenus::devicesTitle(int deviceCount) {
     if (deviceCount <= 0) return QStringLiteral("Devices…");
     return QStringLiteral("Devices (%1)…").arg(deviceCount);

@@ -20,8 +20,8 @@
 
 #include "TolvanCore/shell/ShellRecentEntry.h"
 #include "TolvanCore/tasks/ShellEntry.h"
+#include "TolvanUI/models/cards/ScrollMemory.h"
 #include "TolvanUI/models/compose/ComposeShellCards.h"
-#include "TolvanUI/models/deck/ScrollMemory.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/shellcard/ShellApprovalStore.h"
 

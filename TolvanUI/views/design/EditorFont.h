@@ -8,7 +8,7 @@
 #include <QFont>
 #include <QStringList>
 
-#include "TolvanUI/models/editor/EditorFontChoices.h"
+#include "TolvanUI/models/preferences/EditorFontChoices.h"
 
 namespace tolvan::ui {
 

@@ -19,10 +19,10 @@
 
 #include "TolvanCore/sql/SQLStatements.h"
 #include "TolvanCore/text/SyntaxLanguage.h"
-#include "TolvanUI/models/deck/ScrollMemory.h"
-#include "TolvanUI/models/workspace/CaretLink.h"
+#include "TolvanUI/models/cards/ScrollMemory.h"
 #include "TolvanUI/models/editor/EditorCommands.h"
-#include "TolvanUI/models/editor/EditorFontChoices.h"
+#include "TolvanUI/models/preferences/EditorFontChoices.h"
+#include "TolvanUI/models/workspace/CaretLink.h"
 
 class QTimer;
 

@@ -12,8 +12,8 @@
 
 #include <QWidget>
 
-#include "TolvanUI/models/deck/ScrollMemory.h"
-#include "TolvanUI/models/editor/EditorFontChoices.h"
+#include "TolvanUI/models/cards/ScrollMemory.h"
+#include "TolvanUI/models/preferences/EditorFontChoices.h"
 
 namespace tolvan::ui {
 

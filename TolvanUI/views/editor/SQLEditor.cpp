@@ -9,7 +9,7 @@
 #include "TolvanCore/sql/SQLCompletion.h"
 #include "TolvanCore/workspace/Keymap.h"
 #include "TolvanUI/models/editor/CompletionRecent.h"
-#include "TolvanUI/models/editor/EditorFontChoices.h"
+#include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/views/editor/CompletionPopup.h"
 #include "TolvanUI/views/editor/EditorTextView.h"

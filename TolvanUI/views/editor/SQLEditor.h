@@ -15,7 +15,7 @@
 
 #include "TolvanCore/sql/SQLDialect.h"
 #include "TolvanCore/text/SyntaxToken.h"
-#include "TolvanUI/models/deck/ScrollMemory.h"
+#include "TolvanUI/models/cards/ScrollMemory.h"
 
 class QKeyEvent;
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/grid/GridColumnRules.h"
 #include "TolvanUI/models/grid/GridData.h"
 #include "TolvanUI/models/grid/GridMetrics.h"
+#include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/views/design/EditorFont.h"
 
 namespace tolvan::ui {

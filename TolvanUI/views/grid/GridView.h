@@ -22,9 +22,9 @@
 
 #include "TolvanCore/browse/Filter.h"
 #include "TolvanCore/browse/SortKey.h"
-#include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/grid/GridData.h"
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/preferences/EditorFontChoices.h"
 
 namespace tolvan {
 struct GridEdits;

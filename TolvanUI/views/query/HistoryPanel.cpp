@@ -12,9 +12,9 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/app/CardContext.h"
-#include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/history/HistoryPalette.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
+#include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/views/design/EditorFont.h"
 #include "TolvanUI/views/design/PartButton.h"

@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "TolvanUI/models/editor/EditorFontChoices.h"
+#include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/models/query/PlaceholderSheetState.h"
 #include "TolvanUI/views/design/PartSheet.h"
 

@@ -10,7 +10,7 @@
 #include <QFrame>
 
 #include "TolvanCore/text/MarkdownBlock.h"
-#include "TolvanUI/models/editor/EditorFontChoices.h"
+#include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/models/readers/MarkdownReaderPlan.h"
 
 class QPlainTextEdit;

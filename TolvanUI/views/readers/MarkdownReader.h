@@ -15,8 +15,8 @@
 #include <QScrollArea>
 #include <QUrl>
 
+#include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/models/readers/MarkdownInline.h"
-#include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
 
 namespace tolvan {

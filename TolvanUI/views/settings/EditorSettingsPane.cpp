@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/files/CopyPathStyle.h"
 #include "TolvanUI/models/files/FileHeaderActions.h"
+#include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/design/EditorFont.h"

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "TolvanUI/models/editor/EditorFontChoices.h"
+#include "TolvanUI/models/preferences/EditorFontChoices.h"
 
 class QLabel;
 

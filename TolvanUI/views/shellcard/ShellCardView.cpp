@@ -16,7 +16,7 @@
 #include "TolvanCore/compose/ComposeStatus.h"
 #include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
-#include "TolvanUI/models/editor/EditorFontChoices.h"
+#include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/scope/CardLookup.h"

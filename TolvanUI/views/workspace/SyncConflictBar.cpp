@@ -8,7 +8,7 @@
 #include <QStyle>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/SyncBar.h"
+#include "TolvanUI/models/sync/SyncBar.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 
 namespace tolvan::ui {

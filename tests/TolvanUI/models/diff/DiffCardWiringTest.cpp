@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
-#include "TolvanUI/models/editor/EditorFontChoices.h"
 #include "TolvanUI/models/git/steps/GitActions.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/app/SyncBar.h"
+#include "TolvanUI/models/sync/SyncBar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/editor/EditorFontChoices.h"
+#include "TolvanUI/models/preferences/EditorFontChoices.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/app/UpdateCheck.h"
+#include "TolvanUI/models/settings/UpdateCheck.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
