@@ -1,8 +1,8 @@
 #include "Tolvanbox/InProcessDeviceHost.h"
 
-#include "TolvanDaemon/box/AgentQueryLog.h"
+#include "TolvanDaemon/base/AgentQueryLog.h"
+#include "TolvanDaemon/base/RemoteWriteLog.h"
 #include "TolvanDaemon/box/BoxAddresses.h"
-#include "TolvanDaemon/box/RemoteWriteLog.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/devices/PairingService.h"
 

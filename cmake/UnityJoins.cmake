@@ -21,7 +21,7 @@ set(TOLVAN_UNITY_JOIN_TolvanCoreTests
 set(TOLVAN_UNITY_JOIN_TolvanDaemon
     "git/*"
     "drivers+symbols"
-    "database/*+box"
+    "database/*+box+base"
     "files+http"
     "packs+process+shell+cli+client/*+compose"
     "routes+devices+fs+server+workspace")
@@ -30,7 +30,7 @@ set(TOLVAN_UNITY_JOIN_TolvanDaemonTests
     "database/*+workspace"
     "routes+http"
     "drivers+symbols"
-    "server+box+files"
+    "server+box+base+files"
     "cli+compose+devices+fs+packs+process+shell+support")
 set(TOLVAN_UNITY_JOIN_TolvanSymbols
     "lang+lang/elixir+lang/go+lang/lua+lang/php"

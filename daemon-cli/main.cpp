@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "mcp-server/McpCommand.h"
+#include "TolvanDaemon/cli/SocketLookup.h"
+#include "TolvanDaemon/cli/TolvandCommandLine.h"
 #include "TolvanDaemon/server/Daemon.h"
-#include "TolvanDaemon/server/SocketLookup.h"
-#include "TolvanDaemon/server/TolvandCommandLine.h"
 
 int main(int argc, char** argv) {
     tolvan::TolvandCommandLine commandLine;

@@ -28,10 +28,10 @@
 
 #include "TolvanCore/client/ServerPin.h"
 #include "TolvanCore/io/AtomicFile.h"
-#include "TolvanDaemon/http/TlsContext.h"
-#include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanCore/text/AsciiCase.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/box/BoxAddresses.h"
+#include "TolvanDaemon/http/TlsContext.h"
 
 namespace tolvan {
 namespace {

@@ -4,11 +4,11 @@
 #include <memory>
 #include <system_error>
 
-#include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/client/APIError.h"
+#include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/workspace/AgentNotifyRequest.h"
 #include "TolvanCore/workspace/AgentSignal.h"
-#include "TolvanDaemon/server/ServeCommand.h"
+#include "TolvanDaemon/cli/ServeCommand.h"
 
 namespace tolvan {
 

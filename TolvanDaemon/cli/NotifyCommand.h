@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanDaemon/server/SocketLookup.h"
+#include "TolvanDaemon/cli/SocketLookup.h"
 
 namespace tolvan {
 

@@ -12,7 +12,7 @@
 #include "TolvanDaemon/cli/DeviceCLI.h"
 #include "TolvanDaemon/cli/InterruptWatch.h"
 #include "TolvanDaemon/cli/RemoteDeviceAdminClient.h"
-#include "TolvanDaemon/server/ServeCommand.h"
+#include "TolvanDaemon/cli/ServeCommand.h"
 
 namespace tolvan {
 namespace {

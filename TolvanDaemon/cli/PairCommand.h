@@ -13,7 +13,7 @@
 #include <ostream>
 #include <string>
 
-#include "TolvanDaemon/server/SocketLookup.h"
+#include "TolvanDaemon/cli/SocketLookup.h"
 
 namespace tolvan {
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <utility>
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 
 namespace tolvan {
 

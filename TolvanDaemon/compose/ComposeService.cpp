@@ -13,7 +13,7 @@
 #include "TolvanCore/compose/ComposeFiles.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/text/ValidUtf8.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/process/ShellEnvironment.h"
 
 namespace tolvan {

@@ -4,8 +4,8 @@
 #include <charconv>
 
 #include "TolvanCore/sql/WhereSyntax.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/ResultBuffer.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TolvanCore/text/UnicodeText.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 
 namespace tolvan {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/CancellationError.h"
 #include "TolvanDaemon/database/DBSession.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 

@@ -5,8 +5,8 @@
 
 #include "TolvanCore/text/Slug.h"
 #include "TolvanCore/text/UnicodeCompare.h"
-#include "TolvanDaemon/box/DaemonError.h"
-#include "TolvanDaemon/box/StateRollback.h"
+#include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/StateRollback.h"
 #include "TolvanDaemon/devices/SecretStore.h"
 
 namespace tolvan {

@@ -20,7 +20,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBTarget.h"
-#include "TolvanDaemon/box/LogSink.h"
+#include "TolvanDaemon/base/LogSink.h"
 #include "TolvanDaemon/workspace/JSONListFile.h"
 
 namespace tolvan {

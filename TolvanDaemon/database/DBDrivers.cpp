@@ -1,24 +1,10 @@
 #include "TolvanDaemon/database/DBDrivers.h"
 
-#include "TolvanDaemon/drivers/PostgresDriver.h"
-#include "TolvanDaemon/drivers/MySQLDriver.h"
-#include "TolvanDaemon/drivers/SQLiteDriver.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 
 namespace tolvan {
 
 DBDrivers::DBDrivers(std::map<DBKind::Case, std::shared_ptr<const DBDriver>> drivers) : drivers_(std::move(drivers)) {}
-
-const DBDrivers& DBDrivers::standard() {
-    // One line per engine this box is built with.
-    static const DBDrivers drivers(std::map<DBKind::Case, std::shared_ptr<const DBDriver>>{
-        {DBKind::Case::Sqlite, std::make_shared<SQLiteDriver>()},
-        {DBKind::Case::Postgres, std::make_shared<PostgresDriver>()},
-        {DBKind::Case::Mysql, std::make_shared<MySQLDriver>(SQLDialect::Family::Mysql)},
-        {DBKind::Case::Mariadb, std::make_shared<MySQLDriver>(SQLDialect::Family::Mariadb)},
-    });
-    return drivers;
-}
 
 std::shared_ptr<const DBDriver> DBDrivers::driver(const DBKind& kind) const {
     if (kind.value() != DBKind::Case::Unknown) {

@@ -15,7 +15,7 @@ class DBDrivers {
 public:
     explicit DBDrivers(std::map<DBKind::Case, std::shared_ptr<const DBDriver>> drivers);
 
-    // The engines built into this box.
+    // The engines built into this box (defined in drivers/, with them).
     static const DBDrivers& standard();
 
     // The kind's driver. Throws DaemonError invalid "this box cannot open

@@ -4,9 +4,10 @@
 #include <utility>
 
 #include "TolvanCore/client/ErrorCodes.h"
-#include "TolvanCore/io/Clock.h"
 #include "TolvanCore/db/ConnectionImport.h"
+#include "TolvanCore/io/Clock.h"
 #include "TolvanCore/sql/SQLLexer.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/CancellationError.h"
 #include "TolvanDaemon/database/ConnectionPool.h"
 #include "TolvanDaemon/database/ConnectionStore.h"
@@ -17,7 +18,6 @@
 #include "TolvanDaemon/database/SchemaCache.h"
 #include "TolvanDaemon/database/SchemaETag.h"
 #include "TolvanDaemon/database/ServerVersion.h"
-#include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/devices/SecretStore.h"
 
 namespace tolvan {

@@ -39,7 +39,7 @@
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanCore/query/WritePreview.h"
-#include "TolvanDaemon/box/LogSink.h"
+#include "TolvanDaemon/base/LogSink.h"
 #include "TolvanDaemon/database/HistoryStore.h"
 #include "TolvanDaemon/database/PreviewMemo.h"
 #include "TolvanDaemon/database/ResultBuffer.h"

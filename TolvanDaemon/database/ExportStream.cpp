@@ -1,7 +1,7 @@
 #include "TolvanDaemon/database/ExportStream.h"
 
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/CancellationError.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 

@@ -11,9 +11,9 @@
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/Utf16.h"
-#include "TolvanDaemon/box/CorruptFile.h"
-#include "TolvanDaemon/box/DaemonError.h"
-#include "TolvanDaemon/box/StateRollback.h"
+#include "TolvanDaemon/base/CorruptFile.h"
+#include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/StateRollback.h"
 
 namespace tolvan {
 namespace {

@@ -22,9 +22,9 @@
 #include <string_view>
 #include <vector>
 
-#include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/db/HistoryEntry.h"
-#include "TolvanDaemon/box/LogSink.h"
+#include "TolvanCore/json/Uuid.h"
+#include "TolvanDaemon/base/LogSink.h"
 
 namespace tolvan {
 

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "TolvanCore/client/ErrorCodes.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 
 namespace tolvan {
 

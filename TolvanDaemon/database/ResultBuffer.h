@@ -31,10 +31,10 @@
 #include "TolvanCore/query/CellRef.h"
 #include "TolvanCore/query/QueryEvent.h"
 #include "TolvanCore/query/ResultPage.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/MappingSource.h"
 #include "TolvanDaemon/database/QueryEvents.h"
 #include "TolvanDaemon/database/RowStore.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 

@@ -4,9 +4,9 @@
 
 #include "TolvanCore/db/DBTarget.h"
 #include "TolvanCore/text/ExceptionMessage.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/DBDrivers.h"
 #include "TolvanDaemon/database/DBSession.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

@@ -8,9 +8,9 @@
 #include "TolvanCore/text/Placeholder.h"
 #include "TolvanCore/text/UnicodeCompare.h"
 #include "TolvanCore/text/UnicodeText.h"
-#include "TolvanDaemon/box/CorruptFile.h"
-#include "TolvanDaemon/box/DaemonError.h"
-#include "TolvanDaemon/box/StateRollback.h"
+#include "TolvanDaemon/base/CorruptFile.h"
+#include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/StateRollback.h"
 
 namespace tolvan {
 namespace {

@@ -18,7 +18,7 @@
 #include "TolvanCore/db/RenderedSQL.h"
 #include "TolvanCore/db/Snippet.h"
 #include "TolvanCore/sql/SQLDialect.h"
-#include "TolvanDaemon/box/LogSink.h"
+#include "TolvanDaemon/base/LogSink.h"
 
 namespace tolvan {
 

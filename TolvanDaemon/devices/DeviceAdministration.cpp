@@ -2,14 +2,14 @@
 
 #include <variant>
 
-#include "TolvanCore/io/Clock.h"
 #include "TolvanCore/devices/PairedDevice.h"
 #include "TolvanCore/devices/Pairing.h"
 #include "TolvanCore/devices/PairingMessages.h"
 #include "TolvanCore/devices/PairingOffer.h"
-#include "TolvanDaemon/box/DaemonError.h"
-#include "TolvanDaemon/devices/PairingService.h"
+#include "TolvanCore/io/Clock.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
+#include "TolvanDaemon/devices/PairingService.h"
 
 namespace tolvan {
 

@@ -11,16 +11,16 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
-#include "TolvanCore/io/AtomicFile.h"
-#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/devices/DeviceKey.h"
 #include "TolvanCore/devices/PairingCode.h"
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/text/HexString.h"
 #include "TolvanCore/text/UnicodeText.h"
-#include "TolvanDaemon/box/CorruptFile.h"
-#include "TolvanDaemon/box/DaemonError.h"
-#include "TolvanDaemon/box/StateRollback.h"
-#include "TolvanDaemon/devices/DeviceConnection.h"
+#include "TolvanDaemon/base/CorruptFile.h"
+#include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/StateRollback.h"
+#include "TolvanDaemon/http/DeviceConnection.h"
 #include "TolvanDaemon/http/WorkerPool.h"
 
 namespace tolvan {

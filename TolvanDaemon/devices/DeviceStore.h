@@ -22,10 +22,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/devices/DeviceKind.h"
 #include "TolvanCore/devices/PairedDevice.h"
-#include "TolvanDaemon/box/LogSink.h"
+#include "TolvanCore/json/Timestamp.h"
+#include "TolvanDaemon/base/LogSink.h"
 
 namespace tolvan {
 

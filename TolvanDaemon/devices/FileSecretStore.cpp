@@ -5,7 +5,7 @@
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanDaemon/box/CorruptFile.h"
+#include "TolvanDaemon/base/CorruptFile.h"
 
 namespace tolvan {
 namespace {

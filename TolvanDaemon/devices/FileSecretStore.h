@@ -10,7 +10,7 @@
 #include <map>
 #include <mutex>
 
-#include "TolvanDaemon/box/LogSink.h"
+#include "TolvanDaemon/base/LogSink.h"
 #include "TolvanDaemon/devices/SecretStore.h"
 
 namespace tolvan {

@@ -5,9 +5,9 @@
 
 #include <openssl/crypto.h>
 
-#include "TolvanCore/io/Clock.h"
 #include "TolvanCore/devices/PairingCode.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanCore/io/Clock.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 
 namespace tolvan {

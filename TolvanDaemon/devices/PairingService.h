@@ -28,12 +28,12 @@
 #include <string_view>
 #include <vector>
 
-#include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/devices/DeviceKind.h"
 #include "TolvanCore/devices/PairedDevice.h"
 #include "TolvanCore/devices/Pairing.h"
 #include "TolvanCore/devices/PairingMessages.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanCore/json/Timestamp.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/devices/PairingThrottle.h"
 #include "TolvanDaemon/http/LongPoll.h"
 

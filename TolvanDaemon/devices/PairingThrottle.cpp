@@ -1,6 +1,6 @@
 #include "TolvanDaemon/devices/PairingThrottle.h"
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 
 namespace tolvan {
 

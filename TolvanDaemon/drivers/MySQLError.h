@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 
 namespace tolvan {
 

@@ -4,11 +4,11 @@
 #include <map>
 #include <set>
 
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/DBSession.h"
 #include "TolvanDaemon/drivers/MySQLColumn.h"
 #include "TolvanDaemon/drivers/MySQLGuard.h"
 #include "TolvanDaemon/drivers/TableOID.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

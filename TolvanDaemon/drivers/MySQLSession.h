@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "TolvanCore/sql/SQLDialect.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/DBSession.h"
-#include "TolvanDaemon/drivers/MySQLConfig.h"
 #include "TolvanDaemon/database/SerialQueue.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/drivers/MySQLConfig.h"
 
 struct st_mysql;
 

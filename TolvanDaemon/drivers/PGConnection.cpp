@@ -12,7 +12,7 @@
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanCore/write/RowCountChanged.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/drivers/PGConfig.h"
 #include "TolvanDaemon/drivers/PostgresGuard.h"
 

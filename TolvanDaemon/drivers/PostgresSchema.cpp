@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/DBSession.h"
 #include "TolvanDaemon/drivers/PostgresGuard.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -10,7 +10,7 @@
 
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanCore/write/RowCountChanged.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/drivers/SQLiteGuard.h"
 #include "TolvanDaemon/drivers/SQLiteStatementText.h"
 #include "TolvanDaemon/drivers/TableOID.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "TolvanCore/text/UnicodeCompare.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 
 namespace tolvan {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "TolvanCore/files/FileRoot.h"
-#include "TolvanDaemon/box/LogSink.h"
+#include "TolvanDaemon/base/LogSink.h"
 #include "TolvanDaemon/workspace/JSONListFile.h"
 
 namespace tolvan {

@@ -14,7 +14,7 @@
 #include "TolvanCore/text/Slug.h"
 #include "TolvanCore/text/UnicodeCompare.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/files/FileIndex.h"
 #include "TolvanDaemon/files/FileRootStore.h"
 #include "TolvanDaemon/files/FolderFilter.h"

@@ -26,7 +26,7 @@
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/ValidUtf8.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/files/FileBytes.h"
 #include "TolvanDaemon/files/FileIndex.h"
 #include "TolvanDaemon/files/FileRootStore.h"

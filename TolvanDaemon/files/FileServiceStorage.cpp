@@ -9,7 +9,7 @@
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/DelayedTasks.h"
 #include "TolvanDaemon/files/FileIndex.h"
 #include "TolvanDaemon/files/FileService.h"

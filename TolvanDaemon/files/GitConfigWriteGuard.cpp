@@ -9,7 +9,7 @@
 #include "TolvanCore/text/AsciiCase.h"
 #include "TolvanCore/text/UnicodeCompare.h"
 #include "TolvanCore/text/Utf16.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/files/PathGuard.h"
 #include "TolvanDaemon/git/GitConfigCache.h"
 #include "TolvanDaemon/git/GitRunner.h"

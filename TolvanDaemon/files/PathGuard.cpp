@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/files/GitNames.h"
 #include "TolvanDaemon/fs/RelativePath.h"
 

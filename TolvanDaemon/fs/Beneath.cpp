@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 
 namespace tolvan {
 namespace {

@@ -15,7 +15,7 @@
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/text/Slug.h"
 #include "TolvanCore/text/UnicodeText.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/fs/RelativePath.h"
 #include "TolvanDaemon/git/GitConfigCache.h"
 #include "TolvanDaemon/git/GitPathCache.h"

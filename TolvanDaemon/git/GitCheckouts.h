@@ -25,7 +25,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanDaemon/box/LogSink.h"
+#include "TolvanDaemon/base/LogSink.h"
 #include "TolvanDaemon/git/GitChangeWatch.h"
 #include "TolvanDaemon/git/GitRunner.h"
 #include "TolvanDaemon/git/RepoStore.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "TolvanCore/gitparsers/GitLogFormat.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/git/GitRunner.h"
 
 namespace tolvan {

@@ -12,7 +12,7 @@
 #include "TolvanCore/gitparsers/GitDiffParser.h"
 #include "TolvanCore/gitparsers/GitLogFormat.h"
 #include "TolvanCore/text/UnicodeText.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
 
 namespace tolvan {

@@ -15,7 +15,7 @@
 #include "TolvanCore/io/BoundedRead.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/ValidUtf8.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/fs/FileHandle.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
 

@@ -8,7 +8,7 @@
 #include "TolvanCore/gitparsers/GitOutputText.h"
 #include "TolvanCore/text/Slug.h"
 #include "TolvanCore/text/UnicodeText.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
 
 namespace tolvan {

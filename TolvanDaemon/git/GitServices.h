@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "TolvanDaemon/box/LogSink.h"
+#include "TolvanDaemon/base/LogSink.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
 #include "TolvanDaemon/git/GitService.h"
 #include "TolvanDaemon/git/actions/GitBranchActions.h"

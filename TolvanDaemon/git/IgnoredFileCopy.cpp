@@ -9,7 +9,7 @@
 
 #include "TolvanCore/gitparsers/GitOutputText.h"
 #include "TolvanCore/io/BoundedRead.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/fs/Beneath.h"
 
 namespace tolvan {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanDaemon/box/LogSink.h"
+#include "TolvanDaemon/base/LogSink.h"
 #include "TolvanDaemon/workspace/JSONListFile.h"
 
 namespace tolvan {

@@ -10,14 +10,14 @@
 #include <cstdlib>
 #include <thread>
 
-#include "TolvanCore/io/CanonicalPath.h"
-#include "TolvanCore/gitparsers/GitWorktreeBase.h"
-#include "TolvanCore/workspace/AgentWorktreeGlobs.h"
 #include "TolvanCore/db/ConnectionMatch.h"
+#include "TolvanCore/gitparsers/GitWorktreeBase.h"
+#include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/text/UnicodeCompare.h"
 #include "TolvanCore/text/UnicodeText.h"
-#include "TolvanDaemon/box/AgentSignals.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanCore/workspace/AgentWorktreeGlobs.h"
+#include "TolvanDaemon/base/AgentSignals.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/git/WorktreeLineCount.h"
 
 namespace tolvan {

@@ -39,15 +39,15 @@
 #include <boost/beast/http.hpp>
 
 #include "TolvanCore/io/UsableProcessors.h"
+#include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/fs/FileHandle.h"
+#include "TolvanDaemon/http/DeviceConnection.h"
 #include "TolvanDaemon/http/HeaderName.h"
 #include "TolvanDaemon/http/Response.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/http/TlsContext.h"
 #include "TolvanDaemon/http/UnixSocketFile.h"
 #include "TolvanDaemon/http/WorkerPool.h"
-#include "TolvanDaemon/box/DaemonError.h"
-#include "TolvanDaemon/devices/DeviceConnection.h"
-#include "TolvanDaemon/fs/FileHandle.h"
 
 namespace tolvan {
 namespace {

@@ -1,7 +1,7 @@
 #include "TolvanDaemon/http/RequestContext.h"
 
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/http/HeaderName.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

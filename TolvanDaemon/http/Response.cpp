@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "TolvanCore/json/RecordCoding.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/http/HeaderName.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "TolvanCore/json/RecordCoding.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/Response.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 

@@ -7,9 +7,9 @@
 
 #include <boost/container/small_vector.hpp>
 
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/Response.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 

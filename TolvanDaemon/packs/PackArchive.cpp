@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TolvanCore/io/AtomicFile.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 
 namespace tolvan {
 namespace {

@@ -18,7 +18,7 @@
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/text/HexString.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanSymbols/grammar/Grammar.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
 

@@ -9,8 +9,8 @@
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/text/HexString.h"
-#include "TolvanDaemon/box/DaemonError.h"
-#include "TolvanDaemon/box/LogSink.h"
+#include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/LogSink.h"
 #include "TolvanDaemon/fs/RootWatcher.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
 

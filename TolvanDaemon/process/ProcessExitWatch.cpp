@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 
 namespace tolvan {
 namespace {

@@ -9,7 +9,7 @@
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/workspace/AgentNotifyRequest.h"
 #include "TolvanCore/workspace/AgentSignal.h"
-#include "TolvanDaemon/box/AgentSignals.h"
+#include "TolvanDaemon/base/AgentSignals.h"
 #include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"

@@ -3,8 +3,8 @@
 #include <variant>
 
 #include "TolvanCore/workspace/Investigation.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/http/Principal.h"
-#include "TolvanDaemon/box/DaemonError.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
 namespace tolvan {

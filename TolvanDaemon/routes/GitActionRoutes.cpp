@@ -39,8 +39,9 @@
 #include "TolvanCore/gitactions/GitUpdateBranchRequest.h"
 #include "TolvanCore/gitparsers/GitOutputText.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanDaemon/box/RemoteWriteLog.h"
+#include "TolvanDaemon/base/RemoteWriteLog.h"
 #include "TolvanDaemon/files/FileService.h"
+#include "TolvanDaemon/files/SymbolFiles.h"
 #include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/http/Principal.h"
 #include "TolvanDaemon/http/RouteCoding.h"
@@ -48,7 +49,6 @@
 #include "TolvanDaemon/routes/Gates.h"
 #include "TolvanDaemon/routes/RemoteGate.h"
 #include "TolvanDaemon/routes/Routes.h"
-#include "TolvanDaemon/symbols/SymbolFiles.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
 namespace tolvan {

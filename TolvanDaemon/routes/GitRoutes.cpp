@@ -11,7 +11,7 @@
 
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/RemoteGitWrite.h"
-#include "TolvanDaemon/box/RemoteWriteLog.h"
+#include "TolvanDaemon/base/RemoteWriteLog.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/git/GitInstall.h"
 #include "TolvanDaemon/git/GitServices.h"

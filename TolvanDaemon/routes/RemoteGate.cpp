@@ -1,12 +1,12 @@
 #include "TolvanDaemon/routes/RemoteGate.h"
 
-#include "TolvanCore/json/Timestamp.h"
-#include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/client/APIError.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/git/RemoteGitWrite.h"
+#include "TolvanCore/json/Timestamp.h"
+#include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/text/TextLines.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 
 namespace tolvan {
 

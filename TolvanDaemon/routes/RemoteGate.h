@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-#include "TolvanDaemon/box/RemoteWriteLog.h"
+#include "TolvanDaemon/base/RemoteWriteLog.h"
 
 namespace tolvan {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/http/RequestContext.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 

@@ -1,6 +1,6 @@
 #include "TolvanDaemon/routes/ShellGate.h"
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/routes/Gates.h"
 #include "TolvanDaemon/routes/RemoteGate.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"

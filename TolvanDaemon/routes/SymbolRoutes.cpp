@@ -5,10 +5,10 @@
 #include "TolvanCore/symbols/SymbolDefinitionsRequest.h"
 #include "TolvanCore/symbols/SymbolHit.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
+#include "TolvanDaemon/files/SymbolFiles.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"
-#include "TolvanDaemon/symbols/SymbolFiles.h"
 
 namespace tolvan {
 namespace {

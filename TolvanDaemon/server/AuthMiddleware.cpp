@@ -4,11 +4,11 @@
 
 #include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/io/Clock.h"
+#include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/devices/DeviceStore.h"
+#include "TolvanDaemon/http/DeviceConnection.h"
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/Response.h"
-#include "TolvanDaemon/box/DaemonError.h"
-#include "TolvanDaemon/devices/DeviceConnection.h"
-#include "TolvanDaemon/devices/DeviceStore.h"
 
 namespace tolvan {
 namespace {

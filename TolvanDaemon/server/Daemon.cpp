@@ -13,15 +13,18 @@
 #include <system_error>
 #include <vector>
 
+#include "TolvanCore/client/Health.h"
 #include "TolvanCore/client/HostAddress.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/io/DataFolder.h"
-#include "TolvanCore/client/Health.h"
+#include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/box/BoxAddresses.h"
+#include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/http/HttpServer.h"
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/RouteCoding.h"
-#include "TolvanDaemon/http/TlsContext.h"
 #include "TolvanDaemon/http/Router.h"
+#include "TolvanDaemon/http/TlsContext.h"
 #include "TolvanDaemon/server/AgentReadOnlyMiddleware.h"
 #include "TolvanDaemon/server/AuthMiddleware.h"
 #include "TolvanDaemon/server/HostMiddleware.h"
@@ -29,9 +32,6 @@
 #include "TolvanDaemon/server/OpenFileLimit.h"
 #include "TolvanDaemon/server/PeerMiddleware.h"
 #include "TolvanDaemon/server/RequestLimiter.h"
-#include "TolvanDaemon/box/BoxAddresses.h"
-#include "TolvanDaemon/box/DaemonError.h"
-#include "TolvanDaemon/devices/DeviceStore.h"
 
 namespace tolvan {
 namespace {

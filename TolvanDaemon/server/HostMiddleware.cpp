@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "TolvanCore/client/HostAddress.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/Response.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 

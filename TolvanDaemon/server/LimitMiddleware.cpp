@@ -4,10 +4,10 @@
 
 #include <atomic>
 
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/Response.h"
 #include "TolvanDaemon/server/RequestLimiter.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

@@ -1,8 +1,8 @@
 #include "TolvanDaemon/server/PeerMiddleware.h"
 
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/Response.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 

@@ -5,7 +5,7 @@
 
 #include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/compose/ComposeCommandLine.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/compose/ComposeService.h"
 #include "TolvanDaemon/compose/DockerRun.h"
 

@@ -19,8 +19,8 @@
 #include "TolvanCore/shell/ShellRunRequest.h"
 #include "TolvanCore/text/AsciiCase.h"
 #include "TolvanCore/text/UnicodeText.h"
-#include "TolvanDaemon/box/CorruptFile.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/CorruptFile.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/fs/RelativePath.h"
 #include "TolvanDaemon/process/ShellEnvironment.h"
 

@@ -24,7 +24,7 @@
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/shell/ShellRecent.h"
 #include "TolvanCore/shell/ShellRun.h"
-#include "TolvanDaemon/box/LogSink.h"
+#include "TolvanDaemon/base/LogSink.h"
 #include "TolvanDaemon/shell/ShellJob.h"
 
 namespace tolvan {

@@ -10,7 +10,7 @@
 
 #include "TolvanCore/io/BoundedRead.h"
 #include "TolvanCore/io/Clock.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/fs/Beneath.h"
 #include "TolvanSymbols/index/SymbolFileScan.h"
 #include "TolvanSymbols/index/SymbolLanguages.h"

@@ -9,8 +9,8 @@
 #include "TolvanCore/io/FileSystem.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/text/Slug.h"
-#include "TolvanDaemon/box/CorruptFile.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/CorruptFile.h"
+#include "TolvanDaemon/base/DaemonError.h"
 
 namespace tolvan {
 namespace {

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "TolvanCore/io/AtomicFile.h"
-#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/workspace/Project.h"
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/text/UnicodeCompare.h"
-#include "TolvanDaemon/box/CorruptFile.h"
+#include "TolvanCore/workspace/Project.h"
+#include "TolvanDaemon/base/CorruptFile.h"
 
 namespace tolvan {
 namespace {

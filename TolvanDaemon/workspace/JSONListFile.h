@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "TolvanDaemon/box/LogSink.h"
+#include "TolvanDaemon/base/LogSink.h"
 
 namespace tolvan {
 

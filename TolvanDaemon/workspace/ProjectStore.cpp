@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "TolvanCore/workspace/AgentWorktreeGlobs.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/text/Slug.h"
 #include "TolvanCore/text/UnicodeCompare.h"
 #include "TolvanCore/text/UnicodeText.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanCore/workspace/AgentWorktreeGlobs.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/workspace/InvestigationStore.h"
 
 namespace tolvan {

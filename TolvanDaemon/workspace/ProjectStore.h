@@ -25,7 +25,7 @@
 
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/workspace/ProjectSharing.h"
-#include "TolvanDaemon/box/LogSink.h"
+#include "TolvanDaemon/base/LogSink.h"
 #include "TolvanDaemon/workspace/JSONListFile.h"
 
 namespace tolvan {

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/packs/PackStore.h"
 #include "TolvanSymbols/packs/PackManifestEntry.h"
 

@@ -21,8 +21,8 @@
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/client/InProcessCall.h"
 #include "TolvanDaemon/files/FileService.h"
+#include "TolvanDaemon/files/SymbolFiles.h"
 #include "TolvanDaemon/git/GitServices.h"
-#include "TolvanDaemon/symbols/SymbolFiles.h"
 
 namespace tolvan {
 

@@ -8,11 +8,11 @@
 #include "TolvanCore/symbols/SymbolContext.h"
 #include "TolvanCore/symbols/SymbolHit.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/client/InProcessCall.h"
+#include "TolvanDaemon/files/SymbolFiles.h"
 #include "TolvanDaemon/packs/PackStore.h"
-#include "TolvanDaemon/symbols/SymbolFiles.h"
 
 namespace tolvan {
 

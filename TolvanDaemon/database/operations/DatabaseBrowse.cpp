@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "TolvanCore/query/ExplainPlan.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/BrowseQuery.h"
 #include "TolvanDaemon/database/DBDriver.h"
 #include "TolvanDaemon/database/DBDrivers.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/DBSession.h"
 #include "TolvanDaemon/database/DatabaseService.h"
 #include "TolvanDaemon/database/ExportStream.h"

@@ -1,7 +1,7 @@
 #include "TolvanDaemon/database/operations/DatabaseGridSave.h"
 
 #include "TolvanCore/client/ErrorCodes.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/ConnectionStore.h"
 #include "TolvanDaemon/database/DBSession.h"
 #include "TolvanDaemon/database/DatabaseService.h"

@@ -7,7 +7,7 @@
 #include "TolvanCore/db/DBClientName.h"
 #include "TolvanCore/sql/CommandTag.h"
 #include "TolvanCore/sql/SQLPreview.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/CancellationError.h"
 #include "TolvanDaemon/database/ConnectionStore.h"
 #include "TolvanDaemon/database/DBSession.h"

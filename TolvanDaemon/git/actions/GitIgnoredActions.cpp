@@ -15,7 +15,7 @@
 #include "TolvanCore/gitactions/GitCopyIgnoredRequest.h"
 #include "TolvanCore/gitactions/GitCopyIgnoredResult.h"
 #include "TolvanCore/gitparsers/GitOutputText.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
 #include "TolvanDaemon/git/GitStatusCache.h"
 #include "TolvanDaemon/git/IgnoredFileCopy.h"

@@ -11,7 +11,7 @@
 #include "TolvanCore/gitparsers/GitOutputText.h"
 #include "TolvanCore/gitparsers/QuietFetchTargets.h"
 #include "TolvanCore/text/UnicodeText.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
 
 namespace tolvan {

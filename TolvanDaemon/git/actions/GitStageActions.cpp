@@ -19,7 +19,7 @@
 #include "TolvanCore/gitparsers/GitOutputText.h"
 #include "TolvanCore/gitparsers/GitPatchText.h"
 #include "TolvanCore/gitparsers/PathBatches.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/git/EmptiedFolders.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
 

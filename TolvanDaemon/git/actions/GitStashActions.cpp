@@ -14,7 +14,7 @@
 #include "TolvanCore/gitparsers/GitOutputText.h"
 #include "TolvanCore/gitparsers/StashList.h"
 #include "TolvanCore/text/UnicodeText.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
 #include "TolvanDaemon/git/GitGate.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "tests/support/FakeClock.h"
 
 namespace tolvan {

@@ -18,8 +18,8 @@
 
 #include "TolvanCore/client/ServerPin.h"
 #include "TolvanCore/io/AtomicFile.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/http/TlsContext.h"
-#include "TolvanDaemon/box/DaemonError.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestIdentity.h"

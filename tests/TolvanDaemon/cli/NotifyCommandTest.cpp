@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/workspace/AgentNotifyRequest.h"
 #include "TolvanCore/workspace/AgentSignal.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanDaemon/base/AgentSignals.h"
+#include "TolvanDaemon/box/DaemonServices.h"
+#include "TolvanDaemon/cli/TolvandCommandLine.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"
-#include "TolvanDaemon/server/TolvandCommandLine.h"
-#include "TolvanDaemon/box/AgentSignals.h"
-#include "TolvanDaemon/box/DaemonServices.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 #include "tests/support/TempDir.h"
 

@@ -11,7 +11,7 @@
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanDaemon/box/RemoteWriteLog.h"
+#include "TolvanDaemon/base/RemoteWriteLog.h"
 #include "TolvanDaemon/client/LocalClient.h"
 #include "TolvanDaemon/compose/ComposeService.h"
 #include "tests/TolvanDaemon/compose/FakeDocker.h"

@@ -9,7 +9,7 @@
 #include "TolvanCore/client/ErrorCodes.h"
 #include "TolvanCore/compose/ComposeActionRequest.h"
 #include "TolvanCore/compose/ComposeCommandLine.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "tests/TolvanDaemon/compose/FakeDocker.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/drivers/SQLiteSession.h"
-#include "TolvanDaemon/box/DaemonError.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 
 namespace tolvan {
 namespace {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/devices/FileSecretStore.h"
 #include "tests/support/CorruptFiles.h"
 #include "tests/support/FullDisk.h"

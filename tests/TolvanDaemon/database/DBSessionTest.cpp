@@ -4,9 +4,9 @@
 
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/DBTarget.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/CancellationError.h"
 #include "TolvanDaemon/database/DBDrivers.h"
-#include "TolvanDaemon/box/DaemonError.h"
 #include "tests/TolvanDaemon/database/ScriptedSession.h"
 
 namespace tolvan {

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/db/ConnectionImport.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/ConnectionPool.h"
 #include "TolvanDaemon/database/ConnectionStore.h"
 #include "TolvanDaemon/database/DBDrivers.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/CancellationError.h"
-#include "TolvanDaemon/box/DaemonError.h"
 #include "tests/TolvanDaemon/database/ScriptedSession.h"
 
 namespace tolvan {

@@ -13,7 +13,7 @@
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "tests/support/CorruptFiles.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/TempDir.h"

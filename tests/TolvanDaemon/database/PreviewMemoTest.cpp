@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 
 namespace tolvan {
 namespace {

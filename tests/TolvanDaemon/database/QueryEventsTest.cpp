@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "tests/TolvanDaemon/database/ScriptedSession.h"
 
 namespace tolvan {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "TolvanCore/db/SaveConnection.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/DatabaseService.h"
 #include "TolvanDaemon/database/DatabaseServices.h"
 #include "tests/support/MemorySecretStore.h"

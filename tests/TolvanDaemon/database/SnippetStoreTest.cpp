@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/io/AtomicFile.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "tests/support/CorruptFiles.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/TempDir.h"

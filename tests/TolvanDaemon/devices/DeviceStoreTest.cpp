@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/devices/DeviceKey.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/devices/DeviceKey.h"
-#include "TolvanDaemon/box/DaemonError.h"
-#include "TolvanDaemon/devices/DeviceConnection.h"
+#include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/http/DeviceConnection.h"
 #include "tests/support/CorruptFiles.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/TempDir.h"

@@ -9,9 +9,9 @@
 
 #include "TolvanCore/devices/DeviceKey.h"
 #include "TolvanCore/devices/PairingCode.h"
-#include "TolvanDaemon/box/DaemonError.h"
-#include "TolvanDaemon/devices/DeviceConnection.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
+#include "TolvanDaemon/http/DeviceConnection.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/TempDir.h"

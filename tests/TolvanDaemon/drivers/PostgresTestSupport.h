@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/write/RowCountChanged.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/DBDrivers.h"
 #include "TolvanDaemon/database/DBSession.h"
 #include "tests/support/PostgresServer.h"

@@ -7,14 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/db/DBTarget.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/DBDrivers.h"
 #include "TolvanDaemon/database/DBSession.h"
-#include "TolvanDaemon/drivers/SQLiteSession.h"
 #include "TolvanDaemon/database/SchemaETag.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/drivers/SQLiteSession.h"
 #include "TolvanDaemon/drivers/TableOID.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/SQLiteFile.h"
+#include "tests/support/TempDir.h"
 
 namespace tolvan {
 namespace {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/write/RowCountChanged.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/drivers/TableOID.h"
 #include "tests/support/SQLiteFile.h"
 #include "tests/support/TempDir.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 
-#include "TolvanDaemon/box/DaemonError.h"
-#include "tests/TolvanDaemon/support/GitSandbox.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
+#include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {

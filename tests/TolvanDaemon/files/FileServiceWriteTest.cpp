@@ -11,15 +11,15 @@
 #include <set>
 #include <variant>
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/files/FileBytes.h"
 #include "TolvanDaemon/files/FileIndex.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/files/GitNames.h"
+#include "tests/TolvanDaemon/files/FileTree.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FullDisk.h"
-#include "tests/TolvanDaemon/files/FileTree.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {

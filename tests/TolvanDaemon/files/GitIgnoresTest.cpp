@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/files/GitConfigWriteGuard.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/files/GitNames.h"
-#include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
+#include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {

@@ -9,7 +9,7 @@
 #include <future>
 #include <mutex>
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/git/GitConfigCache.h"
 #include "TolvanDaemon/git/GitGate.h"
 #include "TolvanDaemon/git/GitStatusCache.h"

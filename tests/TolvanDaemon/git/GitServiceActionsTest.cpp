@@ -25,7 +25,7 @@
 #include "TolvanCore/gitactions/GitStashAction.h"
 #include "TolvanCore/gitactions/GitSwitchRequest.h"
 #include "TolvanCore/gitdiff/GitHunkRange.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/git/GitStatusCache.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/TolvanDaemon/support/RecordingGit.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/TolvanDaemon/support/RecordingGit.h"
 #include "tests/support/FakeClock.h"

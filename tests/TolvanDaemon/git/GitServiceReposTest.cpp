@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "TolvanCore/text/Slug.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "tests/support/FakeClock.h"
 
 namespace tolvan {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "tests/support/CorruptFiles.h"
 #include "tests/support/TempDir.h"
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "TolvanDaemon/box/AgentSignals.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/AgentSignals.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/support/TempDir.h"
 

@@ -20,19 +20,19 @@
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
+#include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/fs/FileHandle.h"
+#include "TolvanDaemon/http/DeviceConnection.h"
 #include "TolvanDaemon/http/LongPoll.h"
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/Response.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/http/TlsContext.h"
-#include "TolvanDaemon/box/DaemonError.h"
-#include "TolvanDaemon/devices/DeviceConnection.h"
-#include "TolvanDaemon/fs/FileHandle.h"
 #include "TolvanDaemon/server/LimitMiddleware.h"
 #include "TolvanDaemon/server/RequestLimiter.h"
-#include "tests/support/OnceFlag.h"
 #include "tests/TolvanDaemon/http/HttpTestClient.h"
 #include "tests/TolvanDaemon/http/TestTlsIdentity.h"
+#include "tests/support/OnceFlag.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {

@@ -4,7 +4,7 @@
 
 #include <unordered_set>
 
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 
 namespace tolvan {
 namespace {

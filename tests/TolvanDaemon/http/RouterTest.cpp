@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "TolvanCore/json/RecordCoding.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/Response.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

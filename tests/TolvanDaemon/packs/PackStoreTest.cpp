@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "TolvanCore/io/AtomicFile.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanSymbols/packs/PackManifest.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/workspace/AgentNotifyRequest.h"
-#include "TolvanCore/git/GitWorktree.h"
+#include "TolvanDaemon/base/AgentSignals.h"
 #include "TolvanDaemon/routes/Routes.h"
-#include "TolvanDaemon/box/AgentSignals.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 
 namespace tolvan {

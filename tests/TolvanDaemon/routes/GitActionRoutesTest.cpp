@@ -26,7 +26,7 @@
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanDaemon/box/RemoteWriteLog.h"
+#include "TolvanDaemon/base/RemoteWriteLog.h"
 #include "TolvanDaemon/client/LocalClient.h"
 #include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/git/GitStatusCache.h"

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "TolvanCore/files/IndexUsage.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanDaemon/box/AgentSignals.h"
-#include "TolvanDaemon/box/RemoteWriteLog.h"
+#include "TolvanDaemon/base/AgentSignals.h"
+#include "TolvanDaemon/base/RemoteWriteLog.h"
 #include "TolvanDaemon/client/LocalClient.h"
 #include "TolvanDaemon/files/FileService.h"
-#include "TolvanDaemon/symbols/SymbolFiles.h"
-#include "TolvanDaemon/symbols/SymbolIndex.h"
-#include "TolvanCore/files/IndexUsage.h"
+#include "TolvanDaemon/files/SymbolFiles.h"
 #include "TolvanDaemon/git/GitServices.h"
+#include "TolvanDaemon/symbols/SymbolIndex.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"

@@ -10,7 +10,7 @@
 #include "TolvanCore/symbols/SymbolStatus.h"
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/client/LocalClient.h"
-#include "TolvanDaemon/symbols/SymbolFiles.h"
+#include "TolvanDaemon/files/SymbolFiles.h"
 #include "TolvanDaemon/symbols/SymbolIndex.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"

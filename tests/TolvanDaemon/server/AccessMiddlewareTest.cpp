@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/devices/DeviceKey.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/devices/DeviceKey.h"
+#include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/devices/DeviceStore.h"
+#include "TolvanDaemon/fs/RelativePath.h"
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/Response.h"
 #include "TolvanDaemon/server/AgentReadOnlyMiddleware.h"
 #include "TolvanDaemon/server/AuthMiddleware.h"
 #include "TolvanDaemon/server/PeerMiddleware.h"
-#include "TolvanDaemon/box/DaemonError.h"
-#include "TolvanDaemon/fs/RelativePath.h"
-#include "TolvanDaemon/devices/DeviceStore.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
 

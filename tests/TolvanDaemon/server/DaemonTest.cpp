@@ -17,20 +17,20 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include "TolvanCore/client/Health.h"
+#include "TolvanCore/devices/DeviceKey.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/devices/DeviceKey.h"
-#include "TolvanCore/client/Health.h"
+#include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/http/LongPoll.h"
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/Response.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/server/RequestLimiter.h"
-#include "TolvanDaemon/box/DaemonError.h"
-#include "TolvanDaemon/devices/DeviceStore.h"
-#include "tests/support/OnceFlag.h"
 #include "tests/TolvanDaemon/http/HttpTestClient.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/OnceFlag.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {

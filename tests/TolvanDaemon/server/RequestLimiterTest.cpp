@@ -7,10 +7,10 @@
 
 #include "TolvanCore/io/UsableProcessors.h"
 
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/Response.h"
 #include "TolvanDaemon/server/LimitMiddleware.h"
-#include "TolvanDaemon/box/DaemonError.h"
 
 namespace tolvan {
 namespace {

@@ -23,7 +23,7 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/files/TextSearcher.h"
 #include "tests/TolvanDaemon/files/FileTree.h"

@@ -22,17 +22,17 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/client/RemoteClient.h"
-#include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/client/APIError.h"
 #include "TolvanCore/client/Health.h"
+#include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/devices/BoxSetup.h"
 #include "TolvanCore/devices/PairedDevice.h"
 #include "TolvanCore/devices/PairingMessages.h"
+#include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanDaemon/server/ServeCommand.h"
-#include "tests/support/TempDir.h"
+#include "TolvanDaemon/cli/ServeCommand.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/TempDir.h"
 
 extern char** environ;
 

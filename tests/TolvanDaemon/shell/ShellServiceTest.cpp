@@ -19,7 +19,7 @@
 #include "TolvanCore/shell/ShellPoll.h"
 #include "TolvanCore/shell/ShellRecentEntry.h"
 #include "TolvanCore/shell/ShellRunRequest.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "tests/support/CorruptFiles.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"

@@ -10,7 +10,7 @@
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "tests/support/CorruptFiles.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FaultyFileSystem.h"

@@ -10,7 +10,7 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/workspace/InvestigationStore.h"
 #include "tests/support/CorruptFiles.h"
 #include "tests/support/TempDir.h"

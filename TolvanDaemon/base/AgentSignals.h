@@ -12,7 +12,7 @@
 #include <string>
 
 #include "TolvanCore/workspace/AgentSignal.h"
-#include "TolvanDaemon/box/LogSink.h"
+#include "TolvanDaemon/base/LogSink.h"
 
 namespace tolvan {
 

@@ -1,4 +1,4 @@
-#include "TolvanDaemon/box/AgentQueryLog.h"
+#include "TolvanDaemon/base/AgentQueryLog.h"
 
 #include <gtest/gtest.h>
 

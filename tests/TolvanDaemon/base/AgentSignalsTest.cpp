@@ -1,4 +1,4 @@
-#include "TolvanDaemon/box/AgentSignals.h"
+#include "TolvanDaemon/base/AgentSignals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TolvanDaemon/symbols/SymbolFiles.h"
+#include "TolvanDaemon/files/SymbolFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "TolvanCore/files/StorageRules.h"
 #include "TolvanCore/files/WriteFileRequest.h"
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanDaemon/files/FileIndexSymbolSource.h"
 #include "TolvanDaemon/files/FileService.h"
-#include "TolvanDaemon/symbols/FileIndexSymbolSource.h"
 #include "TolvanDaemon/symbols/SymbolIndex.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
 #include "tests/support/FakeClock.h"

@@ -1,4 +1,4 @@
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 
 #include <string_view>
 #include <system_error>

@@ -4,7 +4,7 @@
 // statement as the query route shortened and masked it. Thread-safe.
 
 #include "TolvanCore/workspace/AgentQuery.h"
-#include "TolvanDaemon/box/ActivityLog.h"
+#include "TolvanDaemon/base/ActivityLog.h"
 
 namespace tolvan {
 

@@ -1,4 +1,4 @@
-#include "TolvanDaemon/box/ActivityLog.h"
+#include "TolvanDaemon/base/ActivityLog.h"
 
 #include "TolvanCore/text/Redaction.h"
 

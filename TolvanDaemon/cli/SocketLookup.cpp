@@ -1,12 +1,12 @@
-#include "TolvanDaemon/server/SocketLookup.h"
+#include "TolvanDaemon/cli/SocketLookup.h"
 
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/client/APIError.h"
+#include "TolvanCore/client/RemoteClient.h"
 #include "TolvanDaemon/cli/DeviceCLI.h"
 
 namespace tolvan {

@@ -1,4 +1,4 @@
-#include "TolvanDaemon/devices/KeyDigestMemo.h"
+#include "TolvanDaemon/http/KeyDigestMemo.h"
 
 #include <string>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "TolvanDaemon/box/ActivityLog.h"
+#include "TolvanDaemon/base/ActivityLog.h"
 
 namespace tolvan {
 

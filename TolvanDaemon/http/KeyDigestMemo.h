@@ -12,8 +12,9 @@ namespace tolvan {
 
 class KeyDigestMemo {
 public:
-    // DeviceStore::keyHash(key); hashed only when `key` is not the one the
-    // last call was given (compared in constant time).
+    // The key's SHA-256 in hex, as DeviceStore::keyHash gives it; hashed
+    // only when `key` is not the one the last call was given (compared in
+    // constant time).
     std::string digest(std::string_view key);
 
 private:

@@ -1,8 +1,8 @@
-#include "TolvanDaemon/devices/KeyDigestMemo.h"
+#include "TolvanDaemon/http/KeyDigestMemo.h"
 
 #include <openssl/crypto.h>
 
-#include "TolvanDaemon/devices/DeviceStore.h"
+#include "TolvanCore/text/HexString.h"
 
 namespace tolvan {
 
@@ -13,7 +13,7 @@ std::string KeyDigestMemo::digest(std::string_view key) {
             return digest_;
     }
     // Hashed outside the lock; the digest never depends on what the store holds.
-    std::string hashed = DeviceStore::keyHash(key);
+    std::string hashed = sha256Hex(key);
     std::scoped_lock lock(mutex_);
     key_.assign(key);
     digest_ = hashed;

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "TolvanDaemon/box/LogSink.h"
+#include "TolvanDaemon/base/LogSink.h"
 
 namespace tolvan {
 

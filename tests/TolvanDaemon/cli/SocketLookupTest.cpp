@@ -1,4 +1,4 @@
-#include "TolvanDaemon/server/SocketLookup.h"
+#include "TolvanDaemon/cli/SocketLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace tolvan {
 namespace {
 
-SocketLookup::Environment environment(std::map<std::string, std::string> values) {
+SocketLookup::Environment lookupEnvironment(std::map<std::string, std::string> values) {
     return [values](const std::string& name) -> std::optional<std::string> {
         if (const auto it = values.find(name); it != values.end()) return it->second;
         return std::nullopt;
@@ -41,8 +41,8 @@ TEST(SocketLookup, OptionThenVariableThenDataFolder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SocketLookup::adminSocketPath(c.socket, c.data, environment(c.env)), c.admin);
-        EXPECT_EQ(SocketLookup::agentSocketPath(c.socket, c.data, environment(c.env)), c.agent);
+        EXPECT_EQ(SocketLookup::adminSocketPath(c.socket, c.data, lookupEnvironment(c.env)), c.admin);
+        EXPECT_EQ(SocketLookup::agentSocketPath(c.socket, c.data, lookupEnvironment(c.env)), c.agent);
     }
 }
 

@@ -1,22 +1,22 @@
-#include "TolvanDaemon/server/ServeCommand.h"
+#include "TolvanDaemon/cli/ServeCommand.h"
 
 #include <unistd.h>
 
 #include "TolvanCore/client/HostAddress.h"
 #include "TolvanCore/client/ServerPin.h"
 #include "TolvanCore/io/Clock.h"
-#include "TolvanDaemon/routes/Routes.h"
-#include "TolvanDaemon/server/Daemon.h"
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/box/TLSIdentity.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
+#include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/server/Daemon.h"
 
 namespace tolvan {
 namespace {
 
-constexpr const char* kPrefix = "tolvand: ";
+constexpr const char* kServePrefix = "tolvand: ";
 
-std::string line(const std::string& text) { return kPrefix + text + "\n"; }
+std::string line(const std::string& text) { return kServePrefix + text + "\n"; }
 
 void writeAll(int fd, const std::string& text) {
     std::size_t done = 0;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "TolvanDaemon/devices/KeyDigestMemo.h"
+#include "TolvanDaemon/http/KeyDigestMemo.h"
 
 namespace tolvan {
 

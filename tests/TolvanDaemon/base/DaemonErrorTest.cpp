@@ -1,4 +1,4 @@
-#include "TolvanDaemon/box/DaemonError.h"
+#include "TolvanDaemon/base/DaemonError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TolvanDaemon/box/CorruptFile.h"
+#include "TolvanDaemon/base/CorruptFile.h"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
-#include "TolvanDaemon/box/AgentSignals.h"
+#include "TolvanDaemon/base/AgentSignals.h"
 
 #include <utility>
 
-#include "TolvanDaemon/box/ActivityLog.h"
+#include "TolvanDaemon/base/ActivityLog.h"
 
 namespace tolvan {
 

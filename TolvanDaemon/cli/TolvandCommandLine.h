@@ -13,7 +13,7 @@
 #include "TolvanDaemon/cli/NotifyCommand.h"
 #include "TolvanDaemon/cli/PacksCommand.h"
 #include "TolvanDaemon/cli/PairCommand.h"
-#include "TolvanDaemon/server/ServeCommand.h"
+#include "TolvanDaemon/cli/ServeCommand.h"
 
 namespace tolvan {
 

@@ -1,4 +1,4 @@
-#include "TolvanDaemon/symbols/SymbolFiles.h"
+#include "TolvanDaemon/files/SymbolFiles.h"
 
 #include <sys/stat.h>
 
@@ -10,9 +10,9 @@
 #include "TolvanCore/files/StorageRules.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/files/FileIndex.h"
+#include "TolvanDaemon/files/FileIndexSymbolSource.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/files/PathGuard.h"
-#include "TolvanDaemon/symbols/FileIndexSymbolSource.h"
 #include "TolvanDaemon/symbols/SymbolIndex.h"
 #include "TolvanSymbols/index/PackLanguages.h"
 

@@ -1,4 +1,4 @@
-#include "TolvanDaemon/box/LogSink.h"
+#include "TolvanDaemon/base/LogSink.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "TolvanDaemon/symbols/FileIndexSymbolSource.h"
+#include "TolvanDaemon/files/FileIndexSymbolSource.h"
 
 #include <cmath>
 

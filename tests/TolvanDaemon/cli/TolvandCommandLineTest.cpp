@@ -1,4 +1,4 @@
-#include "TolvanDaemon/server/TolvandCommandLine.h"
+#include "TolvanDaemon/cli/TolvandCommandLine.h"
 
 #include <gtest/gtest.h>
 

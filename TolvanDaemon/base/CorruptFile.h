@@ -20,7 +20,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "TolvanCore/io/FileSystem.h"
-#include "TolvanDaemon/box/LogSink.h"
+#include "TolvanDaemon/base/LogSink.h"
 
 namespace tolvan {
 

@@ -1,4 +1,4 @@
-#include "TolvanDaemon/box/RemoteWriteLog.h"
+#include "TolvanDaemon/base/RemoteWriteLog.h"
 
 #include <gtest/gtest.h>
 
