@@ -1,6 +1,7 @@
 #include "TolvanSymbols/grammar/GrammarCache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <utility>
 
@@ -8,7 +9,6 @@
 #include "TolvanCore/text/HexString.h"
 #include "TolvanSymbols/grammar/Grammar.h"
 #include "TolvanSymbols/grammar/GrammarCounts.h"
-#include "TolvanSymbols/scan/CompiledPack.h"
 
 namespace tolvan {
 namespace {
@@ -30,7 +30,16 @@ void checkPins(const GrammarFile& file) {
         throw GrammarLoadError::load(file.path.string() + " is not the pinned grammar");
 }
 
+// Constant-initialized, so a hook set while other units start is never lost.
+std::atomic<GrammarCache::GrammarGone> gGrammarGone{nullptr};
+
+void tellGrammarGone(const std::string& id, const Grammar* evicted) {
+    if (const auto hook = gGrammarGone.load()) hook(id, evicted);
+}
+
 }  // namespace
+
+void GrammarCache::whenGrammarGoes(GrammarGone hook) { gGrammarGone.store(hook); }
 
 GrammarCache& GrammarCache::shared() {
     // Never destroyed: grammars and their sweeper may be in use until the process ends.
@@ -70,7 +79,7 @@ void GrammarCache::setSlot(const std::string& id, std::optional<Slot> slot) {
         }
         if (slot) table_.emplace(id, std::move(*slot));
     }
-    CompiledPack::forget(id);
+    tellGrammarGone(id, nullptr);
     // `old` goes here, with no lock held: a grammar that dies with it is unloaded unlocked.
 }
 
@@ -204,7 +213,7 @@ GrammarSweep GrammarCache::sweep(ContinuousInstant asOf, std::size_t keep, const
     }
     GrammarSweep answer;
     for (const auto& grammar : evicted) {
-        CompiledPack::forget(grammar->id(), grammar.get());
+        tellGrammarGone(grammar->id(), grammar.get());
         answer.evicted.push_back(grammar->id());
     }
     for (const auto& grammar : park) answer.parked += grammar->parkIdle();

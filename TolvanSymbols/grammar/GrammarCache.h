@@ -63,6 +63,13 @@ public:
 
     // The process's cache, whose sweeper runs in the background.
     static GrammarCache& shared();
+
+    // What is built over a grammar and kept apart from the caches (the
+    // compiled packs) lets it go through this hook: told the id whenever its
+    // slot changes, and the id with the grammar when that loaded grammar is
+    // evicted. Set once by that layer as the program starts; any thread.
+    using GrammarGone = void (*)(const std::string& id, const Grammar* evicted);
+    static void whenGrammarGoes(GrammarGone hook);
     // A cache of its own (tests); `sweeper` false runs sweeps only when asked.
     explicit GrammarCache(bool sweeper = false, Now now = &ContinuousClock::now,
                          std::chrono::nanoseconds sweepPeriod = kSweepPeriod);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "TolvanSymbols/scan/CompiledPack.h"
+#include "TolvanSymbols/syntax/CompiledPack.h"
 #include "TolvanSymbols/syntax/SourceText.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 #include "TolvanSymbols/syntax/TreeWalk.h"

@@ -34,8 +34,8 @@
 #include "TolvanSymbols/index/PackLanguages.h"
 #include "TolvanSymbols/index/SymbolIndexFile.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
-#include "TolvanSymbols/scan/CompiledPack.h"
 #include "TolvanSymbols/scan/SymbolScanner.h"
+#include "TolvanSymbols/syntax/CompiledPack.h"
 #include "bench/support/BenchSummary.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 

@@ -14,7 +14,7 @@
 #include "TolvanSymbols/grammar/Grammar.h"
 #include "TolvanSymbols/grammar/GrammarCounts.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
-#include "TolvanSymbols/scan/CompiledPack.h"
+#include "TolvanSymbols/syntax/CompiledPack.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 #include "tests/support/MovedClock.h"
 #include "tests/support/TempDir.h"

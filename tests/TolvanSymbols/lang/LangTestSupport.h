@@ -13,7 +13,7 @@
 #include <string>
 
 #include "TolvanSymbols/packs/LanguagePacks.h"
-#include "TolvanSymbols/scan/CompiledPack.h"
+#include "TolvanSymbols/syntax/CompiledPack.h"
 
 namespace tolvan::testing {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "TolvanSymbols/packs/LanguagePacks.h"
-#include "TolvanSymbols/scan/CompiledPack.h"
+#include "TolvanSymbols/syntax/CompiledPack.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 
 namespace tolvan {
@@ -153,7 +153,7 @@ TEST_F(SymbolScannerWalkTest, RepositoryFilesGiveTheWholeTreeQuerysSymbols) {
         {"tests/TolvanDaemon/fixtures/definitions/rust", 5},
         {"tests/TolvanDaemon/fixtures/definitions/shell", 3},
         {"tests/TolvanDaemon/fixtures/definitions/typescript", 6},
-        {"TolvanSymbols/scan", 4},
+        {"TolvanSymbols/syntax", 4},
         {"TolvanSymbols/index", 10},
         {"tests/TolvanSymbols/fixtures", 1},
     };

@@ -5,7 +5,7 @@
 #include "TolvanSymbols/grammar/Grammar.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
-#include "TolvanSymbols/scan/CompiledPack.h"
+#include "TolvanSymbols/syntax/CompiledPack.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 
 namespace tolvan {

@@ -8,7 +8,7 @@
 #include "TolvanSymbols/facts/KindNames.h"
 #include "TolvanSymbols/lang/elixir/ElixirFacts.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
-#include "TolvanSymbols/scan/CompiledPack.h"
+#include "TolvanSymbols/syntax/CompiledPack.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 #include "tests/TolvanSymbols/lang/LangTestSupport.h"
 #include "tests/TolvanSymbols/lang/SourceProject.h"

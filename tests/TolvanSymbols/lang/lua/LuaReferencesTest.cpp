@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TolvanSymbols/lang/lua/LuaModel.h"
-#include "TolvanSymbols/scan/CompiledPack.h"
+#include "TolvanSymbols/syntax/CompiledPack.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 #include "tests/TolvanSymbols/lang/LangTestSupport.h"
 #include "tests/TolvanSymbols/lang/ScriptProject.h"

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <tree_sitter/api.h>
 
-#include "TolvanSymbols/scan/CompiledPack.h"
+#include "TolvanSymbols/syntax/CompiledPack.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 #include "tests/TolvanSymbols/lang/LangTestSupport.h"
 #include "tests/TolvanSymbols/lang/ScriptProject.h"

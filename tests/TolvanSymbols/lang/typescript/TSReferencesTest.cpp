@@ -7,7 +7,7 @@
 
 #include "TolvanSymbols/lang/typescript/TSNames.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
-#include "TolvanSymbols/scan/CompiledPack.h"
+#include "TolvanSymbols/syntax/CompiledPack.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 #include "tests/TolvanSymbols/lang/SourceProject.h"
 

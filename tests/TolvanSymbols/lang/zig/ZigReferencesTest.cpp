@@ -11,7 +11,7 @@
 #include "TolvanSymbols/lang/zig/ZigBuildMap.h"
 #include "TolvanSymbols/lang/zig/ZigNames.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
-#include "TolvanSymbols/scan/CompiledPack.h"
+#include "TolvanSymbols/syntax/CompiledPack.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 #include "tests/TolvanSymbols/lang/LangTestSupport.h"
 #include "tests/TolvanSymbols/lang/SourceProject.h"

@@ -1,4 +1,4 @@
-#include "TolvanSymbols/scan/CompiledPack.h"
+#include "TolvanSymbols/syntax/CompiledPack.h"
 
 #include <gtest/gtest.h>
 #include <tree_sitter/api.h>

@@ -1,4 +1,4 @@
-#include "TolvanSymbols/scan/CompiledPack.h"
+#include "TolvanSymbols/syntax/CompiledPack.h"
 
 #include <tree_sitter/api.h>
 
@@ -123,6 +123,16 @@ std::optional<KindPatterns::Step> kindSteps(const TSQuery* query, std::uint32_t 
     if (!steps || !capturesOnlyTags(*steps, roles, true, names) || names != 1) return std::nullopt;
     return steps;
 }
+
+void forgetWithGrammar(const std::string& id, const Grammar* evicted) {
+    if (evicted)
+        CompiledPack::forget(id, evicted);
+    else
+        CompiledPack::forget(id);
+}
+
+// A pack compiled over a grammar goes when a grammar cache lets that grammar go.
+[[maybe_unused]] const bool kForgetsWithGrammars = (GrammarCache::whenGrammarGoes(&forgetWithGrammar), true);
 
 }  // namespace
 

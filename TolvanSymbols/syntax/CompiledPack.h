@@ -19,7 +19,7 @@
 
 #include "TolvanCore/symbols/SymbolKind.h"
 #include "TolvanSymbols/packs/LanguagePack.h"
-#include "TolvanSymbols/scan/KindPatterns.h"
+#include "TolvanSymbols/syntax/KindPatterns.h"
 
 struct TSLanguage;
 struct TSQuery;

@@ -1,4 +1,4 @@
-#include "TolvanSymbols/scan/KindPatterns.h"
+#include "TolvanSymbols/syntax/KindPatterns.h"
 
 #include <tree_sitter/api.h>
 
