@@ -3,8 +3,6 @@
 #include <QDateTime>
 
 #include "TolvanUI/models/cards/CardModel.h"
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/window/BadgeTexts.h"
 
 namespace tolvan::ui {
@@ -37,28 +35,6 @@ std::optional<DetailChip> checkoutChip(const std::string& checkout, const CardCh
 }
 
 }  // namespace
-
-CardChipLookups CardChipLookups::of(const ProjectScope& scope, const GitState& git) {
-    CardChipLookups lookups;
-    const ProjectScope* lists = &scope;
-    lookups.connection = [lists](const std::string& id) -> std::optional<DBConnection> {
-        for (const auto& c : lists->allConnections())
-            if (c.id == id) return c;
-        return std::nullopt;
-    };
-    lookups.worktree = [&git](const std::string& checkout) { return git.worktree(checkout); };
-    lookups.repo = [lists](const std::string& id) -> std::optional<GitRepo> {
-        for (const auto& r : lists->allRepos())
-            if (r.id == id) return r;
-        return std::nullopt;
-    };
-    lookups.root = [lists](const std::string& id) -> std::optional<FileRoot> {
-        for (const auto& r : lists->allRoots())
-            if (r.id == id) return r;
-        return std::nullopt;
-    };
-    return lookups;
-}
 
 CardChips CardChips::of(const CardModel& model, Timestamp openedAt, const CardChipLookups& lookups,
                         const QLocale& locale) {

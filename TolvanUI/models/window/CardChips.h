@@ -47,6 +47,7 @@ struct CardChipLookups {
     // A window's: its project's lists and the worktrees it has loaded (a
     // worktree not loaded yet shows as its repository). The lookups read
     // the scope and the Git state when called, so they must not outlive them.
+    // Defined with the Git state.
     static CardChipLookups of(const ProjectScope& scope, const GitState& git);
 };
 

@@ -19,7 +19,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanUI/models/runtime/CancelToken.h"
-#include "TolvanUI/models/window/PaletteColors.h"
+#include "TolvanUI/models/runtime/PaletteRole.h"
 
 namespace tolvan::ui {
 
