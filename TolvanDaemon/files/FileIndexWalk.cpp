@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <string_view>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -42,6 +44,68 @@ bool belowAny(const Folders& folders, std::string_view path, bool orSame) {
         if (folders.contains(Key(path.substr(0, slash)))) return true;
     return false;
 }
+
+// The files a rescan found, each once, with whether the old list held it:
+// a table of slots over one list of entries, so the hundred thousand paths
+// of a large tree cost no allocation of their own (a map's node per path
+// cost more than listing the tree did). Paths stay where the listings keep
+// them until they are moved out at the end.
+class FoundPaths {
+public:
+    struct Entry {
+        std::string* path;
+        std::size_t hash;
+        bool wasListed = false;
+    };
+
+    explicit FoundPaths(std::size_t expected) {
+        entries_.reserve(expected);
+        resize(expected * 2);
+    }
+
+    void add(std::string& path) {
+        if (2 * (entries_.size() + 1) > slots_.size()) resize(slots_.size() * 2);
+        const std::size_t hash = std::hash<std::string_view>()(path);
+        std::uint32_t& slot = slots_[slotOf(path, hash)];
+        if (slot != 0) return;
+        entries_.push_back({&path, hash});
+        slot = static_cast<std::uint32_t>(entries_.size());
+    }
+
+    Entry* find(std::string_view path) {
+        const std::uint32_t slot = slots_[slotOf(path, std::hash<std::string_view>()(path))];
+        return slot == 0 ? nullptr : &entries_[slot - 1];
+    }
+
+    std::vector<Entry>& entries() { return entries_; }
+
+private:
+    // The slot holding `path`, or the free one where it would go.
+    std::size_t slotOf(std::string_view path, std::size_t hash) const {
+        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            const std::uint32_t slot = slots_[at];
+            if (slot == 0) return at;
+            const Entry& entry = entries_[slot - 1];
+            if (entry.hash == hash && *entry.path == path) return at;
+        }
+    }
+
+    void resize(std::size_t wanted) {
+        std::size_t size = 16;
+        while (size < wanted) size *= 2;
+        slots_.assign(size, 0);
+        mask_ = size - 1;
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            std::size_t at = entries_[i].hash & mask_;
+            while (slots_[at] != 0) at = (at + 1) & mask_;
+            slots_[at] = static_cast<std::uint32_t>(i + 1);
+        }
+    }
+
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> slots_;  // an entry's place plus one; 0 is free
+    std::size_t mask_ = 0;
+};
 
 void noteSkipped(std::vector<SearchScopeInfo::SkippedFolder>* skipped, std::size_t& count, const std::string& path,
                  const SearchSkip& skip) {
@@ -239,11 +303,10 @@ FileIndex::Update FileIndex::rescanFolders(
 
     // Every file found, and whether the old list held it.
     std::vector<std::vector<std::string>> listed;
-    std::unordered_map<std::string_view, bool> found;
-    found.reserve(old.size() + old.size() / 8);
+    FoundPaths found(old.size() + old.size() / 8);
     const auto keep = [&](std::vector<std::string>&& files) {
         listed.push_back(std::move(files));
-        for (const auto& path : listed.back()) found.try_emplace(path, false);
+        for (auto& path : listed.back()) found.add(path);
     };
     std::vector<std::pair<std::string, bool>> scope;  // folder, deep
     std::vector<std::string> fresh;
@@ -304,8 +367,8 @@ FileIndex::Update FileIndex::rescanFolders(
             lastDirect = directSet.contains(parent);
         }
         if (!lastDirect && !belowAny(deepScope, path, false)) continue;
-        if (const auto it = found.find(path); it != found.end()) {
-            it->second = true;
+        if (FoundPaths::Entry* entry = found.find(path)) {
+            entry->wasListed = true;
         } else {
             update.removed.push_back(path);
             ++removed;
@@ -313,16 +376,21 @@ FileIndex::Update FileIndex::rescanFolders(
     }
     const std::size_t kept = old.size() - removed;
     const std::size_t room = limit > kept ? limit - kept : 0;
-    std::vector<std::string_view> again;
-    std::vector<std::string_view> added;
-    again.reserve(found.size());
-    for (const auto& [path, wasListed] : found) (wasListed ? again : added).push_back(path);
-    std::sort(added.begin(), added.end());
-    if (added.size() > room) added.resize(room);
-    update.added.assign(added.begin(), added.end());
-    again.insert(again.end(), added.begin(), added.end());
-    std::sort(again.begin(), again.end());
-    update.touched.assign(again.begin(), again.end());
+    // One sort for both lists: the new paths that fit are the first ones in
+    // order, and every path touched is moved out of its listing, not copied.
+    std::vector<FoundPaths::Entry*> sorted;
+    sorted.reserve(found.entries().size());
+    for (FoundPaths::Entry& entry : found.entries()) sorted.push_back(&entry);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const FoundPaths::Entry* a, const FoundPaths::Entry* b) { return *a->path < *b->path; });
+    update.touched.reserve(sorted.size());
+    for (FoundPaths::Entry* entry : sorted) {
+        if (!entry->wasListed) {
+            if (update.added.size() >= room) continue;
+            update.added.push_back(*entry->path);
+        }
+        update.touched.push_back(std::move(*entry->path));
+    }
     return update;
 }
 

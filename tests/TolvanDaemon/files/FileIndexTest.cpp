@@ -256,6 +256,25 @@ TEST(FileIndexRescan, AnswersForExactlyTheFoldersItLookedAt) {
     // No room beyond the limit: the first added in text order stay.
     const auto capped = FileIndex::rescanFolders(root, {"b/three.c"}, {"a"}, {}, filter, 2, {});
     EXPECT_EQ(capped.added, (std::vector<std::string>{"a/one.c"}));
+    EXPECT_EQ(capped.touched, (std::vector<std::string>{"a/one.c"}));
+
+    // A folder of many files, first unknown and then known but one.
+    std::vector<std::string> many;
+    for (int i = 0; i < 300; ++i) {
+        many.push_back("many/f" + std::to_string(i) + ".c");
+        testing::writeTreeFile(temp / "r" / many.back(), "x");
+    }
+    std::sort(many.begin(), many.end());
+    const auto fresh = FileIndex::rescanFolders(root, {}, {"many"}, {}, filter, 1000, {});
+    EXPECT_EQ(fresh.added, many);
+    EXPECT_EQ(fresh.touched, many);
+    EXPECT_TRUE(fresh.removed.empty());
+    std::vector<std::string> known(many.rbegin(), many.rend());
+    known.insert(known.begin() + 7, "many/gone.c");
+    const auto again = FileIndex::rescanFolders(root, known, {"many"}, {}, filter, 1000, {});
+    EXPECT_TRUE(again.added.empty());
+    EXPECT_EQ(again.touched, many);
+    EXPECT_EQ(again.removed, (std::vector<std::string>{"many/gone.c"}));
 }
 
 }  // namespace
