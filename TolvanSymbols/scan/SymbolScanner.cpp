@@ -490,6 +490,7 @@ std::optional<SymbolScanner::Scan> SymbolScanner::scan(std::string_view bytes, c
         ts_parser_reset(p);
         if (!tree) return scan;
         tree->projectRoot = root;
+        tree->scanMemo = &scanMemo_;
         scan.symbols = run(tree->bytes(), *compiled, tree->bytes(), tree->raw(), &tree->lineStarts());
         if (pack->references && facts_) scan.facts = facts_(*pack, *tree, path);
         return scan;
@@ -497,6 +498,7 @@ std::optional<SymbolScanner::Scan> SymbolScanner::scan(std::string_view bytes, c
     scan.symbols = symbols(bytes, *pack);
     if (std::shared_ptr<SyntaxTree> tree = SyntaxTree::parse(std::string(bytes), *pack)) {
         tree->projectRoot = root;
+        tree->scanMemo = &scanMemo_;
         if (tree->pack().references && facts_) scan.facts = facts_(tree->pack(), *tree, path);
     }
     return scan;

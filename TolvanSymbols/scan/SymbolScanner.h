@@ -5,6 +5,7 @@
 // file's facts. Keeps one parser per grammar for its whole life and gives
 // them back when destroyed. Used by one task at a time; give each worker its own.
 
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -69,6 +70,7 @@ private:
     FactsReader facts_;
     std::map<const Grammar*, std::pair<std::shared_ptr<Grammar>, TSParser*>> parsers_;
     TSQueryCursor* cursor_ = nullptr;  // reused by every run, reset by each exec
+    std::map<std::string, std::any> scanMemo_;  // lent to each tree the facts are read from
     bool wholeTreeQuery_ = false;
 };
 

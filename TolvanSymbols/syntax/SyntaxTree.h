@@ -82,6 +82,12 @@ public:
 
     std::map<std::string, std::any>& memo() { return memo_; }
     std::optional<std::string> projectRoot;
+    // What a scan of a whole root learns about the files around its sources
+    // (a folder's nearest config or module file), kept by the scanner that
+    // made the tree from one file to the next, so the files of one folder
+    // look once a scan instead of once each. None outside a scan; one caller
+    // at a time, as for memo().
+    std::map<std::string, std::any>* scanMemo = nullptr;
 
 private:
     SyntaxTree(std::string bytes, std::shared_ptr<const CompiledPack> compiled, TSTree* tree);

@@ -259,9 +259,19 @@ std::optional<GoMod> GoNames::findGoMod(const SyntaxTree& tree, const std::strin
     // process's working folder.
     const bool rooted = tree.projectRoot && !tree.projectRoot->empty();
     const std::string key = rooted ? *tree.projectRoot + '\0' + dir : std::string();
+    // Within one scan the folder's answer stands without looking at its
+    // candidates again.
+    const std::string scanKey = rooted && tree.scanMemo != nullptr ? kGoModMemo + ('\0' + key) : std::string();
+    if (!scanKey.empty())
+        if (const auto it = tree.scanMemo->find(scanKey); it != tree.scanMemo->end())
+            if (const auto* kept = std::any_cast<GoModMemo>(&it->second)) {
+                memo[kGoModMemo] = *kept;
+                return kept->mod;
+            }
     if (rooted)
         if (std::optional<std::optional<GoMod>> known = GoModFolders::shared().find(key)) {
             memo[kGoModMemo] = GoModMemo{*known};
+            if (!scanKey.empty()) (*tree.scanMemo)[scanKey] = GoModMemo{*known};
             return *known;
         }
 
@@ -286,6 +296,7 @@ std::optional<GoMod> GoNames::findGoMod(const SyntaxTree& tree, const std::strin
     const std::optional<GoMod> result = answer.mod;
     if (rooted) GoModFolders::shared().keep(key, std::move(answer));
     memo[kGoModMemo] = GoModMemo{result};
+    if (!scanKey.empty()) (*tree.scanMemo)[scanKey] = GoModMemo{result};
     return result;
 }
 

@@ -218,11 +218,33 @@ std::string tsQuoteTrimmed(std::string_view text) {
     return std::string(text);
 }
 
+namespace {
+
+// Every file of a folder has the same nearest config: a scan of the root
+// looks for it once per folder.
+std::optional<TSPaths> nearestPaths(const SyntaxTree& tree, std::string_view path) {
+    if (tree.scanMemo == nullptr || !tree.projectRoot) return TSPaths::nearest(tree.projectRoot, path);
+    const std::size_t slash = path.rfind('/');
+    std::string key = "tsconfig";
+    key += '\0';
+    key += *tree.projectRoot;
+    key += '\0';
+    key += path.substr(0, slash == std::string_view::npos ? 0 : slash);
+    std::map<std::string, std::any>& memo = *tree.scanMemo;
+    if (const auto it = memo.find(key); it != memo.end())
+        if (const auto* kept = std::any_cast<std::optional<TSPaths>>(&it->second)) return *kept;
+    std::optional<TSPaths> found = TSPaths::nearest(tree.projectRoot, path);
+    memo[key] = found;
+    return found;
+}
+
+}  // namespace
+
 TSNames TSNames::build(const SyntaxTree& tree, std::string_view path) {
     TSNames names;
     names.module = TSPaths::stripExtension(path);
     names.path = std::string(path);
-    names.paths = TSPaths::nearest(tree.projectRoot, path);
+    names.paths = nearestPaths(tree, path);
     names.root = tree.projectRoot;
     const std::string& id = tree.pack().id;
     names.twin = id == "typescript" || id == "tsx" ? ".ts" : ".js";
