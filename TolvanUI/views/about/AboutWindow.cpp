@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/views/design/BrandMark.h"
 #include "TolvanUI/views/design/EscapeCloses.h"
-#include "TolvanUI/views/shell/BrandMark.h"
 
 namespace tolvan::ui {
 namespace {

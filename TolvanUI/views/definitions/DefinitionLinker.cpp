@@ -11,7 +11,7 @@
 #include "TolvanCore/workspace/KeymapPreset.h"
 #include "TolvanUI/views/definitions/DefinitionPicker.h"
 #include "TolvanUI/views/definitions/DefinitionTextHost.h"
-#include "TolvanUI/views/shell/AppKeyFilter.h"
+#include "TolvanUI/views/keys/KeyPress.h"
 
 namespace tolvan::ui {
 namespace {
@@ -55,7 +55,7 @@ bool DefinitionLinker::isCtrlAlone(Qt::KeyboardModifiers modifiers) {
 }
 
 bool DefinitionLinker::isGoKey(const QKeyEvent& event) {
-    const auto chord = AppKeyFilter::chordOf(event);
+    const auto chord = KeyPress::chordOf(event);
     return chord && isGoChord(*chord);
 }
 

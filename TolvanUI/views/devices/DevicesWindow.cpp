@@ -17,7 +17,7 @@
 #include "TolvanUI/views/design/EscapeCloses.h"
 #include "TolvanUI/views/design/PlainMessageText.h"
 #include "TolvanUI/views/server/HostPalette.h"
-#include "TolvanUI/views/server/SymbolPainter.h"
+#include "TolvanUI/views/theme/SymbolPainter.h"
 
 namespace tolvan::ui {
 namespace {

@@ -22,7 +22,7 @@
 #include "TolvanUI/models/server/LocalServer.h"
 #include "TolvanUI/views/devices/QRCodeView.h"
 #include "TolvanUI/views/server/HostPalette.h"
-#include "TolvanUI/views/server/SymbolPainter.h"
+#include "TolvanUI/views/theme/SymbolPainter.h"
 
 namespace tolvan::ui {
 namespace {

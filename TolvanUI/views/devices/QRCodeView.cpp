@@ -7,7 +7,7 @@
 
 #include "TolvanUI/models/devices/QRLayout.h"
 #include "TolvanUI/views/server/HostPalette.h"
-#include "TolvanUI/views/server/SymbolPainter.h"
+#include "TolvanUI/views/theme/SymbolPainter.h"
 
 namespace tolvan::ui {
 

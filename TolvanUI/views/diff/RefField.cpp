@@ -10,8 +10,8 @@
 
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanUI/models/diff/RefMenuItems.h"
+#include "TolvanUI/views/design/MenuBarBuilder.h"
 #include "TolvanUI/views/design/PartPaint.h"
-#include "TolvanUI/views/shell/MenuBarBuilder.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/views/theme/Palette.h"
 

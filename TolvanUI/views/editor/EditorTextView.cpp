@@ -14,18 +14,18 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include "TolvanUI/models/definitions/DefinitionOpening.h"
 #include "TolvanUI/models/editor/CommentToggle.h"
 #include "TolvanUI/models/editor/EditorPlacement.h"
 #include "TolvanUI/models/editor/GoToLine.h"
 #include "TolvanUI/models/editor/MinimalReplacement.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
-#include "TolvanUI/models/definitions/DefinitionOpening.h"
 #include "TolvanUI/views/design/EditorFont.h"
 #include "TolvanUI/views/design/PartPromptSheet.h"
 #include "TolvanUI/views/editor/EditorFindBar.h"
 #include "TolvanUI/views/editor/LineNumberRuler.h"
 #include "TolvanUI/views/editor/SyntaxPainter.h"
-#include "TolvanUI/views/shell/AppKeyFilter.h"
+#include "TolvanUI/views/keys/KeyPress.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -524,7 +524,7 @@ void EditorTextView::changeEvent(QEvent* event) {
 
 std::optional<EditorCommand> EditorTextView::commandOf(const QKeyEvent& press) const {
     const Qt::KeyboardModifiers held = press.modifiers() & ~Qt::KeypadModifier;
-    return EditorCommands::commandFor(AppKeyFilter::chordOf(press), press.nativeScanCode(),
+    return EditorCommands::commandFor(KeyPress::chordOf(press), press.nativeScanCode(),
                                       held == Qt::ControlModifier);
 }
 

@@ -15,7 +15,7 @@
 #include "TolvanUI/views/editor/EditorTextView.h"
 #include "TolvanUI/views/editor/LineNumberRuler.h"
 #include "TolvanUI/views/editor/SyntaxPainter.h"
-#include "TolvanUI/views/shell/AppKeyFilter.h"
+#include "TolvanUI/views/keys/KeyPress.h"
 
 namespace tolvan::ui {
 
@@ -138,7 +138,7 @@ void SQLEditor::complete() {
 }
 
 bool SQLEditor::isRunKey(const QKeyEvent& press) const {
-    const auto chord = AppKeyFilter::chordOf(press);
+    const auto chord = KeyPress::chordOf(press);
     if (!chord) return false;
     const auto chords = Keymap{}.chords(kSQLEditorRunCommand);
     return std::find(chords.begin(), chords.end(), *chord) != chords.end();

@@ -22,12 +22,12 @@
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/window/WindowPanels.h"
+#include "TolvanUI/views/deck/FloatingPanelLayer.h"
 #include "TolvanUI/views/design/KeyCap.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartTone.h"
 #include "TolvanUI/views/find/FindPanelTone.h"
 #include "TolvanUI/views/find/FindResultList.h"
-#include "TolvanUI/views/shell/FloatingPanelLayer.h"
 #include "TolvanUI/views/shell/RootView.h"
 
 namespace tolvan::ui {

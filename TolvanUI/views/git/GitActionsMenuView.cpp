@@ -9,9 +9,9 @@
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitActionsMenu.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/views/design/MenuBarBuilder.h"
 #include "TolvanUI/views/git/GitDialogAnswers.h"
 #include "TolvanUI/views/git/StashActionsMenu.h"
-#include "TolvanUI/views/shell/MenuBarBuilder.h"
 
 namespace tolvan::ui {
 namespace {

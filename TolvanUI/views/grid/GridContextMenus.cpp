@@ -5,10 +5,10 @@
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 // GridCoordinator.h returns its cell editor through a QPointer, which needs the full type.
+#include "TolvanUI/views/design/MenuBarBuilder.h"
 #include "TolvanUI/views/grid/GridCellEditor.h"
 #include "TolvanUI/views/grid/GridCoordinator.h"
 #include "TolvanUI/views/grid/GridView.h"
-#include "TolvanUI/views/shell/MenuBarBuilder.h"
 
 namespace tolvan::ui {
 namespace {

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 
 #include "TolvanUI/models/runtime/KeyText.h"
-#include "TolvanUI/views/shell/AppKeyFilter.h"
+#include "TolvanUI/views/keys/KeyPress.h"
 
 namespace tolvan::ui {
 
@@ -31,7 +31,7 @@ bool KeyRecorder::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         const auto* key = static_cast<const QKeyEvent*>(event);
-        if (const auto held = AppKeyFilter::heldAfter(*key)) {
+        if (const auto held = KeyPress::heldAfter(*key)) {
             if (!key->isAutoRepeat() && doubleShift_.modifiersChanged(*held, key->timestamp() / 1000.0) && take_)
                 take_(KeyChord::doubleShift());
             return false;

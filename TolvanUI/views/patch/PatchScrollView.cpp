@@ -14,7 +14,7 @@
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/models/window/PaletteColors.h"
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
-#include "TolvanUI/views/definitions/PatchDefinitionHost.h"
+#include "TolvanUI/views/patch/PatchDefinitionHost.h"
 #include "TolvanUI/views/patch/PatchFindBar.h"
 #include "TolvanUI/views/patch/PatchGutter.h"
 #include "TolvanUI/views/patch/PatchTextView.h"

@@ -17,8 +17,8 @@
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/models/window/PaletteColors.h"
 #include "TolvanUI/views/design/EditorFont.h"
+#include "TolvanUI/views/keys/KeyPress.h"
 #include "TolvanUI/views/patch/PatchTextViewRow.h"
-#include "TolvanUI/views/shell/AppKeyFilter.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
@@ -379,7 +379,7 @@ void PatchTextView::keyPressEvent(QKeyEvent* event) {
     // The find keys follow the person's keymap, as in the editor.
     const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
     const auto command =
-        EditorCommands::commandFor(AppKeyFilter::chordOf(*event), event->nativeScanCode(), held == Qt::ControlModifier);
+        EditorCommands::commandFor(KeyPress::chordOf(*event), event->nativeScanCode(), held == Qt::ControlModifier);
     if (onFind_ && command &&
         (*command == EditorCommand::Find || *command == EditorCommand::FindNext ||
          *command == EditorCommand::FindPrevious)) {

@@ -12,10 +12,10 @@
 #include <QToolTip>
 
 #include "TolvanUI/models/repos/RepoSection.h"
+#include "TolvanUI/views/design/MenuBarBuilder.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PlainToolTip.h"
 #include "TolvanUI/views/repos/RepoSymbols.h"
-#include "TolvanUI/views/shell/MenuBarBuilder.h"
 #include "TolvanUI/views/sidebar/FoldChevron.h"
 #include "TolvanUI/views/theme/Palette.h"
 

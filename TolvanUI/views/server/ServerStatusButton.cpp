@@ -6,7 +6,7 @@
 #include "TolvanUI/models/server/LocalServer.h"
 #include "TolvanUI/models/server/ServerStatusLook.h"
 #include "TolvanUI/views/server/HostPalette.h"
-#include "TolvanUI/views/server/SymbolPainter.h"
+#include "TolvanUI/views/theme/SymbolPainter.h"
 
 namespace tolvan::ui {
 

@@ -8,14 +8,10 @@
 // shortcut, so no window or field takes them first. GUI thread only.
 
 #include <functional>
-#include <optional>
 
 #include <QObject>
 
-#include "TolvanCore/workspace/KeyChord.h"
 #include "TolvanUI/models/keys/DoubleShift.h"
-
-class QKeyEvent;
 
 namespace tolvan::ui {
 
@@ -27,12 +23,6 @@ public:
     using Dispatch = std::function<bool(const QString& commandId)>;
 
     explicit AppKeyFilter(Dispatch dispatch, QObject* parent = nullptr);
-
-    // The chord a key press stands for, from the key's unshifted character.
-    static std::optional<KeyChord> chordOf(const QKeyEvent& event);
-    // For a modifier key's press or release: the modifiers held after it.
-    // None for any other key.
-    static std::optional<KeyModifiers> heldAfter(const QKeyEvent& event);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -11,9 +11,9 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/sidebar/ProjectPickerState.h"
+#include "TolvanUI/views/design/MenuBarBuilder.h"
 #include "TolvanUI/views/design/PartPromptSheet.h"
 #include "TolvanUI/views/design/PlainMessageText.h"
-#include "TolvanUI/views/shell/MenuBarBuilder.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
 

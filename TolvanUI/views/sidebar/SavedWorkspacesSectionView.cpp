@@ -14,8 +14,8 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/views/design/MenuBarBuilder.h"
 #include "TolvanUI/views/design/PartPromptSheet.h"
-#include "TolvanUI/views/shell/MenuBarBuilder.h"
 #include "TolvanUI/views/sidebar/SidebarHeader.h"
 #include "TolvanUI/views/theme/Palette.h"
 

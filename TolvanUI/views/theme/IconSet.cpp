@@ -7,8 +7,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-#include "TolvanUI/views/server/SymbolPainter.h"
 #include "TolvanUI/views/theme/SymbolGrid.h"
+#include "TolvanUI/views/theme/SymbolPainter.h"
 
 namespace tolvan::ui {
 namespace {

@@ -17,7 +17,7 @@
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/views/shell/BrandMark.h"
+#include "TolvanUI/views/design/BrandMark.h"
 #include "TolvanUI/views/theme/BarButton.h"
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/workspace/DeckSymbols.h"

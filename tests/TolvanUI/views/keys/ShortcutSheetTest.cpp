@@ -17,11 +17,11 @@
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/shell/AppMenus.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
+#include "TolvanUI/views/design/MenuBarBuilder.h"
 #include "TolvanUI/views/design/PartForm.h"
 #include "TolvanUI/views/keys/KeyChip.h"
 #include "TolvanUI/views/keys/KeyRecorder.h"
 #include "TolvanUI/views/keys/ShortcutsPanel.h"
-#include "TolvanUI/views/shell/MenuBarBuilder.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 
 namespace tolvan::ui {

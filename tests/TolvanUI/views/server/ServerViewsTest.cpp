@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "TolvanUI/models/runtime/Prefs.h"
-#include "TolvanUI/models/server/LocalServer.h"
 #include "TolvanUI/models/server/ActivityMenu.h"
+#include "TolvanUI/models/server/LocalServer.h"
 #include "TolvanUI/models/shell/AppMenus.h"
-#include "TolvanUI/views/shell/MenuBarBuilder.h"
+#include "TolvanUI/views/design/MenuBarBuilder.h"
 #include "tests/TolvanUI/support/FakeDeviceHost.h"
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/ScriptedServerHost.h"

@@ -7,11 +7,11 @@
 #include <QStyle>
 #include <QTest>
 
-#include "TolvanUI/views/shell/BrandMark.h"
+#include "TolvanUI/models/shell/AppMenus.h"
+#include "TolvanUI/views/design/BrandMark.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
-#include "TolvanUI/views/shell/ProjectWindow.h"
-#include "TolvanUI/models/shell/AppMenus.h"
 
 namespace tolvan::ui {
 namespace {

@@ -1,4 +1,5 @@
 #include "TolvanUI/models/keys/AppCommands.h"
+#include "TolvanUI/views/keys/KeyPress.h"
 #include "TolvanUI/views/shell/AppKeyFilter.h"
 
 #include <functional>
@@ -213,7 +214,7 @@ TEST(WindowKeys, ShiftedKeysNameTheirUnshiftedCharacter) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
-        const auto chord = AppKeyFilter::chordOf(press);
+        const auto chord = KeyPress::chordOf(press);
         ASSERT_TRUE(chord.has_value());
         EXPECT_EQ(chord->label(), c.label);
     }

@@ -1,4 +1,4 @@
-#include "TolvanUI/views/shell/FloatingPanelLayer.h"
+#include "TolvanUI/views/deck/FloatingPanelLayer.h"
 
 #include <QEvent>
 #include <QMouseEvent>

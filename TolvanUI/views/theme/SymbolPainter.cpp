@@ -1,4 +1,4 @@
-#include "TolvanUI/views/server/SymbolPainter.h"
+#include "TolvanUI/views/theme/SymbolPainter.h"
 
 #include <QPainter>
 #include <QPainterPath>

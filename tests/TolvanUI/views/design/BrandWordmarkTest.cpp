@@ -1,4 +1,4 @@
-#include "TolvanUI/views/shell/BrandMark.h"
+#include "TolvanUI/views/design/BrandMark.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TolvanUI/views/definitions/PatchDefinitionHost.h"
+#include "TolvanUI/views/patch/PatchDefinitionHost.h"
 
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "TolvanUI/views/patch/PatchTextView.h"

@@ -1,4 +1,4 @@
-#include "TolvanUI/views/shell/MenuBarBuilder.h"
+#include "TolvanUI/views/design/MenuBarBuilder.h"
 
 #include <gtest/gtest.h>
 
