@@ -491,10 +491,12 @@ void DesktopShell::openSettings(QWidget* asker) {
         panes.tool = tool_.get();
         panes.updater = updater_.get();
         panes.theme = theme_.get();
-        panes.currentModel = [self]() -> AppModel* {
-            if (!self) return nullptr;
+        panes.currentWindow = [self]() -> std::optional<SettingsAreas> {
+            if (!self) return std::nullopt;
             ProjectWindow* window = self->registry_->anyWindow();
-            return window ? window->findChild<AppModel*>() : nullptr;
+            AppModel* model = window ? window->findChild<AppModel*>() : nullptr;
+            if (!model) return std::nullopt;
+            return SettingsAreas(*model);
         };
         // The keyboard shortcuts sheet's body, editing the same keymap.
         panes.shortcuts = []() -> QWidget* { return new ShortcutsPanel(true); };
@@ -514,7 +516,7 @@ void DesktopShell::openSettings(QWidget* asker) {
         }
         // The model of the active project window, else of the newest one
         // still open, taken each time the tab is built.
-        panes.projects = [self, current = panes.currentModel]() -> QWidget* {
+        panes.projects = [self, current = panes.currentWindow]() -> QWidget* {
             if (!self) return nullptr;
             return new ProjectSettingsPane(current(), self->prefs_, self->system_.get());
         };

@@ -98,9 +98,9 @@ TEST_F(DesktopShellSettings, TheProjectsTabEditsTheWindowsProjectAndStoresWhatWa
     auto* tab = settings->findChild<ProjectSettingsPane*>();
     ASSERT_NE(tab, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tab->paneView() != nullptr; }, 10000));
-    AppModel* model = tab->paneView()->model();
-    ASSERT_NE(model, nullptr);
-    EXPECT_EQ(std::optional(tab->paneView()->pane().id()), model->projectList().projectId());
+    ProjectList* projects = tab->paneView()->projects();
+    ASSERT_NE(projects, nullptr);
+    EXPECT_EQ(std::optional(tab->paneView()->pane().id()), projects->projectId());
 
     QLineEdit* name = tab->paneView()->nameField();
     name->selectAll();

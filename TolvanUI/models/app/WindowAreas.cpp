@@ -5,6 +5,67 @@
 
 namespace tolvan::ui {
 
+ShellAreas::ShellAreas(AppModel& model)
+    : projects(model.projectList()),
+      git(model.git()),
+      gitRepos(model.gitRepos()),
+      banners(model.banners()),
+      workspace(model.workspace()),
+      files(model.files()),
+      languages(model.languages()),
+      preferences(model.preferences()) {}
+
+SidebarAreas::SidebarAreas(AppModel& model)
+    : frame(WindowAreas::sidebarFrame(model)),
+      scope(model.scope()),
+      projects(model.projectList()),
+      sidebar(model.sidebar()),
+      git(model.git()),
+      workspace(model.workspace()),
+      workspaceList(model.workspaceList()),
+      sync(model.sync()),
+      switching(model.switching()),
+      preferences(model.preferences()),
+      compose(model.compose()),
+      languages(model.languages()),
+      folderAdding(model.folderAdding()),
+      prefs(model.prefs()),
+      clock(model.clock()),
+      boxName(model.boxName()) {}
+
+RepoAreas::RepoAreas(AppModel& model)
+    : scope(model.scope()),
+      projects(model.projectList()),
+      git(model.git()),
+      gitRepos(model.gitRepos()),
+      gitSteps(model.gitSteps()),
+      workspace(model.workspace()),
+      sidebar(model.sidebar()),
+      reporter(model.reporter()),
+      cards(model.cardLookup()),
+      clock(model.clock()),
+      prefs(model.prefs()) {}
+
+ConnectionAreas::ConnectionAreas(AppModel& model)
+    : scope(model.scope()),
+      projects(model.projectList()),
+      schemas(model.connectionSchemas()),
+      reporter(model.reporter()),
+      calls(model.calls()) {}
+
+SettingsAreas::SettingsAreas(AppModel& model)
+    : connections(model),
+      projects(model.projectList()),
+      git(model.git()),
+      gitSteps(model.gitSteps()),
+      tree(model.fileTree()),
+      schemas(model.connectionSchemas()),
+      compose(model.compose()),
+      folderAdding(model.folderAdding()),
+      languages(model.languages()),
+      calls(model.calls()),
+      clock(model.clock()) {}
+
 PaletteCatalogue::Areas WindowAreas::palette(AppModel& model) {
     return {.projects = model.projectList(),
             .sidebar = model.sidebar(),

@@ -8,9 +8,9 @@
 
 namespace tolvan::ui {
 
-ConnectionFilesPresenter::ConnectionFilesPresenter(ConnectionFiles& files, AppModel& model, SystemActions& system,
-                                                   QWidget* window)
-    : QObject(window), files_(files), model_(model), system_(system), window_(window) {
+ConnectionFilesPresenter::ConnectionFilesPresenter(ConnectionFiles& files, const ConnectionAreas& areas,
+                                                   SystemActions& system, QWidget* window)
+    : QObject(window), files_(files), areas_(areas), system_(system), window_(window) {
     connect(&files_, &ConnectionFiles::exportWantedChanged, this, &ConnectionFilesPresenter::presentExport);
     connect(&files_, &ConnectionFiles::importingChanged, this, &ConnectionFilesPresenter::presentImport);
 }
@@ -25,7 +25,7 @@ void ConnectionFilesPresenter::presentExport() {
         return;
     }
     if (export_) return;
-    export_ = new ExportConnectionsDialog(model_, system_, window_);
+    export_ = new ExportConnectionsDialog(areas_, system_, window_);
     export_->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<ConnectionFiles> files(&files_);
     connect(export_, &QDialog::finished, this, [files] {
@@ -43,7 +43,7 @@ void ConnectionFilesPresenter::presentImport() {
     }
     if (!importing || import_) return;
     importId_ = importing->id;
-    import_ = new ImportConnectionsDialog(model_, importing->bundle, window_);
+    import_ = new ImportConnectionsDialog(areas_, importing->bundle, window_);
     import_->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<ConnectionFiles> files(&files_);
     const Uuid id = importing->id;

@@ -8,12 +8,12 @@
 #include <QPointer>
 
 #include "TolvanCore/json/Uuid.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 
 class QWidget;
 
 namespace tolvan::ui {
 
-class AppModel;
 class ConnectionFiles;
 class ExportConnectionsDialog;
 class ImportConnectionsDialog;
@@ -22,7 +22,8 @@ class SystemActions;
 class ConnectionFilesPresenter : public QObject {
     Q_OBJECT
 public:
-    ConnectionFilesPresenter(ConnectionFiles& files, AppModel& model, SystemActions& system, QWidget* window);
+    ConnectionFilesPresenter(ConnectionFiles& files, const ConnectionAreas& areas, SystemActions& system,
+                             QWidget* window);
 
     ExportConnectionsDialog* exportDialog() const;
     ImportConnectionsDialog* importDialog() const;
@@ -32,7 +33,7 @@ private:
     void presentImport();
 
     ConnectionFiles& files_;
-    AppModel& model_;
+    const ConnectionAreas areas_;
     SystemActions& system_;
     QPointer<QWidget> window_;
     QPointer<ExportConnectionsDialog> export_;

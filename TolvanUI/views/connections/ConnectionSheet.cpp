@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/views/connections/ConnectionRemovalAlert.h"
@@ -27,13 +26,12 @@ constexpr int kConnectionSheetMaxHeight = 760;
 
 }  // namespace
 
-ConnectionSheet::ConnectionSheet(AppModel& model, SystemActions* actions, ConnectionSheetState::Inputs inputs,
-                                 QWidget* parent)
-    : PartSheet(QString(), parent), model_(model), actions_(actions) {
+ConnectionSheet::ConnectionSheet(const ConnectionAreas& areas, SystemActions* actions,
+                                 ConnectionSheetState::Inputs inputs, QWidget* parent)
+    : PartSheet(QString(), parent), actions_(actions) {
     setObjectName(QStringLiteral("connectionSheet"));
     setFixedWidth(kConnectionSheetWidth);
-    state_ = new ConnectionSheetState(model.projectList(), model.connectionSchemas(), model.connectionSchemas().clock(),
-                                      std::move(inputs), this);
+    state_ = new ConnectionSheetState(areas.projects, areas.schemas, areas.schemas.clock(), std::move(inputs), this);
     state_->appear();
 
     if (state_->isEdit()) {

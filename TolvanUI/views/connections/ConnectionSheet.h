@@ -9,6 +9,7 @@
 
 #include <QPointer>
 
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/connections/ConnectionSheetState.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/views/design/PartSheet.h"
@@ -18,7 +19,6 @@ class QMessageBox;
 
 namespace tolvan::ui {
 
-class AppModel;
 class ConnectionSheetForm;
 class SystemActions;
 
@@ -26,7 +26,7 @@ class ConnectionSheet : public PartSheet {
     Q_OBJECT
 public:
     // `actions` picks the files; without it the pick buttons do nothing.
-    ConnectionSheet(AppModel& model, SystemActions* actions, ConnectionSheetState::Inputs inputs,
+    ConnectionSheet(const ConnectionAreas& areas, SystemActions* actions, ConnectionSheetState::Inputs inputs,
                     QWidget* parent = nullptr);
     ~ConnectionSheet() override;
 
@@ -62,7 +62,6 @@ private:
     void readProjectEnv();
     void runSave();
 
-    AppModel& model_;
     SystemActions* actions_;
     // A child: a save still running when the sheet closes goes on in the
     // window's model and still calls the opener's `saved`.

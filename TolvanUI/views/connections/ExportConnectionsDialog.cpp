@@ -5,7 +5,7 @@
 #include <QLayout>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/connections/ExportConnectionsSheet.h"
 #include "TolvanUI/views/connections/ConnectionPickRow.h"
 #include "TolvanUI/views/connections/SheetHeight.h"
@@ -30,15 +30,15 @@ PartField* exportDialogSecretField(const QString& placeholder, QWidget* parent) 
 
 }  // namespace
 
-ExportConnectionsDialog::ExportConnectionsDialog(AppModel& model, SystemActions& system, QWidget* parent)
+ExportConnectionsDialog::ExportConnectionsDialog(const ConnectionAreas& areas, SystemActions& system, QWidget* parent)
     : PartSheet(QStringLiteral("Export Connections"), parent) {
     setObjectName(QStringLiteral("exportConnectionsSheet"));
     setFixedWidth(520);
-    sheet_ = new ExportConnectionsSheet(model.scope(), model.calls(), system, this);
+    sheet_ = new ExportConnectionsSheet(areas.scope, areas.calls, system, this);
 
     form_ = new PartForm;
     std::vector<QWidget*> rows;
-    for (const DBConnection& c : model.projectList().connections()) {
+    for (const DBConnection& c : areas.projects.connections()) {
         auto* row = new ConnectionPickRow(c);
         const std::string id = c.id;
         connect(row, &QAbstractButton::toggled, this, [this, id](bool on) { sheet_->setSelected(id, on); });

@@ -9,13 +9,13 @@
 #include <map>
 #include <string>
 
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/views/design/PartSheet.h"
 
 class QLabel;
 
 namespace tolvan::ui {
 
-class AppModel;
 class ConnectionPickRow;
 class ExportConnectionsSheet;
 class PartField;
@@ -26,7 +26,7 @@ class SystemActions;
 class ExportConnectionsDialog : public PartSheet {
     Q_OBJECT
 public:
-    ExportConnectionsDialog(AppModel& model, SystemActions& system, QWidget* parent = nullptr);
+    ExportConnectionsDialog(const ConnectionAreas& areas, SystemActions& system, QWidget* parent = nullptr);
 
     ExportConnectionsSheet& sheet() const { return *sheet_; }
     ConnectionPickRow* row(const std::string& id) const;

@@ -7,7 +7,6 @@
 #include <QResizeEvent>
 
 #include "TolvanCore/db/ConnectionBundle.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ImportConnectionsSheet.h"
 #include "TolvanUI/views/connections/ConnectionLabel.h"
 #include "TolvanUI/views/connections/SheetHeight.h"
@@ -62,12 +61,12 @@ PartTone::Role importDialogTone(ImportConnectionsSheet::RowLook look) {
 
 }  // namespace
 
-ImportConnectionsDialog::ImportConnectionsDialog(AppModel& model, const ConnectionBundle& bundle, QWidget* parent)
+ImportConnectionsDialog::ImportConnectionsDialog(const ConnectionAreas& areas, const ConnectionBundle& bundle,
+                                                 QWidget* parent)
     : PartSheet(QStringLiteral("Import Connections"), parent) {
     setObjectName(QStringLiteral("importConnectionsSheet"));
     setFixedWidth(520);
-    sheet_ = new ImportConnectionsSheet(model.projectList(), model.connectionSchemas(), model.reporter(), model.calls(),
-                                        bundle, this);
+    sheet_ = new ImportConnectionsSheet(areas.projects, areas.schemas, areas.reporter, areas.calls, bundle, this);
 
     auto* form = new PartForm;
     std::vector<QWidget*> rows;

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/views/design/PartSheet.h"
 
 class QLabel;
@@ -18,7 +19,6 @@ struct ConnectionBundle;
 
 namespace tolvan::ui {
 
-class AppModel;
 class ImportConnectionsSheet;
 class PartField;
 class PartForm;
@@ -27,7 +27,7 @@ class PartSwitch;
 class ImportConnectionsDialog : public PartSheet {
     Q_OBJECT
 public:
-    ImportConnectionsDialog(AppModel& model, const ConnectionBundle& bundle, QWidget* parent = nullptr);
+    ImportConnectionsDialog(const ConnectionAreas& areas, const ConnectionBundle& bundle, QWidget* parent = nullptr);
 
     ImportConnectionsSheet& sheet() const { return *sheet_; }
     // The value labels of the rows, in the file's order.

@@ -1,6 +1,5 @@
 #include "TolvanUI/views/settings/SettingsPanes.h"
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/views/languages/LanguageSupportSheet.h"
 #include "TolvanUI/views/settings/AgentSettingsPane.h"
 #include "TolvanUI/views/settings/AppearanceSettingsPane.h"
@@ -17,11 +16,11 @@ QWidget* SettingsPanes::make(const QString& tabId) const {
     if (tabId == u"shortcuts" && shortcuts) return shortcuts();
     if (tabId == u"languages") {
         // The pane keeps the window it was built for until the tab is built again.
-        if (AppModel* model = currentModel ? currentModel() : nullptr)
-            return new LanguageSupportSheet(model->languages(), true);
+        if (const auto window = currentWindow ? currentWindow() : std::nullopt)
+            return new LanguageSupportSheet(window->languages, true);
         return new NoWindowView(QStringLiteral("Open a project window. The packs are listed through it."));
     }
-    if (tabId == u"storage") return new StorageSettingsPane(currentModel ? currentModel() : nullptr);
+    if (tabId == u"storage") return new StorageSettingsPane(currentWindow ? currentWindow() : std::nullopt);
     if (tabId == u"server" && server && prefs && system)
         return new ServerSettingsPane(*server, *prefs, *system, serverActions);
     if (tabId == u"devices" && devices) return devices();

@@ -5,16 +5,17 @@
 // program's own factory. GUI thread only.
 
 #include <functional>
+#include <optional>
 
 #include <QString>
 
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/views/settings/ServerSettingsPane.h"
 
 class QWidget;
 
 namespace tolvan::ui {
 
-class AppModel;
 class CommandLineTool;
 class LocalServer;
 class Prefs;
@@ -39,8 +40,8 @@ struct SettingsPanes {
     std::function<QWidget*()> shortcuts;
     // The project window the window-bound tabs (Projects, Languages,
     // Storage) work on when they are built: the key project window, else
-    // the newest one still open; null when none is.
-    std::function<AppModel*()> currentModel;
+    // the newest one still open; none when none is.
+    std::function<std::optional<SettingsAreas>()> currentWindow;
 
     // The pane of a tab id; null when it has none here.
     QWidget* make(const QString& tabId) const;

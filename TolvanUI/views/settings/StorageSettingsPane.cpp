@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/settings/StorageSettings.h"
@@ -60,9 +60,9 @@ QWidget* storagePaneValueRow(QWidget* left, const QString& value) {
     return row;
 }
 
-std::optional<StorageSettings::Window> storagePaneWindow(AppModel* model) {
-    if (!model) return std::nullopt;
-    return StorageSettings::Window{model->calls(), model->clock(), model->projectList()};
+std::optional<StorageSettings::Window> storagePaneWindow(const std::optional<SettingsAreas>& areas) {
+    if (!areas) return std::nullopt;
+    return StorageSettings::Window{areas->calls, areas->clock, areas->projects};
 }
 
 }  // namespace
@@ -79,19 +79,22 @@ struct StorageSettingsPane::Shown {
     bool operator==(const Shown&) const = default;
 };
 
-StorageSettingsPane::StorageSettingsPane(AppModel* model, QWidget* parent)
-    : QWidget(parent), model_(model), storage_(std::make_unique<StorageSettings>(storagePaneWindow(model))) {
+StorageSettingsPane::StorageSettingsPane(std::optional<SettingsAreas> areas, QWidget* parent)
+    : QWidget(parent),
+      areas_(std::move(areas)),
+      projects_(areas_ ? &areas_->projects : nullptr),
+      storage_(std::make_unique<StorageSettings>(storagePaneWindow(areas_))) {
     setObjectName(QStringLiteral("storagePane"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (!model) {
+    if (!areas_) {
         layout->addWidget(new NoWindowView(QStringLiteral("Open a project window. The box is asked through it.")));
         return;
     }
     connect(storage_.get(), &StorageSettings::changed, this, &StorageSettingsPane::storageChanged);
-    connect(&model->projectList(), &ProjectList::projectsChanged, this, &StorageSettingsPane::storageChanged);
+    connect(projects_, &ProjectList::projectsChanged, this, &StorageSettingsPane::storageChanged);
     // The window closed under the pane: nothing is asked any more.
-    connect(model, &QObject::destroyed, this, [this] {
+    connect(projects_, &QObject::destroyed, this, [this] {
         storage_->stop();
         if (form_) form_->hide();
         QWidget::layout()->addWidget(
@@ -123,9 +126,9 @@ void StorageSettingsPane::startAction(Action action) {
 
 void StorageSettingsPane::storageChanged() {
     if (storage_->clearing() && !clearDialog_) showClearDialog();
-    if (!model_) return;
-    Shown now{storage_->report(), storage_->problem(), storage_->busy(), storage_->memoryNote(),
-              storage_->diskNote(), storage_->expanded(), model_->projectList().projects()};
+    if (!projects_) return;
+    Shown now{storage_->report(),   storage_->problem(),  storage_->busy(),     storage_->memoryNote(),
+              storage_->diskNote(), storage_->expanded(), projects_->projects()};
     if (shown_ && *shown_ == now) return;
     // The footprint moves with every fetch; a rebuild under an open menu (a
     // root's actions, a rule picker) would close it under the pointer, so it
@@ -147,7 +150,7 @@ void StorageSettingsPane::rebuild() {
     const int scrolled = form_ ? form_->verticalScrollBar()->value() : 0;
     shown_ = std::make_unique<Shown>(Shown{storage_->report(), storage_->problem(), storage_->busy(),
                                            storage_->memoryNote(), storage_->diskNote(), storage_->expanded(),
-                                           model_ ? model_->projectList().projects() : std::vector<Project>{}});
+                                           projects_ ? projects_->projects() : std::vector<Project>{}});
     auto* form = new SettingsForm;
     form->setObjectName(QStringLiteral("storageForm"));
     if (const auto& report = storage_->report()) {
@@ -263,9 +266,9 @@ void StorageSettingsPane::buildDisk(SettingsForm& form, const StorageReport& rep
 void StorageSettingsPane::buildProjects(SettingsForm& form, const StorageReport& report) {
     SettingsForm::Section* section = form.addSection(QStringLiteral("Projects"));
     section->setFooter(QStringLiteral("An open project's indexes stay in memory."));
-    if (!model_) return;
-    const Clock::WallTime now = model_->clock().wallNow();
-    for (const StorageGroup& group : StorageTexts::projectGroups(report, model_->projectList().projects())) {
+    if (!projects_) return;
+    const Clock::WallTime now = areas_->clock.wallNow();
+    for (const StorageGroup& group : StorageTexts::projectGroups(report, projects_->projects())) {
         const bool open = storage_->expanded().contains(group.title);
         auto* header = new StorageGroupHeader(group, open);
         connect(header, &StorageGroupHeader::toggled, this,

@@ -15,12 +15,13 @@
 
 #include "TolvanCore/files/StorageReport.h"
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 
 class QMessageBox;
 
 namespace tolvan::ui {
 
-class AppModel;
+class ProjectList;
 class SettingsForm;
 class StorageSettings;
 
@@ -29,7 +30,7 @@ class StorageSettingsPane : public QWidget {
 public:
     static constexpr int kPopupRetry = 250;  // ms
 
-    explicit StorageSettingsPane(AppModel* model, QWidget* parent = nullptr);
+    explicit StorageSettingsPane(std::optional<SettingsAreas> areas, QWidget* parent = nullptr);
     ~StorageSettingsPane() override;
 
     StorageSettings& storage() const { return *storage_; }
@@ -54,7 +55,8 @@ private:
     template <class Action>
     void startAction(Action action);
 
-    QPointer<AppModel> model_;
+    std::optional<SettingsAreas> areas_;
+    QPointer<ProjectList> projects_;  // gone with the window
     std::unique_ptr<StorageSettings> storage_;
     SettingsForm* form_ = nullptr;
     QPointer<QMessageBox> clearDialog_;

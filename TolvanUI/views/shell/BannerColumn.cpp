@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
@@ -48,16 +47,16 @@ protected:
 
 }  // namespace
 
-BannerColumn::BannerColumn(AppModel& model, SystemActions& system, QWidget* parent)
-    : QWidget(parent), model_(&model), system_(system) {
+BannerColumn::BannerColumn(const ShellAreas& areas, SystemActions& system, QWidget* parent)
+    : QWidget(parent), banners_(&areas.banners), git_(&areas.git), system_(system) {
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(8);
     column_->setSizeConstraint(QLayout::SetFixedSize);
-    connect(&model.banners(), &Banners::errorBannerChanged, this, &BannerColumn::errorChanged);
-    connect(&model.banners(), &Banners::bannerChanged, this, &BannerColumn::infoChanged);
-    connect(&model.banners(), &Banners::bannerActionChanged, this, &BannerColumn::infoChanged);
-    connect(&model.git().availability(), &GitAvailability::environmentChanged, this, &BannerColumn::adviceChanged);
+    connect(banners_, &Banners::errorBannerChanged, this, &BannerColumn::errorChanged);
+    connect(banners_, &Banners::bannerChanged, this, &BannerColumn::infoChanged);
+    connect(banners_, &Banners::bannerActionChanged, this, &BannerColumn::infoChanged);
+    connect(&git_->availability(), &GitAvailability::environmentChanged, this, &BannerColumn::adviceChanged);
     errorChanged();
     infoChanged();
     adviceChanged();
@@ -78,8 +77,8 @@ void BannerColumn::setAvailableWidth(int width) {
 }
 
 void BannerColumn::errorChanged() {
-    if (!model_) return;
-    const std::optional<ErrorBanner>& banner = model_->banners().errorBanner();
+    if (!banners_) return;
+    const std::optional<ErrorBanner>& banner = banners_->errorBanner();
     // The same banner keeps its view (and whether its details are open).
     if (error_ && banner && error_->banner().id == banner->id) return;
     if (error_) {
@@ -88,7 +87,7 @@ void BannerColumn::errorChanged() {
         error_ = nullptr;
     }
     if (banner) {
-        error_ = new ErrorBannerView(*model_, *banner, system_, this);
+        error_ = new ErrorBannerView(*banners_, *banner, system_, this);
         error_->setFixedWidth(width_);
         error_->setExpanded(error_->expanded());  // fits open details to that width
         column_->insertWidget(0, error_);
@@ -97,8 +96,8 @@ void BannerColumn::errorChanged() {
 }
 
 void BannerColumn::infoChanged() {
-    if (!model_) return;
-    const std::optional<QString>& banner = model_->banners().banner();
+    if (!banners_) return;
+    const std::optional<QString>& banner = banners_->banner();
     if (info_) {
         column_->removeWidget(info_);
         info_->deleteLater();
@@ -115,18 +114,18 @@ void BannerColumn::infoChanged() {
         infoText_ = new QLabel(*banner, info_);
         infoText_->setTextFormat(Qt::PlainText);
         row->addWidget(infoText_, 1);
-        if (BannerRules::actionCounts(banner, model_->banners().bannerAction())) {
-            infoAction_ = new BannerButton(QString::fromStdString(model_->banners().bannerAction()->title), info_);
+        if (BannerRules::actionCounts(banner, banners_->bannerAction())) {
+            infoAction_ = new BannerButton(QString::fromStdString(banners_->bannerAction()->title), info_);
             connect(infoAction_, &QPushButton::clicked, this, [this] {
                 // The button leaves the banner as it is; its action decides.
-                if (model_ && model_->banners().bannerAction()) model_->banners().bannerAction()->run();
+                if (banners_ && banners_->bannerAction()) banners_->bannerAction()->run();
             });
             row->addWidget(infoAction_);
         }
         infoDismiss_ = new IconButton(QStringLiteral("xmark"), QStringLiteral("Dismiss"), info_);
         infoDismiss_->setFixedSize(kDismissSide, kDismissSide);
         connect(infoDismiss_, &QAbstractButton::clicked, this, [this] {
-            if (model_) model_->banners().setBanner(std::nullopt);
+            if (banners_) banners_->setBanner(std::nullopt);
         });
         row->addWidget(infoDismiss_);
         column_->addWidget(info_, 0, Qt::AlignHCenter);
@@ -155,8 +154,8 @@ void BannerColumn::fitInfoText() {
 }
 
 void BannerColumn::adviceChanged() {
-    if (!model_) return;
-    const std::optional<GitMissingAdvice> advice = model_->git().availability().missingAdvice();
+    if (!git_) return;
+    const std::optional<GitMissingAdvice> advice = git_->availability().missingAdvice();
     if (advice_) {
         column_->removeWidget(advice_);
         advice_->deleteLater();
@@ -179,12 +178,12 @@ void BannerColumn::adviceChanged() {
         adviceCopy_ = new BannerButton(QStringLiteral("Copy"), advice_);
         adviceCopy_->setToolTip(advice->command.toHtmlEscaped());
         connect(adviceCopy_, &QPushButton::clicked, this, [this] {
-            if (model_) model_->git().availability().copyInstallCommand(system_);
+            if (git_) git_->availability().copyInstallCommand(system_);
         });
         row->addWidget(adviceCopy_);
         adviceCheck_ = new BannerButton(QStringLiteral("Check Again"), advice_);
         connect(adviceCheck_, &QPushButton::clicked, this, [this] {
-            if (model_) auto checking = model_->git().availability().checkGitAgain();
+            if (git_) auto checking = git_->availability().checkGitAgain();
         });
         row->addWidget(adviceCheck_);
         column_->addWidget(advice_, 0, Qt::AlignHCenter);

@@ -11,22 +11,25 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "TolvanUI/models/app/WindowAreas.h"
+
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
 namespace tolvan::ui {
 
-class AppModel;
 class BannerButton;
+class Banners;
 class ErrorBannerView;
+class GitState;
 class IconButton;
 class SystemActions;
 
 class BannerColumn : public QWidget {
     Q_OBJECT
 public:
-    BannerColumn(AppModel& model, SystemActions& system, QWidget* parent = nullptr);
+    BannerColumn(const ShellAreas& areas, SystemActions& system, QWidget* parent = nullptr);
 
     ErrorBannerView* errorView() const { return error_; }
     QWidget* infoView() const { return info_; }
@@ -54,7 +57,8 @@ private:
     // the dismiss mark within the column, else wrapped at the room left.
     void fitInfoText();
 
-    QPointer<AppModel> model_;
+    QPointer<Banners> banners_;
+    QPointer<GitState> git_;
     SystemActions& system_;
     QVBoxLayout* column_ = nullptr;
     ErrorBannerView* error_ = nullptr;

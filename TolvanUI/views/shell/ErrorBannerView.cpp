@@ -35,8 +35,8 @@ protected:
 
 }  // namespace
 
-ErrorBannerView::ErrorBannerView(AppModel& model, ErrorBanner banner, SystemActions& system, QWidget* parent)
-    : QWidget(parent), model_(&model), banner_(std::move(banner)), system_(system) {
+ErrorBannerView::ErrorBannerView(Banners& banners, ErrorBanner banner, SystemActions& system, QWidget* parent)
+    : QWidget(parent), banners_(&banners), banner_(std::move(banner)), system_(system) {
     setObjectName(QStringLiteral("errorBanner"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 9, 14, 9);
@@ -66,7 +66,7 @@ ErrorBannerView::ErrorBannerView(AppModel& model, ErrorBanner banner, SystemActi
     dismiss_->setFixedSize(18, 18);
     connect(dismiss_, &QAbstractButton::clicked, this, [this] {
         // Whichever error shows at that moment goes.
-        if (model_) model_->banners().dismissErrorBanner();
+        if (banners_) banners_->dismissErrorBanner();
     });
     header->addWidget(dismiss_, 0, Qt::AlignTop);
     column->addLayout(header);

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 
 class QLabel;
@@ -23,7 +22,7 @@ class SystemActions;
 class ErrorBannerView : public QWidget {
     Q_OBJECT
 public:
-    ErrorBannerView(AppModel& model, ErrorBanner banner, SystemActions& system, QWidget* parent = nullptr);
+    ErrorBannerView(Banners& banners, ErrorBanner banner, SystemActions& system, QWidget* parent = nullptr);
 
     const ErrorBanner& banner() const { return banner_; }
     bool expanded() const { return expanded_; }
@@ -42,7 +41,7 @@ protected:
 private:
     void fitDetails();
 
-    QPointer<AppModel> model_;
+    QPointer<Banners> banners_;
     ErrorBanner banner_;
     SystemActions& system_;
     bool expanded_ = false;

@@ -4,9 +4,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/languages/LanguageAnswers.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/languages/RootIndexSummary.h"
 #include "TolvanUI/views/shell/StatusPopoverText.h"
@@ -50,8 +51,8 @@ protected:
 
 }  // namespace
 
-IndexStatusDetails::IndexStatusDetails(AppModel& model, LanguageSupport* languages, QWidget* parent)
-    : QWidget(parent), model_(&model), languages_(languages) {
+IndexStatusDetails::IndexStatusDetails(const ShellAreas& areas, LanguageSupport* languages, QWidget* parent)
+    : QWidget(parent), files_(&areas.files), windowLanguages_(&areas.languages), languages_(languages) {
     setObjectName(QStringLiteral("indexStatusDetails"));
     setFixedWidth(kWidth);
     auto* column = new QVBoxLayout(this);
@@ -93,8 +94,8 @@ IndexStatusDetails::IndexStatusDetails(AppModel& model, LanguageSupport* languag
     }
     rows_->setVisible(false);
 
-    connect(&model.files(), &FilesState::languageChanged, this, &IndexStatusDetails::refresh);
-    connect(&model.projectList(), &ProjectList::scopeChanged, this, &IndexStatusDetails::refresh);
+    connect(files_, &FilesState::languageChanged, this, &IndexStatusDetails::refresh);
+    connect(&areas.projects, &ProjectList::scopeChanged, this, &IndexStatusDetails::refresh);
     refresh();
 }
 
@@ -103,14 +104,14 @@ QString IndexStatusDetails::activityText() const { return activity_->isHidden() 
 QString IndexStatusDetails::installedText() const { return installed_->isHidden() ? QString() : installed_->text(); }
 
 void IndexStatusDetails::refresh() {
-    if (!model_) return;
-    const auto activity = LanguageAnswers::languageStatus(languages_ ? *languages_ : model_->languages());
+    if (!files_ || !windowLanguages_) return;
+    const auto activity = LanguageAnswers::languageStatus(languages_ ? *languages_ : *windowLanguages_);
     activity_->setHidden(!activity);
     if (activity) {
         activityText_->setLine(activity->text);
         progress_->setValue(activity->fraction);
     }
-    const FilesState& files = model_->files();
+    const FilesState& files = *files_;
     const auto installed = languages_ ? LanguageAnswers::installedPackIDs(*languages_)
                                       : IndexActivity::installedPackIds(files.packs(), files.symbolStatus());
     installed_->setHidden(installed.empty());

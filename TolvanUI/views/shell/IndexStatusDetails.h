@@ -10,11 +10,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "TolvanUI/models/app/WindowAreas.h"
+
 class QAbstractButton;
 
 namespace tolvan::ui {
 
-class AppModel;
+class FilesState;
 class LanguageSupport;
 class RootIndexSummary;
 class StatusPopoverText;
@@ -27,7 +29,8 @@ public:
 
     // Without language support the popover shows only the line and the
     // installed packs.
-    explicit IndexStatusDetails(AppModel& model, LanguageSupport* languages = nullptr, QWidget* parent = nullptr);
+    explicit IndexStatusDetails(const ShellAreas& areas, LanguageSupport* languages = nullptr,
+                                QWidget* parent = nullptr);
 
     QString activityText() const;
     QString installedText() const;
@@ -39,7 +42,8 @@ private:
     void refresh();
     void refreshRows();
 
-    QPointer<AppModel> model_;
+    QPointer<FilesState> files_;  // gone with the window
+    QPointer<LanguageSupport> windowLanguages_;
     QWidget* activity_ = nullptr;
     StatusPopoverText* activityText_ = nullptr;
     ThinProgress* progress_ = nullptr;

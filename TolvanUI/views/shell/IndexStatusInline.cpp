@@ -4,9 +4,10 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/languages/LanguageAnswers.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/views/shell/IndexStatusDetails.h"
 #include "TolvanUI/views/shell/StatusPopover.h"
 #include "TolvanUI/views/shell/ThinProgress.h"
@@ -20,9 +21,13 @@ constexpr int kIndexFadeMs = 200;
 
 }  // namespace
 
-IndexStatusInline::IndexStatusInline(AppModel& model, QWidget* parent)
-    : QAbstractButton(parent), model_(&model), progress_(new ThinProgress(this)),
-      opacity_(new QGraphicsOpacityEffect(this)), fade_(new QPropertyAnimation(opacity_, "opacity", this)) {
+IndexStatusInline::IndexStatusInline(const ShellAreas& areas, QWidget* parent)
+    : QAbstractButton(parent),
+      areas_(areas),
+      files_(&areas.files),
+      progress_(new ThinProgress(this)),
+      opacity_(new QGraphicsOpacityEffect(this)),
+      fade_(new QPropertyAnimation(opacity_, "opacity", this)) {
     setObjectName(QStringLiteral("indexStatus"));
     setToolTip(QStringLiteral("Language support and indexing."));
     setCursor(Qt::PointingHandCursor);
@@ -33,11 +38,11 @@ IndexStatusInline::IndexStatusInline(AppModel& model, QWidget* parent)
         if (!hasActivity_) hide();
     });
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (model_) model_->files().setStatusDetailsOpen(true);
+        if (files_) files_->setStatusDetailsOpen(true);
     });
-    connect(&model.files(), &FilesState::languageChanged, this, &IndexStatusInline::refresh);
-    connect(&model.projectList(), &ProjectList::scopeChanged, this, &IndexStatusInline::refresh);
-    connect(&model.files(), &FilesState::statusDetailsOpenChanged, this, &IndexStatusInline::followFlag);
+    connect(files_, &FilesState::languageChanged, this, &IndexStatusInline::refresh);
+    connect(&areas.projects, &ProjectList::scopeChanged, this, &IndexStatusInline::refresh);
+    connect(files_, &FilesState::statusDetailsOpenChanged, this, &IndexStatusInline::followFlag);
     hide();
     refresh();
 }
@@ -57,8 +62,8 @@ void IndexStatusInline::setLanguageSupport(LanguageSupport* languages) {
 }
 
 void IndexStatusInline::refresh() {
-    if (!model_) return;
-    const auto activity = LanguageAnswers::languageStatus(languages_ ? *languages_ : model_->languages());
+    if (!files_) return;
+    const auto activity = LanguageAnswers::languageStatus(languages_ ? *languages_ : areas_.languages);
     if (activity) {
         activityText_ = activity->text;
         setAccessibleName(activityText_);
@@ -89,15 +94,14 @@ void IndexStatusInline::fadeTo(bool shown) {
 }
 
 void IndexStatusInline::followFlag() {
-    if (!model_) return;
-    if (!model_->files().statusDetailsOpen()) {
+    if (!files_) return;
+    if (!files_->statusDetailsOpen()) {
         if (popover_) popover_->close();
         return;
     }
     if (popover_ || !isVisible()) return;
-    QPointer<AppModel> model = model_;
-    popover_ = new StatusPopover(new IndexStatusDetails(*model_, languages_), this, [model] {
-        if (model) model->files().setStatusDetailsOpen(false);
+    popover_ = new StatusPopover(new IndexStatusDetails(areas_, languages_), this, [files = files_] {
+        if (files) files->setStatusDetailsOpen(false);
     });
     popover_->place();
     popover_->show();

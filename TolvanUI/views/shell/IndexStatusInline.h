@@ -8,12 +8,14 @@
 #include <QAbstractButton>
 #include <QPointer>
 
+#include "TolvanUI/models/app/WindowAreas.h"
+
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;
 
 namespace tolvan::ui {
 
-class AppModel;
+class FilesState;
 class LanguageSupport;
 class StatusPopover;
 class ThinProgress;
@@ -23,7 +25,7 @@ class IndexStatusInline : public QAbstractButton {
 public:
     static constexpr int kBarWidth = 60;
 
-    explicit IndexStatusInline(AppModel& model, QWidget* parent = nullptr);
+    explicit IndexStatusInline(const ShellAreas& areas, QWidget* parent = nullptr);
     ~IndexStatusInline() override;
 
     // Whether there is an activity to show (the piece may still be fading).
@@ -49,7 +51,8 @@ private:
     void followFlag();
     void fadeTo(bool shown);
 
-    QPointer<AppModel> model_;
+    const ShellAreas areas_;
+    QPointer<FilesState> files_;  // gone with the window
     QPointer<LanguageSupport> languages_;
     bool hasActivity_ = false;
     bool animated_ = true;

@@ -11,6 +11,7 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/FirstLoads.h"
+#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
@@ -21,6 +22,7 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/FloatingPanelLayer.h"
+#include "TolvanUI/views/git/GitActionsMenuView.h"
 #include "TolvanUI/views/shell/BannerColumn.h"
 #include "TolvanUI/views/shell/ErrorBannerView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
@@ -77,6 +79,10 @@ RootView::RootView(AppModel& model, WindowPanels& panels, Services services, QWi
                               workspaceColumn_, this);
     column->addWidget(split_, 1);
     status_ = new StatusBar(model, panels, this);
+    // The branch piece's menu offers the window's Git actions.
+    status_->setGitMenu([model = model_, status = status_](QMenu& menu, const std::string& checkout) {
+        if (model) GitActionsMenuView::fill(menu, GitAreas::of(*model), checkout, status);
+    });
     column->addWidget(status_);
 
     overlayHost_ = this;

@@ -9,15 +9,14 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
+#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/projects/WindowPermissions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/views/git/GitActionsMenuView.h"
 #include "TolvanUI/views/shell/IndexStatusInline.h"
 #include "TolvanUI/views/shell/StatusDatabase.h"
 #include "TolvanUI/views/shell/StatusPopover.h"
@@ -90,8 +89,8 @@ QWidget* statusRow(QWidget* parent, int spacing, QHBoxLayout** layout) {
 
 }  // namespace
 
-StatusBar::StatusBar(AppModel& model, WindowPanels& panels, QWidget* parent)
-    : QWidget(parent), model_(&model), panels_(&panels) {
+StatusBar::StatusBar(const ShellAreas& areas, WindowPanels& panels, QWidget* parent)
+    : QWidget(parent), areas_(areas), git_(&areas.git), panels_(&panels) {
     setObjectName(QStringLiteral("statusBar"));
     // Pointer and scroll routing treat the bar as belonging to no card.
     setProperty("noCard", true);
@@ -105,19 +104,19 @@ StatusBar::StatusBar(AppModel& model, WindowPanels& panels, QWidget* parent)
     auto* leftHost = statusRow(this, 8, &left_);
     row->addWidget(leftHost, 1);
     row->addSpacing(8);
-    index_ = new IndexStatusInline(model, this);
-    index_->setLanguageSupport(&model.languages());
+    index_ = new IndexStatusInline(areas, this);
+    index_->setLanguageSupport(&areas.languages);
     row->addWidget(index_);
 
-    Workspace& workspace = model.workspace();
+    Workspace& workspace = areas.workspace;
     connect(&workspace, &Workspace::activeIdChanged, this, &StatusBar::refresh);
     connect(&workspace, &Workspace::cardsChanged, this, &StatusBar::refresh);
-    connect(&model.projectList(), &ProjectList::scopeChanged, this, &StatusBar::refresh);
-    connect(&model.projectList(), &ProjectList::projectsChanged, this, &StatusBar::refresh);
+    connect(&areas.projects, &ProjectList::scopeChanged, this, &StatusBar::refresh);
+    connect(&areas.projects, &ProjectList::projectsChanged, this, &StatusBar::refresh);
     // What a piece shows changed, not which pieces there are.
-    connect(&model.git(), &GitState::worktreesChanged, this, &StatusBar::scheduleRebuild);
-    connect(&model.git(), &GitState::repoStatusChanged, this, &StatusBar::scheduleRebuild);
-    connect(&model.projectList(), &ProjectList::scopeChanged, this, &StatusBar::scheduleRebuild);
+    connect(git_, &GitState::worktreesChanged, this, &StatusBar::scheduleRebuild);
+    connect(git_, &GitState::repoStatusChanged, this, &StatusBar::scheduleRebuild);
+    connect(&areas.projects, &ProjectList::scopeChanged, this, &StatusBar::scheduleRebuild);
     refresh();
 }
 
@@ -132,10 +131,10 @@ void StatusBar::loadCheckouts() {
     // The loads are the model's, single-flight and kept fresh there; the
     // pieces rebuild when they land.
     for (const std::string& checkout : checkouts) {
-        auto body = [model = model_, checkout](CancelToken) -> QCoro::Task<> {
-            if (model) co_await model->git().loadWorktrees(checkout.substr(0, checkout.find("--")));
-            if (model) co_await model->git().loadStatus(checkout);
-            if (model) co_await model->git().loadRemotes(checkout);
+        auto body = [git = git_, checkout](CancelToken) -> QCoro::Task<> {
+            if (git) co_await git->loadWorktrees(checkout.substr(0, checkout.find("--")));
+            if (git) co_await git->loadStatus(checkout);
+            if (git) co_await git->loadRemotes(checkout);
         };
         TaskHandle<>::start(std::move(body));
     }
@@ -151,34 +150,34 @@ QStringList StatusBar::texts() const {
 }
 
 void StatusBar::refresh() {
-    if (!model_) return;
-    AppModel& model = *model_;
+    if (!git_) return;
+    const ShellAreas& areas = areas_;
     std::optional<StatusActiveCard> active;
-    if (const auto card = model.workspace().activeCard()) {
+    if (const auto card = areas.workspace.activeCard()) {
         active = StatusActiveCard{card->model().detail(), {}};
         // Only a file card names its file; other cards of a root show the root.
         if (const auto facts = card->model().fileFacts()) active->filePath = QString::fromStdString(facts->path);
     }
     std::optional<std::string> firstCheckout;
-    if (!model.projectList().repos().empty()) {
-        const std::string& repo = model.projectList().repos().front().id;
-        const auto chosen = model.git().activeWorktree().find(repo);
-        firstCheckout = chosen != model.git().activeWorktree().end() ? chosen->second : repo;
+    if (!areas.projects.repos().empty()) {
+        const std::string& repo = areas.projects.repos().front().id;
+        const auto chosen = areas.git.activeWorktree().find(repo);
+        firstCheckout = chosen != areas.git.activeWorktree().end() ? chosen->second : repo;
     }
     StatusLookups lookups;
-    lookups.connectionName = [&model](const std::string& id) -> std::optional<QString> {
-        for (const DBConnection& c : model.projectList().allConnections())
+    lookups.connectionName = [&areas](const std::string& id) -> std::optional<QString> {
+        for (const DBConnection& c : areas.projects.allConnections())
             if (c.id == id) return QString::fromStdString(c.name);
         return std::nullopt;
     };
-    lookups.hasRepoOrWorktree = [&model](const std::string& checkout) {
+    lookups.hasRepoOrWorktree = [&areas](const std::string& checkout) {
         const std::string repo = checkout.substr(0, checkout.find("--"));
-        for (const GitRepo& r : model.projectList().allRepos())
+        for (const GitRepo& r : areas.projects.allRepos())
             if (r.id == repo) return true;
         return false;
     };
-    lookups.rootName = [&model](const std::string& id) -> std::optional<QString> {
-        for (const FileRoot& root : model.projectList().allRoots())
+    lookups.rootName = [&areas](const std::string& id) -> std::optional<QString> {
+        for (const FileRoot& root : areas.projects.allRoots())
             if (root.id == id) return QString::fromStdString(root.name);
         return std::nullopt;
     };
@@ -210,7 +209,7 @@ void StatusBar::addPiece(const StatusPiece& piece) {
             break;
         case StatusPiece::Kind::Database:
             // Without a loaded worktree or a .env database the piece shows nothing.
-            if (auto* database = StatusDatabase::make(*model_, piece.checkout, host)) left_->addWidget(database);
+            if (auto* database = StatusDatabase::make(areas_, piece.checkout, host)) left_->addWidget(database);
             break;
         case StatusPiece::Kind::File:
         case StatusPiece::Kind::Folder: {
@@ -227,13 +226,15 @@ void StatusBar::addPiece(const StatusPiece& piece) {
 }
 
 QWidget* StatusBar::branchPiece(const std::string& checkout) {
-    AppModel& model = *model_;
+    const ProjectList& projects = areas_.projects;
     std::optional<QString> repoName;
     const std::string repoId = checkout.substr(0, checkout.find("--"));
-    for (const GitRepo& repo : model.projectList().allRepos())
+    for (const GitRepo& repo : projects.allRepos())
         if (repo.id == repoId) repoName = QString::fromStdString(repo.name);
-    const BranchPieceLook look = StatusLine::branchPiece(checkout, model.git().repoStatus(checkout), model.git().worktree(checkout),
-                                                         repoName, model.allowsGitWrites());
+    const bool gitWrites =
+        WindowPermissions::allowsGitWrites(projects.ownBox(), projects.projects(), projects.projectId());
+    const BranchPieceLook look = StatusLine::branchPiece(checkout, areas_.git.repoStatus(checkout),
+                                                         areas_.git.worktree(checkout), repoName, gitWrites);
 
     QWidget* host = left_->parentWidget();
     QHBoxLayout* box = nullptr;
@@ -273,7 +274,6 @@ QWidget* StatusBar::branchPiece(const std::string& checkout) {
     connect(menu, &QMenu::aboutToShow, this, [this, menu, id] {
         menu->clear();
         if (gitMenu_) gitMenu_(*menu, id);
-        else if (model_) GitActionsMenuView::fill(*menu, GitAreas::of(*model_), id, this);
     });
     button->setMenu(menu);
     return button;

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/window/StatusLine.h"
 
@@ -20,7 +21,7 @@ class QMenu;
 
 namespace tolvan::ui {
 
-class AppModel;
+class GitState;
 class IndexStatusInline;
 class WindowPanels;
 
@@ -30,7 +31,7 @@ public:
     // Fills the branch piece's menu for a checkout when it opens.
     using GitMenu = std::function<void(QMenu& menu, const std::string& checkout)>;
 
-    StatusBar(AppModel& model, WindowPanels& panels, QWidget* parent = nullptr);
+    StatusBar(const ShellAreas& areas, WindowPanels& panels, QWidget* parent = nullptr);
 
     void setGitMenu(GitMenu menu) { gitMenu_ = std::move(menu); }
     // The pieces shown now, left to right.
@@ -47,7 +48,8 @@ private:
     void addPiece(const StatusPiece& piece);
     QWidget* branchPiece(const std::string& checkout);
 
-    QPointer<AppModel> model_;
+    const ShellAreas areas_;
+    QPointer<GitState> git_;  // gone with the window
     QPointer<WindowPanels> panels_;
     QHBoxLayout* left_ = nullptr;
     std::vector<StatusPiece> pieces_;

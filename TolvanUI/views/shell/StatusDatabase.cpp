@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/views/shell/StatusDatabaseDetails.h"
 #include "TolvanUI/views/shell/StatusPopover.h"
 #include "TolvanUI/views/theme/Palette.h"
@@ -16,16 +16,21 @@ constexpr int kDatabaseGap = 8;
 
 }  // namespace
 
-StatusDatabase* StatusDatabase::make(AppModel& model, const std::string& checkout, QWidget* parent) {
-    const auto worktree = model.git().worktree(checkout);
+StatusDatabase* StatusDatabase::make(const ShellAreas& areas, const std::string& checkout, QWidget* parent) {
+    const auto worktree = areas.git.worktree(checkout);
     if (!worktree) return nullptr;
-    auto label = StatusDatabaseLook::label(*worktree, model.projectList().allConnections(), model.git().mainCheckoutDatabase(*worktree));
+    auto label = StatusDatabaseLook::label(*worktree, areas.projects.allConnections(),
+                                           areas.git.mainCheckoutDatabase(*worktree));
     if (!label) return nullptr;
-    return new StatusDatabase(model, *worktree, std::move(*label), parent);
+    return new StatusDatabase(areas, *worktree, std::move(*label), parent);
 }
 
-StatusDatabase::StatusDatabase(AppModel& model, GitWorktree worktree, DatabaseLabel label, QWidget* parent)
-    : QAbstractButton(parent), model_(&model), worktree_(std::move(worktree)), label_(std::move(label)) {
+StatusDatabase::StatusDatabase(const ShellAreas& areas, GitWorktree worktree, DatabaseLabel label, QWidget* parent)
+    : QAbstractButton(parent),
+      areas_(areas),
+      git_(&areas.git),
+      worktree_(std::move(worktree)),
+      label_(std::move(label)) {
     setObjectName(QStringLiteral("statusDatabase"));
     setAccessibleName(label_.text);
     setToolTip(StatusDatabaseLook::toolTip(worktree_).toHtmlEscaped());
@@ -33,11 +38,12 @@ StatusDatabase::StatusDatabase(AppModel& model, GitWorktree worktree, DatabaseLa
     // Gives up room first when the bar is crowded.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (model_) model_->git().loads().setStatusDBOpen(true);
+        if (git_) git_->loads().setStatusDBOpen(true);
     });
-    connect(&model.git().loads(), &GitLoads::statusDBOpenChanged, this, &StatusDatabase::followFlag);
+    connect(&areas.git.loads(), &GitLoads::statusDBOpenChanged, this, &StatusDatabase::followFlag);
     // A piece rebuilt while the popover is open opens it again once placed.
-    if (model.git().loads().statusDBOpen()) QMetaObject::invokeMethod(this, &StatusDatabase::followFlag, Qt::QueuedConnection);
+    if (areas.git.loads().statusDBOpen())
+        QMetaObject::invokeMethod(this, &StatusDatabase::followFlag, Qt::QueuedConnection);
 }
 
 StatusDatabase::~StatusDatabase() {
@@ -47,17 +53,16 @@ StatusDatabase::~StatusDatabase() {
 }
 
 void StatusDatabase::followFlag() {
-    if (!model_) return;
-    const bool open = model_->git().loads().statusDBOpen();
+    if (!git_) return;
+    const bool open = git_->loads().statusDBOpen();
     if (!open) {
         if (popover_) popover_->close();
         return;
     }
     if (popover_ || !isVisible()) return;
-    QPointer<AppModel> model = model_;
-    auto* details = new StatusDatabaseDetails(*model_, worktree_);
-    popover_ = new StatusPopover(details, this, [model] {
-        if (model) model->git().loads().setStatusDBOpen(false);
+    auto* details = new StatusDatabaseDetails(areas_, worktree_);
+    popover_ = new StatusPopover(details, this, [git = git_] {
+        if (git) git->loads().setStatusDBOpen(false);
     });
     popover_->place();
     popover_->show();

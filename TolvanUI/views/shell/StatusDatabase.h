@@ -12,18 +12,19 @@
 #include <QPointer>
 
 #include "TolvanCore/git/GitWorktree.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/window/StatusDatabaseLook.h"
 
 namespace tolvan::ui {
 
-class AppModel;
+class GitState;
 class StatusPopover;
 
 class StatusDatabase : public QAbstractButton {
     Q_OBJECT
 public:
     // None when the checkout has no loaded worktree or its .env names no database.
-    static StatusDatabase* make(AppModel& model, const std::string& checkout, QWidget* parent);
+    static StatusDatabase* make(const ShellAreas& areas, const std::string& checkout, QWidget* parent);
     ~StatusDatabase() override;
 
     const DatabaseLabel& label() const { return label_; }
@@ -36,10 +37,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    StatusDatabase(AppModel& model, GitWorktree worktree, DatabaseLabel label, QWidget* parent);
+    StatusDatabase(const ShellAreas& areas, GitWorktree worktree, DatabaseLabel label, QWidget* parent);
     void followFlag();
 
-    QPointer<AppModel> model_;
+    const ShellAreas areas_;
+    QPointer<GitState> git_;  // gone with the window
     GitWorktree worktree_;
     DatabaseLabel label_;
     QPointer<StatusPopover> popover_;

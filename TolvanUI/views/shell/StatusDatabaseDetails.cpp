@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/repos/WorktreeDatabases.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -32,8 +32,8 @@ QString buttonText(const QString& title) {
 
 }  // namespace
 
-StatusDatabaseDetails::StatusDatabaseDetails(AppModel& model, GitWorktree worktree, QWidget* parent)
-    : QWidget(parent), model_(&model), worktree_(std::move(worktree)) {
+StatusDatabaseDetails::StatusDatabaseDetails(const ShellAreas& areas, GitWorktree worktree, QWidget* parent)
+    : QWidget(parent), gitRepos_(&areas.gitRepos), worktree_(std::move(worktree)) {
     setObjectName(QStringLiteral("statusDatabaseDetails"));
     setFixedWidth(kWidth);
     auto* column = new QVBoxLayout(this);
@@ -45,11 +45,11 @@ StatusDatabaseDetails::StatusDatabaseDetails(AppModel& model, GitWorktree worktr
     auto* title = detailsText(StatusDatabaseLook::title(worktree_), 12, QFont::Medium, PaletteRole::Ink, this);
     title->setObjectName(QStringLiteral("databaseTitle"));
     head->addWidget(title);
-    for (const QString& line : StatusDatabaseLook::note(worktree_, model.projectList().allConnections()))
+    for (const QString& line : StatusDatabaseLook::note(worktree_, areas.projects.allConnections()))
         head->addWidget(detailsText(line, 11, QFont::Normal, PaletteRole::Secondary, this));
     column->addLayout(head);
 
-    const WorktreeDatabases& databases = model.gitRepos().databases();
+    const WorktreeDatabases& databases = areas.gitRepos.databases();
     const std::optional<DBConnection> saved = databases.worktreeConnection(worktree_);
     const auto actions = StatusDatabaseLook::actions(saved.has_value(), databases.canOfferEnvConnection(worktree_));
     if (actions.empty()) return;
@@ -60,18 +60,14 @@ StatusDatabaseDetails::StatusDatabaseDetails(AppModel& model, GitWorktree worktr
         auto* button = new PartButton(buttonText(StatusDatabaseLook::actionTitle(action)),
                                       primary ? PartButton::Look::Primary : PartButton::Look::Neutral, this);
         connect(button, &PartButton::clicked, this, [this, action, saved] {
-            if (!model_) return;
+            if (!gitRepos_) return;
             switch (action) {
-                case DatabaseAction::OpenInTables:
-                    model_->gitRepos().databases().showConnectionInSidebar(saved->id);
-                    break;
-                case DatabaseAction::EditConnection:
-                    model_->gitRepos().databases().editWorktreeConnection(worktree_);
-                    break;
+                case DatabaseAction::OpenInTables: gitRepos_->databases().showConnectionInSidebar(saved->id); break;
+                case DatabaseAction::EditConnection: gitRepos_->databases().editWorktreeConnection(worktree_); break;
                 case DatabaseAction::AddConnection: {
                     // Runs on after the popover closes; the model guards itself.
-                    auto body = [model = model_, worktree = worktree_](CancelToken) -> QCoro::Task<> {
-                        if (model) co_await model->gitRepos().databases().offerEnvConnection(worktree);
+                    auto body = [gitRepos = gitRepos_, worktree = worktree_](CancelToken) -> QCoro::Task<> {
+                        if (gitRepos) co_await gitRepos->databases().offerEnvConnection(worktree);
                     };
                     TaskHandle<>::start(std::move(body));
                     break;

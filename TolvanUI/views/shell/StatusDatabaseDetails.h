@@ -8,12 +8,13 @@
 #include <QWidget>
 
 #include "TolvanCore/git/GitWorktree.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 
 class QLabel;
 
 namespace tolvan::ui {
 
-class AppModel;
+class GitRepos;
 class PartButton;
 
 class StatusDatabaseDetails : public QWidget {
@@ -21,13 +22,13 @@ class StatusDatabaseDetails : public QWidget {
 public:
     static constexpr int kWidth = 300;
 
-    StatusDatabaseDetails(AppModel& model, GitWorktree worktree, QWidget* parent = nullptr);
+    StatusDatabaseDetails(const ShellAreas& areas, GitWorktree worktree, QWidget* parent = nullptr);
 
     QStringList lines() const;  // title, then the note lines
     QList<PartButton*> buttons() const;
 
 private:
-    QPointer<AppModel> model_;
+    QPointer<GitRepos> gitRepos_;  // gone with the window
     GitWorktree worktree_;
 };
 

@@ -3,15 +3,15 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/window/StripTexts.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/theme/IconButton.h"
 
 namespace tolvan::ui {
 
-StripFront::StripFront(AppModel& model, WindowPanels& panels, QWidget* parent)
-    : QWidget(parent), model_(&model), panels_(&panels) {
+StripFront::StripFront(const ShellAreas& areas, WindowPanels& panels, QWidget* parent)
+    : QWidget(parent), projects_(&areas.projects), panels_(&panels) {
     setObjectName(QStringLiteral("stripFront"));
     row_ = new QHBoxLayout(this);
     row_->setContentsMargins(4, 0, 0, 0);
@@ -31,8 +31,8 @@ StripFront::StripFront(AppModel& model, WindowPanels& panels, QWidget* parent)
         if (panels_) panels_->setSidebarHidden(!panels_->sidebarHidden());
     });
     row_->addWidget(sidebarToggle_);
-    connect(&model.projectList(), &ProjectList::projectsChanged, this, &StripFront::refreshTitle);
-    connect(&model.projectList(), &ProjectList::projectIdChanged, this, &StripFront::refreshTitle);
+    connect(projects_, &ProjectList::projectsChanged, this, &StripFront::refreshTitle);
+    connect(projects_, &ProjectList::projectIdChanged, this, &StripFront::refreshTitle);
     refreshTitle();
 }
 
@@ -45,7 +45,7 @@ void StripFront::setProjectPicker(QWidget* picker) {
 }
 
 void StripFront::refreshTitle() {
-    if (title_ && model_) title_->setText(model_->projectList().windowTitle());
+    if (title_ && projects_) title_->setText(projects_->windowTitle());
 }
 
 }  // namespace tolvan::ui

@@ -5,19 +5,21 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "TolvanUI/models/app/WindowAreas.h"
+
 class QHBoxLayout;
 class QLabel;
 
 namespace tolvan::ui {
 
-class AppModel;
 class IconButton;
+class ProjectList;
 class WindowPanels;
 
 class StripFront : public QWidget {
     Q_OBJECT
 public:
-    StripFront(AppModel& model, WindowPanels& panels, QWidget* parent = nullptr);
+    StripFront(const ShellAreas& areas, WindowPanels& panels, QWidget* parent = nullptr);
 
     IconButton* sidebarToggle() const { return sidebarToggle_; }
     QWidget* projectPicker() const { return picker_; }
@@ -27,7 +29,7 @@ public:
 private:
     void refreshTitle();
 
-    QPointer<AppModel> model_;
+    QPointer<ProjectList> projects_;
     QPointer<WindowPanels> panels_;
     QHBoxLayout* row_ = nullptr;
     QWidget* picker_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/window/StripTexts.h"
 #include "TolvanUI/models/window/WindowPanels.h"
@@ -11,9 +10,9 @@
 
 namespace tolvan::ui {
 
-WindowButtons::WindowButtons(AppModel& model, WindowPanels& panels, AddCardMenu::ConnectionName connectionName,
+WindowButtons::WindowButtons(const ShellAreas& areas, WindowPanels& panels, AddCardMenu::ConnectionName connectionName,
                              AddCardMenu::Handler addCard, QWidget* parent)
-    : QWidget(parent), model_(&model), panels_(&panels) {
+    : QWidget(parent), workspace_(&areas.workspace), preferences_(&areas.preferences), panels_(&panels) {
     setObjectName(QStringLiteral("windowButtons"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -42,11 +41,11 @@ WindowButtons::WindowButtons(AppModel& model, WindowPanels& panels, AddCardMenu:
         segments->addWidget(segment);
     }
     connect(stack_, &QAbstractButton::clicked, this, [this] {
-        if (model_) model_->workspace().setFocusMode(false);
+        if (workspace_) workspace_->setFocusMode(false);
         refresh();
     });
     connect(focus_, &QAbstractButton::clicked, this, [this] {
-        if (model_) model_->workspace().setFocusMode(true);
+        if (workspace_) workspace_->setFocusMode(true);
         refresh();
     });
     row->addWidget(switcher);
@@ -54,27 +53,27 @@ WindowButtons::WindowButtons(AppModel& model, WindowPanels& panels, AddCardMenu:
     rail_ = new IconButton(QStringLiteral("sidebar.right"), QString(), this);
     rail_->setObjectName(QStringLiteral("railToggle"));
     connect(rail_, &QAbstractButton::clicked, this, [this] {
-        if (model_) model_->preferences().setRailHidden(!model_->preferences().railHidden());
+        if (preferences_) preferences_->setRailHidden(!preferences_->railHidden());
     });
     row->addWidget(rail_);
 
-    Workspace& workspace = model.workspace();
+    Workspace& workspace = areas.workspace;
     connect(&workspace, &Workspace::cardsChanged, this, &WindowButtons::refresh);
     connect(&workspace, &Workspace::focusModeChanged, this, &WindowButtons::refresh);
-    connect(&model.preferences(), &WindowPreferences::railHiddenChanged, this, &WindowButtons::refresh);
+    connect(preferences_, &WindowPreferences::railHiddenChanged, this, &WindowButtons::refresh);
     refresh();
 }
 
 void WindowButtons::refresh() {
-    if (!model_) return;
-    const Workspace& workspace = model_->workspace();
+    if (!workspace_ || !preferences_) return;
+    const Workspace& workspace = *workspace_;
     const bool focusMode = workspace.focusMode();
     stack_->setChecked(!focusMode);
     focus_->setChecked(focusMode);
     const bool hasCards = !workspace.cards().empty();
     stack_->setEnabled(hasCards);
     focus_->setEnabled(hasCards);
-    const bool hidden = model_->preferences().railHidden();
+    const bool hidden = preferences_->railHidden();
     rail_->setHelp(StripTexts::railHelp(hidden));
     rail_->setTint(hidden ? std::nullopt : std::optional<PaletteRole>(PaletteRole::Ink));
 }

@@ -7,19 +7,20 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/views/shell/AddCardMenu.h"
 
 namespace tolvan::ui {
 
-class AppModel;
 class IconButton;
 class WindowPanels;
+class WindowPreferences;
 class Workspace;
 
 class WindowButtons : public QWidget {
     Q_OBJECT
 public:
-    WindowButtons(AppModel& model, WindowPanels& panels, AddCardMenu::ConnectionName connectionName,
+    WindowButtons(const ShellAreas& areas, WindowPanels& panels, AddCardMenu::ConnectionName connectionName,
                   AddCardMenu::Handler addCard, QWidget* parent = nullptr);
 
     IconButton* searchButton() const { return search_; }
@@ -31,7 +32,8 @@ public:
 private:
     void refresh();
 
-    QPointer<AppModel> model_;
+    QPointer<Workspace> workspace_;
+    QPointer<WindowPreferences> preferences_;
     QPointer<WindowPanels> panels_;
     IconButton* search_ = nullptr;
     AddCardMenu* addCard_ = nullptr;

@@ -15,13 +15,13 @@
 #include <QTextDocument>
 
 #include "TolvanCore/tasks/ShellEcosystems.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/compose/ScriptGroupTitle.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/files/SearchScopes.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/settings/project/ProjectCompose.h"
@@ -108,13 +108,17 @@ void projectPaneFitGlobs(QPlainTextEdit* field) {
 
 }  // namespace
 
-ProjectPaneView::ProjectPaneView(AppModel& model, std::unique_ptr<ProjectPaneModel> pane, SystemActions* actions,
-                                 std::function<void(std::string)> choose, QWidget* parent)
-    : SettingsForm(parent), model_(&model), pane_(std::move(pane)), actions_(actions), choose_(std::move(choose)) {
-
+ProjectPaneView::ProjectPaneView(const SettingsAreas& areas, std::unique_ptr<ProjectPaneModel> pane,
+                                 SystemActions* actions, std::function<void(std::string)> choose, QWidget* parent)
+    : SettingsForm(parent),
+      areas_(areas),
+      projects_(&areas.projects),
+      pane_(std::move(pane)),
+      actions_(actions),
+      choose_(std::move(choose)) {
     // A folder added here that lies inside a repository asks its question
     // in the Settings window, not in the project window.
-    new AddFolderQuestionAlert(model.folderAdding(), AddOrigin::Settings, this);
+    new AddFolderQuestionAlert(areas.folderAdding, AddOrigin::Settings, this);
 
     Section* top = addSection({});
     pickerHolder_ = projectPaneHolder(top);
@@ -166,7 +170,7 @@ ProjectPaneView::ProjectPaneView(AppModel& model, std::unique_ptr<ProjectPaneMod
 
     for (const FileRoot& root : pane_->searchScopeRoots()) {
         Section* frame = addSection(SearchScopeRows::header(root.name));
-        auto* view = new SearchScopeSectionView(model, root);
+        auto* view = new SearchScopeSectionView(areas.tree.scopes(), root);
         frame->addWide(view);
         scopeFrames_.push_back(frame);
         scopes_.push_back(view);
@@ -188,12 +192,11 @@ ProjectPaneView::ProjectPaneView(AppModel& model, std::unique_ptr<ProjectPaneMod
         rebuildDevices();
         rebuildCompose();
     };
-    connect(&model.projectList(), &ProjectList::projectsChanged, this, redraw);
-    connect(&model.projectList(), &ProjectList::scopeChanged, this, redraw);
-    connect(&model.git(), &GitState::refsChanged, this, [this] { rebuildMembers(true); });
-    connect(&model.compose(), &ComposeStacks::statusesChanged, this, [this] { rebuildCompose(); });
-    connect(&model.fileTree().scopes(), &SearchScopes::searchScopesChanged, this,
-            &ProjectPaneView::updateScopeFooters);
+    connect(projects_, &ProjectList::projectsChanged, this, redraw);
+    connect(projects_, &ProjectList::scopeChanged, this, redraw);
+    connect(&areas.git, &GitState::refsChanged, this, [this] { rebuildMembers(true); });
+    connect(&areas.compose, &ComposeStacks::statusesChanged, this, [this] { rebuildCompose(); });
+    connect(&areas.tree.scopes(), &SearchScopes::searchScopesChanged, this, &ProjectPaneView::updateScopeFooters);
     connect(pane_.get(), &ProjectPaneModel::saveErrorChanged, this, &ProjectPaneView::showError);
     redraw();
     updateScopeFooters();
@@ -208,12 +211,11 @@ ProjectPaneView::ProjectPaneView(AppModel& model, std::unique_ptr<ProjectPaneMod
 ProjectPaneView::~ProjectPaneView() {
     // What is still waiting is stored before the fields go; the pane draws
     // nothing more meanwhile.
-    if (model_) {
-        disconnect(model_.data(), nullptr, this, nullptr);
-        disconnect(&model_->projectList(), nullptr, this, nullptr);
-    }
+    if (projects_) disconnect(projects_, nullptr, this, nullptr);
     pane_->flush();
 }
+
+ProjectList* ProjectPaneView::projects() const { return projects_.data(); }
 
 void ProjectPaneView::showError() {
     const auto& error = pane_->saveError();
@@ -222,13 +224,13 @@ void ProjectPaneView::showError() {
 }
 
 void ProjectPaneView::rebuildPicker() {
-    AppModel* model = model_.data();
-    if (!model) return;
+    ProjectList* projects = projects_.data();
+    if (!projects) return;
     std::vector<QVariant> ids;
-    for (const Project& project : model->projectList().projects()) ids.push_back(projectPaneText(project.id));
-    auto names = [model](const QVariant& value) {
+    for (const Project& project : projects->projects()) ids.push_back(projectPaneText(project.id));
+    auto names = [projects](const QVariant& value) {
         const std::string id = value.toString().toStdString();
-        for (const Project& project : model->projectList().projects())
+        for (const Project& project : projects->projects())
             if (project.id == id) return projectPaneText(project.name);
         return value.toString();
     };
@@ -246,8 +248,8 @@ void ProjectPaneView::rebuildPicker() {
 void ProjectPaneView::rebuildMembers(bool folders) {
     QVBoxLayout* rows = folders ? folders_ : connections_;
     clearLayout(rows);
-    AppModel* model = model_.data();
-    if (!model) return;
+    ProjectList* projects = projects_.data();
+    if (!projects) return;
     const QString title = folders ? QStringLiteral("Folders") : QStringLiteral("Connections");
     const auto members = pane_->members(folders);
     if (members.empty()) rows->addWidget(projectPaneLine(ProjectMembers::emptyText(title), 12, HostPalette::Tone::Secondary));
@@ -263,7 +265,7 @@ void ProjectPaneView::rebuildMembers(bool folders) {
         column->setSpacing(2);
         column->addWidget(projectPaneLine(projectPaneText(member.name), 13, HostPalette::Tone::Primary));
         auto* detail = new ProjectPaneDetailLabel(projectPaneText(member.detail),
-                                                  ProjectMembers::alsoIn(member, model->projectList().projects(), pane_->id()));
+                                                  ProjectMembers::alsoIn(member, projects->projects(), pane_->id()));
         QFont small = detail->font();
         small.setPixelSize(11);
         detail->setFont(small);
@@ -300,28 +302,28 @@ void ProjectPaneView::fillAddMenu(bool folders) {
     if (folders) menu->addAction(QStringLiteral("Add Folder\u2026"), this, &ProjectPaneView::pickFolder);
     else menu->addAction(QStringLiteral("New Connection\u2026"), this, [this] { openConnectionSheet({}); });
     const auto available = pane_->available(folders);
-    AppModel* model = model_.data();
-    if (available.empty() || !model) {
+    ProjectList* projects = projects_.data();
+    if (available.empty() || !projects) {
         menu->addAction(QStringLiteral("Add from Another Project"))->setEnabled(false);
         return;
     }
     QMenu* from = menu->addMenu(QStringLiteral("Add from Another Project"));
     for (const ProjectMembers::Member& member : available) {
-        QString label = ProjectMembers::addLabel(member, model->projectList().projects(), pane_->id());
+        QString label = ProjectMembers::addLabel(member, projects->projects(), pane_->id());
         from->addAction(label.replace(u'&', QStringLiteral("&&")), this, [this, member] { pane_->addMember(member); });
     }
 }
 
 void ProjectPaneView::askForget(const std::string& key) {
-    AppModel* model = model_.data();
-    if (!model) return;
+    ProjectList* projects = projects_.data();
+    if (!projects) return;
     std::optional<ProjectMembers::BoxRemoval> removal;
     for (bool folders : {true, false})
         for (const auto& member : pane_->members(folders))
             if (member.key() == key) removal = pane_->boxRemoval(member);
     if (!removal) return;
     const auto made =
-        ConnectionRemovalAlert::make(this, removal->title(), removal->message(model->projectList().projects(), pane_->id()));
+        ConnectionRemovalAlert::make(this, removal->title(), removal->message(projects->projects(), pane_->id()));
     QPointer<ProjectPaneModel> weak(pane_.get());
     const ProjectMembers::BoxRemoval presented = *removal;
     connect(made.remove, &QPushButton::clicked, this, [weak, presented] {
@@ -331,40 +333,40 @@ void ProjectPaneView::askForget(const std::string& key) {
 }
 
 void ProjectPaneView::pickFolder() {
-    if (!actions_ || !model_) return;
-    QPointer<AppModel> model = model_;
+    if (!actions_ || !projects_) return;
+    QPointer<FolderAdding> adding(&areas_.folderAdding);
     SystemActions* actions = actions_;
     const std::string project = pane_->id();
-    TaskHandle<>::start([model, actions, project](CancelToken) -> QCoro::Task<> {
+    TaskHandle<>::start([adding, actions, project](CancelToken) -> QCoro::Task<> {
         auto picking = actions->pickFolder(PickRequest{QStringLiteral("Add Folder")});
         const std::optional<QString> picked = co_await std::move(picking);
-        if (!picked || !model) co_return;
-        auto adding = model->folderAdding().addFolder(picked->toStdString(), project, AddOrigin::Settings);
-        co_await std::move(adding);
+        if (!picked || !adding) co_return;
+        auto added = adding->addFolder(picked->toStdString(), project, AddOrigin::Settings);
+        co_await std::move(added);
     });
 }
 
 void ProjectPaneView::openConnectionSheet(const std::string& editing) {
-    AppModel* model = model_.data();
-    if (!model) return;
+    ProjectList* projects = projects_.data();
+    if (!projects) return;
     ConnectionSheetState::Inputs inputs;
     inputs.project = pane_->id();
     if (!editing.empty()) {
-        for (const DBConnection& connection : model->projectList().allConnections())
+        for (const DBConnection& connection : projects->allConnections())
             if (connection.id == editing) inputs.editing = connection;
         if (!inputs.editing) return;
     }
-    auto* sheet = new ConnectionSheet(*model, actions_, std::move(inputs), this);
+    auto* sheet = new ConnectionSheet(areas_.connections, actions_, std::move(inputs), this);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
 }
 
 void ProjectPaneView::rebuildDevices() {
     clearLayout(devices_);
-    AppModel* model = model_.data();
-    if (!model) return;
+    ProjectList* projects = projects_.data();
+    if (!projects) return;
     const Project& project = pane_->project();
-    const bool own = model->projectList().ownBox();
+    const bool own = projects->ownBox();
     for (const ProjectSharing::Switch which : ProjectSharing::kAllSwitches) {
         auto* row = new QWidget;
         auto* layout = new QHBoxLayout(row);
@@ -406,20 +408,21 @@ void ProjectPaneView::rebuildDevices() {
         devices_->addWidget(row);
     }
     if (own)
-        for (const QString& line : ProjectPermissions::inheritedLines(project, model->projectList().projects(), model->projectList().allRoots()))
+        for (const QString& line :
+             ProjectPermissions::inheritedLines(project, projects->projects(), projects->allRoots()))
             devices_->addWidget(projectPaneLine(line, 11, HostPalette::Tone::Secondary));
     devicesSection_->setFooter(QString::fromUtf8(own ? ProjectPermissions::kOwnFooter : ProjectPermissions::kOtherFooter));
 }
 
 void ProjectPaneView::rebuildCompose() {
     clearLayout(compose_);
-    AppModel* model = model_.data();
-    if (!model) return;
+    ProjectList* projects = projects_.data();
+    if (!projects) return;
     const Project& project = pane_->project();
-    const auto services = ProjectCompose::services(project, model->compose().composeStacks());
+    const auto services = ProjectCompose::services(project, areas_.compose.composeStacks());
     const auto chosen = ProjectCompose::chosenGroups(project);
     composeSection_->setVisible(ProjectCompose::visible(services, chosen));
-    const bool own = model->projectList().ownBox();
+    const bool own = projects->ownBox();
     const auto open = ProjectCompose::openGroups(project);
     if (!services.empty() && !open.empty()) {
         auto* menu = new QMenu(this);
@@ -454,11 +457,10 @@ void ProjectPaneView::rebuildCompose() {
 }
 
 void ProjectPaneView::updateScopeFooters() {
-    AppModel* model = model_.data();
-    if (!model) return;
+    if (!projects_) return;
     for (std::size_t i = 0; i < scopes_.size(); ++i)
         scopeFrames_[i]->setFooter(
-            SearchScopeRows::footer(model->fileTree().scopes().searchScopeInfo(scopes_[i]->root().id)));
+            SearchScopeRows::footer(areas_.tree.scopes().searchScopeInfo(scopes_[i]->root().id)));
 }
 
 }  // namespace tolvan::ui

@@ -13,6 +13,7 @@
 
 #include <QPointer>
 
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/views/settings/SettingsForm.h"
 
 class QLabel;
@@ -23,8 +24,8 @@ class QVBoxLayout;
 
 namespace tolvan::ui {
 
-class AppModel;
 class PartPicker;
+class ProjectList;
 class ProjectPaneModel;
 class SearchScopeSectionView;
 class SystemActions;
@@ -32,15 +33,15 @@ class SystemActions;
 class ProjectPaneView : public SettingsForm {
     Q_OBJECT
 public:
-    // `pane` edits the project through the areas of `model`'s window.
+    // `pane` edits the project through the areas of the same window.
     // `choose` is called with a project id chosen in the picker.
-    ProjectPaneView(AppModel& model, std::unique_ptr<ProjectPaneModel> pane, SystemActions* actions,
+    ProjectPaneView(const SettingsAreas& areas, std::unique_ptr<ProjectPaneModel> pane, SystemActions* actions,
                     std::function<void(std::string)> choose, QWidget* parent = nullptr);
     ~ProjectPaneView() override;
 
     ProjectPaneModel& pane() const { return *pane_; }
-    // The project window whose areas the pane edits through; null once it closed.
-    AppModel* model() const { return model_.data(); }
+    // The projects of the window whose areas the pane edits through; null once it closed.
+    ProjectList* projects() const;
     QLineEdit* nameField() const { return name_; }
     QPlainTextEdit* globsField() const { return globs_; }
     QLabel* errorLine() const { return error_; }
@@ -61,7 +62,8 @@ private:
     void updateScopeFooters();
     void showError();
 
-    QPointer<AppModel> model_;
+    const SettingsAreas areas_;
+    QPointer<ProjectList> projects_;  // gone with the window
     std::unique_ptr<ProjectPaneModel> pane_;
     SystemActions* actions_;
     std::function<void(std::string)> choose_;

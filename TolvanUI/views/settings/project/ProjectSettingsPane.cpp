@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/settings/project/ProjectPaneModel.h"
 #include "TolvanUI/views/server/HostPalette.h"
@@ -13,14 +13,19 @@
 
 namespace tolvan::ui {
 
-ProjectSettingsPane::ProjectSettingsPane(AppModel* model, Prefs& prefs, SystemActions* actions, QWidget* parent)
-    : QWidget(parent), model_(model), prefs_(prefs), actions_(actions) {
+ProjectSettingsPane::ProjectSettingsPane(std::optional<SettingsAreas> areas, Prefs& prefs, SystemActions* actions,
+                                         QWidget* parent)
+    : QWidget(parent),
+      areas_(std::move(areas)),
+      projects_(areas_ ? &areas_->projects : nullptr),
+      prefs_(prefs),
+      actions_(actions) {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
-    if (model_) {
-        connect(&model_->projectList(), &ProjectList::projectsChanged, this, &ProjectSettingsPane::refresh);
+    if (projects_) {
+        connect(projects_, &ProjectList::projectsChanged, this, &ProjectSettingsPane::refresh);
         // A first load lists the projects before it picks the window's one.
-        connect(&model_->projectList(), &ProjectList::projectIdChanged, this, &ProjectSettingsPane::refresh);
+        connect(projects_, &ProjectList::projectIdChanged, this, &ProjectSettingsPane::refresh);
     }
     refresh();
 }
@@ -28,22 +33,19 @@ ProjectSettingsPane::ProjectSettingsPane(AppModel* model, Prefs& prefs, SystemAc
 ProjectSettingsPane::~ProjectSettingsPane() {
     // The pane stores what it still waits to store while this tab can take
     // the list's change.
-    if (model_) {
-        disconnect(model_, nullptr, this, nullptr);
-        disconnect(&model_->projectList(), nullptr, this, nullptr);
-    }
+    if (projects_) disconnect(projects_, nullptr, this, nullptr);
     delete content_;
 }
 
 std::optional<std::string> ProjectSettingsPane::shownProject() const {
-    if (!model_) return std::nullopt;
+    if (!projects_) return std::nullopt;
     const auto has = [this](const std::string& id) {
-        return std::any_of(model_->projectList().projects().begin(), model_->projectList().projects().end(),
+        return std::any_of(projects_->projects().begin(), projects_->projects().end(),
                            [&](const Project& p) { return p.id == id; });
     };
     const std::string stored = prefs_.stringValue(QString::fromLatin1(kProjectKey), QString()).toStdString();
     if (!stored.empty() && has(stored)) return stored;
-    if (model_->projectList().projectId() && has(*model_->projectList().projectId())) return model_->projectList().projectId();
+    if (projects_->projectId() && has(*projects_->projectId())) return projects_->projectId();
     return std::nullopt;
 }
 
@@ -79,13 +81,13 @@ void ProjectSettingsPane::refresh() {
         column->addStretch(2);
         content_ = empty;
     } else {
-        const Project& project = *std::find_if(model_->projectList().projects().begin(), model_->projectList().projects().end(),
+        const Project& project = *std::find_if(projects_->projects().begin(), projects_->projects().end(),
                                                [&](const Project& p) { return p.id == *wanted; });
         QPointer<ProjectSettingsPane> self(this);
-        const ProjectPaneModel::Areas areas{
-            model_->projectList(),       model_->git(),     model_->gitSteps(), model_->fileTree(),
-            model_->connectionSchemas(), model_->compose(), model_->clock()};
-        view_ = new ProjectPaneView(*model_, std::make_unique<ProjectPaneModel>(areas, project), actions_,
+        const SettingsAreas& window = *areas_;
+        const ProjectPaneModel::Areas areas{window.projects, window.git,     window.gitSteps, window.tree,
+                                            window.schemas,  window.compose, window.clock};
+        view_ = new ProjectPaneView(window, std::make_unique<ProjectPaneModel>(areas, project), actions_,
                                     [self](std::string id) {
                                         if (self) self->choose(std::move(id));
                                     });

@@ -10,12 +10,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "TolvanUI/models/app/WindowAreas.h"
+
 class QVBoxLayout;
 
 namespace tolvan::ui {
 
-class AppModel;
 class Prefs;
+class ProjectList;
 class ProjectPaneView;
 class SystemActions;
 
@@ -26,7 +28,8 @@ public:
     static constexpr const char* kNoWindowTitle = "No Window";
     static constexpr const char* kNoWindowText = "Open a project window. Its projects are listed through it.";
 
-    ProjectSettingsPane(AppModel* model, Prefs& prefs, SystemActions* actions, QWidget* parent = nullptr);
+    ProjectSettingsPane(std::optional<SettingsAreas> areas, Prefs& prefs, SystemActions* actions,
+                        QWidget* parent = nullptr);
     ~ProjectSettingsPane() override;
 
     // The pane shown; null while "No Window" shows.
@@ -38,7 +41,8 @@ private:
     void choose(std::string id);
     void refresh();
 
-    QPointer<AppModel> model_;
+    std::optional<SettingsAreas> areas_;
+    QPointer<ProjectList> projects_;  // gone with the window
     Prefs& prefs_;
     SystemActions* actions_;
     QVBoxLayout* layout_ = nullptr;

@@ -8,7 +8,6 @@
 #include <QPushButton>
 
 #include "TolvanCore/files/SearchScope.h"
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/files/SearchScopes.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -44,17 +43,17 @@ QWidget* searchScopeTwoLines(QLabel* first, QLabel* second) {
     return block;
 }
 
-void searchScopeChange(AppModel& model, const std::string& root, SearchScopeRows::Change change) {
-    TaskHandle<>::start([scopes = QPointer<SearchScopes>(&model.fileTree().scopes()), root,
-                         change = std::move(change)](CancelToken) -> QCoro::Task<> {
-        if (scopes) co_await scopes->updateSearchScope(root, change);
-    });
+void searchScopeChange(SearchScopes& window, const std::string& root, SearchScopeRows::Change change) {
+    TaskHandle<>::start(
+        [scopes = QPointer<SearchScopes>(&window), root, change = std::move(change)](CancelToken) -> QCoro::Task<> {
+            if (scopes) co_await scopes->updateSearchScope(root, change);
+        });
 }
 
 }  // namespace
 
-SearchScopeSectionView::SearchScopeSectionView(AppModel& model, FileRoot root, QWidget* parent)
-    : QWidget(parent), model_(model), root_(std::move(root)) {
+SearchScopeSectionView::SearchScopeSectionView(SearchScopes& scopes, FileRoot root, QWidget* parent)
+    : QWidget(parent), scopes_(scopes), root_(std::move(root)) {
     setObjectName(QStringLiteral("searchScope:") + QString::fromStdString(root_.id));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -85,10 +84,9 @@ SearchScopeSectionView::SearchScopeSectionView(AppModel& model, FileRoot root, Q
     connect(adding_, &QLineEdit::returnPressed, this, &SearchScopeSectionView::addTyped);
     connect(exclude_, &QPushButton::clicked, this, &SearchScopeSectionView::addTyped);
 
-    connect(&model_.fileTree().scopes(), &SearchScopes::searchScopesChanged, this, &SearchScopeSectionView::rebuild);
+    connect(&scopes_, &SearchScopes::searchScopesChanged, this, &SearchScopeSectionView::rebuild);
     rebuild();
-    TaskHandle<>::start([scopes = QPointer<SearchScopes>(&model_.fileTree().scopes()),
-                         id = root_.id](CancelToken) -> QCoro::Task<> {
+    TaskHandle<>::start([scopes = QPointer<SearchScopes>(&scopes_), id = root_.id](CancelToken) -> QCoro::Task<> {
         if (scopes) co_await scopes->loadSearchScope(id);
     });
 }
@@ -97,12 +95,12 @@ void SearchScopeSectionView::addTyped() {
     const std::string pattern = SearchScope::normalizedPattern(adding_->text().toStdString());
     if (pattern.empty()) return;
     adding_->clear();
-    searchScopeChange(model_, root_.id, SearchScopeRows::exclude(pattern));
+    searchScopeChange(scopes_, root_.id, SearchScopeRows::exclude(pattern));
 }
 
 void SearchScopeSectionView::rebuild() {
     clearLayout(content_);
-    const SearchScopes& scopes = model_.fileTree().scopes();
+    const SearchScopes& scopes = scopes_;
     const std::optional<SearchScopeInfo> info = scopes.searchScopeInfo(root_.id);
     addRow_->setVisible(info.has_value());
     if (!info) {
@@ -130,9 +128,8 @@ void SearchScopeSectionView::rebuild() {
         toggle->setObjectName(QStringLiteral("scopeGitignored"));
         toggle->setChecked(info->scope.gitignored == true);
         layout->addWidget(toggle, 0, Qt::AlignVCenter);
-        connect(toggle, &PartSwitch::toggled, this, [this](bool on) {
-            searchScopeChange(model_, root_.id, SearchScopeRows::setGitignored(on));
-        });
+        connect(toggle, &PartSwitch::toggled, this,
+                [this](bool on) { searchScopeChange(scopes_, root_.id, SearchScopeRows::setGitignored(on)); });
         content_->addWidget(row);
     }
     if (const auto figures = SearchScopeRows::figures(*info)) {
@@ -168,7 +165,7 @@ void SearchScopeSectionView::rebuild() {
         button->setObjectName(QStringLiteral("scopeRow:") + first);
         layout->addWidget(button, 0, Qt::AlignVCenter);
         connect(button, &QAbstractButton::clicked, this,
-                [this, change = std::move(change)] { searchScopeChange(model_, root_.id, change); });
+                [this, change = std::move(change)] { searchScopeChange(scopes_, root_.id, change); });
         content_->addWidget(row);
     };
     if (info->heaviest)

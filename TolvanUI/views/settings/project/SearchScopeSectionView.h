@@ -15,12 +15,12 @@ class QVBoxLayout;
 
 namespace tolvan::ui {
 
-class AppModel;
+class SearchScopes;
 
 class SearchScopeSectionView : public QWidget {
     Q_OBJECT
 public:
-    SearchScopeSectionView(AppModel& model, FileRoot root, QWidget* parent = nullptr);
+    SearchScopeSectionView(SearchScopes& scopes, FileRoot root, QWidget* parent = nullptr);
 
     const FileRoot& root() const { return root_; }
     QLineEdit* addField() const { return adding_; }
@@ -31,7 +31,7 @@ public:
 private:
     void rebuild();
 
-    AppModel& model_;
+    SearchScopes& scopes_;
     FileRoot root_;
     QVBoxLayout* content_ = nullptr;
     QWidget* addRow_ = nullptr;

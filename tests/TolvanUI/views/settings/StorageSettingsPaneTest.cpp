@@ -69,7 +69,7 @@ struct StoragePaneRig {
         h.client->clearCalls();
     }
     std::unique_ptr<StorageSettingsPane> show() {
-        auto pane = std::make_unique<StorageSettingsPane>(model.get());
+        auto pane = std::make_unique<StorageSettingsPane>(*model);
         pane->resize(680, 900);
         pane->show();
         h.drain();
@@ -88,7 +88,7 @@ struct StoragePaneRig {
 
 TEST(StorageSettingsPaneView, WithoutAWindowItSaysNoWindowAndAsksNothing) {
     WindowHarness h;
-    StorageSettingsPane pane(nullptr);
+    StorageSettingsPane pane(std::nullopt);
     pane.show();
     h.drain();
     ASSERT_TRUE(pane.findChild<NoWindowView*>());

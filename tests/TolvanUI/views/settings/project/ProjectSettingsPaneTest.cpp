@@ -55,13 +55,13 @@ QString shownLabels(QWidget& root) {
 
 TEST(ProjectSettingsPane, NoWindowOrNoListedProjectShowsNoWindow) {
     auto prefs = Prefs::inMemory();
-    ProjectSettingsPane none(nullptr, *prefs, nullptr);
+    ProjectSettingsPane none(std::nullopt, *prefs, nullptr);
     EXPECT_EQ(none.paneView(), nullptr);
     EXPECT_TRUE(shownLabels(none).contains(QStringLiteral("No Window")));
 
     WindowHarness h;
     auto model = h.makeWindow();  // its list is not loaded yet
-    ProjectSettingsPane empty(model.get(), *h.prefs, nullptr);
+    ProjectSettingsPane empty(*model, *h.prefs, nullptr);
     EXPECT_EQ(empty.paneView(), nullptr);
     h.box->projects = {Project::make("shop", "Shop", {}, {}, {})};
     h.run(model->projectList().loadProjects());
@@ -78,7 +78,7 @@ TEST(ProjectSettingsPane, AStoredProjectOfAnotherBoxFallsBackToTheWindowsProject
         SCOPED_TRACE(c.stored);
         ProjectTabFixture f;
         f.h.prefs->setString(QString::fromLatin1(ProjectSettingsPane::kProjectKey), QString::fromLatin1(c.stored));
-        ProjectSettingsPane tab(f.model.get(), *f.h.prefs, nullptr);
+        ProjectSettingsPane tab(*f.model, *f.h.prefs, nullptr);
         ASSERT_NE(tab.paneView(), nullptr);
         EXPECT_EQ(tab.paneView()->pane().id(), c.shown);
     }
@@ -88,7 +88,7 @@ TEST(ProjectSettingsPane, AStoredProjectOfAnotherBoxFallsBackToTheWindowsProject
 // just before is stored, not dropped.
 TEST(ProjectSettingsPane, ANameTypedJustBeforeThePaneGoesIsStored) {
     ProjectTabFixture f;
-    auto tab = std::make_unique<ProjectSettingsPane>(f.model.get(), *f.h.prefs, nullptr);
+    auto tab = std::make_unique<ProjectSettingsPane>(*f.model, *f.h.prefs, nullptr);
     tab->show();
     QLineEdit* name = tab->paneView()->nameField();
     name->selectAll();
@@ -104,7 +104,7 @@ TEST(ProjectSettingsPane, OtherDevicesSwitchOnlyOnTheOwnBox) {
     for (const bool own : {true, false}) {
         SCOPED_TRACE(own);
         ProjectTabFixture f(own);
-        ProjectSettingsPane tab(f.model.get(), *f.h.prefs, nullptr);
+        ProjectSettingsPane tab(*f.model, *f.h.prefs, nullptr);
         tab.resize(640, 900);
         tab.show();
         ProjectPaneView* view = tab.paneView();
@@ -138,7 +138,7 @@ TEST(ProjectSettingsPane, OtherDevicesSwitchOnlyOnTheOwnBox) {
 TEST(ProjectSettingsPane, ABoxWithoutScopeRoutesSaysSoInsteadOfLoading) {
     ProjectTabFixture f;
     f.h.client->failAlways("searchScope", APIError("unsupported", std::string(SearchScope::kUnsupportedMessage)));
-    ProjectSettingsPane tab(f.model.get(), *f.h.prefs, nullptr);
+    ProjectSettingsPane tab(*f.model, *f.h.prefs, nullptr);
     f.settle();
     ASSERT_EQ(tab.paneView()->scopeSections().size(), 2u);  // the repository, then the folder
     for (SearchScopeSectionView* section : tab.paneView()->scopeSections()) {
@@ -154,7 +154,7 @@ TEST(ProjectSettingsPane, TheAddFieldExcludesANormalisedPatternAndKeepsBlankText
     SearchScopeInfo info;
     info.files = 10;
     f.h.client->answerAlways("searchScope", info);
-    ProjectSettingsPane tab(f.model.get(), *f.h.prefs, nullptr);
+    ProjectSettingsPane tab(*f.model, *f.h.prefs, nullptr);
     f.settle();
     SearchScopeSectionView* section = tab.paneView()->scopeSections().front();
     section->addField()->setText(QStringLiteral(" / "));
@@ -177,7 +177,7 @@ TEST(ProjectSettingsPane, ComposeOffersTheLoadedServicesAndAChoiceBecomesARow) {
     ComposeStatus status;
     status.services = {ComposeServiceStatus{"web"}, ComposeServiceStatus{"db"}};
     f.h.client->answerAlways("composeStacks", status);
-    ProjectSettingsPane tab(f.model.get(), *f.h.prefs, nullptr);
+    ProjectSettingsPane tab(*f.model, *f.h.prefs, nullptr);
     f.settle();
     EXPECT_EQ(f.h.client->callCount("composeStacks"), 2u);  // web, then docs
     ProjectPaneView* view = tab.paneView();
@@ -194,7 +194,7 @@ TEST(ProjectSettingsPane, EmptySectionsSayNoAndTheAddMenusOfferWhatOtherProjects
     ProjectTabFixture f;
     f.h.box->projects.front() = Project::make("shop", "Shop", {}, {}, {});
     f.h.run(f.model->projectList().loadProjects());
-    ProjectSettingsPane tab(f.model.get(), *f.h.prefs, nullptr);
+    ProjectSettingsPane tab(*f.model, *f.h.prefs, nullptr);
     ProjectPaneView* view = tab.paneView();
     const QString labels = shownLabels(*view);
     EXPECT_TRUE(labels.contains(QStringLiteral("No folders in this project.")));
@@ -236,7 +236,7 @@ TEST(ProjectSettingsPane, Screenshots) {
         shop.agentWorktrees = std::vector<std::string>{"../web-agents/*"};
         shop.setComposeDefault(std::string("app"), "make");
         f.h.run(f.model->projectList().loadProjects());
-        ProjectSettingsPane tab(f.model.get(), *f.h.prefs, nullptr);
+        ProjectSettingsPane tab(*f.model, *f.h.prefs, nullptr);
         tab.resize(700, 1500);
         tab.show();
         f.settle();
