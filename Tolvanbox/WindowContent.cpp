@@ -72,14 +72,15 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     Sidebar::Setup sidebar;
     sidebar.files = files;
     sidebar.clock = &clock;
-    sidebar.sections.workspaces = [](SidebarFrame&, AppModel& window, QWidget* parent) -> QWidget* {
-        return new SavedWorkspacesSectionView(window, parent);
+    // The sections are made while the sidebar is built, here.
+    sidebar.sections.workspaces = [&model](SidebarFrame&, QWidget* parent) -> QWidget* {
+        return new SavedWorkspacesSectionView(model, parent);
     };
-    sidebar.sections.compose = [](SidebarFrame&, AppModel& window, QWidget* parent) -> QWidget* {
-        return new ComposeSectionView(window, parent);
+    sidebar.sections.compose = [&model](SidebarFrame&, QWidget* parent) -> QWidget* {
+        return new ComposeSectionView(model, parent);
     };
-    sidebar.sections.repos = [&system, panels](SidebarFrame& frame, AppModel& window, QWidget* parent) -> QWidget* {
-        return RepoSectionView::standard(frame, window, system, *panels, parent);
+    sidebar.sections.repos = [&model, &system, panels](SidebarFrame& frame, QWidget* parent) -> QWidget* {
+        return RepoSectionView::standard(frame, model, system, *panels, parent);
     };
     root->setSidebarView(new Sidebar(model, system, std::move(sidebar)));
     // The welcome's and the add-card menu's SQL entries do what the key does.

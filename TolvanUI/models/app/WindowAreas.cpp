@@ -35,15 +35,11 @@ SidebarAreas::SidebarAreas(AppModel& model)
 
 RepoAreas::RepoAreas(AppModel& model)
     : scope(model.scope()),
-      projects(model.projectList()),
-      git(model.git()),
-      gitRepos(model.gitRepos()),
-      gitSteps(model.gitSteps()),
+      git(GitAreas::of(model)),
       workspace(model.workspace()),
       sidebar(model.sidebar()),
       reporter(model.reporter()),
       cards(model.cardLookup()),
-      clock(model.clock()),
       prefs(model.prefs()) {}
 
 ConnectionAreas::ConnectionAreas(AppModel& model)
@@ -52,6 +48,19 @@ ConnectionAreas::ConnectionAreas(AppModel& model)
       schemas(model.connectionSchemas()),
       reporter(model.reporter()),
       calls(model.calls()) {}
+
+WorkspaceAreas::WorkspaceAreas(AppModel& model)
+    : window(model),
+      projects(model.projectList()),
+      git(model.git()),
+      workspace(model.workspace()),
+      sync(model.sync()),
+      preferences(model.preferences()),
+      stagedAnswers(model.stagedAnswers()),
+      cardFactory(model.cardFactory()),
+      folderAdding(model.folderAdding()),
+      cards(CardContext::of(model)),
+      connections(model) {}
 
 SettingsAreas::SettingsAreas(AppModel& model)
     : connections(model),

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include "TolvanUI/models/app/CardContext.h"
+#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/palette/PaletteCatalogue.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/models/window/CardChips.h"
@@ -85,15 +87,11 @@ struct RepoAreas {
     RepoAreas(AppModel& model);
 
     const ProjectScope& scope;
-    ProjectList& projects;
-    GitState& git;
-    GitRepos& gitRepos;
-    GitSteps& gitSteps;
+    GitAreas git;  // the project list, Git state and steps, repositories, clock
     Workspace& workspace;
     SidebarState& sidebar;
     Reporter& reporter;
     CardLookup& cards;
-    Clock& clock;
     Prefs& prefs;
 };
 
@@ -106,6 +104,25 @@ struct ConnectionAreas {
     ConnectionSchemas& schemas;
     Reporter& reporter;
     const ClientCalls& calls;
+};
+
+// The deck: the workspace's columns, its cards and their frames, the rail,
+// the welcome and the workspace's own questions and bars.
+struct WorkspaceAreas {
+    WorkspaceAreas(AppModel& model);
+
+    // The window model, only to be held weakly (WeakAreas).
+    QObject& window;
+    ProjectList& projects;
+    GitState& git;
+    Workspace& workspace;
+    WorkspaceSync& sync;
+    WindowPreferences& preferences;
+    StagedEditAnswers& stagedAnswers;
+    CardFactory& cardFactory;
+    FolderAdding& folderAdding;
+    CardContext cards;  // what a card's own view reaches
+    ConnectionAreas connections;
 };
 
 // The settings window's panes that show the key window's project.

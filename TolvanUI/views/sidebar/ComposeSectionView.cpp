@@ -37,9 +37,8 @@ void composeViewReload(QPainter& p, const QRect& frame, const QColor& color) {
 
 }  // namespace
 
-ComposeSectionView::ComposeSectionView(AppModel& model, QWidget* parent)
-    : QWidget(parent), model_(&model),
-      section_(new ComposeSection({model.compose(), model.projectList(), model.prefs()}, this)) {
+ComposeSectionView::ComposeSectionView(const SidebarAreas& areas, QWidget* parent)
+    : QWidget(parent), section_(new ComposeSection({areas.compose, areas.projects, areas.prefs}, this)) {
     setObjectName(QStringLiteral("composeSection"));
     connect(section_, &ComposeSection::rowsChanged, this, &ComposeSectionView::relayout);
     connect(section_, &ComposeSection::stoppingChanged, this, &ComposeSectionView::presentStop);

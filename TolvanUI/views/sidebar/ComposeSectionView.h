@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/sidebar/ComposeSection.h"
 
@@ -20,14 +21,12 @@ class QMessageBox;
 
 namespace tolvan::ui {
 
-class AppModel;
-
 class ComposeSectionView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kRowHeight = 22;
 
-    explicit ComposeSectionView(AppModel& model, QWidget* parent = nullptr);
+    explicit ComposeSectionView(const SidebarAreas& areas, QWidget* parent = nullptr);
 
     ComposeSection& section() const { return *section_; }
     const std::vector<ComposeRowData>& shownRows() const { return rows_; }
@@ -53,7 +52,6 @@ private:
     void showMenu(int index, const QPoint& globalPos);
     void presentStop();
 
-    QPointer<AppModel> model_;
     ComposeSection* section_ = nullptr;  // child
     std::vector<ComposeRowData> rows_;
     QPointer<QMenu> menu_;

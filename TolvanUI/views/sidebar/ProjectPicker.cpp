@@ -24,14 +24,13 @@ constexpr int kProjectPickerChevronWidth = 9;
 
 }  // namespace
 
-ProjectPicker::ProjectPicker(AppModel& model, Prefs& prefs, SystemActions& system, WindowActions actions,
+ProjectPicker::ProjectPicker(const SidebarAreas& areas, Prefs& prefs, SystemActions& system, WindowActions actions,
                              QWidget* parent)
     : QToolButton(parent),
-      state_(new ProjectPickerState({model.projectList(), model.switching(), model.sidebar(), model.boxName(),
-                                     [window = &model](std::string path) {
-                                         return window->folderAdding().newProjectFromFolder(std::move(path));
-                                     }},
-                                    prefs, system, std::move(actions), this)) {
+      state_(new ProjectPickerState(
+          {areas.projects, areas.switching, areas.sidebar, areas.boxName,
+           [adding = &areas.folderAdding](std::string path) { return adding->newProjectFromFolder(std::move(path)); }},
+          prefs, system, std::move(actions), this)) {
     setObjectName(QStringLiteral("projectPicker"));
     setAttribute(Qt::WA_Hover);
     setAutoRaise(true);

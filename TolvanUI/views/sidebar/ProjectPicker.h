@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/runtime/WindowActions.h"
 
 class QMenu;
@@ -15,7 +16,6 @@ class QMessageBox;
 
 namespace tolvan::ui {
 
-class AppModel;
 class PartPromptSheet;
 class Prefs;
 class ProjectPickerState;
@@ -30,7 +30,7 @@ public:
     static constexpr int kHeight = 22;
     static constexpr int kSymbolFrame = 14;
 
-    ProjectPicker(AppModel& model, Prefs& prefs, SystemActions& system, WindowActions actions,
+    ProjectPicker(const SidebarAreas& areas, Prefs& prefs, SystemActions& system, WindowActions actions,
                   QWidget* parent = nullptr);
 
     ProjectPickerState& state() const { return *state_; }

@@ -12,7 +12,6 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/MenuBarBuilder.h"
 #include "TolvanUI/views/design/PartPromptSheet.h"
@@ -31,12 +30,11 @@ QFont savedViewFont(const QFont& base, int pixels, bool bold = false) {
 
 }  // namespace
 
-SavedWorkspacesSectionView::SavedWorkspacesSectionView(AppModel& model, QWidget* parent)
+SavedWorkspacesSectionView::SavedWorkspacesSectionView(const SidebarAreas& areas, QWidget* parent)
     : QWidget(parent),
-      model_(&model),
-      section_(new SavedWorkspacesSection({model.workspaceList(), model.sync(), model.switching(), model.workspace(),
-                                           model.prefs(), model.clock()},
-                                          this)) {
+      workspace_(&areas.workspace),
+      section_(new SavedWorkspacesSection(
+          {areas.workspaceList, areas.sync, areas.switching, areas.workspace, areas.prefs, areas.clock}, this)) {
     setObjectName(QStringLiteral("savedWorkspacesSection"));
     setMouseTracking(true);
     header_ = new SidebarHeader(section_->title(), section_->folded(), 0, this);
@@ -269,16 +267,16 @@ void SavedWorkspacesSectionView::presentNote() {
         if (sheet_) sheet_->close();
         return;
     }
-    if (sheet_ || !model_) return;
-    QPointer<AppModel> model(model_);
+    if (sheet_ || !workspace_) return;
+    QPointer<Workspace> workspace = workspace_;
     QPointer<SavedWorkspacesSection> section(section_);
     PartPromptSheet::Prompt prompt{QStringLiteral("Note for This Workspace"),
                                    QStringLiteral("What this is about, what is next"), std::nullopt,
                                    QStringLiteral("Done"), false};
     sheet_ = new PartPromptSheet(
-        prompt, [model] { return model ? model->workspace().note() : QString(); },
-        [model](const QString& text) {
-            if (model) model->workspace().setNote(text);
+        prompt, [workspace] { return workspace ? workspace->note() : QString(); },
+        [workspace](const QString& text) {
+            if (workspace) workspace->setNote(text);
         },
         [] {}, this);
     sheet_->setAttribute(Qt::WA_DeleteOnClose);

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/sidebar/SavedWorkspacesSection.h"
 
@@ -22,7 +23,6 @@ class QToolButton;
 
 namespace tolvan::ui {
 
-class AppModel;
 class PartPromptSheet;
 class SidebarHeader;
 
@@ -32,7 +32,7 @@ public:
     static constexpr int kRowHeight = 22;
     static constexpr int kTop = 6;
 
-    explicit SavedWorkspacesSectionView(AppModel& model, QWidget* parent = nullptr);
+    explicit SavedWorkspacesSectionView(const SidebarAreas& areas, QWidget* parent = nullptr);
 
     SavedWorkspacesSection& section() const { return *section_; }
     QRect headerRect() const;
@@ -65,7 +65,7 @@ private:
     void presentDelete();
     void presentNote();
 
-    QPointer<AppModel> model_;
+    QPointer<Workspace> workspace_;              // gone with the window
     SavedWorkspacesSection* section_ = nullptr;  // child
     std::vector<WorkspaceRowData> rows_;
     int hovered_ = -1;

@@ -8,8 +8,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/models/sidebar/SidebarPolling.h"
@@ -23,14 +21,12 @@
 
 namespace tolvan::ui {
 
-Sidebar::Sidebar(AppModel& model, SystemActions& system, ConnectionFiles* files, std::optional<SidebarTab> only,
-                 QWidget* parent)
-    : Sidebar(model, system, Setup{files, only, {}, nullptr}, parent) {}
+Sidebar::Sidebar(const SidebarAreas& areas, SystemActions& system, ConnectionFiles* files,
+                 std::optional<SidebarTab> only, QWidget* parent)
+    : Sidebar(areas, system, Setup{files, only, {}, nullptr}, parent) {}
 
-Sidebar::Sidebar(AppModel& model, SystemActions& system, Setup setup, QWidget* parent)
-    : QWidget(parent),
-      model_(&model),
-      frame_(new SidebarFrame(WindowAreas::sidebarFrame(model), system, setup.files, setup.only, this)) {
+Sidebar::Sidebar(const SidebarAreas& areas, SystemActions& system, Setup setup, QWidget* parent)
+    : QWidget(parent), frame_(new SidebarFrame(areas.frame, system, setup.files, setup.only, this)) {
     setObjectName(QStringLiteral("sidebarView"));
     // One scroll view for the whole column: a long list of saved workspaces
     // pushes the tab bar and the section down instead of squeezing them.
@@ -53,10 +49,10 @@ Sidebar::Sidebar(AppModel& model, SystemActions& system, Setup setup, QWidget* p
     const SidebarSections& make = setup.sections;
     if (!setup.only) {
         if (make.workspaces) {
-            workspaces_ = make.workspaces(*frame_, model, content);
+            workspaces_ = make.workspaces(*frame_, content);
             column->addWidget(workspaces_);
         }
-        tabBar_ = new SidebarTabBar(model, content);
+        tabBar_ = new SidebarTabBar(areas, content);
         column->addWidget(tabBar_);
     }
     stack_ = new QStackedWidget(content);
@@ -69,13 +65,13 @@ Sidebar::Sidebar(AppModel& model, SystemActions& system, Setup setup, QWidget* p
             section = connections_;
         } else if (tab == SidebarTab::Files && !make.files) {
             // The sidebar's own, as the frame holds the section's model.
-            files_ = new FilesSectionView(*frame_, model.languages(), stack_);
+            files_ = new FilesSectionView(*frame_, areas.languages, stack_);
             section = files_;
         } else {
             const SidebarSections::Make& maker = tab == SidebarTab::Git     ? make.repos
                                                  : tab == SidebarTab::Files ? make.files
                                                                             : make.compose;
-            if (maker) section = maker(*frame_, model, stack_);
+            if (maker) section = maker(*frame_, stack_);
             // A sidebar made without a tab's section (one showing a single
             // tab, a test) keeps the tab's place empty.
             if (!section) section = new QWidget(stack_);
@@ -83,15 +79,15 @@ Sidebar::Sidebar(AppModel& model, SystemActions& system, Setup setup, QWidget* p
         sections_[tab] = section;
         stack_->addWidget(section);
     }
-    connect(&model.preferences(), &WindowPreferences::sidebarTabChanged, this, &Sidebar::showSection);
-    connect(&model.sidebar(), &SidebarState::composeChanged, this, &Sidebar::showSection);
-    connect(&model.projectList(), &ProjectList::scopeChanged, this, &Sidebar::showSection);
+    connect(&areas.preferences, &WindowPreferences::sidebarTabChanged, this, &Sidebar::showSection);
+    connect(&areas.sidebar, &SidebarState::composeChanged, this, &Sidebar::showSection);
+    connect(&areas.scope, &ProjectScope::scopeChanged, this, &Sidebar::showSection);
     connect(frame_, &SidebarFrame::removingChanged, this, &Sidebar::presentRemoval);
     if (setup.clock) {
         const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
         const bool active = app && QGuiApplication::applicationState() == Qt::ApplicationActive;
-        polling_ = new SidebarPolling({model.scope(), model.git(), model.sidebar(), model.workspace()}, *setup.clock,
-                                      active, this);
+        polling_ =
+            new SidebarPolling({areas.scope, areas.git, areas.sidebar, areas.workspace}, *setup.clock, active, this);
         if (app)
             connect(app, &QGuiApplication::applicationStateChanged, polling_, [polling = polling_](Qt::ApplicationState state) {
                 polling->setApplicationActive(state == Qt::ApplicationActive);

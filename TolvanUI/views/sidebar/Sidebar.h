@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/preferences/SidebarTab.h"
 #include "TolvanUI/views/sidebar/SidebarSections.h"
 
@@ -22,7 +23,6 @@ class QStackedWidget;
 
 namespace tolvan::ui {
 
-class AppModel;
 class Clock;
 class ConnectionFiles;
 class ConnectionsSectionView;
@@ -42,9 +42,9 @@ public:
         Clock* clock = nullptr;  // the polling's; none: no polling
     };
 
-    Sidebar(AppModel& model, SystemActions& system, Setup setup, QWidget* parent = nullptr);
+    Sidebar(const SidebarAreas& areas, SystemActions& system, Setup setup, QWidget* parent = nullptr);
     // The section of `only` alone, without polling.
-    Sidebar(AppModel& model, SystemActions& system, ConnectionFiles* files, std::optional<SidebarTab> only,
+    Sidebar(const SidebarAreas& areas, SystemActions& system, ConnectionFiles* files, std::optional<SidebarTab> only,
             QWidget* parent = nullptr);
 
     SidebarFrame& frame() const { return *frame_; }
@@ -68,7 +68,6 @@ private:
     void showSection();
     void presentRemoval();
 
-    QPointer<AppModel> model_;
     SidebarFrame* frame_ = nullptr;  // child
     SidebarPolling* polling_ = nullptr;  // child
     ConnectionsSectionView* connections_ = nullptr;

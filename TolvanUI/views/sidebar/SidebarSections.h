@@ -2,8 +2,9 @@
 // The sections a sidebar places, each made by the area that owns it: the
 // saved workspaces above the tab bar, and one section per tab below it
 // (the connections section is the sidebar's own). A section is made once,
-// with the sidebar's frame (its requests and its add-folder action), the
-// window model and its parent; a slot left empty leaves its tab's place blank. GUI thread only.
+// with the sidebar's frame (its requests and its add-folder action) and its
+// parent, by the wiring that knows the areas the section takes; a slot left
+// empty leaves its tab's place blank. GUI thread only.
 
 #include <functional>
 
@@ -11,11 +12,10 @@ class QWidget;
 
 namespace tolvan::ui {
 
-class AppModel;
 class SidebarFrame;
 
 struct SidebarSections {
-    using Make = std::function<QWidget*(SidebarFrame& frame, AppModel& model, QWidget* parent)>;
+    using Make = std::function<QWidget*(SidebarFrame& frame, QWidget* parent)>;
 
     Make workspaces;  // WorkspacesSection
     Make repos;       // RepoSection, the Git tab

@@ -12,17 +12,20 @@
 
 namespace tolvan::ui {
 
-SidebarTabBar::SidebarTabBar(AppModel& model, QWidget* parent) : QWidget(parent), model_(&model) {
+SidebarTabBar::SidebarTabBar(const SidebarAreas& areas, QWidget* parent)
+    : QWidget(parent),
+      tabs_{areas.sidebar, areas.scope, areas.git, areas.preferences},
+      preferences_(&areas.preferences) {
     setObjectName(QStringLiteral("sidebarTabBar"));
     auto* column = new QVBoxLayout(this);
     // The sidebar's own 8 px on each side, then the bar's 4.
     column->setContentsMargins(12, 12, 12, 6);
     column->setSpacing(0);
     const auto again = [this] { rebuild(false); };
-    connect(&model.preferences(), &WindowPreferences::sidebarTabChanged, this, again);
-    connect(&model.git(), &GitState::repoStatusChanged, this, again);
-    connect(&model.projectList(), &ProjectList::scopeChanged, this, again);
-    connect(&model.sidebar(), &SidebarState::composeChanged, this, again);
+    connect(&areas.preferences, &WindowPreferences::sidebarTabChanged, this, again);
+    connect(&areas.git, &GitState::repoStatusChanged, this, again);
+    connect(&areas.scope, &ProjectScope::scopeChanged, this, again);
+    connect(&areas.sidebar, &SidebarState::composeChanged, this, again);
     rebuild(true);
 }
 
@@ -33,8 +36,8 @@ void SidebarTabBar::changeEvent(QEvent* event) {
 }
 
 void SidebarTabBar::rebuild(bool force) {
-    if (!model_) return;
-    const SidebarTabs::Areas tabs{model_->sidebar(), model_->scope(), model_->git(), model_->preferences()};
+    if (!preferences_) return;
+    const SidebarTabs::Areas& tabs = tabs_;
     std::vector<SidebarTabs::Option> options = SidebarTabs::options(tabs);
     const QVariant shown = static_cast<int>(SidebarTabs::shown(tabs));
     if (!force && switcher_ && options == options_) {
@@ -54,9 +57,8 @@ void SidebarTabBar::rebuild(bool force) {
     }
     auto* next = new PartSwitcher(std::move(segments), true, this);
     next->setSelection(shown);
-    QPointer<AppModel> model(model_);
-    connect(next, &PartSwitcher::picked, this, [model](const QVariant& value) {
-        if (model) model->preferences().setSidebarTab(static_cast<SidebarTab>(value.toInt()));
+    connect(next, &PartSwitcher::picked, this, [preferences = preferences_](const QVariant& value) {
+        if (preferences) preferences->setSidebarTab(static_cast<SidebarTab>(value.toInt()));
     });
     if (switcher_) {
         layout()->replaceWidget(switcher_, next);

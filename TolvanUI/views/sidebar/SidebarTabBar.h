@@ -13,13 +13,12 @@
 
 namespace tolvan::ui {
 
-class AppModel;
 class PartSwitcher;
 
 class SidebarTabBar : public QWidget {
     Q_OBJECT
 public:
-    explicit SidebarTabBar(AppModel& model, QWidget* parent = nullptr);
+    explicit SidebarTabBar(const SidebarAreas& areas, QWidget* parent = nullptr);
 
     PartSwitcher* switcher() const { return switcher_; }
     const std::vector<SidebarTabs::Option>& options() const { return options_; }
@@ -30,7 +29,8 @@ protected:
 private:
     void rebuild(bool force);
 
-    QPointer<AppModel> model_;
+    const SidebarTabs::Areas tabs_;
+    QPointer<WindowPreferences> preferences_;  // gone with the window
     std::vector<SidebarTabs::Option> options_;
     PartSwitcher* switcher_ = nullptr;
 };

@@ -9,7 +9,6 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/projects/ProjectList.h"
@@ -49,8 +48,8 @@ protected:
 
 }  // namespace
 
-CardRail::CardRail(AppModel& model, QWidget* parent)
-    : QScrollArea(parent), model_(model), workspace_(model.workspace()) {
+CardRail::CardRail(const WorkspaceAreas& areas, QWidget* parent)
+    : QScrollArea(parent), areas_(areas), workspace_(areas.workspace) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -64,8 +63,8 @@ CardRail::CardRail(AppModel& model, QWidget* parent)
                         &Workspace::splitIdChanged, &Workspace::focusModeChanged, &Workspace::closedChanged})
         connect(&workspace_, signal, this, &CardRail::scheduleRefresh);
     // The names that tell rows of the same title apart.
-    connect(&model.projectList(), &ProjectList::scopeChanged, this, &CardRail::scheduleRefresh);
-    connect(&model.git(), &GitState::worktreesChanged, this, &CardRail::scheduleRefresh);
+    connect(&areas.projects, &ProjectList::scopeChanged, this, &CardRail::scheduleRefresh);
+    connect(&areas.git, &GitState::worktreesChanged, this, &CardRail::scheduleRefresh);
     refresh();
 }
 
@@ -77,7 +76,7 @@ RailRowView* CardRail::row(const Uuid& id) const {
 void CardRail::scheduleRefresh() { refreshOnce_.request(); }
 
 void CardRail::refresh() {
-    const CardChipLookups lookups = CardChipLookups::of(model_.scope(), model_.git());
+    const CardChipLookups lookups = CardChipLookups::of(areas_.cards.scope, areas_.git);
     const std::vector<RailRow> rows = RailPlan::rows(workspace_, &lookups);
     std::map<Uuid, RailRowView*> kept;
     for (const RailRow& r : rows) {
@@ -105,7 +104,7 @@ void CardRail::refresh() {
 
 QMenu* CardRail::buildMenu(const Uuid& id, QWidget* parent) {
     auto* menu = new QMenu(parent);
-    QPointer<AppModel> model(&model_);
+    const WeakAreas<WorkspaceAreas> weak(areas_);
     for (const RailMenuItem& item : RailPlan::menu(workspace_, id)) {
         if (item.action == RailMenuItem::Action::Separator) {
             menu->addSeparator();
@@ -116,10 +115,10 @@ QMenu* CardRail::buildMenu(const Uuid& id, QWidget* parent) {
         action->setEnabled(item.enabled);
         action->setData(static_cast<int>(item.action));
         const auto kind = item.action;
-        connect(action, &QAction::triggered, this, [model, id, kind] {
-            if (!model) return;
-            if (kind == RailMenuItem::Action::Reopen) auto task = model->cardFactory().reopenClosedCard();
-            else RailPlan::run(model->workspace(), id, kind);
+        connect(action, &QAction::triggered, this, [weak, id, kind] {
+            if (!weak) return;
+            if (kind == RailMenuItem::Action::Reopen) auto task = weak->cardFactory.reopenClosedCard();
+            else RailPlan::run(weak->workspace, id, kind);
         });
     }
     return menu;

@@ -12,6 +12,7 @@
 #include <QScrollArea>
 
 #include "TolvanCore/json/Uuid.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/workspace/RailPlan.h"
 
@@ -20,7 +21,6 @@ class QVBoxLayout;
 
 namespace tolvan::ui {
 
-class AppModel;
 class RailRowView;
 class Workspace;
 
@@ -29,7 +29,7 @@ class CardRail : public QScrollArea {
 public:
     static constexpr int kRowHeight = 22;
 
-    explicit CardRail(AppModel& model, QWidget* parent = nullptr);
+    explicit CardRail(const WorkspaceAreas& areas, QWidget* parent = nullptr);
 
     // The row of a card (for the tests); nullptr when it has none.
     RailRowView* row(const Uuid& id) const;
@@ -44,7 +44,7 @@ protected:
 private:
     void scheduleRefresh();
 
-    AppModel& model_;
+    const WorkspaceAreas areas_;
     Workspace& workspace_;
     QWidget* list_ = nullptr;
     QVBoxLayout* column_ = nullptr;

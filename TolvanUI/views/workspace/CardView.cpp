@@ -12,8 +12,6 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/cards/SavesToDisk.h"
 #include "TolvanUI/models/cards/ShowsLoading.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
@@ -83,9 +81,14 @@ void CardView::setContentFactory(CardKind kind, ContentFactory factory) {
     cardContentFactories()[kind] = std::move(factory);
 }
 
-
-CardView::CardView(AppModel& model, Prefs& prefs, std::shared_ptr<WorkspaceCard> card, bool fills, QWidget* parent)
-    : QWidget(parent), model_(model), prefs_(prefs), workspace_(model.workspace()), card_(card), id_(card->id()),
+CardView::CardView(const WorkspaceAreas& areas, Prefs& prefs, std::shared_ptr<WorkspaceCard> card, bool fills,
+                   QWidget* parent)
+    : QWidget(parent),
+      areas_(areas),
+      prefs_(prefs),
+      workspace_(areas.workspace),
+      card_(card),
+      id_(card->id()),
       fills_(fills) {
     ActiveCard::markCard(this, id_);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -109,9 +112,9 @@ CardView::CardView(AppModel& model, Prefs& prefs, std::shared_ptr<WorkspaceCard>
     connect(&prefs_, &Prefs::changed, this, [this](const QString& key) {
         if (key.startsWith(QLatin1String("file."))) scheduleRefresh();
     });
-    connect(&model_.projectList(), &ProjectList::projectsChanged, this, &CardView::scheduleRefresh);
-    connect(&model_.projectList(), &ProjectList::scopeChanged, this, &CardView::scheduleRefresh);
-    connect(&model_.git(), &GitState::worktreesChanged, this, &CardView::scheduleRefresh);
+    connect(&areas_.projects, &ProjectList::projectsChanged, this, &CardView::scheduleRefresh);
+    connect(&areas_.projects, &ProjectList::scopeChanged, this, &CardView::scheduleRefresh);
+    connect(&areas_.git, &GitState::worktreesChanged, this, &CardView::scheduleRefresh);
     refresh();
 }
 
@@ -167,7 +170,7 @@ void CardView::buildContent() {
     const auto card = card_.lock();
     const auto factory = cardContentFactories().find(card->model().kind());
     if (factory != cardContentFactories().end() && factory->second)
-        content_ = factory->second(CardContext::of(model_), *card, this);
+        content_ = factory->second(areas_.cards, *card, this);
     if (!content_) {
         if (auto* stored = dynamic_cast<StoredCardModel*>(&card->model())) {
             auto* view = new StoredCardView(stored->body(), this);
@@ -181,7 +184,7 @@ void CardView::buildContent() {
     }
 }
 
-CardChipLookups CardView::chipLookups() const { return CardChipLookups::of(model_.scope(), model_.git()); }
+CardChipLookups CardView::chipLookups() const { return CardChipLookups::of(areas_.cards.scope, areas_.git); }
 
 void CardView::showChips(const CardChips& chips) {
     const bool same = chipsBuilt_ && chips.detail == chips_.detail;
@@ -226,7 +229,7 @@ bool CardView::productionConnection() const {
     if (!card) return false;
     const CardDetail detail = card->model().detail();
     if (detail.kind != CardDetail::Kind::Connection) return false;
-    for (const auto& c : model_.projectList().allConnections())
+    for (const auto& c : areas_.projects.allConnections())
         if (c.id == detail.id) return c.environment == DBEnvironment::Production;
     return false;
 }
@@ -273,7 +276,7 @@ void CardView::refresh() {
         const auto facts = card->model().fileFacts();
         FileHeaderPlan actions;  // empty until the card has a file
         if (facts)
-            actions = FileHeaderPlan::of(*facts, file && file->isDirty(), model_.allowsFileEdits(facts->rootId),
+            actions = FileHeaderPlan::of(*facts, file && file->isDirty(), areas_.cards.allowsFileEdits(facts->rootId),
                                          FileViewSwitches::read(prefs_));
         fileActions_->present(actions, plan_.isActive);
     }

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include "TolvanCore/json/Uuid.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/window/CardChips.h"
 #include "TolvanUI/models/workspace/CardHeaderPlan.h"
@@ -25,7 +26,6 @@ class QLabel;
 
 namespace tolvan::ui {
 
-class AppModel;
 struct CardContext;
 class Chip;
 class CardTitle;
@@ -48,7 +48,7 @@ public:
     static constexpr const char* kNoViewText = "There is no view for this card kind.";
 
     // `fills`: the card fills the column alone or as a column of a split.
-    CardView(AppModel& model, Prefs& prefs, std::shared_ptr<WorkspaceCard> card, bool fills,
+    CardView(const WorkspaceAreas& areas, Prefs& prefs, std::shared_ptr<WorkspaceCard> card, bool fills,
              QWidget* parent = nullptr);
     ~CardView() override;
 
@@ -92,7 +92,7 @@ private:
     CardChipLookups chipLookups() const;
     bool productionConnection() const;
 
-    AppModel& model_;
+    const WorkspaceAreas areas_;
     Prefs& prefs_;
     Workspace& workspace_;
     std::weak_ptr<WorkspaceCard> card_;

@@ -11,7 +11,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/runtime/KeyText.h"
@@ -120,14 +119,14 @@ void addKeyRows(QVBoxLayout* column, const std::vector<KeyRow>& rows, QWidget* p
 
 }  // namespace
 
-EmptyArea::EmptyArea(AppModel& model, SystemActions* actions, QWidget* parent)
-    : QWidget(parent), model_(model), actions_(actions) {
+EmptyArea::EmptyArea(const WorkspaceAreas& areas, SystemActions* actions, QWidget* parent)
+    : QWidget(parent), areas_(areas), actions_(actions) {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
-    connect(&model_.projectList(), &ProjectList::scopeChanged, this, &EmptyArea::scheduleRefresh);
-    connect(&model_.projectList(), &ProjectList::projectsChanged, this, &EmptyArea::scheduleRefresh);
-    connect(&model_.sync(), &WorkspaceSync::workspaceStateChanged, this, &EmptyArea::scheduleRefresh);
-    connect(&model_.workspace(), &Workspace::closedChanged, this, &EmptyArea::scheduleRefresh);
+    connect(&areas_.projects, &ProjectList::scopeChanged, this, &EmptyArea::scheduleRefresh);
+    connect(&areas_.projects, &ProjectList::projectsChanged, this, &EmptyArea::scheduleRefresh);
+    connect(&areas_.sync, &WorkspaceSync::workspaceStateChanged, this, &EmptyArea::scheduleRefresh);
+    connect(&areas_.workspace, &Workspace::closedChanged, this, &EmptyArea::scheduleRefresh);
     refresh();
 }
 
@@ -143,7 +142,7 @@ void EmptyArea::changeEvent(QEvent* event) {
 void EmptyArea::scheduleRefresh() { refreshOnce_.request(); }
 
 void EmptyArea::refresh(bool force) {
-    const WelcomePlan plan = WelcomePlan::of(model_.projectList(), model_.sync().savedState(), model_.workspace());
+    const WelcomePlan plan = WelcomePlan::of(areas_.projects, areas_.sync.savedState(), areas_.workspace);
     // Saves and checks announce the model often; the page stays while it reads the same.
     if (shown_ && !force && plan == plan_) return;
     plan_ = plan;
@@ -180,9 +179,9 @@ QWidget* EmptyArea::buildEmpty() {
     if (const auto reopen = plan_.reopenTitle()) {
         auto* button = new BarButton(*reopen, KeyText::command("card.reopen"), false, std::nullopt, page);
         button->setObjectName(QStringLiteral("reopenClosed"));
-        QPointer<AppModel> model(&model_);
-        connect(button, &QAbstractButton::clicked, this, [model] {
-            if (model) auto task = model->cardFactory().reopenClosedCard();
+        const WeakAreas<WorkspaceAreas> weak(areas_);
+        connect(button, &QAbstractButton::clicked, this, [weak] {
+            if (weak) auto task = weak->cardFactory.reopenClosedCard();
         });
         column->addWidget(button, 0, Qt::AlignHCenter);
     }
@@ -235,7 +234,7 @@ QWidget* EmptyArea::buildWhatNext(QWidget* parent) {
         QPalette pal = add->palette();
         pal.setColor(QPalette::ButtonText, Palette::color(PaletteRole::Accent, card));
         add->setPalette(pal);
-        Workspace* workspace = &model_.workspace();
+        Workspace* workspace = &areas_.workspace;
         connect(add, &QAbstractButton::clicked, this, [workspace] { workspace->setAsksForConnection(true); });
         column->addWidget(add, 0, Qt::AlignLeft);
     }
@@ -257,9 +256,9 @@ QWidget* EmptyArea::buildSteps(QWidget* parent) {
     about->setWordWrap(true);
     head->addWidget(about);
     column->addLayout(head);
-    QPointer<AppModel> model(&model_);
+    const WeakAreas<WorkspaceAreas> weak(areas_);
     SystemActions* actions = actions_;
-    Workspace* workspace = &model_.workspace();
+    Workspace* workspace = &areas_.workspace;
     for (const WelcomeStep& step : plan_.steps()) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
@@ -278,18 +277,18 @@ QWidget* EmptyArea::buildSteps(QWidget* parent) {
             auto* button = new BarButton(step.button, std::nullopt, step.prominent, std::nullopt, card);
             button->setObjectName(step.number == 1 ? QStringLiteral("addFolder") : QStringLiteral("addConnection"));
             if (step.number == 1)
-                connect(button, &QAbstractButton::clicked, this, [model, actions] {
-                    if (!model || !actions) return;
-                    // The project list goes with the window model, so the model is there while the adding runs.
-                    auto add = [window = model.data()](std::string path,
-                                                       std::function<void(const std::string&)> added) {
+                connect(button, &QAbstractButton::clicked, this, [weak, actions] {
+                    if (!weak || !actions) return;
+                    // The project list goes with the window model, so the adding is there while it runs.
+                    auto add = [adding = &weak->folderAdding](std::string path,
+                                                              std::function<void(const std::string&)> added) {
                         std::function<void(const AddedMember&)> completion = [added](const AddedMember& member) {
                             added(member.name);
                         };
-                        return window->folderAdding().addFolder(std::move(path), std::nullopt, AddOrigin::Window,
+                        return adding->addFolder(std::move(path), std::nullopt, AddOrigin::Window,
                                                  std::move(completion));
                     };
-                    auto task = WelcomePlan::chooseFolder(model->projectList(), add, *actions);
+                    auto task = WelcomePlan::chooseFolder(weak->projects, add, *actions);
                 });
             else
                 connect(button, &QAbstractButton::clicked, this, [workspace] { workspace->setAsksForConnection(true); });

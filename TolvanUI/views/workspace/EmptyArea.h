@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/workspace/WelcomePlan.h"
 
@@ -18,13 +19,12 @@ class QVBoxLayout;
 
 namespace tolvan::ui {
 
-class AppModel;
 class SystemActions;
 
 class EmptyArea : public QWidget {
     Q_OBJECT
 public:
-    EmptyArea(AppModel& model, SystemActions* actions, QWidget* parent = nullptr);
+    EmptyArea(const WorkspaceAreas& areas, SystemActions* actions, QWidget* parent = nullptr);
 
     bool showsWelcome() const { return showsWelcome_; }
     const WelcomePlan& plan() const { return plan_; }
@@ -46,7 +46,7 @@ private:
     QWidget* buildWhatNext(QWidget* parent);
     QWidget* buildSteps(QWidget* parent);
 
-    AppModel& model_;
+    const WorkspaceAreas areas_;
     SystemActions* actions_;
     WelcomePlan plan_;
     bool showsWelcome_ = false;

@@ -2,21 +2,20 @@
 
 #include <QPushButton>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/workspace/StagedEditAnswers.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
 
-StagedQuestionAlert::StagedQuestionAlert(AppModel& model, QWidget* window)
-    : QObject(window), model_(model), window_(window) {
-    connect(&model_.workspace(), &Workspace::stagedQuestionChanged, this, [this] {
+StagedQuestionAlert::StagedQuestionAlert(const WorkspaceAreas& areas, QWidget* window)
+    : QObject(window), areas_(areas), window_(window) {
+    connect(&areas_.workspace, &Workspace::stagedQuestionChanged, this, [this] {
         QMetaObject::invokeMethod(this, [this] { present(); }, Qt::QueuedConnection);
     });
 }
 
 void StagedQuestionAlert::present() {
-    const auto& pending = model_.workspace().stagedQuestion();
+    const auto& pending = areas_.workspace.stagedQuestion();
     const QString pendingId = pending ? QString::fromStdString(pending->id.text()) : QString();
     if (dialog_) {
         if (pending && dialog_->property("questionId").toString() == pendingId) return;
@@ -36,13 +35,13 @@ void StagedQuestionAlert::present() {
     QPushButton* cancel = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box->setDefaultButton(save);
     box->setEscapeButton(cancel);
-    QPointer<AppModel> model(&model_);
-    connect(box, &QMessageBox::finished, this, [box, save, discard, model, questionId] {
-        if (!model) return;
+    const WeakAreas<WorkspaceAreas> weak(areas_);
+    connect(box, &QMessageBox::finished, this, [box, save, discard, weak, questionId] {
+        if (!weak) return;
         QAbstractButton* chosen = box->clickedButton();
-        if (chosen && chosen == save) auto task = model->stagedAnswers().save(questionId);
-        else if (chosen && chosen == discard) auto task = model->stagedAnswers().discard(questionId);
-        else model->workspace().takeStagedQuestion(questionId);  // Cancel: the edits stay staged
+        if (chosen && chosen == save) auto task = weak->stagedAnswers.save(questionId);
+        else if (chosen && chosen == discard) auto task = weak->stagedAnswers.discard(questionId);
+        else weak->workspace.takeStagedQuestion(questionId);  // Cancel: the edits stay staged
     });
     dialog_ = box;
     box->open();

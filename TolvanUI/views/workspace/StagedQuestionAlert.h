@@ -9,20 +9,20 @@
 #include <QObject>
 #include <QPointer>
 
-namespace tolvan::ui {
+#include "TolvanUI/models/app/WindowAreas.h"
 
-class AppModel;
+namespace tolvan::ui {
 
 class StagedQuestionAlert : public QObject {
     Q_OBJECT
 public:
-    StagedQuestionAlert(AppModel& model, QWidget* window);
+    StagedQuestionAlert(const WorkspaceAreas& areas, QWidget* window);
 
     QMessageBox* dialog() const { return dialog_; }
     void present();
 
 private:
-    AppModel& model_;
+    const WorkspaceAreas areas_;
     QPointer<QWidget> window_;
     QPointer<QMessageBox> dialog_;
 };

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/sync/SyncBar.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 
@@ -19,7 +18,7 @@ constexpr QRgb kSyncBarAmber = qRgb(0xE0, 0x9A, 0x1A);
 
 }  // namespace
 
-SyncConflictBar::SyncConflictBar(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+SyncConflictBar::SyncConflictBar(const WorkspaceAreas& areas, QWidget* parent) : QWidget(parent), areas_(areas) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(8);
@@ -34,8 +33,8 @@ SyncConflictBar::SyncConflictBar(AppModel& model, QWidget* parent) : QWidget(par
     row->addWidget(text_, 1);
     row->addLayout(buttons_);
     setMinimumHeight(28);
-    connect(&model_.sync(), &WorkspaceSync::syncConflictChanged, this, &SyncConflictBar::scheduleRefresh);
-    connect(&model_.sync(), &WorkspaceSync::workspaceReadErrorChanged, this, &SyncConflictBar::scheduleRefresh);
+    connect(&areas_.sync, &WorkspaceSync::syncConflictChanged, this, &SyncConflictBar::scheduleRefresh);
+    connect(&areas_.sync, &WorkspaceSync::workspaceReadErrorChanged, this, &SyncConflictBar::scheduleRefresh);
     refresh();
 }
 
@@ -53,7 +52,7 @@ void SyncConflictBar::scheduleRefresh() {
 }
 
 void SyncConflictBar::refresh() {
-    const SyncBar bar = SyncBar::of(model_.sync().syncConflict(), model_.sync().workspaceReadError());
+    const SyncBar bar = SyncBar::of(areas_.sync.syncConflict(), areas_.sync.workspaceReadError());
     setVisible(bar.row != SyncBar::Row::None);
     text_->setText(bar.text);
     text_->setMaximumHeight(bar.row == SyncBar::Row::Unreadable ? fontMetrics().lineSpacing() * 2 + 4 : QWIDGETSIZE_MAX);
@@ -62,20 +61,29 @@ void SyncConflictBar::refresh() {
         delete item->widget();
         delete item;
     }
-    QPointer<AppModel> model(&model_);
+    const WeakAreas<WorkspaceAreas> weak(areas_);
     for (const SyncBar::Button& choice : bar.buttons) {
         auto* button = new QPushButton(QString(choice.title).replace(QLatin1Char('&'), QLatin1String("&&")), this);
         button->setToolTip(choice.toolTip.toHtmlEscaped());
         button->setAutoDefault(false);
         const SyncBar::Action action = choice.action;
-        connect(button, &QPushButton::clicked, this, [this, model, action] {
-            if (!model) return;
+        connect(button, &QPushButton::clicked, this, [this, weak, action] {
+            if (!weak) return;
             // The tasks run on their own; each guards itself with the hold and the epoch.
             switch (action) {
-            case SyncBar::Action::Reload: { auto task = model->sync().reloadRemoteWorkspace(); break; }
-            case SyncBar::Action::Overwrite: { auto task = model->sync().overwriteRemoteWorkspace(); break; }
-            case SyncBar::Action::Retry: { auto task = model->sync().retryWorkspaceRead(); break; }
-            case SyncBar::Action::StartEmpty: askStartEmpty(); break;
+                case SyncBar::Action::Reload: {
+                    auto task = weak->sync.reloadRemoteWorkspace();
+                    break;
+                }
+                case SyncBar::Action::Overwrite: {
+                    auto task = weak->sync.overwriteRemoteWorkspace();
+                    break;
+                }
+                case SyncBar::Action::Retry: {
+                    auto task = weak->sync.retryWorkspaceRead();
+                    break;
+                }
+                case SyncBar::Action::StartEmpty: askStartEmpty(); break;
             }
         });
         buttons_->addWidget(button);
@@ -84,7 +92,7 @@ void SyncConflictBar::refresh() {
 
 void SyncConflictBar::askStartEmpty() {
     if (confirmation_) confirmation_->close();
-    const SyncBar::Confirmation texts = SyncBar::startEmptyConfirmation(model_.sync().title());
+    const SyncBar::Confirmation texts = SyncBar::startEmptyConfirmation(areas_.sync.title());
     auto* box = new QMessageBox(QMessageBox::Warning, texts.title, texts.message, QMessageBox::NoButton, window());
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -94,9 +102,9 @@ void SyncConflictBar::askStartEmpty() {
     // Replacing is never what Return or Escape does.
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
-    QPointer<AppModel> model(&model_);
-    connect(box, &QMessageBox::finished, this, [box, confirm, model] {
-        if (box->clickedButton() == confirm && model) auto task = model->sync().startEmptyWorkspace();
+    const WeakAreas<WorkspaceAreas> weak(areas_);
+    connect(box, &QMessageBox::finished, this, [box, confirm, weak] {
+        if (box->clickedButton() == confirm && weak) auto task = weak->sync.startEmptyWorkspace();
     });
     confirmation_ = box;
     box->open();

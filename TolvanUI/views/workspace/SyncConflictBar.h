@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
 
 class QHBoxLayout;
@@ -14,11 +15,9 @@ class QLabel;
 
 namespace tolvan::ui {
 
-class AppModel;
-
 class SyncConflictBar : public QWidget {
 public:
-    explicit SyncConflictBar(AppModel& model, QWidget* parent = nullptr);
+    explicit SyncConflictBar(const WorkspaceAreas& areas, QWidget* parent = nullptr);
 
     // The open Start Empty question, if any (for tests and the window's focus).
     QMessageBox* confirmation() const { return confirmation_; }
@@ -31,7 +30,7 @@ private:
     void refresh();
     void askStartEmpty();
 
-    AppModel& model_;
+    const WorkspaceAreas areas_;
     QLabel* icon_ = nullptr;
     QLabel* text_ = nullptr;
     QHBoxLayout* buttons_ = nullptr;

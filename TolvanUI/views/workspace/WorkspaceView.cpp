@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/runtime/Prefs.h"
@@ -90,9 +89,13 @@ void workspaceViewWriteStackPlace(Prefs& prefs, const std::optional<CardStack::P
 
 }  // namespace
 
-WorkspaceView::WorkspaceView(AppModel& model, Prefs& prefs, SystemActions* actions, QWidget* parent)
-    : QWidget(parent), model_(model), prefs_(prefs), workspace_(model.workspace()), actions_(actions),
-      deck_(model.workspace()) {
+WorkspaceView::WorkspaceView(const WorkspaceAreas& areas, Prefs& prefs, SystemActions* actions, QWidget* parent)
+    : QWidget(parent),
+      areas_(areas),
+      prefs_(prefs),
+      workspace_(areas.workspace),
+      actions_(actions),
+      deck_(areas.workspace) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -100,11 +103,11 @@ WorkspaceView::WorkspaceView(AppModel& model, Prefs& prefs, SystemActions* actio
     column_->setObjectName(QStringLiteral("cardColumn"));
     column_->installEventFilter(this);
     row->addWidget(column_, 1);
-    rail_ = new CardRail(model_, this);
+    rail_ = new CardRail(areas_, this);
     rail_->setFixedWidth(ColumnPlan::kRailWidth);
     row->addWidget(rail_);
 
-    empty_ = new EmptyArea(model_, actions_, column_);
+    empty_ = new EmptyArea(areas_, actions_, column_);
     connect(empty_, &EmptyArea::newSQLCardRequested, this, &WorkspaceView::newSQLCardRequested);
     split_ = new SplitColumns(column_);
     connect(split_, &SplitColumns::fractionChanged, this, &WorkspaceView::scheduleRelayout);
@@ -114,7 +117,7 @@ WorkspaceView::WorkspaceView(AppModel& model, Prefs& prefs, SystemActions* actio
     stack_ = new CardStack(
         [this](WorkspaceCard& card, QWidget* parent) -> QWidget* {
             const auto entry = workspace_.card(card.id());
-            return entry ? new CardView(model_, prefs_, entry, false, parent) : nullptr;
+            return entry ? new CardView(areas_, prefs_, entry, false, parent) : nullptr;
         },
         mainSlot_);
     stack_->setTakeInPlace([this](const Uuid& id) { return workspace_.consumeInPlace(id); });
@@ -127,16 +130,16 @@ WorkspaceView::WorkspaceView(AppModel& model, Prefs& prefs, SystemActions* actio
     });
 
     closeAlert_ = new CloseQuestionAlert(workspace_, this);
-    stagedAlert_ = new StagedQuestionAlert(model_, this);
-    connect(&model_.preferences(), &WindowPreferences::shortcutsOpenChanged, this, &WorkspaceView::presentShortcuts);
+    stagedAlert_ = new StagedQuestionAlert(areas_, this);
+    connect(&areas_.preferences, &WindowPreferences::shortcutsOpenChanged, this, &WorkspaceView::presentShortcuts);
     connect(&workspace_, &Workspace::asksForConnectionChanged, this, &WorkspaceView::presentConnection);
-    connect(&model_.git().loads(), &GitLoads::editConnectionChanged, this, &WorkspaceView::presentConnectionDraft);
-    connect(&model_.git().loads(), &GitLoads::envConnectionChanged, this, &WorkspaceView::presentConnectionDraft);
+    connect(&areas_.git.loads(), &GitLoads::editConnectionChanged, this, &WorkspaceView::presentConnectionDraft);
+    connect(&areas_.git.loads(), &GitLoads::envConnectionChanged, this, &WorkspaceView::presentConnectionDraft);
 
     for (auto signal : {&Workspace::cardsChanged, &Workspace::focusModeChanged, &Workspace::focusedIdChanged,
                         &Workspace::splitIdChanged, &Workspace::mainIdChanged})
         connect(&workspace_, signal, this, &WorkspaceView::scheduleRelayout);
-    connect(&model_.preferences(), &WindowPreferences::railHiddenChanged, this, &WorkspaceView::scheduleRelayout);
+    connect(&areas_.preferences, &WindowPreferences::railHiddenChanged, this, &WorkspaceView::scheduleRelayout);
     connect(&prefs_, &Prefs::changed, this, [this](const QString& key) {
         if (key == QLatin1String(CardPreferences::kRoundedKey)) scheduleRelayout();
     });
@@ -189,7 +192,7 @@ CardView* WorkspaceView::viewFor(QPointer<CardView>& kept, const std::optional<U
     if (!kept) {
         const auto card = workspace_.card(*id);
         if (!card) return nullptr;
-        kept = new CardView(model_, prefs_, card, true, parent);
+        kept = new CardView(areas_, prefs_, card, true, parent);
     }
     return kept;
 }
@@ -197,7 +200,7 @@ CardView* WorkspaceView::viewFor(QPointer<CardView>& kept, const std::optional<U
 void WorkspaceView::relayout() {
     const bool rounded = CardPreferences::rounded(prefs_);
     plan_ = ColumnPlan::of(workspace_, column_->width(), rounded, split_->fraction());
-    rail_->setVisible(!workspace_.cards().empty() && !model_.preferences().railHidden());
+    rail_->setVisible(!workspace_.cards().empty() && !areas_.preferences.railHidden());
 
     CardView* main = viewFor(focused_, plan_.main == ColumnPlan::Main::Card ? plan_.card : std::nullopt, mainSlot_);
     if (plan_.main == ColumnPlan::Main::Card) {
@@ -244,16 +247,16 @@ void WorkspaceView::place() {
 // Each sheet shows while its flag is set; closing the sheet, however it
 // closes, clears the flag, and a flag cleared elsewhere closes the sheet.
 void WorkspaceView::presentShortcuts() {
-    if (!model_.preferences().shortcutsOpen()) {
+    if (!areas_.preferences.shortcutsOpen()) {
         if (shortcutSheet_) shortcutSheet_->close();
         return;
     }
     if (shortcutSheet_) return;
     shortcutSheet_ = new ShortcutSheet(this);
     shortcutSheet_->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<AppModel> model(&model_);
-    connect(shortcutSheet_, &QDialog::finished, this, [model] {
-        if (model) model->preferences().setShortcutsOpen(false);
+    const WeakAreas<WorkspaceAreas> weak(areas_);
+    connect(shortcutSheet_, &QDialog::finished, this, [weak] {
+        if (weak) weak->preferences.setShortcutsOpen(false);
     });
     shortcutSheet_->open();
 }
@@ -264,7 +267,7 @@ void WorkspaceView::presentConnection() {
         return;
     }
     if (connectionSheet_) return;
-    connectionSheet_ = new ConnectionSheet(model_, actions_, ConnectionSheetState::Inputs{}, this);
+    connectionSheet_ = new ConnectionSheet(areas_.connections, actions_, ConnectionSheetState::Inputs{}, this);
     connectionSheet_->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<Workspace> workspace(&workspace_);
     connect(connectionSheet_, &QDialog::finished, this, [workspace] {
@@ -274,7 +277,7 @@ void WorkspaceView::presentConnection() {
 }
 
 void WorkspaceView::presentConnectionDraft() {
-    GitLoads& loads = model_.git().loads();
+    GitLoads& loads = areas_.git.loads();
     ConnectionSheetState::Inputs inputs;
     if (loads.editConnection()) {
         inputs.editing = loads.editConnection();
@@ -283,22 +286,22 @@ void WorkspaceView::presentConnectionDraft() {
         inputs.source = QString::fromStdString(loads.envConnection()->worktree.name);
         // The worktree rows show which connection a worktree's .env names:
         // read them again at once, however fresh the list is.
-        QPointer<AppModel> reloading(&model_);
+        const WeakAreas<WorkspaceAreas> reloading(areas_);
         inputs.saved = [reloading, repo = loads.envConnection()->worktree.repo] {
-            if (reloading) auto loading = reloading->git().loadWorktrees(repo, true, GitState::kWorktreesAge);
+            if (reloading) auto loading = reloading->git.loadWorktrees(repo, true, GitState::kWorktreesAge);
         };
     } else {
         return;
     }
     // One sheet at a time: a newer ask replaces the open one unanswered.
     if (connectionSheet_) connectionSheet_->close();
-    connectionSheet_ = new ConnectionSheet(model_, actions_, std::move(inputs), this);
+    connectionSheet_ = new ConnectionSheet(areas_.connections, actions_, std::move(inputs), this);
     connectionSheet_->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<AppModel> model(&model_);
-    connect(connectionSheet_, &QDialog::finished, this, [model] {
-        if (!model) return;
-        model->git().loads().setEditConnection(std::nullopt);
-        model->git().loads().setEnvConnection(std::nullopt);
+    const WeakAreas<WorkspaceAreas> weak(areas_);
+    connect(connectionSheet_, &QDialog::finished, this, [weak] {
+        if (!weak) return;
+        weak->git.loads().setEditConnection(std::nullopt);
+        weak->git.loads().setEnvConnection(std::nullopt);
     });
     connectionSheet_->open();
 }

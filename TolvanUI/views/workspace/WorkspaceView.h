@@ -16,13 +16,13 @@
 #include <QWidget>
 
 #include "TolvanCore/json/Uuid.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/deck/WorkspaceDeck.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/workspace/ColumnPlan.h"
 
 namespace tolvan::ui {
 
-class AppModel;
 class CardRail;
 class CardStack;
 class CardView;
@@ -42,7 +42,7 @@ public:
     // The stack's place, as "<card id> <offset>".
     static constexpr const char* kStackPlaceKey = "stack.place";
 
-    WorkspaceView(AppModel& model, Prefs& prefs, SystemActions* actions, QWidget* parent = nullptr);
+    WorkspaceView(const WorkspaceAreas& areas, Prefs& prefs, SystemActions* actions, QWidget* parent = nullptr);
     ~WorkspaceView() override;
 
     const ColumnPlan& plan() const { return plan_; }
@@ -84,7 +84,7 @@ private:
     void presentConnectionDraft();
     CardView* viewFor(QPointer<CardView>& kept, const std::optional<Uuid>& id, QWidget* parent);
 
-    AppModel& model_;
+    const WorkspaceAreas areas_;
     Prefs& prefs_;
     Workspace& workspace_;
     QPointer<Workspace> watchedWorkspace_;

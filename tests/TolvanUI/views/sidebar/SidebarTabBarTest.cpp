@@ -51,17 +51,17 @@ struct FullSidebar {
         model->sidebar().setCompose(&compose);
         Sidebar::Setup setup;
         setup.clock = &h.clock;
-        setup.sections.files = [this](SidebarFrame& frame, AppModel&, QWidget* parent) -> QWidget* {
+        setup.sections.files = [this](SidebarFrame& frame, QWidget* parent) -> QWidget* {
             framesSeen.push_back(&frame);
             return new QLabel(QStringLiteral("files here"), parent);
         };
-        setup.sections.workspaces = [](SidebarFrame&, AppModel&, QWidget* parent) -> QWidget* {
+        setup.sections.workspaces = [](SidebarFrame&, QWidget* parent) -> QWidget* {
             return new QLabel(QStringLiteral("workspaces here"), parent);
         };
-        setup.sections.repos = [](SidebarFrame&, AppModel&, QWidget* parent) -> QWidget* {
+        setup.sections.repos = [](SidebarFrame&, QWidget* parent) -> QWidget* {
             return new QLabel(QStringLiteral("repos here"), parent);
         };
-        setup.sections.compose = [](SidebarFrame&, AppModel&, QWidget* parent) -> QWidget* {
+        setup.sections.compose = [](SidebarFrame&, QWidget* parent) -> QWidget* {
             return new QLabel(QStringLiteral("stacks here"), parent);
         };
         sidebar = std::make_unique<Sidebar>(*model, actions, std::move(setup));

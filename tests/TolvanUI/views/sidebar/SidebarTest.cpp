@@ -142,7 +142,7 @@ TEST(Sidebar, ALongSavedWorkspacesListScrollsWithTheTabsAndTheSectionInsteadOfSq
     RecordingSystemActions actions;
     Sidebar::Setup setup;
     // Stands in for a saved workspaces section of some thirty rows.
-    setup.sections.workspaces = [](SidebarFrame&, AppModel&, QWidget* parent) {
+    setup.sections.workspaces = [](SidebarFrame&, QWidget* parent) {
         auto* list = new QWidget(parent);
         list->setMinimumHeight(700);
         return list;
