@@ -205,8 +205,8 @@ void BM_StageAndPreview(benchmark::State& state) {
                 editor.setCell(row, column, CellEdit::value("edited " + std::to_string(staged)),
                                loaded ? (*loaded)[static_cast<std::size_t>(column)] : std::nullopt);
             }
-        editor.showStatements(grid);
-        const auto& sheet = editor.sheet();
+        editor.writer().showStatements(grid);
+        const auto& sheet = editor.writer().sheet();
         const QString text = sheet ? GridEditTexts::statementsText(sheet->statements) : QString();
         benchmark::DoNotOptimize(text);
         // The grid and the edit bar show the staged cells on the next turn.
@@ -214,7 +214,7 @@ void BM_StageAndPreview(benchmark::State& state) {
         state.PauseTiming();
         state.counters["staged"] = static_cast<double>(editor.changeCount());
         state.counters["statements"] = sheet ? static_cast<double>(sheet->statements.size()) : 0.0;
-        editor.closeSheet();
+        editor.writer().closeSheet();
         editor.discard();
         b.close(o);
         state.ResumeTiming();
