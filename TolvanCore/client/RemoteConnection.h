@@ -120,15 +120,13 @@ public:
     template <class Answer>
     Answer decodeAnswer(const std::string& bytes, bool checkVersionOnFailure);
     // One operation of a wire table: its method, its target (the path with
-    // `segments` and the query, if any), the body when the operation has one,
-    // and the answer decoded as the table's record; an operation that
-    // answers no record reads no body.
-    template <class Request, class Response>
-    Response call(const WireOp<Request, Response>& op, std::initializer_list<std::string_view> segments = {},
-                  const std::optional<QueryItems>& query = std::nullopt);
-    template <class Request, class Response>
-    Response call(const WireOp<Request, Response>& op, const Request& body,
-                  std::initializer_list<std::string_view> segments = {});
+    // its parameters and the query items the row names, if any), the body
+    // when the operation has one, and the answer decoded as the table's
+    // record; an operation that answers no record reads no body. `args` are
+    // in the row's order: the path parameters, the query values (absent ones
+    // left out), then the body.
+    template <class Request, class Response, class... Args>
+    Response call(const WireOp<Request, Response>& op, const Args&... args);
     // An exchange whose answer body is not read.
     void sendNothing(std::string_view method, const std::string& path, std::optional<std::string> body = std::nullopt);
     // The transport that carries the exchanges (for a download of its own).

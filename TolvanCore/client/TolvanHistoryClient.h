@@ -1,34 +1,18 @@
 #pragma once
 // The query history and the SQL snippets.
 // One area of TolvanClient: its contract (blocking calls that throw
-// APIError, thread-safe) holds for every operation here.
+// APIError, thread-safe) holds for every operation here. The operations are
+// the rows of its wire table (HistoryWire.h).
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
+#include "TolvanCore/client/wire/HistoryWire.h"
 
 namespace tolvan {
-
-struct Uuid;
-struct HistoryEntry;
-struct Snippet;
-struct RenderSnippetRequest;
-struct RenderedSQL;
 
 class TolvanHistoryClient {
 public:
     virtual ~TolvanHistoryClient() = default;
 
-    virtual std::vector<HistoryEntry> history(const std::optional<std::string>& connectionId,
-                                              const std::optional<std::string>& search, std::int64_t limit) = 0;
-    virtual void deleteHistoryEntry(const Uuid& entryId) = 0;
-    // No connection clears the whole history.
-    virtual void clearHistory(const std::optional<std::string>& connectionId) = 0;
-    virtual std::vector<Snippet> snippets() = 0;
-    virtual Snippet saveSnippet(const Snippet& snippet) = 0;
-    virtual void deleteSnippet(const std::string& snippetId) = 0;
-    virtual RenderedSQL renderSnippet(const RenderSnippetRequest& request) = 0;
+    TOLVAN_HISTORY_WIRE(TOLVAN_WIRE_DECLARE, _)
 };
 
 }  // namespace tolvan

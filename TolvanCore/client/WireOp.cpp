@@ -8,8 +8,12 @@
 namespace tolvan {
 
 std::string WireRoute::target(std::initializer_list<std::string_view> segments) const {
+    return target(std::span<const std::string_view>(segments.begin(), segments.size()));
+}
+
+std::string WireRoute::target(std::span<const std::string_view> segments) const {
     std::string out = "v1";
-    const std::string_view* next = segments.begin();
+    auto next = segments.begin();
     std::size_t from = 0;
     while (from < path.size()) {
         const std::size_t colon = path.find(':', from);

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "TolvanCore/client/wire/HistoryWire.h"
 #include "TolvanCore/db/HistoryEntry.h"
 #include "TolvanCore/db/RenderSnippetRequest.h"
 #include "TolvanCore/db/RenderedSQL.h"
@@ -16,6 +17,7 @@
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/RouteParameters.h"
 #include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/routes/WireRoutes.h"
 
 namespace tolvan {
 namespace {
@@ -44,21 +46,16 @@ std::int64_t historyLimit(const RequestContext& context) {
 }  // namespace
 
 void registerHistoryRoutes(RouteGroup& v1, std::shared_ptr<HistoryStore> history, HistoryVisibility visibility) {
-    v1.get("/history", [history, visibility](RequestContext& context) {
+    route(v1, wire::history, [history, visibility](RequestContext& context) {
         HistoryStore::ConnectionFilter visible;
         if (visibility) visible = visibility(context);
-        return jsonResponse(history->list(connectionQuery(context), context.query("q"), historyLimit(context), visible));
+        return history->list(connectionQuery(context), context.query("q"), historyLimit(context), visible);
     });
 
-    v1.del("/history/:id", [history](RequestContext& context) {
-        history->deleteEntry(uuidParameter(context, "id"));
-        return Response{.status = 204};
-    });
+    route(v1, wire::deleteHistoryEntry,
+          [history](RequestContext& context) { history->deleteEntry(uuidParameter(context, "id")); });
 
-    v1.del("/history", [history](RequestContext& context) {
-        history->clear(connectionQuery(context));
-        return Response{.status = 204};
-    });
+    route(v1, wire::clearHistory, [history](RequestContext& context) { history->clear(connectionQuery(context)); });
 }
 
 void registerHistoryRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> database) {
@@ -71,27 +68,22 @@ void registerHistoryRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> data
 }
 
 void registerSnippetRoutes(RouteGroup& v1, std::shared_ptr<SnippetStore> snippets) {
-    v1.get("/snippets", [snippets](RequestContext&) { return jsonResponse(snippets->list()); });
+    route(v1, wire::snippets, [snippets](RequestContext&) { return snippets->list(); });
 
     v1.get("/snippets/:id",
            [snippets](RequestContext& context) { return jsonResponse(snippets->snippet(context.pathParam("id"))); });
 
-    v1.put("/snippets/:id", [snippets](RequestContext& context) {
-        const auto sent = decodeBody<Snippet>(context);
+    route(v1, wire::saveSnippet, [snippets](RequestContext& context, const Snippet& sent) {
         if (sent.id != context.pathParam("id")) throw DaemonError::invalid("id in body does not match the path");
-        return jsonResponse(snippets->save(sent));
+        return snippets->save(sent);
     });
 
-    v1.del("/snippets/:id", [snippets](RequestContext& context) {
-        snippets->deleteSnippet(context.pathParam("id"));
-        return Response{.status = 204};
-    });
+    route(v1, wire::deleteSnippet,
+          [snippets](RequestContext& context) { snippets->deleteSnippet(context.pathParam("id")); });
 
     // Stores nothing, so it needs no store.
-    v1.post("/snippets/render", [](RequestContext& context) {
-        const auto request = decodeBody<RenderSnippetRequest>(context);
-        return jsonResponse(renderSnippetRequest(request));
-    });
+    route(v1, wire::renderSnippet,
+          [](RequestContext&, const RenderSnippetRequest& request) { return renderSnippetRequest(request); });
 }
 
 RenderedSQL renderSnippetRequest(const RenderSnippetRequest& request) {

@@ -10,12 +10,6 @@
 
 namespace tolvan {
 
-ComposeStatus RemoteComposeClient::composeStacks(const std::string& rootId) {
-    return box_.call(wire::composeStacks, {}, RemoteConnection::QueryItems{{"root", rootId}});
-}
-
-ComposeStatus RemoteComposeClient::composeAction(const ComposeActionRequest& request) {
-    return box_.call(wire::composeAction, request);
-}
+TOLVAN_COMPOSE_WIRE(TOLVAN_WIRE_REMOTE, RemoteComposeClient)
 
 }  // namespace tolvan

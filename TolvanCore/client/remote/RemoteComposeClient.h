@@ -12,8 +12,7 @@ class RemoteComposeClient : public virtual TolvanComposeClient {
 public:
     explicit RemoteComposeClient(RemoteConnection& box) : box_(box) {}
 
-    ComposeStatus composeStacks(const std::string& rootId) override;
-    ComposeStatus composeAction(const ComposeActionRequest& request) override;
+    TOLVAN_COMPOSE_WIRE(TOLVAN_WIRE_OVERRIDE, _)
 
 private:
     RemoteConnection& box_;

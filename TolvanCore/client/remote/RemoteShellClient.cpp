@@ -13,25 +13,6 @@
 
 namespace tolvan {
 
-ShellStatus RemoteShellClient::startShellRun(const ShellRunRequest& request) {
-    return box_.call(wire::startShellRun, request);
-}
-
-ShellPoll RemoteShellClient::pollShellRun(const Uuid& runId, std::int64_t after, std::chrono::milliseconds wait) {
-    const RemoteConnection::QueryItems query{{"after", std::to_string(after)}, {"wait", std::to_string(wait.count())}};
-    return box_.call(wire::pollShellRun, {runId.text()}, query);
-}
-
-void RemoteShellClient::stopShellRun(const Uuid& runId) { box_.call(wire::stopShellRun, {runId.text()}); }
-
-std::vector<ShellRecentEntry> RemoteShellClient::shellRecent(const std::vector<std::string>& rootIds) {
-    std::string roots;
-    for (const std::string& id : rootIds) {
-        if (!roots.empty()) roots += ',';
-        roots += id;
-    }
-    // The item is sent even for no roots: an empty list is a question too.
-    return box_.call(wire::shellRecent, {}, RemoteConnection::QueryItems{{"roots", roots}});
-}
+TOLVAN_SHELL_WIRE(TOLVAN_WIRE_REMOTE, RemoteShellClient)
 
 }  // namespace tolvan

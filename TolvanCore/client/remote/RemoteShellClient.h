@@ -12,10 +12,7 @@ class RemoteShellClient : public virtual TolvanShellClient {
 public:
     explicit RemoteShellClient(RemoteConnection& box) : box_(box) {}
 
-    ShellStatus startShellRun(const ShellRunRequest& request) override;
-    ShellPoll pollShellRun(const Uuid& runId, std::int64_t after, std::chrono::milliseconds wait) override;
-    void stopShellRun(const Uuid& runId) override;
-    std::vector<ShellRecentEntry> shellRecent(const std::vector<std::string>& rootIds) override;
+    TOLVAN_SHELL_WIRE(TOLVAN_WIRE_OVERRIDE, _)
 
 private:
     RemoteConnection& box_;

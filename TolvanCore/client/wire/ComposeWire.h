@@ -1,5 +1,7 @@
 #pragma once
-// The docker compose stacks on the wire (see WireOp.h).
+// The docker compose stacks behind file roots on the wire (see WireOp.h).
+
+#include <string>
 
 #include "TolvanCore/client/WireOp.h"
 
@@ -8,11 +10,18 @@ namespace tolvan {
 struct ComposeActionRequest;
 struct ComposeStatus;
 
+// clang-format off
+#define TOLVAN_COMPOSE_WIRE(OP, C)                                                                                   \
+    /* The docker compose stack of the folder behind a file root. */                                                 \
+    OP(C, plain, ComposeStatus, composeStacks, void, "GET", "/compose", ("root"), (const std::string& rootId),       \
+       (rootId))                                                                                                      \
+    /* Starts, stops or restarts one service; answers the stack afterwards. */                                        \
+    OP(C, plain, ComposeStatus, composeAction, ComposeActionRequest, "POST", "/compose/action", (),                  \
+       (const ComposeActionRequest& request), (request))
+// clang-format on
+
 namespace wire {
-
-// Query: "root", the file root whose folder holds the stack.
-inline constexpr WireOp<void, ComposeStatus> composeStacks{{"composeStacks", "GET", "/compose"}};
-inline constexpr WireOp<ComposeActionRequest, ComposeStatus> composeAction{{"composeAction", "POST", "/compose/action"}};
-
+TOLVAN_COMPOSE_WIRE(TOLVAN_WIRE_ROW, _)
 }  // namespace wire
+
 }  // namespace tolvan

@@ -16,8 +16,7 @@ class LocalComposeClient : public virtual TolvanComposeClient {
 public:
     explicit LocalComposeClient(const DaemonServices& services);
 
-    ComposeStatus composeStacks(const std::string& rootId) override;
-    ComposeStatus composeAction(const ComposeActionRequest& request) override;
+    TOLVAN_COMPOSE_WIRE(TOLVAN_WIRE_OVERRIDE, _)
 
 private:
     std::shared_ptr<ComposeService> compose_;

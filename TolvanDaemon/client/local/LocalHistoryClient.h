@@ -16,14 +16,7 @@ class LocalHistoryClient : public virtual TolvanHistoryClient {
 public:
     explicit LocalHistoryClient(const DaemonServices& services);
 
-    std::vector<HistoryEntry> history(const std::optional<std::string>& connectionId,
-                                      const std::optional<std::string>& search, std::int64_t limit) override;
-    void deleteHistoryEntry(const Uuid& entryId) override;
-    void clearHistory(const std::optional<std::string>& connectionId) override;
-    std::vector<Snippet> snippets() override;
-    Snippet saveSnippet(const Snippet& snippet) override;
-    void deleteSnippet(const std::string& snippetId) override;
-    RenderedSQL renderSnippet(const RenderSnippetRequest& request) override;
+    TOLVAN_HISTORY_WIRE(TOLVAN_WIRE_OVERRIDE, _)
 
 private:
     std::shared_ptr<SnippetStore> snippets_;

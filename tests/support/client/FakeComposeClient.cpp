@@ -6,12 +6,6 @@
 
 namespace tolvan::testing {
 
-ComposeStatus FakeComposeClient::composeStacks(const std::string& rootId) {
-    return respond(wire::composeStacks, argList(rootId));
-}
-
-ComposeStatus FakeComposeClient::composeAction(const ComposeActionRequest& request) {
-    return respond(wire::composeAction, argList(request));
-}
+TOLVAN_COMPOSE_WIRE(TOLVAN_WIRE_FAKE, FakeComposeClient)
 
 }  // namespace tolvan::testing

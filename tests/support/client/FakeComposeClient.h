@@ -8,8 +8,7 @@ namespace tolvan::testing {
 
 class FakeComposeClient : public virtual TolvanComposeClient, public virtual FakeScript {
 public:
-    ComposeStatus composeStacks(const std::string& rootId) override;
-    ComposeStatus composeAction(const ComposeActionRequest& request) override;
+    TOLVAN_COMPOSE_WIRE(TOLVAN_WIRE_OVERRIDE, _)
 };
 
 }  // namespace tolvan::testing

@@ -188,3 +188,12 @@ private:
 };
 
 }  // namespace tolvan::testing
+
+// The fake's call of a row: logged and answered by the row's name, with all
+// of the call's arguments; a `hand` row's is written by hand.
+#define TOLVAN_WIRE_FAKE(C, kind, Ret, name, Req, method, path, query, params, args) \
+    TOLVAN_WIRE_FAKE_##kind(C, Ret, name, params, args)
+#define TOLVAN_WIRE_FAKE_plain(C, Ret, name, params, args) \
+    Ret C::name params { return respond(wire::name, argList args); }
+#define TOLVAN_WIRE_FAKE_own(C, Ret, name, params, args) TOLVAN_WIRE_FAKE_plain(C, Ret, name, params, args)
+#define TOLVAN_WIRE_FAKE_hand(C, Ret, name, params, args)

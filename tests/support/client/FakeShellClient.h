@@ -8,10 +8,7 @@ namespace tolvan::testing {
 
 class FakeShellClient : public virtual TolvanShellClient, public virtual FakeScript {
 public:
-    ShellStatus startShellRun(const ShellRunRequest& request) override;
-    ShellPoll pollShellRun(const Uuid& runId, std::int64_t after, std::chrono::milliseconds wait) override;
-    void stopShellRun(const Uuid& runId) override;
-    std::vector<ShellRecentEntry> shellRecent(const std::vector<std::string>& rootIds) override;
+    TOLVAN_SHELL_WIRE(TOLVAN_WIRE_OVERRIDE, _)
 };
 
 }  // namespace tolvan::testing
