@@ -2,35 +2,17 @@
 // Symbols of a file root, its index, and the language packs that read them.
 // One area of TolvanClient: its contract (blocking calls that throw
 // APIError, thread-safe) holds for every operation here.
+// The operations are the rows of its wire table (SymbolsWire.h).
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
+#include "TolvanCore/client/wire/SymbolsWire.h"
 
 namespace tolvan {
-
-struct SymbolContext;
-struct SymbolHit;
-struct SymbolStatus;
-struct LanguagePackInfo;
-struct InstallPacksRequest;
 
 class TolvanSymbolsClient {
 public:
     virtual ~TolvanSymbolsClient() = default;
 
-    virtual std::vector<SymbolHit> definitions(const std::string& rootId, const std::string& name,
-                                               const SymbolContext& context) = 0;
-    virtual std::vector<SymbolHit> symbols(const std::string& rootId, const std::optional<std::string>& query,
-                                           std::int64_t limit) = 0;
-    virtual SymbolStatus symbolStatus(const std::string& rootId) = 0;
-    virtual void rebuildIndex(const std::string& rootId) = 0;
-    virtual void unloadIndex(const std::string& rootId) = 0;
-    virtual void deleteIndex(const std::string& rootId) = 0;
-    virtual std::vector<LanguagePackInfo> languagePacks() = 0;
-    virtual void installPack(const InstallPacksRequest& request) = 0;
-    virtual void removePack(const std::string& packId) = 0;
+    TOLVAN_SYMBOLS_WIRE(TOLVAN_WIRE_DECLARE, _)
 };
 
 }  // namespace tolvan

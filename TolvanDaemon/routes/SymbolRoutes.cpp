@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "TolvanCore/client/wire/SymbolsWire.h"
 #include "TolvanCore/symbols/SymbolDefinitionsRequest.h"
 #include "TolvanCore/symbols/SymbolHit.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
@@ -9,6 +10,7 @@
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/routes/WireRoutes.h"
 
 namespace tolvan {
 namespace {
@@ -35,36 +37,27 @@ std::int64_t symbolLimit(const RequestContext& context) {
 void registerSymbolRoutes(RouteGroup& v1, std::shared_ptr<SymbolFiles> symbols) {
     if (!symbols) return;
 
-    v1.post("/files/:root/definitions", [symbols](RequestContext& context) {
-        const auto request = decodeBody<SymbolDefinitionsRequest>(context);
-        return jsonResponse(symbols->definitions(context.pathParam("root"), request.name, request.context));
+    route(v1, wire::definitions, [symbols](RequestContext& context, const SymbolDefinitionsRequest& request) {
+        return symbols->definitions(context.pathParam("root"), request.name, request.context);
     });
 
-    v1.get("/files/:root/symbols", [symbols](RequestContext& context) {
-        return jsonResponse(
-            symbols->symbols(context.pathParam("root"), context.query("q").value_or(""), symbolLimit(context)));
+    route(v1, wire::symbols, [symbols](RequestContext& context) {
+        return symbols->symbols(context.pathParam("root"), context.query("q").value_or(""), symbolLimit(context));
     });
 
-    v1.get("/files/:root/symbols/status", [symbols](RequestContext& context) {
-        return jsonResponse(symbols->status(context.pathParam("root")));
-    });
+    route(v1, wire::symbolStatus,
+          [symbols](RequestContext& context) { return symbols->status(context.pathParam("root")); });
 
     // Rebuild answers before the new build ends; unload and delete answer 204
     // even for an id that names no root.
-    v1.post("/files/:root/index/rebuild", [symbols](RequestContext& context) {
+    route(v1, wire::rebuildIndex, [symbols](RequestContext& context) {
         symbols->rebuildIndex(context.pathParam("root"));
         return Response{.status = 202};
     });
 
-    v1.post("/files/:root/index/unload", [symbols](RequestContext& context) {
-        symbols->unloadIndex(context.pathParam("root"));
-        return Response{.status = 204};
-    });
+    route(v1, wire::unloadIndex, [symbols](RequestContext& context) { symbols->unloadIndex(context.pathParam("root")); });
 
-    v1.del("/files/:root/index", [symbols](RequestContext& context) {
-        symbols->deleteIndex(context.pathParam("root"));
-        return Response{.status = 204};
-    });
+    route(v1, wire::deleteIndex, [symbols](RequestContext& context) { symbols->deleteIndex(context.pathParam("root")); });
 }
 
 }  // namespace tolvan

@@ -12,17 +12,7 @@ class RemoteSymbolsClient : public virtual TolvanSymbolsClient {
 public:
     explicit RemoteSymbolsClient(RemoteConnection& box) : box_(box) {}
 
-    std::vector<SymbolHit> definitions(const std::string& rootId, const std::string& name,
-                                       const SymbolContext& context) override;
-    std::vector<SymbolHit> symbols(const std::string& rootId, const std::optional<std::string>& query,
-                                   std::int64_t limit) override;
-    SymbolStatus symbolStatus(const std::string& rootId) override;
-    void rebuildIndex(const std::string& rootId) override;
-    void unloadIndex(const std::string& rootId) override;
-    void deleteIndex(const std::string& rootId) override;
-    std::vector<LanguagePackInfo> languagePacks() override;
-    void installPack(const InstallPacksRequest& request) override;
-    void removePack(const std::string& packId) override;
+    TOLVAN_SYMBOLS_WIRE(TOLVAN_WIRE_OVERRIDE, _)
 
 private:
     RemoteConnection& box_;
