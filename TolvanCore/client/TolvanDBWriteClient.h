@@ -2,19 +2,17 @@
 // Row edits written to one database.
 // One area of TolvanClient: its contract (blocking calls that throw
 // APIError, thread-safe) holds for every operation here.
+// The operations are the rows of its wire table (DBWriteWire.h).
 
-#include <string>
+#include "TolvanCore/client/wire/DBWriteWire.h"
 
 namespace tolvan {
-
-struct WriteRequest;
-struct WriteResult;
 
 class TolvanDBWriteClient {
 public:
     virtual ~TolvanDBWriteClient() = default;
 
-    virtual WriteResult writeRows(const std::string& connectionId, const WriteRequest& request) = 0;
+    TOLVAN_DBWRITE_WIRE(TOLVAN_WIRE_DECLARE, _)
 };
 
 }  // namespace tolvan

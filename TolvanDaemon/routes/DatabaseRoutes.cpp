@@ -12,6 +12,8 @@
 #include "TolvanCore/browse/BrowsePage.h"
 #include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanCore/browse/RowCount.h"
+#include "TolvanCore/client/wire/DBWriteWire.h"
+#include "TolvanCore/client/wire/DatabaseWire.h"
 #include "TolvanCore/db/ConnectionBundle.h"
 #include "TolvanCore/db/ConnectionTest.h"
 #include "TolvanCore/db/DBConnection.h"
@@ -48,6 +50,7 @@
 #include "TolvanDaemon/routes/RemoteGate.h"
 #include "TolvanDaemon/routes/RouteParameters.h"
 #include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/routes/WireRoutes.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
 namespace tolvan {
@@ -146,9 +149,9 @@ void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> d
                               std::shared_ptr<DatabaseServices> databases, std::shared_ptr<ProjectStore> projects,
                               std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites,
                               std::shared_ptr<AgentQueryLog> agentQueries) {
-    v1.get("/connections", [database](RequestContext&) { return jsonResponse(database->connections()); });
+    route(v1, wire::connections, [database](RequestContext&) { return database->connections(); });
 
-    v1.put("/connections/:id", [database](RequestContext& context) {
+    route(v1, wire::saveConnection, [database](RequestContext& context) {
         const auto sent = decodeBody<SaveConnection>(context);
         if (sent.connection.id != context.pathParam("id")) {
             throw DaemonError::invalid("id in body does not match the path");
@@ -159,22 +162,22 @@ void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> d
         return jsonResponse(sent.connection);
     });
 
-    v1.del("/connections/:id", [database, projects](RequestContext& context) {
+    route(v1, wire::deleteConnection, [database, projects](RequestContext& context) {
         const std::string& id = context.pathParam("id");
         database->deleteConnection(id);
         projects->removeMember(id, ProjectSharing::Kind::Connection);
         return Response{.status = 204};
     });
 
-    v1.post("/connections/test", [database](RequestContext& context) {
-        return jsonResponse(database->test(decodeBody<SaveConnection>(context), isThisComputer(context.principal())));
+    route(v1, wire::testConnection, [database](RequestContext& context) {
+        return database->test(decodeBody<SaveConnection>(context), isThisComputer(context.principal()));
     });
 
-    v1.post("/connections/:id/test", [database](RequestContext& context) {
-        return jsonResponse(database->testSaved(context.pathParam("id")));
+    route(v1, wire::testSavedConnection, [database](RequestContext& context) {
+        return database->testSaved(context.pathParam("id"));
     });
 
-    v1.post("/connections/export", [databases](RequestContext& context) {
+    route(v1, wire::exportConnections, [databases](RequestContext& context) {
         const auto request = decodeBody<ExportConnectionsRequest>(context);
         const bool local = isThisComputer(context.principal());
         if (!local && request.passwords == PasswordExport::Plain) {
@@ -186,18 +189,18 @@ void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> d
             databases->bundles().exportConnections(request.ids, request.passwords, request.passphrase, local));
     });
 
-    v1.post("/connections/import-file", [databases](RequestContext& context) {
+    route(v1, wire::importConnectionFile, [databases](RequestContext& context) {
         const auto request = decodeBody<ImportConnectionsRequest>(context);
         return jsonResponse(
             databases->bundles().importConnections(request, isThisComputer(context.principal())));
     });
 
     // Nothing is saved: the client reviews what was read.
-    v1.post("/connections/import", [database](RequestContext& context) {
-        return jsonResponse(database->importConnection(decodeBody<ImportRequest>(context).text));
+    route(v1, wire::importConnections, [database](RequestContext& context) {
+        return database->importConnection(decodeBody<ImportRequest>(context).text);
     });
 
-    v1.get("/db/:id/schema", [database](RequestContext& context) {
+    route(v1, wire::schema, [database](RequestContext& context) {
         const bool refresh = context.query("refresh") == "1";
         const auto [schema, etag] = database->schema(context.pathParam("id"), refresh);
         // Exact text only: no list or weak form is read.
@@ -211,22 +214,22 @@ void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> d
         return answer;
     });
 
-    v1.post("/db/:id/browse", [databases](RequestContext& context) {
-        return jsonResponse(
-            databases->browse().browse(context.pathParam("id"), decodeBody<BrowseRequest>(context)));
+    route(v1, wire::browse, [databases](RequestContext& context) {
+        return 
+            databases->browse().browse(context.pathParam("id"), decodeBody<BrowseRequest>(context));
     });
 
-    v1.post("/db/:id/count", [databases](RequestContext& context) {
-        return jsonResponse(
-            databases->browse().count(context.pathParam("id"), decodeBody<BrowseRequest>(context)));
+    route(v1, wire::count, [databases](RequestContext& context) {
+        return 
+            databases->browse().count(context.pathParam("id"), decodeBody<BrowseRequest>(context));
     });
 
-    v1.post("/db/:id/ddl", [databases](RequestContext& context) {
-        return jsonResponse(
-            databases->browse().tableDDL(context.pathParam("id"), decodeBody<BrowseRequest>(context)));
+    route(v1, wire::tableDDL, [databases](RequestContext& context) {
+        return 
+            databases->browse().tableDDL(context.pathParam("id"), decodeBody<BrowseRequest>(context));
     });
 
-    v1.post("/db/:id/query", [database, databases, remoteWrites, agentQueries](RequestContext& context) {
+    route(v1, wire::query, [database, databases, remoteWrites, agentQueries](RequestContext& context) {
         const auto request = decodeBody<QueryRequest>(context);
         const std::string& id = context.pathParam("id");
         if (isAgent(context)) return jsonResponse(agentQuery(*databases, *agentQueries, id, request));
@@ -237,7 +240,7 @@ void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> d
                                                  [&] { return databases->runs().query(id, request); }));
     });
 
-    v1.post("/db/:id/write", [database, databases, remoteWrites](RequestContext& context) {
+    route(v1, wire::writeRows, [database, databases, remoteWrites](RequestContext& context) {
         const auto request = decodeBody<WriteRequest>(context);
         const std::string& id = context.pathParam("id");
         if (overUnixSocket(context)) throw DaemonError::forbidden(kSocketWrite);
@@ -246,12 +249,12 @@ void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> d
                                                  [&] { return databases->gridSave().write(id, request); }));
     });
 
-    v1.post("/db/:id/tail", [databases](RequestContext& context) {
-        return jsonResponse(
-            databases->runs().tail(context.pathParam("id"), decodeBody<QueryRequest>(context)));
+    route(v1, wire::tail, [databases](RequestContext& context) {
+        return 
+            databases->runs().tail(context.pathParam("id"), decodeBody<QueryRequest>(context));
     });
 
-    v1.post("/db/:id/export", [databases](RequestContext& context) {
+    route(v1, wire::exportResult, [databases](RequestContext& context) {
         const auto request = decodeBody<ExportRequest>(context);
         // An unknown connection or a failed start fails here, before any header.
         auto bytes = std::make_shared<ExportBytes>(
@@ -273,7 +276,7 @@ void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> d
         return jsonResponse(agentQueries->entries());
     });
 
-    v1.get("/db/results/:result", [database](RequestContext& context) {
+    route(v1, wire::resultPage, [database](RequestContext& context) {
         const Uuid result = uuidParameter(context, "result");
         // Written straight from the buffered rows: a page of large cells
         // would otherwise be held as a record and a JSON value besides. What
@@ -288,14 +291,14 @@ void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> d
         return response;
     });
 
-    v1.get("/db/results/:result/cell", [database](RequestContext& context) {
+    route(v1, wire::resultCell, [database](RequestContext& context) {
         const Uuid result = uuidParameter(context, "result");
         const std::int64_t row = requiredInteger(context, "row");
         const std::int64_t column = requiredInteger(context, "column");
         return jsonResponse(CellValue{database->cell(result, row, column)});
     });
 
-    v1.del("/db/results/:result", [database](RequestContext& context) {
+    route(v1, wire::releaseResult, [database](RequestContext& context) {
         database->release(uuidParameter(context, "result"));
         return Response{.status = 204};
     });

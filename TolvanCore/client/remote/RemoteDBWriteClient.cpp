@@ -12,8 +12,6 @@
 
 namespace tolvan {
 
-WriteResult RemoteDBWriteClient::writeRows(const std::string& connectionId, const WriteRequest& request) {
-    return box_.request<WriteResult>("POST", dbPath(connectionId, "/write"), request);
-}
+TOLVAN_DBWRITE_WIRE(TOLVAN_WIRE_REMOTE, RemoteDBWriteClient)
 
 }  // namespace tolvan

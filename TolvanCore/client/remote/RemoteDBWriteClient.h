@@ -12,7 +12,7 @@ class RemoteDBWriteClient : public virtual TolvanDBWriteClient {
 public:
     explicit RemoteDBWriteClient(RemoteConnection& box) : box_(box) {}
 
-    WriteResult writeRows(const std::string& connectionId, const WriteRequest& request) override;
+    TOLVAN_DBWRITE_WIRE(TOLVAN_WIRE_OVERRIDE, _)
 
 private:
     RemoteConnection& box_;

@@ -32,39 +32,20 @@
 
 namespace tolvan {
 
-std::vector<DBConnection> RemoteDatabaseClient::connections() {
-    return box_.request<std::vector<DBConnection>>("GET", "v1/connections");
-}
+TOLVAN_DATABASE_WIRE(TOLVAN_WIRE_REMOTE, RemoteDatabaseClient)
 
 DBConnection RemoteDatabaseClient::saveConnection(const SaveConnection& connection) {
-    return box_.request<DBConnection>("PUT", connectionPath(connection.connection.id), connection);
-}
-
-void RemoteDatabaseClient::deleteConnection(const std::string& connectionId) {
-    box_.sendNothing("DELETE", connectionPath(connectionId));
+    return box_.call(wire::saveConnection, connection.connection.id, connection);
 }
 
 ImportedConnection RemoteDatabaseClient::importConnections(const std::string& pastedText) {
-    return box_.request<ImportedConnection>("POST", "v1/connections/import", ImportRequest{pastedText});
-}
-
-ConnectionTest RemoteDatabaseClient::testSavedConnection(const std::string& connectionId) {
-    return box_.request<ConnectionTest>("POST", connectionPath(connectionId) + "/test");
-}
-
-ConnectionTest RemoteDatabaseClient::testConnection(const SaveConnection& connection) {
-    return box_.request<ConnectionTest>("POST", "v1/connections/test", connection);
+    return box_.call(wire::importConnections, ImportRequest{pastedText});
 }
 
 ConnectionBundle RemoteDatabaseClient::exportConnections(const std::optional<std::vector<std::string>>& connectionIds,
                                                          PasswordExport passwords,
                                                          const std::optional<std::string>& passphrase) {
-    return box_.request<ConnectionBundle>("POST", "v1/connections/export",
-                                          ExportConnectionsRequest{connectionIds, passwords, passphrase});
-}
-
-ImportConnectionsResult RemoteDatabaseClient::importConnectionFile(const ImportConnectionsRequest& request) {
-    return box_.request<ImportConnectionsResult>("POST", "v1/connections/import-file", request);
+    return box_.call(wire::exportConnections, ExportConnectionsRequest{connectionIds, passwords, passphrase});
 }
 
 DBSchema RemoteDatabaseClient::schema(const std::string& connectionId, bool refresh) {
@@ -77,7 +58,8 @@ DBSchema RemoteDatabaseClient::schema(const std::string& connectionId, bool refr
     // A refresh asks the box to read the schema again, so no tag may let it answer "unchanged".
     if (cached && !refresh) headers.emplace_back("If-None-Match", cached->etag);
     const HttpResponse answer =
-        box_.send("GET", dbPath(connectionId, "/schema") + (refresh ? "?refresh=1" : ""), std::nullopt, headers);
+        box_.send(wire::schema.method, wire::schema.target({connectionId}) + (refresh ? "?refresh=1" : ""), std::nullopt,
+                  headers);
     if (answer.status == 304 && cached) return *cached->schema;
 
     // Unlike the other calls, an unreadable schema fails with the decoder's own error.
@@ -89,45 +71,26 @@ DBSchema RemoteDatabaseClient::schema(const std::string& connectionId, bool refr
     return *fresh;
 }
 
-BrowsePage RemoteDatabaseClient::browse(const std::string& connectionId, const BrowseRequest& request) {
-    return box_.request<BrowsePage>("POST", dbPath(connectionId, "/browse"), request);
-}
-
-RowCount RemoteDatabaseClient::count(const std::string& connectionId, const BrowseRequest& request) {
-    return box_.request<RowCount>("POST", dbPath(connectionId, "/count"), request);
-}
-
 TableDDL RemoteDatabaseClient::tableDDL(const std::string& connectionId, const BrowseRequest& request) {
     return orUnsupported("this box cannot show the server's own CREATE TABLE yet, update tolvanbox on it", [&] {
-        return box_.request<TableDDL>("POST", dbPath(connectionId, "/ddl"), request);
+        return box_.call(wire::tableDDL, connectionId, request);
     });
 }
 
-ResultPage RemoteDatabaseClient::query(const std::string& connectionId, const QueryRequest& request) {
-    return box_.request<ResultPage>("POST", dbPath(connectionId, "/query"), request);
-}
-
 ResultPage RemoteDatabaseClient::resultPage(const Uuid& resultId, std::int64_t offset, std::int64_t limit) {
-    return box_.request<ResultPage>("GET", "v1/db/results/" + resultId.text() + "?offset=" + std::to_string(offset) +
-                                               "&limit=" + std::to_string(limit));
+    return box_.request<ResultPage>(wire::resultPage.method, wire::resultPage.target({resultId.text()}) + "?offset=" +
+                                                                 std::to_string(offset) + "&limit=" + std::to_string(limit));
 }
 
 CellValue RemoteDatabaseClient::resultCell(const Uuid& resultId, std::int64_t row, std::int64_t column) {
-    return box_.request<CellValue>("GET", "v1/db/results/" + resultId.text() + "/cell?row=" + std::to_string(row) +
-                                              "&column=" + std::to_string(column));
-}
-
-void RemoteDatabaseClient::releaseResult(const Uuid& resultId) {
-    box_.sendNothing("DELETE", "v1/db/results/" + resultId.text());
-}
-
-TailPage RemoteDatabaseClient::tail(const std::string& connectionId, const QueryRequest& request) {
-    return box_.request<TailPage>("POST", dbPath(connectionId, "/tail"), request);
+    return box_.request<CellValue>(wire::resultCell.method, wire::resultCell.target({resultId.text()}) + "?row=" +
+                                                                std::to_string(row) + "&column=" + std::to_string(column));
 }
 
 ExportStats RemoteDatabaseClient::exportResult(const std::string& connectionId, const ExportRequest& request,
                                                const std::filesystem::path& destination) {
-    HttpRequest post = box_.makeRequest("POST", dbPath(connectionId, "/export"), encodeJson(request));
+    HttpRequest post =
+        box_.makeRequest(wire::exportResult.method, wire::exportResult.target({connectionId}), encodeJson(request));
     post.timeout = RemoteConnection::kExportTimeout;
     // A download of its own: the answer is the file, not a record, so it
     // skips the version gate and the retries of ordinary calls.

@@ -16,7 +16,7 @@ class LocalDBWriteClient : public virtual TolvanDBWriteClient {
 public:
     explicit LocalDBWriteClient(const DaemonServices& services);
 
-    WriteResult writeRows(const std::string& connectionId, const WriteRequest& request) override;
+    TOLVAN_DBWRITE_WIRE(TOLVAN_WIRE_OVERRIDE, _)
 
 private:
     std::shared_ptr<DatabaseServices> databases_;

@@ -5,8 +5,6 @@
 
 namespace tolvan::testing {
 
-WriteResult FakeDBWriteClient::writeRows(const std::string& connectionId, const WriteRequest& request) {
-    return respond<WriteResult>("writeRows", argList(connectionId, request));
-}
+TOLVAN_DBWRITE_WIRE(TOLVAN_WIRE_FAKE, FakeDBWriteClient)
 
 }  // namespace tolvan::testing

@@ -8,7 +8,7 @@ namespace tolvan::testing {
 
 class FakeDBWriteClient : public virtual TolvanDBWriteClient, public virtual FakeScript {
 public:
-    WriteResult writeRows(const std::string& connectionId, const WriteRequest& request) override;
+    TOLVAN_DBWRITE_WIRE(TOLVAN_WIRE_OVERRIDE, _)
 };
 
 }  // namespace tolvan::testing
