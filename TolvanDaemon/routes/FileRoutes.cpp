@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "TolvanCore/client/wire/FilesWire.h"
 #include "TolvanCore/files/FileContent.h"
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/FileHit.h"
@@ -29,6 +30,7 @@
 #include "TolvanDaemon/routes/Gates.h"
 #include "TolvanDaemon/routes/RemoteGate.h"
 #include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/routes/WireRoutes.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
 namespace tolvan {
@@ -103,9 +105,9 @@ WriteFileResult remoteFileWrite(const RemoteGate& gate, ProjectStore& projects, 
 
 void registerFileRoutes(RouteGroup& v1, std::shared_ptr<FileService> files, std::shared_ptr<ProjectStore> projects,
                         std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites) {
-    v1.get("/files/roots", [files](RequestContext&) { return jsonResponse(files->roots()); });
+    route(v1, wire::fileRoots, [files](RequestContext&) { return files->roots(); });
 
-    v1.put("/files/roots/:id", [files](RequestContext& context) {
+    route(v1, wire::saveFileRoot, [files](RequestContext& context) {
         if (!isThisComputer(context.principal()))
             throw DaemonError::invalid("file roots can only be added from this machine");
         const auto root = decodeBody<FileRoot>(context);
@@ -113,20 +115,19 @@ void registerFileRoutes(RouteGroup& v1, std::shared_ptr<FileService> files, std:
         return jsonResponse(files->saveRoot(root));
     });
 
-    v1.del("/files/roots/:id", [files, projects](RequestContext& context) {
+    route(v1, wire::deleteFileRoot, [files, projects](RequestContext& context) {
         if (!isThisComputer(context.principal()))
             throw DaemonError::invalid("file roots can only be removed from this machine");
         const std::string& id = context.pathParam("id");
         files->removeRoot(id);
         projects->removeMember(id, ProjectSharing::Kind::Folder);
-        return Response{.status = 204};
     });
 
-    v1.get("/files/:root/list", [files](RequestContext& context) {
-        return jsonResponse(files->list(context.pathParam("root"), context.query("dir").value_or("")));
+    route(v1, wire::listFiles, [files](RequestContext& context) {
+        return files->list(context.pathParam("root"), context.query("dir").value_or(""));
     });
 
-    v1.get("/files/:root/read", [files](RequestContext& context) {
+    route(v1, wire::readFile, [files](RequestContext& context) {
         const std::string path = requiredQuery(context, "path");
         std::optional<std::string> ifNoneMatch = context.header("If-None-Match");
         if (ifNoneMatch && ifNoneMatch->empty()) ifNoneMatch.reset();
@@ -178,34 +179,29 @@ void registerFileRoutes(RouteGroup& v1, std::shared_ptr<FileService> files, std:
         },
         RouteRuns::AtOnceIfReady);
 
-    v1.get("/files/:root/find", [files](RequestContext& context) {
-        return jsonResponse(files->find(context.pathParam("root"), context.query("q").value_or(""), findLimit(context)));
+    route(v1, wire::findFiles, [files](RequestContext& context) {
+        return files->find(context.pathParam("root"), context.query("q").value_or(""), findLimit(context));
     });
 
-    v1.post("/files/:root/search", [files](RequestContext& context) {
-        const auto request = decodeBody<TextSearchRequest>(context);
-        return jsonResponse(files->search(context.pathParam("root"), request, context.stopToken()));
+    route(v1, wire::searchText, [files](RequestContext& context, const TextSearchRequest& request) {
+        return files->search(context.pathParam("root"), request, context.stopToken());
     });
 
-    v1.get("/files/:root/scope", [files](RequestContext& context) {
-        return jsonResponse(files->scope(context.pathParam("root")));
+    route(v1, wire::searchScope, [files](RequestContext& context) { return files->scope(context.pathParam("root")); });
+
+    route(v1, wire::setSearchScope, [files](RequestContext& context, const SearchScope& scope) {
+        return files->setScope(context.pathParam("root"), scope);
     });
 
-    v1.put("/files/:root/scope", [files](RequestContext& context) {
-        const auto scope = decodeBody<SearchScope>(context);
-        return jsonResponse(files->setScope(context.pathParam("root"), scope));
-    });
-
-    v1.put("/files/:root/write", [files, projects, remoteWrites](RequestContext& context) {
+    route(v1, wire::writeFile, [files, projects, remoteWrites](RequestContext& context, const WriteFileRequest& request) {
         const std::string& root = context.pathParam("root");
-        const auto request = decodeBody<WriteFileRequest>(context);
-        if (isThisComputer(context.principal())) return jsonResponse(files->write(root, request, false));
+        if (isThisComputer(context.principal())) return files->write(root, request, false);
         const RemoteGate gate{.log = remoteWrites,
                               .from = context.origin(),
                               .action = request.create ? "new file" : "save file",
                               .checkout = root,
                               .path = request.path};
-        return jsonResponse(remoteFileWrite(gate, *projects, *files, root, request));
+        return remoteFileWrite(gate, *projects, *files, root, request);
     });
 }
 
