@@ -1,5 +1,6 @@
 #include <string>
 
+#include "TolvanCore/client/wire/WorkspaceWire.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/workspace/Investigation.h"
 #include "TolvanCore/workspace/Project.h"
@@ -8,6 +9,7 @@
 #include "TolvanDaemon/routes/Gates.h"
 #include "TolvanDaemon/routes/RouteParameters.h"
 #include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/routes/WireRoutes.h"
 #include "TolvanDaemon/workspace/InvestigationStore.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
@@ -40,19 +42,18 @@ Response investigationResponse(const Investigation& investigation, const Request
 
 void registerInvestigationRoutes(RouteGroup& v1, std::shared_ptr<InvestigationStore> investigations,
                                  std::shared_ptr<ProjectStore> projects) {
-    v1.get("/investigations", [investigations, projects](RequestContext& context) {
+    route(v1, wire::investigations, [investigations, projects](RequestContext& context) {
         const auto project = context.query("project");
         projects->project(project);  // only to refuse an unknown project
-        return jsonResponse(investigations->summaries(project));
+        return investigations->summaries(project);
     });
 
-    v1.post("/investigations", [investigations, projects](RequestContext& context) {
-        auto request = decodeBody<NewInvestigation>(context);
+    route(v1, wire::createInvestigation, [investigations, projects](RequestContext&, NewInvestigation request) {
         request.project = projects->project(request.project).id;
-        return jsonResponse(investigations->create(request));
+        return investigations->create(request);
     });
 
-    v1.get("/investigations/:id", [investigations, projects](RequestContext& context) {
+    route(v1, wire::investigation, [investigations, projects](RequestContext& context) {
         const Uuid id = uuidParameter(context, "id");
         const Investigation investigation = investigations->investigation(id);
         // A client polling a workspace keeps its project marked as in use.
@@ -60,18 +61,16 @@ void registerInvestigationRoutes(RouteGroup& v1, std::shared_ptr<InvestigationSt
         return investigationResponse(investigation, context);
     });
 
-    v1.put("/investigations/:id", [investigations, projects](RequestContext& context) {
-        const auto sent = decodeBody<Investigation>(context);
+    route(v1, wire::saveInvestigation, [investigations, projects](RequestContext& context, const Investigation& sent) {
         if (sent.id != uuidParameter(context, "id")) {
             throw DaemonError::invalid("id in body does not match the path");
         }
         const auto locked = lockedFileRoots(sent, context.principal(), *projects);
-        return jsonResponse(investigations->save(sent, locked));
+        return investigations->save(sent, locked);
     });
 
-    v1.del("/investigations/:id", [investigations](RequestContext& context) {
+    route(v1, wire::deleteInvestigation, [investigations](RequestContext& context) {
         investigations->deleteInvestigation(uuidParameter(context, "id"));
-        return Response{.status = 204};
     });
 }
 

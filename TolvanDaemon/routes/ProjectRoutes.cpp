@@ -3,11 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "TolvanCore/client/wire/WorkspaceWire.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Gates.h"
 #include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/routes/WireRoutes.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
 namespace tolvan {
@@ -22,7 +24,7 @@ void registerProjectRoutes(RouteGroup& v1, std::shared_ptr<ProjectStore> project
         std::string body;
     };
     auto encoded = std::make_shared<Encoded>();
-    v1.get("/projects", [projects, encoded](RequestContext&) {
+    route(v1, wire::projects, [projects, encoded](RequestContext&) {
         const auto list = projects->sortedList();
         Response response;
         response.headers.emplace_back("Content-Type", "application/json");
@@ -40,17 +42,15 @@ void registerProjectRoutes(RouteGroup& v1, std::shared_ptr<ProjectStore> project
         return response;
     }, RouteRuns::AtOnce);
 
-    v1.put("/projects/:id", [projects](RequestContext& context) {
-        const auto sent = decodeBody<Project>(context);
+    route(v1, wire::saveProject, [projects](RequestContext& context, const Project& sent) {
         if (sent.id != context.pathParam("id")) throw DaemonError::invalid("id in body does not match the path");
-        return jsonResponse(projects->save(sent, isThisComputer(context.principal())));
+        return projects->save(sent, isThisComputer(context.principal()));
     });
 
-    v1.del("/projects/:id", [projects](RequestContext& context) {
+    route(v1, wire::deleteProject, [projects](RequestContext& context) {
         requireThisComputer(context.principal(),
                             "projects can only be deleted on the computer: it drops the project's recent");
         projects->remove(context.pathParam("id"));
-        return Response{.status = 204};
     });
 }
 

@@ -1,3 +1,4 @@
+#include "TolvanCore/client/wire/WorkspaceWire.h"
 #include "TolvanCore/files/DiskCleaned.h"
 #include "TolvanCore/files/MemoryFreed.h"
 #include "TolvanCore/files/StorageReport.h"
@@ -6,21 +7,21 @@
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/routes/WireRoutes.h"
 
 namespace tolvan {
 
 void registerStorageRoutes(RouteGroup& v1, std::shared_ptr<StorageService> storage) {
-    v1.get("/storage", [storage](RequestContext&) { return jsonResponse(storage->report()); });
+    route(v1, wire::storage, [storage](RequestContext&) { return storage->report(); });
 
     // Neither clean-up reads a body.
-    v1.post("/storage/free-memory",
-            [storage](RequestContext& context) { return jsonResponse(storage->freeMemory(context.stopToken())); });
-    v1.post("/storage/clean-disk", [storage](RequestContext&) { return jsonResponse(storage->cleanDisk()); });
+    route(v1, wire::freeMemory,
+            [storage](RequestContext& context) { return storage->freeMemory(context.stopToken()); });
+    route(v1, wire::cleanDisk, [storage](RequestContext&) { return storage->cleanDisk(); });
 
-    v1.put("/storage/rules", [storage](RequestContext& context) {
-        const auto rules = decodeBody<StorageRules>(context);
+    route(v1, wire::setStorageRules, [storage](RequestContext&, const StorageRules& rules) {
         storage->setRules(rules);
-        return jsonResponse(rules);
+        return rules;
     });
 }
 
