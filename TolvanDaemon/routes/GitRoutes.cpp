@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TolvanCore/client/wire/GitWire.h"
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanDaemon/base/RemoteWriteLog.h"
@@ -20,6 +21,7 @@
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Gates.h"
 #include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/routes/WireRoutes.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
 namespace tolvan {
@@ -91,16 +93,16 @@ std::vector<std::string> askedRepos(const RequestContext& context) {
 void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::shared_ptr<ProjectStore> projects,
                        std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites,
                        std::shared_ptr<WorktreeInsight> insight, std::shared_ptr<FileService> files) {
-    v1.get("/repos", [git](RequestContext&) { return jsonResponse(git->reads().repos()); });
+    route(v1, wire::repos, [git](RequestContext&) { return git->reads().repos(); });
 
-    v1.put("/repos/:id", [git](RequestContext& context) {
+    route(v1, wire::saveRepo, [git](RequestContext& context) {
         requireThisMachine(context, "repos can only be added from this machine");
         const auto sent = decodeBody<GitRepo>(context);
         if (sent.id != context.pathParam("id")) throw DaemonError::invalid("id in body does not match the path");
         return jsonResponse(git->reads().saveRepo(sent));
     });
 
-    v1.del("/repos/:id", [git, projects, files](RequestContext& context) {
+    route(v1, wire::deleteRepo, [git, projects, files](RequestContext& context) {
         requireThisMachine(context, "repos can only be removed from this machine");
         const std::string id = context.pathParam("id");
         git->reads().removeRepo(id);
@@ -109,11 +111,11 @@ void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::sh
         return Response{.status = 204};
     });
 
-    v1.get("/repos/:id/drivers", [git](RequestContext& context) {
-        return jsonResponse(git->reads().localDrivers(context.pathParam("id")));
+    route(v1, wire::drivers, [git](RequestContext& context) {
+        return git->reads().localDrivers(context.pathParam("id"));
     });
 
-    v1.put("/repos/:id/trust", [git](RequestContext& context) {
+    route(v1, wire::setTrust, [git](RequestContext& context) {
         requireThisMachine(context, "a repo's own filters can only be trusted from this machine");
         const auto request = decodeBody<GitTrustRequest>(context);
         return jsonResponse(git->reads().trustDrivers(context.pathParam("id"), request));
@@ -126,8 +128,7 @@ void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::sh
         return jsonResponse(entries);
     });
 
-    v1.get(
-        "/git/changes",
+    route(v1, wire::gitChanges,
         [git](RequestContext& context) {
             GitChangeWatch& watch = git->checkouts().changeWatch();
             const auto repos = askedRepos(context);
@@ -138,29 +139,29 @@ void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::sh
         },
         RouteRuns::Waits);
 
-    v1.get("/repos/:id/worktrees", [insight](RequestContext& context) {
-        return jsonResponse(insight->worktrees(context.pathParam("id")));
+    route(v1, wire::worktrees, [insight](RequestContext& context) {
+        return insight->worktrees(context.pathParam("id"));
     });
 
     // Only "1" looks for Git again; any other value answers the install as it is.
-    v1.get("/git", [](RequestContext& context) {
+    route(v1, wire::gitEnvironment, [](RequestContext& context) {
         const GitInstall install = context.query("check") == "1" ? GitInstall::recheck() : GitInstall::current();
         return jsonResponse(install.environment());
     });
 
     // A connection read from a checkout's .env carries its password: only
     // this computer may take it.
-    v1.get("/repos/:id/env-connection", [insight](RequestContext& context) {
+    route(v1, wire::envConnection, [insight](RequestContext& context) {
         if (!isThisComputer(context.principal()))
             throw DaemonError::forbidden(kEnvConnectionHere);
         return jsonResponse(insight->envDatabase(context.pathParam("id")));
     });
 
-    v1.get("/repos/:id/refs", [git](RequestContext& context) {
-        return jsonResponse(git->reads().refs(context.pathParam("id")));
+    route(v1, wire::refs, [git](RequestContext& context) {
+        return git->reads().refs(context.pathParam("id"));
     });
 
-    v1.get("/repos/:id/log", [git](RequestContext& context) {
+    route(v1, wire::log, [git](RequestContext& context) {
         const std::string ref = context.query("ref").value_or("HEAD");
         const std::int64_t limit = gitNumberQuery(context, "limit").value_or(200);
         const std::int64_t skip = gitNumberQuery(context, "skip").value_or(0);
@@ -168,27 +169,27 @@ void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::sh
                                         context.query("q"), context.query("author"), skip, context.query("after")));
     });
 
-    v1.get("/repos/:id/commits/:hash", [git](RequestContext& context) {
-        return jsonResponse(git->reads().commitDetail(context.pathParam("id"), context.pathParam("hash")));
+    route(v1, wire::commitDetail, [git](RequestContext& context) {
+        return git->reads().commitDetail(context.pathParam("id"), context.pathParam("hash"));
     });
 
-    v1.get("/repos/:id/status", [git](RequestContext& context) {
+    route(v1, wire::status, [git](RequestContext& context) {
         return jsonTextResponse(jsonTextParts(*git->checkouts().sharedStatus(context.pathParam("id"))));
     });
 
-    v1.get("/repos/:id/blame", [git](RequestContext& context) {
+    route(v1, wire::blame, [git](RequestContext& context) {
         const std::string ref = requiredGitQuery(context, "ref");
         const std::string path = requiredGitQuery(context, "path");
         return jsonResponse(git->reads().blame(context.pathParam("id"), ref, path));
     });
 
-    v1.get("/repos/:id/diff", [git](RequestContext& context) {
+    route(v1, wire::diff, [git](RequestContext& context) {
         const std::string from = requiredGitQuery(context, "from");
         const std::string to = requiredGitQuery(context, "to");
         return jsonResponse(git->reads().diff(context.pathParam("id"), from, to, mergeBaseQuery(context), onlyQuery(context)));
     });
 
-    v1.get("/repos/:id/diff/file", [git](RequestContext& context) {
+    route(v1, wire::fileDiff, [git](RequestContext& context) {
         const std::string from = requiredGitQuery(context, "from");
         const std::string to = requiredGitQuery(context, "to");
         const std::string path = requiredGitQuery(context, "path");
@@ -196,7 +197,7 @@ void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::sh
                                           mergeBaseQuery(context)));
     });
 
-    v1.get("/repos/:id/file", [git](RequestContext& context) {
+    route(v1, wire::fileAtRef, [git](RequestContext& context) {
         const std::string ref = requiredGitQuery(context, "ref");
         const std::string path = requiredGitQuery(context, "path");
         return jsonResponse(git->reads().file(context.pathParam("id"), ref, path));
