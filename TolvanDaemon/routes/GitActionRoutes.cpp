@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "TolvanCore/client/wire/GitActionWire.h"
 #include "TolvanCore/git/GitConflict.h"
 #include "TolvanCore/git/GitIgnoredFiles.h"
 #include "TolvanCore/git/GitLastMessage.h"
@@ -49,6 +50,7 @@
 #include "TolvanDaemon/routes/Gates.h"
 #include "TolvanDaemon/routes/RemoteGate.h"
 #include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/routes/WireRoutes.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
 namespace tolvan {
@@ -109,6 +111,12 @@ void action(RouteGroup& v1, const GitActionContext& ctx, std::string_view path, 
     });
 }
 
+// The action at the route of its wire operation (every action is a POST).
+void action(RouteGroup& v1, const GitActionContext& ctx, const WireRoute& op, std::string action, bool fromDevices,
+            Operation operation) {
+    ::tolvan::action(v1, ctx, op.path, std::move(action), fromDevices, std::move(operation));
+}
+
 // A commit or pick from another device says whether the repository's own
 // hooks ran for it.
 GitActionResult withDeviceNote(GitActionResult result, Gate gate) {
@@ -132,7 +140,7 @@ void registerGitActionRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, s
                              std::shared_ptr<BasicRemoteWriteLog<RemoteGitWrite>> remoteWrites,
                              std::shared_ptr<FileService> files, std::shared_ptr<SymbolFiles> symbols) {
     const GitActionContext ctx{git, projects, remoteWrites};
-    action(v1, ctx, "/repos/:id/fetch", "fetch", true, [git](const RequestContext& context, const std::string& id, Gate) {
+    action(v1, ctx, wire::fetch, "fetch", true, [git](const RequestContext& context, const std::string& id, Gate) {
         std::optional<bool> background;  // a missing or unreadable body is a plain fetch
         try {
             background = decodeBody<GitFetchRequest>(context).background;
@@ -140,20 +148,20 @@ void registerGitActionRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, s
         }
         return jsonResponse(git->remote().fetch(id, background));
     });
-    action(v1, ctx, "/repos/:id/update-branch", "update branch", true,
+    action(v1, ctx, wire::updateBranch, "update branch", true,
            [git](const RequestContext& context, const std::string& id, Gate) {
                return jsonResponse(git->remote().updateBranch(id, decodeBody<GitUpdateBranchRequest>(context).branch));
            });
-    action(v1, ctx, "/repos/:id/pull", "pull", true, [git](const RequestContext& context, const std::string& id, Gate) {
+    action(v1, ctx, wire::pull, "pull", true, [git](const RequestContext& context, const std::string& id, Gate) {
         return jsonResponse(git->remote().pull(id, decodeBody<GitPullRequest>(context).mode));
     });
-    action(v1, ctx, "/repos/:id/push", "push", true,
+    action(v1, ctx, wire::push, "push", true,
            [git](const RequestContext& context, const std::string& id, Gate gate) {
                const auto request = decodeBody<GitPushRequest>(context);
                if (gate && request.force) throw RemoteGate::Refusal(onlyOnThisComputer("force push"), "force push");
                return jsonResponse(git->remote().push(id, request.force));
            });
-    action(v1, ctx, "/repos/:id/switch", "switch", true,
+    action(v1, ctx, wire::switchBranch, "switch", true,
            [git](const RequestContext& context, const std::string& id, Gate gate) {
                const auto request = decodeBody<GitSwitchRequest>(context);
                if (gate && request.leaveCommits.value_or(false)) {
@@ -162,15 +170,15 @@ void registerGitActionRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, s
                }
                return jsonResponse(git->branches().switchBranch(id, request));
            });
-    action(v1, ctx, "/repos/:id/branches", "new branch", true,
+    action(v1, ctx, wire::createBranch, "new branch", true,
            [git](const RequestContext& context, const std::string& id, Gate) {
                return jsonResponse(git->branches().newBranch(id, decodeBody<GitNewBranchRequest>(context)));
            });
-    action(v1, ctx, "/repos/:id/worktrees", "new worktree", false,
+    action(v1, ctx, wire::addWorktree, "new worktree", false,
            [git](const RequestContext& context, const std::string& id, Gate) {
                return jsonResponse(git->branches().newWorktree(id, decodeBody<GitNewWorktreeRequest>(context)));
            });
-    action(v1, ctx, "/repos/:id/stashes/:index/:action", "stash", true,
+    action(v1, ctx, wire::stashAction, "stash", true,
            [git](const RequestContext& context, const std::string& id, Gate gate) {
                const std::optional<std::int64_t> index = gitText::decimal(context.pathParam("index"));
                if (!index) throw DaemonError::invalid("invalid stash");
@@ -188,18 +196,18 @@ void registerGitActionRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, s
                }
                return jsonResponse(git->stashes().stashAction(id, *index, *stashAction, hash));
            });
-    action(v1, ctx, "/repos/:id/stashes", "stash changes", true,
+    action(v1, ctx, wire::createStash, "stash changes", true,
            [git](const RequestContext& context, const std::string& id, Gate) {
                return jsonResponse(git->stashes().newStash(id, decodeBody<GitNewStashRequest>(context)));
            });
-    action(v1, ctx, "/repos/:id/stage", "stage", true,
+    action(v1, ctx, wire::stage, "stage", true,
            [git](const RequestContext& context, const std::string& id, Gate gate) {
                const auto request = decodeBody<GitStageRequest>(context);
                if (gate && request.command == GitStageCommand::Discard)
                    throw RemoteGate::Refusal(onlyOnThisComputer("discard"), "discard");
                return jsonResponse(git->staging().stage(id, request));
            });
-    action(v1, ctx, "/repos/:id/commit", "commit", true,
+    action(v1, ctx, wire::commit, "commit", true,
            [git](const RequestContext& context, const std::string& id, Gate gate) {
                return jsonResponse(withDeviceNote(git->commits().commit(id, decodeBody<GitCommitRequest>(context)), gate));
            });
@@ -211,20 +219,20 @@ void registerGitActionRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, s
                    return jsonResponse(withDeviceNote(git->picks().pick(id, kind, request.hash), gate));
                });
     }
-    action(v1, ctx, "/repos/:id/resolve", "resolve", false,
+    action(v1, ctx, wire::resolveConflict, "resolve", false,
            [git](const RequestContext& context, const std::string& id, Gate) {
                return jsonResponse(git->commits().resolve(id, decodeBody<GitResolveRequest>(context)));
            });
-    action(v1, ctx, "/repos/:id/operation", "continue / abort", false,
+    action(v1, ctx, wire::operation, "continue / abort", false,
            [git](const RequestContext& context, const std::string& id, Gate) {
                const auto body = decodeBody<GitOperationRequest>(context);
                return jsonResponse(git->picks().operation(id, body.action, body.message));
            });
-    action(v1, ctx, "/repos/:id/branches/delete", "delete branch", false,
+    action(v1, ctx, wire::deleteBranch, "delete branch", false,
            [git](const RequestContext& context, const std::string& id, Gate) {
                return jsonResponse(git->branches().deleteBranch(id, decodeBody<GitDeleteBranchRequest>(context)));
            });
-    action(v1, ctx, "/repos/:id/remove", "remove worktree", false,
+    action(v1, ctx, wire::removeWorktree, "remove worktree", false,
            [git, files, symbols](const RequestContext& context, const std::string& id, Gate) {
                git->branches().removeWorktree(id, decodeBody<GitRemoveWorktreeRequest>(context).force);
                // The checkout is gone: nothing kept for it may answer again.
@@ -233,27 +241,27 @@ void registerGitActionRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, s
                return Response{.status = 204};
            });
 
-    v1.get("/repos/:id/conflict", [git](RequestContext& context) {
+    route(v1, wire::conflict, [git](RequestContext& context) {
         const std::optional<std::string> path = context.query("path");
         if (!path) throw DaemonError::invalid("missing path");
         return jsonResponse(git->commits().conflict(context.pathParam("id"), *path));
     });
-    v1.get("/repos/:id/stashes", [git](RequestContext& context) {
-        return jsonResponse(git->stashes().stashes(context.pathParam("id")));
+    route(v1, wire::stashes, [git](RequestContext& context) {
+        return git->stashes().stashes(context.pathParam("id"));
     });
-    v1.get("/repos/:id/remotes", [git](RequestContext& context) {
-        return jsonResponse(git->commits().remoteInfo(context.pathParam("id")));
+    route(v1, wire::remotes, [git](RequestContext& context) {
+        return git->commits().remoteInfo(context.pathParam("id"));
     });
-    v1.get("/repos/:id/last-message", [git](RequestContext& context) {
-        return jsonResponse(GitLastMessage{git->commits().lastMessage(context.pathParam("id"))});
+    route(v1, wire::lastMessage, [git](RequestContext& context) {
+        return GitLastMessage{git->commits().lastMessage(context.pathParam("id"))};
     });
     // Copying reads the main worktree's secrets (.env files): this computer only.
     constexpr const char* kIgnoredHere = "ignored files are copied only from this machine";
-    v1.get("/repos/:id/ignored", [git](RequestContext& context) {
+    route(v1, wire::ignoredFiles, [git](RequestContext& context) {
         if (!isThisComputer(context.principal())) throw DaemonError::invalid(kIgnoredHere);
         return jsonResponse(git->ignored().ignoredFiles(context.pathParam("id")));
     });
-    v1.post("/repos/:id/copy-ignored", [git](RequestContext& context) {
+    route(v1, wire::copyIgnored, [git](RequestContext& context) {
         if (!isThisComputer(context.principal())) throw DaemonError::invalid(kIgnoredHere);
         return jsonResponse(git->ignored().copyIgnored(context.pathParam("id"), decodeBody<GitCopyIgnoredRequest>(context)));
     });

@@ -40,17 +40,16 @@
 namespace tolvan {
 
 GitActionResult RemoteGitActionClient::fetch(const std::string& repoId, std::optional<bool> background) {
-    return box_.request<GitActionResult>("POST", repoPath(repoId, "/fetch"), GitFetchRequest{background});
+    return box_.call(wire::fetch, repoId, GitFetchRequest{background});
 }
 
 GitActionResult RemoteGitActionClient::pull(const std::string& repoId, GitPullMode mode) {
-    return box_.request<GitActionResult>("POST", repoPath(repoId, "/pull"), GitPullRequest{mode});
+    return box_.call(wire::pull, repoId, GitPullRequest{mode});
 }
 
 GitActionResult RemoteGitActionClient::updateBranch(const std::string& repoId, const std::string& branch) {
     try {
-        return box_.request<GitActionResult>("POST", repoPath(repoId, "/update-branch"),
-                                             GitUpdateBranchRequest{branch});
+        return box_.call(wire::updateBranch, repoId, GitUpdateBranchRequest{branch});
     } catch (const APIError& error) {
         // A bare 404 is how a box without this route answers; a 404 with the
         // box's own error body is a real refusal and stands.
@@ -62,99 +61,62 @@ GitActionResult RemoteGitActionClient::updateBranch(const std::string& repoId, c
 }
 
 GitActionResult RemoteGitActionClient::push(const std::string& repoId, bool force) {
-    return box_.request<GitActionResult>("POST", repoPath(repoId, "/push"), GitPushRequest{force});
+    return box_.call(wire::push, repoId, GitPushRequest{force});
 }
 
 GitActionResult RemoteGitActionClient::switchBranch(const std::string& repoId, const std::string& branch,
                                                     GitDirtySwitch dirty, std::optional<bool> leaveCommits,
                                                     std::optional<bool> detach) {
-    return box_.request<GitActionResult>("POST", repoPath(repoId, "/switch"),
-                                         GitSwitchRequest{branch, dirty, leaveCommits, detach});
+    return box_.call(wire::switchBranch, repoId, GitSwitchRequest{branch, dirty, leaveCommits, detach});
 }
 
-GitActionResult RemoteGitActionClient::createBranch(const std::string& repoId, const GitNewBranchRequest& request) {
-    return box_.request<GitActionResult>("POST", repoPath(repoId, "/branches"), request);
-}
-
-GitWorktree RemoteGitActionClient::addWorktree(const std::string& repoId, const GitNewWorktreeRequest& request) {
-    return box_.request<GitWorktree>("POST", repoPath(repoId, "/worktrees"), request);
-}
-
-std::vector<GitStash> RemoteGitActionClient::stashes(const std::string& repoId) {
-    return box_.request<std::vector<GitStash>>("GET", repoPath(repoId, "/stashes"));
-}
+TOLVAN_GITACTION_WIRE(TOLVAN_WIRE_REMOTE, RemoteGitActionClient)
 
 GitActionResult RemoteGitActionClient::popStash(const std::string& repoId, std::int64_t index) {
-    return box_.request<GitActionResult>("POST", repoPath(repoId, "/stashes/" + std::to_string(index) + "/pop"),
+    return box_.request<GitActionResult>(wire::popStash.method, wire::popStash.target({repoId, std::to_string(index)}),
                                          RemoteConnection::Empty{});
-}
-
-GitRemoteInfo RemoteGitActionClient::remotes(const std::string& repoId) {
-    return box_.request<GitRemoteInfo>("GET", repoPath(repoId, "/remotes"));
 }
 
 GitActionResult RemoteGitActionClient::stashAction(const std::string& repoId, std::int64_t index, GitStashAction action,
                                                    const std::optional<std::string>& stashHash) {
-    return box_.request<GitActionResult>(
-        "POST", repoPath(repoId, "/stashes/" + std::to_string(index) + "/" + std::string(wireName(action))),
-        GitStashRequest{stashHash});
+    return box_.call(wire::stashAction, repoId, index, wireName(action), GitStashRequest{stashHash});
 }
 
 GitActionResult RemoteGitActionClient::createStash(const std::string& repoId, const std::optional<std::string>& message,
                                                    bool includeUntracked) {
-    return box_.request<GitActionResult>("POST", repoPath(repoId, "/stashes"),
-                                         GitNewStashRequest{message, includeUntracked});
-}
-
-GitIgnoredFiles RemoteGitActionClient::ignoredFiles(const std::string& repoId) {
-    return box_.request<GitIgnoredFiles>("GET", repoPath(repoId, "/ignored"));
+    return box_.call(wire::createStash, repoId, GitNewStashRequest{message, includeUntracked});
 }
 
 GitCopyIgnoredResult RemoteGitActionClient::copyIgnored(const std::string& repoId,
                                                         const std::vector<std::string>& paths) {
-    return box_.request<GitCopyIgnoredResult>("POST", repoPath(repoId, "/copy-ignored"), GitCopyIgnoredRequest{paths});
-}
-
-GitActionResult RemoteGitActionClient::stage(const std::string& repoId, const GitStageRequest& request) {
-    return box_.request<GitActionResult>("POST", repoPath(repoId, "/stage"), request);
+    return box_.call(wire::copyIgnored, repoId, GitCopyIgnoredRequest{paths});
 }
 
 GitActionResult RemoteGitActionClient::commit(const std::string& repoId, const std::string& message, bool amend,
                                               bool push) {
-    return box_.request<GitActionResult>("POST", repoPath(repoId, "/commit"), GitCommitRequest{message, amend, push});
-}
-
-GitLastMessage RemoteGitActionClient::lastMessage(const std::string& repoId) {
-    return box_.request<GitLastMessage>("GET", repoPath(repoId, "/last-message"));
-}
-
-GitConflict RemoteGitActionClient::conflict(const std::string& repoId, const std::string& path) {
-    return box_.request<GitConflict>("GET",
-                                     repoPath(repoId, "/conflict") + RemoteConnection::queryString({{"path", path}}));
+    return box_.call(wire::commit, repoId, GitCommitRequest{message, amend, push});
 }
 
 GitActionResult RemoteGitActionClient::resolveConflict(const std::string& repoId, const std::string& path,
                                                        std::optional<GitConflictSide> take) {
-    return box_.request<GitActionResult>("POST", repoPath(repoId, "/resolve"), GitResolveRequest{path, take});
+    return box_.call(wire::resolveConflict, repoId, GitResolveRequest{path, take});
 }
 
 GitActionResult RemoteGitActionClient::operation(const std::string& repoId, GitOperationAction action,
                                                  const std::optional<std::string>& message) {
-    return box_.request<GitActionResult>("POST", repoPath(repoId, "/operation"), GitOperationRequest{action, message});
+    return box_.call(wire::operation, repoId, GitOperationRequest{action, message});
 }
 
 GitActionResult RemoteGitActionClient::applyCommit(const std::string& repoId, GitPick pick, const std::string& hash) {
-    return box_.request<GitActionResult>("POST", repoPath(repoId, "/" + std::string(commandWord(pick))),
-                                         GitPickRequest{hash});
+    return box_.call(wire::applyCommit, repoId, commandWord(pick), GitPickRequest{hash});
 }
 
 void RemoteGitActionClient::removeWorktree(const std::string& repoId, bool force) {
-    box_.sendNothing("POST", repoPath(repoId, "/remove"), encodeJson(GitRemoveWorktreeRequest{force}));
+    box_.call(wire::removeWorktree, repoId, GitRemoveWorktreeRequest{force});
 }
 
 GitActionResult RemoteGitActionClient::deleteBranch(const std::string& repoId, const std::string& branch, bool force) {
-    return box_.request<GitActionResult>("POST", repoPath(repoId, "/branches/delete"),
-                                         GitDeleteBranchRequest{branch, force});
+    return box_.call(wire::deleteBranch, repoId, GitDeleteBranchRequest{branch, force});
 }
 
 }  // namespace tolvan
