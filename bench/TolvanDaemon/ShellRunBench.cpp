@@ -5,16 +5,23 @@
 // memory must stay within what the output keeps, however much is printed.
 //
 // The command is `head -c 1G /dev/zero | tr '\0' a | fold -w 80` (13 million
-// lines of 80 bytes), run by /bin/sh in both cases. TOLVAN_BENCH_MIB shrinks
-// the output (1024 by default), e.g. under a profiler.
+// lines of 80 bytes), run by /bin/sh in both cases. The two alternate round
+// by round, at least five rounds each (TOLVAN_BENCH_ROUNDS), and the figure
+// is the ratio of their medians: on a machine whose other processors are
+// busy one run of either side alone varies by a third. The box's own
+// processor time per run is shown beside it. TOLVAN_BENCH_MIB shrinks the
+// output (1024 by default), e.g. under a profiler.
 
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <vector>
 #include <string>
 
 #include "TolvanCore/io/Clock.h"
@@ -23,6 +30,7 @@
 #include "TolvanDaemon/process/Spawn.h"
 #include "TolvanDaemon/shell/ShellService.h"
 #include "bench/support/BenchSummary.h"
+#include "bench/support/IngestRounds.h"
 
 namespace tolvan {
 namespace {
@@ -51,55 +59,74 @@ long statusKiB(const char* name) {
 // The peak resident size counts from here on.
 void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
+// User and system time of this process so far, in milliseconds: the box's
+// threads, not the command's processes.
+double cpuMillis() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 struct Figures {
-    double boxMs = 0;
-    double peerMs = 0;
-    long residentGrowthKiB = 0;
+    bench::IngestRounds rounds;
+    bench::IngestRounds cpu;  // the box's processor time per run, as `box`
+    long residentGrowthKiB = -1;  // of the first box run, the box at its freshest
     std::int64_t lines = 0;
 };
 Figures figures;
 
-void BM_ThroughTheBox(benchmark::State& state) {
+// One run through the box, followed as a card follows it: one long poll
+// after the other. Answers its wall time in milliseconds.
+double throughTheBox(ShellService& shell) {
+    const long before = statusKiB("VmRSS:");
+    resetPeakResident();
+    const double cpu = cpuMillis();
+    const auto start = Steady::now();
+    const ShellRun run = shell.start({.root = "tmp", .command = command(), .timeout = 3600}, std::nullopt);
+    ShellPoll poll;
+    for (std::int64_t next = 0;;) {
+        poll = shell.poll(run.status.id, next, 1000ms);
+        next = poll.next;
+        if (!poll.status.isRunning()) break;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
+    figures.cpu.box.push_back(cpuMillis() - cpu);
+    shell.cancel(run.status.id);
+    if (poll.status.state != ShellState::Exited || poll.status.exitCode != 0)
+        throw std::runtime_error("the run ended as " + poll.status.summary());
+    if (figures.residentGrowthKiB < 0) figures.residentGrowthKiB = statusKiB("VmHWM:") - before;
+    figures.lines = poll.next;
+    return ms;
+}
+
+double toDevNull() {
+    const auto start = Steady::now();
+    Spawn::Result r = Spawn::run("/bin/sh", {"-lc", command() + " > /dev/null"}, {.pipeOutput = false});
+    const std::optional<ExitStatus> exit = r.child->reap(true);
+    const double ms = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
+    if (!exit || exit->code != 0 || exit->signalled) throw std::runtime_error("the command failed");
+    return ms;
+}
+
+void BM_BoxAndDevNull(benchmark::State& state) {
     ShellService shell(std::nullopt, SystemClock::shared(), {}, ShellService::Options{.shell = "/bin/sh"});
     shell.setRootLookup([](const std::string&) { return std::filesystem::temp_directory_path(); });
     for (auto _ : state) {
-        const long before = statusKiB("VmRSS:");
-        resetPeakResident();
-        const auto start = Steady::now();
-        const ShellRun run = shell.start({.root = "tmp", .command = command(), .timeout = 3600}, std::nullopt);
-        // Followed as a card follows it: one long poll after the other.
-        ShellPoll poll;
-        for (std::int64_t next = 0;;) {
-            poll = shell.poll(run.status.id, next, 1000ms);
-            next = poll.next;
-            if (!poll.status.isRunning()) break;
+        try {
+            figures.rounds = bench::alternateRounds(bench::ingestRoundCount(), [&] { return throughTheBox(shell); },
+                                                    toDevNull);
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return;
         }
-        const double ms = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
-        state.SetIterationTime(ms / 1000.0);
-        if (poll.status.state != ShellState::Exited || poll.status.exitCode != 0)
-            state.SkipWithError(("the run ended as " + poll.status.summary()).c_str());
-        figures.boxMs = ms;
-        figures.residentGrowthKiB = statusKiB("VmHWM:") - before;
-        figures.lines = poll.next;
-        shell.cancel(run.status.id);
+        state.SetIterationTime(figures.rounds.boxMedian() / 1000.0);
     }
     state.counters["lines"] = static_cast<double>(figures.lines);
     state.counters["rss_growth_KiB"] = static_cast<double>(figures.residentGrowthKiB);
+    state.counters["box_cpu_ms"] = figures.cpu.boxMedian();
 }
-BENCHMARK(BM_ThroughTheBox)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-
-void BM_ToDevNull(benchmark::State& state) {
-    for (auto _ : state) {
-        const auto start = Steady::now();
-        Spawn::Result r = Spawn::run("/bin/sh", {"-lc", command() + " > /dev/null"}, {.pipeOutput = false});
-        const std::optional<ExitStatus> exit = r.child->reap(true);
-        const double ms = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
-        state.SetIterationTime(ms / 1000.0);
-        if (!exit || exit->code != 0 || exit->signalled) state.SkipWithError("the command failed");
-        figures.peerMs = ms;
-    }
-}
-BENCHMARK(BM_ToDevNull)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_BoxAndDevNull)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 }  // namespace tolvan
@@ -113,12 +140,12 @@ int main(int argc, char** argv) {
         // flight, the poll's copy of them and the job thread's stack, the
         // box stays within a few MiB, however much the command prints.
         const long boundKiB = 8 * 1024;
-        const double ratio = figures.peerMs > 0 ? figures.boxMs / figures.peerMs : -1.0;
-        char line[256];
+        const double ratio = figures.rounds.ratio();
+        char line[512];
         std::snprintf(line, sizeof line,
-                      "ratio %.2f (box %.0f ms over /dev/null %.0f ms, %ld MiB in %lld lines; limit 1.30), "
+                      "ratio %.2f (%s; box processor time %.0f ms; %ld MiB in %lld lines; limit 1.30), "
                       "resident growth %ld KiB (bound %ld KiB, output text kept at most %lld KiB)",
-                      ratio, figures.boxMs, figures.peerMs,
+                      ratio, figures.rounds.describe("/dev/null").c_str(), figures.cpu.boxMedian(),
                       tolvan::mebibytes(), static_cast<long long>(figures.lines), figures.residentGrowthKiB, boundKiB,
                       static_cast<long long>((tolvan::ShellOutput::kHeadLimit + tolvan::ShellOutput::kTailLimit) / 1024));
         using namespace tolvan::bench;
