@@ -15,7 +15,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -193,18 +192,10 @@ void BM_RgCaseless(benchmark::State& s) { rgSearch(s, {"--fixed-strings", "--ign
 void BM_ServiceRegex(benchmark::State& s) { serviceSearch(s, request("zebra[A-Z]inder[0-9]+", true, true)); }
 void BM_RgRegex(benchmark::State& s) { rgSearch(s, {"--case-sensitive"}, "zebra[A-Z]inder[0-9]+"); }
 
-// User and system time of this process so far, in milliseconds.
-double cpuMillis() {
-    struct rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
 void BM_IndexWalk(benchmark::State& state) {
     tree();
     std::int64_t bytes = 0;
-    const double cpu = cpuMillis();
+    const double cpu = bench::processCpuMillis();
     for (auto _ : state) {
         auto index = FileIndex::create(SystemClock::shared());
         const auto snapshot = index->snapshot("bench", fs::canonical(tree().root).string(), true);
@@ -212,7 +203,7 @@ void BM_IndexWalk(benchmark::State& state) {
         benchmark::DoNotOptimize(snapshot.paths->size());
     }
     state.counters["indexMB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
-    state.counters["cpu_ms"] = (cpuMillis() - cpu) / static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = (bench::processCpuMillis() - cpu) / static_cast<double>(state.iterations());
 }
 
 // Every folder of the tree rescanned against the index's list, as the
@@ -228,12 +219,12 @@ void BM_RescanEveryFolder(benchmark::State& state) {
             if (!folders.insert(path.substr(0, slash)).second || slash == 0) break;
         }
     std::size_t touched = 0;
-    const double cpu = cpuMillis();
+    const double cpu = bench::processCpuMillis();
     for (auto _ : state) {
         const auto update = FileIndex::rescanFolders(root, old, folders, {}, filter, FileIndex::kFileLimit, {});
         touched = update.touched.size();
     }
-    state.counters["cpu_ms"] = (cpuMillis() - cpu) / static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = (bench::processCpuMillis() - cpu) / static_cast<double>(state.iterations());
     state.counters["folders"] = static_cast<double>(folders.size());
     state.counters["touched"] = static_cast<double>(touched);
 }

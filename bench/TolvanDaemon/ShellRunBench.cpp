@@ -13,7 +13,6 @@
 // output (1024 by default), e.g. under a profiler.
 
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -59,15 +58,6 @@ long statusKiB(const char* name) {
 // The peak resident size counts from here on.
 void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-// User and system time of this process so far, in milliseconds: the box's
-// threads, not the command's processes.
-double cpuMillis() {
-    struct rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
 struct Figures {
     bench::IngestRounds rounds;
     bench::IngestRounds cpu;  // the box's processor time per run, as `box`
@@ -81,7 +71,7 @@ Figures figures;
 double throughTheBox(ShellService& shell) {
     const long before = statusKiB("VmRSS:");
     resetPeakResident();
-    const double cpu = cpuMillis();
+    const double cpu = bench::processCpuMillis();
     const auto start = Steady::now();
     const ShellRun run = shell.start({.root = "tmp", .command = command(), .timeout = 3600}, std::nullopt);
     ShellPoll poll;
@@ -91,7 +81,7 @@ double throughTheBox(ShellService& shell) {
         if (!poll.status.isRunning()) break;
     }
     const double ms = std::chrono::duration<double, std::milli>(Steady::now() - start).count();
-    figures.cpu.box.push_back(cpuMillis() - cpu);
+    figures.cpu.box.push_back(bench::processCpuMillis() - cpu);
     shell.cancel(run.status.id);
     if (poll.status.state != ShellState::Exited || poll.status.exitCode != 0)
         throw std::runtime_error("the run ended as " + poll.status.summary());

@@ -1,5 +1,7 @@
 #include "bench/support/BenchSummary.h"
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -92,6 +94,13 @@ std::string goalLine(std::initializer_list<Goal> goals) { return goalLine(std::v
 
 std::string withGoals(const std::string& line, std::initializer_list<Goal> goals) {
     return line + "\n" + goalLine(goals);
+}
+
+double processCpuMillis() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 }  // namespace tolvan::bench

@@ -46,4 +46,8 @@ std::string goalLine(const std::vector<Goal>& goals);
 // A human line and the goal line under it, for a summary to return.
 std::string withGoals(const std::string& line, std::initializer_list<Goal> goals);
 
+// User and system time of this process so far, all its threads, in
+// milliseconds (the processes it started are not counted).
+double processCpuMillis();
+
 }  // namespace tolvan::bench
