@@ -51,8 +51,8 @@ TEST(LogCardEndToEnd, OpensTheHistoryWithItsGraphAndACommitsDetail) {
     ASSERT_GE(log->commits().size(), 2u);
     EXPECT_EQ(log->commits()[0].subject, "Grow a");
     EXPECT_TRUE(log->graph());
-    ASSERT_EQ(log->selected(), log->commits()[0].hash);
-    const GitCommitDetail* detail = log->detailOf(log->commits()[0].hash);
+    ASSERT_EQ(log->selection().selected(), log->commits()[0].hash);
+    const GitCommitDetail* detail = log->selection().detailOf(log->commits()[0].hash);
     ASSERT_NE(detail, nullptr);
     ASSERT_EQ(detail->files.size(), 1u);
     EXPECT_EQ(detail->files[0].path, "a.txt");

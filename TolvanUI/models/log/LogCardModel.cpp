@@ -39,35 +39,20 @@ LogCardModel::LogCardModel(ClientCalls calls, Clock& clock, std::string repoID, 
       clock_(clock),
       work_(work ? std::move(work) : std::make_shared<LogCardModelPoolWork>()),
       repoID_(std::move(repoID)),
-      ref_(std::move(ref)),
-      path_(std::move(path)),
-      q_(q.value_or(std::string())) {}
+      filters_(std::make_unique<LogFilters>(std::move(ref), std::move(path), q.value_or(std::string()))),
+      selection_(std::make_unique<LogSelection>(calls_, repoID_,
+                                                [this](const std::string& hash) { return rows_.contains(hash); })) {
+    connect(filters_.get(), &LogFilters::bodyChanged, this, &LogCardModel::changed);
+}
 
 LogCardModel::~LogCardModel() = default;
+
+std::string LogCardModel::authorFilter() const { return filters_->author(); }
 
 std::unique_ptr<LogCardModel> LogCardModel::make(const CardBody& body, ClientCalls calls, Clock& clock) {
     const auto* log = body.as<CardBody::Log>();
     if (!log) return nullptr;
     return std::make_unique<LogCardModel>(std::move(calls), clock, log->repo, log->ref, log->path, log->q);
-}
-
-void LogCardModel::setRef(const std::string& ref) {
-    if (setIfChanged(this, ref_, ref, &LogCardModel::refChanged)) Q_EMIT changed();
-}
-
-void LogCardModel::setPath(const std::optional<std::string>& path) {
-    if (setIfChanged(this, path_, path, &LogCardModel::pathChanged)) Q_EMIT changed();
-}
-
-void LogCardModel::setQ(const std::string& q) {
-    if (setIfChanged(this, q_, q, &LogCardModel::qChanged)) Q_EMIT changed();
-}
-
-void LogCardModel::setAuthor(const std::string& author) { setIfChanged(this, author_, author, &LogCardModel::authorChanged); }
-
-void LogCardModel::setSelected(const std::optional<std::string>& hash) {
-    if (hash && !rows_.contains(*hash)) return;
-    setIfChanged(this, selected_, hash, &LogCardModel::selectedChanged);
 }
 
 void LogCardModel::setLoading(bool loading) {
@@ -83,11 +68,6 @@ void LogCardModel::setPaging(bool more, bool loading) {
     moreToLoad_ = more;
     pageLoading_ = loading;
     Q_EMIT pagingChanged();
-}
-
-const GitCommitDetail* LogCardModel::detailOf(const std::string& hash) const {
-    const auto it = details_.find(hash);
-    return it == details_.end() ? nullptr : &it->second;
 }
 
 const CommitGraph::Row* LogCardModel::graphRow(const std::string& hash) const {
@@ -138,12 +118,15 @@ std::optional<std::int64_t> LogCardModel::row(const std::string& hash) const {
 
 QString LogCardModel::title() const {
     static const QString separator = QStringLiteral(" \u00B7 ");
-    QString text = QStringLiteral("Log ") + QString::fromStdString(ref_);
-    if (path_) {
-        const auto slash = path_->rfind('/');
-        text += separator + QString::fromStdString(slash == std::string::npos ? *path_ : path_->substr(slash + 1));
+    const std::string& ref = filters_->ref();
+    const std::optional<std::string>& path = filters_->path();
+    const std::string& q = filters_->q();
+    QString text = QStringLiteral("Log ") + QString::fromStdString(ref);
+    if (path) {
+        const auto slash = path->rfind('/');
+        text += separator + QString::fromStdString(slash == std::string::npos ? *path : path->substr(slash + 1));
     }
-    if (!q_.empty()) text += separator + QStringLiteral("\u201C") + QString::fromStdString(q_) + QStringLiteral("\u201D");
+    if (!q.empty()) text += separator + QStringLiteral("\u201C") + QString::fromStdString(q) + QStringLiteral("\u201D");
     return text;
 }
 
@@ -151,7 +134,8 @@ CardDetail LogCardModel::detail() const { return CardDetail{CardDetail::Kind::Re
 
 CardBody LogCardModel::body() const {
     CardBody body;
-    body.value = CardBody::Log{repoID_, ref_, path_, q_.empty() ? std::nullopt : std::optional(q_)};
+    const LogFilters& f = *filters_;
+    body.value = CardBody::Log{repoID_, f.ref(), f.path(), f.q().empty() ? std::nullopt : std::optional(f.q())};
     return body;
 }
 
@@ -195,8 +179,9 @@ QCoro::Task<> LogCardModel::load() {
     const std::int64_t gen = ++generation_;
     setLoading(true);
     setPaging(moreToLoad_, false);
-    const bool wasUnfiltered = unfiltered();
-    auto read = [repo = repoID_, ref = ref_, path = path_, q = q_, author = author_](TolvanClient& c) {
+    const LogFilters& f = *filters_;
+    const bool wasUnfiltered = f.unfiltered();
+    auto read = [repo = repoID_, ref = f.ref(), path = f.path(), q = f.q(), author = f.author()](TolvanClient& c) {
         return c.log(repo, ref, kPageSize, path, q.empty() ? std::nullopt : std::optional(q),
                      author.empty() ? std::nullopt : std::optional(author), 0);
     };
@@ -216,10 +201,8 @@ QCoro::Task<> LogCardModel::load() {
         learnTotal(answer->total);
         setPaging(total_ ? static_cast<std::int64_t>(commits_.size()) < *total_ : full, false);
         setError(std::nullopt);
-        if (!selected_ || !rows_.contains(*selected_))
-            setIfChanged(this, selected_, commits_.empty() ? std::nullopt : std::optional(commits_.front().hash),
-                         &LogCardModel::selectedChanged);
-        co_await loadDetail();
+        selection_->keepOrSelect(commits_.empty() ? std::nullopt : std::optional(commits_.front().hash));
+        co_await selection_->loadDetail();
         if (!self) co_return;
     } else {
         setError(answer.error());
@@ -289,7 +272,9 @@ QCoro::Task<> LogCardModel::loadWindow(std::int64_t from, std::int64_t count) {
     QPointer<LogCardModel> self(this);
     const std::int64_t gen = generation_;
     windowLoading_ = true;
-    auto read = [repo = repoID_, ref = ref_, path = path_, q = q_, author = author_, from, count](TolvanClient& c) {
+    const LogFilters& f = *filters_;
+    auto read = [repo = repoID_, ref = f.ref(), path = f.path(), q = f.q(), author = f.author(), from,
+                 count](TolvanClient& c) {
         return c.log(repo, ref, count, path, q.empty() ? std::nullopt : std::optional(q),
                      author.empty() ? std::nullopt : std::optional(author), from);
     };
@@ -340,7 +325,8 @@ QCoro::Task<> LogCardModel::loadMore() {
     auto page = std::make_shared<std::vector<GitCommit>>();
     bool full = true;
     if (count > 0) {
-        auto read = [repo = repoID_, ref = ref_, path = path_, q = q_, author = author_, count,
+        const LogFilters& f = *filters_;
+        auto read = [repo = repoID_, ref = f.ref(), path = f.path(), q = f.q(), author = f.author(), count,
                      after = commits_.back().hash](TolvanClient& c) {
             return c.log(repo, ref, count, path, q.empty() ? std::nullopt : std::optional(q),
                          author.empty() ? std::nullopt : std::optional(author), 0, after);
@@ -407,23 +393,6 @@ QCoro::Task<> LogCardModel::loadMore() {
     setPaging(more, false);
     Q_EMIT commitsAppended(static_cast<int>(first), static_cast<int>(commits_.size() - first));
     Q_EMIT graphChanged();
-}
-
-QCoro::Task<> LogCardModel::loadDetail() {
-    if (!selected_) co_return;
-    const std::string hash = *selected_;
-    if (details_.contains(hash)) co_return;
-    QPointer<LogCardModel> self(this);
-    auto read = [repo = repoID_, hash](TolvanClient& c) { return c.commitDetail(repo, hash); };
-    auto answer = co_await calls_.run(std::move(read));
-    if (!self) co_return;
-    if (answer) {
-        details_.insert_or_assign(hash, std::move(*answer));
-        Q_EMIT detailsChanged();
-        setIfChanged(this, detailError_, std::optional<APIError>(), &LogCardModel::detailErrorChanged);
-    } else if (selected_ == hash) {
-        setIfChanged(this, detailError_, std::optional(answer.error()), &LogCardModel::detailErrorChanged);
-    }
 }
 
 void LogCardModel::searchSoon() {

@@ -2,9 +2,9 @@
 // The model of one log card: the history of one repository along one ref,
 // read from the box a page of 500 commits at a time (the next page, after
 // the last commit listed, when the list nears its end), optionally narrowed
-// to one path and filtered by words of the message and by author; the
-// selected commit and the details fetched so far; and, for the unfiltered
-// log, the commit graph. The graph's lanes are laid out on a worker thread
+// to one path and filtered by words of the message and by author (its
+// LogFilters); the selected commit and the details fetched so far (its
+// LogSelection); and, for the unfiltered log, the commit graph. The graph's lanes are laid out on a worker thread
 // from values handed over, a page at a time, and applied with their page.
 //
 // Once a page says how many commits the whole log holds, the list has a row
@@ -17,7 +17,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,11 +28,12 @@
 
 #include "TolvanCore/client/APIError.h"
 #include "TolvanCore/git/GitCommit.h"
-#include "TolvanCore/git/GitCommitDetail.h"
 #include "TolvanCore/gitparsers/CommitGraph.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/GitFedCard.h"
 #include "TolvanUI/models/cards/ShowsLoading.h"
+#include "TolvanUI/models/log/LogFilters.h"
+#include "TolvanUI/models/log/LogSelection.h"
 #include "TolvanUI/models/runtime/CancelToken.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 
@@ -59,14 +59,11 @@ public:
     static std::unique_ptr<LogCardModel> make(const CardBody& body, ClientCalls calls, Clock& clock);
 
     const std::string& repoID() const { return repoID_; }
-    const std::string& ref() const { return ref_; }
-    const std::optional<std::string>& path() const { return path_; }
-    const std::string& q() const { return q_; }
-    const std::string& author() const { return author_; }
-    void setRef(const std::string& ref);
-    void setPath(const std::optional<std::string>& path);
-    void setQ(const std::string& q);
-    void setAuthor(const std::string& author);
+    // The ref and the filters; a change of the ref, path or words is a
+    // change of the card.
+    LogFilters& filters() const { return *filters_; }
+    // The selected commit and the details read so far.
+    LogSelection& selection() const { return *selection_; }
 
     // The commits listed from the newest on, without a gap.
     const std::vector<GitCommit>& commits() const { return commits_; }
@@ -79,12 +76,6 @@ public:
     const std::optional<std::int64_t>& total() const { return total_; }
     bool loading() const { return loading_; }
     const std::optional<APIError>& error() const { return error_; }
-    const std::optional<std::string>& selected() const { return selected_; }
-    // Selects a listed commit (or nothing); a hash not listed is ignored.
-    void setSelected(const std::optional<std::string>& hash);
-    const std::map<std::string, GitCommitDetail>& details() const { return details_; }
-    const GitCommitDetail* detailOf(const std::string& hash) const;
-    const std::optional<APIError>& detailError() const { return detailError_; }
     const std::optional<CommitGraph>& graph() const { return graph_; }
     // The graph's row for a hash, if the graph has one.
     const CommitGraph::Row* graphRow(const std::string& hash) const;
@@ -93,8 +84,6 @@ public:
     // The box may hold older commits than those listed: the last page was full.
     bool moreToLoad() const { return moreToLoad_; }
     bool pageLoading() const { return pageLoading_; }
-    // No path, message words or author.
-    bool unfiltered() const { return !path_ && q_.empty() && author_.empty(); }
 
     // The listed commit with this hash, or none.
     const GitCommit* commit(const std::string& hash) const;
@@ -104,7 +93,7 @@ public:
     // The window's change feed reloads the log of a changed repository.
     Kind gitCardKind() const override { return Kind::Log; }
     std::string gitCheckout() const override { return repoID_; }
-    std::string authorFilter() const override { return author_; }
+    std::string authorFilter() const override;
     // A first load has started.
     bool wasLoaded() const override { return wasLoaded_; }
     void setWasLoaded(bool loaded) override { wasLoaded_ = loaded; }
@@ -127,8 +116,6 @@ public:
     // end of the list, or for the rows around `row` when it lies among rows
     // not read yet; the view calls it as it scrolls.
     void wantRow(std::int64_t row);
-    // Fetches the selected commit's detail unless it is already fetched.
-    QCoro::Task<> loadDetail();
     // Reloads 300 ms after the last call; each call cancels the one before.
     void searchSoon();
 
@@ -143,10 +130,6 @@ public:
     bool isLoading() const override { return loading_; }
 
 Q_SIGNALS:
-    void refChanged();
-    void pathChanged();
-    void qChanged();
-    void authorChanged();
     // The list was replaced; commitsAppended: `count` commits came after
     // `first`; rowsChanged: the rows from `first` on, `count` of them, show
     // other commits (or none), and rowCount() may have grown.
@@ -155,9 +138,6 @@ Q_SIGNALS:
     void rowsChanged(int first, int count);
     void loadingChanged();
     void errorChanged();
-    void selectedChanged();
-    void detailsChanged();
-    void detailErrorChanged();
     void graphChanged();
     void pagingChanged();
 
@@ -184,10 +164,7 @@ private:
     Clock& clock_;
     std::shared_ptr<ClientExecutor> work_;
     const std::string repoID_;
-    std::string ref_;
-    std::optional<std::string> path_;
-    std::string q_;
-    std::string author_;
+    std::unique_ptr<LogFilters> filters_;
     std::vector<GitCommit> commits_;
     std::unordered_map<std::string, std::int64_t> rows_;  // hash -> row, of commits_ and window_
     std::optional<std::int64_t> total_;
@@ -196,9 +173,7 @@ private:
     bool windowLoading_ = false;
     bool loading_ = false;
     std::optional<APIError> error_;
-    std::optional<std::string> selected_;
-    std::map<std::string, GitCommitDetail> details_;
-    std::optional<APIError> detailError_;
+    std::unique_ptr<LogSelection> selection_;
     std::optional<CommitGraph> graph_;
     std::optional<CancelToken> search_;
     std::int64_t generation_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "TolvanUI/models/log/LogCardModel.h"
+#include "TolvanUI/models/log/LogSelection.h"
 #include "TolvanUI/models/log/LogTexts.h"
 
 namespace tolvan::ui {
@@ -20,7 +21,7 @@ LogListModel::LogListModel(LogCardModel& log, QObject* parent)
     auto repaint = [this] {
         if (count_ > 0) Q_EMIT dataChanged(index(0), index(count_ - 1));
     };
-    connect(&log, &LogCardModel::detailsChanged, this, repaint);
+    connect(&log.selection(), &LogSelection::detailsChanged, this, repaint);
     connect(&log, &LogCardModel::graphChanged, this, repaint);
 }
 

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/log/LogCardModel.h"
+#include "TolvanUI/models/log/LogSelection.h"
 #include "TolvanUI/models/log/LogTexts.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
@@ -57,9 +58,9 @@ CommitDetailView::CommitDetailView(LogCardModel& log, LogCardWindow window, Syst
     : QWidget(parent), log_(log), window_(std::move(window)), system_(system), open_(std::move(open)),
       now_(std::move(now)) {
     pages_ = new QStackedLayout(this);
-    connect(&log, &LogCardModel::selectedChanged, this, &CommitDetailView::scheduleRebuild);
-    connect(&log, &LogCardModel::detailsChanged, this, &CommitDetailView::scheduleRebuild);
-    connect(&log, &LogCardModel::detailErrorChanged, this, &CommitDetailView::scheduleRebuild);
+    for (auto signal :
+         {&LogSelection::selectedChanged, &LogSelection::detailsChanged, &LogSelection::detailErrorChanged})
+        connect(&log.selection(), signal, this, &CommitDetailView::scheduleRebuild);
     rebuild();
 }
 
@@ -82,7 +83,8 @@ void CommitDetailView::rebuild() {
         content_->deleteLater();
         content_ = nullptr;
     }
-    const GitCommitDetail* detail = log_.selected() ? log_.detailOf(*log_.selected()) : nullptr;
+    const LogSelection& selection = log_.selection();
+    const GitCommitDetail* detail = selection.selected() ? selection.detailOf(*selection.selected()) : nullptr;
     if (detail) {
         shows_ = Shows::Detail;
         auto* scroll = new QScrollArea(this);
@@ -99,9 +101,9 @@ void CommitDetailView::rebuild() {
         content_ = scroll;
         buildDetail(stack);
         stack->addStretch(1);
-    } else if (log_.detailError()) {
+    } else if (log_.selection().detailError()) {
         shows_ = Shows::Error;
-        content_ = new ErrorBox(*log_.detailError(), std::nullopt, this);
+        content_ = new ErrorBox(*log_.selection().detailError(), std::nullopt, this);
     } else {
         shows_ = Shows::Progress;
         auto* holder = new QWidget(this);
@@ -120,8 +122,8 @@ void CommitDetailView::rebuild() {
 void CommitDetailView::buildDetail(QVBoxLayout* stack) {
     QWidget* inner = stack->parentWidget();
     const bool dark = Palette::isDark(this);
-    const std::string hash = *log_.selected();
-    const GitCommitDetail& detail = *log_.detailOf(hash);
+    const std::string hash = *log_.selection().selected();
+    const GitCommitDetail& detail = *log_.selection().detailOf(hash);
     const GitCommit& shown = detail.commit;
 
     auto* subject = commitDetailLabel(QString::fromStdString(shown.subject), 13, false, PaletteRole::Ink, dark, inner,

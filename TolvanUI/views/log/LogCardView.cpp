@@ -19,8 +19,10 @@
 #include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/app/LogCardWiring.h"
 #include "TolvanUI/models/log/LogCardModel.h"
+#include "TolvanUI/models/log/LogFilters.h"
 #include "TolvanUI/models/log/LogGraphGeometry.h"
 #include "TolvanUI/models/log/LogListModel.h"
+#include "TolvanUI/models/log/LogSelection.h"
 #include "TolvanUI/models/log/LogTexts.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
@@ -72,14 +74,15 @@ LogCardView::LogCardView(WorkspaceCard& card, LogCardModel& log, LogCardWindow w
     buildHeader();
     buildBody();
     for (auto signal : {&LogCardModel::commitsChanged, &LogCardModel::loadingChanged, &LogCardModel::errorChanged,
-                        &LogCardModel::graphChanged, &LogCardModel::pathChanged, &LogCardModel::pagingChanged,
-                        &LogCardModel::qChanged, &LogCardModel::authorChanged})
+                        &LogCardModel::graphChanged, &LogCardModel::pagingChanged})
         connect(&log, signal, this, &LogCardView::scheduleRefresh);
+    for (auto signal : {&LogFilters::pathChanged, &LogFilters::qChanged, &LogFilters::authorChanged})
+        connect(&log.filters(), signal, this, &LogCardView::scheduleRefresh);
     connect(&log, &LogCardModel::commitsAppended, this, &LogCardView::scheduleRefresh);
     connect(&log, &LogCardModel::rowsChanged, this, &LogCardView::scheduleRefresh);
-    connect(&log, &LogCardModel::selectedChanged, this, [this] {
+    connect(&log.selection(), &LogSelection::selectedChanged, this, [this] {
         syncSelectionToList();
-        auto detail = log_.loadDetail();
+        auto detail = log_.selection().loadDetail();
     });
     connect(&services_.prefs, &Prefs::changed, this, [this](const QString& key) {
         if (key == QLatin1String(kGraphKey)) scheduleRefresh();
@@ -141,9 +144,9 @@ void LogCardView::buildHeader() {
     search_->setFont(mono);
     search_->setPlaceholderText(QStringLiteral("Search messages"));
     search_->setMaximumWidth(260);
-    search_->setText(logCardViewText(log_.q()));
+    search_->setText(logCardViewText(log_.filters().q()));
     connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        log_.setQ(text.toStdString());
+        log_.filters().setQ(text.toStdString());
         log_.searchSoon();
     });
     connect(search_, &QLineEdit::returnPressed, this, [this] { auto loading = log_.load(); });
@@ -154,7 +157,7 @@ void LogCardView::buildHeader() {
     author_->setPlaceholderText(QStringLiteral("Author"));
     author_->setMaximumWidth(160);
     connect(author_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        log_.setAuthor(text.toStdString());
+        log_.filters().setAuthor(text.toStdString());
         log_.searchSoon();
     });
     connect(author_, &QLineEdit::returnPressed, this, [this] { auto loading = log_.load(); });
@@ -280,18 +283,19 @@ void LogCardView::refresh() {
     refreshOnce_.cancel();
     const bool shows = services_.prefs.boolValue(QLatin1String(kGraphKey), true);
     const bool hasGraph = log_.graph().has_value();
-    pathLabel_->setVisible(log_.path().has_value());
-    clearPath_->setVisible(log_.path().has_value());
-    if (log_.path()) {
-        const QString path = logCardViewText(*log_.path());
+    pathLabel_->setVisible(log_.filters().path().has_value());
+    clearPath_->setVisible(log_.filters().path().has_value());
+    if (log_.filters().path()) {
+        const QString path = logCardViewText(*log_.filters().path());
         pathLabel_->setText(pathLabel_->fontMetrics().elidedText(path, Qt::ElideLeft, 240));
         pathLabel_->setToolTip(path.toHtmlEscaped());
     }
-    if (search_->text() != logCardViewText(log_.q())) search_->setText(logCardViewText(log_.q()));
-    if (author_->text() != logCardViewText(log_.author())) author_->setText(logCardViewText(log_.author()));
+    if (search_->text() != logCardViewText(log_.filters().q())) search_->setText(logCardViewText(log_.filters().q()));
+    if (author_->text() != logCardViewText(log_.filters().author()))
+        author_->setText(logCardViewText(log_.filters().author()));
     if (log_.total()) count_->setText(LogTexts::count(*log_.total(), false));
     else count_->setText(LogTexts::count(static_cast<std::int64_t>(log_.commits().size()), log_.moreToLoad()));
-    graphButton_->setHelp(LogTexts::graphHelp(hasGraph, shows, log_.unfiltered()));
+    graphButton_->setHelp(LogTexts::graphHelp(hasGraph, shows, log_.filters().unfiltered()));
     graphButton_->setTint(hasGraph && shows ? std::optional(PaletteRole::Accent) : std::nullopt);
     graphButton_->setEnabled(hasGraph);
     rule_->setLoading(log_.loading() && !log_.commits().empty());
@@ -302,7 +306,7 @@ void LogCardView::refresh() {
         errorHolder_->layout()->addWidget(errorBox_);
         body_->setCurrentIndex(0);
     } else if (log_.commits().empty()) {
-        emptyText_ = log_.loading() ? QString() : LogTexts::empty(log_.q(), log_.author());
+        emptyText_ = log_.loading() ? QString() : LogTexts::empty(log_.filters().q(), log_.filters().author());
         empty_->setText(emptyText_);
         empty_->setVisible(!log_.loading());
         progress_->setVisible(log_.loading());
@@ -320,7 +324,7 @@ void LogCardView::refresh() {
 
 void LogCardView::syncSelectionToList() {
     if (syncing_) return;
-    const auto row = log_.selected() ? log_.row(*log_.selected()) : std::nullopt;
+    const auto row = log_.selection().selected() ? log_.row(*log_.selection().selected()) : std::nullopt;
     const QModelIndex wanted = row && *row < rows_->rowCount() ? rows_->index(static_cast<int>(*row)) : QModelIndex();
     if (list_->currentIndex() == wanted) return;
     syncing_ = true;
@@ -333,7 +337,7 @@ void LogCardView::selectionFromList() {
     if (syncing_) return;
     const QModelIndex current = list_->currentIndex();
     if (!current.isValid()) return;
-    log_.setSelected(rows_->data(current, LogListModel::HashRole).toString().toStdString());
+    log_.selection().setSelected(rows_->data(current, LogListModel::HashRole).toString().toStdString());
 }
 
 void LogCardView::commitRef() {
@@ -343,13 +347,13 @@ void LogCardView::commitRef() {
     while (start < end && (typed[start] == u' ' || typed[start] == u'\t')) ++start;
     while (end > start && (typed[end - 1] == u' ' || typed[end - 1] == u'\t')) --end;
     const std::string ref = typed.mid(start, end - start).toStdString();
-    if (ref.empty() || ref == log_.ref()) return;
-    log_.setRef(ref);
+    if (ref.empty() || ref == log_.filters().ref()) return;
+    log_.filters().setRef(ref);
     auto loading = log_.load();
 }
 
 void LogCardView::clearPath() {
-    log_.setPath(std::nullopt);
+    log_.filters().setPath(std::nullopt);
     auto loading = log_.load();
 }
 
@@ -363,7 +367,7 @@ void LogCardView::openCommit(const std::string& hash, const std::optional<std::s
     if (!window_.openCommit) return;
     std::optional<std::string> subject;
     if (const GitCommit* commit = log_.commit(hash)) subject = commit->subject;
-    else if (const GitCommitDetail* detail = log_.detailOf(hash)) subject = detail->commit.subject;
+    else if (const GitCommitDetail* detail = log_.selection().detailOf(hash)) subject = detail->commit.subject;
     window_.openCommit(log_.repoID(), hash, path, card_, LogTexts::originLabel(hash, subject));
 }
 
@@ -390,7 +394,7 @@ void LogCardView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // A card restored with the workspace loads once it is first shown.
     if (!log_.wasLoaded() && window_.startLoad) window_.startLoad(log_);
-    refField_->setText(logCardViewText(log_.ref()));
+    refField_->setText(logCardViewText(log_.filters().ref()));
     // The selected row in the middle, once the list has laid out.
     QPointer<LogCardView> self(this);
     QTimer::singleShot(0, this, [self] {

@@ -134,7 +134,7 @@ void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     const int authorWidth = qRound(author.size().width());
     laid(Face::Small, grey, right - author.size().width(), author);
     right -= authorWidth;
-    if (const GitCommitDetail* detail = log_.detailOf(commit.hash)) {
+    if (const GitCommitDetail* detail = log_.selection().detailOf(commit.hash)) {
         const QFontMetrics figureMetrics(figureFont);
         const QString minus = QStringLiteral("\u2212") + QString::number(detail->deletions());
         const QString plus = QStringLiteral("+") + QString::number(detail->additions());

@@ -14,7 +14,7 @@ bool PickButtons::addTo(QMenu& menu, const LogCardWindow& window, LogCardModel& 
     const std::string checkout = window.statusCheckout(log.repoID());
     const std::optional<GitStatus> status = window.status(checkout);
     const GitStatus* known = status ? &*status : nullptr;
-    const bool showsBranch = LogPicks::showsCheckoutBranch(log.ref(), log.repoID(), checkout, known);
+    const bool showsBranch = LogPicks::showsCheckoutBranch(log.filters().ref(), log.repoID(), checkout, known);
     menu.setToolTipsVisible(true);
     for (const LogPickEntry& entry : LogPicks::entries(commit, showsBranch, known)) {
         QAction* action = menu.addAction(QString(entry.title).replace(QLatin1Char('&'), QStringLiteral("&&")));

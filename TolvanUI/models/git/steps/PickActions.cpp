@@ -49,7 +49,7 @@ std::optional<QString> PickActions::pickRefusal(GitPick pick, const LogCardModel
     const std::string checkout = receivingCheckout(card.repoID());
     const std::optional<GitStatus> status = git_.repoStatus(checkout);
     const GitStatus* known = status ? &*status : nullptr;
-    const bool showsBranch = LogPicks::showsCheckoutBranch(card.ref(), card.repoID(), checkout, known);
+    const bool showsBranch = LogPicks::showsCheckoutBranch(card.filters().ref(), card.repoID(), checkout, known);
     const std::optional<std::string> reason = LogPicks::refusal(pick, commit, showsBranch, known);
     if (!reason) return std::nullopt;
     return QString::fromStdString(*reason);

@@ -159,8 +159,8 @@ TEST(LogCardModel, EndReadsTheLastPageByItsPlaceAndTheRowsBetweenAsTheyComeIntoV
     EXPECT_EQ(card.model->commitAt(40'000), nullptr);  // not read yet
     EXPECT_EQ(card.model->row("c0081999"), 81'999);
     EXPECT_FALSE(rows.isEmpty());
-    card.model->setSelected("c0081999");
-    EXPECT_EQ(card.model->selected(), "c0081999");
+    card.model->selection().setSelected("c0081999");
+    EXPECT_EQ(card.model->selection().selected(), "c0081999");
     EXPECT_EQ(LogTexts::count(*card.model->total(), false), QStringLiteral("82000 commits"));
     // Only the commits listed from the newest on carry the graph.
     EXPECT_NE(card.model->graphRow("c0000999"), nullptr);
@@ -277,7 +277,7 @@ TEST(LogCardModel, TypingReloadsOnce300msAfterTheLastKeyWithTheFiltersAndNoGraph
     ASSERT_TRUE(card.model->graph());
     const std::size_t before = card.client->callCount("log");
     for (const char* typed : {"f", "fi", "fix", "fixe", "fixes"}) {
-        card.model->setQ(typed);
+        card.model->filters().setQ(typed);
         card.model->searchSoon();
         card.clock.advance(std::chrono::milliseconds(200));
         card.drain();
@@ -292,7 +292,7 @@ TEST(LogCardModel, TypingReloadsOnce300msAfterTheLastKeyWithTheFiltersAndNoGraph
     EXPECT_FALSE(card.model->graph());
     EXPECT_EQ(card.model->title(), QStringLiteral("Log main \u00B7 \u201Cfixes\u201D"));
     // Clearing the filters and reloading draws the graph again.
-    card.model->setQ("");
+    card.model->filters().setQ("");
     card.load();
     EXPECT_TRUE(card.model->graph());
 }
@@ -313,7 +313,7 @@ TEST(LogCardModel, OnlyTheNewestOfTwoLoadsInFlightChangesTheListAndClearsLoading
     card.drain();
     ASSERT_EQ(card.model->commits().size(), 1u);
     EXPECT_EQ(card.model->commits()[0].hash, "new");
-    EXPECT_EQ(card.model->selected(), "new");
+    EXPECT_EQ(card.model->selection().selected(), "new");
     EXPECT_FALSE(card.model->loading());
 }
 
@@ -326,24 +326,24 @@ TEST(LogCardModel, SelectionAndDetailsSurviveReloadsAndAFailedLoad) {
         return logDetail(call.args.at(1) == "a" ? a : b);
     });
     card.load();
-    EXPECT_EQ(card.model->selected(), "a");
-    EXPECT_NE(card.model->detailOf("a"), nullptr);
-    card.model->setSelected(std::string("b"));
-    auto detail = card.model->loadDetail();
+    EXPECT_EQ(card.model->selection().selected(), "a");
+    EXPECT_NE(card.model->selection().detailOf("a"), nullptr);
+    card.model->selection().setSelected(std::string("b"));
+    auto detail = card.model->selection().loadDetail();
     card.drain();
     card.load();  // still lists b: kept, not fetched again
-    EXPECT_EQ(card.model->selected(), "b");
+    EXPECT_EQ(card.model->selection().selected(), "b");
     EXPECT_EQ(card.client->callCount("commitDetail"), 2u);
-    card.model->setSelected(std::string("unknown"));
-    EXPECT_EQ(card.model->selected(), "b");
+    card.model->selection().setSelected(std::string("unknown"));
+    EXPECT_EQ(card.model->selection().selected(), "b");
 
     card.client->fail("log", FakeFailure::NotFound);
     card.load();
     EXPECT_TRUE(card.model->error());
     EXPECT_TRUE(card.model->commits().empty());
     EXPECT_FALSE(card.model->graph());
-    EXPECT_EQ(card.model->selected(), "b");
-    EXPECT_EQ(card.model->details().size(), 2u);
+    EXPECT_EQ(card.model->selection().selected(), "b");
+    EXPECT_EQ(card.model->selection().details().size(), 2u);
     // The error stays while the next load runs, and goes when it succeeds.
     card.client->deferNext("log");
     auto again = card.model->load();
@@ -363,26 +363,26 @@ TEST(LogCardModel, ADetailFailureCountsOnlyForTheCommitStillSelected) {
     card.client->answer("commitDetail", logDetail(logCommit("b")));
     auto loading = card.model->load();
     card.drain();
-    card.model->setSelected(std::string("b"));  // the user leaves a before its detail came
-    auto detail = card.model->loadDetail();
+    card.model->selection().setSelected(std::string("b"));  // the user leaves a before its detail came
+    auto detail = card.model->selection().loadDetail();
     card.drain();
     card.client->release("commitDetail");
     card.drain();
-    EXPECT_FALSE(card.model->detailError());
-    EXPECT_NE(card.model->detailOf("b"), nullptr);
+    EXPECT_FALSE(card.model->selection().detailError());
+    EXPECT_NE(card.model->selection().detailOf("b"), nullptr);
 
     card.client->fail("commitDetail", FakeFailure::Busy);
-    card.model->setSelected(std::string("a"));
-    auto failing = card.model->loadDetail();
+    card.model->selection().setSelected(std::string("a"));
+    auto failing = card.model->selection().loadDetail();
     card.drain();
-    EXPECT_TRUE(card.model->detailError());
+    EXPECT_TRUE(card.model->selection().detailError());
 }
 
 TEST(LogCardModel, AnEmptyLogSelectsNothingAndAsksForNoDetail) {
     LogCard card;
     card.client->answer("log", logPage({}));
     card.load();
-    EXPECT_FALSE(card.model->selected());
+    EXPECT_FALSE(card.model->selection().selected());
     EXPECT_FALSE(card.model->graph());
     EXPECT_FALSE(card.model->error());
     EXPECT_FALSE(card.model->moreToLoad());
@@ -410,7 +410,7 @@ TEST(LogCardModel, TitleAndBodyFollowRefPathAndWords) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title.toStdString());
         LogCard card(c.path, c.q);
-        card.model->setAuthor("ada");  // never in the title or the body
+        card.model->filters().setAuthor("ada");  // never in the title or the body
         EXPECT_EQ(card.model->title(), c.title);
         const CardBody body = card.model->body();
         const auto* log = body.as<CardBody::Log>();
@@ -422,7 +422,7 @@ TEST(LogCardModel, TitleAndBodyFollowRefPathAndWords) {
         const auto rebuilt = LogCardModel::make(body, TestClientExecutor::calls(card.client, card.clock), card.clock);
         ASSERT_NE(rebuilt, nullptr);
         EXPECT_EQ(rebuilt->title(), c.title);
-        EXPECT_EQ(rebuilt->author(), "");
+        EXPECT_EQ(rebuilt->filters().author(), "");
     }
 }
 

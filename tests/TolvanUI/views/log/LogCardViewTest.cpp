@@ -111,7 +111,7 @@ TEST(LogCardView, RowsPaintAndAClickSelectsAndShowsTheDetail) {
 
     QTest::mouseClick(v.view->list()->viewport(), Qt::LeftButton, {}, v.rowCentre(1));
     v.settle();
-    EXPECT_EQ(v.log->selected(), "bbbbbbbbbb");
+    EXPECT_EQ(v.log->selection().selected(), "bbbbbbbbbb");
     EXPECT_EQ(v.card.client->calls("commitDetail").back().args.at(1), "bbbbbbbbbb");
     v.view->detailView()->rebuild();
     EXPECT_EQ(v.view->detailView()->shows(), CommitDetailView::Shows::Detail);
@@ -198,7 +198,7 @@ TEST(LogCardView, TheHeaderSwitchesTheGraphAndIgnoresTheSameRef) {
     v.view->refField()->setText(QStringLiteral(" topic "));
     v.view->commitRef();
     v.settle();
-    EXPECT_EQ(v.log->ref(), "topic");
+    EXPECT_EQ(v.log->filters().ref(), "topic");
     EXPECT_EQ(v.card.client->callCount("log"), loads + 1);
 
     v.card.client->fail("log", tolvan::testing::FakeFailure::NotFound);
@@ -220,7 +220,7 @@ TEST(LogCardView, EndOnTheListLoadsEveryPageAndSelectsTheOldestCommit) {
     v.settle();
     v.settle();
     EXPECT_EQ(v.log->commits().size(), 1200u);
-    EXPECT_EQ(v.log->selected(), v.log->commits().back().hash);
+    EXPECT_EQ(v.log->selection().selected(), v.log->commits().back().hash);
 }
 
 TEST(LogCardView, TheDetailFollowsALookChosenAfterTheCardWasMade) {
