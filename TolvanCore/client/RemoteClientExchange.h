@@ -1,8 +1,8 @@
 #pragma once
 // The typed exchange of RemoteConnection: the template bodies behind
-// RemoteConnection::request, and the route paths the remote client areas
-// share. Include only from the client's own .cpp files: it pulls in the full
-// JSON header.
+// RemoteConnection::request and RemoteConnection::call, and the expansion of
+// a wire table's rows into the remote client's calls. Include only from the
+// client's own .cpp files: it pulls in the full JSON header.
 
 #include <array>
 #include <chrono>
@@ -24,24 +24,6 @@
 #include "TolvanCore/json/Uuid.h"
 
 namespace tolvan {
-
-// The path of a file root's route: "v1/files/<root>" and the suffix.
-inline std::string filesPath(const std::string& rootId, std::string_view suffix) {
-    return "v1/files/" + RemoteConnection::pathSegment(rootId) + std::string(suffix);
-}
-
-// "v1/repos/<id>" and the suffix.
-inline std::string repoPath(const std::string& repoId, std::string_view suffix = {}) {
-    return "v1/repos/" + RemoteConnection::pathSegment(repoId) + std::string(suffix);
-}
-
-inline std::string connectionPath(const std::string& connectionId) {
-    return "v1/connections/" + RemoteConnection::pathSegment(connectionId);
-}
-
-inline std::string dbPath(const std::string& connectionId, std::string_view suffix) {
-    return "v1/db/" + RemoteConnection::pathSegment(connectionId) + std::string(suffix);
-}
 
 // A bare 404 is how a box without the route answers; a 404 with the box's own
 // error body is a real refusal and stands.

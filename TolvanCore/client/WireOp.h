@@ -52,7 +52,7 @@ struct WireRoute {
     static constexpr std::size_t kMaxQueryItems = 8;
 
     std::string_view name;    // the client operation ("startShellRun")
-    std::string_view method;  // "GET", "POST", "PUT" or "DELETE"
+    std::string_view method;  // "GET", "POST", "PUT", "PATCH" or "DELETE"
     std::string_view path;    // "/shell/runs/:id"
     // The query items the client sends, in the order of its arguments; the
     // first empty name ends the list.
@@ -91,5 +91,7 @@ struct WireOp : WireRoute {
     inline constexpr ::tolvan::WireOp<Req, Ret> name{{#name, method, path, {TOLVAN_WIRE_LIST query}}};
 // The area interface's declaration of an operation.
 #define TOLVAN_WIRE_DECLARE(C, kind, Ret, name, Req, method, path, query, params, args) virtual Ret name params = 0;
+// The declaration of a member of a client that is no interface's.
+#define TOLVAN_WIRE_MEMBER(C, kind, Ret, name, Req, method, path, query, params, args) Ret name params;
 // The declaration of an implementation's override.
 #define TOLVAN_WIRE_OVERRIDE(C, kind, Ret, name, Req, method, path, query, params, args) Ret name params override;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TolvanCore/client/wire/DeviceWire.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/io/Clock.h"
@@ -14,6 +15,7 @@
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/routes/WireRoutes.h"
 
 namespace tolvan {
 namespace {
@@ -66,7 +68,7 @@ std::optional<GitWorktree> worktreeHolding(const std::string& target, const std:
 }  // namespace
 
 void registerAgentRoutes(RouteGroup& v1, AgentSignals& signals, WorktreeSource worktrees, NoticeWake wake) {
-    v1.post("/agents/notify", [&signals, worktrees = std::move(worktrees), wake = std::move(wake)](RequestContext& context) {
+    route(v1, wire::notifyAgent, [&signals, worktrees = std::move(worktrees), wake = std::move(wake)](RequestContext& context) {
         if (context.body().size() > kMaxNoticeBytes) throw DaemonError::tooLarge("a signal is at most 8192 bytes");
         const AgentNotifyRequest notice = decodeNotice(context.body());
         const std::string target = canonicalPath(notice.path);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "TolvanCore/client/wire/DeviceWire.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/devices/PairedDevice.h"
 #include "TolvanCore/devices/Pairing.h"
@@ -12,6 +13,7 @@
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"
+#include "TolvanDaemon/routes/WireRoutes.h"
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/devices/DeviceAdministration.h"
 #include "TolvanDaemon/devices/PairingService.h"
@@ -59,7 +61,7 @@ void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairi
                            std::shared_ptr<DeviceStore> devices) {
     // The one route a caller without a key reaches: it presents a code and
     // waits for the box's owner to decide.
-    v1.post("/pair", [pairing](RequestContext& context) {
+    route(v1, wire::pair, [pairing](RequestContext& context) {
         // The code is presented on the first run alone; a run after the
         // request was held only looks for the decision.
         if (!context.kept().has_value()) {
@@ -81,7 +83,7 @@ void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairi
             heldAnswer(context, [&] { return pairing->lookGrant(wait.id, wait.deadline, context.stopToken()); }));
     }, RouteRuns::Waits);
 
-    v1.get("/devices/self", [devices](RequestContext& context) {
+    route(v1, wire::deviceSelf, [devices](RequestContext& context) {
         const std::optional<std::string> id = deviceOf(context);
         std::optional<PairedDevice> device = id ? devices->device(*id) : std::nullopt;
         if (!device) throw DaemonError::invalid("only a paired device has an entry here");
@@ -89,7 +91,7 @@ void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairi
     });
 
     // The device leaves: this connection stays open so the answer reaches it.
-    v1.del("/devices/self", [pairing, devices](RequestContext& context) {
+    route(v1, wire::removeDeviceSelf, [pairing, devices](RequestContext& context) {
         const std::optional<std::string> id = deviceOf(context);
         if (!id) throw DaemonError::invalid("only a paired device can leave the box");
         devices->remove(*id, pairing->clock().now(), context.connection());
@@ -98,7 +100,7 @@ void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairi
 }
 
 void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration> administration) {
-    admin.post("/pairings", [administration](RequestContext& context) {
+    route(admin, "/admin", wire::createPairing, [administration](RequestContext& context) {
         // No body, or one that is no NewPairing, asks for a pairing without a name hint.
         NewPairing request;
         try {
@@ -109,8 +111,8 @@ void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration
         return jsonResponse(administration->createPairing(request));
     });
 
-    admin.get(
-        "/pairings/:id",
+    route(
+        admin, "/admin", wire::pairingStatus,
         [administration](RequestContext& context) {
             if (!context.kept().has_value())
                 context.kept() = administration->beginPairingStatus(context.pathParam("id"), context.query("seen"),
@@ -121,33 +123,33 @@ void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration
         },
         RouteRuns::Waits);
 
-    admin.post("/pairings/:id/approve", [administration](RequestContext& context) {
+    route(admin, "/admin", wire::approvePairing, [administration](RequestContext& context) {
         return jsonResponse(administration->approve(context.pathParam("id")));
     });
 
-    admin.post("/pairings/:id/deny", [administration](RequestContext& context) {
+    route(admin, "/admin", wire::denyPairing, [administration](RequestContext& context) {
         administration->deny(context.pathParam("id"));
         return noContent();
     });
 
-    admin.del("/pairings/:id", [administration](RequestContext& context) {
+    route(admin, "/admin", wire::cancelPairing, [administration](RequestContext& context) {
         administration->cancel(context.pathParam("id"));
         return noContent();
     });
 
-    admin.get("/devices", [administration](RequestContext&) { return jsonResponse(administration->devices()); });
+    route(admin, "/admin", wire::adminDevices, [administration](RequestContext&) { return administration->devices(); });
 
-    admin.patch("/devices/:id", [administration](RequestContext& context) {
+    route(admin, "/admin", wire::renameDevice, [administration](RequestContext& context) {
         const auto rename = decodeBody<DeviceRename>(context);
         return jsonResponse(administration->rename(context.pathParam("id"), rename.name));
     });
 
-    admin.post("/devices/:id/disconnect", [administration](RequestContext& context) {
+    route(admin, "/admin", wire::disconnectDevice, [administration](RequestContext& context) {
         administration->disconnect(context.pathParam("id"));
         return noContent();
     });
 
-    admin.del("/devices/:id", [administration](RequestContext& context) {
+    route(admin, "/admin", wire::removeDevice, [administration](RequestContext& context) {
         administration->remove(context.pathParam("id"));
         return noContent();
     });

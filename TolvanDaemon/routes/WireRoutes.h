@@ -14,6 +14,9 @@
 // is passed as it is.
 
 #include <concepts>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -57,6 +60,14 @@ template <class Request, class Answer, class Call>
 RouteGroup& route(RouteGroup& group, const WireOp<Request, Answer>& op, Call handler,
                   RouteRuns runs = RouteRuns::OnWorker) {
     return group.on(op.method, op.path, wireHandler<Request, Answer>(std::move(handler)), runs);
+}
+
+// The same inside a group whose prefix the row's path starts with ("/admin").
+template <class Request, class Answer, class Call>
+RouteGroup& route(RouteGroup& group, std::string_view prefix, const WireOp<Request, Answer>& op, Call handler,
+                  RouteRuns runs = RouteRuns::OnWorker) {
+    if (!op.path.starts_with(prefix)) throw std::logic_error("a wire row outside its route group: " + std::string(op.name));
+    return group.on(op.method, op.path.substr(prefix.size()), wireHandler<Request, Answer>(std::move(handler)), runs);
 }
 
 }  // namespace tolvan

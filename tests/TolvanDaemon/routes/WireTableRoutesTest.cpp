@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/client/wire/DeviceWire.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 
 namespace tolvan {
@@ -25,7 +26,9 @@ const std::vector<const WireRoute*> kRows = {
         TOLVAN_DBWRITE_WIRE(TOLVAN_TEST_ROW, _) TOLVAN_HISTORY_WIRE(TOLVAN_TEST_ROW, _)
             TOLVAN_GIT_WIRE(TOLVAN_TEST_ROW, _) TOLVAN_GITACTION_WIRE(TOLVAN_TEST_ROW, _)
                 TOLVAN_FILES_WIRE(TOLVAN_TEST_ROW, _) TOLVAN_SYMBOLS_WIRE(TOLVAN_TEST_ROW, _)
-                    TOLVAN_SHELL_WIRE(TOLVAN_TEST_ROW, _) TOLVAN_COMPOSE_WIRE(TOLVAN_TEST_ROW, _)};
+                    TOLVAN_SHELL_WIRE(TOLVAN_TEST_ROW, _) TOLVAN_COMPOSE_WIRE(TOLVAN_TEST_ROW, _)
+    // The device's own calls last: the last of them removes the device.
+    &wire::pair, TOLVAN_DEVICE_WIRE(TOLVAN_TEST_ROW, _)};
 
 // The row's target with every path parameter and query item "0", so nothing
 // waits (a long poll's wait is 0 too); a parameter that names one of a few
@@ -42,21 +45,30 @@ std::string targetOf(const WireRoute& row) {
     return target;
 }
 
+// Whether the box answered as a route of its own.
+bool reachedARoute(const testing::HttpAnswer& answer) {
+    return answer.status != 405 && !(answer.status == 404 && answer.body.empty());
+}
+
 TEST(WireTableRoutes, EveryRowReachesARouteOfTheBox) {
     RunningBox box;
     for (const WireRoute* row : kRows) {
         const std::string target = targetOf(*row);
         SCOPED_TRACE(std::string(row->name) + ": " + std::string(row->method) + " " + target);
-        const auto answer = box.request(RunningBox::Door::Admin, row->method, target, row->method == "GET" ? "" : "{}");
-        EXPECT_NE(answer.status, 405);
-        EXPECT_FALSE(answer.status == 404 && answer.body.empty()) << "no route";
+        const std::string_view body = row->method == "GET" ? "" : "{}";
+        // The administration is the admin socket's, a device's own calls the
+        // paired device's; the rest are both.
+        bool reached = reachedARoute(box.request(RunningBox::Door::Admin, row->method, target, body));
+        if (!reached) reached = reachedARoute(box.request(RunningBox::Door::Device, row->method, target, body));
+        EXPECT_TRUE(reached) << "no route";
     }
 }
 
 TEST(WireTableRoutes, RowsAreOneEachAndNameTheirOperation) {
     std::vector<std::string_view> names;
     for (const WireRoute* row : kRows) {
-        EXPECT_TRUE(row->method == "GET" || row->method == "POST" || row->method == "PUT" || row->method == "DELETE")
+        EXPECT_TRUE(row->method == "GET" || row->method == "POST" || row->method == "PUT" ||
+                    row->method == "PATCH" || row->method == "DELETE")
             << row->name;
         EXPECT_TRUE(row->path.starts_with('/')) << row->name;
         names.push_back(row->name);
