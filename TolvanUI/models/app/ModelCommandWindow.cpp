@@ -1,13 +1,11 @@
 #include "TolvanUI/models/app/ModelCommandWindow.h"
 
-#include "TolvanCore/gitactions/GitPullMode.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
 #include "TolvanUI/models/files/CopyPath.h"
 #include "TolvanUI/models/find/FindInFiles.h"
-#include "TolvanUI/models/git/steps/BranchActions.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/steps/GitActionCatalogue.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
@@ -92,18 +90,8 @@ std::optional<CheckoutRef> ModelCommandWindow::gitTarget() const {
     return CommandTargets::gitTarget({model_.scope(), model_.git(), model_.workspace()});
 }
 
-void ModelCommandWindow::openChanges(const std::string& checkout) { model_.gitSteps().runner().openChanges(checkout); }
-
-void ModelCommandWindow::pull(const std::string& checkout) {
-    auto pulling = model_.gitSteps().branches().pull(checkout, GitPullMode::FfOnly);
-}
-
-void ModelCommandWindow::push(const std::string& checkout) {
-    auto pushing = model_.gitSteps().branches().push(checkout, false);
-}
-
-void ModelCommandWindow::fetch(const std::string& checkout) {
-    auto fetching = model_.gitSteps().branches().fetch(checkout);
+void ModelCommandWindow::runGitAction(const GitActionRow& row, const std::string& checkout) {
+    auto running = row.run(model_.gitSteps(), checkout);
 }
 
 void ModelCommandWindow::openShortcuts() { model_.preferences().setShortcutsOpen(true); }

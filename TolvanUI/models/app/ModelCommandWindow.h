@@ -46,10 +46,7 @@ public:
     void setSidebarTab(SidebarTab tab) override;
     bool gitWritesAllowed() const override;
     std::optional<CheckoutRef> gitTarget() const override;
-    void openChanges(const std::string& checkout) override;
-    void pull(const std::string& checkout) override;
-    void push(const std::string& checkout) override;
-    void fetch(const std::string& checkout) override;
+    void runGitAction(const GitActionRow& row, const std::string& checkout) override;
     void openShortcuts() override;
 
 private:

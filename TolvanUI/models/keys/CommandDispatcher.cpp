@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "TolvanUI/models/git/steps/GitActionCatalogue.h"
 #include "TolvanUI/models/keys/CommandWindow.h"
 
 namespace tolvan::ui {
@@ -34,12 +35,12 @@ CommandDispatcherAction commandDispatcherTab(SidebarTab tab) {
 }
 
 // Another device's box runs Git writes only where the project allows them.
-CommandDispatcherAction commandDispatcherGit(void (CommandWindow::*step)(const std::string&)) {
-    return [step](CommandWindow& w, Origin) {
+CommandDispatcherAction commandDispatcherGit(const GitActionRow& row) {
+    return [&row](CommandWindow& w, Origin) {
         if (!w.gitWritesAllowed()) return false;
         const auto target = w.gitTarget();
         if (!target) return false;
-        (w.*step)(target->id);
+        w.runGitAction(row, target->id);
         return true;
     };
 }
@@ -48,9 +49,11 @@ CommandDispatcherAction commandDispatcherStep(void (CommandWindow::*step)()) {
     return [step](CommandWindow& w, Origin) { return commandDispatcherDone([step](CommandWindow& x) { (x.*step)(); }, w); };
 }
 
-const std::vector<std::pair<const char*, CommandDispatcherAction>>& commandDispatcherTable() {
+using CommandDispatcherRows = std::vector<std::pair<const char*, CommandDispatcherAction>>;
+
+CommandDispatcherRows commandDispatcherAppRows() {
     using W = CommandWindow;
-    static const std::vector<std::pair<const char*, CommandDispatcherAction>> table = {
+    return {
         {"card.newSQL", commandDispatcherStep(&W::newSQLCard)},
         {"card.newNote", commandDispatcherStep(&W::newNote)},
         {"card.newShell", commandDispatcherStep(&W::newShellCard)},
@@ -89,12 +92,18 @@ const std::vector<std::pair<const char*, CommandDispatcherAction>>& commandDispa
         {"sidebar.files", commandDispatcherTab(SidebarTab::Files)},
         {"sidebar.connections", commandDispatcherTab(SidebarTab::Db)},
         {"sidebar.stack", commandDispatcherTab(SidebarTab::Stack)},
-        {"git.changes", commandDispatcherGit(&W::openChanges)},
-        {"git.pull", commandDispatcherGit(&W::pull)},
-        {"git.push", commandDispatcherGit(&W::push)},
-        {"git.fetch", commandDispatcherGit(&W::fetch)},
         {"app.shortcuts", commandDispatcherStep(&W::openShortcuts)},
     };
+}
+
+const CommandDispatcherRows& commandDispatcherTable() {
+    static const CommandDispatcherRows table = [] {
+        CommandDispatcherRows rows = commandDispatcherAppRows();
+        // The Git actions the keymap binds, as their catalogue rows name them.
+        for (const GitActionRow& row : gitActionRows())
+            if (row.look.command) rows.emplace_back(row.look.command, commandDispatcherGit(row));
+        return rows;
+    }();
     return table;
 }
 

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include "TolvanUI/models/git/steps/GitActionCatalogue.h"
 #include "TolvanUI/models/preferences/SidebarTab.h"
 #include "TolvanUI/models/shell/CommandTargets.h"
 
@@ -48,10 +49,8 @@ public:
 
     virtual bool gitWritesAllowed() const = 0;
     virtual std::optional<CheckoutRef> gitTarget() const = 0;
-    virtual void openChanges(const std::string& checkout) = 0;
-    virtual void pull(const std::string& checkout) = 0;  // fast-forward only; starts
-    virtual void push(const std::string& checkout) = 0;  // without force; starts
-    virtual void fetch(const std::string& checkout) = 0;  // starts
+    // Starts the step of a Git action's row on `checkout`.
+    virtual void runGitAction(const GitActionRow& row, const std::string& checkout) = 0;
 
     virtual void openShortcuts() = 0;
 };

@@ -9,14 +9,13 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanCore/gitactions/GitPullMode.h"
 #include "TolvanCore/gitparsers/CommitHash.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitLink.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/BranchActions.h"
+#include "TolvanUI/models/git/steps/GitActionCatalogue.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/projects/ProjectList.h"
@@ -64,6 +63,48 @@ GitPaletteRepo gitPaletteRepo(const GitState& git, const ProjectList& projects, 
         r.trackingMatches = r.status->upstream->ends_with("/" + *r.status->branch);
     if (const auto remotes = git.remotes(r.checkout)) r.noRemotes = remotes->remotes.empty();
     return r;
+}
+
+// What an action's entry says under its title: the checkout it acts on and
+// what it would do there.
+QString gitPaletteSubtitle(const GitActionRow& row, const GitCheckoutFacts& facts, const GitPaletteRepo& r) {
+    const auto counted = [&](const char* arrow) {
+        const std::optional<std::int64_t> count = row.count ? row.count(facts) : std::nullopt;
+        if (!count || *count < 1) return r.label;
+        return r.label + QStringLiteral(" \u00b7 ") + QString::fromUtf8(arrow) + QString::number(*count);
+    };
+    switch (row.action) {
+    case GitAction::Commit: {
+        const QString key = KeyText::command(row.look.command);
+        return (key.isEmpty() ? QString() : key + QStringLiteral(" \u00b7 ")) + QStringLiteral("Changes of ") + r.name;
+    }
+    case GitAction::Pull: return counted("\u2193");
+    case GitAction::Push:
+        if (facts.unpublished()) return r.label + QStringLiteral(" \u00b7 Push and track it");
+        return counted("\u2191");
+    case GitAction::NewBranch: {
+        const QString from = r.status && r.status->branch ? gitPaletteText(*r.status->branch) : QStringLiteral("HEAD");
+        return QStringLiteral("From ") + from + QStringLiteral(" in ") + r.name;
+    }
+    case GitAction::Stash:
+        if (!r.status) return r.name;
+        return r.status->entries.empty()
+                   ? QStringLiteral("Nothing to stash in ") + r.name
+                   : QString::number(r.status->entries.size()) + QStringLiteral(" changed in ") + r.name;
+    case GitAction::PullRebase:
+    case GitAction::Fetch: break;
+    }
+    return r.label;
+}
+
+PaletteItem gitPaletteSwitch(const GitRepo& repo, const GitPaletteRepo& r) {
+    return {.id = "a.git.switch." + repo.id,
+            .title = QStringLiteral("Switch Branch\u2026") + r.suffix,
+            .subtitle = r.label + QStringLiteral(" \u00b7 The branches, Enter switches"),
+            .symbol = "arrow.triangle.branch",
+            .run = [] {},
+            .seed = QStringLiteral(":"),
+            .scope = repo.id};
 }
 
 }  // namespace
@@ -215,93 +256,40 @@ std::vector<PaletteItem> GitPalette::gitActionItems() const {
     for (const GitRepo& repo : projects_.repos()) {
         const GitPaletteRepo r = gitPaletteRepo(git_, projects_, repo);
         const std::string checkout = r.checkout;
-        const QString key = KeyText::command("git.changes");
-        items.push_back({.id = "a.git.commit." + repo.id,
-                         .title = QStringLiteral("Commit\u2026") + r.suffix,
-                         .subtitle = (key.isEmpty() ? QString() : key + QStringLiteral(" \u00b7 ")) +
-                                     QStringLiteral("Changes of ") + r.name,
-                         .symbol = "checkmark.circle",
-                         .run = [palette, checkout] {
-                             if (palette) palette->steps_.runner().openChanges(checkout);
-                         }});
-        if (!r.noRemotes) {
-            QString pull = r.label;
-            if (r.status && r.status->behind.value_or(0) >= 1 && r.trackingMatches)
-                pull += QStringLiteral(" \u00b7 \u2193") + QString::number(*r.status->behind);
-            items.push_back({.id = "a.git.pull." + repo.id,
-                             .title = QStringLiteral("Pull") + r.suffix,
-                             .subtitle = pull,
-                             .symbol = "arrow.down",
-                             .run = remoteStep([checkout](GitSteps& steps) {
-                                 return steps.branches().pull(checkout, GitPullMode::FfOnly);
-                             }),
-                             .writes = true});
-            auto push = remoteStep([checkout](GitSteps& steps) { return steps.branches().push(checkout, false); });
-            const bool publish = r.status && r.status->branch && (!r.status->upstream || !r.trackingMatches);
-            if (publish) {
-                items.push_back({.id = "a.git.push." + repo.id,
-                                 .title = QStringLiteral("Publish Branch") + r.suffix,
-                                 .subtitle = r.label + QStringLiteral(" \u00b7 Push and track it"),
-                                 .symbol = "icloud.and.arrow.up",
-                                 .run = push,
-                                 .writes = true});
-            } else {
-                QString ahead = r.label;
-                if (r.status && r.status->ahead.value_or(0) >= 1 && r.trackingMatches)
-                    ahead += QStringLiteral(" \u00b7 \u2191") + QString::number(*r.status->ahead);
-                items.push_back({.id = "a.git.push." + repo.id,
-                                 .title = QStringLiteral("Push") + r.suffix,
-                                 .subtitle = ahead,
-                                 .symbol = "arrow.up",
-                                 .run = push,
-                                 .writes = true});
+        const GitCheckoutFacts facts{r.status, git_.remotes(checkout), allowsGitWrites()};
+        // The catalogue's actions that the palette offers, with Switch Branch
+        // and New Worktree of its own around the branch actions.
+        std::optional<GitActionGroup> group;
+        const auto leaveGroup = [&](std::optional<GitActionGroup> next) {
+            if (group == next) return;
+            if (group == GitActionGroup::Branch && projects_.ownBox()) {
+                const NewBranchDraft draft{checkout, std::nullopt, true};
+                items.push_back({.id = "a.git.worktree." + repo.id,
+                                 .title = QStringLiteral("New Worktree\u2026") + r.suffix,
+                                 .subtitle = QStringLiteral("A new branch in a folder next to ") +
+                                             gitPaletteText(repo.name),
+                                 .symbol = "folder.badge.plus",
+                                 .run = [palette, draft] {
+                                     if (palette) palette->steps_.questions().setNewBranchDraft(draft);
+                                 }});
             }
-            items.push_back({.id = "a.git.fetch." + repo.id,
-                             .title = QStringLiteral("Fetch") + r.suffix,
-                             .subtitle = r.label,
-                             .symbol = "arrow.triangle.2.circlepath",
-                             .run = remoteStep([checkout](GitSteps& steps) { return steps.branches().fetch(checkout); }),
-                             .writes = true});
+            if (next == GitActionGroup::Branch) items.push_back(gitPaletteSwitch(repo, r));
+            group = next;
+        };
+        for (const GitActionRow& row : gitActionRows()) {
+            if (!row.palette || !row.offered(facts)) continue;
+            leaveGroup(row.group);
+            const GitActionLook& look = row.lookFor(facts);
+            auto step = [run = row.run, checkout](GitSteps& steps) { return run(steps, checkout); };
+            items.push_back({.id = "a.git." + std::string(row.palette) + "." + repo.id,
+                             .title = QString::fromUtf8(look.title) + r.suffix,
+                             .subtitle = gitPaletteSubtitle(row, facts, r),
+                             .symbol = look.symbol,
+                             .run = row.remote() ? std::function<void()>(remoteStep(step))
+                                                 : std::function<void()>([palette, step] { start(palette, step); }),
+                             .writes = row.remote()});
         }
-        items.push_back({.id = "a.git.switch." + repo.id,
-                         .title = QStringLiteral("Switch Branch\u2026") + r.suffix,
-                         .subtitle = r.label + QStringLiteral(" \u00b7 The branches, Enter switches"),
-                         .symbol = "arrow.triangle.branch",
-                         .run = [] {},
-                         .seed = QStringLiteral(":"),
-                         .scope = repo.id});
-        const QString from = r.status && r.status->branch ? gitPaletteText(*r.status->branch) : QStringLiteral("HEAD");
-        items.push_back({.id = "a.git.branch." + repo.id,
-                         .title = QStringLiteral("New Branch\u2026") + r.suffix,
-                         .subtitle = QStringLiteral("From ") + from + QStringLiteral(" in ") + r.name,
-                         .symbol = "plus",
-                         .run = [palette, checkout] {
-                             if (palette) palette->steps_.questions().setNewBranchDraft(NewBranchDraft{checkout, std::nullopt, false});
-                         }});
-        if (projects_.ownBox()) {
-            items.push_back({.id = "a.git.worktree." + repo.id,
-                             .title = QStringLiteral("New Worktree\u2026") + r.suffix,
-                             .subtitle = QStringLiteral("A new branch in a folder next to ") + gitPaletteText(repo.name),
-                             .symbol = "folder.badge.plus",
-                             .run = [palette, checkout] {
-                                 if (palette) palette->steps_.questions().setNewBranchDraft(NewBranchDraft{checkout, std::nullopt, true});
-                             }});
-        }
-        if (!(r.status && r.status->operation)) {
-            QString stash = r.name;
-            if (r.status) {
-                stash = r.status->entries.empty()
-                            ? QStringLiteral("Nothing to stash in ") + r.name
-                            : QString::number(r.status->entries.size()) + QStringLiteral(" changed in ") + r.name;
-            }
-            items.push_back({.id = "a.git.stash." + repo.id,
-                             .title = QStringLiteral("Stash Changes\u2026") + r.suffix,
-                             .subtitle = stash,
-                             .symbol = "archivebox",
-                             .run = [palette, checkout] {
-                                 if (palette) palette->steps_.questions().setStashDraft(StashDraft{checkout, {}});
-                             }});
-        }
+        leaveGroup(std::nullopt);
     }
     return items;
 }

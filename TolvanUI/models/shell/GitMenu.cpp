@@ -7,6 +7,7 @@
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitActionCatalogue.h"
 #include "TolvanUI/models/git/steps/GitActionsMenu.h"
 #include "TolvanUI/models/git/steps/StashActions.h"
 #include "TolvanUI/models/runtime/Clock.h"
@@ -21,64 +22,64 @@ constexpr char kGitMenuSeparator = '|';
 
 MenuItemData gitMenuText(const QString& text) { return MenuItemData::action({}, text, false); }
 
-bool gitMenuSameNameUpstream(const GitStatus& status) {
-    return status.branch && status.upstream && status.upstream->ends_with("/" + *status.branch);
+QString gitMenuCount(std::optional<std::int64_t> count) {
+    if (!count || *count < 1) return {};
+    return QStringLiteral(" (%1)").arg(*count);
 }
 
-QString gitMenuCount(const std::optional<GitStatus>& status, std::optional<std::int64_t> count) {
-    if (!status || !count || *count < 1) return {};
-    if (status->branch && status->upstream && !gitMenuSameNameUpstream(*status)) return {};
-    return QStringLiteral(" (%1)").arg(*count);
+// Why the remote actions above it cannot work, or when the checkout last fetched.
+std::optional<QString> gitMenuRemoteLine(const GitMenu::Window& window, const CheckoutRef& ref,
+                                         const GitCheckoutFacts& facts) {
+    const std::optional<GitStatus>& status = facts.status;
+    if (!facts.writesAllowed) return QStringLiteral("Git writes run on the computer that has the repo.");
+    if (facts.noRemote())
+        return QStringLiteral("%1 has no remote. There is nothing to pull, push or fetch.")
+            .arg(QString::fromStdString(ref.name));
+    if (facts.unpublished())
+        return QStringLiteral("%1 is not on the remote yet. Publish pushes and tracks it.")
+            .arg(QString::fromStdString(*status->branch));
+    if (!status || !status->branch) return QStringLiteral("HEAD is detached. Switch to a branch to push.");
+    const auto wall = window.clock.wallNow().time_since_epoch();
+    const Timestamp now = Timestamp::fromMillis(std::chrono::duration_cast<std::chrono::milliseconds>(wall).count());
+    return window.targets.git.fetchedText(ref.id, now);
 }
 
 // One checkout's entries; `keys`: the keymap's keys (the target's entries only).
 std::vector<MenuItemData> gitMenuCheckout(const GitMenu::Window& window, const CheckoutRef& ref, bool keys) {
     const GitState& git = window.targets.git;
     const QString name = QString::fromStdString(ref.name);
-    const auto status = git.repoStatus(ref.id);
-    const auto remotes = git.remotes(ref.id);
+    const GitCheckoutFacts facts{git.repoStatus(ref.id), git.remotes(ref.id), window.gitWritesAllowed};
     const bool allowed = window.gitWritesAllowed;
-    const bool noRemote = remotes && remotes->remotes.empty();
-    const bool unpublished = status && status->branch && !gitMenuSameNameUpstream(*status);
     const auto item = [&](const char* action, QString title, bool enabled, const char* command) {
         return MenuItemData::action(GitMenu::idOf(action, ref.id), std::move(title), enabled,
                                     keys && command ? KeyText::command(command) : QString());
     };
 
+    // The catalogue's actions that the menu bar names, the remote ones in a
+    // section of their own with the line about the remote, and Switch Branch
+    // ahead of the branch actions.
     std::vector<MenuItemData> items;
-    items.push_back(item(GitActionsMenu::kCommit, QStringLiteral("Changes of %1").arg(name), allowed, "git.changes"));
-    items.push_back(MenuItemData::separator());
-    items.push_back(item(GitActionsMenu::kPull, QStringLiteral("Pull %1%2").arg(name, gitMenuCount(status, status ? status->behind : std::nullopt)),
-                         allowed && !noRemote && !unpublished, "git.pull"));
-    if (unpublished) {
-        items.push_back(item(GitActionsMenu::kPush,
-                             QStringLiteral("Publish %1 of %2").arg(QString::fromStdString(*status->branch), name),
-                             allowed && !noRemote, nullptr));
-    } else {
-        items.push_back(item(GitActionsMenu::kPush, QStringLiteral("Push %1%2").arg(name, gitMenuCount(status, status ? status->ahead : std::nullopt)),
-                             allowed && !noRemote && status && status->branch, "git.push"));
+    std::optional<GitActionGroup> group;
+    for (const GitActionRow& row : gitActionRows()) {
+        const GitActionLook& look = row.lookFor(facts);
+        if (!look.named) continue;
+        if (group && *group != row.group && (*group == GitActionGroup::Remote || row.group == GitActionGroup::Remote)) {
+            if (*group == GitActionGroup::Remote)
+                if (const auto line = gitMenuRemoteLine(window, ref, facts)) items.push_back(gitMenuText(*line));
+            items.push_back(MenuItemData::separator());
+        }
+        if (row.group == GitActionGroup::Branch && group != GitActionGroup::Branch) {
+            const QString title = QStringLiteral("Switch Branch of %1…").arg(name);
+            items.push_back(item(GitMenu::kSwitchBranch, title, allowed, nullptr));
+        }
+        group = row.group;
+        QString title = QString::fromUtf8(look.named);
+        title = title.contains(QLatin1String("%2")) && facts.status && facts.status->branch
+                    ? title.arg(name, QString::fromStdString(*facts.status->branch))
+                    : title.arg(name);
+        if (row.remote() && row.count) title += gitMenuCount(row.count(facts));
+        items.push_back(item(row.id, std::move(title), row.enabled(facts), look.command));
     }
-    items.push_back(item(GitActionsMenu::kFetch, QStringLiteral("Fetch %1").arg(name), allowed && !noRemote, "git.fetch"));
-    if (!allowed) {
-        items.push_back(gitMenuText(QStringLiteral("Git writes run on the computer that has the repo.")));
-    } else if (noRemote) {
-        items.push_back(gitMenuText(QStringLiteral("%1 has no remote. There is nothing to pull, push or fetch.").arg(name)));
-    } else if (unpublished) {
-        items.push_back(gitMenuText(QStringLiteral("%1 is not on the remote yet. Publish pushes and tracks it.")
-                                        .arg(QString::fromStdString(*status->branch))));
-    } else if (!status || !status->branch) {
-        items.push_back(gitMenuText(QStringLiteral("HEAD is detached. Switch to a branch to push.")));
-    } else {
-        const auto wall = window.clock.wallNow().time_since_epoch();
-        const Timestamp now = Timestamp::fromMillis(std::chrono::duration_cast<std::chrono::milliseconds>(wall).count());
-        if (const auto fetched = git.fetchedText(ref.id, now)) items.push_back(gitMenuText(*fetched));
-    }
-    items.push_back(MenuItemData::separator());
-    items.push_back(item(GitMenu::kSwitchBranch, QStringLiteral("Switch Branch of %1…").arg(name), allowed, nullptr));
-    items.push_back(item(GitActionsMenu::kNewBranch, QStringLiteral("New Branch in %1…").arg(name), allowed, nullptr));
-    // A status not loaded yet leaves it on: the box has the last word.
-    const bool stashable = !status || (!status->entries.empty() && !status->operation);
-    items.push_back(item(GitActionsMenu::kStash, QStringLiteral("Stash Changes in %1…").arg(name), allowed && stashable, nullptr));
 
     std::vector<GitStash> stashes;
     if (const auto found = git.stashes().find(ref.id); found != git.stashes().end()) stashes = found->second;

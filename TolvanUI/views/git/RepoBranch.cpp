@@ -12,6 +12,7 @@
 
 #include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitActionCatalogue.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -193,7 +194,7 @@ void RepoBranch::refresh() {
         connect(button, &QAbstractButton::clicked, this, [weak, id, shown = in.status] {
             if (!weak) return;
             auto body = [weak, id, shown](CancelToken) -> QCoro::Task<> {
-                if (weak) co_await RepoBranchState::sync(weak->steps.branches(), id, shown);
+                if (weak) co_await RepoBranchState::sync(weak->steps, id, shown);
             };
             TaskHandle<>::start(std::move(body));
         });
@@ -206,14 +207,15 @@ void RepoBranch::refresh() {
         break;
     }
     case RepoBranchState::Shows::Publish: {
-        auto* button = new RepoBranchButton(state_.text, QString(), QStringLiteral("icloud.and.arrow.up"),
+        auto* button = new RepoBranchButton(state_.text, QString(),
+                                            QString::fromLatin1(gitActionRow(GitAction::Push).unpublished->symbol),
                                             PaletteRole::Accent, this);
         button->setObjectName(QStringLiteral("repoPublish"));
         button->setToolTip(state_.toolTip.toHtmlEscaped());
         connect(button, &QAbstractButton::clicked, this, [weak, id] {
             if (!weak) return;
             auto body = [weak, id](CancelToken) -> QCoro::Task<> {
-                if (weak) co_await RepoBranchState::publish(weak->steps.branches(), id);
+                if (weak) co_await RepoBranchState::publish(weak->steps, id);
             };
             TaskHandle<>::start(std::move(body));
         });

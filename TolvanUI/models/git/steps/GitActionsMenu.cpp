@@ -2,25 +2,12 @@
 
 #include <chrono>
 
-#include "TolvanCore/gitactions/GitPullMode.h"
-#include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/BranchActions.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
-#include "TolvanUI/models/git/steps/WorktreeActions.h"
+#include "TolvanUI/models/git/steps/GitActionCatalogue.h"
 #include "TolvanUI/models/runtime/Clock.h"
 
 namespace tolvan::ui {
 namespace {
-
-bool sameNameUpstream(const GitStatus& status) {
-    if (!status.upstream || !status.branch) return false;
-    const std::string suffix = "/" + *status.branch;
-    const std::string& upstream = *status.upstream;
-    return upstream.size() >= suffix.size() &&
-           upstream.compare(upstream.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 QString withCount(QString title, std::optional<std::int64_t> count) {
     if (count && *count >= 1) title += QStringLiteral(" (%1)").arg(*count);
@@ -37,34 +24,22 @@ Timestamp gitActionsMenuNow(const Clock& clock) {
 }  // namespace
 
 std::vector<MenuItemData> GitActionsMenu::items(const Inputs& in) {
-    const std::optional<GitStatus>& status = in.status;
-    const bool noRemote = in.remotes && in.remotes->remotes.empty();
-    // A branch whose upstream has another name is not pulled from here.
-    const bool canPull = !noRemote && status && status->upstream && (!status->branch || sameNameUpstream(*status));
-    const bool otherUpstream = status && status->upstream && status->branch && !sameNameUpstream(*status);
-    const std::optional<std::int64_t> behind = status && !otherUpstream ? status->behind : std::nullopt;
-    const std::optional<std::int64_t> changed =
-        status ? std::optional<std::int64_t>(static_cast<std::int64_t>(status->entries.size())) : std::nullopt;
-
+    const GitCheckoutFacts facts{in.status, in.remotes};
     std::vector<MenuItemData> items;
-    items.push_back(MenuItemData::action(kCommit, withCount(QStringLiteral("Commit\u2026"), changed)));
-    items.push_back(MenuItemData::separator());
-    items.push_back(MenuItemData::action(kPull, withCount(QStringLiteral("Pull"), behind), canPull));
-    items.push_back(MenuItemData::action(kPullRebase, QStringLiteral("Pull with Rebase"), canPull));
-    if (status && status->branch && !sameNameUpstream(*status)) {
-        items.push_back(MenuItemData::action(kPush, QStringLiteral("Publish Branch"), !noRemote));
-    } else {
-        const bool canPush = !noRemote && status && status->branch;
-        items.push_back(MenuItemData::action(kPush, withCount(QStringLiteral("Push"), status ? status->ahead : std::nullopt),
-                                             canPush));
+    std::optional<GitActionGroup> group;
+    for (const GitActionRow& row : gitActionRows()) {
+        if (group && *group != row.group && (*group == GitActionGroup::Remote || row.group == GitActionGroup::Remote)) {
+            if (*group == GitActionGroup::Remote) {
+                if (facts.noRemote()) items.push_back(textLine(QStringLiteral("No remote, nothing to pull or push")));
+                else if (in.fetched && !in.fetched->isEmpty()) items.push_back(textLine(*in.fetched));
+            }
+            items.push_back(MenuItemData::separator());
+        }
+        group = row.group;
+        const QString title = QString::fromUtf8(row.lookFor(facts).title);
+        const std::optional<std::int64_t> count = row.count ? row.count(facts) : std::nullopt;
+        items.push_back(MenuItemData::action(QString::fromLatin1(row.id), withCount(title, count), row.enabled(facts)));
     }
-    items.push_back(MenuItemData::action(kFetch, QStringLiteral("Fetch"), !noRemote));
-    if (noRemote) items.push_back(textLine(QStringLiteral("No remote, nothing to pull or push")));
-    else if (in.fetched && !in.fetched->isEmpty()) items.push_back(textLine(*in.fetched));
-    items.push_back(MenuItemData::separator());
-    items.push_back(MenuItemData::action(kNewBranch, QStringLiteral("New Branch\u2026")));
-    // A status not loaded yet leaves it on: the box has the last word.
-    items.push_back(MenuItemData::action(kStash, QStringLiteral("Stash Changes\u2026"), !status || !status->entries.empty()));
 
     MenuItemData stashes;
     stashes.kind = MenuItemData::Kind::Submenu;
@@ -92,16 +67,7 @@ GitActionsMenu::Inputs GitActionsMenu::inputs(const GitState& git, const Clock& 
 }
 
 QCoro::Task<> GitActionsMenu::choose(GitSteps& steps, std::string checkout, QString id) {
-    BranchActions& branches = steps.branches();
-    if (id == QLatin1String(kCommit)) steps.runner().openChanges(checkout);
-    else if (id == QLatin1String(kPull)) co_await branches.pull(std::move(checkout), GitPullMode::FfOnly);
-    else if (id == QLatin1String(kPullRebase)) co_await branches.pull(std::move(checkout), GitPullMode::Rebase);
-    else if (id == QLatin1String(kPush)) co_await branches.push(std::move(checkout));
-    else if (id == QLatin1String(kFetch)) co_await branches.fetch(std::move(checkout));
-    else if (id == QLatin1String(kNewBranch))
-        steps.questions().setNewBranchDraft(NewBranchDraft{checkout, std::nullopt, false});
-    else if (id == QLatin1String(kStash))
-        steps.worktrees().stashDraft(checkout);
+    if (const GitActionRow* row = gitActionRowById(id)) co_await row->run(steps, std::move(checkout));
 }
 
 }  // namespace tolvan::ui

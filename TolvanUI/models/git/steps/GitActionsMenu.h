@@ -1,10 +1,10 @@
 #pragma once
-// The Git actions of one checkout as menu data: commit (the changes card),
-// pull, pull with rebase, push or publish the branch, fetch, a line about
-// the remote, a new branch, stashing and the checkout's stashes, with counts
-// and enabled states from the checkout's last status, remotes and stashes;
-// and the step each one starts on the window model. Labels and states are
-// pure; GUI thread for choose().
+// The Git actions of one checkout as menu data: every row of the Git action
+// catalogue (commit, pull, pull with rebase, push or publish, fetch, a new
+// branch, stashing) with its count and enabled state from the checkout's
+// last status and remotes, a line about the remote under the remote
+// actions, and the checkout's stashes; and the step each one starts on the
+// window model. Labels and states are pure; GUI thread for choose().
 
 #include <optional>
 #include <string>
@@ -25,11 +25,9 @@ class GitSteps;
 
 class GitActionsMenu {
 public:
+    // Entries of the catalogue that other places name; an action's entry
+    // is its row's id.
     static constexpr const char* kCommit = "git.commit";
-    static constexpr const char* kPull = "git.pull";
-    static constexpr const char* kPullRebase = "git.pullRebase";
-    static constexpr const char* kPush = "git.push";
-    static constexpr const char* kFetch = "git.fetch";
     static constexpr const char* kNewBranch = "git.newBranch";
     static constexpr const char* kStash = "git.stash";
     static constexpr const char* kStashes = "git.stashes";
@@ -49,8 +47,9 @@ public:
     static std::vector<MenuItemData> items(const Inputs& inputs);
     // The same read from the window's Git state for `checkout` now.
     static Inputs inputs(const GitState& git, const Clock& clock, const std::string& checkout);
-    // Runs the step behind the item `id` for `checkout`, or leaves the draft
-    // its sheet shows; unknown ids (and the stashes' own submenus) do nothing.
+    // Runs the step of the row with the id `id` for `checkout` (which may
+    // leave the draft its sheet shows); other ids (and the stashes' own
+    // submenus) do nothing.
     static QCoro::Task<> choose(GitSteps& steps, std::string checkout, QString id);
 };
 

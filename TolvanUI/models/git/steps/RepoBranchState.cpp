@@ -4,9 +4,8 @@
 
 #include <QPointer>
 
-#include "TolvanCore/gitactions/GitPullMode.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/BranchActions.h"
+#include "TolvanUI/models/git/steps/GitActionCatalogue.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/OperationBarState.h"
 #include "TolvanUI/models/runtime/Clock.h"
@@ -21,13 +20,18 @@ Timestamp repoBranchNow(const Clock& clock) {
 
 QString repoBranchCommits(std::int64_t n) { return QString::number(n); }
 
+const GitActionRow& repoBranchSyncRow(RepoBranchState::Sync sync) {
+    switch (sync) {
+    case RepoBranchState::Sync::Pull: return gitActionRow(GitAction::Pull);
+    case RepoBranchState::Sync::Push: return gitActionRow(GitAction::Push);
+    case RepoBranchState::Sync::Fetch: break;
+    }
+    return gitActionRow(GitAction::Fetch);
+}
+
 }  // namespace
 
-bool RepoBranchState::tracksOwnName(const GitStatus& status) {
-    if (!status.branch || !status.upstream) return false;
-    const std::string suffix = "/" + *status.branch;
-    return status.upstream->size() >= suffix.size() && status.upstream->ends_with(suffix);
-}
+bool RepoBranchState::tracksOwnName(const GitStatus& status) { return GitCheckoutFacts{status}.tracksOwnName(); }
 
 RepoBranchState::Sync RepoBranchState::syncFor(const std::optional<GitStatus>& status) {
     if (!status) return Sync::Fetch;
@@ -80,22 +84,20 @@ RepoBranchState RepoBranchState::of(const Inputs& in) {
     if (!status || !status->branch || tracksOwnName(*status)) {
         s.shows = Shows::Sync;
         s.syncStep = syncFor(status);
+        s.syncTitle = QString::fromUtf8(repoBranchSyncRow(s.syncStep).look.title);
         switch (s.syncStep) {
         case Sync::Pull:
-            s.syncTitle = QStringLiteral("Pull");
             s.badge = QStringLiteral("\u2193") + repoBranchCommits(*status->behind);
             s.tint = PaletteRole::Blue;
             s.toolTip = QStringLiteral("Pull (fast-forward only).");
             if (status->ahead.value_or(0) > 0) s.alsoAhead = QStringLiteral("\u2191") + repoBranchCommits(*status->ahead);
             break;
         case Sync::Push:
-            s.syncTitle = QStringLiteral("Push");
             s.badge = QStringLiteral("\u2191") + repoBranchCommits(*status->ahead);
             s.tint = PaletteRole::Green;
             s.toolTip = QStringLiteral("Push.");
             break;
         case Sync::Fetch:
-            s.syncTitle = QStringLiteral("Fetch");
             s.tint = PaletteRole::Muted;
             s.toolTip = QStringLiteral("Fetch.");
             break;
@@ -130,17 +132,13 @@ RepoBranchState::Inputs RepoBranchState::inputs(const GitState& git, const GitSt
     return in;
 }
 
-QCoro::Task<> RepoBranchState::sync(BranchActions& branches, std::string checkout, std::optional<GitStatus> shown) {
-    switch (syncFor(shown)) {
-    case Sync::Fetch: co_await branches.fetch(std::move(checkout)); break;
-    case Sync::Pull: co_await branches.pull(std::move(checkout), GitPullMode::FfOnly); break;
-    case Sync::Push: co_await branches.push(std::move(checkout)); break;
-    }
+QCoro::Task<> RepoBranchState::sync(GitSteps& steps, std::string checkout, std::optional<GitStatus> shown) {
+    co_await repoBranchSyncRow(syncFor(shown)).run(steps, std::move(checkout));
 }
 
-QCoro::Task<> RepoBranchState::publish(BranchActions& branches, std::string checkout) {
+QCoro::Task<> RepoBranchState::publish(GitSteps& steps, std::string checkout) {
     // The box sets the upstream of a branch that has none.
-    co_await branches.push(std::move(checkout));
+    co_await gitActionRow(GitAction::Push).run(steps, std::move(checkout));
 }
 
 QCoro::Task<> RepoBranchState::refresh(GitState& git, GitRepo repo, std::string checkout, CancelToken token) {

@@ -23,10 +23,10 @@
 
 namespace tolvan::ui {
 
-class BranchActions;
 class Clock;
 class GitState;
 class GitStepRunner;
+class GitSteps;
 
 struct RepoBranchState {
     enum class Shows { Busy, Operation, NoRemote, Sync, Publish };
@@ -64,8 +64,9 @@ struct RepoBranchState {
     static Inputs inputs(const GitState& git, const GitStepRunner& runner, const Clock& clock,
                          const std::string& checkout);
     // Decides again from the status the line showed and runs that step.
-    static QCoro::Task<> sync(BranchActions& branches, std::string checkout, std::optional<GitStatus> shown);
-    static QCoro::Task<> publish(BranchActions& branches, std::string checkout);
+    // The steps are the Git action catalogue's fetch, pull and push.
+    static QCoro::Task<> sync(GitSteps& steps, std::string checkout, std::optional<GitStatus> shown);
+    static QCoro::Task<> publish(GitSteps& steps, std::string checkout);
     // The loads while the line shows, each within its age: the checkout's
     // status, the repository's refs and worktrees when none are known, the
     // checkout's stashes and remote information; a cancelled token stops it

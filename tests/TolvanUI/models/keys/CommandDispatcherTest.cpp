@@ -49,10 +49,10 @@ struct FakeCommandWindow : CommandWindow {
     void setSidebarTab(SidebarTab tab) override { note(QStringLiteral("tab %1").arg(static_cast<int>(tab))); }
     bool gitWritesAllowed() const override { return gitAllowed; }
     std::optional<CheckoutRef> gitTarget() const override { return target; }
-    void openChanges(const std::string& c) override { note("changes " + QString::fromStdString(c)); }
-    void pull(const std::string& c) override { note("pull " + QString::fromStdString(c)); }
-    void push(const std::string& c) override { note("push " + QString::fromStdString(c)); }
-    void fetch(const std::string& c) override { note("fetch " + QString::fromStdString(c)); }
+    // "git.pull" notes "pull <checkout>".
+    void runGitAction(const GitActionRow& row, const std::string& c) override {
+        note(QString::fromLatin1(row.look.command).mid(4) + " " + QString::fromStdString(c));
+    }
     void openShortcuts() override { note("shortcuts"); }
 };
 

@@ -131,7 +131,7 @@ TEST(RepoBranchState, SyncRunsTheStepOfTheStatusItShowed) {
         WindowHarness h;
         auto model = h.makeWindow();
         h.client->answer(c.op, stepResult(""));
-        h.run(RepoBranchState::sync(model->gitSteps().branches(), "shop", c.shown));
+        h.run(RepoBranchState::sync(model->gitSteps(), "shop", c.shown));
         ASSERT_EQ(h.client->callCount(c.op), 1u);
         if (!c.args.is_null()) {
             EXPECT_EQ(h.client->calls(c.op).front().args, c.args);
