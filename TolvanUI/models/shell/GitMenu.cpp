@@ -134,7 +134,8 @@ std::optional<GitMenu::StashChoice> GitMenu::parseStash(const QString& id) {
 }
 
 std::vector<MenuItemData> GitMenu::items(const Window* window) {
-    const MenuItemData changes = MenuItemData::action({}, QStringLiteral("Changes"), false, KeyText::command("git.changes"));
+    const QString keys = KeyText::command(gitActionRow(GitAction::Commit).look.command);
+    const MenuItemData changes = MenuItemData::action({}, QStringLiteral("Changes"), false, keys);
     if (window) {
         if (const auto& environment = window->targets.git.availability().environment();
             environment && environment->missing.value_or(false)) {

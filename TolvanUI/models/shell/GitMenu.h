@@ -38,7 +38,7 @@ public:
     static std::vector<MenuItemData> items(const Window* window);
 
     struct Choice {
-        QString action;  // "git.changes", "git.pull", ... as GitActionsMenu names them
+        QString action;  // "git.commit", "git.pull", ...: a Git action row's id, or one of the menu's own
         std::string checkout;
         bool operator==(const Choice&) const = default;
     };
