@@ -45,7 +45,7 @@ MemberFacts* memberNamed(std::vector<MemberFacts>& members, const std::string& n
 std::vector<TypeRef> superRefs(const SyntaxNode& argumentList, const PythonNames& names) {
     std::vector<TypeRef> supers;
     for (const SyntaxNode& base : argumentList.namedChildren()) {
-        const std::string& type = base.type();
+        const std::string_view type = base.type();
         std::optional<SyntaxNode> named;
         if (type == "identifier" || type == "attribute") {
             if (base.text() != "object") named = base;
@@ -104,7 +104,7 @@ void collectCandidates(const Method& method, const PythonNames& names, const std
     while (!stack.empty()) {
         const SyntaxNode node = stack.back();
         stack.pop_back();
-        const std::string& type = node.type();
+        const std::string_view type = node.type();
         if (type == "function_definition" || type == "class_definition" || type == "lambda") continue;
         if (type == "assignment") {
             const std::optional<SyntaxNode> left = node.child("left");
@@ -238,7 +238,7 @@ std::optional<std::string> firstParameterName(const SyntaxNode& definition) {
     const std::vector<SyntaxNode> list = parameters->namedChildren();
     if (list.empty()) return std::nullopt;
     const SyntaxNode& first = list.front();
-    const std::string& type = first.type();
+    const std::string_view type = first.type();
     if (type == "identifier") return first.text();
     if (type == "typed_parameter") {
         if (const auto id = first.firstChild("identifier")) return id->text();

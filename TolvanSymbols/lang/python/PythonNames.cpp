@@ -76,7 +76,7 @@ PythonNames PythonNames::of(const SyntaxTree& tree, std::string_view path) {
     while (!stack.empty()) {
         const SyntaxNode node = stack.back();
         stack.pop_back();
-        const std::string& type = node.type();
+        const std::string_view type = node.type();
         if (type == "import_from_statement") {
             recordFromImport(node, names);
             continue;

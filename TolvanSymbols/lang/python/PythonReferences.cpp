@@ -318,7 +318,7 @@ FileFacts PythonReferences::facts(const SyntaxTree& tree, std::string_view path)
     while (!stack.empty()) {
         const auto [node, enclosed] = stack.back();
         stack.pop_back();
-        const std::string& type = node.type();
+        const std::string_view type = node.type();
         bool inside = enclosed;
         if (type == "class_definition") {
             if (auto cls = PythonClassFacts::of(node, names)) facts.types.push_back(std::move(*cls));

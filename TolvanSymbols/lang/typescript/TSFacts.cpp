@@ -115,7 +115,7 @@ std::vector<TypeRef> returnTypes(const SyntaxNode& function, std::string_view ow
 
 void addMember(const SyntaxNode& x, const std::string& declarationType, const TSNames& names,
                std::vector<MemberFacts>& members, std::string_view owner = {}) {
-    const std::string& type = x.type();
+    const std::string_view type = x.type();
     const bool isStatic = hasStaticToken(x);
     if (type == "method_definition" || type == "method_signature" || type == "abstract_method_signature") {
         const auto name = x.child("name");
@@ -148,7 +148,7 @@ void addMember(const SyntaxNode& x, const std::string& declarationType, const TS
 }
 
 void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, std::vector<MemberFacts>& module) {
-    const std::string& type = node.type();
+    const std::string_view type = node.type();
     if (isTSTypeDeclarationNode(type) || type == "type_alias_declaration") {
         if (auto declared = declaredType(node, names)) out.types.push_back(std::move(*declared));
         for (Registration& r : TSFrameworkFacts::decoratorRegistrations(node, names)) out.registrations.push_back(std::move(r));
@@ -220,7 +220,7 @@ void firstDeclarationsLead(const SyntaxNode& program, std::vector<MemberFacts>& 
     for (SyntaxNode statement : program.namedChildren()) {
         if (statement.type() == "export_statement")
             if (const auto declaration = statement.child("declaration")) statement = *declaration;
-        const std::string& type = statement.type();
+        const std::string_view type = statement.type();
         if (type == "function_signature" || type == "function_declaration" || type == "interface_declaration" ||
             type == "type_alias_declaration" || type == "class_declaration" || type == "enum_declaration") {
             note(statement.child("name"));
@@ -423,7 +423,7 @@ std::vector<TypeRef> aliasSupers(const SyntaxNode& value, const TSNames& names) 
     while (!stack.empty()) {
         const SyntaxNode n = stack.back();
         stack.pop_back();
-        const std::string& type = n.type();
+        const std::string_view type = n.type();
         if (type == "intersection_type" || type == "union_type" || type == "parenthesized_type") {
             const std::vector<SyntaxNode> children = n.namedChildren();
             stack.insert(stack.end(), children.rbegin(), children.rend());

@@ -128,7 +128,7 @@ bool readComponents(TSNames& names, const SyntaxNode& node) {
 }
 
 bool visitNames(TSNames& names, const SyntaxNode& node) {
-    const std::string& type = node.type();
+    const std::string_view type = node.type();
     if (type == "import_statement") {
         readImport(names, node);
         return false;
@@ -319,7 +319,7 @@ std::vector<TypeRef> TSNames::typeNames(const std::optional<SyntaxNode>& node) c
     while (!stack.empty()) {
         const SyntaxNode n = stack.back();
         stack.pop_back();
-        const std::string& type = n.type();
+        const std::string_view type = n.type();
         if (isTSTypeGroupNode(type)) {
             const std::vector<SyntaxNode> children = n.namedChildren();
             stack.insert(stack.end(), children.rbegin(), children.rend());
