@@ -91,8 +91,7 @@ QString gitPaletteSubtitle(const GitActionRow& row, const GitCheckoutFacts& fact
         return r.status->entries.empty()
                    ? QStringLiteral("Nothing to stash in ") + r.name
                    : QString::number(r.status->entries.size()) + QStringLiteral(" changed in ") + r.name;
-    case GitAction::PullRebase:
-    case GitAction::Fetch: break;
+    default: break;  // the checkout and its branch
     }
     return r.label;
 }
