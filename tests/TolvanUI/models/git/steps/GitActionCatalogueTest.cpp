@@ -19,7 +19,9 @@ TEST(GitActionCatalogue, EveryActionFindsItsOwnRowAndEveryIdItsOwnStep) {
         EXPECT_EQ(&gitActionRow(action), &rows[at]) << at;
         EXPECT_EQ(gitActionRowById(QString::fromLatin1(rows[at].id)), &rows[at]) << rows[at].id;
         EXPECT_TRUE(ids.insert(rows[at].id).second) << rows[at].id;
-        if (rows[at].palette) EXPECT_TRUE(palette.insert(rows[at].palette).second) << rows[at].palette;
+        if (rows[at].palette) {
+            EXPECT_TRUE(palette.insert(rows[at].palette).second) << rows[at].palette;
+        }
     }
     // The stashes' submenus and a stash's own entries are no actions.
     for (const char* other : {"git.stashes", "git.stash.0", "git.switchBranch", "git.", "", "GIT.FETCH"})
