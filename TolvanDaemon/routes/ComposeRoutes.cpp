@@ -32,20 +32,20 @@ void registerComposeRoutes(RouteGroup& v1, std::shared_ptr<ComposeService> compo
         if (isAgent(context.principal())) throw DaemonError::forbidden("the compose stack is not on the agent socket");
         // Reading is not logged; the status answers for the root as asked.
         if (!isThisComputer(context.principal())) refuseWithoutRemoteShell(*projects, root);
-        return jsonResponse(compose->status(root));
+        return compose->status(root);
     });
 
     route(v1, wire::composeAction, [compose, projects, log](RequestContext& context) {
         const auto request = decodeBody<ComposeActionRequest>(context);
-        if (isThisComputer(context.principal())) return jsonResponse(compose->act(request));
+        if (isThisComputer(context.principal())) return compose->act(request);
         const RemoteGate gate{.log = log,
                               .from = context.origin(),
                               .action = "compose " + std::string(composeVerbName(request.verb)) + " " + request.service,
                               .checkout = request.root};
-        return jsonResponse(gate.run([&] {
+        return gate.run([&] {
             requireRemoteShell(*projects, request.root);
             return compose->act(request);
-        }));
+        });
     });
 }
 

@@ -159,14 +159,13 @@ void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> d
         // Only this computer (the admin socket) picks SQLite files and sets a
         // connection's access; anyone else's save passes the service's guard.
         database->save(sent, isThisComputer(context.principal()));
-        return jsonResponse(sent.connection);
+        return sent.connection;
     });
 
     route(v1, wire::deleteConnection, [database, projects](RequestContext& context) {
         const std::string& id = context.pathParam("id");
         database->deleteConnection(id);
         projects->removeMember(id, ProjectSharing::Kind::Connection);
-        return Response{.status = 204};
     });
 
     route(v1, wire::testConnection, [database](RequestContext& context) {
@@ -295,12 +294,11 @@ void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> d
         const Uuid result = uuidParameter(context, "result");
         const std::int64_t row = requiredInteger(context, "row");
         const std::int64_t column = requiredInteger(context, "column");
-        return jsonResponse(CellValue{database->cell(result, row, column)});
+        return CellValue{database->cell(result, row, column)};
     });
 
     route(v1, wire::releaseResult, [database](RequestContext& context) {
         database->release(uuidParameter(context, "result"));
-        return Response{.status = 204};
     });
 }
 

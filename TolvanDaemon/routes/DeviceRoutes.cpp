@@ -22,8 +22,6 @@
 namespace tolvan {
 namespace {
 
-Response noContent() { return Response{.status = 204}; }
-
 // A code, a name and a kind take a few hundred bytes. Anyone may send this
 // body while a pairing waits, so a larger one is refused before it is parsed:
 // a parse of deeply nested or wide JSON costs many times its own size.
@@ -79,15 +77,14 @@ void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairi
                                         Timestamp{now.millisSinceEpoch + PairingService::kRedeemWaitMillis}};
         }
         const auto& wait = std::any_cast<const RedeemWait&>(context.kept());
-        return jsonResponse(
-            heldAnswer(context, [&] { return pairing->lookGrant(wait.id, wait.deadline, context.stopToken()); }));
+        return heldAnswer(context, [&] { return pairing->lookGrant(wait.id, wait.deadline, context.stopToken()); });
     }, RouteRuns::Waits);
 
     route(v1, wire::deviceSelf, [devices](RequestContext& context) {
         const std::optional<std::string> id = deviceOf(context);
         std::optional<PairedDevice> device = id ? devices->device(*id) : std::nullopt;
         if (!device) throw DaemonError::invalid("only a paired device has an entry here");
-        return jsonResponse(*device);
+        return *device;
     });
 
     // The device leaves: this connection stays open so the answer reaches it.
@@ -95,7 +92,6 @@ void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairi
         const std::optional<std::string> id = deviceOf(context);
         if (!id) throw DaemonError::invalid("only a paired device can leave the box");
         devices->remove(*id, pairing->clock().now(), context.connection());
-        return noContent();
     });
 }
 
@@ -108,7 +104,7 @@ void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration
         } catch (const DecodeError&) {
             request = NewPairing{};
         }
-        return jsonResponse(administration->createPairing(request));
+        return administration->createPairing(request);
     });
 
     route(
@@ -118,23 +114,20 @@ void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration
                 context.kept() = administration->beginPairingStatus(context.pathParam("id"), context.query("seen"),
                                                                     waitParameter(context));
             const auto& wait = std::any_cast<const DeviceAdministration::StatusWait&>(context.kept());
-            return jsonResponse(
-                heldAnswer(context, [&] { return administration->lookPairingStatus(wait, context.stopToken()); }));
+            return heldAnswer(context, [&] { return administration->lookPairingStatus(wait, context.stopToken()); });
         },
         RouteRuns::Waits);
 
     route(admin, "/admin", wire::approvePairing, [administration](RequestContext& context) {
-        return jsonResponse(administration->approve(context.pathParam("id")));
+        return administration->approve(context.pathParam("id"));
     });
 
     route(admin, "/admin", wire::denyPairing, [administration](RequestContext& context) {
         administration->deny(context.pathParam("id"));
-        return noContent();
     });
 
     route(admin, "/admin", wire::cancelPairing, [administration](RequestContext& context) {
         administration->cancel(context.pathParam("id"));
-        return noContent();
     });
 
     route(admin, "/admin", wire::adminDevices, [administration](RequestContext&) { return administration->devices(); });
@@ -146,12 +139,10 @@ void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration
 
     route(admin, "/admin", wire::disconnectDevice, [administration](RequestContext& context) {
         administration->disconnect(context.pathParam("id"));
-        return noContent();
     });
 
     route(admin, "/admin", wire::removeDevice, [administration](RequestContext& context) {
         administration->remove(context.pathParam("id"));
-        return noContent();
     });
 }
 

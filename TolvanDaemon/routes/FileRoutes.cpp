@@ -112,7 +112,7 @@ void registerFileRoutes(RouteGroup& v1, std::shared_ptr<FileService> files, std:
             throw DaemonError::invalid("file roots can only be added from this machine");
         const auto root = decodeBody<FileRoot>(context);
         if (root.id != context.pathParam("id")) throw DaemonError::invalid("id in body does not match the path");
-        return jsonResponse(files->saveRoot(root));
+        return files->saveRoot(root);
     });
 
     route(v1, wire::deleteFileRoot, [files, projects](RequestContext& context) {

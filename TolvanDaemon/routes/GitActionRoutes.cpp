@@ -259,7 +259,7 @@ void registerGitActionRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, s
     constexpr const char* kIgnoredHere = "ignored files are copied only from this machine";
     route(v1, wire::ignoredFiles, [git](RequestContext& context) {
         if (!isThisComputer(context.principal())) throw DaemonError::invalid(kIgnoredHere);
-        return jsonResponse(git->ignored().ignoredFiles(context.pathParam("id")));
+        return git->ignored().ignoredFiles(context.pathParam("id"));
     });
     route(v1, wire::copyIgnored, [git](RequestContext& context) {
         if (!isThisComputer(context.principal())) throw DaemonError::invalid(kIgnoredHere);

@@ -99,7 +99,7 @@ void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::sh
         requireThisMachine(context, "repos can only be added from this machine");
         const auto sent = decodeBody<GitRepo>(context);
         if (sent.id != context.pathParam("id")) throw DaemonError::invalid("id in body does not match the path");
-        return jsonResponse(git->reads().saveRepo(sent));
+        return git->reads().saveRepo(sent);
     });
 
     route(v1, wire::deleteRepo, [git, projects, files](RequestContext& context) {
@@ -108,7 +108,6 @@ void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::sh
         git->reads().removeRepo(id);
         files->forgetRemoved(id);
         projects->removeMember(id, ProjectSharing::Kind::Repo);
-        return Response{.status = 204};
     });
 
     route(v1, wire::drivers, [git](RequestContext& context) {
@@ -134,8 +133,7 @@ void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::sh
             const auto repos = askedRepos(context);
             const auto after = gitNumberQuery(context, "after");
             const auto deadline = context.firstRunAt() + GitChangeWatch::waitOf(gitNumberQuery(context, "wait").value_or(0));
-            return jsonResponse(
-                heldAnswer(context, [&] { return watch.look(repos, after, deadline, context.stopToken()); }));
+            return heldAnswer(context, [&] { return watch.look(repos, after, deadline, context.stopToken()); });
         },
         RouteRuns::Waits);
 
@@ -146,7 +144,7 @@ void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::sh
     // Only "1" looks for Git again; any other value answers the install as it is.
     route(v1, wire::gitEnvironment, [](RequestContext& context) {
         const GitInstall install = context.query("check") == "1" ? GitInstall::recheck() : GitInstall::current();
-        return jsonResponse(install.environment());
+        return install.environment();
     });
 
     // A connection read from a checkout's .env carries its password: only
@@ -154,7 +152,7 @@ void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::sh
     route(v1, wire::envConnection, [insight](RequestContext& context) {
         if (!isThisComputer(context.principal()))
             throw DaemonError::forbidden(kEnvConnectionHere);
-        return jsonResponse(insight->envDatabase(context.pathParam("id")));
+        return insight->envDatabase(context.pathParam("id"));
     });
 
     route(v1, wire::refs, [git](RequestContext& context) {

@@ -94,8 +94,7 @@ void registerShellRoutes(RouteGroup& v1, std::shared_ptr<ShellService> shell, st
             const std::int64_t after = shellQueryNumber(context, "after", 0);
             const auto deadline =
                 context.firstRunAt() + ShellService::waitOf(std::chrono::milliseconds{shellQueryNumber(context, "wait", 0)});
-            return jsonResponse(
-                heldAnswer(context, [&] { return shell->look(id, after, deadline, context.stopToken()); }));
+            return heldAnswer(context, [&] { return shell->look(id, after, deadline, context.stopToken()); });
         },
         RouteRuns::Waits);
 
@@ -103,14 +102,13 @@ void registerShellRoutes(RouteGroup& v1, std::shared_ptr<ShellService> shell, st
         std::vector<std::string> roots = shellRootsParameter(context);
         if (!isThisComputer(context.principal()))
             std::erase_if(roots, [&](const std::string& root) { return !allowsRemoteShell(*projects, root); });
-        return jsonResponse(shell->recent(roots));
+        return shell->recent(roots);
     });
 
     route(v1, wire::stopShellRun, [shell, projects](RequestContext& context) {
         const Uuid id = shellRunId(context);
         gateExistingShellRun(context, *shell, *projects, id);
         shell->cancel(id);
-        return Response{.status = 204};
     });
 }
 
