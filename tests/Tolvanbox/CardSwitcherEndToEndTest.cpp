@@ -175,7 +175,7 @@ TEST(CardSwitcherEndToEnd, MarkedCardsCloseAndTheDimmingAndThePaletteHideIt) {
     EXPECT_EQ(s.switcher().rawSelection(), 4);
 
     // The last card closing by any other way closes the switcher too.
-    s.workspace().closeCards({s.workspace().cards()[0]->id()});
+    s.workspace().closing().closeCards({s.workspace().cards()[0]->id()});
     EXPECT_TRUE(s.workspace().cards().empty());
     EXPECT_FALSE(s.switcher().isOpen());
     EXPECT_FALSE(s.shown());

@@ -70,9 +70,9 @@ void ModelCommandWindow::openFind() { model_.find().requestOpen(); }
 
 void ModelCommandWindow::openCardSwitcher(int step) { model_.cardSwitcher().step(step); }
 
-void ModelCommandWindow::goBack() { model_.workspace().goBack(); }
+void ModelCommandWindow::goBack() { model_.workspace().places().goBack(); }
 
-void ModelCommandWindow::goForward() { model_.workspace().goForward(); }
+void ModelCommandWindow::goForward() { model_.workspace().places().goForward(); }
 
 void ModelCommandWindow::goToDefinition() {
     if (goToDefinition_) goToDefinition_();

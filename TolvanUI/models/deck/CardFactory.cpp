@@ -36,7 +36,7 @@ std::shared_ptr<WorkspaceCard> CardFactory::makeWorkspaceCard(const Card& card) 
 void CardFactory::setCardBuilder(CardBody::Kind kind, CardBuilder builder) { builders_[kind] = std::move(builder); }
 
 QCoro::Task<> CardFactory::reopenClosedCard() {
-    const auto entry = workspace_.popClosed();
+    const auto entry = workspace_.closing().popClosed();
     if (!entry) {
         reporter_.setBanner(QStringLiteral("There is no closed card to reopen."));
         co_return;

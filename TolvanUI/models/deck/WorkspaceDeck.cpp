@@ -22,8 +22,8 @@ std::vector<SwitcherCard> WorkspaceDeck::recentCards() const {
 }
 
 void WorkspaceDeck::focusCard(const Uuid& id) { workspace_.focus(id); }
-void WorkspaceDeck::closeCards(const std::vector<Uuid>& ids) { workspace_.closeCards(ids); }
-bool WorkspaceDeck::closeQuestionPending() const { return workspace_.closeQuestion().has_value(); }
+void WorkspaceDeck::closeCards(const std::vector<Uuid>& ids) { workspace_.closing().closeCards(ids); }
+bool WorkspaceDeck::closeQuestionPending() const { return workspace_.closing().closeQuestion().has_value(); }
 bool WorkspaceDeck::hasCards() const { return !workspace_.cards().empty(); }
 
 std::optional<Uuid> WorkspaceDeck::activeId() const { return workspace_.activeId(); }

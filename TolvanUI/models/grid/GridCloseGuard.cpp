@@ -25,7 +25,8 @@ std::vector<GridCloseGuard::Window> GridCloseGuard::windows() const {
 
 std::vector<GridCloseGuard::Staged> GridCloseGuard::stagedEditors(Workspace& workspace) {
     std::vector<Staged> out;
-    for (const auto& card : workspace.stagedGrids()) out.push_back({QPointer<Workspace>(&workspace), card->id()});
+    for (const auto& card : workspace.closing().stagedGrids())
+        out.push_back({QPointer<Workspace>(&workspace), card->id()});
     return out;
 }
 

@@ -25,7 +25,7 @@ bool AppCommands::runCommandWith(const QString& commandId, SystemActions* system
     // work ask first.
     if (commandId == QLatin1String(WindowCommands::kCloseCard)) {
         Workspace& workspace = cards_.workspace();
-        if (const auto card = workspace.commandCard()) workspace.closeCards({card->id()});
+        if (const auto card = workspace.commandCard()) workspace.closing().closeCards({card->id()});
         return true;
     }
     const std::unique_ptr<CommandWindow> window = makeWindow_(system);

@@ -55,10 +55,10 @@ std::vector<MenuItemData> WorkspaceMenus::cardMenu(const Window* window) {
     items.push_back(workspaceMenusFixed(QString::fromLatin1(WindowCommands::kCloseCard),
                                         cards > 0 ? QStringLiteral("Close Card") : QStringLiteral("Close Window"),
                                         cards == 0 || target != nullptr, "Ctrl+W"));
-    const bool closed = workspace && !workspace->closed().empty();
-    items.push_back(workspaceMenusItem(
-        "card.reopen", closed ? QStringLiteral("Reopen %1").arg(workspace->closed().back().title) : QStringLiteral("Reopen Closed Card"),
-        closed));
+    const bool closed = workspace && !workspace->closing().closed().empty();
+    const QString reopen = closed ? QStringLiteral("Reopen %1").arg(workspace->closing().closed().back().title)
+                                  : QStringLiteral("Reopen Closed Card");
+    items.push_back(workspaceMenusItem("card.reopen", reopen, closed));
     items.push_back(MenuItemData::separator());
 
     items.push_back(workspaceMenusItem("card.flag", target && target->flagged() ? QStringLiteral("Unflag") : QStringLiteral("Flag"),

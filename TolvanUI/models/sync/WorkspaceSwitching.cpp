@@ -47,9 +47,10 @@ void WorkspaceSwitching::showNotSwitched() {
 QCoro::Task<bool> WorkspaceSwitching::openWorkspace(Uuid id, bool saveFirst) {
     QPointer<WorkspaceSwitching> self(this);
     if (sync_.target() == id) co_return false;
-    const bool free = workspace_.askAboutStagedEdits(QStringLiteral("opening another workspace"), [self, id, saveFirst] {
-        if (self) self->openWorkspace(id, saveFirst);
-    });
+    const bool free =
+        workspace_.closing().askAboutStagedEdits(QStringLiteral("opening another workspace"), [self, id, saveFirst] {
+            if (self) self->openWorkspace(id, saveFirst);
+        });
     if (!free) co_return false;
     if (sync_.syncHold() != 0) {
         reporter_.setBanner(QString::fromUtf8(WorkspaceSync::kLoadingText));
@@ -103,7 +104,7 @@ QCoro::Task<> WorkspaceSwitching::dropBlankWorkspace(Uuid id, std::optional<std:
 
 QCoro::Task<> WorkspaceSwitching::newWorkspace() {
     QPointer<WorkspaceSwitching> self(this);
-    const bool free = workspace_.askAboutStagedEdits(QStringLiteral("opening a new workspace"), [self] {
+    const bool free = workspace_.closing().askAboutStagedEdits(QStringLiteral("opening a new workspace"), [self] {
         if (self) self->newWorkspace();
     });
     if (!free) co_return;

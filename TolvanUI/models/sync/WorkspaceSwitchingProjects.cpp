@@ -15,7 +15,7 @@ namespace tolvan::ui {
 void WorkspaceSwitching::moveToProject(const std::string& id) {
     const auto previous = projects_.projectId();
     projects_.setProjectId(id);
-    workspace_.setClosed({});
+    workspace_.closing().setClosed({});
     projects_.rememberProject();
     git_.restoreActiveWorktrees();
     projects_.scopeToProject();
@@ -31,7 +31,7 @@ QCoro::Task<> WorkspaceSwitching::switchProject(std::string id) {
     QPointer<WorkspaceSwitching> self(this);
     if (projects_.projectId() == id) co_return;
     if (!projects_.hasProject(id)) co_return;
-    const bool free = workspace_.askAboutStagedEdits(QStringLiteral("switching the project"), [self, id] {
+    const bool free = workspace_.closing().askAboutStagedEdits(QStringLiteral("switching the project"), [self, id] {
         if (self) self->switchProject(id);
     });
     if (!free) co_return;
@@ -87,7 +87,7 @@ QCoro::Task<> WorkspaceSwitching::deleteProject(std::string id) {
     const bool own = projects_.projectId() == id;
     std::optional<WorkspaceSync::HoldGuard> hold;
     if (own) {
-        const bool free = workspace_.askAboutStagedEdits(QStringLiteral("deleting the project"), [self, id] {
+        const bool free = workspace_.closing().askAboutStagedEdits(QStringLiteral("deleting the project"), [self, id] {
             if (self) self->deleteProject(id);
         });
         if (!free) co_return;

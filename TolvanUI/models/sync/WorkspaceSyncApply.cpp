@@ -62,7 +62,7 @@ void WorkspaceSync::applyInvestigation(const Investigation& stored, const Uuid& 
     // Whatever was asked of the box before this point is now stale.
     ++syncEpoch_;
 
-    if (workspaceId_ != stored.id) workspace_.setClosed({});
+    if (workspaceId_ != stored.id) workspace_.closing().setClosed({});
     const std::vector<Uuid> builtIds = applyCardIds(built);
     const auto isBuilt = [&](const Uuid& id) { return std::find(builtIds.begin(), builtIds.end(), id) != builtIds.end(); };
     Workspace::CardList kept;

@@ -93,7 +93,7 @@ void toggleFocus(Workspace& workspace, const Uuid& id) {
     workspace.setFocusMode(!workspace.focusMode());
 }
 
-void close(Workspace& workspace, const Uuid& id) { workspace.closeCards({id}); }
+void close(Workspace& workspace, const Uuid& id) { workspace.closing().closeCards({id}); }
 
 void followOrigin(Workspace& workspace, const OriginChip& chip) {
     // A chip whose origin card has closed leads nowhere.

@@ -75,8 +75,8 @@ std::vector<RailMenuItem> menu(const Workspace& workspace, const Uuid& id) {
     items.push_back({A::ToggleFlag, card->flagged() ? QStringLiteral("Unflag") : QStringLiteral("Flag"), true});
     items.push_back({A::Separator, {}, true});
     items.push_back({A::Close, QStringLiteral("Close"), true});
-    if (!workspace.closed().empty())
-        items.push_back({A::Reopen, QStringLiteral("Reopen ") + workspace.closed().back().title, true});
+    if (!workspace.closing().closed().empty())
+        items.push_back({A::Reopen, QStringLiteral("Reopen ") + workspace.closing().closed().back().title, true});
     return items;
 }
 
@@ -94,7 +94,7 @@ void run(Workspace& workspace, const Uuid& id, RailMenuItem::Action action) {
     case A::CloseSplit: workspace.setSplitId(std::nullopt); break;
     case A::OpenInSplit: workspace.split(id); break;
     case A::ToggleFlag: card->setFlagged(!card->flagged()); break;
-    case A::Close: workspace.closeCards({id}); break;
+    case A::Close: workspace.closing().closeCards({id}); break;
     case A::Reopen:
     case A::Separator: break;
     }

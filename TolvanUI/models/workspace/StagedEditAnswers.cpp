@@ -15,7 +15,7 @@ StagedEditAnswers::StagedEditAnswers(Workspace& workspace, Reporter& reporter, Q
 
 QCoro::Task<> StagedEditAnswers::save(Uuid presented) {
     QPointer<StagedEditAnswers> self(this);
-    auto question = workspace_.takeStagedQuestion(presented);
+    auto question = workspace_.closing().takeStagedQuestion(presented);
     if (!question) co_return;
     for (const auto& card : question->grids) {
         // One grid at a time; a failed save stays on its grid and the loop goes on.
@@ -24,7 +24,7 @@ QCoro::Task<> StagedEditAnswers::save(Uuid presented) {
         co_await grid->saveStagedEdits();
         if (!self) co_return;
     }
-    if (workspace_.stagedGrids().empty()) {
+    if (workspace_.closing().stagedGrids().empty()) {
         if (question->followUp) question->followUp();
         co_return;
     }
@@ -32,7 +32,7 @@ QCoro::Task<> StagedEditAnswers::save(Uuid presented) {
 }
 
 QCoro::Task<> StagedEditAnswers::discard(Uuid presented) {
-    auto question = workspace_.takeStagedQuestion(presented);
+    auto question = workspace_.closing().takeStagedQuestion(presented);
     if (!question) co_return;
     for (const auto& card : question->grids)
         if (auto* grid = dynamic_cast<StagesGridEdits*>(&card->model())) grid->discardStagedEdits();

@@ -52,7 +52,7 @@ WelcomePlan WelcomePlan::of(const ProjectList& projects, const SavedState& saved
     for (const auto& r : projects.repos()) plan.repos << QString::fromStdString(r.name);
     for (const auto& r : projects.roots()) plan.roots << QString::fromStdString(r.name);
     plan.changesOffered = projects.ownBox() || (project && project->remoteGitWrites.value_or(false));
-    if (!workspace.closed().empty()) plan.lastClosedTitle = workspace.closed().back().title;
+    if (!workspace.closing().closed().empty()) plan.lastClosedTitle = workspace.closing().closed().back().title;
     return plan;
 }
 

@@ -12,7 +12,9 @@
 
 namespace tolvan::ui {
 
-Workspace::Workspace(QObject* parent) : QObject(parent) {}
+Workspace::Workspace(QObject* parent)
+    : QObject(parent), places_(std::make_unique<WorkspacePlaces>(*this)),
+      closing_(std::make_unique<WorkspaceClosing>(*this)) {}
 Workspace::~Workspace() = default;
 
 void Workspace::useSettings(const Clock* clock, const Prefs* prefs) {
@@ -33,7 +35,7 @@ Clock::Instant Workspace::now() const {
 void Workspace::setCards(CardList cards) {
     if (cards == cards_) return;
     cards_ = std::move(cards);
-    wireCarets();
+    places_->wireCarets();
     Q_EMIT cardsChanged();
 }
 
@@ -60,7 +62,7 @@ void Workspace::insert(std::shared_ptr<WorkspaceCard> card, const std::optional<
         }
     }
     cards_.insert(cards_.begin() + static_cast<std::ptrdiff_t>(at), std::move(card));
-    wireCarets();
+    places_->wireCarets();
     Q_EMIT cardsChanged();
     setFocusedId(id);
 }
@@ -69,7 +71,7 @@ void Workspace::setFocusedId(const std::optional<Uuid>& id) {
     const std::optional<Uuid> old = focusedId_;
     setIfChanged(this, focusedId_, id, &Workspace::focusedIdChanged);
     if (id && id != splitId_) setMainId(id);
-    if (id != old) recordMove(old, id);
+    if (id != old) places_->recordMove(old, id);
     setActiveId(id);
 }
 
@@ -137,7 +139,7 @@ void Workspace::step(int by) {
 Workspace::CardList Workspace::recentCards() const {
     std::vector<Uuid> ids;
     if (focusedId_) ids.push_back(*focusedId_);
-    const auto recent = places_.recentCards();
+    const auto recent = places_->history().recentCards();
     ids.insert(ids.end(), recent.begin(), recent.end());
     std::set<Uuid> seen;
     CardList out;
@@ -197,36 +199,50 @@ void Workspace::setAsksForConnection(bool on) {
     setIfChanged(this, asksForConnection_, on, &Workspace::asksForConnectionChanged);
 }
 
-Workspace::CardList Workspace::stagedGrids() const {
-    CardList out;
-    for (const auto& card : cards_) {
-        const auto* grid = dynamic_cast<const StagesGridEdits*>(&card->model());
-        if (grid && grid->hasStagedEdits()) out.push_back(card);
+void Workspace::close(const Uuid& id) {
+    const auto position = number(id);
+    if (!position) return;
+    const std::size_t k = static_cast<std::size_t>(*position - 1);
+    const std::shared_ptr<WorkspaceCard> leaving = cards_[k];
+
+    closing_->remember(ClosedCard{leaving->card(), leaving->model().title(), static_cast<int>(k)});
+
+    leaving->model().teardown();
+    cards_.erase(cards_.begin() + static_cast<std::ptrdiff_t>(k));
+    places_->wireCarets();
+    Q_EMIT cardsChanged();
+
+    const bool wasSplit = splitId_ == id;
+    if (wasSplit || cards_.size() <= 1) setSplitId(std::nullopt);
+    if (focusedId_ == id) {
+        std::optional<Uuid> next;
+        const auto main = [this] {
+            const auto m = mainCard();
+            return m ? std::optional(m->id()) : std::nullopt;
+        };
+        if (wasSplit) {
+            next = main();
+        } else if (!cards_.empty()) {
+            const Uuid candidate = cards_[std::min(k, cards_.size() - 1)]->id();
+            next = candidate == splitId_ ? main() : std::optional(candidate);
+        }
+        setFocusedId(next);
     }
-    return out;
+    if (cards_.empty()) setFocusMode(startsInFocus());
 }
 
-bool Workspace::askAboutStagedEdits(const QString& action, std::function<void()> followUp) {
-    CardList grids = stagedGrids();
-    if (grids.empty()) return true;
-    // A newer question replaces a pending one, whose operation is dropped.
-    stagedQuestion_ = StagedQuestion{Uuid::random(), action, std::move(grids), std::move(followUp)};
-    Q_EMIT stagedQuestionChanged();
-    return false;
-}
 
-std::optional<StagedQuestion> Workspace::takeStagedQuestion(const Uuid& presented) {
-    if (!stagedQuestion_ || stagedQuestion_->id != presented) return std::nullopt;
-    std::optional<StagedQuestion> taken = std::move(stagedQuestion_);
-    stagedQuestion_.reset();
-    Q_EMIT stagedQuestionChanged();
-    return taken;
-}
-
-void Workspace::answerStagedQuestion(const Uuid& questionId, bool settled) {
-    auto taken = takeStagedQuestion(questionId);
-    if (!taken) return;
-    if (settled && taken->followUp) taken->followUp();
+void Workspace::reinsert(std::shared_ptr<WorkspaceCard> card, int index) {
+    const Uuid id = card->id();
+    if (isOpen(id)) {
+        setFocusedId(id);
+        return;
+    }
+    const auto at = static_cast<std::ptrdiff_t>(std::clamp<int>(index, 0, static_cast<int>(cards_.size())));
+    cards_.insert(cards_.begin() + at, std::move(card));
+    places_->wireCarets();
+    Q_EMIT cardsChanged();
+    setFocusedId(id);
 }
 
 }  // namespace tolvan::ui

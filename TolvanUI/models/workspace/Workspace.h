@@ -1,8 +1,9 @@
 #pragma once
 // The open workspace of one window: its cards in stack order, which card is
-// focused and which one card commands act on, focus mode and the split
-// column, the places visited for back and forward, the close and
-// staged-edit questions, and the cards closed recently. The window's model
+// focused and which one card commands act on, and focus mode and the split
+// column. It holds the places visited for back and forward
+// (WorkspacePlaces, places()) and the close and staged-edit questions with
+// the cards closed recently (WorkspaceClosing, closing()). The window's model
 // keeps one for the window's whole life and changes it in place, so views
 // stay attached. Ids that name no open card are tolerated everywhere: the
 // queries answer none and the operations do nothing. GUI thread only.
@@ -18,10 +19,9 @@
 
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/workspace/Card.h"
-#include "TolvanCore/workspace/PlaceHistory.h"
 #include "TolvanUI/models/runtime/Clock.h"
-#include "TolvanUI/models/workspace/EditorCaret.h"
-#include "TolvanUI/models/workspace/WorkspaceQuestions.h"
+#include "TolvanUI/models/workspace/WorkspaceClosing.h"
+#include "TolvanUI/models/workspace/WorkspacePlaces.h"
 
 namespace tolvan::ui {
 
@@ -34,8 +34,6 @@ public:
     using CardList = std::vector<std::shared_ptr<WorkspaceCard>>;
     using ActiveHandler = std::function<void(const std::optional<Uuid>&)>;
 
-    static constexpr std::size_t kClosedLimit = 10;
-    static constexpr std::int64_t kPlaceLimit = 100;
     static constexpr Clock::Duration kInPlaceWindow{500};
 
     explicit Workspace(QObject* parent = nullptr);
@@ -105,46 +103,15 @@ public:
     void toggleSplit();
 
     // Places and carets
-    const PlaceHistory& places() const { return places_; }
-    bool walking() const { return walking_; }
-    std::optional<Place> place(const Uuid& id) const;
-    EditorCaret* caret(const Uuid& id) const;
-    void recordMove(const std::optional<Uuid>& from, const std::optional<Uuid>& to);
-    void noteJump(const Uuid& card, EditorCaret::Spot from, EditorCaret::Spot to);
-    void goBack();
-    void goForward();
-    void go(const std::optional<Place>& place);
+    WorkspacePlaces& places() const { return *places_; }
 
     // Closing and reopening
-    const std::vector<ClosedCard>& closed() const { return closed_; }
-    void setClosed(std::vector<ClosedCard> closed);
-    // Closes one card without asking.
+    WorkspaceClosing& closing() const { return *closing_; }
+    // Closes one card without asking; it is kept for reopening.
     void close(const Uuid& id);
-    // Closes the cards, or asks first when one of them would lose something.
-    void closeCards(const std::vector<Uuid>& ids);
-    const std::optional<CloseQuestion>& closeQuestion() const { return closeQuestion_; }
-    // The answers take the question the user saw; each does nothing unless
-    // that question is still the pending one.
-    void closeWithoutSaving(const CloseQuestion& presented);
-    QCoro::Task<> saveAndClose(CloseQuestion presented);
-    void cancelCloseQuestion(const CloseQuestion& presented);
-    std::optional<ClosedCard> popClosed();
     // Puts a rebuilt card back at `index` and focuses it; a card whose id is
     // open again is only focused.
     void reinsert(std::shared_ptr<WorkspaceCard> card, int index);
-
-    // Staged grid edits
-    // The open cards whose grids hold staged edits, in card order.
-    CardList stagedGrids() const;
-    // True when no grid card holds staged edits. Otherwise raises the staged
-    // question with `followUp`, which runs after the edits were saved or
-    // discarded, and answers false.
-    bool askAboutStagedEdits(const QString& action, std::function<void()> followUp);
-    const std::optional<StagedQuestion>& stagedQuestion() const { return stagedQuestion_; }
-    // Takes the pending question when it is the one presented.
-    std::optional<StagedQuestion> takeStagedQuestion(const Uuid& presented);
-    // The user settled the edits (Save or Discard) or cancelled the question.
-    void answerStagedQuestion(const Uuid& questionId, bool settled);
 
     // The rest
     const QString& note() const { return note_; }
@@ -160,11 +127,6 @@ Q_SIGNALS:
     void activeIdChanged();
     void splitIdChanged();
     void mainIdChanged();
-    void placesChanged();
-    void walkingChanged();
-    void closedChanged();
-    void closeQuestionChanged();
-    void stagedQuestionChanged();
     void asksForConnectionChanged();
 
 private:
@@ -175,12 +137,6 @@ private:
 
     Clock::Instant now() const;
     void setMainId(const std::optional<Uuid>& id);
-    void setWalking(bool on);
-    void setCloseQuestion(std::optional<CloseQuestion> question);
-    void wireCarets();
-    void prunePlaces();
-    void walkPlaces(bool back);
-    void pushPlace(const Place& place);
 
     const Clock* clock_ = nullptr;
     const Prefs* prefs_ = nullptr;
@@ -188,17 +144,14 @@ private:
     std::optional<Uuid> focusedId_;
     std::optional<Uuid> activeId_;
     ActiveHandler activeChanged_;
-    PlaceHistory places_{kPlaceLimit};
-    bool walking_ = false;
     bool focusMode_ = false;
     std::optional<Uuid> splitId_;
     std::optional<Uuid> mainId_;
     QString note_;
     std::optional<InPlace> inPlace_;
     bool asksForConnection_ = false;
-    std::optional<CloseQuestion> closeQuestion_;
-    std::optional<StagedQuestion> stagedQuestion_;
-    std::vector<ClosedCard> closed_;
+    std::unique_ptr<WorkspacePlaces> places_;
+    std::unique_ptr<WorkspaceClosing> closing_;
 };
 
 }  // namespace tolvan::ui

@@ -1,14 +1,16 @@
-// Closing cards, the close question's answers, and putting closed cards back.
-#include "TolvanUI/models/workspace/Workspace.h"
+// Closing cards that would lose something, the close question's answers,
+// the staged question, and the cards closed recently.
+#include "TolvanUI/models/workspace/WorkspaceClosing.h"
 
 #include <algorithm>
 
 #include <QPointer>
 
 #include "TolvanUI/models/cards/CardModel.h"
-#include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/cards/SavesToDisk.h"
 #include "TolvanUI/models/cards/StagesGridEdits.h"
+#include "TolvanUI/models/runtime/SetIfChanged.h"
+#include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
@@ -22,56 +24,32 @@ bool closingHasSavable(CardModel& model) {
 
 }  // namespace
 
-void Workspace::setClosed(std::vector<ClosedCard> closed) {
-    setIfChanged(this, closed_, std::move(closed), &Workspace::closedChanged);
+WorkspaceClosing::WorkspaceClosing(Workspace& workspace) : workspace_(workspace) {}
+
+WorkspaceClosing::~WorkspaceClosing() = default;
+
+void WorkspaceClosing::setClosed(std::vector<ClosedCard> closed) {
+    setIfChanged(this, closed_, std::move(closed), &WorkspaceClosing::closedChanged);
 }
 
-void Workspace::close(const Uuid& id) {
-    const auto position = number(id);
-    if (!position) return;
-    const std::size_t k = static_cast<std::size_t>(*position - 1);
-    const std::shared_ptr<WorkspaceCard> leaving = cards_[k];
-
+void WorkspaceClosing::remember(ClosedCard card) {
     std::vector<ClosedCard> closed = closed_;
-    closed.push_back(ClosedCard{leaving->card(), leaving->model().title(), static_cast<int>(k)});
+    closed.push_back(std::move(card));
     if (closed.size() > kClosedLimit) closed.erase(closed.begin(), closed.end() - kClosedLimit);
     setClosed(std::move(closed));
-
-    leaving->model().teardown();
-    cards_.erase(cards_.begin() + static_cast<std::ptrdiff_t>(k));
-    wireCarets();
-    Q_EMIT cardsChanged();
-
-    const bool wasSplit = splitId_ == id;
-    if (wasSplit || cards_.size() <= 1) setSplitId(std::nullopt);
-    if (focusedId_ == id) {
-        std::optional<Uuid> next;
-        const auto main = [this] {
-            const auto m = mainCard();
-            return m ? std::optional(m->id()) : std::nullopt;
-        };
-        if (wasSplit) {
-            next = main();
-        } else if (!cards_.empty()) {
-            const Uuid candidate = cards_[std::min(k, cards_.size() - 1)]->id();
-            next = candidate == splitId_ ? main() : std::optional(candidate);
-        }
-        setFocusedId(next);
-    }
-    if (cards_.empty()) setFocusMode(startsInFocus());
 }
 
-void Workspace::closeCards(const std::vector<Uuid>& ids) {
+void WorkspaceClosing::closeCards(const std::vector<Uuid>& ids) {
     CardList closing;
     for (const Uuid& id : ids)
-        if (auto found = card(id)) closing.push_back(std::move(found));
+        if (auto found = workspace_.card(id)) closing.push_back(std::move(found));
     if (closing.empty()) return;
     std::vector<LostWork> lost;
     for (const auto& c : closing)
         if (const auto warning = c->model().closeWarning())
             lost.push_back(LostWork{c->model().title(), warning->text, warning->tooBigToReopen});
     if (lost.empty()) {
-        for (const auto& c : closing) close(c->id());
+        for (const auto& c : closing) workspace_.close(c->id());
         return;
     }
     CloseQuestion question;
@@ -82,49 +60,50 @@ void Workspace::closeCards(const std::vector<Uuid>& ids) {
     setCloseQuestion(std::move(question));
 }
 
-void Workspace::setCloseQuestion(std::optional<CloseQuestion> question) {
+void WorkspaceClosing::setCloseQuestion(std::optional<CloseQuestion> question) {
     // Every set is announced: a newer question replaces the dialog of the old.
     closeQuestion_ = std::move(question);
     Q_EMIT closeQuestionChanged();
 }
 
-void Workspace::cancelCloseQuestion(const CloseQuestion& presented) {
+void WorkspaceClosing::cancelCloseQuestion(const CloseQuestion& presented) {
     if (closeQuestion_ && closeQuestion_->id == presented.id) setCloseQuestion(std::nullopt);
 }
 
-void Workspace::closeWithoutSaving(const CloseQuestion& presented) {
+void WorkspaceClosing::closeWithoutSaving(const CloseQuestion& presented) {
     if (!closeQuestion_ || closeQuestion_->id != presented.id) return;
     setCloseQuestion(std::nullopt);
-    for (const Uuid& id : presented.ids) close(id);
+    for (const Uuid& id : presented.ids) workspace_.close(id);
 }
 
-QCoro::Task<> Workspace::saveAndClose(CloseQuestion presented) {
+QCoro::Task<> WorkspaceClosing::saveAndClose(CloseQuestion presented) {
     if (!closeQuestion_ || closeQuestion_->id != presented.id) co_return;
     setCloseQuestion(std::nullopt);
-    QPointer<Workspace> self(this);
+    QPointer<WorkspaceClosing> self(this);
     std::optional<Uuid> firstKept;
     for (const Uuid& id : presented.ids) {
         // The card is looked up again after every save: the user may close
         // or open cards meanwhile.
-        if (!isOpen(id)) continue;
-        if (auto* file = dynamic_cast<SavesToDisk*>(&card(id)->model()); file && file->isDirty()) {
+        if (!workspace_.isOpen(id)) continue;
+        if (auto* file = dynamic_cast<SavesToDisk*>(&workspace_.card(id)->model()); file && file->isDirty()) {
             co_await file->save();
             if (!self) co_return;
         }
-        if (!isOpen(id)) continue;
-        if (auto* grid = dynamic_cast<StagesGridEdits*>(&card(id)->model()); grid && grid->hasStagedEdits()) {
+        if (!workspace_.isOpen(id)) continue;
+        if (auto* grid = dynamic_cast<StagesGridEdits*>(&workspace_.card(id)->model());
+            grid && grid->hasStagedEdits()) {
             co_await grid->saveStagedEdits();
             if (!self) co_return;
         }
-        const auto open = card(id);
+        const auto open = workspace_.card(id);
         if (!open) continue;
-        if (!open->model().closeWarning()) close(id);
+        if (!open->model().closeWarning()) workspace_.close(id);
         else if (!firstKept) firstKept = id;
     }
-    if (firstKept) setFocusedId(firstKept);
+    if (firstKept) workspace_.setFocusedId(firstKept);
 }
 
-std::optional<ClosedCard> Workspace::popClosed() {
+std::optional<ClosedCard> WorkspaceClosing::popClosed() {
     if (closed_.empty()) return std::nullopt;
     std::vector<ClosedCard> rest = closed_;
     ClosedCard last = std::move(rest.back());
@@ -133,17 +112,36 @@ std::optional<ClosedCard> Workspace::popClosed() {
     return last;
 }
 
-void Workspace::reinsert(std::shared_ptr<WorkspaceCard> card, int index) {
-    const Uuid id = card->id();
-    if (isOpen(id)) {
-        setFocusedId(id);
-        return;
+WorkspaceClosing::CardList WorkspaceClosing::stagedGrids() const {
+    CardList out;
+    for (const auto& card : workspace_.cards()) {
+        const auto* grid = dynamic_cast<const StagesGridEdits*>(&card->model());
+        if (grid && grid->hasStagedEdits()) out.push_back(card);
     }
-    const auto at = static_cast<std::ptrdiff_t>(std::clamp<int>(index, 0, static_cast<int>(cards_.size())));
-    cards_.insert(cards_.begin() + at, std::move(card));
-    wireCarets();
-    Q_EMIT cardsChanged();
-    setFocusedId(id);
+    return out;
+}
+
+bool WorkspaceClosing::askAboutStagedEdits(const QString& action, std::function<void()> followUp) {
+    CardList grids = stagedGrids();
+    if (grids.empty()) return true;
+    // A newer question replaces a pending one, whose operation is dropped.
+    stagedQuestion_ = StagedQuestion{Uuid::random(), action, std::move(grids), std::move(followUp)};
+    Q_EMIT stagedQuestionChanged();
+    return false;
+}
+
+std::optional<StagedQuestion> WorkspaceClosing::takeStagedQuestion(const Uuid& presented) {
+    if (!stagedQuestion_ || stagedQuestion_->id != presented) return std::nullopt;
+    std::optional<StagedQuestion> taken = std::move(stagedQuestion_);
+    stagedQuestion_.reset();
+    Q_EMIT stagedQuestionChanged();
+    return taken;
+}
+
+void WorkspaceClosing::answerStagedQuestion(const Uuid& questionId, bool settled) {
+    auto taken = takeStagedQuestion(questionId);
+    if (!taken) return;
+    if (settled && taken->followUp) taken->followUp();
 }
 
 }  // namespace tolvan::ui

@@ -1,5 +1,5 @@
 // Back and forward through the places visited, and the carets' jumps.
-#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspacePlaces.h"
 
 #include <set>
 
@@ -8,6 +8,7 @@
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/workspace/CaretCard.h"
+#include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {
@@ -19,8 +20,12 @@ CaretCard* placesCaretCard(const std::shared_ptr<WorkspaceCard>& card) {
 
 }  // namespace
 
-std::optional<Place> Workspace::place(const Uuid& id) const {
-    const auto open = card(id);
+WorkspacePlaces::WorkspacePlaces(Workspace& workspace) : workspace_(workspace) {}
+
+WorkspacePlaces::~WorkspacePlaces() = default;
+
+std::optional<Place> WorkspacePlaces::place(const Uuid& id) const {
+    const auto open = workspace_.card(id);
     if (!open) return std::nullopt;
     Place out{id, std::nullopt, std::nullopt};
     if (CaretCard* caretCard = placesCaretCard(open)) {
@@ -30,17 +35,17 @@ std::optional<Place> Workspace::place(const Uuid& id) const {
     return out;
 }
 
-EditorCaret* Workspace::caret(const Uuid& id) const {
-    CaretCard* caretCard = placesCaretCard(card(id));
+EditorCaret* WorkspacePlaces::caret(const Uuid& id) const {
+    CaretCard* caretCard = placesCaretCard(workspace_.card(id));
     return caretCard ? &caretCard->caret() : nullptr;
 }
 
-void Workspace::pushPlace(const Place& place) {
+void WorkspacePlaces::pushPlace(const Place& place) {
     places_.push(place);
     Q_EMIT placesChanged();
 }
 
-void Workspace::recordMove(const std::optional<Uuid>& from, const std::optional<Uuid>& to) {
+void WorkspacePlaces::recordMove(const std::optional<Uuid>& from, const std::optional<Uuid>& to) {
     if (walking_) return;
     if (from)
         if (const auto p = place(*from)) pushPlace(*p);
@@ -48,15 +53,15 @@ void Workspace::recordMove(const std::optional<Uuid>& from, const std::optional<
         if (const auto p = place(*to)) pushPlace(*p);
 }
 
-void Workspace::noteJump(const Uuid& id, EditorCaret::Spot from, EditorCaret::Spot to) {
-    if (walking_ || !isOpen(id)) return;
+void WorkspacePlaces::noteJump(const Uuid& id, EditorCaret::Spot from, EditorCaret::Spot to) {
+    if (walking_ || !workspace_.isOpen(id)) return;
     pushPlace(Place{id, from.offset, from.line});
     pushPlace(Place{id, to.offset, to.line});
 }
 
-void Workspace::wireCarets() {
-    QPointer<Workspace> self(this);
-    for (const auto& open : cards_) {
+void WorkspacePlaces::wireCarets() {
+    QPointer<WorkspacePlaces> self(this);
+    for (const auto& open : workspace_.cards()) {
         CaretCard* caretCard = placesCaretCard(open);
         if (!caretCard) continue;
         const Uuid id = open->id();
@@ -66,34 +71,35 @@ void Workspace::wireCarets() {
     }
 }
 
-void Workspace::prunePlaces() {
+void WorkspacePlaces::prunePlaces() {
     std::set<Uuid> open;
-    for (const auto& c : cards_) open.insert(c->id());
+    for (const auto& c : workspace_.cards()) open.insert(c->id());
     const PlaceHistory before = places_;
     places_.keep(open);
     if (!(places_ == before)) Q_EMIT placesChanged();
 }
 
-void Workspace::setWalking(bool on) { setIfChanged(this, walking_, on, &Workspace::walkingChanged); }
+void WorkspacePlaces::setWalking(bool on) { setIfChanged(this, walking_, on, &WorkspacePlaces::walkingChanged); }
 
-void Workspace::walkPlaces(bool back) {
+void WorkspacePlaces::walkPlaces(bool back) {
     prunePlaces();
-    const std::optional<Place> current = focusedId_ ? place(*focusedId_) : std::nullopt;
+    const std::optional<Uuid>& focused = workspace_.focusedId();
+    const std::optional<Place> current = focused ? place(*focused) : std::nullopt;
     const std::optional<Place> target = back ? places_.back(current) : places_.forward(current);
     Q_EMIT placesChanged();
     go(target);
 }
 
-void Workspace::goBack() { walkPlaces(true); }
-void Workspace::goForward() { walkPlaces(false); }
+void WorkspacePlaces::goBack() { walkPlaces(true); }
+void WorkspacePlaces::goForward() { walkPlaces(false); }
 
-void Workspace::go(const std::optional<Place>& target) {
-    if (!target || !isOpen(target->card)) return;
+void WorkspacePlaces::go(const std::optional<Place>& target) {
+    if (!target || !workspace_.isOpen(target->card)) return;
     setWalking(true);
-    focus(target->card);
+    workspace_.focus(target->card);
     setWalking(false);
     if (!target->offset) return;
-    if (CaretCard* caretCard = placesCaretCard(card(target->card)))
+    if (CaretCard* caretCard = placesCaretCard(workspace_.card(target->card)))
         caretCard->caret().reveal(*target->offset, caretCard->caretText());
 }
 

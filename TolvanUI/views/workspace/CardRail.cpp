@@ -60,8 +60,9 @@ CardRail::CardRail(const WorkspaceAreas& areas, QWidget* parent)
     column_->addStretch(1);
     setWidget(list_);
     for (auto signal : {&Workspace::cardsChanged, &Workspace::activeIdChanged, &Workspace::focusedIdChanged,
-                        &Workspace::splitIdChanged, &Workspace::focusModeChanged, &Workspace::closedChanged})
+                        &Workspace::splitIdChanged, &Workspace::focusModeChanged})
         connect(&workspace_, signal, this, &CardRail::scheduleRefresh);
+    connect(&workspace_.closing(), &WorkspaceClosing::closedChanged, this, &CardRail::scheduleRefresh);
     // The names that tell rows of the same title apart.
     connect(&areas.projects, &ProjectList::scopeChanged, this, &CardRail::scheduleRefresh);
     connect(&areas.git, &GitState::worktreesChanged, this, &CardRail::scheduleRefresh);

@@ -9,13 +9,13 @@ namespace tolvan::ui {
 
 CloseQuestionAlert::CloseQuestionAlert(Workspace& workspace, QWidget* window)
     : QObject(window), workspace_(workspace), window_(window) {
-    connect(&workspace_, &Workspace::closeQuestionChanged, this, [this] {
+    connect(&workspace_.closing(), &WorkspaceClosing::closeQuestionChanged, this, [this] {
         QMetaObject::invokeMethod(this, [this] { present(); }, Qt::QueuedConnection);
     });
 }
 
 void CloseQuestionAlert::present() {
-    const auto& pending = workspace_.closeQuestion();
+    const auto& pending = workspace_.closing().closeQuestion();
     const QString pendingId = pending ? QString::fromStdString(pending->id.text()) : QString();
     if (dialog_) {
         if (pending && dialog_->property("questionId").toString() == pendingId) return;
@@ -46,9 +46,9 @@ void CloseQuestionAlert::present() {
     connect(box, &QMessageBox::finished, this, [box, save, discard, workspace, question] {
         if (!workspace) return;
         QAbstractButton* chosen = box->clickedButton();
-        if (chosen && chosen == save) auto task = workspace->saveAndClose(question);
-        else if (chosen && chosen == discard) workspace->closeWithoutSaving(question);
-        else workspace->cancelCloseQuestion(question);
+        if (chosen && chosen == save) auto task = workspace->closing().saveAndClose(question);
+        else if (chosen && chosen == discard) workspace->closing().closeWithoutSaving(question);
+        else workspace->closing().cancelCloseQuestion(question);
     });
     dialog_ = box;
     box->open();

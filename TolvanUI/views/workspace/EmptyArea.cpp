@@ -126,7 +126,7 @@ EmptyArea::EmptyArea(const WorkspaceAreas& areas, SystemActions* actions, QWidge
     connect(&areas_.projects, &ProjectList::scopeChanged, this, &EmptyArea::scheduleRefresh);
     connect(&areas_.projects, &ProjectList::projectsChanged, this, &EmptyArea::scheduleRefresh);
     connect(&areas_.sync, &WorkspaceSync::workspaceStateChanged, this, &EmptyArea::scheduleRefresh);
-    connect(&areas_.workspace, &Workspace::closedChanged, this, &EmptyArea::scheduleRefresh);
+    connect(&areas_.workspace.closing(), &WorkspaceClosing::closedChanged, this, &EmptyArea::scheduleRefresh);
     refresh();
 }
 

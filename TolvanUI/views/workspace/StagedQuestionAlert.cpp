@@ -9,13 +9,13 @@ namespace tolvan::ui {
 
 StagedQuestionAlert::StagedQuestionAlert(const WorkspaceAreas& areas, QWidget* window)
     : QObject(window), areas_(areas), window_(window) {
-    connect(&areas_.workspace, &Workspace::stagedQuestionChanged, this, [this] {
+    connect(&areas_.workspace.closing(), &WorkspaceClosing::stagedQuestionChanged, this, [this] {
         QMetaObject::invokeMethod(this, [this] { present(); }, Qt::QueuedConnection);
     });
 }
 
 void StagedQuestionAlert::present() {
-    const auto& pending = areas_.workspace.stagedQuestion();
+    const auto& pending = areas_.workspace.closing().stagedQuestion();
     const QString pendingId = pending ? QString::fromStdString(pending->id.text()) : QString();
     if (dialog_) {
         if (pending && dialog_->property("questionId").toString() == pendingId) return;
@@ -41,7 +41,7 @@ void StagedQuestionAlert::present() {
         QAbstractButton* chosen = box->clickedButton();
         if (chosen && chosen == save) auto task = weak->stagedAnswers.save(questionId);
         else if (chosen && chosen == discard) auto task = weak->stagedAnswers.discard(questionId);
-        else weak->workspace.takeStagedQuestion(questionId);  // Cancel: the edits stay staged
+        else weak->workspace.closing().takeStagedQuestion(questionId);  // Cancel: the edits stay staged
     });
     dialog_ = box;
     box->open();

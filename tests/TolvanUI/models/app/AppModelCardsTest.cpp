@@ -34,7 +34,7 @@ TEST(AppModelCards, ReopeningPutsTheLastClosedCardBackAtItsPlace) {
     h.run(model->cardFactory().reopenClosedCard());
     EXPECT_EQ(cardsOf(*model), before);
     EXPECT_EQ(model->workspace().focusedId(), before[0]);
-    EXPECT_TRUE(model->workspace().closed().empty());
+    EXPECT_TRUE(model->workspace().closing().closed().empty());
 
     h.run(model->cardFactory().reopenClosedCard());
     EXPECT_EQ(model->banners().banner(), QStringLiteral("There is no closed card to reopen."));
@@ -51,7 +51,7 @@ TEST(AppModelCards, ACardThatCannotBeRebuiltIsNamedAndDropped) {
     model->cardFactory().setCardBuilder(CardBody::Kind::Note, [](const CardBody&) { return nullptr; });
     h.run(model->cardFactory().reopenClosedCard());
     EXPECT_EQ(model->banners().banner(), title + QStringLiteral(" cannot be reopened. What it showed is gone."));
-    EXPECT_TRUE(model->workspace().closed().empty());
+    EXPECT_TRUE(model->workspace().closing().closed().empty());
     EXPECT_EQ(model->workspace().cards().size(), 1u);
 }
 
@@ -114,25 +114,25 @@ struct StagedWindow {
         return static_cast<FakeGridCard&>(cards[cards.size() - 2 + static_cast<std::size_t>(i)]->model());
     }
     Uuid ask() {
-        EXPECT_FALSE(model->workspace().askAboutStagedEdits(QStringLiteral("opening another workspace"),
+        EXPECT_FALSE(model->workspace().closing().askAboutStagedEdits(QStringLiteral("opening another workspace"),
                                                              [this] { ++followUps; }));
-        return model->workspace().stagedQuestion()->id;
+        return model->workspace().closing().stagedQuestion()->id;
     }
 };
 
 TEST(AppModelCards, StagedQuestionWordsItsGridsAndOperation) {
     StagedWindow w;
     w.ask();
-    const StagedQuestion& q = *w.model->workspace().stagedQuestion();
+    const StagedQuestion& q = *w.model->workspace().closing().stagedQuestion();
     EXPECT_EQ(q.title(), QStringLiteral("Unsaved changes in 2 grids: items, users"));
     EXPECT_EQ(q.message(), QStringLiteral("Opening another workspace closes these cards. Save writes the changes as "
                                           "each connection says (preview first: the preview, then Apply)."));
     w.grid(1).staged = false;
     w.grid(0).changes = 1;
     w.ask();
-    EXPECT_EQ(w.model->workspace().stagedQuestion()->title(), QStringLiteral("1 unsaved change in items"));
+    EXPECT_EQ(w.model->workspace().closing().stagedQuestion()->title(), QStringLiteral("1 unsaved change in items"));
     w.grid(0).changes = 3;
-    EXPECT_EQ(w.model->workspace().stagedQuestion()->title(), QStringLiteral("3 unsaved changes in items"));
+    EXPECT_EQ(w.model->workspace().closing().stagedQuestion()->title(), QStringLiteral("3 unsaved changes in items"));
 }
 
 TEST(AppModelCards, StagedAnswersRunTheOperationOnlyWhenNothingIsLeft) {
@@ -156,7 +156,7 @@ TEST(AppModelCards, StagedAnswersRunTheOperationOnlyWhenNothingIsLeft) {
         if (c.answer == Answer::Save) w.h.run(w.model->stagedAnswers().save(asked));
         else w.h.run(w.model->stagedAnswers().discard(asked));
         EXPECT_EQ(w.followUps, c.followUps);
-        EXPECT_FALSE(w.model->workspace().stagedQuestion().has_value());
+        EXPECT_FALSE(w.model->workspace().closing().stagedQuestion().has_value());
         EXPECT_EQ(w.model->banners().banner().has_value(), c.banner);
         if (c.banner) {
             EXPECT_EQ(*w.model->banners().banner(), QStringLiteral("Not opening another workspace yet. Some changes wait for "
@@ -175,10 +175,10 @@ TEST(AppModelCards, AnAnswerToAReplacedStagedQuestionDoesNothing) {
     const Uuid second = w.ask();
     w.h.run(w.model->stagedAnswers().discard(first));
     w.h.run(w.model->stagedAnswers().save(first));
-    EXPECT_EQ(w.model->workspace().stagedQuestion()->id, second);
+    EXPECT_EQ(w.model->workspace().closing().stagedQuestion()->id, second);
     EXPECT_EQ(w.grid(0).discards + w.grid(0).saves, 0);
     EXPECT_EQ(w.followUps, 0);
-    EXPECT_FALSE(w.model->workspace().takeStagedQuestion(first).has_value());
+    EXPECT_FALSE(w.model->workspace().closing().takeStagedQuestion(first).has_value());
     w.h.run(w.model->stagedAnswers().save(second));
     EXPECT_EQ(w.followUps, 1);
 }

@@ -71,13 +71,13 @@ TEST(AppModelCommands, EachWindowCommandActsOnTheWorkspace) {
         {WindowCommands::kForward,
          [](OpenShop& s) {
              s.workspace().focus(cardId(2));
-             s.workspace().goBack();
+             s.workspace().places().goBack();
          },
          [](OpenShop& s) { EXPECT_EQ(s.workspace().focusedId(), cardId(2)); }},
         {WindowCommands::kCloseCard, {},
          [](OpenShop& s) {
              EXPECT_EQ(openIds(*s.model), std::vector<Uuid>{cardId(2)});
-             EXPECT_EQ(s.workspace().closed().size(), 1u);
+             EXPECT_EQ(s.workspace().closing().closed().size(), 1u);
          }},
         {WindowCommands::kReopenCard, [](OpenShop& s) { s.workspace().close(cardId(1)); },
          [](OpenShop& s) {

@@ -115,7 +115,7 @@ TEST(DefinitionOpeningTest, AJumpInTheFocusedFileIsRecordedForBackAndForward) {
     EXPECT_EQ(DefinitionOpening::takeSelection(&file->caret()), 5);
     EXPECT_FALSE(card->origin());  // no card it came from, no origin
     // The spot the caret left, then the one it went to.
-    const auto& places = w.model->workspace().places().places();
+    const auto& places = w.model->workspace().places().history().places();
     ASSERT_GE(places.size(), 2u);
     const Place& left = places[places.size() - 2];
     EXPECT_EQ(left.card, card->id());
@@ -125,7 +125,7 @@ TEST(DefinitionOpeningTest, AJumpInTheFocusedFileIsRecordedForBackAndForward) {
     EXPECT_EQ(places.back().offset, 22);
 
     // Back returns the caret to the top of the file.
-    w.model->workspace().goBack();
+    w.model->workspace().places().goBack();
     w.settle();
     EXPECT_EQ(file->caret().line(), 0);
 }

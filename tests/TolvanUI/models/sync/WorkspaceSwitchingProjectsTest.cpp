@@ -180,13 +180,13 @@ TEST(WorkspaceSwitchingProjects, AStagedEditsQuestionDefersTheWholeSwitch) {
     static_cast<FakeGridCard&>(model->workspace().cards().back()->model()).staged = true;
     h.client->clearCalls();
     h.run(model->switching().switchProject("blog"));
-    ASSERT_TRUE(model->workspace().stagedQuestion().has_value());
-    EXPECT_EQ(model->workspace().stagedQuestion()->action, QStringLiteral("switching the project"));
+    ASSERT_TRUE(model->workspace().closing().stagedQuestion().has_value());
+    EXPECT_EQ(model->workspace().closing().stagedQuestion()->action, QStringLiteral("switching the project"));
     EXPECT_EQ(model->projectList().projectId(), "shop");
     EXPECT_TRUE(h.client->calls().empty());
 
     static_cast<FakeGridCard&>(model->workspace().cards().back()->model()).staged = false;
-    model->workspace().answerStagedQuestion(model->workspace().stagedQuestion()->id, true);
+    model->workspace().closing().answerStagedQuestion(model->workspace().closing().stagedQuestion()->id, true);
     h.drain();
     EXPECT_EQ(model->projectList().projectId(), "blog");
 }

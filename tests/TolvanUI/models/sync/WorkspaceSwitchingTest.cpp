@@ -245,11 +245,11 @@ TEST(WorkspaceSwitching, StagedGridEditsDeferDeletingTheOpenWorkspaceAndTheDelet
     h.open(*model);
     static_cast<FakeGridCard&>(model->workspace().cards().back()->model()).staged = true;
     h.run(model->switching().deleteWorkspace(h.work));
-    ASSERT_TRUE(model->workspace().stagedQuestion().has_value());
-    EXPECT_EQ(model->workspace().stagedQuestion()->action, QStringLiteral("opening another workspace"));
+    ASSERT_TRUE(model->workspace().closing().stagedQuestion().has_value());
+    EXPECT_EQ(model->workspace().closing().stagedQuestion()->action, QStringLiteral("opening another workspace"));
     EXPECT_TRUE(h.box->workspaces.contains(h.work));
     static_cast<FakeGridCard&>(model->workspace().cards().back()->model()).staged = false;
-    model->workspace().answerStagedQuestion(model->workspace().stagedQuestion()->id, true);
+    model->workspace().closing().answerStagedQuestion(model->workspace().closing().stagedQuestion()->id, true);
     h.drain();
     EXPECT_EQ(model->sync().target(), notes);
     EXPECT_TRUE(h.box->workspaces.contains(h.work));  // the switch ran; the deletion did not

@@ -83,12 +83,12 @@ TEST(WorkspaceSyncApply, ASecondIdEmptiesTheClosedCardsTheSameIdKeepsThem) {
     const Investigation stored = storedWith({noteCard(1, "one"), noteCard(2, "two")});
     model->sync().applyInvestigation(stored, stored.id, false);
     model->workspace().close(cardId(2));
-    ASSERT_EQ(model->workspace().closed().size(), 1u);
+    ASSERT_EQ(model->workspace().closing().closed().size(), 1u);
     model->sync().applyInvestigation(stored, stored.id, false);
-    EXPECT_EQ(model->workspace().closed().size(), 1u);
+    EXPECT_EQ(model->workspace().closing().closed().size(), 1u);
     const Investigation other = storedWith({});
     model->sync().applyInvestigation(other, other.id, false);
-    EXPECT_TRUE(model->workspace().closed().empty());
+    EXPECT_TRUE(model->workspace().closing().closed().empty());
 }
 
 TEST(WorkspaceSyncApply, ACardThatCannotBeOpenedIsCarriedAndWrittenBackInItsPlace) {

@@ -107,13 +107,13 @@ TEST(WorkspaceClosing, ClosedCardsAreKeptTenDeepAndTornDownOnce) {
     for (std::uint8_t n = 1; n <= 11; ++n) cards.push_back(deckEntry<DeckCard>(n));
     ws.setCards(cards);
     for (std::uint8_t n = 1; n <= 11; ++n) ws.close(deckId(n));
-    ASSERT_EQ(ws.closed().size(), 10u);
-    EXPECT_EQ(ws.closed().front().card.id, deckId(2));  // the oldest was dropped
-    EXPECT_EQ(ws.closed().back().card.id, deckId(11));
-    EXPECT_EQ(ws.closed().back().index, 0);
+    ASSERT_EQ(ws.closing().closed().size(), 10u);
+    EXPECT_EQ(ws.closing().closed().front().card.id, deckId(2));  // the oldest was dropped
+    EXPECT_EQ(ws.closing().closed().back().card.id, deckId(11));
+    EXPECT_EQ(ws.closing().closed().back().index, 0);
     for (const auto& card : cards) EXPECT_EQ(deckModel<DeckCard>(card).teardowns(), 1);
     ws.close(deckId(11));  // not open any more: nothing is recorded
-    EXPECT_EQ(ws.closed().size(), 10u);
+    EXPECT_EQ(ws.closing().closed().size(), 10u);
 }
 
 TEST(WorkspaceClosing, ReinsertPutsACardBackAtItsPlaceOrOnlyFocusesIt) {
@@ -147,17 +147,17 @@ TEST(WorkspaceClosing, CloseCardsAsksWhenACardWouldLoseSomething) {
     auto& warned = deckModel<DeckCard>(ws.cards()[1]);
     warned.name = QStringLiteral("notes.txt");
     warned.warning = CloseWarning{QStringLiteral("unsaved changes"), false};
-    QSignalSpy asked(&ws, &Workspace::closeQuestionChanged);
-    ws.closeCards({deckId(1), deckId(9), deckId(2), deckId(3)});
+    QSignalSpy asked(&ws.closing(), &WorkspaceClosing::closeQuestionChanged);
+    ws.closing().closeCards({deckId(1), deckId(9), deckId(2), deckId(3)});
     EXPECT_EQ(ws.cards().size(), 3u);
-    ASSERT_TRUE(ws.closeQuestion().has_value());
-    EXPECT_EQ(ws.closeQuestion()->ids, (std::vector<Uuid>{deckId(1), deckId(2), deckId(3)}));
-    ASSERT_EQ(ws.closeQuestion()->lost.size(), 1u);
-    EXPECT_EQ(ws.closeQuestion()->lost[0].title, QStringLiteral("notes.txt"));
-    EXPECT_FALSE(ws.closeQuestion()->savable);  // a warning is not unsaved text
+    ASSERT_TRUE(ws.closing().closeQuestion().has_value());
+    EXPECT_EQ(ws.closing().closeQuestion()->ids, (std::vector<Uuid>{deckId(1), deckId(2), deckId(3)}));
+    ASSERT_EQ(ws.closing().closeQuestion()->lost.size(), 1u);
+    EXPECT_EQ(ws.closing().closeQuestion()->lost[0].title, QStringLiteral("notes.txt"));
+    EXPECT_FALSE(ws.closing().closeQuestion()->savable);  // a warning is not unsaved text
     EXPECT_EQ(asked.count(), 1);
 
-    ws.closeCards({deckId(1)});  // nothing to lose: closes at once
+    ws.closing().closeCards({deckId(1)});  // nothing to lose: closes at once
     EXPECT_EQ(closingOrder(ws.cards()), (std::vector<std::uint8_t>{2, 3}));
 }
 
@@ -168,9 +168,9 @@ TEST(WorkspaceClosing, SavableCountsEveryCardOfTheQuestion) {
     ws.setCards(cards);
     deckModel<DeckCard>(cards[0]).warning = CloseWarning{QStringLiteral("a running command"), false};
     deckModel<FakeGridCard>(cards[1]).staged = true;
-    ws.closeCards({deckId(1), deckId(2)});
-    ASSERT_TRUE(ws.closeQuestion().has_value());
-    EXPECT_TRUE(ws.closeQuestion()->savable);
+    ws.closing().closeCards({deckId(1), deckId(2)});
+    ASSERT_TRUE(ws.closing().closeQuestion().has_value());
+    EXPECT_TRUE(ws.closing().closeQuestion()->savable);
 }
 
 TEST(WorkspaceClosing, AnswersActOnlyOnThePresentedQuestionWhileItIsPending) {
@@ -196,18 +196,18 @@ TEST(WorkspaceClosing, AnswersActOnlyOnThePresentedQuestionWhileItIsPending) {
         auto& first = deckModel<DeckCard>(ws.cards()[0]);
         first.warning = CloseWarning{QStringLiteral("unsaved changes"), false};
         first.dirty = true;
-        ws.closeCards({deckId(1)});
-        const CloseQuestion presented = *ws.closeQuestion();
-        if (c.stale) ws.closeCards({deckId(1)});  // a newer question replaced it
+        ws.closing().closeCards({deckId(1)});
+        const CloseQuestion presented = *ws.closing().closeQuestion();
+        if (c.stale) ws.closing().closeCards({deckId(1)});  // a newer question replaced it
         switch (c.answer) {
-        case Answer::Close: ws.closeWithoutSaving(presented); break;
-        case Answer::Save: finish(ws.saveAndClose(presented)); break;
-        case Answer::Cancel: ws.cancelCloseQuestion(presented); break;
+        case Answer::Close: ws.closing().closeWithoutSaving(presented); break;
+        case Answer::Save: finish(ws.closing().saveAndClose(presented)); break;
+        case Answer::Cancel: ws.closing().cancelCloseQuestion(presented); break;
         }
         EXPECT_EQ(ws.cards().size(), c.openAfter);
-        EXPECT_EQ(ws.closeQuestion().has_value(), c.questionAfter);
+        EXPECT_EQ(ws.closing().closeQuestion().has_value(), c.questionAfter);
         // The same answer twice does nothing more.
-        ws.closeWithoutSaving(presented);
+        ws.closing().closeWithoutSaving(presented);
         EXPECT_EQ(ws.cards().size(), c.openAfter);
     }
 }
@@ -226,8 +226,8 @@ TEST(WorkspaceClosing, SaveClosesWhatSavedAndFocusesTheFirstCardKept) {
     auto& grid = deckModel<FakeGridCard>(cards[4]);
     grid.staged = true;
     ws.setFocusedId(deckId(1));
-    ws.closeCards({deckId(2), deckId(3), deckId(4), deckId(5)});
-    finish(ws.saveAndClose(*ws.closeQuestion()));
+    ws.closing().closeCards({deckId(2), deckId(3), deckId(4), deckId(5)});
+    finish(ws.closing().saveAndClose(*ws.closing().closeQuestion()));
     EXPECT_EQ(closingOrder(ws.cards()), (std::vector<std::uint8_t>{1, 3}));
     EXPECT_EQ(ws.focusedId(), deckId(3));
     EXPECT_EQ(deckModel<DeckCard>(cards[1]).saves, 1);
@@ -240,9 +240,9 @@ TEST(WorkspaceClosing, PopClosedTakesTheNewest) {
     ws.setCards(deckCards({1, 2}));
     ws.close(deckId(1));
     ws.close(deckId(2));
-    EXPECT_EQ(ws.popClosed()->card.id, deckId(2));
-    EXPECT_EQ(ws.popClosed()->card.id, deckId(1));
-    EXPECT_EQ(ws.popClosed(), std::nullopt);
+    EXPECT_EQ(ws.closing().popClosed()->card.id, deckId(2));
+    EXPECT_EQ(ws.closing().popClosed()->card.id, deckId(1));
+    EXPECT_EQ(ws.closing().popClosed(), std::nullopt);
 }
 
 }  // namespace

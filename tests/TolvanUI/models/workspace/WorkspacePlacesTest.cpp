@@ -20,7 +20,7 @@ using testing::deckModel;
 
 std::vector<std::uint8_t> placeCards(const Workspace& ws) {
     std::vector<std::uint8_t> out;
-    for (const Place& p : ws.places().places()) out.push_back(p.card.bytes[15]);
+    for (const Place& p : ws.places().history().places()) out.push_back(p.card.bytes[15]);
     return out;
 }
 
@@ -50,20 +50,20 @@ TEST(WorkspacePlaces, BackAndForwardWalkTheFocusedCards) {
     openCards(ws, {1, 2, 3, 4});
     for (std::uint8_t n : {1, 2, 3}) ws.setFocusedId(deckId(n));
     EXPECT_EQ(placeCards(ws), (std::vector<std::uint8_t>{1, 2, 3}));
-    ws.goBack();
+    ws.places().goBack();
     EXPECT_EQ(ws.focusedId(), deckId(2));
-    ws.goBack();
+    ws.places().goBack();
     EXPECT_EQ(ws.focusedId(), deckId(1));
-    ws.goBack();  // the oldest place: nothing happens
+    ws.places().goBack();  // the oldest place: nothing happens
     EXPECT_EQ(ws.focusedId(), deckId(1));
-    ws.goForward();
+    ws.places().goForward();
     EXPECT_EQ(ws.focusedId(), deckId(2));
     EXPECT_EQ(ws.activeId(), deckId(2));
     EXPECT_EQ(ws.mainId(), deckId(2));
-    EXPECT_FALSE(ws.walking());
+    EXPECT_FALSE(ws.places().walking());
     ws.setFocusedId(deckId(4));  // a new place drops the forward part
     EXPECT_EQ(placeCards(ws), (std::vector<std::uint8_t>{1, 2, 4}));
-    ws.goForward();
+    ws.places().goForward();
     EXPECT_EQ(ws.focusedId(), deckId(4));
 }
 
@@ -73,10 +73,10 @@ TEST(WorkspacePlaces, BackFromACardNotInTheHistoryKeepsItForForward) {
     ws.setFocusedId(deckId(1));
     ws.setFocusedId(deckId(2));
     // Focus moved without being recorded (as when walking).
-    ws.go(Place{deckId(3), std::nullopt, std::nullopt});
-    ws.goBack();
+    ws.places().go(Place{deckId(3), std::nullopt, std::nullopt});
+    ws.places().goBack();
     EXPECT_EQ(ws.focusedId(), deckId(2));
-    ws.goForward();
+    ws.places().goForward();
     EXPECT_EQ(ws.focusedId(), deckId(3));
 }
 
@@ -85,7 +85,7 @@ TEST(WorkspacePlaces, ClosedCardsLeaveTheHistoryBeforeAWalk) {
     openCards(ws, {1, 2, 3});
     for (std::uint8_t n : {1, 2, 3}) ws.setFocusedId(deckId(n));
     ws.close(deckId(2));
-    ws.goBack();
+    ws.places().goBack();
     EXPECT_EQ(ws.focusedId(), deckId(1));
 }
 
@@ -108,16 +108,16 @@ TEST(WorkspacePlaces, CaretJumpsOfFiveLinesOrMoreAreRecorded) {
         Workspace ws;
         openCards(ws, {1});
         ws.setFocusedId(deckId(1));  // the first place, at line 0
-        EditorCaret* caret = ws.caret(deckId(1));
+        EditorCaret* caret = ws.places().caret(deckId(1));
         ASSERT_NE(caret, nullptr);
         caret->move(lineStart(c.fromLine), text, true);  // placed while typing: no jump
         ASSERT_EQ(caret->line(), c.fromLine);
         caret->move(lineStart(c.toLine), text, c.editing);
         EXPECT_EQ(caret->line(), c.toLine);
-        EXPECT_EQ(ws.places().places().size(), c.places);
+        EXPECT_EQ(ws.places().history().places().size(), c.places);
         if (c.places == 3) {
-            EXPECT_EQ(ws.places().places()[1].line, c.fromLine);
-            EXPECT_EQ(ws.places().places()[2].line, c.toLine);
+            EXPECT_EQ(ws.places().history().places()[1].line, c.fromLine);
+            EXPECT_EQ(ws.places().history().places()[2].line, c.toLine);
         }
     }
 }
@@ -127,8 +127,8 @@ TEST(WorkspacePlaces, NearbyPlacesOfOneCardCollapse) {
         SCOPED_TRACE(apart);
         Workspace ws;
         openCards(ws, {1});
-        ws.noteJump(deckId(1), {0, 10}, {0, 10 + apart});
-        EXPECT_EQ(ws.places().places().size(), places);
+        ws.places().noteJump(deckId(1), {0, 10}, {0, 10 + apart});
+        EXPECT_EQ(ws.places().history().places().size(), places);
     }
 }
 
@@ -138,16 +138,16 @@ TEST(WorkspacePlaces, WalkingBackRevealsTheCaretClampedIntoTheText) {
     auto& file = deckModel<DeckCard>(ws.cards()[0]);
     file.text = QString(50, QLatin1Char('x'));
     QSignalSpy requests(&file.caret(), &EditorCaret::requestChanged);
-    ws.go(Place{deckId(1), 120, 0});
+    ws.places().go(Place{deckId(1), 120, 0});
     EXPECT_EQ(ws.focusedId(), deckId(1));
     ASSERT_TRUE(file.caret().request().has_value());
     EXPECT_EQ(file.caret().request()->offset, 50);
     EXPECT_EQ(file.caret().request()->id, 1);
     EXPECT_TRUE(file.caret().pending());
-    ws.go(Place{deckId(1), 120, 0});  // the same offset is a new request
+    ws.places().go(Place{deckId(1), 120, 0});  // the same offset is a new request
     EXPECT_EQ(file.caret().request()->id, 2);
     EXPECT_EQ(requests.count(), 2);
-    EXPECT_TRUE(ws.places().places().empty());  // walking records nothing
+    EXPECT_TRUE(ws.places().history().places().empty());  // walking records nothing
 }
 
 // An editor may carry a reveal out inside the change signal, as the code
@@ -181,8 +181,8 @@ TEST(WorkspacePlaces, ARevealIsCompleteWhenItsSignalArrives) {
 TEST(WorkspacePlaces, TheHundredAndFirstPlaceDropsTheOldest) {
     Workspace ws;
     openCards(ws, {1});
-    for (int i = 0; i <= 100; ++i) ws.noteJump(deckId(1), {0, i * 10}, {0, i * 10 + 5});
-    EXPECT_EQ(ws.places().places().size(), 100u);
+    for (int i = 0; i <= 100; ++i) ws.places().noteJump(deckId(1), {0, i * 10}, {0, i * 10 + 5});
+    EXPECT_EQ(ws.places().history().places().size(), 100u);
 }
 
 TEST(WorkspacePlaces, CaretsOfCardsThatLeftFindTheirCardGone) {
@@ -190,9 +190,9 @@ TEST(WorkspacePlaces, CaretsOfCardsThatLeftFindTheirCardGone) {
     openCards(ws, {1, 2});
     auto leaving = ws.cards()[0];
     ws.close(deckId(1));
-    const std::size_t before = ws.places().places().size();
+    const std::size_t before = ws.places().history().places().size();
     deckModel<DeckCard>(leaving).caret().move(lineStart(30), fortyLines(), false);
-    EXPECT_EQ(ws.places().places().size(), before);
+    EXPECT_EQ(ws.places().history().places().size(), before);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST(CardView, HeaderButtonsAreOneWorkspaceCallEach) {
     QTest::mouseClick(d.view->focusedView()->closeButton(), Qt::LeftButton);
     d.settle();
     EXPECT_FALSE(d.ws().isOpen(first));
-    EXPECT_EQ(d.ws().closed().back().card.id, first);
+    EXPECT_EQ(d.ws().closing().closed().back().card.id, first);
 }
 
 TEST(CardView, TheOriginChipFocusesItsCardUntilItCloses) {

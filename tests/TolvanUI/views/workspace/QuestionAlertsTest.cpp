@@ -44,7 +44,7 @@ TEST(CloseQuestionAlert, ButtonsFollowWhetherSaveCanKeepTheWork) {
     for (const bool savable : {true, false}) {
         SCOPED_TRACE(savable);
         CloseDeck d(savable);
-        d.ws().closeCards({deckCardId(5)});
+        d.ws().closing().closeCards({deckCardId(5)});
         d.settle();
         QMessageBox* box = d.view->closeAlert()->dialog();
         ASSERT_NE(box, nullptr);
@@ -53,14 +53,14 @@ TEST(CloseQuestionAlert, ButtonsFollowWhetherSaveCanKeepTheWork) {
         EXPECT_EQ(alertButtons(box), savable ? (QStringList{"Cancel", "Don't Save", "Save"}) : (QStringList{"Cancel", "Close"}));
         QTest::mouseClick(alertButton(box, QStringLiteral("Cancel")), Qt::LeftButton);
         d.settle();
-        EXPECT_FALSE(d.ws().closeQuestion().has_value());
+        EXPECT_FALSE(d.ws().closing().closeQuestion().has_value());
         EXPECT_TRUE(d.ws().isOpen(deckCardId(5)));
     }
 }
 
 TEST(CloseQuestionAlert, SaveAnswersThePresentedQuestion) {
     CloseDeck d(true);
-    d.ws().closeCards({deckCardId(5)});
+    d.ws().closing().closeCards({deckCardId(5)});
     d.settle();
     d.shoot(QStringLiteral("close-question"), d.view->closeAlert()->dialog());
     QTest::mouseClick(alertButton(d.view->closeAlert()->dialog(), QStringLiteral("Save")), Qt::LeftButton);
@@ -68,15 +68,15 @@ TEST(CloseQuestionAlert, SaveAnswersThePresentedQuestion) {
     d.settle();
     EXPECT_EQ(deckModel<DeckCard>(d.file).saves, 1);
     EXPECT_FALSE(d.ws().isOpen(deckCardId(5)));
-    EXPECT_FALSE(d.ws().closeQuestion().has_value());
+    EXPECT_FALSE(d.ws().closing().closeQuestion().has_value());
 }
 
 TEST(CloseQuestionAlert, ANewerQuestionClosesTheOldAlertWithoutAnsweringIt) {
     CloseDeck d(true);
-    d.ws().closeCards({deckCardId(5)});
+    d.ws().closing().closeCards({deckCardId(5)});
     d.settle();
     QPointer<QMessageBox> first = d.view->closeAlert()->dialog();
-    d.ws().closeCards({deckCardId(5), d.ws().cards()[0]->id()});
+    d.ws().closing().closeCards({deckCardId(5), d.ws().cards()[0]->id()});
     d.settle();
     QMessageBox* second = d.view->closeAlert()->dialog();
     ASSERT_NE(second, nullptr);
@@ -84,10 +84,10 @@ TEST(CloseQuestionAlert, ANewerQuestionClosesTheOldAlertWithoutAnsweringIt) {
     EXPECT_TRUE(!first || !first->isVisible());
     EXPECT_TRUE(second->text().startsWith(QStringLiteral("notes.txt: unsaved changes")));
     EXPECT_TRUE(d.ws().isOpen(deckCardId(5)));
-    ASSERT_TRUE(d.ws().closeQuestion().has_value());
+    ASSERT_TRUE(d.ws().closing().closeQuestion().has_value());
     QTest::keyClick(second, Qt::Key_Escape);
     d.settle();
-    EXPECT_FALSE(d.ws().closeQuestion().has_value());
+    EXPECT_FALSE(d.ws().closing().closeQuestion().has_value());
     EXPECT_TRUE(d.ws().isOpen(deckCardId(5)));
 }
 
@@ -100,7 +100,7 @@ TEST(StagedQuestionAlert, DiscardRunsTheWaitingOperationOnce) {
     editor.gridName = QStringLiteral("orders");
     d.ws().insert(grid);
     int ran = 0;
-    EXPECT_FALSE(d.ws().askAboutStagedEdits(QStringLiteral("switching the project"), [&ran] { ++ran; }));
+    EXPECT_FALSE(d.ws().closing().askAboutStagedEdits(QStringLiteral("switching the project"), [&ran] { ++ran; }));
     d.settle();
     QMessageBox* box = d.view->stagedAlert()->dialog();
     ASSERT_NE(box, nullptr);
@@ -113,7 +113,7 @@ TEST(StagedQuestionAlert, DiscardRunsTheWaitingOperationOnce) {
     d.settle();
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(editor.discards, 1);
-    EXPECT_FALSE(d.ws().stagedQuestion().has_value());
+    EXPECT_FALSE(d.ws().closing().stagedQuestion().has_value());
 }
 
 TEST(StagedQuestionAlert, CancelKeepsTheEditsAndDropsTheOperation) {
@@ -122,13 +122,13 @@ TEST(StagedQuestionAlert, CancelKeepsTheEditsAndDropsTheOperation) {
     deckModel<FakeGridCard>(grid).staged = true;
     d.ws().insert(grid);
     int ran = 0;
-    d.ws().askAboutStagedEdits(QStringLiteral("opening a new workspace"), [&ran] { ++ran; });
+    d.ws().closing().askAboutStagedEdits(QStringLiteral("opening a new workspace"), [&ran] { ++ran; });
     d.settle();
     QTest::keyClick(d.view->stagedAlert()->dialog(), Qt::Key_Escape);
     d.settle();
     EXPECT_EQ(ran, 0);
     EXPECT_TRUE(deckModel<FakeGridCard>(grid).staged);
-    EXPECT_FALSE(d.ws().stagedQuestion().has_value());
+    EXPECT_FALSE(d.ws().closing().stagedQuestion().has_value());
 }
 
 }  // namespace
