@@ -87,8 +87,10 @@ const std::array<GitActionRow, 7> kGitActionRows{{
 
 bool GitCheckoutFacts::noRemote() const { return remotes && remotes->remotes.empty(); }
 
-bool GitCheckoutFacts::tracksOwnName() const {
-    return status && status->branch && status->upstream && status->upstream->ends_with("/" + *status->branch);
+bool GitCheckoutFacts::tracksOwnName() const { return status && tracksOwnName(*status); }
+
+bool GitCheckoutFacts::tracksOwnName(const GitStatus& status) {
+    return status.branch && status.upstream && status.upstream->ends_with("/" + *status.branch);
 }
 
 bool GitCheckoutFacts::unpublished() const { return status && status->branch && !tracksOwnName(); }

@@ -33,6 +33,7 @@ struct GitCheckoutFacts {
     bool noRemote() const;
     // The upstream ends with "/" and the branch.
     bool tracksOwnName() const;
+    static bool tracksOwnName(const GitStatus& status);
     // On a branch without an upstream of its own name: pushing publishes it.
     bool unpublished() const;
     // The commits to pull or push, where they count against the branch's own

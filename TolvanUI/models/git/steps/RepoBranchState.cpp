@@ -31,7 +31,7 @@ const GitActionRow& repoBranchSyncRow(RepoBranchState::Sync sync) {
 
 }  // namespace
 
-bool RepoBranchState::tracksOwnName(const GitStatus& status) { return GitCheckoutFacts{status}.tracksOwnName(); }
+bool RepoBranchState::tracksOwnName(const GitStatus& status) { return GitCheckoutFacts::tracksOwnName(status); }
 
 RepoBranchState::Sync RepoBranchState::syncFor(const std::optional<GitStatus>& status) {
     if (!status) return Sync::Fetch;
