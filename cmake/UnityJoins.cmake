@@ -8,16 +8,17 @@
 # file scope must be unique within a join, as within a folder. "name/*" stands
 # for a folder and every folder under it.
 set(TOLVAN_UNITY_JOIN_TolvanCore
-    "text+workspace"
+    "text+highlight+workspace"
     "sql+symbols+tasks+git+gitactions+gitdiff"
     "compose+db+browse+export+query+shell+write"
-    "client/*+gitparsers+io+json"
+    "client/*+base+gitparsers+io+json"
     "devices+files")
 set(TOLVAN_UNITY_JOIN_TolvanCoreTests
     "text+sql+symbols+tasks"
+    "highlight+base"
     "workspace+client/*+files"
-    "gitparsers+devices+git+gitactions+gitdiff+io"
-    "compose+db+shell+json+browse+export+query+write")
+    "gitparsers+git+gitactions+gitdiff+io"
+    "compose+shell+json+browse+export+query+write")
 set(TOLVAN_UNITY_JOIN_TolvanDaemon
     "git/*"
     "drivers+symbols"

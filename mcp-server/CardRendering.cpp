@@ -5,9 +5,9 @@
 
 #include "mcp-server/MCPLimits.h"
 #include "mcp-server/TextGuards.h"
+#include "TolvanCore/git/CommitHash.h"
+#include "TolvanCore/git/GitFileChange.h"
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
-#include "TolvanCore/gitdiff/GitFileChange.h"
-#include "TolvanCore/gitparsers/CommitHash.h"
 #include "TolvanCore/text/Redaction.h"
 #include "TolvanCore/text/UnicodeText.h"
 

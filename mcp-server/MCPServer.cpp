@@ -7,7 +7,7 @@
 
 #include "mcp-server/LineReader.h"
 #include "mcp-server/WorkspaceTools.h"
-#include "TolvanCore/client/TolvanProtocol.h"
+#include "TolvanCore/base/TolvanProtocol.h"
 #include "TolvanCore/text/UnicodeText.h"
 
 namespace tolvan {

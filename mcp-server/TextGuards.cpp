@@ -7,7 +7,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
-#include "TolvanCore/gitparsers/CommitHash.h"
+#include "TolvanCore/git/CommitHash.h"
 #include "TolvanCore/text/Redaction.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/workspace/CardBody.h"

@@ -2,7 +2,7 @@
 
 #include "mcp-server/MCPLimits.h"
 #include "mcp-server/TextGuards.h"
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 
 namespace tolvan {
 

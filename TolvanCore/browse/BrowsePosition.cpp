@@ -8,7 +8,7 @@ namespace {
 constexpr auto kKeyFields = [](auto& v, auto& field) { field("key", v.key); };
 constexpr auto kOffsetFields = [](auto& v, auto& field) { field("offset", v.offset); };
 
-struct Kind {
+struct KindField {
     std::string kind;
 };
 constexpr auto kKindFields = [](auto& v, auto& field) { field("kind", v.kind); };
@@ -38,7 +38,7 @@ void to_json(nlohmann::json& j, const BrowsePosition& v) {
 }
 
 void from_json(const nlohmann::json& j, BrowsePosition& v) {
-    Kind kind;
+    KindField kind;
     decodeRecord(j, kind, kKindFields, "BrowsePosition");
     if (kind.kind == "first") {
         v.value = BrowsePosition::First{};

@@ -1,7 +1,7 @@
 #include "TolvanCore/client/Health.h"
 
+#include "TolvanCore/base/TolvanProtocol.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/client/TolvanProtocol.h"
 
 namespace tolvan {
 namespace {

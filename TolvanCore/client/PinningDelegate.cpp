@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "TolvanCore/client/ServerPin.h"
+#include "TolvanCore/devices/ServerPin.h"
 
 namespace tolvan {
 

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "TolvanCore/client/APIError.h"
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/APIError.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/client/RemoteConnection.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/json/Uuid.h"

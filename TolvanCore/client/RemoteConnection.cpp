@@ -7,14 +7,14 @@
 #include <thread>
 #include <utility>
 
+#include "TolvanCore/base/TolvanProtocol.h"
 #include "TolvanCore/client/Health.h"
-#include "TolvanCore/client/HostAddress.h"
 #include "TolvanCore/client/PinningDelegate.h"
 #include "TolvanCore/client/RemoteClientExchange.h"
-#include "TolvanCore/client/ServerPin.h"
 #include "TolvanCore/client/TcpTransport.h"
-#include "TolvanCore/client/TolvanProtocol.h"
 #include "TolvanCore/client/UnixSocketTransport.h"
+#include "TolvanCore/devices/HostAddress.h"
+#include "TolvanCore/devices/ServerPin.h"
 
 namespace tolvan {
 namespace {

@@ -27,7 +27,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/client/HttpTransport.h"
 #include "TolvanCore/client/VersionMismatch.h"
 #include "TolvanCore/client/WireOp.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 
 namespace tolvan {
 

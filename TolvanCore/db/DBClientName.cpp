@@ -1,6 +1,6 @@
 #include "TolvanCore/db/DBClientName.h"
 
-#include "TolvanCore/client/TolvanProtocol.h"
+#include "TolvanCore/base/TolvanProtocol.h"
 
 namespace tolvan::DBClientName {
 

@@ -1,5 +1,6 @@
 #include "TolvanCore/db/DBConnection.h"
 
+#include "TolvanCore/base/ErrorWording.h"
 #include "TolvanCore/json/RecordCoding.h"
 
 namespace tolvan {
@@ -58,6 +59,28 @@ void from_json(const nlohmann::json& j, DBConnection& v) {
     // The idle time's default depends on the environment as decoded.
     const auto idle = j.find("idleTimeoutSeconds");
     if (idle == j.end() || idle->is_null()) v.idleTimeoutSeconds = defaultIdleTimeoutSeconds(v.environment);
+}
+
+// Defined with the record it labels, so the error wording stays below the
+// database records.
+std::string ErrorWording::place(const DBConnection& connection) {
+    std::string where;
+    if (connection.kind.isSQLite()) {
+        const std::string_view path = connection.database;
+        std::string_view last;
+        std::size_t start = 0;
+        while (start < path.size()) {
+            std::size_t end = path.find('/', start);
+            if (end == std::string_view::npos) end = path.size();
+            if (end > start) last = path.substr(start, end - start);
+            start = end + 1;
+        }
+        // A path of slashes only names the root folder itself.
+        where = last.empty() && !path.empty() ? "/" : std::string(last);
+    } else {
+        where = connection.host + ":" + std::to_string(connection.port);
+    }
+    return where.empty() ? connection.name : connection.name + " (" + where + ")";
 }
 
 }  // namespace tolvan

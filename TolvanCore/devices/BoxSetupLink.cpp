@@ -13,12 +13,12 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
-#include "TolvanCore/client/HostAddress.h"
-#include "TolvanCore/client/ServerPin.h"
+#include "TolvanCore/devices/HostAddress.h"
+#include "TolvanCore/devices/ServerPin.h"
+#include "TolvanCore/text/AsciiCase.h"
 #include "TolvanCore/text/HexString.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/Uri.h"
-#include "TolvanCore/text/AsciiCase.h"
 
 namespace tolvan {
 namespace {

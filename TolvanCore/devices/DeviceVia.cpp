@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/client/HostAddress.h"
+#include "TolvanCore/devices/HostAddress.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/text/AsciiCase.h"
 

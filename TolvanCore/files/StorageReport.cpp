@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/workspace/Project.h"
 
 namespace tolvan {
 namespace {
@@ -53,13 +52,6 @@ std::int64_t StorageReport::packBytes() const {
 std::optional<std::int64_t> StorageReport::otherBytes() const {
     if (!processBytes) return std::nullopt;
     return std::max<std::int64_t>(0, *processBytes - indexBytes() - resultsBytes);
-}
-
-std::vector<IndexUsage> StorageReport::rootsOf(const Project& project) const {
-    std::vector<IndexUsage> held;
-    for (const auto& usage : roots)
-        if (project.containsRoot(usage.baseRoot()) || project.containsRoot(usage.root)) held.push_back(usage);
-    return held;
 }
 
 void to_json(nlohmann::json& j, const PackStorage& v) { encodeRecord(j, v, kPackFields); }

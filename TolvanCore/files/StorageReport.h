@@ -48,7 +48,8 @@ struct StorageReport {
     // The footprint not explained by indexes and results, never below 0;
     // absent without a footprint.
     std::optional<std::int64_t> otherBytes() const;
-    // The entries, in report order, whose base root or root the project holds.
+    // The entries, in report order, whose base root or root the project
+    // holds. Defined with Project.
     std::vector<IndexUsage> rootsOf(const Project& project) const;
 
     bool operator==(const StorageReport&) const = default;

@@ -9,7 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "TolvanCore/git/GitCommit.h"
-#include "TolvanCore/gitdiff/GitFileChange.h"
+#include "TolvanCore/git/GitFileChange.h"
 
 namespace tolvan {
 

@@ -1,7 +1,7 @@
 #include "TolvanCore/git/GitWorktree.h"
 
+#include "TolvanCore/git/CommitHash.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/gitparsers/CommitHash.h"
 #include "TolvanCore/text/UnicodeText.h"
 
 namespace tolvan {

@@ -9,9 +9,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "TolvanCore/git/AgentSignal.h"
+#include "TolvanCore/git/WorktreeDB.h"
 #include "TolvanCore/json/Timestamp.h"
-#include "TolvanCore/workspace/AgentSignal.h"
-#include "TolvanCore/workspace/WorktreeDB.h"
 
 namespace tolvan {
 

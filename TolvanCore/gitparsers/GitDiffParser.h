@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TolvanCore/gitdiff/GitFileChange.h"
+#include "TolvanCore/git/GitFileChange.h"
 #include "TolvanCore/gitdiff/GitFileDiff.h"
 
 namespace tolvan {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/client/APIError.h"
 #include "TolvanCore/text/PlainNumber.h"
 #include "TolvanCore/text/Utf16.h"
 

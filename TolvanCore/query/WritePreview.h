@@ -1,7 +1,7 @@
 #pragma once
 // What a write preview answers: its id (an apply names it), whether the run
 // wrote anything, the row count an apply must meet, and when the box forgets
-// it. The protocol's two error codes are in TolvanCore/client/ErrorCodes.h.
+// it. The protocol's two error codes are in TolvanCore/base/ErrorCodes.h.
 
 #include <cstdint>
 #include <optional>

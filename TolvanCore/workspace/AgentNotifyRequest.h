@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "TolvanCore/workspace/AgentSignal.h"
+#include "TolvanCore/git/AgentSignal.h"
 
 namespace tolvan {
 

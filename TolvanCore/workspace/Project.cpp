@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "TolvanCore/files/StorageReport.h"
 #include "TolvanCore/json/RecordCoding.h"
 
 namespace tolvan {
@@ -106,6 +107,15 @@ void from_json(const nlohmann::json& j, Project& v) {
     dropIfEmpty(v.composeDefaults);
     dropIfEmpty(v.agentWorktrees);
     dropIfEmpty(v.starredBranches);
+}
+
+// Defined with the project it reads, so the storage records stay below the
+// workspace.
+std::vector<IndexUsage> StorageReport::rootsOf(const Project& project) const {
+    std::vector<IndexUsage> held;
+    for (const auto& usage : roots)
+        if (project.containsRoot(usage.baseRoot()) || project.containsRoot(usage.root)) held.push_back(usage);
+    return held;
 }
 
 }  // namespace tolvan

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "TolvanCore/workspace/AgentSignal.h"
+#include "TolvanCore/git/AgentSignal.h"
 #include "TolvanDaemon/base/LogSink.h"
 
 namespace tolvan {

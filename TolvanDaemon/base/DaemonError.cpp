@@ -3,7 +3,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/DecodeError.h"
 #include "TolvanCore/text/ExceptionMessage.h"

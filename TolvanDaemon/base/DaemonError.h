@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 
 namespace tolvan {
 

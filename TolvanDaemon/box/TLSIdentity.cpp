@@ -26,7 +26,7 @@
 #include <system_error>
 #include <vector>
 
-#include "TolvanCore/client/ServerPin.h"
+#include "TolvanCore/devices/ServerPin.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/text/AsciiCase.h"
 #include "TolvanDaemon/base/DaemonError.h"

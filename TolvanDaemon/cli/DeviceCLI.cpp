@@ -9,22 +9,22 @@
 #include <ctime>
 #include <variant>
 
-#include "TolvanCore/client/ErrorCodes.h"
-#include "TolvanCore/client/ServerPin.h"
-#include "TolvanCore/io/Clock.h"
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
+#include "TolvanCore/base/ErrorCodes.h"
+#include "TolvanCore/base/TolvanProtocol.h"
+#include "TolvanCore/client/Health.h"
 #include "TolvanCore/devices/BoxSetup.h"
 #include "TolvanCore/devices/DeviceVia.h"
-#include "TolvanCore/client/Health.h"
 #include "TolvanCore/devices/Pairing.h"
 #include "TolvanCore/devices/PairingCode.h"
 #include "TolvanCore/devices/PairingMessages.h"
 #include "TolvanCore/devices/PairingOffer.h"
-#include "TolvanCore/client/TolvanProtocol.h"
+#include "TolvanCore/devices/ServerPin.h"
+#include "TolvanCore/io/Clock.h"
+#include "TolvanCore/text/AsciiCase.h"
 #include "TolvanCore/text/QRMatrix.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/cli/DeviceAdminClient.h"
-#include "TolvanCore/text/AsciiCase.h"
 
 namespace tolvan {
 namespace {

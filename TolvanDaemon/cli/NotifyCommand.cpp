@@ -4,10 +4,10 @@
 #include <memory>
 #include <system_error>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/git/AgentSignal.h"
 #include "TolvanCore/workspace/AgentNotifyRequest.h"
-#include "TolvanCore/workspace/AgentSignal.h"
 #include "TolvanDaemon/cli/ServeCommand.h"
 
 namespace tolvan {

@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include "TolvanCore/client/HostAddress.h"
-#include "TolvanCore/client/ServerPin.h"
+#include "TolvanCore/devices/HostAddress.h"
+#include "TolvanCore/devices/ServerPin.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/box/TLSIdentity.h"

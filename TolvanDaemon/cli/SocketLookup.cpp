@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanDaemon/cli/DeviceCLI.h"
 

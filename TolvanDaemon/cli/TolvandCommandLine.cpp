@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "TolvanCore/client/TolvanProtocol.h"
+#include "TolvanCore/base/TolvanProtocol.h"
 #include "TolvanCore/client/VersionMismatch.h"
 #include "TolvanDaemon/server/Daemon.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/compose/ComposeActionRequest.h"
 #include "TolvanCore/compose/ComposeCommandLine.h"
 #include "TolvanCore/compose/ComposeEnv.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "TolvanCore/sql/WhereSyntax.h"
+#include "TolvanCore/browse/WhereSyntax.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/ResultBuffer.h"
 

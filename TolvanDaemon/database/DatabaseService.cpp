@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/db/ConnectionImport.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/sql/SQLLexer.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanDaemon/base/DaemonError.h"
 
 namespace tolvan {

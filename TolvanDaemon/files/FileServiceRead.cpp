@@ -19,7 +19,7 @@
 #include <variant>
 #include <vector>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/files/FileFinder.h"
 #include "TolvanCore/files/TextMatcher.h"
 #include "TolvanCore/io/AtomicFile.h"

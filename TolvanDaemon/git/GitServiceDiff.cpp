@@ -7,8 +7,8 @@
 #include <future>
 #include <set>
 
+#include "TolvanCore/git/CommitHash.h"
 #include "TolvanCore/git/GitPseudoRef.h"
-#include "TolvanCore/gitparsers/CommitHash.h"
 #include "TolvanCore/gitparsers/GitDiffParser.h"
 #include "TolvanCore/gitparsers/GitLogFormat.h"
 #include "TolvanCore/text/UnicodeText.h"

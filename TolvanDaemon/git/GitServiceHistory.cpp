@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <future>
 
+#include "TolvanCore/git/CommitHash.h"
 #include "TolvanCore/git/GitPseudoRef.h"
-#include "TolvanCore/gitparsers/CommitHash.h"
 #include "TolvanCore/gitparsers/GitLogFormat.h"
 #include "TolvanCore/gitparsers/GitShowFormat.h"
 #include "TolvanDaemon/base/DaemonError.h"

@@ -22,13 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanCore/gitdiff/GitFileChange.h"
+#include "TolvanCore/db/ImportedConnection.h"
+#include "TolvanCore/git/GitFileChange.h"
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanCore/db/ImportedConnection.h"
+#include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/git/GitRunner.h"
 #include "TolvanDaemon/git/WorktreeEnv.h"

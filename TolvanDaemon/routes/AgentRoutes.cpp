@@ -5,11 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "TolvanCore/client/wire/DeviceWire.h"
+#include "TolvanCore/git/AgentSignal.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/workspace/AgentNotifyRequest.h"
-#include "TolvanCore/workspace/AgentSignal.h"
 #include "TolvanDaemon/base/AgentSignals.h"
 #include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/http/RouteCoding.h"

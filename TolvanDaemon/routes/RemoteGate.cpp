@@ -1,6 +1,6 @@
 #include "TolvanDaemon/routes/RemoteGate.h"
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanCore/json/Timestamp.h"

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/devices/DeviceStore.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "TolvanCore/client/Health.h"
-#include "TolvanCore/client/HostAddress.h"
+#include "TolvanCore/devices/HostAddress.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/io/DataFolder.h"
 #include "TolvanDaemon/base/DaemonError.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "TolvanCore/client/HostAddress.h"
+#include "TolvanCore/devices/HostAddress.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/Response.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <utility>
 
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/compose/ComposeCommandLine.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/compose/ComposeService.h"

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <utility>
 
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/json/RecordCoding.h"

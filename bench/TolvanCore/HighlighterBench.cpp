@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/text/Highlighter.h"
+#include "TolvanCore/highlight/Highlighter.h"
 #include "TolvanCore/text/Utf16.h"
 #include "bench/support/BenchSummary.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "mcp-server/WorkspaceReader.h"
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanCore/query/QueryRequest.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <exception>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/json/DecodeError.h"
 #include "TolvanCore/query/ExplainPlan.h"
 #include "TolvanCore/sql/SQLDialect.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "TolvanCore/gitdiff/GitFileChange.h"
+#include "TolvanCore/git/GitFileChange.h"
 #include "TolvanCore/gitdiff/GitFileDiff.h"
 #include "TolvanCore/gitparsers/GitDiffParser.h"
 #include "tests/fuzz/FuzzInput.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanCore/json/Uuid.h"

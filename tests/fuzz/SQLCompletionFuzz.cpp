@@ -12,8 +12,8 @@
 #include "TolvanCore/db/DBKind.h"
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/DBTable.h"
-#include "TolvanCore/sql/SQLCompletion.h"
-#include "TolvanCore/sql/SQLContext.h"
+#include "TolvanCore/db/SQLCompletion.h"
+#include "TolvanCore/db/SQLContext.h"
 #include "TolvanCore/sql/SQLDialect.h"
 #include "tests/fuzz/FuzzInput.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "TolvanCore/browse/Filter.h"
+#include "TolvanCore/browse/WhereSyntax.h"
 #include "TolvanCore/sql/SQLDialect.h"
-#include "TolvanCore/sql/WhereSyntax.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "tests/support/TestIdentity.h"
 
 struct ssl_ctx_st;

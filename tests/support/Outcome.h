@@ -6,7 +6,7 @@
 #include <string>
 #include <type_traits>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/json/RecordCoding.h"
 
 namespace tolvan::testing {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/client/RemoteClientExchange.h"
 #include "TolvanCore/git/GitConflict.h"
 #include "TolvanCore/git/GitConflictSide.h"

@@ -1,6 +1,6 @@
 #include "TolvanDaemon/database/operations/DatabaseGridSave.h"
 
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/ConnectionStore.h"
 #include "TolvanDaemon/database/DBSession.h"

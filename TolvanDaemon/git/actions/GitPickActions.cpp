@@ -7,10 +7,10 @@
 
 #include <cctype>
 
+#include "TolvanCore/git/CommitHash.h"
 #include "TolvanCore/git/GitPick.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitOperationAction.h"
-#include "TolvanCore/gitparsers/CommitHash.h"
 #include "TolvanCore/gitparsers/GitOutputText.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/base/DaemonError.h"

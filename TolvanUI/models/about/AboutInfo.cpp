@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "TolvanBuildNumber.h"
-#include "TolvanCore/client/TolvanProtocol.h"
+#include "TolvanCore/base/TolvanProtocol.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 
 namespace tolvan::ui {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/ErrorCodes.h"
+#include "TolvanCore/base/ErrorWording.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/text/ErrorWording.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/ModelCommandWindow.h"
 #include "TolvanUI/models/app/WindowCardOpeners.h"

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "TolvanCore/client/APIError.h"
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/APIError.h"
+#include "TolvanCore/base/ErrorCodes.h"
+#include "TolvanCore/base/ErrorWording.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanCore/text/ErrorWording.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/scope/ProjectScope.h"

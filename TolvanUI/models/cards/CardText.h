@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanUI/models/cards/CardModel.h"
 
 namespace tolvan::ui {

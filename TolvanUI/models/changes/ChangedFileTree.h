@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "TolvanCore/gitdiff/GitFileChange.h"
+#include "TolvanCore/git/GitFileChange.h"
 
 namespace tolvan::ui {
 

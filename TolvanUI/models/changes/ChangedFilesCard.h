@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "TolvanCore/git/GitFileChange.h"
 #include "TolvanCore/gitactions/GitStageCommand.h"
 #include "TolvanCore/gitactions/GitStageRequest.h"
-#include "TolvanCore/gitdiff/GitFileChange.h"
 #include "TolvanUI/models/changes/StageState.h"
 
 namespace tolvan::ui {

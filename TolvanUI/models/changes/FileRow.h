@@ -10,7 +10,7 @@
 
 #include <QString>
 
-#include "TolvanCore/gitdiff/GitFileChange.h"
+#include "TolvanCore/git/GitFileChange.h"
 #include "TolvanUI/models/changes/StageState.h"
 #include "TolvanUI/models/window/PaletteColors.h"
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "TolvanCore/gitdiff/GitFileChange.h"
+#include "TolvanCore/git/GitFileChange.h"
 #include "TolvanUI/models/window/PaletteColors.h"
 
 namespace tolvan::ui {

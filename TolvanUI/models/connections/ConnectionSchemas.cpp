@@ -5,8 +5,8 @@
 
 #include <QPointer>
 
+#include "TolvanCore/base/ErrorWording.h"
 #include "TolvanCore/db/SaveConnection.h"
-#include "TolvanCore/text/ErrorWording.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/scope/Reporter.h"

@@ -3,9 +3,9 @@
 #include <QDateTime>
 #include <QLocale>
 
-#include "TolvanCore/client/HostAddress.h"
 #include "TolvanCore/devices/DeviceKind.h"
 #include "TolvanCore/devices/DeviceVia.h"
+#include "TolvanCore/devices/HostAddress.h"
 #include "TolvanCore/devices/PairedDevice.h"
 #include "TolvanUI/models/server/DisplayText.h"
 

@@ -5,10 +5,10 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "TolvanCore/client/HostAddress.h"
-#include "TolvanCore/client/ServerPin.h"
 #include "TolvanCore/devices/BoxSetup.h"
 #include "TolvanCore/devices/DeviceVia.h"
+#include "TolvanCore/devices/HostAddress.h"
+#include "TolvanCore/devices/ServerPin.h"
 #include "TolvanUI/models/server/DisplayText.h"
 
 namespace tolvan::ui {

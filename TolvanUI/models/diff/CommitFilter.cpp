@@ -1,6 +1,6 @@
 #include "TolvanUI/models/diff/CommitFilter.h"
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/git/GitCommit.h"
 #include "TolvanUI/models/diff/DiffRange.h"
 

@@ -29,7 +29,7 @@
 #include <QCoroTask>
 #include <QString>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/git/GitConflict.h"
 #include "TolvanCore/git/GitConflictSide.h"
 #include "TolvanCore/git/GitStatus.h"

@@ -18,7 +18,7 @@
 #include <QObject>
 #include <QString>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/gitdiff/GitFileDiff.h"
 #include "TolvanUI/models/patch/PatchLayout.h"
 #include "TolvanUI/models/patch/PatchSource.h"

@@ -1,6 +1,6 @@
 #include "TolvanUI/models/diff/DiffRange.h"
 
-#include "TolvanCore/gitparsers/CommitHash.h"
+#include "TolvanCore/git/CommitHash.h"
 #include "TolvanUI/models/diff/RefText.h"
 
 namespace tolvan::ui {

@@ -15,7 +15,7 @@
 #include <QCoroTask>
 #include <QObject>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanCore/gitdiff/GitFileDiff.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "TolvanCore/text/LineComment.h"
+#include "TolvanCore/highlight/LineComment.h"
 
 namespace tolvan::ui {
 

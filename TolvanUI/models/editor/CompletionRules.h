@@ -10,7 +10,7 @@
 #include <QString>
 #include <Qt>
 
-#include "TolvanCore/sql/SQLCompletion.h"
+#include "TolvanCore/db/SQLCompletion.h"
 #include "TolvanCore/sql/SQLRange.h"
 #include "TolvanUI/models/window/PaletteColors.h"
 

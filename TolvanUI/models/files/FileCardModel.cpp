@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/files/WriteFileRequest.h"
 #include "TolvanCore/files/WriteFileResult.h"
 #include "TolvanUI/models/cards/CardText.h"

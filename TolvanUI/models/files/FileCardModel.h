@@ -21,7 +21,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/files/FileContent.h"
 #include "TolvanCore/files/FileDraft.h"
 #include "TolvanCore/text/SyntaxLanguage.h"

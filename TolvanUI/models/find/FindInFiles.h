@@ -20,7 +20,7 @@
 #include <QObject>
 #include <QString>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/files/TextSearchRequest.h"
 #include "TolvanCore/files/TextSearchResult.h"
 #include "TolvanUI/models/runtime/CancelToken.h"

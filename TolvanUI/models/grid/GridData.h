@@ -20,7 +20,7 @@
 #include <QCoroTask>
 #include <QString>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/query/CellRef.h"
 #include "TolvanCore/query/GridRows.h"
 #include "TolvanCore/query/QueryResult.h"

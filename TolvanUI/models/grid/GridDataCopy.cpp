@@ -10,7 +10,7 @@
 #include <QLocale>
 #include <QPointer>
 
-#include "TolvanCore/sql/DDL.h"
+#include "TolvanCore/db/DDL.h"
 #include "TolvanUI/models/grid/GridData.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 

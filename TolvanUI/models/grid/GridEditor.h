@@ -23,9 +23,9 @@
 
 #include "TolvanCore/db/DBAccess.h"
 #include "TolvanCore/query/GridRows.h"
-#include "TolvanCore/sql/TableWrite.h"
 #include "TolvanCore/write/EditTarget.h"
 #include "TolvanCore/write/GridEdits.h"
+#include "TolvanCore/write/TableWrite.h"
 #include "TolvanCore/write/WriteStatement.h"
 #include "TolvanUI/models/grid/GridWriter.h"
 

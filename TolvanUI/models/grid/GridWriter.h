@@ -20,9 +20,9 @@
 #include <QUuid>
 
 #include "TolvanCore/query/GridRows.h"
-#include "TolvanCore/sql/TableWrite.h"
 #include "TolvanCore/write/EditTarget.h"
 #include "TolvanCore/write/GridEdits.h"
+#include "TolvanCore/write/TableWrite.h"
 #include "TolvanCore/write/WriteResult.h"
 #include "TolvanCore/write/WriteStatement.h"
 #include "TolvanUI/models/grid/GridWritten.h"

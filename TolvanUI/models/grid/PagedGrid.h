@@ -13,7 +13,7 @@
 
 #include <QCoroTask>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/query/GridRows.h"
 #include "TolvanUI/models/grid/GridChange.h"
 #include "TolvanUI/models/grid/GridPage.h"

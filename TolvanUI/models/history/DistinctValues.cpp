@@ -1,8 +1,8 @@
 #include "TolvanUI/models/history/DistinctValues.h"
 
+#include "TolvanCore/browse/WhereSyntax.h"
 #include "TolvanCore/db/DBTable.h"
-#include "TolvanCore/sql/DDL.h"
-#include "TolvanCore/sql/WhereSyntax.h"
+#include "TolvanCore/db/DDL.h"
 
 namespace tolvan::ui {
 

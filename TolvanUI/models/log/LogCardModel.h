@@ -26,7 +26,7 @@
 #include <QCoroTask>
 #include <QString>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/git/GitCommit.h"
 #include "TolvanCore/gitparsers/CommitGraph.h"
 #include "TolvanUI/models/cards/CardModel.h"

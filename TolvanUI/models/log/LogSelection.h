@@ -12,7 +12,7 @@
 #include <QCoroTask>
 #include <QObject>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/git/GitCommitDetail.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 

@@ -1,6 +1,6 @@
 #include "TolvanUI/models/patch/ContextFile.h"
 
-#include "TolvanCore/text/Highlighter.h"
+#include "TolvanCore/highlight/Highlighter.h"
 #include "TolvanCore/text/SyntaxLanguage.h"
 #include "TolvanCore/text/TextLines.h"
 #include "TolvanCore/text/Utf16.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "TolvanCore/gitdiff/GitFileChange.h"
+#include "TolvanCore/git/GitFileChange.h"
 #include "TolvanCore/gitdiff/GitFileDiff.h"
 #include "TolvanCore/gitparsers/DiffWords.h"
 #include "TolvanCore/text/SyntaxToken.h"

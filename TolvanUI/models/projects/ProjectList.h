@@ -16,7 +16,7 @@
 #include <QCoroTask>
 #include <QString>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"

@@ -26,7 +26,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/db/DBAccess.h"
 #include "TolvanCore/db/DBKind.h"
 #include "TolvanCore/json/Uuid.h"

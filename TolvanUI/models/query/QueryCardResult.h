@@ -12,7 +12,7 @@
 
 #include <QObject>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/query/ResultState.h"
 #include "TolvanCore/query/TailPage.h"

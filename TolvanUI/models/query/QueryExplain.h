@@ -15,7 +15,7 @@
 #include <QCoroTask>
 #include <QObject>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/query/ExplainPlan.h"
 #include "TolvanCore/sql/SQLDialect.h"
 #include "TolvanUI/models/query/ExplainTreeSource.h"

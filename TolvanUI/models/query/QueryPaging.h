@@ -23,7 +23,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanUI/models/grid/GridData.h"
 #include "TolvanUI/models/grid/GridMemory.h"

@@ -6,8 +6,8 @@
 
 #include <QCollator>
 
+#include "TolvanCore/git/AgentSignal.h"
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanCore/workspace/AgentSignal.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/repos/AgentNotifier.h"

@@ -5,11 +5,11 @@
 
 #include <QPointer>
 
+#include "TolvanCore/git/CommitHash.h"
 #include "TolvanCore/git/GitCommitDetail.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanCore/gitparsers/CommitHash.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitCardLinks.h"

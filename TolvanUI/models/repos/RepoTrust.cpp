@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/git/GitConfigEntry.h"
 #include "TolvanCore/git/GitLocalDrivers.h"
 #include "TolvanUI/models/cards/CardModel.h"

@@ -26,8 +26,8 @@
 
 #include <QCoroTask>
 
-#include "TolvanCore/client/APIError.h"
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/APIError.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanUI/models/runtime/ClientExecutor.h"
 

@@ -1,6 +1,6 @@
 #include "TolvanUI/models/settings/ServerPane.h"
 
-#include "TolvanCore/client/ServerPin.h"
+#include "TolvanCore/devices/ServerPin.h"
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanCore/workspace/AgentQuery.h"
 #include "TolvanUI/models/server/ActivityMenu.h"

@@ -4,7 +4,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/shell/ShellPoll.h"
 #include "TolvanCore/shell/ShellRunRequest.h"
 #include "TolvanCore/shell/ShellStatus.h"

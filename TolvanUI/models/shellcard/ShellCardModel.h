@@ -26,8 +26,8 @@
 #include <QCoroTask>
 #include <QString>
 
-#include "TolvanCore/client/APIError.h"
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/APIError.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/shell/ShellApprovals.h"
 #include "TolvanCore/shell/ShellEdit.h"
 #include "TolvanCore/shell/ShellRun.h"

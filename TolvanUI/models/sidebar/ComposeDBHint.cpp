@@ -1,6 +1,6 @@
 #include "TolvanUI/models/sidebar/ComposeDBHint.h"
 
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 
 namespace tolvan::ui {

@@ -10,7 +10,7 @@
 
 #include <QString>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanUI/models/compose/ComposeLook.h"
 
 namespace tolvan::ui {

@@ -15,7 +15,7 @@
 #include <QObject>
 #include <QString>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <utility>
 
-#include "TolvanCore/client/ErrorCodes.h"
-#include "TolvanCore/text/ErrorWording.h"
+#include "TolvanCore/base/ErrorCodes.h"
+#include "TolvanCore/base/ErrorWording.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"

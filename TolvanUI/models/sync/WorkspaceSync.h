@@ -21,7 +21,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/workspace/Investigation.h"

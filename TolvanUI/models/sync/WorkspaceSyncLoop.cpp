@@ -6,8 +6,8 @@
 
 #include <chrono>
 
-#include "TolvanCore/client/ErrorCodes.h"
-#include "TolvanCore/text/ErrorWording.h"
+#include "TolvanCore/base/ErrorCodes.h"
+#include "TolvanCore/base/ErrorWording.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Clock.h"

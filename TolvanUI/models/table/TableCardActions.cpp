@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "TolvanCore/browse/WhereSyntax.h"
 #include "TolvanCore/db/DBTable.h"
-#include "TolvanCore/sql/WhereSyntax.h"
 
 namespace tolvan::ui {
 

@@ -23,11 +23,11 @@
 #include <QPointer>
 #include <QString>
 
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/browse/BrowsePosition.h"
 #include "TolvanCore/browse/Filter.h"
 #include "TolvanCore/browse/RowCount.h"
 #include "TolvanCore/browse/SortKey.h"
-#include "TolvanCore/client/APIError.h"
 #include "TolvanCore/db/DBAccess.h"
 #include "TolvanCore/db/DBTable.h"
 #include "TolvanCore/sql/SQLDialect.h"

@@ -3,8 +3,8 @@
 #include <QPointer>
 
 #include "TolvanCore/browse/BrowseRequest.h"
+#include "TolvanCore/db/DDL.h"
 #include "TolvanCore/db/TableDDL.h"
-#include "TolvanCore/sql/DDL.h"
 
 namespace tolvan::ui {
 

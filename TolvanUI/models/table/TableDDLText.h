@@ -15,7 +15,7 @@
 #include <QObject>
 #include <QString>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/db/DBTable.h"
 #include "TolvanCore/sql/SQLDialect.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"

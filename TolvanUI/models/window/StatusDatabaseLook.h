@@ -12,7 +12,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanCore/workspace/WorktreeDB.h"
+#include "TolvanCore/git/WorktreeDB.h"
 
 namespace tolvan::ui {
 

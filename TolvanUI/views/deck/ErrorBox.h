@@ -8,7 +8,7 @@
 
 #include <QWidget>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 
 class QLabel;
 

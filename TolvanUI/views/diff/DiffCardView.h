@@ -16,7 +16,7 @@
 
 #include <QWidget>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanUI/views/diff/DiffCardHeader.h"
 #include "TolvanUI/views/diff/DiffCardViewParts.h"
 #include "TolvanUI/views/diff/DiffCardViewTones.h"

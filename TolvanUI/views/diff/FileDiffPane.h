@@ -13,7 +13,7 @@
 
 #include <QWidget>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanUI/views/diff/DiffCardViewParts.h"
 #include "TolvanUI/views/diff/DiffCardViewTones.h"
 #include "TolvanUI/views/diff/DiffCardViewWindow.h"

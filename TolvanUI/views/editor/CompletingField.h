@@ -9,7 +9,7 @@
 
 #include <QLineEdit>
 
-#include "TolvanCore/sql/SQLCompletion.h"
+#include "TolvanCore/db/SQLCompletion.h"
 #include "TolvanUI/models/editor/FieldCompletion.h"
 
 namespace tolvan::ui {

@@ -16,7 +16,7 @@
 #include <QFrame>
 #include <QPointer>
 
-#include "TolvanCore/sql/SQLCompletion.h"
+#include "TolvanCore/db/SQLCompletion.h"
 
 class QListView;
 class QKeyEvent;

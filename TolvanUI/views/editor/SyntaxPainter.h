@@ -18,8 +18,8 @@
 #include <QPointer>
 #include <QSyntaxHighlighter>
 
+#include "TolvanCore/highlight/Highlighter.h"
 #include "TolvanCore/sql/SQLDialect.h"
-#include "TolvanCore/text/Highlighter.h"
 
 namespace tolvan::ui {
 

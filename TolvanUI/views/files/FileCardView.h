@@ -20,7 +20,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanUI/models/app/CardContext.h"
 
 class QLabel;

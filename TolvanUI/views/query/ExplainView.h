@@ -14,7 +14,7 @@
 
 #include <QWidget>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanUI/models/query/ExplainTree.h"
 #include "TolvanUI/models/query/ExplainTreeSource.h"
 

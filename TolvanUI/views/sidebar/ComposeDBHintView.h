@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/sidebar/ComposeDBHint.h"
 

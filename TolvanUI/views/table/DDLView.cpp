@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanCore/db/DBTable.h"
-#include "TolvanCore/sql/DDL.h"
+#include "TolvanCore/db/DDL.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/theme/Palette.h"

@@ -12,7 +12,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBSchema.h"
-#include "TolvanCore/sql/SQLCompletion.h"
+#include "TolvanCore/db/SQLCompletion.h"
 #include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/editor/CompletionRecent.h"

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/client/ServerPin.h"
-#include "TolvanCore/client/TcpTransport.h"
+#include "TolvanCore/base/TolvanProtocol.h"
 #include "TolvanCore/client/Health.h"
+#include "TolvanCore/client/TcpTransport.h"
 #include "TolvanCore/devices/PairedDevice.h"
 #include "TolvanCore/devices/PairingMessages.h"
+#include "TolvanCore/devices/ServerPin.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanCore/client/TolvanProtocol.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestIdentity.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "TolvanCore/client/PinningDelegate.h"
-#include "TolvanCore/client/ServerPin.h"
+#include "TolvanCore/devices/ServerPin.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestIdentity.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/base/TolvanProtocol.h"
 #include "TolvanCore/client/Health.h"
-#include "TolvanCore/client/TolvanProtocol.h"
 
 namespace tolvan {
 namespace {

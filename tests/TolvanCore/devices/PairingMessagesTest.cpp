@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/client/APIError.h"
 
 namespace tolvan {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 
 namespace tolvan {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/git/GitConflict.h"
 #include "TolvanCore/git/GitLastMessage.h"
 #include "TolvanCore/git/GitOperation.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/gitparsers/CommitHash.h"
+#include "TolvanCore/git/CommitHash.h"
 
 namespace tolvan {
 namespace {

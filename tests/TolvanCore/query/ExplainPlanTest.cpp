@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/json/DecodeError.h"
-#include "TolvanCore/client/APIError.h"
 
 namespace tolvan {
 namespace {

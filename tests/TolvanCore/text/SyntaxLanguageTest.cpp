@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/text/SyntaxRules.h"
+#include "TolvanCore/highlight/SyntaxRules.h"
 
 namespace tolvan {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/client/TolvanProtocol.h"
+#include "TolvanCore/base/TolvanProtocol.h"
 #include "TolvanCore/db/DBClientName.h"
 
 namespace tolvan {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/json/RecordCoding.h"
 
 namespace tolvan {

@@ -16,7 +16,7 @@
 #include <set>
 #include <sstream>
 
-#include "TolvanCore/client/ServerPin.h"
+#include "TolvanCore/devices/ServerPin.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/http/TlsContext.h"

@@ -7,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/client/ServerPin.h"
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
+#include "TolvanCore/base/TolvanProtocol.h"
 #include "TolvanCore/client/Health.h"
+#include "TolvanCore/client/VersionMismatch.h"
 #include "TolvanCore/devices/Pairing.h"
 #include "TolvanCore/devices/PairingMessages.h"
 #include "TolvanCore/devices/PairingOffer.h"
-#include "TolvanCore/client/TolvanProtocol.h"
-#include "TolvanCore/client/VersionMismatch.h"
+#include "TolvanCore/devices/ServerPin.h"
 #include "TolvanCore/text/QRMatrix.h"
 #include "TolvanDaemon/cli/DeviceAdminClient.h"
 #include "tests/support/FakeClock.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "TolvanCore/git/AgentSignal.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/workspace/AgentNotifyRequest.h"
-#include "TolvanCore/workspace/AgentSignal.h"
 #include "TolvanDaemon/base/AgentSignals.h"
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/cli/TolvandCommandLine.h"

@@ -5,8 +5,8 @@
 #include <future>
 #include <sstream>
 
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/client/RemoteClient.h"
-#include "TolvanCore/client/APIError.h"
 #include "TolvanCore/devices/BoxSetup.h"
 #include "TolvanCore/devices/PairingMessages.h"
 #include "TolvanDaemon/devices/DeviceStore.h"

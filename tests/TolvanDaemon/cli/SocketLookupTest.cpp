@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {

@@ -12,10 +12,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/browse/BrowsePage.h"
 #include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanCore/browse/RowCount.h"
-#include "TolvanCore/client/APIError.h"
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/db/ConnectionTest.h"
 #include "TolvanCore/db/DBConnection.h"

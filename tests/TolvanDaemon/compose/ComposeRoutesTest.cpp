@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/compose/ComposeActionRequest.h"
 #include "TolvanCore/compose/ComposeStatus.h"

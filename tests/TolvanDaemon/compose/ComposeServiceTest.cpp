@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/compose/ComposeActionRequest.h"
 #include "TolvanCore/compose/ComposeCommandLine.h"
 #include "TolvanDaemon/base/DaemonError.h"

@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/json/RecordCoding.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/client/APIError.h"
 #include "TolvanCore/text/Slug.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/workspace/RecentItem.h"

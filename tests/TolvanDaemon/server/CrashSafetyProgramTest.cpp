@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/client/Health.h"
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/db/HistoryEntry.h"

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/client/Health.h"
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/devices/BoxSetup.h"

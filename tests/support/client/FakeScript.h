@@ -27,7 +27,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/client/WireOp.h"
 
 namespace tolvan::testing {

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/git/GitChanges.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/cards/CardModel.h"

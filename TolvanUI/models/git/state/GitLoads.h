@@ -22,7 +22,7 @@
 #include <QCoroTask>
 #include <QObject>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/git/state/EnvConnectionDraft.h"
 #include "TolvanUI/models/runtime/Clock.h"

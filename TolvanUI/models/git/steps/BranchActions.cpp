@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/git/GitStash.h"
 #include "TolvanCore/git/GitWorktree.h"

@@ -1,6 +1,6 @@
 #include "TolvanUI/models/git/steps/ConflictMerges.h"
 
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/gitparsers/ConflictMarkers.h"
 
 #include <QPointer>

@@ -4,8 +4,8 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/APIError.h"
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/APIError.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/gitdiff/GitFileDiff.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"

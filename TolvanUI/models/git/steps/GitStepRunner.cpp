@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include "TolvanCore/client/ErrorCodes.h"
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/workspace/CardBody.h"

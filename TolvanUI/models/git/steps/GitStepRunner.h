@@ -21,7 +21,7 @@
 #include <QObject>
 #include <QString>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/gitactions/GitStashAction.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
+#include "TolvanCore/base/ErrorWording.h"
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanCore/text/ErrorWording.h"
 #include "TolvanCore/workspace/AgentWorktreeGlobs.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"

@@ -1,6 +1,6 @@
 #include "TolvanDaemon/database/operations/DatabaseBrowse.h"
 
-#include "TolvanCore/sql/WhereSyntax.h"
+#include "TolvanCore/browse/WhereSyntax.h"
 #include "TolvanDaemon/database/DBSession.h"
 #include "TolvanDaemon/database/SchemaCache.h"
 #include "tests/TolvanDaemon/database/SQLiteServiceFixture.h"

@@ -1,8 +1,8 @@
 #include "TolvanDaemon/database/operations/DatabaseGridSave.h"
 
-#include "TolvanCore/sql/TableWrite.h"
 #include "TolvanCore/write/EditTarget.h"
 #include "TolvanCore/write/GridEdits.h"
+#include "TolvanCore/write/TableWrite.h"
 #include "TolvanDaemon/database/HistoryStore.h"
 #include "tests/TolvanDaemon/database/SQLiteServiceFixture.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/workspace/Project.h"

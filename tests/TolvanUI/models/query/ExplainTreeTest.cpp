@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanUI/models/query/ExplainTreeSource.h"
 #include "tests/TolvanUI/models/query/ExplainTreeFixtures.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <QSignalSpy>
 
+#include "TolvanCore/db/DDL.h"
 #include "TolvanCore/db/TableDDL.h"
-#include "TolvanCore/sql/DDL.h"
 #include "tests/TolvanUI/models/table/TableCardFixture.h"
 
 namespace tolvan::ui::testing {

@@ -10,7 +10,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/shell/ShellPoll.h"

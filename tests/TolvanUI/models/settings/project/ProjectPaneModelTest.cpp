@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "TolvanCore/client/APIError.h"
+#include "TolvanCore/base/APIError.h"
 #include "TolvanCore/compose/ComposeStatus.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/settings/project/ProjectPaneModel.h"

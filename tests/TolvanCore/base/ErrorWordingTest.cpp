@@ -1,0 +1,127 @@
+#include "TolvanCore/base/ErrorWording.h"
+
+#include <gtest/gtest.h>
+
+#include "TolvanCore/base/APIError.h"
+#include "TolvanCore/db/DBConnection.h"
+
+namespace tolvan {
+namespace {
+
+using Opt = std::optional<std::string_view>;
+
+TEST(ErrorWording, WordsErrorsByTheirTables) {
+    const std::string longLine(300, 'x');
+    const struct {
+        const char* name;
+        Opt code;
+        std::string message;
+        Opt sqlstate;
+        Opt place;
+        std::string sentence;
+        std::optional<std::string> details;
+        bool isGit;
+    } cases[] = {
+        {"unreachable database with a place", "db_unavailable", "connect failed", "28P01", "orders (orders.sqlite)",
+         "Cannot reach orders (orders.sqlite). Is it running, and is the VPN on?", "connect failed", false},
+        {"unreachable database without a place", "db_unavailable", "x", {}, {},
+         "Cannot reach the database. Is it running, and is the VPN on?", "x", false},
+        {"a wrong password", "db_error", "password authentication failed", "28P01", {},
+         "The database refused the user or the password.", "password authentication failed", false},
+        {"a read-only connection", "db_error", "cannot execute UPDATE", "25006", {},
+         "The connection is read-only, so the database refused the write. Edit Connection \u2192 Access lets this "
+         "connection write.",
+         "cannot execute UPDATE", false},
+        {"an unknown SQLSTATE falls through", "db_error", "relation x does not exist", "42P01", {},
+         "Relation x does not exist.", std::nullopt, false},
+        {"a refused push", {}, "To origin\n ! [rejected]        main -> main (fetch first)\nerror: failed to push some refs", {},
+         {}, "The remote has commits this branch does not. Pull first, then push.",
+         "To origin\n ! [rejected]        main -> main (fetch first)\nerror: failed to push some refs", true},
+        {"not a repository", {}, "fatal: not a git repository (or any of the parent directories): .git", {}, {},
+         "This folder is not a Git repository (any more).",
+         "fatal: not a git repository (or any of the parent directories): .git", true},
+        {"not a repository, as an error", {}, "error: not a git repository (or any of the parent directories): .git", {},
+         {}, "This folder is not a Git repository (any more).",
+         "error: not a git repository (or any of the parent directories): .git", true},
+        {"git comes before the box", "unreachable", "ssh: connect to host x: Connection refused", {}, {},
+         "Cannot reach the remote. Check the network or the VPN.", "ssh: connect to host x: Connection refused", false},
+        {"the box refused the token", "unauthorized", "bad key", {}, {}, "The box refused the token.", "bad key", false},
+        {"no rule for a bad object", {}, "fatal: bad object HEAD", {}, {}, "Bad object HEAD.", "fatal: bad object HEAD",
+         true},
+        {"the first error line", {}, "Updating abc..def\n  something\nerror: cannot lock ref\nfatal: later", {}, {},
+         "Cannot lock ref.", "Updating abc..def\n  something\nerror: cannot lock ref\nfatal: later", true},
+        {"a hook without its name", {}, "the hook said no\nfatal: refused", {}, {}, "Refused.",
+         "the hook said no\nfatal: refused", true},
+        {"a pre-commit hook", {}, "hook pre-commit failed", {}, {}, "A hook of this repo refused it.",
+         "hook pre-commit failed", false},
+        {"exists without branch", {}, "fatal: destination path 'x' already exists", {}, {},
+         "Destination path 'x' already exists.", "fatal: destination path 'x' already exists", true},
+        {"a branch that exists", {}, "fatal: a branch named 'x' already exists", {}, {},
+         "A branch with that name already exists.", "fatal: a branch named 'x' already exists", true},
+        {"an empty message", {}, "", {}, {}, "Something failed.", std::nullopt, false},
+        {"a blank message", {}, "  \n\t ", {}, {}, "Something failed.", std::nullopt, false},
+        {"a long line is cut", {}, longLine, {}, {}, "X" + std::string(199, 'x') + "\u2026",
+         longLine, false},
+        {"a database message that looks like git", "db_error", "ERROR: syntax error at or near \"git \"", {}, {},
+         "ERROR: syntax error at or near \"git \".", std::nullopt, true},
+        {"a sentence already ending in a question mark", {}, "why?", {}, {}, "Why?", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ErrorWording wording(c.code, c.message, c.sqlstate, std::nullopt, std::nullopt, c.place);
+        EXPECT_EQ(wording.sentence, c.sentence);
+        EXPECT_EQ(wording.details, c.details);
+        EXPECT_EQ(wording.isGit, c.isGit);
+    }
+}
+
+TEST(ErrorWording, KeepsDetailAndHintInTheDetailsOnly) {
+    const ErrorWording plain("db_error", "relation x does not exist", "42P01");
+    const ErrorWording full("db_error", "relation x does not exist", "42P01", "in schema public", "create it first");
+    EXPECT_EQ(full.sentence, plain.sentence);
+    EXPECT_EQ(full.isGit, plain.isGit);
+    EXPECT_EQ(full.details, "relation x does not exist\nin schema public\nhint: create it first");
+    const ErrorWording gitHint({}, "all good", {}, std::nullopt, "error: nothing");
+    EXPECT_FALSE(gitHint.isGit);
+    EXPECT_EQ(ErrorWording({}, "x", {}, "", "").details, std::nullopt);
+}
+
+TEST(ErrorWording, FinishesSentences) {
+    const struct {
+        const char* raw;
+        const char* finished;
+    } cases[] = {
+        {"done", "Done."},
+        {"  done!  ", "Done!"},
+        {"\u00e9t\u00e9 fini", "\u00c9t\u00e9 fini."},
+        {"stra\u00dfe", "Stra\u00dfe."},
+        {"\u00dfig", "SSig."},  // the upper-case form of a sharp s is two letters
+        {"1 file", "1 file."},
+        {"wait\u2026", "Wait\u2026"},
+        {"e\u0301", "E\u0301."},  // a letter with a combining accent is one character
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw);
+        EXPECT_EQ(ErrorWording::finish(c.raw), c.finished);
+    }
+    EXPECT_EQ(APIError("invalid", "no repo falcon").sentence(), "No repo falcon.");
+}
+
+TEST(ErrorWording, LabelsConnectionsForThePlace) {
+    DBConnection sqlite;
+    sqlite.name = "orders";
+    sqlite.kind = DBKind::parse("sqlite");
+    sqlite.database = "/data/orders.sqlite";
+    EXPECT_EQ(ErrorWording::place(sqlite), "orders (orders.sqlite)");
+    sqlite.database = "";
+    EXPECT_EQ(ErrorWording::place(sqlite), "orders");
+    DBConnection pg;
+    pg.name = "shop";
+    pg.host = "db.local";
+    pg.port = 5433;
+    EXPECT_EQ(ErrorWording::place(pg), "shop (db.local:5433)");
+}
+
+}  // namespace
+}  // namespace tolvan
