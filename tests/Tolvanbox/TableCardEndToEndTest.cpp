@@ -29,6 +29,7 @@
 #include "TolvanUI/views/grid/GridCellEditor.h"
 #include "TolvanUI/views/grid/GridCoordinator.h"
 #include "TolvanUI/views/grid/GridEditBar.h"
+#include "TolvanUI/views/grid/GridEditing.h"
 #include "TolvanUI/views/grid/GridSaveSheet.h"
 #include "TolvanUI/views/grid/GridSaveSheetPresenter.h"
 #include "TolvanUI/views/grid/GridTableView.h"
@@ -116,7 +117,7 @@ struct TableCardRun {
         const QModelIndex cell = grid->model()->index(1, grid->horizontalHeader()->logicalIndex(position));
         grid->scrollTo(cell);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(cell).center());
-        GridCellEditor* field = view->grid()->coordinator().field();
+        GridCellEditor* field = view->grid()->coordinator().cells().field();
         ASSERT_NE(field, nullptr);
         auto* line = qobject_cast<QLineEdit*>(field->input());
         ASSERT_NE(line, nullptr);

@@ -8,6 +8,7 @@
 #include "TolvanUI/views/design/MenuBarBuilder.h"
 #include "TolvanUI/views/grid/GridCellEditor.h"
 #include "TolvanUI/views/grid/GridCoordinator.h"
+#include "TolvanUI/views/grid/GridEditing.h"
 #include "TolvanUI/views/grid/GridView.h"
 
 namespace tolvan::ui {
@@ -149,25 +150,25 @@ QMenu* GridContextMenus::cellMenu(std::int64_t row, int position, QWidget* paren
         } else if (id == GridMenus::kCopyWhere) {
             view->system().copyText(coordinator.data().cellCondition(index, value, where));
         } else if (id == GridMenus::kCopyValueList) {
-            coordinator.copyRows(rows, [rows, index, where](const GridData& d) {
+            coordinator.cells().copyRows(rows, [rows, index, where](const GridData& d) {
                 return d.sqlValueList(rows, index, where);
             });
         } else if (id == GridMenus::kCopyTSV) {
-            coordinator.copyRows(rows, [rows](const GridData& d) { return d.tsvText(rows, true); });
+            coordinator.cells().copyRows(rows, [rows](const GridData& d) { return d.tsvText(rows, true); });
         } else if (id == GridMenus::kCopyJSON) {
-            coordinator.copyRows(rows, [rows](const GridData& d) { return d.jsonText(rows); });
+            coordinator.cells().copyRows(rows, [rows](const GridData& d) { return d.jsonText(rows); });
         } else if (id == GridMenus::kEditCell) {
-            coordinator.beginEditing(row, position);
+            coordinator.cells().beginEditing(row, position);
         } else if (id == GridMenus::kSetNull) {
-            coordinator.fillSelection(CellEdit::null(), row, index);
+            coordinator.cells().fillSelection(CellEdit::null(), row, index);
         } else if (id == GridMenus::kSetDefault) {
-            coordinator.fillSelection(CellEdit::defaultValue(), row, index);
+            coordinator.cells().fillSelection(CellEdit::defaultValue(), row, index);
         } else if (id == GridMenus::kRevertCell) {
-            coordinator.revertCell(row, index);
+            coordinator.cells().revertCell(row, index);
         } else if (id == GridMenus::kAddRow) {
-            coordinator.addRow();
+            coordinator.cells().addRow();
         } else if (id == GridMenus::kDeleteRows) {
-            coordinator.deleteRows(rows);
+            coordinator.cells().deleteRows(rows);
         }
     });
     return menu;

@@ -17,6 +17,7 @@
 #include "TolvanUI/views/grid/FrozenColumnsView.h"
 #include "TolvanUI/views/grid/FrozenHeaderView.h"
 #include "TolvanUI/views/grid/GridCellEditor.h"
+#include "TolvanUI/views/grid/GridEditing.h"
 #include "TolvanUI/views/grid/GridFonts.h"
 #include "TolvanUI/views/grid/GridHeaderView.h"
 #include "TolvanUI/views/grid/GridTableView.h"
@@ -24,10 +25,10 @@
 
 namespace tolvan::ui {
 
-GridCellEditor* GridCoordinator::field() const { return field_; }
-
 GridCoordinator::GridCoordinator(GridView& view, GridTableView& table)
-    : QObject(&view), view_(view), table_(&table), model_(new GridTableModel(this)) {
+    : QObject(&view), view_(view), table_(&table), model_(new GridTableModel(this)),
+      cells_(new GridEditing(*this, table)) {
+    cells_->setParent(this);
     model_->bind(&data_, &edits_);
     table.setModel(model_);
     table.setCoordinator(this);
@@ -39,11 +40,11 @@ GridCoordinator::GridCoordinator(GridView& view, GridTableView& table)
         // Data columns keep at least 40 of width; the header's own floor is the row numbers' 30.
         if (logical > 0 && size < GridColumnRules::kMinWidth && table_)
             table_->horizontalHeader()->resizeSection(logical, static_cast<int>(GridColumnRules::kMinWidth));
-        placeField();
+        cells_->placeField();
         refreshRows();
     });
     connect(header, &QHeaderView::sectionMoved, this, [this] {
-        placeField();
+        cells_->placeField();
         refreshRows();
     });
     connect(table.gridHeader(), &GridHeaderView::columnClicked, this, &GridCoordinator::sortByColumn);
@@ -146,7 +147,7 @@ void GridCoordinator::update(const GridData& data, const std::optional<SortKey>&
                                              data_.rowCount() >= oldCount);
     if (names != columnNames_ || !continued) {
         range_.clear();
-        endEditing(false);
+        cells_->endEditing(false);
     }
 
     if (names == columnNames_) {
@@ -441,7 +442,7 @@ void GridCoordinator::layoutFrozen() {
         frozen_->update();
         frozenHeader_->update();
     }
-    if (field_) field_->raise();
+    if (GridCellEditor* field = cells_->field()) field->raise();
 }
 
 void GridCoordinator::refreshRows() {

@@ -3,9 +3,10 @@
 // table columns for the result's columns, reloads or grows the rows as the
 // data changes, keeps the pinned columns in view while the grid scrolls
 // sideways, holds the cell range and its focus cell, writes the arrangement
-// into the owner's GridMemory and puts it back, reports the visible rows,
-// and carries out the grid's editing: the in-place editor, staging into the
-// owner's GridEditor, paste, adding, deleting and restoring rows, and copies.
+// into the owner's GridMemory and puts it back, and reports the visible
+// rows. It holds the grid's editing (GridEditing, reached through cells()):
+// the in-place editor, staging into the owner's GridEditor, paste, adding,
+// deleting and restoring rows, and copies.
 // Table column positions count from 0, the row-number column; data column
 // indexes address the result's columns. GUI thread only.
 
@@ -31,7 +32,7 @@ namespace tolvan::ui {
 
 class FrozenColumnsView;
 class FrozenHeaderView;
-class GridCellEditor;
+class GridEditing;
 class GridTableModel;
 class GridTableView;
 class GridView;
@@ -42,15 +43,6 @@ public:
     using Cell = GridCellRange::Cell;
     static constexpr int kDefaultPinned = 2;
 
-    // The cell being edited in place.
-    struct Editing {
-        std::int64_t row = 0;
-        std::int64_t index = 0;  // data column index
-        int position = 0;        // table column position
-        bool wasNull = false;    // the cell showed no text (NULL or DEFAULT)
-        QString original;        // the text the editor started with
-    };
-
     GridCoordinator(GridView& view, GridTableView& table);
     ~GridCoordinator() override;
 
@@ -60,8 +52,7 @@ public:
     const GridEdits& edits() const { return edits_; }
     int pinned() const { return pinned_; }
     const GridCellRange& cellRange() const { return range_; }
-    const std::optional<Editing>& editing() const { return editing_; }
-    GridCellEditor* field() const;
+    GridEditing& cells() const { return *cells_; }
     bool isRestoring() const { return restoring_; }
 
     // Result rows plus new rows.
@@ -112,30 +103,6 @@ public:
     void setColumnHidden(bool hidden, int position);
     void showAllColumns();
 
-    // Editing.
-    void beginEditing(std::int64_t row, int position);
-    void endEditing(bool commit);
-    // Tab (+1) and Shift+Tab (-1) in the editor: commit, then edit the neighbour.
-    void editNeighbour(int step);
-    void stageCell(std::int64_t row, std::int64_t index, const CellEdit& value);
-    void fillSelection(const CellEdit& value, std::int64_t row, std::int64_t index);
-    void revertCell(std::int64_t row, std::int64_t index);
-    void addRow();
-    void deleteRows(const std::vector<std::int64_t>& rows);
-    void deleteSelectedRows();
-    void paste();
-    void pasteText(const QString& text);
-    void editOrOpen();
-
-    // Copies: the cell range when there is one, else the selected rows.
-    void copy();
-    bool copyCellRange();
-    void copyRows(std::vector<std::int64_t> rows, GridData::TextMaker make);
-    // The data columns of the cell range's positions, in table order.
-    std::vector<std::int64_t> rangeDataColumns() const;
-
-    // Where the in-place editor sits, after scrolling and resizing.
-    void placeField();
     FrozenColumnsView* frozen() const { return frozen_; }
     FrozenHeaderView* frozenHeader() const { return frozenHeader_; }
 
@@ -153,12 +120,7 @@ private:
     // room in, up to the first width's cap; a column the user sized keeps
     // its width.
     void widenColumns(std::int64_t first, std::int64_t last);
-    bool resultRowDeleted(std::int64_t row) const;
-    std::optional<std::string> loadedValue(std::int64_t row, std::int64_t index) const;
     void noteRowCount();
-    void stageInto(GridEdits& edits, std::int64_t row, std::int64_t index, const CellEdit& value, bool& refused);
-    // Stages every cell with one change of the editor's edits.
-    void stageAll(const std::vector<GridPastePlan::Cell>& cells);
 
     GridView& view_;
     QPointer<GridTableView> table_;
@@ -174,8 +136,7 @@ private:
     bool restoring_ = false;
     std::optional<QPoint> pendingOrigin_;
     GridCellRange range_;
-    QPointer<GridCellEditor> field_;
-    std::optional<Editing> editing_;
+    GridEditing* cells_ = nullptr;  // child; never replaced
     bool built_ = false;
 };
 

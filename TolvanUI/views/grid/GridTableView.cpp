@@ -14,6 +14,7 @@
 #include "TolvanUI/views/deck/ActiveCard.h"
 #include "TolvanUI/views/grid/FrozenColumnsView.h"
 #include "TolvanUI/views/grid/GridCoordinator.h"
+#include "TolvanUI/views/grid/GridEditing.h"
 #include "TolvanUI/views/grid/GridFonts.h"
 #include "TolvanUI/views/grid/GridHeaderView.h"
 #include "TolvanUI/views/grid/GridRowPainter.h"
@@ -149,7 +150,7 @@ bool GridTableView::handleCellPress(QMouseEvent* event, bool doubleClick) {
     if (ctrl || doubleClick) {
         if (doubleClick && !ctrl && coordinator_->isEditable()) {
             coordinator_->selectCell(row, position, false);
-            coordinator_->beginEditing(row, position);
+            coordinator_->cells().beginEditing(row, position);
             return true;
         }
         const auto dataIndex = coordinator_->dataColumn(position);
@@ -266,11 +267,11 @@ void GridTableView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->matches(QKeySequence::Copy)) {
-        coordinator_->copy();
+        coordinator_->cells().copy();
         return;
     }
     if (event->matches(QKeySequence::Paste)) {
-        coordinator_->paste();
+        coordinator_->cells().paste();
         return;
     }
     if (event->key() == Qt::Key_End && (event->modifiers() & Qt::ControlModifier)) coordinator_->reachEnd();
@@ -283,11 +284,11 @@ void GridTableView::keyPressEvent(QKeyEvent* event) {
     const GridKeyAction action = GridKeys::decide(event->key(), event->modifiers(), facts);
     using Kind = GridKeyAction::Kind;
     switch (action.kind) {
-        case Kind::EditOrOpen: coordinator_->editOrOpen(); return;
+        case Kind::EditOrOpen: coordinator_->cells().editOrOpen(); return;
         case Kind::Move: coordinator_->moveFocus(action.rows, action.positions, action.extend); return;
         case Kind::ClearSelection: coordinator_->clearSelection(); return;
-        case Kind::AddRow: coordinator_->addRow(); return;
-        case Kind::DeleteRows: coordinator_->deleteSelectedRows(); return;
+        case Kind::AddRow: coordinator_->cells().addRow(); return;
+        case Kind::DeleteRows: coordinator_->cells().deleteSelectedRows(); return;
         case Kind::LeaveCard: {
             // Nothing selected: the keys leave a card that is not the active one.
             QWidget* top = window();
@@ -305,7 +306,7 @@ void GridTableView::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
     if (!coordinator_) return;
     coordinator_->layoutFrozen();
-    coordinator_->placeField();
+    coordinator_->cells().placeField();
     coordinator_->scrolled();
 }
 

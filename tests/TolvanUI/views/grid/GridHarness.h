@@ -19,6 +19,7 @@
 #include "TolvanUI/models/grid/GridTableModel.h"
 #include "TolvanUI/views/grid/GridCellEditor.h"
 #include "TolvanUI/views/grid/GridCoordinator.h"
+#include "TolvanUI/views/grid/GridEditing.h"
 #include "TolvanUI/views/grid/GridTableView.h"
 #include "TolvanUI/views/grid/GridView.h"
 #include "tests/TolvanUI/support/ManualClock.h"
@@ -100,7 +101,7 @@ struct GridHarness {
     void click(std::int64_t row, int position, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::mouseClick(viewport(), Qt::LeftButton, modifiers, cellCenter(row, position));
     }
-    GridCellEditor* field() const { return coordinator().field(); }
+    GridCellEditor* field() const { return coordinator().cells().field(); }
 };
 
 }  // namespace tolvan::ui::testing

@@ -1,4 +1,4 @@
-#include "TolvanUI/views/grid/GridCoordinator.h"
+#include "TolvanUI/views/grid/GridEditing.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "TolvanUI/views/grid/GridCoordinator.h"
 #include "tests/TolvanUI/views/grid/GridHarness.h"
 
 namespace tolvan::ui {
@@ -21,7 +22,7 @@ GridData threeColumns(int rows = 5) {
 
 CellEdit text(const std::string& t) { return CellEdit::value(t); }
 
-TEST(GridCoordinator, TypingIntoACellAndEnterStagesItInTheEditor) {
+TEST(GridEditing, TypingIntoACellAndEnterStagesItInTheEditor) {
     GridHarness grid(threeColumns());
     grid.doubleClick(1, 2);
     ASSERT_NE(grid.field(), nullptr);
@@ -35,12 +36,12 @@ TEST(GridCoordinator, TypingIntoACellAndEnterStagesItInTheEditor) {
     EXPECT_EQ(grid.editor.edits().edit(1, 1), text("Ada"));
     EXPECT_EQ(grid.assignments, 1);
     EXPECT_EQ(grid.field(), nullptr);
-    EXPECT_FALSE(grid.coordinator().editing());
+    EXPECT_FALSE(grid.coordinator().cells().editing());
     // The shown edits came back through the owner.
     EXPECT_EQ(grid.coordinator().edits().edit(1, 1), text("Ada"));
 }
 
-TEST(GridCoordinator, EscapeAndUnchangedTextsStageNothing) {
+TEST(GridEditing, EscapeAndUnchangedTextsStageNothing) {
     GridData data({gridColumn("id", "int4"), gridColumn("name")},
                   {{std::string("1"), std::nullopt}, {std::string("2"), std::string("x")}}, {});
     const struct Case {
@@ -71,7 +72,7 @@ TEST(GridCoordinator, EscapeAndUnchangedTextsStageNothing) {
     }
 }
 
-TEST(GridCoordinator, AMultiLineValueGetsATextBoxThatCtrlEnterCommits) {
+TEST(GridEditing, AMultiLineValueGetsATextBoxThatCtrlEnterCommits) {
     GridData data({gridColumn("id", "int4"), gridColumn("body")}, {{std::string("1"), std::string("one\ntwo")}}, {});
     GridHarness grid(data);
     grid.doubleClick(0, 2);
@@ -88,7 +89,7 @@ TEST(GridCoordinator, AMultiLineValueGetsATextBoxThatCtrlEnterCommits) {
     EXPECT_EQ(grid.editor.edits().edit(0, 1), text("one\ntwo\nthree"));
 }
 
-TEST(GridCoordinator, AMultiLineValueKeepsItsOwnCharactersThroughTheTextBox) {
+TEST(GridEditing, AMultiLineValueKeepsItsOwnCharactersThroughTheTextBox) {
     const QString nbsp = QString(QChar::Nbsp);
     const struct Case {
         const char* name;
@@ -122,26 +123,26 @@ TEST(GridCoordinator, AMultiLineValueKeepsItsOwnCharactersThroughTheTextBox) {
     }
 }
 
-TEST(GridCoordinator, TabCommitsAndMovesToTheNextCell) {
+TEST(GridEditing, TabCommitsAndMovesToTheNextCell) {
     GridHarness grid(threeColumns());
     grid.doubleClick(0, 2);
     auto* line = qobject_cast<QLineEdit*>(grid.field()->input());
     QTest::keyClicks(line, QStringLiteral("a"));
     QTest::keyClick(line, Qt::Key_Tab);
     EXPECT_EQ(grid.editor.edits().edit(0, 1), text("a"));
-    ASSERT_TRUE(grid.coordinator().editing());
-    EXPECT_EQ(grid.coordinator().editing()->position, 3);
+    ASSERT_TRUE(grid.coordinator().cells().editing());
+    EXPECT_EQ(grid.coordinator().cells().editing()->position, 3);
     // Tab in the last column commits and ends.
     QTest::keyClicks(qobject_cast<QLineEdit*>(grid.field()->input()), QStringLiteral("b"));
     QTest::keyClick(grid.field()->input(), Qt::Key_Tab);
     EXPECT_EQ(grid.editor.edits().edit(0, 2), text("b"));
-    EXPECT_FALSE(grid.coordinator().editing());
+    EXPECT_FALSE(grid.coordinator().cells().editing());
 }
 
-TEST(GridCoordinator, APasteAssignsTheEditsOnce) {
+TEST(GridEditing, APasteAssignsTheEditsOnce) {
     GridHarness grid(threeColumns());
     grid.coordinator().selectCell(1, 1, false);
-    grid.coordinator().pasteText(QStringLiteral("a\tb\nc\td\n"));
+    grid.coordinator().cells().pasteText(QStringLiteral("a\tb\nc\td\n"));
     EXPECT_EQ(grid.assignments, 1);
     EXPECT_EQ(grid.editor.edits().edit(1, 0), text("a"));
     EXPECT_EQ(grid.editor.edits().edit(1, 1), text("b"));
@@ -152,7 +153,7 @@ TEST(GridCoordinator, APasteAssignsTheEditsOnce) {
     // One value fills the whole range, also in one change.
     grid.coordinator().selectCell(0, 1, false);
     grid.coordinator().selectCell(2, 2, true);
-    grid.coordinator().pasteText(QStringLiteral("NULL"));
+    grid.coordinator().cells().pasteText(QStringLiteral("NULL"));
     EXPECT_EQ(grid.assignments, 2);
     for (int row = 0; row <= 2; ++row)
         for (int column = 0; column <= 1; ++column) EXPECT_EQ(grid.editor.edits().edit(row, column), CellEdit::null());
@@ -164,7 +165,7 @@ TEST(GridCoordinator, APasteAssignsTheEditsOnce) {
     EXPECT_EQ(grid.editor.edits().edit(4, 2), text("z"));
 }
 
-TEST(GridCoordinator, RefusalsShowTheNoteAndStageNothing) {
+TEST(GridEditing, RefusalsShowTheNoteAndStageNothing) {
     GridData data({gridColumn("id", "int4"), gridColumn("body")},
                   {{std::string("1"), std::string("cut")}, {std::string("2"), std::string("x")}},
                   {CellRef{0, 1, 9000}});
@@ -176,10 +177,10 @@ TEST(GridCoordinator, RefusalsShowTheNoteAndStageNothing) {
     EXPECT_EQ(grid.system.beeps, 1);
 
     grid.coordinator().selectCell(0, 2, false);
-    grid.coordinator().pasteText(QStringLiteral("x"));
+    grid.coordinator().cells().pasteText(QStringLiteral("x"));
     EXPECT_TRUE(grid.editor.edits().isEmpty());
 
-    grid.coordinator().deleteRows({1});
+    grid.coordinator().cells().deleteRows({1});
     ASSERT_TRUE(grid.editor.edits().isDeleted(1));
     grid.doubleClick(1, 2);
     EXPECT_EQ(grid.field(), nullptr);
@@ -192,14 +193,14 @@ TEST(GridCoordinator, RefusalsShowTheNoteAndStageNothing) {
     EXPECT_EQ(grid.view->noteText(), QString());
 }
 
-TEST(GridCoordinator, AddingDeletingAndRestoringRows) {
+TEST(GridEditing, AddingDeletingAndRestoringRows) {
     GridHarness grid(threeColumns(3));
     QTest::keyClick(&grid.table(), Qt::Key_N, Qt::ControlModifier);
     ManualClock::drain();
     ASSERT_EQ(grid.editor.edits().inserted.size(), 1u);
     EXPECT_EQ(grid.table().model()->rowCount(), 4);
-    ASSERT_TRUE(grid.coordinator().editing()) << "the new row's first column is edited";
-    EXPECT_EQ(grid.coordinator().editing()->row, 3);
+    ASSERT_TRUE(grid.coordinator().cells().editing()) << "the new row's first column is edited";
+    EXPECT_EQ(grid.coordinator().cells().editing()->row, 3);
     EXPECT_EQ(grid.field()->isMultiLine(), false);
     EXPECT_EQ(qobject_cast<QLineEdit*>(grid.field()->input())->placeholderText(), QStringLiteral("DEFAULT"));
     QTest::keyClick(grid.field()->input(), Qt::Key_Return);
@@ -213,22 +214,22 @@ TEST(GridCoordinator, AddingDeletingAndRestoringRows) {
     EXPECT_EQ(grid.table().model()->rowCount(), 3);
     EXPECT_FALSE(grid.coordinator().cellRange().exists());
 
-    grid.coordinator().deleteRows({1, 2});
+    grid.coordinator().cells().deleteRows({1, 2});
     EXPECT_TRUE(grid.editor.edits().deleted.empty()) << "all marked: restored";
 }
 
-TEST(GridCoordinator, AReadOnlyGridEditsNothing) {
+TEST(GridEditing, AReadOnlyGridEditsNothing) {
     GridHarness grid(threeColumns(), false);
     grid.doubleClick(0, 2);
     EXPECT_EQ(grid.field(), nullptr);
     grid.coordinator().selectCell(0, 1, false);
-    grid.coordinator().pasteText(QStringLiteral("x"));
+    grid.coordinator().cells().pasteText(QStringLiteral("x"));
     QTest::keyClick(&grid.table(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_TRUE(grid.editor.edits().isEmpty());
     EXPECT_EQ(grid.system.beeps, 0);
 }
 
-TEST(GridCoordinator, CopiesTheCellRangeOrTheSelectedRows) {
+TEST(GridEditing, CopiesTheCellRangeOrTheSelectedRows) {
     GridHarness grid(threeColumns(3), false);
     grid.coordinator().selectCell(0, 2, false);
     grid.coordinator().selectCell(1, 3, true);
@@ -237,7 +238,7 @@ TEST(GridCoordinator, CopiesTheCellRangeOrTheSelectedRows) {
     EXPECT_EQ(grid.system.copied.back(), QStringLiteral("r0c1\tr0c2\nr1c1\tr1c2"));
 
     grid.coordinator().clearCellRange();
-    grid.coordinator().copy();
+    grid.coordinator().cells().copy();
     ASSERT_EQ(grid.system.copied.size(), 2u);
     EXPECT_EQ(grid.system.copied.back(), QStringLiteral("id\tname\tnote\nr0c0\tr0c1\tr0c2\nr1c0\tr1c1\tr1c2"));
 }

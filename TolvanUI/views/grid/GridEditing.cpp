@@ -1,5 +1,7 @@
 // The grid's editing half: the in-place editor, staging into the owner's
 // GridEditor, paste, adding, deleting and restoring rows, and the copies.
+#include "TolvanUI/views/grid/GridEditing.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -41,38 +43,44 @@ QCoro::Task<> gridCoordinatorCopyTask(std::shared_ptr<const GridData> data, std:
 
 }  // namespace
 
-bool GridCoordinator::resultRowDeleted(std::int64_t row) const {
-    return row < data_.rowCount() && edits_.isDeleted(row);
+GridEditing::GridEditing(GridCoordinator& grid, GridTableView& table) : grid_(grid), table_(&table) {}
+
+GridEditing::~GridEditing() = default;
+
+GridCellEditor* GridEditing::field() const { return field_; }
+
+bool GridEditing::resultRowDeleted(std::int64_t row) const {
+    return row < grid_.data().rowCount() && grid_.edits().isDeleted(row);
 }
 
-std::optional<std::string> GridCoordinator::loadedValue(std::int64_t row, std::int64_t index) const {
-    const GridData::Row* values = data_.row(row);
+std::optional<std::string> GridEditing::loadedValue(std::int64_t row, std::int64_t index) const {
+    const GridData::Row* values = grid_.data().row(row);
     if (!values || index < 0 || index >= static_cast<std::int64_t>(values->size())) return std::nullopt;
     return (*values)[static_cast<std::size_t>(index)];
 }
 
 // MARK: - In-place editor
 
-void GridCoordinator::beginEditing(std::int64_t row, int position) {
-    if (!isEditable() || !table_) return;
-    if (position < 1 || position >= columnCount() || row < 0 || row >= rowCount()) return;
-    const std::optional<std::int64_t> index = dataColumn(position);
+void GridEditing::beginEditing(std::int64_t row, int position) {
+    if (!grid_.isEditable() || !table_) return;
+    if (position < 1 || position >= grid_.columnCount() || row < 0 || row >= grid_.rowCount()) return;
+    const std::optional<std::int64_t> index = grid_.dataColumn(position);
     if (!index) return;
     if (resultRowDeleted(row)) {
-        showNote(kGridCoordinatorDeletedNote);
+        grid_.showNote(kGridCoordinatorDeletedNote);
         return;
     }
-    const CellContent content = cellContent(row, *index);
+    const CellContent content = grid_.cellContent(row, *index);
     if (!content.available) return;
-    if (row < data_.rowCount() && data_.isClipped(row, *index)) {
-        showNote(kGridCoordinatorClippedNote);
+    if (row < grid_.data().rowCount() && grid_.data().isClipped(row, *index)) {
+        grid_.showNote(kGridCoordinatorClippedNote);
         return;
     }
     endEditing(true);
-    if (!table_ || row >= rowCount()) return;
+    if (!table_ || row >= grid_.rowCount()) return;
 
     const int logical = table_->horizontalHeader()->logicalIndex(position);
-    const QModelIndex cell = model_->index(static_cast<int>(row), logical);
+    const QModelIndex cell = grid_.model().index(static_cast<int>(row), logical);
     table_->scrollTo(cell);
 
     const QString text = content.value ? QString::fromStdString(*content.value) : QString();
@@ -85,7 +93,7 @@ void GridCoordinator::beginEditing(std::int64_t row, int position) {
     QPalette palette = field->input()->palette();
     palette.setColor(QPalette::Base, Palette::color(PaletteRole::Surface, Palette::isDark(table_)));
     field->input()->setPalette(palette);
-    field->setAccessibleName(QStringLiteral("Edit ") + QString::fromStdString(data_.columns[*index].name));
+    field->setAccessibleName(QStringLiteral("Edit ") + QString::fromStdString(grid_.data().columns[*index].name));
     field_ = field;
     // Unchanged means as the editor first showed it: a multi-line box reads
     // back its own line breaks, which need not be the value's.
@@ -94,7 +102,7 @@ void GridCoordinator::beginEditing(std::int64_t row, int position) {
     field->show();
     field->raise();
 
-    QPointer<GridCoordinator> self(this);
+    QPointer<GridEditing> self(this);
     connect(field, &GridCellEditor::ended, this, [self](GridCellEditor::End how) {
         if (!self) return;
         switch (how) {
@@ -107,10 +115,10 @@ void GridCoordinator::beginEditing(std::int64_t row, int position) {
     field->begin();
 }
 
-void GridCoordinator::placeField() {
+void GridEditing::placeField() {
     if (!field_ || !editing_ || !table_) return;
     const int logical = table_->horizontalHeader()->logicalIndex(editing_->position);
-    const QRect cell = table_->visualRect(model_->index(static_cast<int>(editing_->row), logical));
+    const QRect cell = table_->visualRect(grid_.model().index(static_cast<int>(editing_->row), logical));
     const QPoint origin = table_->viewport()->mapTo(table_.data(), cell.topLeft());
     const int rowHeight = table_->verticalHeader()->defaultSectionSize();
     int height = cell.height() > 0 ? cell.height() : rowHeight;
@@ -122,7 +130,7 @@ void GridCoordinator::placeField() {
     field_->setGeometry(origin.x(), origin.y(), std::max(cell.width(), 120), height);
 }
 
-void GridCoordinator::endEditing(bool commit) {
+void GridEditing::endEditing(bool commit) {
     if (!field_ || !editing_) return;
     QPointer<GridCellEditor> field = std::exchange(field_, nullptr);
     const Editing editing = *std::exchange(editing_, std::nullopt);
@@ -136,30 +144,30 @@ void GridCoordinator::endEditing(bool commit) {
     if (table_) table_->setFocus(Qt::OtherFocusReason);
 }
 
-void GridCoordinator::editNeighbour(int step) {
+void GridEditing::editNeighbour(int step) {
     if (!editing_) return;
     const Editing editing = *editing_;
     endEditing(true);
     int position = editing.position + step;
-    while (position >= 1 && position < columnCount() && isColumnHidden(position)) position += step;
-    if (position < 1 || position >= columnCount()) return;
-    selectCell(editing.row, position, false);
+    while (position >= 1 && position < grid_.columnCount() && grid_.isColumnHidden(position)) position += step;
+    if (position < 1 || position >= grid_.columnCount()) return;
+    grid_.selectCell(editing.row, position, false);
     beginEditing(editing.row, position);
 }
 
 // MARK: - Staging
 
-void GridCoordinator::stageCell(std::int64_t row, std::int64_t index, const CellEdit& value) {
-    if (!isEditable()) return;
-    GridEditor* editor = view_.editor();
-    const std::int64_t loaded = data_.rowCount();
+void GridEditing::stageCell(std::int64_t row, std::int64_t index, const CellEdit& value) {
+    if (!grid_.isEditable()) return;
+    GridEditor* editor = grid_.view().editor();
+    const std::int64_t loaded = grid_.data().rowCount();
     if (row < 0 || index < 0) return;
     if (row < loaded) {
-        const GridData::Row* values = data_.row(row);
+        const GridData::Row* values = grid_.data().row(row);
         if (!values || index >= static_cast<std::int64_t>(values->size())) return;
         if (editor->edits().isDeleted(row)) return;
-        if (data_.isClipped(row, index)) {
-            showNote(kGridCoordinatorClippedNote);
+        if (grid_.data().isClipped(row, index)) {
+            grid_.showNote(kGridCoordinatorClippedNote);
             return;
         }
         editor->setCell(row, index, value, (*values)[static_cast<std::size_t>(index)]);
@@ -168,14 +176,14 @@ void GridCoordinator::stageCell(std::int64_t row, std::int64_t index, const Cell
     editor->setNewCell(static_cast<std::size_t>(row - loaded), index, value);
 }
 
-void GridCoordinator::stageInto(GridEdits& edits, std::int64_t row, std::int64_t index, const CellEdit& value,
+void GridEditing::stageInto(GridEdits& edits, std::int64_t row, std::int64_t index, const CellEdit& value,
                                 bool& refused) {
-    const std::int64_t loaded = data_.rowCount();
+    const std::int64_t loaded = grid_.data().rowCount();
     if (row < 0 || index < 0) return;
     if (row < loaded) {
-        const GridData::Row* values = data_.row(row);
+        const GridData::Row* values = grid_.data().row(row);
         if (!values || index >= static_cast<std::int64_t>(values->size()) || edits.isDeleted(row)) return;
-        if (data_.isClipped(row, index)) {
+        if (grid_.data().isClipped(row, index)) {
             refused = true;
             return;
         }
@@ -185,123 +193,123 @@ void GridCoordinator::stageInto(GridEdits& edits, std::int64_t row, std::int64_t
     edits.setInserted(static_cast<std::size_t>(row - loaded), index, value);
 }
 
-void GridCoordinator::stageAll(const std::vector<GridPastePlan::Cell>& cells) {
-    if (!isEditable() || cells.empty()) return;
+void GridEditing::stageAll(const std::vector<GridPastePlan::Cell>& cells) {
+    if (!grid_.isEditable() || cells.empty()) return;
     bool refused = false;
     // One change of the editor's edits for the whole block: one redraw, one undo step for the owner.
-    view_.editor()->changeEdits([&](GridEdits& edits) {
+    grid_.view().editor()->changeEdits([&](GridEdits& edits) {
         for (const GridPastePlan::Cell& cell : cells) stageInto(edits, cell.row, cell.index, cell.value, refused);
     });
-    if (refused) showNote(kGridCoordinatorClippedNote);
+    if (refused) grid_.showNote(kGridCoordinatorClippedNote);
 }
 
-void GridCoordinator::fillSelection(const CellEdit& value, std::int64_t row, std::int64_t index) {
+void GridEditing::fillSelection(const CellEdit& value, std::int64_t row, std::int64_t index) {
     std::vector<GridPastePlan::Cell> cells;
-    if (const auto bounds = range_.bounds()) {
+    if (const auto bounds = grid_.cellRange().bounds()) {
         for (std::int64_t r = bounds->top; r <= bounds->bottom; ++r)
             for (int p = bounds->left; p <= bounds->right; ++p)
-                if (const auto dataIndex = p >= 1 ? dataColumn(p) : std::nullopt)
+                if (const auto dataIndex = p >= 1 ? grid_.dataColumn(p) : std::nullopt)
                     cells.push_back({r, *dataIndex, value});
     }
     if (cells.empty()) cells.push_back({row, index, value});
     stageAll(cells);
 }
 
-void GridCoordinator::revertCell(std::int64_t row, std::int64_t index) {
-    if (GridEditor* editor = view_.editor()) editor->revertCell(row, index);
+void GridEditing::revertCell(std::int64_t row, std::int64_t index) {
+    if (GridEditor* editor = grid_.view().editor()) editor->revertCell(row, index);
 }
 
-void GridCoordinator::addRow() {
-    if (!isEditable()) return;
-    const std::optional<std::size_t> added = view_.editor()->addRow();
+void GridEditing::addRow() {
+    if (!grid_.isEditable()) return;
+    const std::optional<std::size_t> added = grid_.view().editor()->addRow();
     if (!added) return;
-    const std::int64_t row = data_.rowCount() + static_cast<std::int64_t>(*added);
+    const std::int64_t row = grid_.data().rowCount() + static_cast<std::int64_t>(*added);
     // The owner hands the new edits in first; then the new row is there to edit.
     QTimer::singleShot(0, this, [this, row] {
-        if (!table_ || row >= rowCount()) return;
-        noteRowCount();
-        selectCell(row, 1, false);
+        if (!table_ || row >= grid_.rowCount()) return;
+        grid_.model().resizeRows(grid_.rowCount());
+        grid_.selectCell(row, 1, false);
         beginEditing(row, 1);
     });
 }
 
-void GridCoordinator::deleteRows(const std::vector<std::int64_t>& rows) {
-    if (!isEditable()) return;
-    const std::int64_t loaded = data_.rowCount();
+void GridEditing::deleteRows(const std::vector<std::int64_t>& rows) {
+    if (!grid_.isEditable()) return;
+    const std::int64_t loaded = grid_.data().rowCount();
     std::vector<std::int64_t> result;
     std::vector<std::size_t> added;
     for (const std::int64_t row : rows) {
         if (row < 0) continue;
         if (row < loaded) {
-            if (data_.row(row)) result.push_back(row);
-        } else if (row - loaded < static_cast<std::int64_t>(edits_.inserted.size())) {
+            if (grid_.data().row(row)) result.push_back(row);
+        } else if (row - loaded < static_cast<std::int64_t>(grid_.edits().inserted.size())) {
             added.push_back(static_cast<std::size_t>(row - loaded));
         }
     }
     if (result.empty() && added.empty()) return;
-    view_.editor()->toggleDeleted(result, added);
+    grid_.view().editor()->toggleDeleted(result, added);
     if (!added.empty()) {
-        clearCellRange();
-        noteRowCount();
+        grid_.clearCellRange();
+        grid_.model().resizeRows(grid_.rowCount());
     }
 }
 
-void GridCoordinator::deleteSelectedRows() {
-    if (const auto bounds = range_.bounds()) {
+void GridEditing::deleteSelectedRows() {
+    if (const auto bounds = grid_.cellRange().bounds()) {
         std::vector<std::int64_t> rows;
         for (std::int64_t r = bounds->top; r <= bounds->bottom; ++r) rows.push_back(r);
         deleteRows(rows);
         return;
     }
-    deleteRows(selectedRows());
+    deleteRows(grid_.selectedRows());
 }
 
-void GridCoordinator::paste() {
+void GridEditing::paste() {
     const QClipboard* clipboard = QApplication::clipboard();
     if (!clipboard) return;
     pasteText(clipboard->text());
 }
 
-void GridCoordinator::pasteText(const QString& text) {
-    if (!isEditable() || !table_ || text.isEmpty()) return;
-    const auto bounds = range_.bounds();
+void GridEditing::pasteText(const QString& text) {
+    if (!grid_.isEditable() || !table_ || text.isEmpty()) return;
+    const auto bounds = grid_.cellRange().bounds();
     if (!bounds) return;
-    const GridPastePlan plan = GridPastePlan::make(text, bounds->top, bounds->left, rowCount(),
-                                                   [this](int position) { return dataColumn(position); });
+    const GridPastePlan plan = GridPastePlan::make(text, bounds->top, bounds->left, grid_.rowCount(),
+                                                   [this](int position) { return grid_.dataColumn(position); });
     if (plan.fill) {
-        const auto index = dataColumn(bounds->left);
+        const auto index = grid_.dataColumn(bounds->left);
         fillSelection(*plan.fill, bounds->top, index.value_or(-1));
         return;
     }
     stageAll(plan.cells);
 }
 
-void GridCoordinator::editOrOpen() {
-    if (isEditable() && range_.focus) {
-        beginEditing(range_.focus->row, range_.focus->column);
+void GridEditing::editOrOpen() {
+    if (grid_.isEditable() && grid_.cellRange().focus) {
+        beginEditing(grid_.cellRange().focus->row, grid_.cellRange().focus->column);
         return;
     }
-    const std::vector<std::int64_t> rows = selectedRows();
-    if (!rows.empty()) openRow(rows.front());
+    const std::vector<std::int64_t> rows = grid_.selectedRows();
+    if (!rows.empty()) grid_.openRow(rows.front());
 }
 
 // MARK: - Copies
 
-std::vector<std::int64_t> GridCoordinator::rangeDataColumns() const {
+std::vector<std::int64_t> GridEditing::rangeDataColumns() const {
     std::vector<std::int64_t> indexes;
-    const auto bounds = range_.bounds();
+    const auto bounds = grid_.cellRange().bounds();
     if (!bounds) return indexes;
     // Hidden columns inside the range are copied too.
     for (int p = bounds->left; p <= bounds->right; ++p)
-        if (const auto index = p >= 1 ? dataColumn(p) : std::nullopt) indexes.push_back(*index);
+        if (const auto index = p >= 1 ? grid_.dataColumn(p) : std::nullopt) indexes.push_back(*index);
     return indexes;
 }
 
-bool GridCoordinator::copyCellRange() {
-    const auto bounds = range_.bounds();
+bool GridEditing::copyCellRange() {
+    const auto bounds = grid_.cellRange().bounds();
     if (!bounds) return false;
     std::vector<std::int64_t> rows;
-    for (std::int64_t r = bounds->top; r <= bounds->bottom && r < data_.rowCount(); ++r) rows.push_back(r);
+    for (std::int64_t r = bounds->top; r <= bounds->bottom && r < grid_.data().rowCount(); ++r) rows.push_back(r);
     copyRows(std::move(rows), [top = bounds->top, bottom = bounds->bottom,
                                indexes = rangeDataColumns()](const GridData& data) {
         return GridRangeText::make(data, top, bottom, indexes);
@@ -309,25 +317,25 @@ bool GridCoordinator::copyCellRange() {
     return true;
 }
 
-void GridCoordinator::copy() {
+void GridEditing::copy() {
     if (copyCellRange()) return;
-    const std::vector<std::int64_t> rows = selectedRows();
+    const std::vector<std::int64_t> rows = grid_.selectedRows();
     if (rows.empty()) return;
     copyRows(rows, [rows](const GridData& data) { return data.tsvText(rows, true); });
 }
 
-void GridCoordinator::copyRows(std::vector<std::int64_t> rows, GridData::TextMaker make) {
-    SystemActions& system = view_.system();
-    if (data_.rows.missingRanges(rows).empty()) {
-        system.copyText(make(data_));
+void GridEditing::copyRows(std::vector<std::int64_t> rows, GridData::TextMaker make) {
+    SystemActions& system = grid_.view().system();
+    if (grid_.data().rows.missingRanges(rows).empty()) {
+        system.copyText(make(grid_.data()));
         return;
     }
-    QPointer<GridCoordinator> self(this);
+    QPointer<GridEditing> self(this);
     GridData::NoteSink note = [self](const QString& message) {
-        if (self) self->showNote(message);
+        if (self) self->grid_.showNote(message);
     };
-    gridCoordinatorCopyTask(std::make_shared<const GridData>(data_), std::move(rows), view_.actions().fetch,
-                            std::move(make), &system, std::move(note));
+    gridCoordinatorCopyTask(std::make_shared<const GridData>(grid_.data()), std::move(rows),
+                            grid_.view().actions().fetch, std::move(make), &system, std::move(note));
 }
 
 }  // namespace tolvan::ui
