@@ -4,8 +4,9 @@
 // the last commit listed, when the list nears its end), optionally narrowed
 // to one path and filtered by words of the message and by author (its
 // LogFilters); the selected commit and the details fetched so far (its
-// LogSelection); and, for the unfiltered log, the commit graph. The graph's lanes are laid out on a worker thread
-// from values handed over, a page at a time, and applied with their page.
+// LogSelection); and, for the unfiltered log, the commit graph. The graph's
+// lanes are laid out on a worker thread from values handed over, a page at
+// a time, and applied with their page.
 //
 // Once a page says how many commits the whole log holds, the list has a row
 // for each of them: the commits listed from the newest on, and one window of
