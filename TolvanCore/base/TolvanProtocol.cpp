@@ -1,7 +1,5 @@
 #include "TolvanCore/base/TolvanProtocol.h"
 
-#include <system_error>
-
 namespace tolvan {
 
 #define TOLVAN_STRINGIFY_INNER(x) #x
@@ -21,21 +19,6 @@ const std::string& TolvanProtocol::appVersion() {
     static const std::string version = "dev";
 #endif
     return version;
-}
-
-std::optional<std::filesystem::path> enclosingAppBundle(const std::filesystem::path& executable) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::path resolved = fs::weakly_canonical(executable, error);
-    if (error) resolved = executable.lexically_normal();
-    const fs::path helpers = resolved.parent_path();
-    const fs::path contents = helpers.parent_path();
-    const fs::path bundle = contents.parent_path();
-    // parent_path() of the root is the root itself: require three real levels.
-    if (helpers == resolved || contents == helpers || bundle == contents) return std::nullopt;
-    if (helpers.filename() != "Helpers" || contents.filename() != "Contents") return std::nullopt;
-    if (bundle.extension() != ".app") return std::nullopt;
-    return bundle;
 }
 
 }  // namespace tolvan

@@ -4,8 +4,6 @@
 // which already give sorted keys and the protocol date form. Thread-safe.
 
 #include <cstdint>
-#include <filesystem>
-#include <optional>
 #include <string>
 
 namespace tolvan {
@@ -24,10 +22,5 @@ inline constexpr std::int64_t assumedLevel = 1;
 const std::string& appVersion();
 
 }  // namespace TolvanProtocol
-
-// The application bundle whose Contents/Helpers folder holds `executable`
-// (symbolic links resolved), or none. Packaged layouts that copy a desktop
-// bundle's folder shape keep working through it.
-std::optional<std::filesystem::path> enclosingAppBundle(const std::filesystem::path& executable);
 
 }  // namespace tolvan
