@@ -8,6 +8,7 @@
 #include "mcp-server/LineReader.h"
 #include "mcp-server/WorkspaceTools.h"
 #include "TolvanCore/base/TolvanProtocol.h"
+#include "TolvanCore/io/WriteAll.h"
 #include "TolvanCore/text/UnicodeText.h"
 
 namespace tolvan {
@@ -26,21 +27,6 @@ const std::string_view MCPServer::instructions =
 
 const std::string_view MCPServer::unencodableAnswer =
     R"({"error":{"code":-32603,"message":"could not encode the answer"},"id":null,"jsonrpc":"2.0"})";
-
-namespace {
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + sent, bytes.size() - sent);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        sent += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
 
 void MCPServer::run(int inFd, int outFd) {
     LineReader reader(inFd, maxLineBytes + 64 * 1024);

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "TolvanCore/io/BoundedRead.h"
+#include "TolvanCore/io/WriteAll.h"
 
 namespace tolvan {
 namespace {
@@ -79,15 +80,7 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
         failWrite(what, path, err);
     };
     if (::fchmod(fd.get(), mode) != 0) discard("cannot set the mode of");
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            discard("cannot write");
-        }
-        written += static_cast<std::size_t>(n);
-    }
+    if (!writeAll(fd.get(), bytes)) discard("cannot write");
     if (::fsync(fd.get()) != 0) discard("cannot flush");
     if (::close(fd.release()) != 0) discard("cannot close");
     if (::rename(tmp.c_str(), path.c_str()) != 0) discard("cannot replace");

@@ -1,3 +1,4 @@
+#include "TolvanCore/io/WriteAll.h"
 #include "TolvanDaemon/base/LogSink.h"
 
 #include <unistd.h>
@@ -56,13 +57,8 @@ LogSink standardErrorSink() {
     return [](std::string_view line) {
         std::string text = asOneLine(line);
         text.push_back('\n');
-        std::size_t written = 0;
-        while (written < text.size()) {
-            const ssize_t n = ::write(STDERR_FILENO, text.data() + written, text.size() - written);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return;  // nowhere to log to: the entry itself is kept
-            written += static_cast<std::size_t>(n);
-        }
+        // Nowhere to log to when it fails: the entry itself is kept.
+        writeAll(STDERR_FILENO, text);
     };
 }
 

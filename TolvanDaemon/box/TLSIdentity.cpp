@@ -28,6 +28,7 @@
 
 #include "TolvanCore/devices/ServerPin.h"
 #include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/io/WriteAll.h"
 #include "TolvanCore/text/AsciiCase.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/box/BoxAddresses.h"
@@ -327,16 +328,10 @@ void writeSecretFile(std::string_view bytes, const std::filesystem::path& path) 
         ::unlink(tmp.c_str());
         failSystem(what + " " + tmp.string(), err);
     };
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            discard("cannot write", err);
-        }
-        written += static_cast<std::size_t>(n);
+    if (!writeAll(fd, bytes)) {
+        const int err = errno;
+        ::close(fd);
+        discard("cannot write", err);
     }
     if (::fsync(fd) != 0) {
         const int err = errno;

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/io/WriteAll.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/Utf16.h"
@@ -44,16 +45,6 @@ std::string keptEntries(std::size_t entries, std::size_t skipped) {
     return text;
 }
 
-// False when the disk took only part of the bytes, or none.
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include "TolvanCore/gitparsers/GitOutputText.h"
 #include "TolvanCore/io/BoundedRead.h"
+#include "TolvanCore/io/WriteAll.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/fs/Beneath.h"
 
@@ -53,17 +54,11 @@ void IgnoredFileCopy::copyPlainFile(const std::filesystem::path& from, const std
     const std::string& bytes = read.bytes;
 
     Beneath target = Beneath::create(to, path, info.st_mode & 0777);
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t n = ::write(target.fd(), bytes.data() + written, size - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += static_cast<std::size_t>(n);
-    }
+    const bool written = writeAll(target.fd(), std::string_view(bytes.data(), size));
     // Closing the file is part of writing it: a failed close can lose data.
     const int fd = target.releaseFile();
     const bool closed = ::close(fd) == 0;
-    if (written < size || !closed) {
+    if (!written || !closed) {
         target.undo();
         throw DaemonError::invalid("it could not be written");
     }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/io/WriteAll.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/text/Slug.h"
 #include "TolvanSymbols/index/SymbolIndexFile.h"
@@ -19,17 +20,7 @@ namespace {
 bool writeWholeFile(const std::filesystem::path& path, const std::string& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    const bool ok = writeAll(fd, bytes);
     if (::close(fd) == 0 && ok) return true;
     ::unlink(path.c_str());
     return false;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "TolvanCore/io/WriteAll.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/json/Uuid.h"
 
@@ -112,15 +113,8 @@ std::optional<QString> ConnectionsFile::write(const QString& path) const {
         return connectionsFileSystemError(what, error);
     };
     const QByteArray bytes = data();
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (wrote < 0) {
-            if (errno == EINTR) continue;
-            return fail("The file could not be saved", errno);
-        }
-        done += wrote;
-    }
+    if (!writeAll(fd, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        return fail("The file could not be saved", errno);
     if (::fsync(fd) != 0) return fail("The file could not be saved", errno);
     if (file.close() != 0) return fail("The file could not be saved", errno);
     // Only a regular file is replaced; a folder, a link or a device at the
