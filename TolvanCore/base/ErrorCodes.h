@@ -54,5 +54,9 @@ inline constexpr std::string_view unsupportedCode = "unsupported";
 inline constexpr std::string_view cancelledCode = "cancelled";
 // A hunk is no longer what the card showed.
 inline constexpr std::string_view hunkChangedCode = "hunk_changed";
+// A failure the window has no better code for (an exception it caught).
+inline constexpr std::string_view genericErrorCode = "error";
+// A file the window itself wrote or read failed (an export's target file).
+inline constexpr std::string_view fileIOCode = "io";
 
 }  // namespace tolvan

@@ -63,7 +63,7 @@ UBool keepMatching(const void* context, std::int32_t /*steps*/) {
 
 TextMatcher::TextMatcher(TextQuery query, std::int32_t timeLimit)
     : query_(std::move(query)), timeLimit_(std::max<std::int32_t>(timeLimit, 0)) {
-    if (query_.text.empty()) throw APIError("invalid", "nothing to search for");
+    if (query_.text.empty()) throw APIError(std::string(invalidCode), "nothing to search for");
     std::string pattern = query_.regex ? query_.text : escapedLiteral(query_.text);
     // The boundary applies to the whole query; the group keeps alternatives
     // of a regular expression inside it.
@@ -75,7 +75,7 @@ TextMatcher::TextMatcher(TextQuery query, std::int32_t timeLimit)
     UParseError parseError{};
     std::shared_ptr<const icu::RegexPattern> compiled(
         icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(pattern), flags, parseError, status));
-    if (U_FAILURE(status) || !compiled) throw APIError("invalid", "not a regular expression: " + query_.text);
+    if (U_FAILURE(status) || !compiled) throw APIError(std::string(invalidCode), "not a regular expression: " + query_.text);
     expression_ = std::move(compiled);
 
     const bool ascii = std::all_of(query_.text.begin(), query_.text.end(),

@@ -119,7 +119,7 @@ ExplainPlan::Node buildNode(const Json& plan, const std::string& id) {
     return node;
 }
 
-[[noreturn]] void notAPlan() { throw APIError("invalid", "not an explain plan"); }
+[[noreturn]] void notAPlan() { throw APIError(std::string(invalidCode), "not an explain plan"); }
 
 void collect(const ExplainPlan::Node& node, std::vector<const ExplainPlan::Node*>& out) {
     out.push_back(&node);

@@ -43,7 +43,7 @@ APIError CardText::wrapping(std::exception_ptr failure) {
         return error;
     } catch (...) {
     }
-    return APIError("error", exceptionMessage(failure, "Unknown error"));
+    return APIError(std::string(genericErrorCode), exceptionMessage(failure, "Unknown error"));
 }
 
 CloseWarning CardText::unsavedChanges(std::size_t utf8Bytes) {

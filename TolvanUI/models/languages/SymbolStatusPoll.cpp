@@ -7,7 +7,7 @@ namespace {
 
 SymbolStatusPoll::Answer settledAnswer(const TaskHandle<SymbolStatusPoll::Answer>& handle) {
     if (handle.result()) return *handle.result();
-    return std::unexpected(APIError("internal", "The symbol status could not be read."));
+    return std::unexpected(APIError(std::string(internalCode), "The symbol status could not be read."));
 }
 
 }  // namespace

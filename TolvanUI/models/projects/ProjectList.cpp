@@ -127,10 +127,10 @@ QCoro::Task<std::expected<std::vector<Project>, APIError>> ProjectList::fetchPro
     const std::uint64_t serial = ++projectListAsked_;
     auto listRequest = [](TolvanClient& c) { return c.projects(); };
     auto answer = co_await calls_.run(std::move(listRequest));
-    if (!self) co_return std::unexpected(APIError("cancelled", ""));
+    if (!self) co_return std::unexpected(APIError(std::string(cancelledCode), ""));
     if (!answer) co_return answer;
     // Lists may come back out of order; one older than the list shown is stale.
-    if (serial < projectListApplied_) co_return std::unexpected(APIError("cancelled", ""));
+    if (serial < projectListApplied_) co_return std::unexpected(APIError(std::string(cancelledCode), ""));
     projectListApplied_ = serial;
     co_return answer;
 }

@@ -124,7 +124,7 @@ QCoro::Task<std::optional<QString>> QueryExport::exportTo(ExportFormat format, Q
             return c.exportResult(id, request, partialPath);
         } catch (const std::system_error& error) {
             // A file the writer could not open or fill: its reason, not the box's.
-            throw APIError("io", error.code().message());
+            throw APIError(std::string(fileIOCode), error.code().message());
         }
     };
     auto answer = co_await calls.run(std::move(save));

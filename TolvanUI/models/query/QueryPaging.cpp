@@ -14,7 +14,7 @@
 namespace tolvan::ui {
 namespace {
 
-APIError queryPagingReleased() { return APIError("not_found", QueryPaging::kReleasedMessage); }
+APIError queryPagingReleased() { return APIError(std::string(notFoundCode), QueryPaging::kReleasedMessage); }
 
 QCoro::Task<> queryPagingTail(QPointer<QueryPaging> paging) {
     if (paging) co_await paging->loadTail();
@@ -192,7 +192,7 @@ QCoro::Task<std::expected<GridPage, APIError>> QueryPaging::fetchPage(GridRows::
         pageWaiters_.push_back(wake);
         // Woken with the slot of a read that ended.
         const bool go = co_await *wake;
-        if (!self || !go) co_return std::unexpected(APIError("cancelled", "The card was closed."));
+        if (!self || !go) co_return std::unexpected(APIError(std::string(cancelledCode), "The card was closed."));
         // While it waited the grid may have scrolled on or shown another
         // result: a page no longer near the visible rows is not read.
         const auto wanted =
@@ -202,7 +202,7 @@ QCoro::Task<std::expected<GridPage, APIError>> QueryPaging::fetchPage(GridRows::
         });
         if (result_.resultID() != id || result_.tail() || !stillWanted) {
             freePageRead();
-            co_return std::unexpected(APIError("cancelled", "The page is no longer shown."));
+            co_return std::unexpected(APIError(std::string(cancelledCode), "The page is no longer shown."));
         }
     } else {
         ++pageReads_;
@@ -212,7 +212,7 @@ QCoro::Task<std::expected<GridPage, APIError>> QueryPaging::fetchPage(GridRows::
         return c.resultPage(id, start, limit);
     };
     auto answer = co_await calls.run(std::move(read));
-    if (!self) co_return std::unexpected(APIError("cancelled", "The card was closed."));
+    if (!self) co_return std::unexpected(APIError(std::string(cancelledCode), "The card was closed."));
     freePageRead();
     if (!answer) {
         pageReleased(answer.error(), id);

@@ -11,11 +11,11 @@ APIError ClientCalls::describeException(std::exception_ptr exception) {
     try {
         std::rethrow_exception(exception);
     } catch (const TransportError&) {
-        return APIError("unreachable", kUnreachableMessage);
+        return APIError(std::string(unreachableCode), kUnreachableMessage);
     } catch (const std::system_error&) {
-        return APIError("unreachable", kUnreachableMessage);
+        return APIError(std::string(unreachableCode), kUnreachableMessage);
     } catch (...) {
-        return APIError("internal", exceptionMessage(std::current_exception(), "The call failed for an unknown reason."));
+        return APIError(std::string(internalCode), exceptionMessage(std::current_exception(), "The call failed for an unknown reason."));
     }
 }
 

@@ -141,10 +141,10 @@ QCoro::Task<> WorkspaceSwitching::newWorkspace() {
 
 QCoro::Task<std::expected<Uuid, APIError>> WorkspaceSwitching::replacementWorkspace(Uuid leaving) {
     QPointer<WorkspaceSwitching> self(this);
-    if (!projects_.projectId()) co_return std::unexpected(APIError("invalid", "This window has no project."));
+    if (!projects_.projectId()) co_return std::unexpected(APIError(std::string(invalidCode), "This window has no project."));
     auto request6 = [p = *projects_.projectId()](TolvanClient& c) { return c.investigations(p); };
     auto listed = co_await calls_.run(std::move(request6));
-    if (!self) co_return std::unexpected(APIError("cancelled", ""));
+    if (!self) co_return std::unexpected(APIError(std::string(cancelledCode), ""));
     if (!listed) co_return std::unexpected(listed.error());
     std::erase_if(*listed, [&](const InvestigationSummary& s) { return s.id == leaving; });
     for (const RecentItem& item : recent_.items()) {

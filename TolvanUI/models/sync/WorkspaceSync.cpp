@@ -191,10 +191,10 @@ void WorkspaceSync::noteSaveFailed(const APIError& error) {
 QCoro::Task<std::expected<Uuid, APIError>> WorkspaceSync::chooseWorkspace(std::optional<std::string> projectId) {
     QPointer<WorkspaceSync> self(this);
     // A workspace always belongs to a project; without one nothing is made.
-    if (!projectId) co_return std::unexpected(APIError("invalid", "This window has no project."));
+    if (!projectId) co_return std::unexpected(APIError(std::string(invalidCode), "This window has no project."));
     auto request2 = [p = *projectId](TolvanClient& c) { return c.investigations(p); };
     auto listed = co_await calls_.run(std::move(request2));
-    if (!self) co_return std::unexpected(APIError("cancelled", ""));
+    if (!self) co_return std::unexpected(APIError(std::string(cancelledCode), ""));
     if (!listed) co_return std::unexpected(listed.error());
     if (const auto remembered = prefs_.stringValue(openWorkspaceKey(projectId))) {
         if (const auto id = Uuid::parse(remembered->toStdString()))
@@ -232,7 +232,7 @@ QCoro::Task<> WorkspaceSync::loadWorkspace(std::optional<Investigation> given) {
     } else if (projects_.projectsFailed()) {
         // Without the project list the window cannot know which workspace
         // is its own; it waits unloaded, and every read again retries the list.
-        enterUnloaded(std::nullopt, APIError("unavailable", "the box's projects could not be read"));
+        enterUnloaded(std::nullopt, APIError(std::string(unavailableCode), "the box's projects could not be read"));
     } else {
         const auto chosen = co_await chooseWorkspace(projects_.projectId());
         if (!self) co_return;

@@ -74,11 +74,11 @@ QCoro::Task<std::expected<Investigation, APIError>> WorkspaceSync::readOpenWorks
         // The project list may have failed at the start; choosing needs it.
         if (projects_.projectsFailed()) {
             const bool listed = co_await projects_.loadProjects(true);  // the read's wording tells the failure
-            if (!self) co_return std::unexpected(APIError("cancelled", ""));
-            if (!listed) co_return std::unexpected(APIError("unavailable", "the box's projects could not be read"));
+            if (!self) co_return std::unexpected(APIError(std::string(cancelledCode), ""));
+            if (!listed) co_return std::unexpected(APIError(std::string(unavailableCode), "the box's projects could not be read"));
         }
         const auto chosen = co_await chooseWorkspace(projects_.projectId());
-        if (!self) co_return std::unexpected(APIError("cancelled", ""));
+        if (!self) co_return std::unexpected(APIError(std::string(cancelledCode), ""));
         if (!chosen) co_return std::unexpected(chosen.error());
         id = *chosen;
     }
@@ -102,12 +102,12 @@ QCoro::Task<> WorkspaceSync::loadUnloadedWorkspace() {
 
 QCoro::Task<std::expected<Investigation, APIError>> WorkspaceSync::keepCopy(Investigation source, std::string title) {
     QPointer<WorkspaceSync> self(this);
-    if (!projects_.projectId()) co_return std::unexpected(APIError("invalid", "This window has no project."));
+    if (!projects_.projectId()) co_return std::unexpected(APIError(std::string(invalidCode), "This window has no project."));
     auto request3 = [title, p = *projects_.projectId()](TolvanClient& c) {
         return c.createInvestigation(NewInvestigation{title, p});
     };
     auto created = co_await calls_.run(std::move(request3));
-    if (!self) co_return std::unexpected(APIError("cancelled", ""));
+    if (!self) co_return std::unexpected(APIError(std::string(cancelledCode), ""));
     if (!created) co_return std::unexpected(created.error());
     source.id = created->id;
     source.title = title;

@@ -184,7 +184,7 @@ QCoro::Task<std::expected<GridPage, APIError>> TableCardModel::fetchPage(GridRow
         co_return page;
     }
     if (auto rows = editor_->writer().savedRows(range.start, range.end)) co_return GridPage{std::move(*rows), {}};
-    co_return std::unexpected(APIError("not_found", kUnknownPageText));
+    co_return std::unexpected(APIError(std::string(notFoundCode), kUnknownPageText));
 }
 
 QCoro::Task<> TableCardModel::reload() {

@@ -59,7 +59,7 @@ QCoro::Task<> TableDDLText::read(std::string connectionId, DBTable table) {
     } else if (answer->text) {
         serverText_ = std::move(answer->text);
     } else {
-        error_ = APIError("unsupported", "the server gave no CREATE TABLE text");
+        error_ = APIError(std::string(unsupportedCode), "the server gave no CREATE TABLE text");
     }
     Q_EMIT changed();
 }

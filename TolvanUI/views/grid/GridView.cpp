@@ -29,7 +29,7 @@ void GridView::Actions::pageThrough(PagedGrid& card) {
         if (alive) grid->visibleChanged(first, end);
     };
     fetch = [alive, grid](GridRows::Range range) -> QCoro::Task<std::expected<GridPage, APIError>> {
-        if (!alive) co_return std::unexpected(APIError("cancelled", "The card was closed."));
+        if (!alive) co_return std::unexpected(APIError(std::string(cancelledCode), "The card was closed."));
         co_return co_await grid->fetchPage(range);
     };
 }

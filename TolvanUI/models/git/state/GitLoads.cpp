@@ -45,7 +45,7 @@ namespace {
 
 GitLoads::Result gitLoadsOutcome(const std::optional<GitLoads::Result>& result) {
     if (result) return *result;
-    return std::unexpected(APIError("cancelled", "The load was cancelled."));
+    return std::unexpected(APIError(std::string(cancelledCode), "The load was cancelled."));
 }
 
 }  // namespace
@@ -77,11 +77,11 @@ QCoro::Task<GitLoads::Result> GitLoads::load(std::string key, bool force, Clock:
     if (weak.expired()) co_return gitLoadsOutcome(std::nullopt);
     Clock* clock = &weak.lock()->clock;
     auto body = [weak, key, clock, work = std::move(work)](CancelToken) -> QCoro::Task<Result> {
-        Result result = std::unexpected(APIError("unreachable", "The load failed."));
+        Result result = std::unexpected(APIError(std::string(unreachableCode), "The load failed."));
         try {
             result = co_await work();
         } catch (const std::exception& e) {
-            result = std::unexpected(APIError("unreachable", e.what()));
+            result = std::unexpected(APIError(std::string(unreachableCode), e.what()));
         }
         // The window may have gone meanwhile; then nothing is recorded.
         if (const auto kept = weak.lock()) {

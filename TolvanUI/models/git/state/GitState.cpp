@@ -19,7 +19,7 @@
 namespace tolvan::ui {
 namespace {
 
-APIError gitStateClosed() { return APIError("cancelled", "The window closed."); }
+APIError gitStateClosed() { return APIError(std::string(cancelledCode), "The window closed."); }
 
 }  // namespace
 

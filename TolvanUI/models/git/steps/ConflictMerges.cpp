@@ -132,7 +132,7 @@ GitStepRunner::Step ConflictMerges::saveConflictMerge(std::string key, ConflictM
     return [self, key = std::move(key), merge = std::move(merge), overwrite,
             outcome = std::move(outcome)]() -> QCoro::Task<GitStepRunner::Answer> {
         if (!self) return []() -> QCoro::Task<GitStepRunner::Answer> {
-            co_return std::unexpected(APIError("cancelled", ""));
+            co_return std::unexpected(APIError(std::string(cancelledCode), ""));
         }();
         return self->save(key, merge, overwrite, outcome);
     };

@@ -94,13 +94,13 @@ QCoro::Task<std::optional<GitActionResult>> GitStepRunner::runGitStep(std::strin
     const std::shared_ptr<void> unmark(nullptr, [self, checkout](void*) {
         if (self) self->clearGitBusy(checkout);
     });
-    Answer answer = std::unexpected(APIError("internal", "The Git step did not run."));
+    Answer answer = std::unexpected(APIError(std::string(internalCode), "The Git step did not run."));
     try {
         answer = co_await step();
     } catch (const APIError& error) {
         answer = std::unexpected(error);
     } catch (const std::exception& error) {
-        answer = std::unexpected(APIError("internal", error.what()));
+        answer = std::unexpected(APIError(std::string(internalCode), error.what()));
     }
     if (!self) co_return std::nullopt;
     if (!answer) {
