@@ -1,10 +1,13 @@
 #pragma once
 // A walk over a syntax tree's visible nodes, and a node's children in one
 // pass, that step with tree-sitter's own child iterator; built into the
-// library's unit. Include only where tree_sitter/api.h is included already.
+// library's unit. It names tree-sitter's nodes by value, so it includes
+// tree_sitter/api.h: include it only from sources, never from a header.
 
 #include <stdbool.h>
 #include <stdint.h>
+
+#include <tree_sitter/api.h>
 
 #ifdef __cplusplus
 extern "C" {
