@@ -34,12 +34,14 @@ SidebarAreas::SidebarAreas(AppModel& model)
       boxName(model.boxName()) {}
 
 RepoAreas::RepoAreas(AppModel& model)
-    : scope(model.scope()),
+    : window(model),
+      scope(model.scope()),
       git(GitAreas::of(model)),
       workspace(model.workspace()),
       sidebar(model.sidebar()),
       reporter(model.reporter()),
       cards(model.cardLookup()),
+      openers(model.openers()),
       prefs(model.prefs()) {}
 
 ConnectionAreas::ConnectionAreas(AppModel& model)

@@ -4,8 +4,9 @@
 // what its folder uses and a test can tell from the view's constructor what
 // it touches. Each struct is made from the window model where the window
 // wires its views (that conversion is the one place that knows the whole
-// model). The references live as long as the window model; a view that can
-// outlive it keeps a QPointer to the area it calls. GUI thread only.
+// model). The references live as long as the window model; a view or a
+// closure that can outlive it keeps a QPointer to the area it calls, or holds
+// the areas weakly (WeakAreas). GUI thread only.
 
 #include <QString>
 
@@ -86,12 +87,15 @@ struct SidebarAreas {
 struct RepoAreas {
     RepoAreas(AppModel& model);
 
+    // The window model, only to be held weakly (WeakAreas).
+    QObject& window;
     const ProjectScope& scope;
     GitAreas git;  // the project list, Git state and steps, repositories, clock
     Workspace& workspace;
     SidebarState& sidebar;
     Reporter& reporter;
     CardLookup& cards;
+    CardOpeners& openers;
     Prefs& prefs;
 };
 

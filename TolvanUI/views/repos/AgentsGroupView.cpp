@@ -5,7 +5,6 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/repos/AgentsGroupRows.h"
@@ -26,9 +25,9 @@ QFont agentsGroupFont(const QFont& base, int pixels) {
     return font;
 }
 
-Timestamp agentsGroupNow(const AppModel& model) {
+Timestamp agentsGroupNow(const GitAreas& git) {
     using namespace std::chrono;
-    return Timestamp::fromMillis(duration_cast<milliseconds>(model.clock().wallNow().time_since_epoch()).count());
+    return Timestamp::fromMillis(duration_cast<milliseconds>(git.clock.wallNow().time_since_epoch()).count());
 }
 
 }  // namespace
@@ -41,7 +40,7 @@ AgentsGroupView::AgentsGroupView(const WorktreeRowsContext& context, std::string
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, kHeaderHeight, 0, 0);
     column_->setSpacing(0);
-    GitState& git = context_.model.git();
+    GitState& git = context_.areas.git.git;
     connect(&git, &GitState::worktreesChanged, this, &AgentsGroupView::refresh);
     connect(&git, &GitState::activeWorktreeChanged, this, &AgentsGroupView::refresh);
     connect(&git, &GitState::repoStatusChanged, this, &AgentsGroupView::refresh);
@@ -60,7 +59,7 @@ AgentsGroupView::~AgentsGroupView() { poll_.cancel(); }
 bool AgentsGroupView::isOpen() const { return open_ && open_->isOpen(repoId_); }
 
 void AgentsGroupView::refresh() {
-    GitState& git = context_.model.git();
+    GitState& git = context_.areas.git.git;
     agents_ = AgentsGroupRows::agentWorktrees(git.repoWorktrees(repoId_), git.activeCheckout(repoId_));
     std::vector<std::string> unseen = AgentsGroupRows::unseenIds(agents_, context_.calls);
     const bool opens = shownOnce_ && AgentsGroupRows::hasNewSignal(unseen_, unseen);
@@ -84,10 +83,10 @@ void AgentsGroupView::followOpen() {
 
 QCoro::Task<> AgentsGroupView::pollLoop(QPointer<AgentsGroupView> self, std::string repoId, CancelToken token) {
     while (self) {
-        const bool slept = co_await self->context_.model.clock().sleep(
+        const bool slept = co_await self->context_.areas.git.clock.sleep(
             std::chrono::duration_cast<Clock::Duration>(kPollInterval), token);
         if (!slept || token.isCancelled() || !self) co_return;
-        GitState& git = self->context_.model.git();
+        GitState& git = self->context_.areas.git.git;
         // GitLoads joins a load of the same key and skips a fresh one.
         if (!git.availability().gitMissing())
             co_await git.loadWorktrees(repoId, false, std::chrono::duration_cast<Clock::Duration>(kPollAge));
@@ -101,7 +100,7 @@ void AgentsGroupView::rebuildRows() {
     while (QLayoutItem* item = column_->takeAt(0)) delete item;
     if (isOpen()) {
         for (const GitWorktree& w :
-             AgentsGroupRows::ordered(agents_, context_.calls, agentsGroupNow(context_.model))) {
+             AgentsGroupRows::ordered(agents_, context_.calls, agentsGroupNow(context_.areas.git))) {
             auto* row = new WorktreeRowView(context_, w, 2, this);
             connect(row, &WorktreeRowView::hoverChanged, this, &AgentsGroupView::hoverChanged);
             column_->addWidget(row);

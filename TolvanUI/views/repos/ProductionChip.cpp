@@ -2,7 +2,6 @@
 
 #include <QPainter>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/repos/WorktreeDatabases.h"
 #include "TolvanUI/views/theme/Palette.h"
@@ -17,14 +16,14 @@ QFont productionChipFont(QFont font) {
 
 }  // namespace
 
-ProductionChip::ProductionChip(const AppModel& model, const GitWorktree& worktree, QWidget* parent)
-    : QWidget(parent), text_(textFor(model, worktree)) {
+ProductionChip::ProductionChip(const GitRepos& repos, const GitWorktree& worktree, QWidget* parent)
+    : QWidget(parent), text_(textFor(repos, worktree)) {
     setObjectName(QStringLiteral("productionChip"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-QString ProductionChip::textFor(const AppModel& model, const GitWorktree& worktree) {
-    const auto connection = model.gitRepos().databases().worktreeConnection(worktree);
+QString ProductionChip::textFor(const GitRepos& repos, const GitWorktree& worktree) {
+    const auto connection = repos.databases().worktreeConnection(worktree);
     if (!connection || connection->environment != DBEnvironment::Production) return {};
     return QString::fromStdString(connection->name);
 }

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
@@ -25,8 +24,8 @@
 
 namespace tolvan::ui {
 
-RepoSectionView::RepoSectionView(AppModel& model, RepoSection& section, RepoSectionViews views, QWidget* parent)
-    : QScrollArea(parent), model_(&model), section_(&section), views_(std::move(views)) {
+RepoSectionView::RepoSectionView(const RepoAreas& areas, RepoSection& section, RepoSectionViews views, QWidget* parent)
+    : QScrollArea(parent), git_(&areas.git.git), section_(&section), views_(std::move(views)) {
     setObjectName(QStringLiteral("repoSection"));
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -58,9 +57,8 @@ RepoSectionView::RepoSectionView(AppModel& model, RepoSection& section, RepoSect
     missingText_->setWordWrap(true);
     missingColumn->addWidget(missingText_);
     auto* again = new QPushButton(QStringLiteral("Check Again"), missing_);
-    QPointer<AppModel> weak(model_);
-    connect(again, &QPushButton::clicked, this, [weak] {
-        if (weak) auto checking = weak->git().availability().checkGitAgain();
+    connect(again, &QPushButton::clicked, this, [git = git_] {
+        if (git) auto checking = git->availability().checkGitAgain();
     });
     missingColumn->addWidget(again, 0, Qt::AlignLeft);
 
@@ -85,10 +83,10 @@ bool RepoSectionView::eventFilter(QObject* watched, QEvent* event) {
     return QScrollArea::eventFilter(watched, event);
 }
 
-RepoSectionView* RepoSectionView::standard(SidebarFrame& frame, AppModel& model, SystemActions& system,
+RepoSectionView* RepoSectionView::standard(SidebarFrame& frame, const RepoAreas& areas, SystemActions& system,
                                            WindowPanels& panels, QWidget* parent, RepoSectionViews views) {
-    auto* section = new RepoSection({model.git(), model.gitSteps(), model.projectList(), model.sidebar(), model.reporter(),
-                                     model.cardLookup(), model.clock(), model.prefs()});
+    auto* section = new RepoSection({areas.git.git, areas.git.steps, areas.git.projects, areas.sidebar, areas.reporter,
+                                     areas.cards, areas.git.clock, areas.prefs});
     RepoSectionHooks hooks;
     SystemActions* actions = &system;
     hooks.copyText = [actions](const QString& text) { actions->copyText(text); };
@@ -99,31 +97,30 @@ RepoSectionView* RepoSectionView::standard(SidebarFrame& frame, AppModel& model,
         palette->openPalette(seed);
         palette->setPaletteScope(scope);
     };
-    RepoSectionWindow::fillHooks(hooks, model.gitRepos(), model.gitSteps());
-    QPointer<AppModel> weak(&model);
+    RepoSectionWindow::fillHooks(hooks, areas.git.repos, areas.git.steps);
+    const WeakAreas<GitAreas> weak(areas.git);
     hooks.stashActions = [weak](const std::string&, const GitStash& stash) {
-        return weak ? StashActions::items(stash, weak->projectList().ownBox()) : std::vector<MenuItemData>{};
+        return weak ? StashActions::items(stash, weak->projects.ownBox()) : std::vector<MenuItemData>{};
     };
     hooks.chooseStashAction = [weak](const std::string& checkout, const GitStash& stash, const QString& id) {
-        if (!weak) return;
-        const GitAreas areas = GitAreas::of(*weak);
-        StashActionsMenu::choose(areas, checkout, stash, id, GitDialogAnswers::of(areas).runStashAction);
+        if (weak) StashActionsMenu::choose(*weak, checkout, stash, id, GitDialogAnswers::of(*weak).runStashAction);
     };
     section->setHooks(std::move(hooks));
     views = withWorktreeRows(
         std::move(views),
-        WorktreeRowsContext{model, system, RepoSectionWindow::agentCalls(model.gitRepos(), model.gitSteps(), model.workspace())});
+        WorktreeRowsContext{areas, system,
+                            RepoSectionWindow::agentCalls(areas.git.repos, areas.git.steps, areas.workspace)});
     if (!views.branchLine) {
-        views.branchLine = [](AppModel& owner, const std::string& repoId, QWidget* into) -> QWidget* {
-            const auto repo = owner.git().repo(repoId);
-            return repo ? new RepoBranch(GitAreas::of(owner), *repo, into) : nullptr;
+        views.branchLine = [git = areas.git](const std::string& repoId, QWidget* into) -> QWidget* {
+            const auto repo = git.git.repo(repoId);
+            return repo ? new RepoBranch(git, *repo, into) : nullptr;
         };
     }
     QPointer<SidebarFrame> adding(&frame);
     section->setAddRepo([adding] {
         if (adding) adding->addFolder();
     });
-    auto* view = new RepoSectionView(model, *section, std::move(views), parent);
+    auto* view = new RepoSectionView(areas, *section, std::move(views), parent);
     section->setParent(view);
     return view;
 }
@@ -155,7 +152,7 @@ QWidget* RepoSectionView::rowView(const QString& key) const {
 }
 
 void RepoSectionView::showRows() {
-    if (!section_ || !model_) return;
+    if (!section_ || !git_) return;
     while (layout_->count() > 0) delete layout_->takeAt(0);
     std::map<QString, QPointer<QWidget>> kept;
     std::map<QString, RepoRow> placedRows;
@@ -169,7 +166,7 @@ void RepoSectionView::showRows() {
         }
         if (row.kind == RepoRow::Kind::GitMissing) {
             missing = true;
-            const auto advice = model_->git().availability().missingAdvice();
+            const auto advice = git_->availability().missingAdvice();
             missingText_->setText(advice ? advice->text : QString());
             layout_->addWidget(missing_);
             continue;
@@ -193,7 +190,7 @@ void RepoSectionView::showRows() {
             else {
                 auto* made = new RepoRowView(*section_, row, column_);
                 if (row.kind == RepoRow::Kind::Header && row.branchLine && views_.branchLine)
-                    made->setTrailingWidget(views_.branchLine(*model_, row.repoId, made));
+                    made->setTrailingWidget(views_.branchLine(row.repoId, made));
                 view = made;
             }
             if (!view) continue;
@@ -202,7 +199,7 @@ void RepoSectionView::showRows() {
             if (row.kind == RepoRow::Kind::Header) {
                 if (!row.branchLine) plain->setTrailingWidget(nullptr);
                 else if (!plain->trailingWidget() && views_.branchLine)
-                    plain->setTrailingWidget(views_.branchLine(*model_, row.repoId, plain));
+                    plain->setTrailingWidget(views_.branchLine(row.repoId, plain));
             }
         }
         kept[row.key] = view;

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScrollArea>
 
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/repos/RepoRow.h"
 #include "TolvanUI/views/repos/RepoSectionViews.h"
 
@@ -19,7 +20,7 @@ class QVBoxLayout;
 
 namespace tolvan::ui {
 
-class AppModel;
+class GitState;
 class RepoRowView;
 class RepoSection;
 class SidebarEmpty;
@@ -31,14 +32,14 @@ struct WorktreeRowsContext;
 class RepoSectionView : public QScrollArea {
     Q_OBJECT
 public:
-    RepoSectionView(AppModel& model, RepoSection& section, RepoSectionViews views, QWidget* parent = nullptr);
+    RepoSectionView(const RepoAreas& areas, RepoSection& section, RepoSectionViews views, QWidget* parent = nullptr);
 
     // The section of a window's sidebar: its model lives with the view; the
     // clipboard, the file manager, the palette and the add-folder flow are
     // the window's. The operations other areas build are joined through
     // section().setHooks() and `views`.
-    static RepoSectionView* standard(SidebarFrame& frame, AppModel& model, SystemActions& system, WindowPanels& panels, QWidget* parent,
-                                     RepoSectionViews views = {});
+    static RepoSectionView* standard(SidebarFrame& frame, const RepoAreas& areas, SystemActions& system,
+                                     WindowPanels& panels, QWidget* parent, RepoSectionViews views = {});
 
     // `views` with the standard worktree rows and Agents group over `rows`
     // where it places none of its own.
@@ -59,7 +60,7 @@ protected:
 private:
     void showRows();
 
-    QPointer<AppModel> model_;
+    QPointer<GitState> git_;                 // gone with the window
     std::map<QString, RepoRow> placedRows_;  // the rows the placed views were made for
     QPointer<RepoSection> section_;
     RepoSectionViews views_;

@@ -13,13 +13,12 @@ class QWidget;
 
 namespace tolvan::ui {
 
-class AppModel;
 class RepoSection;
 struct RepoRow;
 
 struct RepoSectionViews {
     // RepoBranch for the repository `repoId`.
-    std::function<QWidget*(AppModel& model, const std::string& repoId, QWidget* parent)> branchLine;
+    std::function<QWidget*(const std::string& repoId, QWidget* parent)> branchLine;
     // A worktree row in place of the plain one.
     std::function<QWidget*(RepoSection& section, const RepoRow& row, QWidget* parent)> worktreeRow;
     // The Agents group of a repository (its header and rows).

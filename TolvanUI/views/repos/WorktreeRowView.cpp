@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitCardLinks.h"
@@ -45,9 +44,9 @@ QFont worktreeRowFont(const QFont& base, int pixels, QFont::Weight weight = QFon
     return font;
 }
 
-Timestamp worktreeRowNow(const AppModel& model) {
+Timestamp worktreeRowNow(const GitAreas& git) {
     using namespace std::chrono;
-    return Timestamp::fromMillis(duration_cast<milliseconds>(model.clock().wallNow().time_since_epoch()).count());
+    return Timestamp::fromMillis(duration_cast<milliseconds>(git.clock.wallNow().time_since_epoch()).count());
 }
 
 }  // namespace
@@ -67,33 +66,31 @@ WorktreeRowView::WorktreeRowView(const WorktreeRowsContext& context, GitWorktree
     setObjectName(QStringLiteral("worktreeRow"));
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
-    AppModel& model = context_.model;
-    const bool active = model.git().activeCheckout(worktree_.repo) == worktree_.id;
-    const auto status = model.git().repoStatus(worktree_.id);
+    const RepoAreas& areas = context_.areas;
+    const bool active = areas.git.git.activeCheckout(worktree_.repo) == worktree_.id;
+    const auto status = areas.git.git.repoStatus(worktree_.id);
     const int changed = status ? int(status->entries.size()) : 0;
-    const Timestamp now = worktreeRowNow(model);
+    const Timestamp now = worktreeRowNow(areas.git);
     const bool agentRow = worktree_.isAgent && !active;
     look_ = WorktreeRowLook::make(worktree_, active, agentRow && context_.calls.unseen(worktree_),
                                   agentRow ? AgentDetail::parts(worktree_, context_.calls.progress(worktree_), now)
                                            : std::vector<AgentDetailPart>{},
                                   changed);
     setFixedHeight(look_.height());
-    setToolTip(plainToolTip(
-        WorktreeFacts::helpLines(worktree_,
-                                 WorktreeLookups::of(model.gitRepos().databases(), model.scope(), model.git(),
-                                                     context_.calls, worktree_),
-                                 status, active, now)
-            .join(QLatin1Char('\n'))));
+    setToolTip(plainToolTip(WorktreeFacts::helpLines(worktree_,
+                                                     WorktreeLookups::of(areas.git.repos.databases(), areas.scope,
+                                                                         areas.git.git, context_.calls, worktree_),
+                                                     status, active, now)
+                                .join(QLatin1Char('\n'))));
     setAccessibleName(look_.title);
 
-    chip_ = new ProductionChip(model, worktree_, this);
+    chip_ = new ProductionChip(areas.git.repos, worktree_, this);
     if (look_.offersWorkHere()) {
         workHere_ = new PartButton(QStringLiteral("Work Here"), PartButton::Look::Neutral, this);
         workHere_->setToolTip(WorktreeRowLook::workHereHelp(worktree_));
         workHere_->hide();
-        connect(workHere_, &PartButton::clicked, this, [this] {
-            context_.model.git().activateWorktree(worktree_, true);
-        });
+        connect(workHere_, &PartButton::clicked, this,
+                [this] { context_.areas.git.git.activateWorktree(worktree_, true); });
     }
     placeChildren();
 }
@@ -230,21 +227,21 @@ QMenu* WorktreeRowView::showMenu(const QPoint& globalPos) {
 
 void WorktreeRowView::fillMenu(QMenu& menu) {
     using Item = WorktreeMenuEntry::Item;
-    AppModel& model = context_.model;
+    const RepoAreas& areas = context_.areas;
     WorktreeMenuFacts facts;
     facts.active = look_.active;
-    facts.gitWritesAllowed = model.allowsGitWrites();
-    facts.ownBox = model.projectList().ownBox();
-    facts.canAddConnection = model.gitRepos().databases().canOfferEnvConnection(worktree_);
-    facts.reviewBase = WorktreeLookups::reviewBaseOf(model.git(), worktree_);
-    QPointer<AppModel> weak(&model);
+    facts.gitWritesAllowed = areas.git.allowsGitWrites();
+    facts.ownBox = areas.git.projects.ownBox();
+    facts.canAddConnection = areas.git.repos.databases().canOfferEnvConnection(worktree_);
+    facts.reviewBase = WorktreeLookups::reviewBaseOf(areas.git.git, worktree_);
+    const WeakAreas<RepoAreas> weak(areas);
     for (const WorktreeMenuEntry& entry : WorktreeMenu::entries(worktree_, facts)) {
         if (entry.item == Item::Divider) {
             menu.addSeparator();
             continue;
         }
         if (entry.item == Item::GitActions) {
-            GitActionsMenuView::fill(menu, GitAreas::of(model), worktree_.id, &menu);
+            GitActionsMenuView::fill(menu, areas.git, worktree_.id, &menu);
             continue;
         }
         QAction* action = menu.addAction(entry.title);
@@ -255,25 +252,25 @@ void WorktreeRowView::fillMenu(QMenu& menu) {
         connect(action, &QAction::triggered, this, [weak, w, system, calls, item = entry.item] {
             if (!weak) return;
             switch (item) {
-                case Item::WorkIn: weak->git().activateWorktree(w, true); break;
+                case Item::WorkIn: weak->git.git.activateWorktree(w, true); break;
                 case Item::Compare:
                     if (calls.reviewWorktree) calls.reviewWorktree(w);
                     break;
-                case Item::UnstagedChanges: weak->openers().openDiffCard(w.id, "INDEX", "WORKTREE", std::nullopt); break;
+                case Item::UnstagedChanges: weak->openers.openDiffCard(w.id, "INDEX", "WORKTREE", std::nullopt); break;
                 case Item::Log:
-                    weak->git().links().openLogCard(w.id, "HEAD", std::nullopt, std::nullopt, std::nullopt);
+                    weak->git.git.links().openLogCard(w.id, "HEAD", std::nullopt, std::nullopt, std::nullopt);
                     break;
                 case Item::CopyIgnored:
                     if (calls.offerIgnoredFiles) calls.offerIgnoredFiles(w);
                     break;
                 case Item::AddConnection:
                     TaskHandle<>::start([weak, w](CancelToken) -> QCoro::Task<> {
-                        if (weak) co_await weak->gitRepos().databases().offerEnvConnection(w);
+                        if (weak) co_await weak->git.repos.databases().offerEnvConnection(w);
                     });
                     break;
                 case Item::CopyPath: system->copyText(QString::fromStdString(w.path)); break;
                 case Item::Reveal: system->revealInFileManager(QString::fromStdString(w.path)); break;
-                case Item::Remove: weak->gitSteps().questions().setPendingRemoval(PendingRemoval{w}); break;
+                case Item::Remove: weak->git.steps.questions().setPendingRemoval(PendingRemoval{w}); break;
                 case Item::GitActions:
                 case Item::Divider: break;
             }

@@ -1,17 +1,17 @@
 #pragma once
 // What the worktree rows and the Agents group take from the window: its
-// model, the desktop's actions (copy, show in the file manager) and the
+// areas, the desktop's actions (copy, show in the file manager) and the
 // model's agent-signal operations. GUI thread only.
 
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/repos/AgentSignalCalls.h"
 
 namespace tolvan::ui {
 
-class AppModel;
 class SystemActions;
 
 struct WorktreeRowsContext {
-    AppModel& model;
+    RepoAreas areas;
     SystemActions& system;
     AgentSignalCalls calls;
 };

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QToolTip>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/views/design/MenuBarBuilder.h"
 #include "TolvanUI/views/sidebar/ComposeDot.h"
 #include "TolvanUI/views/sidebar/FoldChevron.h"

@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/sidebar/ProjectPickerState.h"
 #include "TolvanUI/views/design/MenuBarBuilder.h"
