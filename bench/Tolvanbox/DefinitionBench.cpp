@@ -161,7 +161,7 @@ struct DefinitionBench {
         std::vector<Uuid> others;
         for (const auto& card : model().workspace().cards())
             if (&card->model() != caller) others.push_back(card->id());
-        model().workspace().closeCards(others);
+        model().workspace().closing().closeCards(others);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }

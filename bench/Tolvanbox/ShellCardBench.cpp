@@ -116,7 +116,7 @@ void BM_StreamOneGibibyte(benchmark::State& state) {
         state.counters["lines"] = static_cast<double>(done.output.count);
         state.counters["exit"] = done.status.exitCode.value_or(-1);
         state.counters["growth_mb"] = peak - before;
-        model.workspace().closeCards({card->id()});
+        model.workspace().closing().closeCards({card->id()});
     }
 }
 BENCHMARK(BM_StreamOneGibibyte)->Iterations(1)->Unit(benchmark::kMillisecond);
