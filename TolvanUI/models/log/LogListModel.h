@@ -9,6 +9,8 @@
 #include <QAbstractListModel>
 #include <QPointer>
 
+#include "TolvanUI/models/log/LogCardModel.h"
+
 namespace tolvan::ui {
 
 class LogCardModel;

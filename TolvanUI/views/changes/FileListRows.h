@@ -7,6 +7,7 @@
 // GUI thread only.
 
 #include <QListView>
+#include <QMenu>
 #include <QPointer>
 
 class QMenu;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include <QMessageBox>
 #include <QPointer>
 
 #include "TolvanUI/models/app/WindowAreas.h"

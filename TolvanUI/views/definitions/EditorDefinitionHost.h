@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "TolvanUI/views/definitions/DefinitionTextHost.h"
+#include "TolvanUI/views/editor/EditorTextView.h"
 
 namespace tolvan::ui {
 

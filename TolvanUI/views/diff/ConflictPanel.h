@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 

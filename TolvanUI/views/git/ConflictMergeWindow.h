@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include <QDialog>
 #include <QPointer>
 
 class QDialog;

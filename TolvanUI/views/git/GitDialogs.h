@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 

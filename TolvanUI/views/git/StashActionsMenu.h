@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include <QString>
+
 #include "TolvanCore/git/GitStash.h"
 #include "TolvanCore/gitactions/GitStashAction.h"
 

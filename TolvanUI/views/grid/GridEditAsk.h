@@ -6,6 +6,7 @@
 // newer question; a newer question closes the old alert without acting.
 // GUI thread only.
 
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 

@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QPointer>
 
+#include "TolvanUI/views/grid/GridCoordinator.h"
+
 namespace tolvan::ui {
 
 class GridCoordinator;

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "TolvanCore/db/DBAccess.h"
 #include "TolvanUI/models/grid/GridWriter.h"
 #include "TolvanUI/views/design/PartSheet.h"
 

@@ -15,6 +15,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "TolvanUI/models/merge/FileMergeSession.h"
+
 class QLabel;
 class QPropertyAnimation;
 class QScrollArea;

@@ -8,6 +8,7 @@
 
 #include "TolvanUI/models/definitions/DefinitionLookup.h"
 #include "TolvanUI/views/definitions/DefinitionTextHost.h"
+#include "TolvanUI/views/patch/PatchTextView.h"
 
 namespace tolvan::ui {
 

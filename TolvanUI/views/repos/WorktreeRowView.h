@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "TolvanUI/models/app/WindowAreas.h"
+#include "TolvanUI/views/shell/StatusPopover.h"
 
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;

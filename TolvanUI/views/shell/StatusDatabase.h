@@ -14,6 +14,7 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/window/StatusDatabaseLook.h"
+#include "TolvanUI/views/shell/StatusPopover.h"
 
 namespace tolvan::ui {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 

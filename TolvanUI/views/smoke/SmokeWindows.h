@@ -3,6 +3,7 @@
 // visible windows, the window list, closing a window, and the app menu's
 // Settings item of the walked project window. GUI thread only.
 
+#include <QMainWindow>
 #include <QPointer>
 
 #include "TolvanUI/models/smoke/SmokeWalk.h"

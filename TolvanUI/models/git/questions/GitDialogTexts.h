@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include <QString>
+#include <QStringList>
 
 #include "TolvanUI/models/git/questions/GitAlert.h"
 
