@@ -44,8 +44,11 @@ inline constexpr std::string_view deviceRemovedCode = "device_removed";
 // The client's own codes.
 inline constexpr std::string_view unreachableCode = "unreachable";
 inline constexpr std::string_view badResponseCode = "bad_response";
+// A box whose certificate is not the one its pairing pinned.
+inline constexpr std::string_view pinMismatchCode = "pin_mismatch";
 // An error status without the box's error body is "http_<status>"; this is 404's.
 inline constexpr std::string_view httpNotFoundCode = "http_404";
+inline constexpr std::string_view httpStatusCodePrefix = "http_";
 // A route that an older box lacks.
 inline constexpr std::string_view unsupportedCode = "unsupported";
 

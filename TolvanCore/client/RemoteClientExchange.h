@@ -46,7 +46,7 @@ Answer RemoteConnection::decodeAnswer(const std::string& bytes, bool checkVersio
         // speaks another protocol level; the check tells the user which side
         // to update, while this call fails at once.
         if (checkVersionOnFailure) startVersionCheck();
-        throw APIError("bad_response", std::string("could not read the response: ") + error.what());
+        throw APIError(std::string(badResponseCode), std::string("could not read the response: ") + error.what());
     }
 }
 

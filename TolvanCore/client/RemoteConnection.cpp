@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/base/TolvanProtocol.h"
 #include "TolvanCore/client/Health.h"
 #include "TolvanCore/client/PinningDelegate.h"
@@ -127,7 +128,7 @@ HttpTransport* RemoteConnection::activeTransport() const { return transport_ ? t
 HttpRequest RemoteConnection::makeRequest(std::string_view method, const std::string& path,
                                           std::optional<std::string> body) const {
     const std::optional<std::string> target = resolve(path);
-    if (!target || activeTransport() == nullptr) throw APIError("invalid", "bad path " + path);
+    if (!target || activeTransport() == nullptr) throw APIError(std::string(invalidCode), "bad path " + path);
     HttpRequest request;
     request.method = std::string(method);
     request.target = *target;
@@ -200,15 +201,15 @@ APIError RemoteConnection::apiError(std::string_view body, std::optional<int> st
     try {
         return decodeJson<ErrorResponse>(body).error;
     } catch (const DecodeError&) {}
-    if (!status) return APIError("bad_response", "not an http response");
-    return APIError("http_" + std::to_string(*status), reasonPhrase(*status));
+    if (!status) return APIError(std::string(badResponseCode), "not an http response");
+    return APIError(std::string(httpStatusCodePrefix) + std::to_string(*status), reasonPhrase(*status));
 }
 
 APIError RemoteConnection::transportError(const TransportError& error) const {
     const std::string host = endpoint_.valid ? endpoint_.host : "the box";
     if (pinning_ && pinning_->refused() && pin_) {
         const std::optional<std::string> seen = pinning_->seenPin();
-        return APIError("pin_mismatch", host + " shows another certificate (" +
+        return APIError(std::string(pinMismatchCode), host + " shows another certificate (" +
                                             (seen ? ServerPin::display(*seen) : std::string("not a P-256 key")) +
                                             ") than the one this device trusts (" +
                                             ServerPin::display(pinning_->expected().value_or(*pin_)) +
@@ -220,7 +221,7 @@ APIError RemoteConnection::transportError(const TransportError& error) const {
         message +=
             ". a box with remote access speaks https now: on the computer, Server → Copy Setup for iPad / "
             "iPhone, and paste it here";
-    return APIError("unreachable", std::move(message));
+    return APIError(std::string(unreachableCode), std::move(message));
 }
 
 Health RemoteConnection::fetchHealth() { return request<Health>("GET", "health"); }
@@ -280,7 +281,7 @@ void RemoteConnection::waitForVersionCheck() {
 std::string RemoteConnection::fetchPin(const std::string& url) {
     const Endpoint endpoint = parseBaseURL(url);
     if (!endpoint.valid || endpoint.scheme != "https")
-        throw APIError("invalid", "only an https box has a certificate to check");
+        throw APIError(std::string(invalidCode), "only an https box has a certificate to check");
     // No pin expected: the delegate records the key it sees and lets any P-256 key through.
     const auto delegate = std::make_shared<PinningDelegate>(std::nullopt);
     TcpTransport transport(TcpEndpoint{true, endpoint.host, endpoint.port}, delegate);
@@ -297,7 +298,7 @@ std::string RemoteConnection::fetchPin(const std::string& url) {
         // The handshake was refused because the key has no pin: the box was
         // reached, its certificate just cannot be trusted by pin.
         if (delegate->refused()) throw unpinnable;
-        throw APIError("unreachable", "cannot reach " + endpoint.host + ": " + error.what());
+        throw APIError(std::string(unreachableCode), "cannot reach " + endpoint.host + ": " + error.what());
     }
     if (std::optional<std::string> seen = delegate->seenPin()) return *seen;
     throw unpinnable;
