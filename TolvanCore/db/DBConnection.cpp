@@ -12,11 +12,13 @@ struct SSLAlias {
 };
 
 constexpr SSLAlias kSSLAliases[] = {
+    // clang-format off
     {"disable", "disable"}, {"disabled", "disable"}, {"false", "disable"},   {"0", "disable"},
     {"off", "disable"},     {"allow", "prefer"},     {"prefer", "prefer"},   {"preferred", "prefer"},
     {"require", "require"}, {"required", "require"}, {"true", "require"},    {"1", "require"},
     {"on", "require"},      {"verify-ca", "verify-ca"}, {"verify-full", "verify-full"},
     {"verify-identity", "verify-full"},
+    // clang-format on
 };
 
 constexpr auto kDBConnectionFields = [](auto& v, auto& field) {

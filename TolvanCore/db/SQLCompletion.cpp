@@ -158,6 +158,7 @@ SQLCompletion::Function fn(const char* name, const char* detail, bool arguments 
 }
 
 std::vector<SQLCompletion::Function> common() {
+    // clang-format off
     return {fn("count", "aggregate"),   fn("sum", "aggregate"),      fn("avg", "aggregate"),
             fn("min", "aggregate"),     fn("max", "aggregate"),      fn("row_number", "window"),
             fn("rank", "window"),       fn("lag", "window"),         fn("lead", "window"),
@@ -165,6 +166,7 @@ std::vector<SQLCompletion::Function> common() {
             fn("upper", "text"),        fn("length", "text"),        fn("trim", "text"),
             fn("replace", "text"),      fn("round", "math"),         fn("abs", "math"),
             fn("current_date", "date", false, false), fn("current_timestamp", "date", false, false)};
+    // clang-format on
 }
 
 std::vector<SQLCompletion::Function> withCommon(std::vector<SQLCompletion::Function> own) {

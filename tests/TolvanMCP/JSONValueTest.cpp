@@ -12,11 +12,13 @@ TEST(JSONValue, DecodesEachCase) {
         const char* text;
         JSONValue::Kind kind;
     } cases[] = {
+        // clang-format off
         {"true", JSONValue::Kind::Bool},          {"7", JSONValue::Kind::Int},
         {"-7", JSONValue::Kind::Int},             {"7.5", JSONValue::Kind::Double},
         {"\"7\"", JSONValue::Kind::String},       {"9223372036854775808", JSONValue::Kind::Double},
         {"null", JSONValue::Kind::Null},          {"[1, \"a\"]", JSONValue::Kind::Array},
         {"{\"a\": {\"b\": []}}", JSONValue::Kind::Object},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

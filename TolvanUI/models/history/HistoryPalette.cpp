@@ -30,9 +30,11 @@ QString HistoryPalette::relativePhrase(Clock::WallTime then, Clock::WallTime now
         const char* nextOne;  // and of one unit ahead
     };
     static constexpr Step kSteps[] = {
+        // clang-format off
         {365LL * 86400, "year", "last year", "next year"},  {30LL * 86400, "month", "last month", "next month"},
         {7LL * 86400, "week", "last week", "next week"},    {86400, "day", "yesterday", "tomorrow"},
         {3600, "hour", nullptr, nullptr},                   {60, "minute", nullptr, nullptr},
+        // clang-format on
     };
     for (const Step& step : kSteps) {
         if (s < step.seconds) continue;

@@ -37,9 +37,11 @@ TEST(ComposeCommandLine, ReadableFormsQuoteEachVariablePiece) {
         const char* text;
         const char* quoted;
     } cases[] = {
+        // clang-format off
         {"web", "web"},       {"--all", "--all"},       {"a/b.c:8080", "a/b.c:8080"}, {"npm test", "'npm test'"},
         {"it's", "'it'\\''s'"}, {"", "''"},             {"~", "'~'"},                 {"$HOME", "'$HOME'"},
         {"a\"b", "'a\"b'"},   {"\u00E9", "'\u00E9'"},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -79,9 +81,11 @@ TEST(ComposeName, AcceptsComposeServiceNamesOnly) {
         std::string name;
         bool valid;
     } cases[] = {
+        // clang-format off
         {"web", true},  {"db_1", true},   {"api-2.x", true}, {"9lives", true},      {std::string(128, 'a'), true},
         {"", false},    {"_web", false},  {"-rm", false},    {".env", false},       {"we b", false},
         {"caf\u00E9", false}, {std::string(129, 'a'), false}, {"a/b", false},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

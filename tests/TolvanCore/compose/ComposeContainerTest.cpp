@@ -61,10 +61,12 @@ TEST(ComposeContainer, StateWordsBecomeStates) {
     } cases[] = {
         {"Running", "Starting", ComposeState::Starting}, {"running", "healthy", ComposeState::Running},
         {"running", "unhealthy", ComposeState::Unhealthy}, {"running", "odd", ComposeState::Running},
+        // clang-format off
         {"restarting", "", ComposeState::Restarting},      {"paused", "", ComposeState::Paused},
         {"created", "", ComposeState::Created},            {"removing", "", ComposeState::Dead},
         {"dead", "", ComposeState::Dead},                  {"exited", "", ComposeState::Exited},
         {"", "", ComposeState::Exited},                    {"frozen", "", ComposeState::Exited},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.state) + "/" + c.health);

@@ -116,11 +116,13 @@ TEST(DBConnection, NormalizesSSLModes) {
         const char* text;
         std::optional<std::string> mode;
     } cases[] = {
+        // clang-format off
         {"ON", "require"},          {"0", "disable"},         {"VERIFY_IDENTITY", "verify-full"},
         {"Preferred", "prefer"},    {"verify_ca", "verify-ca"}, {"allow", "prefer"},
         {"disabled", "disable"},    {"true", "require"},      {"verify-full", "verify-full"},
         {" require", std::nullopt}, {"verify-ca ", std::nullopt}, {"", std::nullopt},
         {"verify", std::nullopt},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -20,8 +20,10 @@ TEST(CommitHash, RecognisesSevenToSixtyFourHexCharacters) {
         {"abc1234", true},       {"ABCDEF0", true},           {"abc123", false},
         {std::string(64, 'f'), true}, {std::string(65, 'f'), false}, {"abc123g", false},
         {"\xEF\xBC\xA1\xEF\xBD\x82" "c12345", false},  // fullwidth A and b: git reads no hash from them
+        // clang-format off
         {"HEAD", false},         {std::string(40, '0'), true},
         {"", false},             {"abc 1234", false},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

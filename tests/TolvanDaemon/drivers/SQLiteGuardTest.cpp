@@ -255,6 +255,7 @@ TEST(SQLiteGuard, ResultCodesBecomeSqlstates) {
         int code;
         std::optional<std::string> state;
     } cases[] = {
+        // clang-format off
         {SQLITE_ERROR, "42000"},       {SQLITE_PERM, "42501"},       {SQLITE_BUSY, "55P03"},
         {SQLITE_LOCKED, "55P03"},      {SQLITE_READONLY, "25006"},   {SQLITE_INTERRUPT, "57014"},
         {SQLITE_IOERR, std::nullopt},  {SQLITE_IOERR_READ, std::nullopt}, {SQLITE_CORRUPT, std::nullopt},
@@ -262,6 +263,7 @@ TEST(SQLiteGuard, ResultCodesBecomeSqlstates) {
         {SQLITE_CONSTRAINT_UNIQUE, "23000"}, {SQLITE_MISMATCH, "42000"}, {SQLITE_AUTH, "42501"},
         {SQLITE_RANGE, "42000"},       {SQLITE_FULL, "HY000"},       {SQLITE_BUSY_SNAPSHOT, "55P03"},
         {SQLITE_NOTICE, "HY000"},      {SQLITE_WARNING, "HY000"},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

@@ -93,11 +93,13 @@ TEST_F(PackLookupTest, NamesOfOtherCaseOrWithDollarFindTheirOwnDeclaration) {
 // method of the same name in some class.
 TEST_F(PackLookupTest, ModuleAttributesAreTheModulesFunctions) {
     const PackRoot root({
+        // clang-format off
         {"pkg/__init__.py", "from .helpers import url_for\n\ndef redirect(to):\n    return to\n"},
         {"pkg/helpers.py", "def url_for(endpoint):\n    return endpoint\n"},
         {"pkg/app.py", "class App:\n    def url_for(self, endpoint):\n        pass\n\n    def redirect(self, to):\n"
                        "        pass\n"},
         {"main.py", "import pkg\nimport pkg.helpers as h\npkg.url_for('x')\npkg.redirect('y')\nh.url_for('z')\n"},
+        // clang-format on
     });
     const struct {
         const char* site;
@@ -122,15 +124,19 @@ TEST_F(PackLookupTest, APythonFilesOwnImportsAndLocalClassesAnswerFirst) {
     const PackRoot root({
         {"flask/__init__.py", ""},
         {"flask/globals.py", "app_ctx = object()\n"},
+        // clang-format off
         {"flask/helpers.py", "def url_for(endpoint):\n    return endpoint\n"},
         {"flask/ctx.py", "from .globals import app_ctx\n\ndef push():\n    return app_ctx\n"},
         {"tests/conftest.py", "import pytest\n\n@pytest.fixture\ndef app_ctx(app):\n    return app\n"},
         {"flask/factory.py", "def make():\n    class Local:\n        def run(self):\n            pass\n"
                              "    obj = Local()\n    obj.run()\n    return Local\n"},
         {"main.py", "import flask.helpers\nflask.helpers.url_for('x')\n"},
+        // clang-format on
         // A module of a package importing from the package's own __init__.
+        // clang-format off
         {"flask/json/__init__.py", "def dumps(obj):\n    return obj\n"},
         {"flask/json/tag.py", "from ..json import dumps\n\ndef tag(value):\n    return dumps(value)\n"},
+        // clang-format on
         // Attributes assigned by unpacking, reached through an untyped name.
         {"flask/opt.py", "class Option:\n    def __init__(self):\n        self.name, self.opts = 1, 2\n\n"
                          "def show(param):\n    return param.opts\n"},

@@ -168,9 +168,11 @@ TEST(DefinitionEngine, ModulePathMatch) {
         {"pkg/Util", true, "pkg/util/__init__", true}, {"pkg/Util", true, "pkg/util/mod", true},
         {"pkg/Util", true, "src/pkg/util", false},     {"pkg/Util", false, "src/pkg/util", true},
         {"pkg/Util", false, "src/pkg/util/mod", true}, {"pkg/Util", false, "pkg/utility", false},
+        // clang-format off
         {"pkg/Util", false, "pkg/util/other", false},  {"pkg/Util", false, "xpkg/util", false},
         {"", false, "anything/at/all", true},          {"", true, "anything", false},
         {"", true, "", true},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.module) + " ~ " + c.candidate);

@@ -106,9 +106,11 @@ TEST_F(ElixirNamesTest, ExpandsWrittenModuleNames) {
         const char* full;
     } cases[] = {
         {"Repo.Query", std::nullopt, "App.Repo.Query"}, {"Elixir.Foo", std::nullopt, "Foo"},
+        // clang-format off
         {"Elixir", std::nullopt, "Nope"},                {"__MODULE__.X", "App.Web", "App.Web.X"},
         {"__MODULE__", std::nullopt, "__MODULE__"},      {"Other..X", std::nullopt, "Other..X"},
         {"", std::nullopt, ""},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.written);
@@ -119,8 +121,10 @@ TEST_F(ElixirNamesTest, ExpandsWrittenModuleNames) {
 TEST_F(ElixirNamesTest, UseExpansionFollowsQuotesAndStopsOnCyclesAndLongChains) {
     std::string chain;
     for (int i = 0; i < 20; ++i)
+        // clang-format off
         chain += "defmodule C" + std::to_string(i) + " do\n  defmacro __using__(_) do\n    quote do\n      use C" +
                  std::to_string(i + 1) + "\n      import I" + std::to_string(i) + "\n    end\n  end\nend\n";
+        // clang-format on
     const testing::SourceProject project(testing::SourceProject::Files{
         {"chain.ex", chain},
         {"cycle.ex",

@@ -37,9 +37,11 @@ TEST_F(GoNamesTest, ImportPathsSuggestTheirPackageNames) {
         const char* path;
         const char* name;
     } cases[] = {
+        // clang-format off
         {"corp/app/v2/api", "api"}, {"corp/app/v2", "app"},   {"v2", "v2"},          {"corp/app/v2beta", "v2beta"},
         {"lib/yaml.v3", "yaml"},    {"corp/go-lib", "go-lib"}, {"corp/v", "v"},      {"gopkg.in/yaml.v10", "yaml"},
         {"corp/x.v", "x.v"},        {"", ""},                  {"//", "//"},          {"fmt", "fmt"},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

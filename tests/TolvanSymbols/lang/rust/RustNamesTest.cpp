@@ -36,6 +36,7 @@ TEST_F(RustNamesTest, FilesHaveModulePathsAndCrateRoots) {
         const char* module;
         std::optional<std::string> root;
     } cases[] = {
+        // clang-format off
         {"src/net/mod.rs", "src/net", "src"},          {"src/lib.rs", "src", "src"},
         {"src/main.rs", "src", "src"},                 {"src/mod.rs", "src", "src"},
         {"src/bin/main.rs", "src/bin", "src"},         {"main.rs", "", std::nullopt},
@@ -43,6 +44,7 @@ TEST_F(RustNamesTest, FilesHaveModulePathsAndCrateRoots) {
         {"crates/net/src/client/pool.rs", "crates/net/src/client/pool", "crates/net/src"},
         {"tools/gen.rs", "tools/gen", std::nullopt},   {"lib.rs", "", std::nullopt},
         {"a/domain.rs", "a/domain", std::nullopt},     {"src/src/x.rs", "src/src/x", "src"},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -67,8 +69,10 @@ const K: u8 = 1;
     EXPECT_EQ(names.root, "src");
     EXPECT_EQ(names.dir, "src");
     const std::map<std::string, Segments> imports = {
+        // clang-format off
         {"io", {"std", "io"}},          {"R", {"std", "io", "Read"}}, {"c", {"a", "b"}},
         {"Dup", {"second", "Dup"}},     {"Later", {"inner", "Later"}},
+        // clang-format on
     };
     EXPECT_EQ(names.imports.at("src/x"), imports);
     EXPECT_EQ(names.globs.at("src/x"), (std::vector<Segments>{{"std", "io", "prelude"}}));

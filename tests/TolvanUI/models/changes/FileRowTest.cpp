@@ -29,9 +29,11 @@ TEST(StatusMark, EachStatusHasItsLetterAndColour) {
         const char* letter;
         PaletteRole role;
     } cases[] = {
+        // clang-format off
         {Status::Added, "A", PaletteRole::Added},      {Status::Modified, "M", PaletteRole::Orange},
         {Status::Deleted, "D", PaletteRole::Red},      {Status::Renamed, "R", PaletteRole::Blue},
         {Status::Copied, "C", PaletteRole::Blue},      {Status::TypeChanged, "T", PaletteRole::Amber},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.letter);

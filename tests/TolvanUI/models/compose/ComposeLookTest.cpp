@@ -62,10 +62,12 @@ TEST(ComposeLook, PortsShowTwoShortOnesAndTheHelpEveryLongOne) {
 
 TEST(ScriptGroupTitle, EachToolingHasItsTitle) {
     const std::pair<const char*, const char*> cases[] = {
+        // clang-format off
         {"laravel", "Artisan"},       {"npm", "npm Scripts"},       {"composer", "Composer Scripts"},
         {"deno", "Deno Scripts"},     {"python", "Python Scripts"}, {"make", "Make Targets"},
         {"just", "Just Recipes"},     {"task", "Task Tasks"},       {"cargo", "cargo"},
         {"gradle", "gradle"},         {"", ""},
+        // clang-format on
     };
     for (const auto& [id, title] : cases) {
         SCOPED_TRACE(id);

@@ -61,6 +61,7 @@ TEST(CommandDispatcher, EachAppCommandRunsItsStep) {
         const char* id;
         const char* step;
     } cases[] = {
+        // clang-format off
         {"card.newSQL", "newSQL"},       {"card.newNote", "newNote"},       {"card.newShell", "newShell"},
         {"card.reopen", "reopen"},       {"card.flag", "flag"},             {"card.copyPath", "copyPath"},
         {"card.focusStack", "focusMode"}, {"card.split", "split"},          {"view.rail", "rail"},
@@ -72,6 +73,7 @@ TEST(CommandDispatcher, EachAppCommandRunsItsStep) {
         {"sidebar.repos", "tab 0"},      {"sidebar.files", "tab 1"},        {"sidebar.connections", "tab 2"},
         {"git.changes", "changes shop--wt"}, {"git.pull", "pull shop--wt"}, {"git.push", "push shop--wt"},
         {"git.fetch", "fetch shop--wt"}, {"app.shortcuts", "shortcuts"},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

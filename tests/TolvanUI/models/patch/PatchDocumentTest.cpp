@@ -104,12 +104,14 @@ TEST(PatchDocument, HeaderRowsCarryTheirLabels) {
         std::vector<std::string> labels;
     } cases[] = {
         {"no commands", {}, false, "\u25BE @@ -1 +1 @@", {"\u25BE @@ -1 +1 @@->toggle 0"}},
+        // clang-format off
         {"collapsed shows the line count, plural always", {}, true, "\u25B8 @@ -1 +1 @@   \u00B7 1 lines",
          {"\u25B8 @@ -1 +1 @@   \u00B7 1 lines->toggle 0"}},
         {"stage and discard", {C::Stage, C::Discard}, false, "\u25BE @@ -1 +1 @@      stage      \u22EF",
          {"\u25BE @@ -1 +1 @@->toggle 0", "stage->stage 0", "\u22EF->menu 0"}},
         {"unstage", {C::Unstage}, false, "\u25BE @@ -1 +1 @@      unstage",
          {"\u25BE @@ -1 +1 @@->toggle 0", "unstage->unstage 0"}},
+        // clang-format on
         // The labels stand where they stood unfolded; the count comes last.
         {"collapsed with stage and discard", {C::Stage, C::Discard}, true,
          "\u25B8 @@ -1 +1 @@      stage      \u22EF   \u00B7 1 lines",

@@ -25,8 +25,10 @@ TEST(FilesSectionRows, KeptRowsMatchAFreshBuildAfterEveryKindOfChange) {
     const auto inputOf = [&](FolderRowsCache* kept) {
         FilesSectionRows::Input input{roots,    pinned,
                                       listings, expanded,
+                                      // clang-format off
                                       loading,  [](const std::string&) { return true; },
                                       {},       [&](const std::string&) {
+                                      // clang-format on
                                           FileRowMarks m;
                                           m.file = [&](const std::string& path) -> std::optional<FileRowMark> {
                                               if (path == modified) return FileRowMark{QStringLiteral("Modified")};

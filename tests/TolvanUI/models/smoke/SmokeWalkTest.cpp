@@ -19,9 +19,11 @@ TEST(SmokeWalk, TheOverallLimitIsTheWholeTextAsANumberElseTheDefault) {
         const char* text;
         std::optional<double> seconds;
     } cases[] = {
+        // clang-format off
         {nullptr, 120},  {"", 120},      {"90", 90},         {"90.5", 90.5},    {"1e2", 100},
         {"2.9", 2.9},    {"0", 0},       {"-3", -3},         {" 30", 120},      {"30s", 120},
         {"30 ", 120},    {"abc", 120},   {"inf", std::nullopt}, {"nan", std::nullopt}, {"1e300", std::nullopt},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text ? c.text : "(absent)");

@@ -31,9 +31,11 @@ TEST(SearchScopeRows, RowsComeInFourRunsWithTheirCountsAndChanges) {
         const char* detail;
         const char* verb;
     } expected[] = {
+        // clang-format off
         {"build", "Excluded \u00b7 1 folder", "Remove"},  {"/gen", "Excluded \u00b7 0 folders", "Remove"},
         {".git", "Git \u00b7 1 folder", "Include"},      {"node_modules", "npm \u00b7 3 folders", "Include"},
         {"/dist", "Gitignored", "Include"},               {"vendor", "Searched anyway", "Remove"},
+        // clang-format on
     };
     ASSERT_EQ(rows.size(), std::size(expected));
     for (std::size_t i = 0; i < rows.size(); ++i) {
