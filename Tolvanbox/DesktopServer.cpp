@@ -1,8 +1,8 @@
 #include "Tolvanbox/DesktopServer.h"
 
+#include "TolvanUI/models/runtime/Prefs.h"
 #include "Tolvanbox/InProcessDeviceHost.h"
 #include "Tolvanbox/InProcessServerHost.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 
 namespace tolvan::ui {
 

@@ -1,9 +1,5 @@
 #include "Tolvanbox/DesktopShell.h"
 
-#include "TolvanUI/models/keys/AppCommands.h"
-#include "TolvanUI/models/palette/PaletteCommands.h"
-#include "TolvanUI/models/window/WindowPanels.h"
-
 #include <cstdio>
 
 #include <QApplication>
@@ -26,6 +22,8 @@
 #include "TolvanUI/models/git/steps/GitActionsMenu.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/grid/GridCloseGuard.h"
+#include "TolvanUI/models/keys/AppCommands.h"
+#include "TolvanUI/models/palette/PaletteCommands.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/repos/AgentNotifier.h"
 #include "TolvanUI/models/repos/AgentSignals.h"
@@ -47,6 +45,7 @@
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 #include "TolvanUI/models/tool/CommandLineTool.h"
 #include "TolvanUI/models/tool/CommandRunner.h"
+#include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/about/AboutWindow.h"
@@ -128,8 +127,7 @@ DesktopShell::DesktopShell(DesktopBox* box, Prefs& prefs, std::uint16_t serverPo
             QStringList titles;
             for (const auto& staged : self->grids_->stagedEditors()) {
                 if (!staged.workspace) continue;
-                if (const auto card = staged.workspace->card(staged.card))
-                    titles << card->model().title();
+                if (const auto card = staged.workspace->card(staged.card)) titles << card->model().title();
             }
             if (!titles.isEmpty())
                 std::fprintf(stderr, "tolvanbox: quit on a stop signal; staged edits not written: %s\n",
@@ -137,7 +135,8 @@ DesktopShell::DesktopShell(DesktopBox* box, Prefs& prefs, std::uint16_t serverPo
             co_return true;
         }
         QPointer<DesktopShell> shell = self;
-        auto ask = GridCloseAlert::asker([shell]() -> QWidget* { return shell ? shell->registry_->active() : nullptr; });
+        auto ask =
+            GridCloseAlert::asker([shell]() -> QWidget* { return shell ? shell->registry_->active() : nullptr; });
         co_return co_await self->grids_->shouldQuit(std::move(ask));
     });
     quit_->setUnsavedNotice([self](const QStringList& titles) {
@@ -156,9 +155,8 @@ DesktopShell::DesktopShell(DesktopBox* box, Prefs& prefs, std::uint16_t serverPo
     const AboutInfo about = AboutInfo::current();
     feed_ = std::make_unique<HttpUpdateFeed>();
     updater_ = std::make_unique<Updater>(feed_.get(), prefs_, *clock_, about.version, about.build);
-    updateNotice_ = std::make_unique<UpdateNoticeDialog>(*updater_, *system_, [self]() -> QWidget* {
-        return self ? self->registry_->active() : nullptr;
-    });
+    updateNotice_ = std::make_unique<UpdateNoticeDialog>(
+        *updater_, *system_, [self]() -> QWidget* { return self ? self->registry_->active() : nullptr; });
     // Quit and Settings act from any window and any field.
     keys_ = std::make_unique<AppKeyFilter>(
         [self](const QString& id) { return self && self->runCommand(id, nullptr, CommandDispatcher::Origin::Key); });

@@ -3,7 +3,6 @@
 // registry, and the commands of the shared menus. Built once by main on the
 // GUI thread after the box; lives until the program ends.
 
-#include "TolvanUI/models/keys/CommandDispatcher.h"
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "TolvanUI/models/keys/CommandDispatcher.h"
 #include "TolvanUI/models/shell/AppMenus.h"
 
 namespace tolvan::ui {

@@ -32,7 +32,8 @@ QCoro::Task<FeedReply> HttpUpdateFeed::fetch(QUrl feed) {
 FeedReply HttpUpdateFeed::fetchNow(const QUrl& feed) {
     QUrl url = feed;
     for (int redirects = 0;; ++redirects) {
-        if (!UpdateCheck::isUsableFeed(url)) return FeedReply::failure(QStringLiteral("the feed address is not usable"));
+        if (!UpdateCheck::isUsableFeed(url))
+            return FeedReply::failure(QStringLiteral("the feed address is not usable"));
         const bool tls = url.scheme() == u"https";
         const auto port = static_cast<std::uint16_t>(url.port(tls ? 443 : 80));
         HttpResponse response;
@@ -44,7 +45,8 @@ FeedReply HttpUpdateFeed::fetchNow(const QUrl& feed) {
             request.timeout = kFeedStepTimeout;
             response = transport.perform(request);
         } catch (const std::exception& e) {
-            return FeedReply::failure(QStringLiteral("cannot reach %1: %2").arg(url.host(), QString::fromUtf8(e.what())));
+            return FeedReply::failure(
+                QStringLiteral("cannot reach %1: %2").arg(url.host(), QString::fromUtf8(e.what())));
         }
         const int status = response.status;
         if ((status == 301 || status == 302 || status == 303 || status == 307 || status == 308) &&

@@ -28,7 +28,9 @@ void InProcessDeviceHost::observeAgentQueries(std::function<void(const AgentQuer
     services_.agentQueries->observe(std::move(observer));
 }
 
-Pairing InProcessDeviceHost::newPairing(Timestamp now) { return services_.pairing->newPairing(std::nullopt, false, now); }
+Pairing InProcessDeviceHost::newPairing(Timestamp now) {
+    return services_.pairing->newPairing(std::nullopt, false, now);
+}
 
 std::optional<Pairing> InProcessDeviceHost::pairing(const std::string& id, Timestamp now) {
     return services_.pairing->pairing(id, now);

@@ -1,12 +1,12 @@
 #include "Tolvanbox/SingleInstanceGuard.h"
 
-#include <cerrno>
-#include <string>
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 #include <QDir>
 #include <QLocalServer>

@@ -59,8 +59,9 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     CardView::setContentFactory(CardKind::Sql, QueryCardView::contentFactory(prefs, system, panelOpen));
     CardView::setContentFactory(CardKind::Shell, ShellCardView::contentFactory(system, panelOpen));
     // The rollback key rests the same way.
-    CardView::setContentFactory(CardKind::Diff,
-                                DiffCardView::contentFactory(system, DiffCardViewParts::standard(prefs, system, clock), panelOpen));
+    CardView::setContentFactory(
+        CardKind::Diff,
+        DiffCardView::contentFactory(system, DiffCardViewParts::standard(prefs, system, clock), panelOpen));
     auto* root = new RootView(model, *panels, RootView::Services{prefs, clock, system, calls, actions});
     auto* workspace = new WorkspaceView(model, prefs, &system);
     root->setWorkspaceView(workspace);
@@ -89,8 +90,10 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     root->setAddCardHandler([adding](AddCardAction action) {
         if (!adding) return;
         if (action == AddCardAction::NewSql) adding->commands().newSQLCard();
-        if (action == AddCardAction::NewNote) adding->commands().runCommand(QString::fromLatin1(WindowCommands::kNewNote));
-        if (action == AddCardAction::NewShell) adding->commands().runCommand(QString::fromLatin1(WindowCommands::kNewShell));
+        if (action == AddCardAction::NewNote)
+            adding->commands().runCommand(QString::fromLatin1(WindowCommands::kNewNote));
+        if (action == AddCardAction::NewShell)
+            adding->commands().runCommand(QString::fromLatin1(WindowCommands::kNewShell));
     });
     FindInFilesPanel::install(
         *root, {model, model.find(), model.scope(), model.folderAdding(), model.calls(), model.cardLookup()}, *panels,

@@ -21,8 +21,7 @@ namespace tolvan::ui {
 
 WindowSession::WindowSession(ProjectWindow& window, const DesktopBox& box, std::shared_ptr<ClientExecutor> executor,
                              Clock& clock, Prefs& prefs, QuitController& quit, SystemActions& system,
-                             GridCloseGuard& grids, const WindowActions& actions,
-                             std::optional<std::string> projectId)
+                             GridCloseGuard& grids, const WindowActions& actions, std::optional<std::string> projectId)
     : QObject(&window), box_(&box), client_(box.newClient()) {
     ClientCalls calls(client_, std::move(executor));
     model_ = new AppModel(calls, clock, prefs, QStringLiteral("this computer"), std::move(projectId), this);
@@ -60,7 +59,8 @@ WindowSession::WindowSession(ProjectWindow& window, const DesktopBox& box, std::
     });
     // A save that fails at quit names the window by its project.
     quit.addSave(
-        this, [model] { return model ? model->projectList().windowTitle() : QString(); }, [self] { return saveOf(self); });
+        this, [model] { return model ? model->projectList().windowTitle() : QString(); },
+        [self] { return saveOf(self); });
 }
 
 QCoro::Task<bool> WindowSession::closeAfterSave(QPointer<WindowSession> session) {

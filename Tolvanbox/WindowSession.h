@@ -14,7 +14,6 @@
 #include <QObject>
 #include <QPointer>
 
-
 namespace tolvan {
 class TolvanClient;
 }
@@ -38,8 +37,8 @@ class WindowSession : public QObject {
 public:
     // `projectId`: the project the window opens on; none for the one the
     // box's project list and this computer's memory choose.
-    WindowSession(ProjectWindow& window, const DesktopBox& box, std::shared_ptr<ClientExecutor> executor,
-                  Clock& clock, Prefs& prefs, QuitController& quit, SystemActions& system, GridCloseGuard& grids,
+    WindowSession(ProjectWindow& window, const DesktopBox& box, std::shared_ptr<ClientExecutor> executor, Clock& clock,
+                  Prefs& prefs, QuitController& quit, SystemActions& system, GridCloseGuard& grids,
                   const WindowActions& actions, std::optional<std::string> projectId = std::nullopt);
     ~WindowSession() override;
 

@@ -5,15 +5,15 @@
 
 #include <QApplication>
 
+#include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/views/readers/HTMLPreview.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
 #include "Tolvanbox/DesktopBox.h"
 #include "Tolvanbox/DesktopShell.h"
 #include "Tolvanbox/FirstPaintReport.h"
 #include "Tolvanbox/SingleInstanceGuard.h"
 #include "Tolvanbox/SmokeData.h"
 #include "Tolvanbox/StopSignals.h"
-#include "TolvanUI/views/readers/HTMLPreview.h"
-#include "TolvanUI/views/shell/ProjectWindow.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 
 int main(int argc, char** argv) {
     // First, and gone last: a smoke walk's folders replace the person's own.

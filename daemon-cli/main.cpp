@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "mcp-server/McpCommand.h"
 #include "TolvanDaemon/cli/SocketLookup.h"
 #include "TolvanDaemon/cli/TolvandCommandLine.h"
 #include "TolvanDaemon/server/Daemon.h"
+#include "mcp-server/McpCommand.h"
 
 int main(int argc, char** argv) {
     tolvan::TolvandCommandLine commandLine;

@@ -1,15 +1,14 @@
 // The text block of one card, in the overview (read_workspace) or in full
 // (read_card), and a sql card's saved result.
 
-#include "mcp-server/WorkspaceTools.h"
-
-#include "mcp-server/MCPLimits.h"
-#include "mcp-server/TextGuards.h"
 #include "TolvanCore/git/CommitHash.h"
 #include "TolvanCore/git/GitFileChange.h"
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanCore/text/Redaction.h"
 #include "TolvanCore/text/UnicodeText.h"
+#include "mcp-server/MCPLimits.h"
+#include "mcp-server/TextGuards.h"
+#include "mcp-server/WorkspaceTools.h"
 
 namespace tolvan {
 
@@ -72,19 +71,20 @@ std::string WorkspaceTools::renderCard(const Card& card, std::size_t position, c
     }
 
     if (const auto* note = card.body.as<CardBody::Note>()) {
-        const auto [kept, cutNote] = cut(Redaction::redact(note->text), full ? MCPLimits::textFull : MCPLimits::textShort);
+        const auto [kept, cutNote] =
+            cut(Redaction::redact(note->text), full ? MCPLimits::textFull : MCPLimits::textShort);
         block += userData(kept) + "\n";
         if (cutNote) block += "[" + *cutNote + (full ? "" : ", read_card for all of it") + "]\n";
     } else if (const auto* sql = card.body.as<CardBody::Sql>()) {
         block += "connection: " + labelOf(sql->connection, names) + "\n";
-        const auto [kept, cutNote] = cut(Redaction::redact(sql->query), full ? MCPLimits::textFull : MCPLimits::sqlShort);
+        const auto [kept, cutNote] =
+            cut(Redaction::redact(sql->query), full ? MCPLimits::textFull : MCPLimits::sqlShort);
         block += "query:\n" + userData(kept) + "\n";
         if (cutNote) block += "[" + *cutNote + "]\n";
         if (sql->result)
             block += renderSavedResult(*sql->result, maxRows, rowOffset,
                                        full ? MCPLimits::valueFull : MCPLimits::valueShort, !full);
-        else
-            block += "no saved result (not run yet, or run before results were kept)\n";
+        else block += "no saved result (not run yet, or run before results were kept)\n";
     } else if (const auto* diff = card.body.as<CardBody::Diff>()) {
         block += renderDiff(*diff, full);
     } else if (const auto* file = card.body.as<CardBody::File>()) {
@@ -118,8 +118,9 @@ std::string WorkspaceTools::renderCard(const Card& card, std::size_t position, c
         block += "commits: not kept in the workspace (the app runs the log when the card is opened)\n";
     } else if (const auto* shell = card.body.as<CardBody::Shell>()) {
         block += "root: " + shell->root + " (a root of the box)\n";
-        block += "working directory: " + (shell->dir ? *shell->dir + ", a folder of the root" : std::string("the root")) +
-                 "\n";
+        block +=
+            "working directory: " + (shell->dir ? *shell->dir + ", a folder of the root" : std::string("the root")) +
+            "\n";
         if (shell->service)
             block += "runs in: the docker compose service " + quoted(*shell->service, 200) +
                      " (docker compose exec, the folder mapped through its mounts)\n";
@@ -143,8 +144,8 @@ std::string WorkspaceTools::renderCard(const Card& card, std::size_t position, c
             const std::size_t keep = std::min<std::size_t>(lines.size(), full ? 400 : 40);
             std::string output;
             for (std::size_t k = lines.size() - keep; k < lines.size(); ++k)
-                output += (k == lines.size() - keep ? "" : "\n") + std::string(lines[k].err ? "! " : "  ") +
-                          lines[k].text;
+                output +=
+                    (k == lines.size() - keep ? "" : "\n") + std::string(lines[k].err ? "! " : "  ") + lines[k].text;
             const auto [kept, cutNote] =
                 cut(Redaction::redact(output), full ? MCPLimits::textFull : MCPLimits::textShort);
             block += "output, the last " + std::to_string(keep) + " of " + std::to_string(lines.size()) +
@@ -164,7 +165,8 @@ std::string WorkspaceTools::renderDiff(const CardBody::Diff& diff, bool full) {
     block += ")\n";
     if (!diff.viewed.empty())
         block += "reviewed (ticked off): " + plural(static_cast<std::int64_t>(diff.viewed.size()), "file") + "\n";
-    if (diff.message && !diff.message->empty()) block += "commit message being typed:\n" + userData(*diff.message) + "\n";
+    if (diff.message && !diff.message->empty())
+        block += "commit message being typed:\n" + userData(*diff.message) + "\n";
     try {
         const GitDiffSummary summary = reader_.diffFiles(diff.repo, diff.from, diff.to, !twoDot);
         block += "files now (" + std::to_string(summary.files.size()) + ", +" + std::to_string(summary.additions()) +
@@ -176,10 +178,8 @@ std::string WorkspaceTools::renderDiff(const CardBody::Diff& diff, bool full) {
             const GitFileChange& file = summary.files[i];
             block += "  " + std::string(cardFileStatus(file.status)) + " " + file.path;
             if (file.oldPath) block += " (from " + *file.oldPath + ")";
-            if (!file.additions)
-                block += " binary";
-            else
-                block += " +" + std::to_string(*file.additions) + " -" + std::to_string(file.deletions.value_or(0));
+            if (!file.additions) block += " binary";
+            else block += " +" + std::to_string(*file.additions) + " -" + std::to_string(file.deletions.value_or(0));
             if (file.untracked) block += " untracked";
             if (std::find(diff.viewed.begin(), diff.viewed.end(), file.path) != diff.viewed.end())
                 block += " \u2713 reviewed";

@@ -1,18 +1,17 @@
 // list_connections, schema and query, and the result table shared with a sql
 // card's saved result.
 
-#include "mcp-server/WorkspaceTools.h"
-
 #include <nlohmann/json.hpp>
 
-#include "mcp-server/MCPLimits.h"
-#include "mcp-server/TextGuards.h"
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/DBTable.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanCore/text/Redaction.h"
 #include "TolvanCore/text/UnicodeText.h"
+#include "mcp-server/MCPLimits.h"
+#include "mcp-server/TextGuards.h"
+#include "mcp-server/WorkspaceTools.h"
 
 namespace tolvan {
 
@@ -72,8 +71,8 @@ std::string WorkspaceTools::connectionArgument(const Arguments& arguments) {
 
 std::string WorkspaceTools::listConnections() {
     const std::vector<ConnectionName> names = reader_.connections();
-    std::string answer = plural(static_cast<std::int64_t>(names.size()), "database connection") + " on this box. " +
-                         queryRules() + "\n";
+    std::string answer =
+        plural(static_cast<std::int64_t>(names.size()), "database connection") + " on this box. " + queryRules() + "\n";
     for (const ConnectionName& c : names) {
         answer += "\n- " + c.id + ": " + quoted(c.name, 80) + ", " + c.kind + ", " + c.environment;
         if (c.database && !c.database->empty()) answer += ", database " + quoted(*c.database, 80);
@@ -82,8 +81,9 @@ std::string WorkspaceTools::listConnections() {
             answer += "allowed (read-only)";
             if (c.environment == "production") answer += ", a production database: keep them light, add a LIMIT";
         } else {
-            answer += "not allowed: the human has not turned on \"Agents may run read-only queries\" for it "
-                      "(tolvanbox on the computer, Edit Connection). schema still works";
+            answer +=
+                "not allowed: the human has not turned on \"Agents may run read-only queries\" for it "
+                "(tolvanbox on the computer, Edit Connection). schema still works";
         }
     }
     if (names.empty()) answer += "(none: the human adds them in tolvanbox)\n";
@@ -129,10 +129,10 @@ std::string WorkspaceTools::renderTable(const DBTable& table, const std::string&
     }
     if (!table.primaryKey.empty()) text += "primary key: " + neutralised(dbJoined(table.primaryKey)) + "\n";
     for (const DBForeignKey& key : table.foreignKeys)
-        text += neutralised("foreign key " + key.name + ": (" + dbJoined(key.columns) + ") \u2192 " +
-                            key.referencedSchema + "." + key.referencedTable + "(" + dbJoined(key.referencedColumns) +
-                            ")") +
-                "\n";
+        text +=
+            neutralised("foreign key " + key.name + ": (" + dbJoined(key.columns) + ") \u2192 " + key.referencedSchema +
+                        "." + key.referencedTable + "(" + dbJoined(key.referencedColumns) + ")") +
+            "\n";
     for (const DBIndex& index : table.indexes) text += "index: " + neutralised(index.definition) + "\n";
     return text;
 }
@@ -163,8 +163,8 @@ std::string WorkspaceTools::schema(const Arguments& arguments) {
                               ": schema with search finds names");
         std::vector<std::string> labels;
         for (const DBTable* t : found) labels.push_back(tableLabel(*t));
-        throw ToolFailure(neutralised(*table) + " is in " + std::to_string(found.size()) + " schemas: " +
-                          dbJoined(labels) + ", pass schema.table");
+        throw ToolFailure(neutralised(*table) + " is in " + std::to_string(found.size()) +
+                          " schemas: " + dbJoined(labels) + ", pass schema.table");
     }
 
     std::string answer;
@@ -217,8 +217,9 @@ std::string WorkspaceTools::query(const Arguments& arguments) {
     const ResultPage page = reader_.query(connection, request);
     std::string answer = "query on " + connection;
     if (page.state.isRunning())
-        return answer + ": still running on the box after its first wait, no rows read. tolvand mcp is meant for "
-                        "the agent socket (agent.sock)\n";
+        return answer +
+               ": still running on the box after its first wait, no rows read. tolvand mcp is meant for "
+               "the agent socket (agent.sock)\n";
     if (const auto* failed = page.state.failed())
         throw ToolFailure("the box says: " + describeBoxError(failed->error) + " (" + failed->error.code + ")");
     const auto& complete = *page.state.complete();

@@ -16,12 +16,9 @@ std::size_t jsonNestingDepth(std::string_view text) {
     bool inString = false, escaped = false;
     for (const char c : text) {
         if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -35,22 +32,17 @@ std::size_t jsonNestingDepth(std::string_view text) {
 
 JSONValue fromNlohmann(const nlohmann::json& j) {
     switch (j.type()) {
-        case nlohmann::json::value_t::null:
-            return JSONValue();
-        case nlohmann::json::value_t::boolean:
-            return JSONValue(j.get<bool>());
-        case nlohmann::json::value_t::number_integer:
-            return JSONValue(j.get<std::int64_t>());
+        case nlohmann::json::value_t::null: return JSONValue();
+        case nlohmann::json::value_t::boolean: return JSONValue(j.get<bool>());
+        case nlohmann::json::value_t::number_integer: return JSONValue(j.get<std::int64_t>());
         case nlohmann::json::value_t::number_unsigned: {
             const auto n = j.get<std::uint64_t>();
             if (n <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
                 return JSONValue(static_cast<std::int64_t>(n));
             return JSONValue(static_cast<double>(n));
         }
-        case nlohmann::json::value_t::number_float:
-            return JSONValue(j.get<double>());
-        case nlohmann::json::value_t::string:
-            return JSONValue(j.get_ref<const std::string&>());
+        case nlohmann::json::value_t::number_float: return JSONValue(j.get<double>());
+        case nlohmann::json::value_t::string: return JSONValue(j.get_ref<const std::string&>());
         case nlohmann::json::value_t::array: {
             JSONValue::Array items;
             items.reserve(j.size());
@@ -62,26 +54,21 @@ JSONValue fromNlohmann(const nlohmann::json& j) {
             for (const auto& [key, item] : j.items()) members.emplace(key, fromNlohmann(item));
             return JSONValue(std::move(members));
         }
-        default:
-            throw JSONValue::DecodeFailure("not a json value");
+        default: throw JSONValue::DecodeFailure("not a json value");
     }
 }
 
 nlohmann::json toNlohmann(const JSONValue& v) {
     switch (v.kind()) {
-        case JSONValue::Kind::Null:
-            return nullptr;
-        case JSONValue::Kind::Bool:
-            return *v.boolValue();
-        case JSONValue::Kind::Int:
-            return *v.int64();
+        case JSONValue::Kind::Null: return nullptr;
+        case JSONValue::Kind::Bool: return *v.boolValue();
+        case JSONValue::Kind::Int: return *v.int64();
         case JSONValue::Kind::Double: {
             const double d = *v.doubleValue();
             if (!std::isfinite(d)) throw JSONValue::EncodeFailure("a number json cannot carry");
             return d;
         }
-        case JSONValue::Kind::String:
-            return *v.stringValue();
+        case JSONValue::Kind::String: return *v.stringValue();
         case JSONValue::Kind::Array: {
             nlohmann::json out = nlohmann::json::array();
             for (const auto& item : *v.arrayValue()) out.push_back(toNlohmann(item));
@@ -178,18 +165,14 @@ bool JSONValue::operator==(const JSONValue& other) const {
 std::size_t JSONValue::hash() const {
     std::size_t seed = value_.index();
     switch (kind()) {
-        case Kind::Null:
-            return seed;
-        case Kind::Bool:
-            return mixHash(seed, *boolValue() ? 1 : 0);
-        case Kind::Int:
-            return mixHash(seed, std::hash<std::int64_t>{}(*int64()));
+        case Kind::Null: return seed;
+        case Kind::Bool: return mixHash(seed, *boolValue() ? 1 : 0);
+        case Kind::Int: return mixHash(seed, std::hash<std::int64_t>{}(*int64()));
         case Kind::Double: {
             const double d = *doubleValue();
             return mixHash(seed, std::hash<double>{}(d == 0.0 ? 0.0 : d));
         }
-        case Kind::String:
-            return mixHash(seed, std::hash<std::string>{}(*stringValue()));
+        case Kind::String: return mixHash(seed, std::hash<std::string>{}(*stringValue()));
         case Kind::Array:
             for (const auto& item : *arrayValue()) seed = mixHash(seed, item.hash());
             return seed;

@@ -69,8 +69,8 @@ public:
     std::optional<bool> boolValue() const;
     const Object* objectValue() const { return std::get_if<Object>(&value_); }
     const Array* arrayValue() const { return std::get_if<Array>(&value_); }
-    std::optional<std::int64_t> int64() const;   // the Int case only
-    std::optional<double> doubleValue() const;   // the Double case only
+    std::optional<std::int64_t> int64() const;  // the Int case only
+    std::optional<double> doubleValue() const;  // the Double case only
     // The value as a whole number: an Int; a whole Double below 1e15 in
     // magnitude; a String of an optional sign and ASCII digits that fits.
     std::optional<std::int64_t> intValue() const;

@@ -33,10 +33,8 @@ std::optional<LineReader::Line> LineReader::next() {
         const std::size_t end = buffer_.find('\n', scanned);
         if (end != std::string::npos) {
             Line line;
-            if (end - start_ > maxBytes_)
-                line.tooLong = true;
-            else
-                line.text.assign(buffer_, start_, end - start_);
+            if (end - start_ > maxBytes_) line.tooLong = true;
+            else line.text.assign(buffer_, start_, end - start_);
             start_ = end + 1;
             return line;
         }

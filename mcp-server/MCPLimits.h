@@ -17,11 +17,11 @@ inline constexpr std::int64_t valueShort = 200;     // characters of a saved cel
 inline constexpr std::int64_t valueFull = 2000;     // characters of a saved cell in full
 inline constexpr std::int64_t diffFilesShort = 30;
 inline constexpr std::int64_t diffFilesFull = 500;
-inline constexpr std::int64_t queryRows = 100;      // default limit of the query tool
+inline constexpr std::int64_t queryRows = 100;  // default limit of the query tool
 inline constexpr std::int64_t searchMatches = 50;
 inline constexpr std::int64_t searchWorkspaces = 300;
 inline constexpr std::int64_t listedWorkspaces = 100;
-inline constexpr std::int64_t queryCell = 2000;     // characters of one cell in a query answer
+inline constexpr std::int64_t queryCell = 2000;  // characters of one cell in a query answer
 inline constexpr std::int64_t schemaTables = 1000;
 
 }  // namespace tolvan::MCPLimits

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "mcp-server/LineReader.h"
-#include "mcp-server/WorkspaceTools.h"
 #include "TolvanCore/base/TolvanProtocol.h"
 #include "TolvanCore/io/WriteAll.h"
 #include "TolvanCore/text/UnicodeText.h"
+#include "mcp-server/LineReader.h"
+#include "mcp-server/WorkspaceTools.h"
 
 namespace tolvan {
 
@@ -37,10 +37,10 @@ void MCPServer::run(int inFd, int outFd) {
 }
 
 JSONValue MCPServer::errorAnswer(const JSONValue& id, std::int64_t code, const std::string& message) {
-    return JSONValue::object({{"error", JSONValue::object({{"code", JSONValue(static_cast<long>(code))},
-                                                           {"message", message}})},
-                              {"id", id},
-                              {"jsonrpc", "2.0"}});
+    return JSONValue::object(
+        {{"error", JSONValue::object({{"code", JSONValue(static_cast<long>(code))}, {"message", message}})},
+         {"id", id},
+         {"jsonrpc", "2.0"}});
 }
 
 std::string MCPServer::encodeAnswer(const JSONValue& answer) {
@@ -65,8 +65,7 @@ std::optional<std::string> MCPServer::handleLine(std::string_view line, bool too
         return encodeAnswer(errorAnswer(nullptr, -32700, "parse error: not json"));
     }
     if (!message.objectValue())
-        return encodeAnswer(
-            errorAnswer(nullptr, -32600, "one json-rpc object per line (batches are not supported)"));
+        return encodeAnswer(errorAnswer(nullptr, -32600, "one json-rpc object per line (batches are not supported)"));
     const JSONValue id = message["id"] ? *message["id"] : JSONValue();
     const JSONValue* method = message["method"];
     if (!method || !method->stringValue()) {
@@ -95,7 +94,8 @@ JSONValue MCPServer::dispatchMethod(const std::string& method, const JSONValue::
     if (method == "initialize") {
         const JSONValue* asked = param("protocolVersion");
         const std::string version = asked && asked->stringValue() ? *asked->stringValue() : std::string();
-        const bool known = std::find(protocolVersions.begin(), protocolVersions.end(), version) != protocolVersions.end();
+        const bool known =
+            std::find(protocolVersions.begin(), protocolVersions.end(), version) != protocolVersions.end();
         return JSONValue::object({
             {"protocolVersion", known ? version : std::string(protocolVersions[0])},
             {"capabilities", JSONValue::object({{"tools", JSONValue::object({{"listChanged", false}})}})},
@@ -124,8 +124,9 @@ JSONValue MCPServer::dispatchMethod(const std::string& method, const JSONValue::
             text = failure.what();
             isError = true;
         }
-        return JSONValue::object({{"content", JSONValue::array({JSONValue::object({{"type", "text"}, {"text", text}})})},
-                                  {"isError", isError}});
+        return JSONValue::object(
+            {{"content", JSONValue::array({JSONValue::object({{"type", "text"}, {"text", text}})})},
+             {"isError", isError}});
     }
     throw RPCError(-32601, "method not found: " + method);
 }

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "TolvanCore/client/RemoteClient.h"
 #include "mcp-server/MCPServer.h"
 #include "mcp-server/WorkspaceReader.h"
 #include "mcp-server/WorkspaceTools.h"
-#include "TolvanCore/client/RemoteClient.h"
 
 namespace tolvan {
 

@@ -1,13 +1,12 @@
 // search_notes: where a word occurs in the saved workspaces' titles, notes,
 // note cards, query texts, card summaries and provenance labels.
 
-#include "mcp-server/WorkspaceTools.h"
-
-#include "mcp-server/MCPLimits.h"
-#include "mcp-server/TextGuards.h"
 #include "TolvanCore/text/Redaction.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/workspace/Project.h"
+#include "mcp-server/MCPLimits.h"
+#include "mcp-server/TextGuards.h"
+#include "mcp-server/WorkspaceTools.h"
 
 namespace tolvan {
 
@@ -86,12 +85,9 @@ std::string WorkspaceTools::searchNotes(const Arguments& arguments) {
             const Card& card = w.cards[i];
             const std::string where =
                 "card " + std::to_string(i + 1) + " (" + std::string(kindName(card.body.kind())) + ")";
-            if (const auto* note = card.body.as<CardBody::Note>())
-                texts.emplace_back(where, note->text);
-            else if (const auto* sql = card.body.as<CardBody::Sql>())
-                texts.emplace_back(where, sql->query);
-            else
-                texts.emplace_back(where, cardSummary(card.body));
+            if (const auto* note = card.body.as<CardBody::Note>()) texts.emplace_back(where, note->text);
+            else if (const auto* sql = card.body.as<CardBody::Sql>()) texts.emplace_back(where, sql->query);
+            else texts.emplace_back(where, cardSummary(card.body));
             if (card.origin) texts.emplace_back(where + " provenance", card.origin->label);
         }
         for (const auto& [where, text] : texts) {
@@ -110,9 +106,9 @@ std::string WorkspaceTools::searchNotes(const Arguments& arguments) {
         }
     }
 
-    std::string answer = std::to_string(matches) + " match" + (matches == 1 ? "" : "es") + " for " +
-                         quoted(queryText, 200) + " in " + plural(static_cast<std::int64_t>(loaded.size()), "workspace") +
-                         ".\n" + std::string(dataNotice) + "\n";
+    std::string answer =
+        std::to_string(matches) + " match" + (matches == 1 ? "" : "es") + " for " + quoted(queryText, 200) + " in " +
+        plural(static_cast<std::int64_t>(loaded.size()), "workspace") + ".\n" + std::string(dataNotice) + "\n";
     for (std::size_t i = 0; i < lines.size(); ++i) answer += (i == 0 ? "" : "\n") + lines[i];
     if (matches > static_cast<std::int64_t>(lines.size()))
         answer += "\n[cut: " + std::to_string(matches - static_cast<std::int64_t>(lines.size())) +

@@ -104,8 +104,8 @@ std::pair<std::string, std::optional<std::string>> cut(std::string_view text, st
     const std::string_view kept = firstGraphemes(text, static_cast<std::size_t>(std::max<std::int64_t>(limit, 0)));
     if (kept.size() == text.size()) return {std::string(text), std::nullopt};
     const auto count = static_cast<std::int64_t>(graphemeCount(text));
-    return {std::string(kept), "cut: " + std::to_string(count - limit) + " of " + std::to_string(count) +
-                                   " characters not shown"};
+    return {std::string(kept),
+            "cut: " + std::to_string(count - limit) + " of " + std::to_string(count) + " characters not shown"};
 }
 
 std::string userData(std::string_view text) {

@@ -41,7 +41,7 @@ std::vector<ConnectionName> BoxReader::connections() {
         name.kind = connection.kind.text();
         name.environment = std::string(rawText(connection.environment));
         name.database = connection.kind.value() == DBKind::Case::Sqlite ? lastPathComponent(connection.database)
-                                                                         : connection.database;
+                                                                        : connection.database;
         name.agentQueries = connection.allowsAgentQueries();
         names.push_back(std::move(name));
     }

@@ -26,8 +26,8 @@ struct GitDiffSummary;
 struct ConnectionName {
     std::string id;
     std::string name;
-    std::string kind;         // "postgres", "sqlite", "mysql", "mariadb" or an unknown kind's own text
-    std::string environment;  // "local", "staging", "production"
+    std::string kind;                     // "postgres", "sqlite", "mysql", "mariadb" or an unknown kind's own text
+    std::string environment;              // "local", "staging", "production"
     std::optional<std::string> database;  // for SQLite the file name alone
     bool agentQueries = false;
     bool operator==(const ConnectionName&) const = default;

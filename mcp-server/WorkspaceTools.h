@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "mcp-server/JSONValue.h"
-#include "mcp-server/WorkspaceReader.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/query/QueryResult.h"
 #include "TolvanCore/workspace/Investigation.h"
+#include "mcp-server/JSONValue.h"
+#include "mcp-server/WorkspaceReader.h"
 
 namespace tolvan {
 

@@ -2,10 +2,10 @@
 
 #include "mcp-server/WorkspaceTools.h"
 
-#include "mcp-server/MCPLimits.h"
-#include "mcp-server/TextGuards.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/workspace/Project.h"
+#include "mcp-server/MCPLimits.h"
+#include "mcp-server/TextGuards.h"
 
 namespace tolvan {
 
@@ -33,9 +33,7 @@ bool readCaseInsensitivePrefix(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-std::optional<std::int64_t> readDecimal(std::string_view text) {
-    return JSONValue(std::string(text)).intValue();
-}
+std::optional<std::int64_t> readDecimal(std::string_view text) { return JSONValue(std::string(text)).intValue(); }
 
 }  // namespace
 
@@ -94,10 +92,9 @@ std::string WorkspaceTools::listWorkspaces(const std::optional<std::string>& pro
 
 std::string WorkspaceTools::readWorkspace(const Arguments& arguments) {
     const Loaded loaded = loadWorkspace(arguments);
-    const std::int64_t maxRows =
-        std::min(readRowsArgument(arguments, "max_rows", MCPLimits::workspaceRows,
-                                  "max_rows must be a whole number \u2265 0"),
-                 MCPLimits::maxRows);
+    const std::int64_t maxRows = std::min(
+        readRowsArgument(arguments, "max_rows", MCPLimits::workspaceRows, "max_rows must be a whole number \u2265 0"),
+        MCPLimits::maxRows);
     bool unreadable = false;
     const std::vector<ConnectionName> names = connectionsOrNone(unreadable);
     const Investigation& w = loaded.workspace;
@@ -137,8 +134,7 @@ std::string WorkspaceTools::readCard(const Arguments& arguments) {
     const auto it = arguments.find("card");
     std::string text;
     if (it != arguments.end()) {
-        if (const std::string* s = it->second.stringValue())
-            text = *s;
+        if (const std::string* s = it->second.stringValue()) text = *s;
         else if (const auto n = it->second.intValue(); n && it->second.kind() != JSONValue::Kind::String)
             text = std::to_string(*n);
     }

@@ -22,8 +22,8 @@ constexpr auto kResponseFields = [](auto& v, auto& field) { field("error", v.err
 APIError::APIError(std::string c, std::string m) : code(std::move(c)), message(std::move(m)) {}
 
 bool APIError::operator==(const APIError& o) const {
-    return code == o.code && message == o.message && sqlstate == o.sqlstate && detail == o.detail &&
-           hint == o.hint && position == o.position;
+    return code == o.code && message == o.message && sqlstate == o.sqlstate && detail == o.detail && hint == o.hint &&
+           position == o.position;
 }
 
 std::string APIError::sentence() const { return ErrorWording::finish(message); }

@@ -48,29 +48,35 @@ std::optional<std::string> gitSentence(std::string_view lower) {
         std::string_view sentence;
     };
     static const std::array<Rule, 17> kRules{{
-        {{"there is no tracking information", "has no upstream branch", "no upstream configured"}, {},
+        {{"there is no tracking information", "has no upstream branch", "no upstream configured"},
+         {},
          "This branch has no remote branch yet. Push sets one."},
-        {{"no configured push destination", "does not appear to be a git repository", "no such remote"}, {},
+        {{"no configured push destination", "does not appear to be a git repository", "no such remote"},
+         {},
          "This repo has no remote to talk to."},
-        {{"authentication failed", "permission denied (publickey", "could not read username",
-          "could not read password", "terminal prompts disabled", "invalid username or password",
-          "host key verification failed"},
+        {{"authentication failed", "permission denied (publickey", "could not read username", "could not read password",
+          "terminal prompts disabled", "invalid username or password", "host key verification failed"},
          {},
          "Git could not sign in to the remote. Try it once in a terminal, then here again."},
         {{"could not resolve host", "connection timed out", "connection refused", "network is unreachable",
           "operation timed out", "could not connect to server"},
          {},
          "Cannot reach the remote. Check the network or the VPN."},
-        {{"[rejected]", "failed to push some refs", "updates were rejected"}, {},
+        {{"[rejected]", "failed to push some refs", "updates were rejected"},
+         {},
          "The remote has commits this branch does not. Pull first, then push."},
-        {{"not possible to fast-forward", "diverging branches", "need to specify how to reconcile"}, {},
+        {{"not possible to fast-forward", "diverging branches", "need to specify how to reconcile"},
+         {},
          "The branch and its remote both moved. Pull with rebase, or merge in a terminal."},
-        {{"would be overwritten by", "please commit your changes or stash them"}, {},
+        {{"would be overwritten by", "please commit your changes or stash them"},
+         {},
          "Uncommitted changes would be overwritten. Commit or stash them first."},
-        {{"index.lock"}, {},
+        {{"index.lock"},
+         {},
          "Another Git is running in this repo (.git/index.lock). Wait for it, or remove the lock if none is "
          "running."},
-        {{"is already checked out at", "is already used by worktree at", "already checked out at"}, {},
+        {{"is already checked out at", "is already used by worktree at", "already checked out at"},
+         {},
          "That branch is checked out in another worktree."},
         {{"already exists"}, {"branch"}, "A branch with that name already exists."},
         {{"needed a single revision", "unknown revision", "bad revision", "invalid object name",
@@ -79,7 +85,8 @@ std::optional<std::string> gitSentence(std::string_view lower) {
          "There is no such branch or commit in this repo."},
         {{"did not match any file(s) known to git", "pathspec"}, {}, "There is no such branch or file in this repo."},
         {{"not a git repository"}, {}, "This folder is not a Git repository (any more)."},
-        {{"please tell me who you are", "unable to auto-detect email address"}, {},
+        {{"please tell me who you are", "unable to auto-detect email address"},
+         {},
          "Git does not know who you are yet. Set user.name and user.email (git config --global)."},
         {{"nothing to commit"}, {}, "Nothing to commit."},
         {{"hook"}, {"pre-commit", "commit-msg", "pre-push"}, "A hook of this repo refused it."},
@@ -116,7 +123,8 @@ std::string lastLine(std::string_view m) {
     std::string_view picked = flagged ? *flagged : first.value_or(std::string_view());
     if (picked.starts_with("fatal: ")) picked.remove_prefix(7);
     if (picked.starts_with("error: ")) picked.remove_prefix(7);
-    if (graphemeCount(picked) > kLongestLine) return std::string(firstGraphemes(picked, kLongestLine)) + std::string(kEllipsis);
+    if (graphemeCount(picked) > kLongestLine)
+        return std::string(firstGraphemes(picked, kLongestLine)) + std::string(kEllipsis);
     return std::string(picked);
 }
 
@@ -145,7 +153,7 @@ ErrorWording::ErrorWording(std::optional<std::string_view> code, std::string_vie
     if (hint && !hint->empty()) full.append("\nhint: ").append(*hint);
 
     const std::string lower = lowercased(m);
-    static constexpr std::string_view kGitMarks[] = {"fatal:", "error: ", "hint:", "! [rejected]",
+    static constexpr std::string_view kGitMarks[] = {"fatal:", "error: ", "hint:",     "! [rejected]",
                                                      "git ",   "remote:", "conflict ("};
     isGit = containsAny(lower, kGitMarks);
 

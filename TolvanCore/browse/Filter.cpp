@@ -6,10 +6,12 @@ namespace tolvan {
 namespace {
 
 constexpr EnumName<Filter::Op> kOpNames[] = {
-    {Filter::Op::Eq, "eq"},         {Filter::Op::Ne, "ne"},         {Filter::Op::Lt, "lt"},
-    {Filter::Op::Le, "le"},         {Filter::Op::Gt, "gt"},         {Filter::Op::Ge, "ge"},
-    {Filter::Op::Like, "like"},     {Filter::Op::Ilike, "ilike"},   {Filter::Op::IsNull, "isNull"},
-    {Filter::Op::IsNotNull, "isNotNull"}, {Filter::Op::In, "in"},
+    {Filter::Op::Eq, "eq"},         {Filter::Op::Ne, "ne"},
+    {Filter::Op::Lt, "lt"},         {Filter::Op::Le, "le"},
+    {Filter::Op::Gt, "gt"},         {Filter::Op::Ge, "ge"},
+    {Filter::Op::Like, "like"},     {Filter::Op::Ilike, "ilike"},
+    {Filter::Op::IsNull, "isNull"}, {Filter::Op::IsNotNull, "isNotNull"},
+    {Filter::Op::In, "in"},
 };
 
 constexpr auto kFilterFields = [](auto& v, auto& field) {

@@ -221,17 +221,17 @@ std::string valueText(std::string_view value) {
 
 std::string_view symbolOf(Filter::Op op) {
     switch (op) {
-    case Filter::Op::Eq: return "=";
-    case Filter::Op::Ne: return "<>";
-    case Filter::Op::Lt: return "<";
-    case Filter::Op::Le: return "<=";
-    case Filter::Op::Gt: return ">";
-    case Filter::Op::Ge: return ">=";
-    case Filter::Op::Like: return "like";
-    case Filter::Op::Ilike: return "ilike";
-    case Filter::Op::IsNull:
-    case Filter::Op::IsNotNull:
-    case Filter::Op::In: break;
+        case Filter::Op::Eq: return "=";
+        case Filter::Op::Ne: return "<>";
+        case Filter::Op::Lt: return "<";
+        case Filter::Op::Le: return "<=";
+        case Filter::Op::Gt: return ">";
+        case Filter::Op::Ge: return ">=";
+        case Filter::Op::Like: return "like";
+        case Filter::Op::Ilike: return "ilike";
+        case Filter::Op::IsNull:
+        case Filter::Op::IsNotNull:
+        case Filter::Op::In: break;
     }
     return "";
 }
@@ -260,19 +260,19 @@ std::string WhereSyntax::text(const std::vector<Filter>& filters) {
         if (!out.empty()) out += " and ";
         out += columnText(f.column);
         switch (f.op) {
-        case Filter::Op::IsNull: out += " is null"; break;
-        case Filter::Op::IsNotNull: out += " is not null"; break;
-        case Filter::Op::In: {
-            out += " in (";
-            for (std::size_t i = 0; i < f.values.size(); ++i) out += (i ? ", " : "") + valueText(f.values[i]);
-            out += ")";
-            break;
-        }
-        default:
-            out += " ";
-            out += symbolOf(f.op);
-            out += " ";
-            out += valueText(f.values.empty() ? std::string_view() : std::string_view(f.values.front()));
+            case Filter::Op::IsNull: out += " is null"; break;
+            case Filter::Op::IsNotNull: out += " is not null"; break;
+            case Filter::Op::In: {
+                out += " in (";
+                for (std::size_t i = 0; i < f.values.size(); ++i) out += (i ? ", " : "") + valueText(f.values[i]);
+                out += ")";
+                break;
+            }
+            default:
+                out += " ";
+                out += symbolOf(f.op);
+                out += " ";
+                out += valueText(f.values.empty() ? std::string_view() : std::string_view(f.values.front()));
         }
     }
     return out;
@@ -289,21 +289,21 @@ std::string whereConditions(const std::vector<Filter>& filters, const SQLDialect
         const std::string column = dialect.quoteIdentifier(f.column);
         const std::string first = f.values.empty() ? std::string() : f.values.front();
         switch (f.op) {
-        case Filter::Op::IsNull: out += column + " is null"; break;
-        case Filter::Op::IsNotNull: out += column + " is not null"; break;
-        case Filter::Op::Like: out += dialect.likeFilter(column, operand(first), false); break;
-        case Filter::Op::Ilike: out += dialect.likeFilter(column, operand(first), true); break;
-        case Filter::Op::In: {
-            if (f.values.empty()) {
-                out += "false";
+            case Filter::Op::IsNull: out += column + " is null"; break;
+            case Filter::Op::IsNotNull: out += column + " is not null"; break;
+            case Filter::Op::Like: out += dialect.likeFilter(column, operand(first), false); break;
+            case Filter::Op::Ilike: out += dialect.likeFilter(column, operand(first), true); break;
+            case Filter::Op::In: {
+                if (f.values.empty()) {
+                    out += "false";
+                    break;
+                }
+                out += column + " in (";
+                for (std::size_t i = 0; i < f.values.size(); ++i) out += (i ? ", " : "") + operand(f.values[i]);
+                out += ")";
                 break;
             }
-            out += column + " in (";
-            for (std::size_t i = 0; i < f.values.size(); ++i) out += (i ? ", " : "") + operand(f.values[i]);
-            out += ")";
-            break;
-        }
-        default: out += column + " " + std::string(symbolOf(f.op)) + " " + operand(first);
+            default: out += column + " " + std::string(symbolOf(f.op)) + " " + operand(first);
         }
     }
     return out;

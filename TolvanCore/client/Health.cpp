@@ -26,12 +26,9 @@ std::optional<VersionMismatch> Health::mismatch(std::int64_t ownLevel, std::int6
     const std::int64_t boxLevel = level.value_or(TolvanProtocol::assumedLevel);
     const std::int64_t boxMinimum = minimumLevel.value_or(boxLevel);
     VersionMismatch::Side side;
-    if (boxLevel < ownMinimum)
-        side = VersionMismatch::Side::Box;
-    else if (ownLevel < boxMinimum)
-        side = VersionMismatch::Side::App;
-    else
-        return std::nullopt;
+    if (boxLevel < ownMinimum) side = VersionMismatch::Side::Box;
+    else if (ownLevel < boxMinimum) side = VersionMismatch::Side::App;
+    else return std::nullopt;
     return VersionMismatch{side, *version, boxLevel, ownVersion, ownLevel};
 }
 

@@ -1,12 +1,12 @@
 #include "TolvanCore/client/HttpAnswerReader.h"
 
+#include <optional>
+#include <string>
+
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
-
-#include <optional>
-#include <string>
 
 namespace tolvan {
 namespace {
@@ -93,9 +93,7 @@ void HttpAnswerReader::endOfStream() {
     impl_->done = true;
 }
 
-bool HttpAnswerReader::isDone() const {
-    return impl_->done;
-}
+bool HttpAnswerReader::isDone() const { return impl_->done; }
 
 HttpResponse HttpAnswerReader::take() {
     http::response<http::string_body> message = impl_->parser->release();

@@ -8,9 +8,7 @@ namespace tolvan {
 
 PinningDelegate::PinningDelegate(std::optional<std::string> expected) : expected_(std::move(expected)) {}
 
-bool PinningDelegate::acceptServerCertificate(const x509_st* leaf) {
-    return acceptServerPin(ServerPin::pin(leaf));
-}
+bool PinningDelegate::acceptServerCertificate(const x509_st* leaf) { return acceptServerPin(ServerPin::pin(leaf)); }
 
 bool PinningDelegate::acceptServerPin(std::optional<std::string> pin) {
     // The box's certificate is self-signed: the pin is the whole trust

@@ -70,8 +70,7 @@ inline std::optional<std::string> wireText(const Uuid& id) { return id.text(); }
 inline std::optional<std::string> wireText(bool flag) { return std::string(flag ? "1" : "0"); }
 inline std::optional<std::string> wireText(std::chrono::milliseconds wait) { return std::to_string(wait.count()); }
 template <class T>
-    requires std::is_integral_v<T> && (!std::is_same_v<T, bool>)
-std::optional<std::string> wireText(T number) {
+requires std::is_integral_v<T> &&(!std::is_same_v<T, bool>)std::optional<std::string> wireText(T number) {
     return std::to_string(number);
 }
 inline std::optional<std::string> wireText(const std::vector<std::string>& names) {
@@ -94,7 +93,8 @@ Response RemoteConnection::call(const WireOp<Request, Response>& op, const Args&
     const auto all = std::forward_as_tuple(args...);
     const auto texts = [&]<std::size_t... I>(std::index_sequence<I...>) {
         return std::array<std::optional<std::string>, kTexts>{wireText(std::get<I>(all))...};
-    }(std::make_index_sequence<kTexts>{});
+    }
+    (std::make_index_sequence<kTexts>{});
 
     const std::size_t segmentCount = op.segmentCount();
     if (segmentCount + op.queryCount() != kTexts)

@@ -209,12 +209,13 @@ APIError RemoteConnection::transportError(const TransportError& error) const {
     const std::string host = endpoint_.valid ? endpoint_.host : "the box";
     if (pinning_ && pinning_->refused() && pin_) {
         const std::optional<std::string> seen = pinning_->seenPin();
-        return APIError(std::string(pinMismatchCode), host + " shows another certificate (" +
-                                            (seen ? ServerPin::display(*seen) : std::string("not a P-256 key")) +
-                                            ") than the one this device trusts (" +
-                                            ServerPin::display(pinning_->expected().value_or(*pin_)) +
-                                            "). if the box was set up again, pair again with its setup; else "
-                                            "someone may be in between");
+        return APIError(std::string(pinMismatchCode),
+                        host + " shows another certificate (" +
+                            (seen ? ServerPin::display(*seen) : std::string("not a P-256 key")) +
+                            ") than the one this device trusts (" +
+                            ServerPin::display(pinning_->expected().value_or(*pin_)) +
+                            "). if the box was set up again, pair again with its setup; else "
+                            "someone may be in between");
     }
     std::string message = "cannot reach " + host + ": " + error.what();
     if (endpoint_.valid && endpoint_.scheme == "http" && !isLoopbackHost(endpoint_.host))

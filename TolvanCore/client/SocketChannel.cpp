@@ -2,9 +2,6 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <openssl/bio.h>
-#include <openssl/err.h>
-#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,6 +12,10 @@
 #include <cstring>
 #include <limits>
 
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
 #include "TolvanCore/client/HttpTransport.h"
 
 namespace tolvan {
@@ -22,9 +23,7 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-std::string systemText(int error) {
-    return std::strerror(error);
-}
+std::string systemText(int error) { return std::strerror(error); }
 
 // OpenSSL's own socket BIO writes with write(), which raises SIGPIPE when the
 // box has gone; this one sends with MSG_NOSIGNAL so a lost box is an error,
@@ -51,9 +50,7 @@ int bioRead(BIO* bio, char* data, int size) {
     return static_cast<int>(got);
 }
 
-long bioControl(BIO*, int command, long, void*) {
-    return command == BIO_CTRL_FLUSH ? 1 : 0;
-}
+long bioControl(BIO*, int command, long, void*) { return command == BIO_CTRL_FLUSH ? 1 : 0; }
 
 int bioCreate(BIO* bio) {
     BIO_set_init(bio, 1);

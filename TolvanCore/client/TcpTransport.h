@@ -16,8 +16,8 @@ namespace tolvan {
 class PinningDelegate;
 
 struct TcpEndpoint {
-    bool tls = false;             // https
-    std::string host;             // a name or an address; an IPv6 literal with or without brackets
+    bool tls = false;  // https
+    std::string host;  // a name or an address; an IPv6 literal with or without brackets
     std::uint16_t port = 0;
 };
 

@@ -8,8 +8,7 @@
 namespace tolvan {
 namespace {
 
-constexpr std::string_view kShellSafe =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_./:@%+=,";
+constexpr std::string_view kShellSafe = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_./:@%+=,";
 
 std::vector<std::string> composeBase(std::string_view dir) {
     return {"compose", "--project-directory", std::string(dir)};

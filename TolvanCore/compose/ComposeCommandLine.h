@@ -23,14 +23,12 @@ inline constexpr std::string_view kComposePIDMarker = "\x01tolvan-pid ";
 // login shell running the user's command ($1), so the pid is the command's.
 inline constexpr std::string_view kComposeExecScript = "printf '\\001tolvan-pid %s\\n' \"$$\"; exec sh -lc \"$1\"";
 // Signals the process group of $2 (else the process alone) with $1.
-inline constexpr std::string_view kComposeSignalScript =
-    "kill -s \"$1\" -\"$2\" 2>/dev/null || kill -s \"$1\" \"$2\"";
+inline constexpr std::string_view kComposeSignalScript = "kill -s \"$1\" -\"$2\" 2>/dev/null || kill -s \"$1\" \"$2\"";
 
 std::vector<std::string> composePSArguments(std::string_view dir);
 std::vector<std::string> composeVerbArguments(std::string_view dir, std::string_view service, ComposeVerb verb);
 std::vector<std::string> composeExecArguments(std::string_view dir, std::string_view service,
-                                              const std::optional<std::string>& containerDir,
-                                              std::string_view command);
+                                              const std::optional<std::string>& containerDir, std::string_view command);
 std::vector<std::string> composeSignalArguments(std::string_view dir, std::string_view service, std::int64_t pid,
                                                 std::string_view signal);
 

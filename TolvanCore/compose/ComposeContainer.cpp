@@ -121,8 +121,7 @@ std::vector<ComposeContainer> ComposeContainer::parse(std::string_view output) {
             if (line.empty() || line.front() != '{') continue;
             try {
                 raws.push_back(decodeRaw(Json::parse(line)));
-            } catch (...) {
-            }
+            } catch (...) {}
         }
     }
     std::vector<ComposeContainer> containers;

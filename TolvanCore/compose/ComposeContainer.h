@@ -22,7 +22,7 @@ struct ComposeContainer {
     std::string state;   // docker's word, as reported
     std::string health;  // empty without a health check
     std::int64_t exitCode = 0;
-    std::string status;  // such as "Up 3 minutes"; empty when not reported
+    std::string status;              // such as "Up 3 minutes"; empty when not reported
     std::vector<ComposePort> ports;  // published ones only
 
     // Never fails: output that is not JSON, or an array with one record that

@@ -16,6 +16,8 @@ constexpr auto kComposeProjectFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const ComposeProject& v) { encodeRecord(j, v, kComposeProjectFields); }
-void from_json(const nlohmann::json& j, ComposeProject& v) { decodeRecord(j, v, kComposeProjectFields, "ComposeProject"); }
+void from_json(const nlohmann::json& j, ComposeProject& v) {
+    decodeRecord(j, v, kComposeProjectFields, "ComposeProject");
+}
 
 }  // namespace tolvan

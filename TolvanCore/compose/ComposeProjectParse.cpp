@@ -1,11 +1,12 @@
 // ComposeProject::parse and its steps: the services of a folder's compose
 // files with their working folders, ports and bind mounts.
 
+#include "TolvanCore/compose/ComposeProject.h"
+
 #include <algorithm>
 #include <limits>
 
 #include "TolvanCore/compose/ComposeEnv.h"
-#include "TolvanCore/compose/ComposeProject.h"
 #include "TolvanCore/compose/MiniYAML.h"
 #include "TolvanCore/text/AsciiCase.h"
 
@@ -152,8 +153,8 @@ std::string ComposeProject::hostPath(std::string_view source, std::string_view d
     return ComposeServiceSpec::normalize(std::string(dir) + "/" + std::string(source));
 }
 
-std::optional<ComposeMount> ComposeProject::mount(const YAMLValue& item, std::string_view dir,
-                                                  const Environment& env, const std::optional<std::string>& home) {
+std::optional<ComposeMount> ComposeProject::mount(const YAMLValue& item, std::string_view dir, const Environment& env,
+                                                  const std::optional<std::string>& home) {
     if (const std::string* written = item.stringValue()) {
         const std::string text = ComposeEnv::interpolate(*written, env);
         const std::vector<std::string_view> pieces = splitAll(text, ':');

@@ -26,9 +26,10 @@ std::optional<std::string> ComposeServiceSpec::containerPath(std::string_view ho
     const std::string path = normalize(hostPath);
     const ComposeMount* best = nullptr;
     for (const ComposeMount& mount : mounts) {
-        const bool holds = path == mount.source || mount.source == "/" ||
-                           (path.size() > mount.source.size() && path.compare(0, mount.source.size(), mount.source) == 0 &&
-                            path[mount.source.size()] == '/');
+        const bool holds =
+            path == mount.source || mount.source == "/" ||
+            (path.size() > mount.source.size() && path.compare(0, mount.source.size(), mount.source) == 0 &&
+             path[mount.source.size()] == '/');
         if (holds && (!best || mount.source.size() > best->source.size())) best = &mount;
     }
     if (!best) return std::nullopt;

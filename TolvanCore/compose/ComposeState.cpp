@@ -6,10 +6,10 @@ namespace tolvan {
 namespace {
 
 constexpr EnumName<ComposeState> kRawNames[] = {
-    {ComposeState::Running, "running"},       {ComposeState::Starting, "starting"},
-    {ComposeState::Unhealthy, "unhealthy"},   {ComposeState::Restarting, "restarting"},
-    {ComposeState::Paused, "paused"},         {ComposeState::Exited, "exited"},
-    {ComposeState::Created, "created"},       {ComposeState::NotCreated, "notCreated"},
+    {ComposeState::Running, "running"},     {ComposeState::Starting, "starting"},
+    {ComposeState::Unhealthy, "unhealthy"}, {ComposeState::Restarting, "restarting"},
+    {ComposeState::Paused, "paused"},       {ComposeState::Exited, "exited"},
+    {ComposeState::Created, "created"},     {ComposeState::NotCreated, "notCreated"},
     {ComposeState::Dead, "dead"},
 };
 
@@ -23,8 +23,6 @@ std::string_view composeStateWord(ComposeState state) {
 std::optional<ComposeState> composeStateFromRaw(std::string_view raw) { return enumFromName(raw, kRawNames); }
 
 void to_json(nlohmann::json& j, ComposeState v) { encodeEnum(j, v, kRawNames); }
-void from_json(const nlohmann::json& j, ComposeState& v) {
-    decodeTolerantEnum(j, v, kRawNames, ComposeState::Exited);
-}
+void from_json(const nlohmann::json& j, ComposeState& v) { decodeTolerantEnum(j, v, kRawNames, ComposeState::Exited); }
 
 }  // namespace tolvan

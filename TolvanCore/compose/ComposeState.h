@@ -12,9 +12,9 @@ namespace tolvan {
 enum class ComposeState { Running, Starting, Unhealthy, Restarting, Paused, Exited, Created, NotCreated, Dead };
 
 inline constexpr ComposeState kAllComposeStates[] = {
-    ComposeState::Running, ComposeState::Starting, ComposeState::Unhealthy,  ComposeState::Restarting,
-    ComposeState::Paused,  ComposeState::Exited,   ComposeState::Created,    ComposeState::NotCreated,
-    ComposeState::Dead,
+    ComposeState::Running,    ComposeState::Starting,   ComposeState::Unhealthy,
+    ComposeState::Restarting, ComposeState::Paused,     ComposeState::Exited,
+    ComposeState::Created,    ComposeState::NotCreated, ComposeState::Dead,
 };
 
 // The text for people ("not created" where the wire says "notCreated").

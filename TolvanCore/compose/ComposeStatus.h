@@ -20,13 +20,13 @@ struct ComposeContainer;
 struct ComposeProject;
 
 struct ComposeStatus {
-    std::string root;  // as asked, echoed unchanged
-    std::string path;  // the folder on the box's disk holding the stack
+    std::string root;                // as asked, echoed unchanged
+    std::string path;                // the folder on the box's disk holding the stack
     std::vector<std::string> files;  // base file first; empty: no compose stack here
     std::optional<std::string> name;
     std::vector<ComposeServiceStatus> services;
     std::optional<std::string> problem;  // one sentence for the user
-    bool live = false;  // built from a docker ps answer
+    bool live = false;                   // built from a docker ps answer
 
     // The status of a project: declared services in file order, each filled
     // from the first container of its name, then services that only

@@ -190,8 +190,8 @@ struct AliasBudget {
     void spend(const Anchor& anchor, int line) {
         used += anchor.nodes;
         if (used > MiniYAML::kMaxAliasNodes)
-            throw MiniYAML::Failure(line, "aliases expand to over " + std::to_string(MiniYAML::kMaxAliasNodes) +
-                                              " nodes");
+            throw MiniYAML::Failure(line,
+                                    "aliases expand to over " + std::to_string(MiniYAML::kMaxAliasNodes) + " nodes");
     }
 };
 
@@ -349,8 +349,7 @@ private:
         if (atDocumentEnd()) return YAMLValue::null();
         const MiniYAML::Line& line = lines_[at_];
         if (depth_ >= MiniYAML::kMaxDepth)
-            throw MiniYAML::Failure(line.number,
-                                    "nested over " + std::to_string(MiniYAML::kMaxDepth) + " levels deep");
+            throw MiniYAML::Failure(line.number, "nested over " + std::to_string(MiniYAML::kMaxDepth) + " levels deep");
         ++depth_;
         YAMLValue value;
         if (isDashItem(line.text)) {
@@ -386,8 +385,7 @@ private:
             const std::string itemText(item);
             line.indent = indent + static_cast<int>(line.text.size() - itemText.size());
             line.text = itemText;
-            if (isDashItem(itemText) ||
-                (keyLine(itemText) && itemText.front() != '[' && itemText.front() != '{')) {
+            if (isDashItem(itemText) || (keyLine(itemText) && itemText.front() != '[' && itemText.front() != '{')) {
                 items.push_back(blockValue(line.indent));
             } else {
                 const int number = line.number;

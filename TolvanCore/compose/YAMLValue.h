@@ -15,8 +15,8 @@ struct YAMLValue {
     enum class Kind { Null, String, List, Map };
 
     Kind kind = Kind::Null;
-    std::string text;               // String
-    std::vector<YAMLValue> items;   // List
+    std::string text;                // String
+    std::vector<YAMLValue> items;    // List
     std::vector<YAMLEntry> entries;  // Map
 
     static YAMLValue null();

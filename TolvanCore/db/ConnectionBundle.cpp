@@ -18,6 +18,8 @@ constexpr auto kConnectionBundleFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const ConnectionBundle& v) { encodeRecord(j, v, kConnectionBundleFields); }
-void from_json(const nlohmann::json& j, ConnectionBundle& v) { decodeRecord(j, v, kConnectionBundleFields, "ConnectionBundle"); }
+void from_json(const nlohmann::json& j, ConnectionBundle& v) {
+    decodeRecord(j, v, kConnectionBundleFields, "ConnectionBundle");
+}
 
 }  // namespace tolvan

@@ -12,10 +12,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/EncryptedSecrets.h"
 #include "TolvanCore/db/PasswordExport.h"
+#include "TolvanCore/json/Timestamp.h"
 
 namespace tolvan {
 

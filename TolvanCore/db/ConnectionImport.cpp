@@ -18,7 +18,7 @@ const Keys kEngineKeys = {"DB_CONNECTION", "DB_ENGINE", "DATABASE_ENGINE"};
 const Keys kMariaDBMarkers = {"MARIADB_DATABASE", "MARIADB_USER"};
 const Keys kMySQLMarkers = {"MYSQL_DATABASE", "MYSQL_USER"};
 const Keys kSQLiteFileKeys = {"DB_DATABASE", "DATABASE_NAME", "DB_NAME"};
-const Keys kDatabaseKeys = {"DB_DATABASE", "DATABASE_NAME", "DB_NAME",         "PGDATABASE",
+const Keys kDatabaseKeys = {"DB_DATABASE", "DATABASE_NAME",  "DB_NAME",         "PGDATABASE",
                             "POSTGRES_DB", "MYSQL_DATABASE", "MARIADB_DATABASE"};
 const Keys kHostKeys = {"DB_HOST", "DATABASE_HOST", "PGHOST", "MYSQL_HOST", "MARIADB_HOST"};
 const Keys kPortKeys = {"DB_PORT", "DATABASE_PORT", "PGPORT", "MYSQL_PORT", "MARIADB_PORT"};
@@ -52,9 +52,7 @@ std::int64_t defaultPort(const DBKind& kind) {
     return kind.value() == DBKind::Case::Mysql || kind.value() == DBKind::Case::Mariadb ? 3306 : 5432;
 }
 
-std::string idFor(const std::optional<std::string>& id, std::string_view name) {
-    return id ? *id : slugify(name);
-}
+std::string idFor(const std::optional<std::string>& id, std::string_view name) { return id ? *id : slugify(name); }
 
 std::string_view withoutLeadingSlashes(std::string_view path) {
     while (path.starts_with('/')) path.remove_prefix(1);
@@ -99,7 +97,8 @@ ConnectionImport::Env ConnectionImport::parseEnv(std::string_view text) {
         line.remove_prefix(keyStart);
         const std::size_t equals = line.find('=');
         const std::string_view key = trimBlanks(line.substr(0, equals));
-        std::string_view value = equals == std::string_view::npos ? std::string_view() : trimBlanks(line.substr(equals + 1));
+        std::string_view value =
+            equals == std::string_view::npos ? std::string_view() : trimBlanks(line.substr(equals + 1));
         if (key.empty()) continue;
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
             value = value.substr(1, value.size() - 2);
@@ -171,7 +170,8 @@ ImportedConnection ConnectionImport::connectionFromURL(std::string_view url, con
             const std::string_view item = query.substr(0, amp);
             query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
             const std::size_t equals = item.find('=');
-            const std::string name = percentDecode(item.substr(0, equals)).value_or(std::string(item.substr(0, equals)));
+            const std::string name =
+                percentDecode(item.substr(0, equals)).value_or(std::string(item.substr(0, equals)));
             bool isTLSItem = false;
             for (std::string_view tls : kTLSItemNames) isTLSItem = isTLSItem || name == tls;
             if (!isTLSItem) continue;
@@ -189,16 +189,13 @@ ImportedConnection ConnectionImport::connectionFromURL(std::string_view url, con
     return found;
 }
 
-ImportedConnection ConnectionImport::connectionFromSQLiteURL(std::string_view url,
-                                                             const std::optional<std::string>& id,
+ImportedConnection ConnectionImport::connectionFromSQLiteURL(std::string_view url, const std::optional<std::string>& id,
                                                              const std::optional<std::string>& baseDirectory) {
     const std::size_t colon = url.find(':');
     std::string_view path = colon == std::string_view::npos ? url : url.substr(colon + 1);
     path = path.substr(0, path.find('?'));
-    if (path.starts_with("////"))
-        path.remove_prefix(3);
-    else if (path.starts_with("//"))
-        path.remove_prefix(2);
+    if (path.starts_with("////")) path.remove_prefix(3);
+    else if (path.starts_with("//")) path.remove_prefix(2);
     const std::string decoded = percentDecode(path).value_or(std::string(path));
     if (decoded.empty() || decoded == ":memory:") nothingFound();
     return sqliteConnection(decoded, id, baseDirectory);
@@ -235,12 +232,9 @@ ImportedConnection ConnectionImport::connectionFromEnv(const Env& env, const std
         return sqliteConnection(firstValue(kSQLiteFileKeys, env).value_or("database/database.sqlite"), id,
                                 baseDirectory);
     if (!kind) {
-        if (firstValue(kMariaDBMarkers, env))
-            kind = DBKind::mariadb();
-        else if (firstValue(kMySQLMarkers, env))
-            kind = DBKind::mysql();
-        else
-            kind = DBKind::postgres();
+        if (firstValue(kMariaDBMarkers, env)) kind = DBKind::mariadb();
+        else if (firstValue(kMySQLMarkers, env)) kind = DBKind::mysql();
+        else kind = DBKind::postgres();
     }
 
     const std::optional<std::string> database = firstValue(kDatabaseKeys, env);
@@ -255,8 +249,7 @@ ImportedConnection ConnectionImport::connectionFromEnv(const Env& env, const std
     c.host = firstValue(kHostKeys, env).value_or("localhost");
     const std::optional<std::string> port = firstValue(kPortKeys, env);
     c.port = port ? parsePlainInteger(*port).value_or(defaultPort(*kind)) : defaultPort(*kind);
-    if (const auto tls = firstValue(kTLSKeys, env))
-        c.sslmode = normalizedSSLMode(*tls).value_or("prefer");
+    if (const auto tls = firstValue(kTLSKeys, env)) c.sslmode = normalizedSSLMode(*tls).value_or("prefer");
     c.user = firstValue(kUserKeys, env).value_or("");
     return found;
 }

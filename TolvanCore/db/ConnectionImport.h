@@ -54,7 +54,8 @@ struct ConnectionImport {
     static std::optional<DBKind> kindOfEngine(std::string_view text);
 
     // A server URL (RFC 3986) or a SQLite URL. Throws Error.
-    static ImportedConnection connectionFromURL(std::string_view url, const std::optional<std::string>& id = std::nullopt,
+    static ImportedConnection connectionFromURL(std::string_view url,
+                                                const std::optional<std::string>& id = std::nullopt,
                                                 const std::optional<std::string>& baseDirectory = std::nullopt);
     // sqlite:////abs/path, sqlite:///abs/path, sqlite://rel/path, file:rel/path;
     // the query is dropped; an empty path or ":memory:" throws Error.
@@ -62,7 +63,8 @@ struct ConnectionImport {
                                                       const std::optional<std::string>& id = std::nullopt,
                                                       const std::optional<std::string>& baseDirectory = std::nullopt);
     // The SQLite connection for a file path, named after the file.
-    static ImportedConnection sqliteConnection(std::string_view path, const std::optional<std::string>& id = std::nullopt,
+    static ImportedConnection sqliteConnection(std::string_view path,
+                                               const std::optional<std::string>& id = std::nullopt,
                                                const std::optional<std::string>& baseDirectory = std::nullopt);
     // The connection an environment describes, by its URL key or its
     // engine, host, port, user, password and database keys. Throws Error.

@@ -15,6 +15,8 @@ constexpr auto kConnectionTestFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const ConnectionTest& v) { encodeRecord(j, v, kConnectionTestFields); }
-void from_json(const nlohmann::json& j, ConnectionTest& v) { decodeRecord(j, v, kConnectionTestFields, "ConnectionTest"); }
+void from_json(const nlohmann::json& j, ConnectionTest& v) {
+    decodeRecord(j, v, kConnectionTestFields, "ConnectionTest");
+}
 
 }  // namespace tolvan

@@ -13,13 +13,16 @@ constexpr EnumName<DBKind::Case> kDBKindKindNames[] = {
 };
 
 constexpr SSLModeChoice kPostgresSSLModes[] = {
-    {"disable", "disable"}, {"prefer", "prefer"},       {"require", "require"},
+    {"disable", "disable"},     {"prefer", "prefer"},           {"require", "require"},
     {"verify-ca", "verify-ca"}, {"verify-full", "verify-full"},
 };
 
 constexpr SSLModeChoice kMySQLSSLModes[] = {
-    {"disable", "DISABLED"}, {"prefer", "PREFERRED"}, {"require", "REQUIRED"},
-    {"verify-ca", "VERIFY_CA"}, {"verify-full", "VERIFY_IDENTITY"},
+    {"disable", "DISABLED"},
+    {"prefer", "PREFERRED"},
+    {"require", "REQUIRED"},
+    {"verify-ca", "VERIFY_CA"},
+    {"verify-full", "VERIFY_IDENTITY"},
 };
 
 }  // namespace

@@ -48,9 +48,9 @@ public:
 
     // An unknown kind behaves like Postgres wherever a value is needed, but
     // shows its own text.
-    std::string displayName() const;     // "PostgreSQL", "SQLite", "MySQL", "MariaDB"
-    std::string badge() const;           // "pg", "sqlite", "mysql", "maria"
-    std::string_view namespaceLabel() const;  // "schema" or, for the MySQL family, "database"
+    std::string displayName() const;                  // "PostgreSQL", "SQLite", "MySQL", "MariaDB"
+    std::string badge() const;                        // "pg", "sqlite", "mysql", "maria"
+    std::string_view namespaceLabel() const;          // "schema" or, for the MySQL family, "database"
     std::optional<std::int64_t> defaultPort() const;  // none for SQLite
     bool isSQLite() const { return case_ == Case::Sqlite; }
     SQLDialect::Family dialect() const;

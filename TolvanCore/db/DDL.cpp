@@ -24,12 +24,12 @@ std::string joinQuoted(const std::vector<std::string>& names, SQLDialect dialect
 const std::unordered_set<std::string_view>& DDL::reservedWords() {
     // Built once; a function-local static is initialised safely under concurrent first use.
     static const std::unordered_set<std::string_view> words = {
-        "all",     "and",     "any",   "as",         "asc",        "both",   "case",   "check",  "collate",
-        "column",  "constraint", "create", "default", "desc",      "distinct", "do",   "else",   "end",
-        "except",  "false",   "for",   "foreign",    "from",       "grant",  "group",  "having", "in",
-        "into",    "is",      "join",  "leading",    "limit",      "not",    "null",   "offset", "on",
-        "only",    "or",      "order", "primary",    "references", "select", "table",  "then",   "to",
-        "true",    "union",   "unique", "user",      "using",      "when",   "where",  "with",
+        "all",    "and",        "any",    "as",      "asc",        "both",     "case",  "check",  "collate",
+        "column", "constraint", "create", "default", "desc",       "distinct", "do",    "else",   "end",
+        "except", "false",      "for",    "foreign", "from",       "grant",    "group", "having", "in",
+        "into",   "is",         "join",   "leading", "limit",      "not",      "null",  "offset", "on",
+        "only",   "or",         "order",  "primary", "references", "select",   "table", "then",   "to",
+        "true",   "union",      "unique", "user",    "using",      "when",     "where", "with",
     };
     return words;
 }

@@ -15,6 +15,8 @@ constexpr auto kEncryptedSecretsFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const EncryptedSecrets& v) { encodeRecord(j, v, kEncryptedSecretsFields); }
-void from_json(const nlohmann::json& j, EncryptedSecrets& v) { decodeRecord(j, v, kEncryptedSecretsFields, "EncryptedSecrets"); }
+void from_json(const nlohmann::json& j, EncryptedSecrets& v) {
+    decodeRecord(j, v, kEncryptedSecretsFields, "EncryptedSecrets");
+}
 
 }  // namespace tolvan

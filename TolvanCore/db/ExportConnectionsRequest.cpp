@@ -13,7 +13,11 @@ constexpr auto kExportConnectionsRequestFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const ExportConnectionsRequest& v) { encodeRecord(j, v, kExportConnectionsRequestFields); }
-void from_json(const nlohmann::json& j, ExportConnectionsRequest& v) { decodeRecord(j, v, kExportConnectionsRequestFields, "ExportConnectionsRequest"); }
+void to_json(nlohmann::json& j, const ExportConnectionsRequest& v) {
+    encodeRecord(j, v, kExportConnectionsRequestFields);
+}
+void from_json(const nlohmann::json& j, ExportConnectionsRequest& v) {
+    decodeRecord(j, v, kExportConnectionsRequestFields, "ExportConnectionsRequest");
+}
 
 }  // namespace tolvan

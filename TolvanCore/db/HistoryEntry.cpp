@@ -52,7 +52,8 @@ std::string HistoryEntry::firstLine() const {
             }
         }
         if (contentStart >= 0)
-            return sql.substr(static_cast<std::size_t>(contentStart), static_cast<std::size_t>(contentEnd - contentStart));
+            return sql.substr(static_cast<std::size_t>(contentStart),
+                              static_cast<std::size_t>(contentEnd - contentStart));
         if (k >= length) break;
         UChar32 separator = 0;
         U8_NEXT(bytes, k, length, separator);

@@ -13,7 +13,11 @@ constexpr auto kImportConnectionsRequestFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const ImportConnectionsRequest& v) { encodeRecord(j, v, kImportConnectionsRequestFields); }
-void from_json(const nlohmann::json& j, ImportConnectionsRequest& v) { decodeRecord(j, v, kImportConnectionsRequestFields, "ImportConnectionsRequest"); }
+void to_json(nlohmann::json& j, const ImportConnectionsRequest& v) {
+    encodeRecord(j, v, kImportConnectionsRequestFields);
+}
+void from_json(const nlohmann::json& j, ImportConnectionsRequest& v) {
+    decodeRecord(j, v, kImportConnectionsRequestFields, "ImportConnectionsRequest");
+}
 
 }  // namespace tolvan

@@ -14,7 +14,11 @@ constexpr auto kImportConnectionsResultFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const ImportConnectionsResult& v) { encodeRecord(j, v, kImportConnectionsResultFields); }
-void from_json(const nlohmann::json& j, ImportConnectionsResult& v) { decodeRecord(j, v, kImportConnectionsResultFields, "ImportConnectionsResult"); }
+void to_json(nlohmann::json& j, const ImportConnectionsResult& v) {
+    encodeRecord(j, v, kImportConnectionsResultFields);
+}
+void from_json(const nlohmann::json& j, ImportConnectionsResult& v) {
+    decodeRecord(j, v, kImportConnectionsResultFields, "ImportConnectionsResult");
+}
 
 }  // namespace tolvan

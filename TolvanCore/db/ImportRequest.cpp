@@ -5,9 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kImportRequestFields = [](auto& v, auto& field) {
-    field("text", v.text);
-};
+constexpr auto kImportRequestFields = [](auto& v, auto& field) { field("text", v.text); };
 
 }  // namespace
 

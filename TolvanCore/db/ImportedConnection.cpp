@@ -13,6 +13,8 @@ constexpr auto kImportedConnectionFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const ImportedConnection& v) { encodeRecord(j, v, kImportedConnectionFields); }
-void from_json(const nlohmann::json& j, ImportedConnection& v) { decodeRecord(j, v, kImportedConnectionFields, "ImportedConnection"); }
+void from_json(const nlohmann::json& j, ImportedConnection& v) {
+    decodeRecord(j, v, kImportedConnectionFields, "ImportedConnection");
+}
 
 }  // namespace tolvan

@@ -1,12 +1,12 @@
 #include "TolvanCore/db/SQLCompletion.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
 
 #include "TolvanCore/db/SQLCompletionCandidates.h"
 #include "TolvanCore/db/SQLContext.h"
@@ -32,7 +32,8 @@ Characters charactersOf(std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
     thread_local std::unique_ptr<icu::BreakIterator> iterator(
         icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    const icu::UnicodeString unicode =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     if (!iterator || U_FAILURE(status)) {
         for (std::size_t i = 0; i < text.size(); ++i) out.push_back(text.substr(i, 1));
         return out;
@@ -199,29 +200,72 @@ SQLCompletion::Entry SQLCompletion::Entry::make(std::string text, Kind kind, std
 
 const std::vector<SQLCompletion::Function>& SQLCompletion::functions(SQLDialect::Family family) {
     static const std::vector<Function> postgres = withCommon({
-        fn("string_agg", "aggregate"), fn("array_agg", "aggregate"), fn("json_agg", "aggregate"),
-        fn("jsonb_agg", "aggregate"), fn("bool_or", "aggregate"), fn("bool_and", "aggregate"),
-        fn("greatest", "function"), fn("least", "function"), fn("substring", "text"), fn("concat", "text"),
-        fn("split_part", "text"), fn("to_char", "format"), fn("date_trunc", "date"), fn("date_part", "date"),
-        fn("extract", "date"), fn("age", "date"), fn("to_timestamp", "date"), fn("now", "date", false),
-        fn("generate_series", "set"), fn("jsonb_extract_path_text", "json"), fn("jsonb_array_length", "json"),
+        fn("string_agg", "aggregate"),
+        fn("array_agg", "aggregate"),
+        fn("json_agg", "aggregate"),
+        fn("jsonb_agg", "aggregate"),
+        fn("bool_or", "aggregate"),
+        fn("bool_and", "aggregate"),
+        fn("greatest", "function"),
+        fn("least", "function"),
+        fn("substring", "text"),
+        fn("concat", "text"),
+        fn("split_part", "text"),
+        fn("to_char", "format"),
+        fn("date_trunc", "date"),
+        fn("date_part", "date"),
+        fn("extract", "date"),
+        fn("age", "date"),
+        fn("to_timestamp", "date"),
+        fn("now", "date", false),
+        fn("generate_series", "set"),
+        fn("jsonb_extract_path_text", "json"),
+        fn("jsonb_array_length", "json"),
     });
     static const std::vector<Function> sqlite = withCommon({
-        fn("group_concat", "aggregate"), fn("total", "aggregate"), fn("ifnull", "function"), fn("iif", "function"),
-        fn("typeof", "function"), fn("substr", "text"), fn("instr", "text"), fn("printf", "format"),
-        fn("date", "date"), fn("datetime", "date"), fn("strftime", "date"), fn("julianday", "date"),
-        fn("unixepoch", "date"), fn("json_extract", "json"), fn("json_array_length", "json"),
-        fn("json_group_array", "aggregate"), fn("last_insert_rowid", "function", false),
+        fn("group_concat", "aggregate"),
+        fn("total", "aggregate"),
+        fn("ifnull", "function"),
+        fn("iif", "function"),
+        fn("typeof", "function"),
+        fn("substr", "text"),
+        fn("instr", "text"),
+        fn("printf", "format"),
+        fn("date", "date"),
+        fn("datetime", "date"),
+        fn("strftime", "date"),
+        fn("julianday", "date"),
+        fn("unixepoch", "date"),
+        fn("json_extract", "json"),
+        fn("json_array_length", "json"),
+        fn("json_group_array", "aggregate"),
+        fn("last_insert_rowid", "function", false),
         fn("changes", "function", false),
     });
     static const std::vector<Function> mysql = withCommon({
-        fn("group_concat", "aggregate"), fn("json_arrayagg", "aggregate"), fn("ifnull", "function"),
-        fn("if", "function"), fn("greatest", "function"), fn("least", "function"), fn("substring", "text"),
-        fn("concat", "text"), fn("concat_ws", "text"), fn("substring_index", "text"), fn("date_format", "format"),
-        fn("date_add", "date"), fn("date_sub", "date"), fn("datediff", "date"), fn("extract", "date"),
-        fn("from_unixtime", "date"), fn("unix_timestamp", "date"), fn("now", "date", false),
-        fn("json_extract", "json"), fn("json_unquote", "json"), fn("json_length", "json"),
-        fn("last_insert_id", "function", false), fn("found_rows", "function", false),
+        fn("group_concat", "aggregate"),
+        fn("json_arrayagg", "aggregate"),
+        fn("ifnull", "function"),
+        fn("if", "function"),
+        fn("greatest", "function"),
+        fn("least", "function"),
+        fn("substring", "text"),
+        fn("concat", "text"),
+        fn("concat_ws", "text"),
+        fn("substring_index", "text"),
+        fn("date_format", "format"),
+        fn("date_add", "date"),
+        fn("date_sub", "date"),
+        fn("datediff", "date"),
+        fn("extract", "date"),
+        fn("from_unixtime", "date"),
+        fn("unix_timestamp", "date"),
+        fn("now", "date", false),
+        fn("json_extract", "json"),
+        fn("json_unquote", "json"),
+        fn("json_length", "json"),
+        fn("last_insert_id", "function", false),
+        fn("found_rows", "function", false),
     });
     switch (family) {
         case Family::Postgres: return postgres;
@@ -233,8 +277,7 @@ const std::vector<SQLCompletion::Function>& SQLCompletion::functions(SQLDialect:
 }
 
 SQLCompletion::Result SQLCompletion::complete(std::u16string_view text, std::size_t caret, const DBSchema& schema,
-                                              const std::vector<std::string>& recent,
-                                              std::optional<SQLRange> statement,
+                                              const std::vector<std::string>& recent, std::optional<SQLRange> statement,
                                               std::optional<SQLDialect::Family> dialect) {
     if (statement && statement->end() <= text.size() && statement->location <= caret && caret <= statement->end() &&
         !(statement->location == 0 && statement->length >= text.size())) {
@@ -246,9 +289,9 @@ SQLCompletion::Result SQLCompletion::complete(std::u16string_view text, std::siz
     const SQLContext context(text, caret, schema,
                              dialect ? std::optional<SQLDialect>(SQLDialect{*dialect}) : std::nullopt);
     Result result = rank(completion::candidatesFor(context, schema, false), context, recent);
-    result.eager = context.partial.empty() &&
-                   (context.expect.kind == ExpectKind::Table ||
-                    (!result.entries.empty() && result.entries.front().detail == "foreign key"));
+    result.eager =
+        context.partial.empty() && (context.expect.kind == ExpectKind::Table ||
+                                    (!result.entries.empty() && result.entries.front().detail == "foreign key"));
     return result;
 }
 

@@ -21,7 +21,7 @@ struct SQLCompletion {
     struct Entry {
         enum class Kind { Column, Table, Keyword, Op, Function, Type };
 
-        std::string text;    // shown and matched
+        std::string text;  // shown and matched
         Kind kind = Kind::Keyword;
         std::string detail;  // a column's type, a table's row estimate, a category or a note
         std::string owner;   // the table of a column, the schema of a table
@@ -34,7 +34,7 @@ struct SQLCompletion {
     };
 
     struct Result {
-        SQLRange range;  // replaced on acceptance: the typed word up to the caret
+        SQLRange range;              // replaced on acceptance: the typed word up to the caret
         std::vector<Entry> entries;  // best first, at most 50
         bool eager = false;          // worth opening although nothing is typed
         bool operator==(const Result&) const = default;

@@ -97,10 +97,12 @@ std::vector<std::string> joinConditions(const SQLContext& context) {
         const SQLContext::Source& earlier = *tables[i];
         for (const auto& key : joined.table->foreignKeys)
             if (key.referencedTable == earlier.table->name && key.columns.size() == 1 && !key.referencedColumns.empty())
-                out.push_back(ref(earlier) + "." + key.referencedColumns[0] + " = " + ref(joined) + "." + key.columns[0]);
+                out.push_back(ref(earlier) + "." + key.referencedColumns[0] + " = " + ref(joined) + "." +
+                              key.columns[0]);
         for (const auto& key : earlier.table->foreignKeys)
             if (key.referencedTable == joined.table->name && key.columns.size() == 1 && !key.referencedColumns.empty())
-                out.push_back(ref(earlier) + "." + key.columns[0] + " = " + ref(joined) + "." + key.referencedColumns[0]);
+                out.push_back(ref(earlier) + "." + key.columns[0] + " = " + ref(joined) + "." +
+                              key.referencedColumns[0]);
     }
     return out;
 }
@@ -183,7 +185,8 @@ void expression(std::vector<Candidate>& out, const SQLContext& context, const DB
     const std::vector<std::string> conditions =
         context.clause == Clause::On ? joinConditions(context) : std::vector<std::string>{};
     for (const std::string& condition : conditions)
-        out.push_back({Entry::make(condition, EntryKind::Keyword, "foreign key"), lowercased(std::string_view(condition)), 5});
+        out.push_back(
+            {Entry::make(condition, EntryKind::Keyword, "foreign key"), lowercased(std::string_view(condition)), 5});
     const std::vector<std::string> raised = columnsNamedIn(conditions);
     for (const auto& source : context.scope)
         addColumns(out, source, source.depth == 0 ? 3 : 2, source.depth == 0 ? raised : std::vector<std::string>{});
@@ -245,7 +248,8 @@ std::vector<Candidate> candidatesFor(const SQLContext& context, const DBSchema& 
             } else if (context.clause == Clause::Into) {
                 addKeywords(out, {"values", "select"}, 1);
             } else {
-                addKeywords(out, {"where", "join", "left join", "inner join", "cross join", "full join", "right join"}, 1);
+                addKeywords(out, {"where", "join", "left join", "inner join", "cross join", "full join", "right join"},
+                            1);
                 if (expect.joined) addKeywords(out, {"on", "using"}, 1);
                 addKeywords(out, {"group by", "order by", "limit", "as"}, 1);
             }
@@ -279,12 +283,10 @@ std::vector<Candidate> candidatesFor(const SQLContext& context, const DBSchema& 
         case ExpectKind::Type: {
             std::vector<const char*> types;
             if (family == Family::Postgres)
-                types = {"int", "bigint", "numeric", "text", "varchar", "boolean", "date", "timestamp", "timestamptz",
-                         "interval", "uuid", "json", "jsonb", "regclass"};
-            else if (family == Family::Sqlite)
-                types = {"integer", "real", "text", "blob", "numeric"};
-            else
-                types = {"signed", "unsigned", "char", "decimal", "date", "datetime", "time", "json", "binary"};
+                types = {"int",       "bigint",      "numeric",  "text", "varchar", "boolean", "date",
+                         "timestamp", "timestamptz", "interval", "uuid", "json",    "jsonb",   "regclass"};
+            else if (family == Family::Sqlite) types = {"integer", "real", "text", "blob", "numeric"};
+            else types = {"signed", "unsigned", "char", "decimal", "date", "datetime", "time", "json", "binary"};
             for (const char* t : types) out.push_back({Entry::make(t, EntryKind::Type), t, 1});
             break;
         }

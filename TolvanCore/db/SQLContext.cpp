@@ -16,14 +16,16 @@ using Clause = SQLContext::Clause;
 
 const std::unordered_set<std::string_view>& expressionWords() {
     static const std::unordered_set<std::string_view> words = {
-        "select", "distinct", "where", "on",     "and",     "or",  "not", "when",    "then",
-        "else",   "case",     "having", "by",    "in",      "between", "like", "ilike", "returning",
-        "all",    "any",      "some",  "exists", "values",  "set", "similar", "to",
+        "select", "distinct", "where",  "on",     "and",    "or",      "not",     "when",  "then",
+        "else",   "case",     "having", "by",     "in",     "between", "like",    "ilike", "returning",
+        "all",    "any",      "some",   "exists", "values", "set",     "similar", "to",
     };
     return words;
 }
 
-bool startsWith(std::u16string_view text, std::u16string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::u16string_view text, std::u16string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 Expect tableList(const SQLContextParser::Level& level) {
     if (!level.refParts.empty() || level.aliasTarget) return Expect::afterTable(level.refJoined, true);
@@ -45,11 +47,11 @@ Expect symbolRules(const SQLContextParser::Level& level, const SQLToken& last, c
 
 Expect wordRules(const SQLToken& last) {
     switch (last.kind) {
-    case Kind::Quoted: return Expect::afterExpression(true);
-    case Kind::String:
-    case Kind::Number:
-    case Kind::Param: return Expect::afterExpression(false);
-    default: break;
+        case Kind::Quoted: return Expect::afterExpression(true);
+        case Kind::String:
+        case Kind::Number:
+        case Kind::Param: return Expect::afterExpression(false);
+        default: break;
     }
     const std::string lower = last.lower();
     if (expressionWords().contains(lower)) return Expect::make(Expect::Kind::Expression);
@@ -59,20 +61,20 @@ Expect wordRules(const SQLToken& last) {
 Expect clauseRules(const SQLContextParser::Level& level, const SQLToken& last, const SQLToken* prev) {
     const bool lastIsSymbol = last.kind == Kind::Symbol;
     switch (level.clause) {
-    case Clause::None:
-    case Clause::With:
-    case Clause::Limit:
-    case Clause::Other: return Expect::make(Expect::Kind::Nothing);
-    case Clause::From:
-    case Clause::Update: return tableList(level);
-    case Clause::Into:
-        if (level.depth > 0) return Expect::make(Expect::Kind::InsertColumns);
-        return tableList(level);
-    case Clause::Set:
-        if (level.depth == 0 && (last.isKeyword("set") || last.isSymbol(",")))
-            return Expect::make(Expect::Kind::Assignment);
-        break;
-    default: break;
+        case Clause::None:
+        case Clause::With:
+        case Clause::Limit:
+        case Clause::Other: return Expect::make(Expect::Kind::Nothing);
+        case Clause::From:
+        case Clause::Update: return tableList(level);
+        case Clause::Into:
+            if (level.depth > 0) return Expect::make(Expect::Kind::InsertColumns);
+            return tableList(level);
+        case Clause::Set:
+            if (level.depth == 0 && (last.isKeyword("set") || last.isSymbol(",")))
+                return Expect::make(Expect::Kind::Assignment);
+            break;
+        default: break;
     }
     return lastIsSymbol ? symbolRules(level, last, prev) : wordRules(last);
 }

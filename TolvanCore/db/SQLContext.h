@@ -22,8 +22,22 @@ struct SQLContext {
     // `From` also stands for JOIN positions; `Other` for USING, WINDOW, FOR,
     // INSERT and DELETE; `Limit` for LIMIT, OFFSET and FETCH.
     enum class Clause : std::uint8_t {
-        None, With, Select, From, On, Where, GroupBy, OrderBy, Having, Limit, Update, Set, Into, Values,
-        Returning, Other,
+        None,
+        With,
+        Select,
+        From,
+        On,
+        Where,
+        GroupBy,
+        OrderBy,
+        Having,
+        Limit,
+        Update,
+        Set,
+        Into,
+        Values,
+        Returning,
+        Other,
     };
 
     // What may be typed at the caret. Payload fields are only meaningful for
@@ -55,9 +69,13 @@ struct SQLContext {
 
         static Expect make(Kind kind) { return Expect{kind}; }
         static Expect tableIn(std::string schema) { return Expect{Kind::TableIn, std::move(schema)}; }
-        static Expect afterTable(bool joined, bool aliasable) { return Expect{Kind::AfterTable, {}, joined, aliasable}; }
+        static Expect afterTable(bool joined, bool aliasable) {
+            return Expect{Kind::AfterTable, {}, joined, aliasable};
+        }
         static Expect member(std::string of) { return Expect{Kind::Member, {}, false, false, std::move(of)}; }
-        static Expect afterExpression(bool column) { return Expect{Kind::AfterExpression, {}, false, false, {}, column}; }
+        static Expect afterExpression(bool column) {
+            return Expect{Kind::AfterExpression, {}, false, false, {}, column};
+        }
         static Expect keywordList(std::vector<std::string> words) {
             return Expect{Kind::Keywords, {}, false, false, {}, false, std::move(words)};
         }

@@ -12,15 +12,14 @@ using Kind = SQLTokenKind;
 
 const std::unordered_set<std::string_view>& reservedWords() {
     static const std::unordered_set<std::string_view> words = {
-        "select", "from",     "where",     "and",    "or",           "not",      "in",     "is",
-        "null",   "true",     "false",     "as",     "on",           "using",    "join",   "left",
-        "right",  "inner",    "outer",     "full",   "cross",        "natural",  "lateral", "only",
-        "group",  "order",    "by",        "having", "limit",        "offset",   "fetch",  "for",
-        "window", "union",    "intersect", "except", "all",          "distinct", "set",    "values",
-        "returning", "into",  "update",    "delete", "insert",       "with",     "recursive", "case",
-        "when",   "then",     "else",      "end",    "asc",          "desc",     "nulls",  "first",
-        "last",   "between",  "like",      "ilike",  "similar",      "exists",   "any",    "some",
-        "over",   "partition", "filter",   "materialized", "interval", "cast",   "default",
+        "select", "from",      "where",     "and",     "or",           "not",      "in",      "is",        "null",
+        "true",   "false",     "as",        "on",      "using",        "join",     "left",    "right",     "inner",
+        "outer",  "full",      "cross",     "natural", "lateral",      "only",     "group",   "order",     "by",
+        "having", "limit",     "offset",    "fetch",   "for",          "window",   "union",   "intersect", "except",
+        "all",    "distinct",  "set",       "values",  "returning",    "into",     "update",  "delete",    "insert",
+        "with",   "recursive", "case",      "when",    "then",         "else",     "end",     "asc",       "desc",
+        "nulls",  "first",     "last",      "between", "like",         "ilike",    "similar", "exists",    "any",
+        "some",   "over",      "partition", "filter",  "materialized", "interval", "cast",    "default",
     };
     return words;
 }
@@ -144,50 +143,50 @@ void SQLContextParser::consume(std::size_t i) {
 
     Level& L = current();
     switch (L.clause) {
-    case Clause::None: return;
-    case Clause::With:
-        if (!isNameToken(T) || L.cteName) return;
-        if (T.kind == Kind::Word) {
-            const std::string lower = T.lower();
-            if (lower == "as" || lower == "recursive" || lower == "materialized" || lower == "not") return;
-        }
-        L.cteName = T.name();
-        return;
-    case Clause::Select:
-        if (T.isSymbol(",")) finishItem();
-        else L.item.push_back(T);
-        return;
-    case Clause::From:
-    case Clause::Update:
-    case Clause::Into:
-        if (T.isSymbol(",")) {
-            L.expectRef = true;
-            L.refJoined = false;
-            L.aliasTarget.reset();
+        case Clause::None: return;
+        case Clause::With:
+            if (!isNameToken(T) || L.cteName) return;
+            if (T.kind == Kind::Word) {
+                const std::string lower = T.lower();
+                if (lower == "as" || lower == "recursive" || lower == "materialized" || lower == "not") return;
+            }
+            L.cteName = T.name();
             return;
-        }
-        if (L.expectRef) {
-            if (T.isKeyword("lateral") || T.isKeyword("only")) return;
-            if (isNameToken(T)) {
-                L.expectRef = false;
-                L.refParts = {T.name()};
-            } else {
+        case Clause::Select:
+            if (T.isSymbol(",")) finishItem();
+            else L.item.push_back(T);
+            return;
+        case Clause::From:
+        case Clause::Update:
+        case Clause::Into:
+            if (T.isSymbol(",")) {
+                L.expectRef = true;
+                L.refJoined = false;
+                L.aliasTarget.reset();
+                return;
+            }
+            if (L.expectRef) {
+                if (T.isKeyword("lateral") || T.isKeyword("only")) return;
+                if (isNameToken(T)) {
+                    L.expectRef = false;
+                    L.refParts = {T.name()};
+                } else {
+                    L.aliasTarget.reset();
+                }
+                return;
+            }
+            if (L.aliasTarget) {
+                if (T.kind == Kind::Word && isReserved(T.lower())) {
+                    if (!T.isKeyword("as")) L.aliasTarget.reset();
+                    return;
+                }
+                if (isNameToken(T)) {
+                    if (*L.aliasTarget < L.block->sources.size()) L.block->sources[*L.aliasTarget].alias = T.name();
+                }
                 L.aliasTarget.reset();
             }
             return;
-        }
-        if (L.aliasTarget) {
-            if (T.kind == Kind::Word && isReserved(T.lower())) {
-                if (!T.isKeyword("as")) L.aliasTarget.reset();
-                return;
-            }
-            if (isNameToken(T)) {
-                if (*L.aliasTarget < L.block->sources.size()) L.block->sources[*L.aliasTarget].alias = T.name();
-            }
-            L.aliasTarget.reset();
-        }
-        return;
-    default: return;
+        default: return;
     }
 }
 
@@ -356,25 +355,24 @@ void SQLContextParser::closeLevel() {
     levels_.pop_back();
     Level& P = current();
     switch (closing.purpose.kind) {
-    case Purpose::Kind::Statement: break;
-    case Purpose::Kind::Expression: P.item.push_back(closingParenthesis()); break;
-    case Purpose::Kind::Derived: {
-        Source source;
-        source.columns = closing.first->outputColumns();
-        P.block->sources.push_back(std::move(source));
-        P.aliasTarget = P.block->sources.size() - 1;
-        break;
-    }
-    case Purpose::Kind::Cte: {
-        Source source;
-        source.name = closing.purpose.cteName;
-        if (closing.purpose.cteColumns && !closing.purpose.cteColumns->empty())
-            source.columns = *closing.purpose.cteColumns;
-        else
+        case Purpose::Kind::Statement: break;
+        case Purpose::Kind::Expression: P.item.push_back(closingParenthesis()); break;
+        case Purpose::Kind::Derived: {
+            Source source;
             source.columns = closing.first->outputColumns();
-        P.block->ctes.push_back(std::move(source));
-        break;
-    }
+            P.block->sources.push_back(std::move(source));
+            P.aliasTarget = P.block->sources.size() - 1;
+            break;
+        }
+        case Purpose::Kind::Cte: {
+            Source source;
+            source.name = closing.purpose.cteName;
+            if (closing.purpose.cteColumns && !closing.purpose.cteColumns->empty())
+                source.columns = *closing.purpose.cteColumns;
+            else source.columns = closing.first->outputColumns();
+            P.block->ctes.push_back(std::move(source));
+            break;
+        }
     }
 }
 

@@ -13,6 +13,8 @@ constexpr auto kSaveConnectionFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const SaveConnection& v) { encodeRecord(j, v, kSaveConnectionFields); }
-void from_json(const nlohmann::json& j, SaveConnection& v) { decodeRecord(j, v, kSaveConnectionFields, "SaveConnection"); }
+void from_json(const nlohmann::json& j, SaveConnection& v) {
+    decodeRecord(j, v, kSaveConnectionFields, "SaveConnection");
+}
 
 }  // namespace tolvan

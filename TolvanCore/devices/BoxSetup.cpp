@@ -23,7 +23,6 @@ bool isAbsoluteUrlText(std::string_view text) {
     return true;
 }
 
-
 void checkUrl(const std::string& text) {
     if (!isAbsoluteUrlText(text)) throw DecodeError("not an absolute URL");
 }

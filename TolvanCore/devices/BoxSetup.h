@@ -14,10 +14,10 @@
 namespace tolvan {
 
 struct BoxSetup {
-    std::string url;                       // tried first
-    std::optional<std::string> pin;        // 64 lower-case hex digits; absent for plain http
-    std::string code;                      // pairing secret, or a typed 8-character code
-    std::vector<std::string> alternates;   // tried after url, in order
+    std::string url;                      // tried first
+    std::optional<std::string> pin;       // 64 lower-case hex digits; absent for plain http
+    std::string code;                     // pairing secret, or a typed 8-character code
+    std::vector<std::string> alternates;  // tried after url, in order
     std::optional<std::string> boxName;
 
     // url followed by alternates.

@@ -29,7 +29,6 @@ constexpr std::size_t kMaxAddresses = 4;
 constexpr std::size_t kMaxBoxName = 80;
 constexpr std::size_t kMaxCode = 128;
 
-
 bool equalsIgnoringCase(std::string_view a, std::string_view b) { return lowerAscii(a) == lowerAscii(b); }
 
 // The code points of a UTF-8 text; a broken sequence gives a negative value.
@@ -129,10 +128,8 @@ bool isHostNameCharacter(UChar32 c) {
 
 std::string_view BoxSetup::message(Problem problem) {
     switch (problem) {
-        case Problem::NotASetup:
-            return "This is not a tolvanbox setup.";
-        case Problem::BadAddress:
-            return "The setup has no usable box address.";
+        case Problem::NotASetup: return "This is not a tolvanbox setup.";
+        case Problem::BadAddress: return "The setup has no usable box address.";
         case Problem::NotHTTPS:
             return "The setup asks for plain http to a box on the network. A computer with remote access speaks "
                    "https: use its Pair a Device\u2026";
@@ -207,8 +204,7 @@ std::expected<BoxSetup, BoxSetup::Problem> BoxSetup::parse(std::string_view text
         boxName = std::string(firstGraphemes(*box->value, kMaxBoxName));
 
     const QueryItem* codeItem = firstItem(items, "code");
-    if (!codeItem || !codeItem->value || codeItem->value->empty() ||
-        graphemeCount(*codeItem->value) > kMaxCode)
+    if (!codeItem || !codeItem->value || codeItem->value->empty() || graphemeCount(*codeItem->value) > kMaxCode)
         return std::unexpected(Problem::NoCode);
 
     BoxSetup setup;
@@ -242,7 +238,8 @@ std::optional<std::string> BoxSetup::urlFromAddress(std::string_view typed, int 
     const std::string_view text = trimWhitespaceAndLineEnds(typed);
     if (text.empty()) return std::nullopt;
     bool clean = true;
-    forEachCodePoint(text, [&clean](UChar32 c) { clean = clean && c >= 0 && !isWhitespaceOrLineEnd(static_cast<char32_t>(c)); });
+    forEachCodePoint(
+        text, [&clean](UChar32 c) { clean = clean && c >= 0 && !isWhitespaceOrLineEnd(static_cast<char32_t>(c)); });
     if (!clean) return std::nullopt;
 
     std::optional<std::string> scheme;
@@ -297,10 +294,8 @@ std::optional<std::string> BoxSetup::urlFromAddress(std::string_view typed, int 
     const bool schemeTyped = scheme.has_value();
     if (!scheme) scheme = isLoopbackHost(host) ? "http" : "https";
     std::string result = *scheme + "://" + writtenHost;
-    if (port)
-        result += ":" + std::to_string(*port);
-    else if (!schemeTyped)
-        result += ":" + std::to_string(defaultPort);
+    if (port) result += ":" + std::to_string(*port);
+    else if (!schemeTyped) result += ":" + std::to_string(defaultPort);
     result += tail;
 
     const auto uri = Uri::parse(result);

@@ -14,8 +14,8 @@ namespace tolvan {
 enum class DeviceKind { Ipad, Iphone, Mac, Linux, Other };
 
 // Every member, in declaration order.
-inline constexpr std::array<DeviceKind, 5> kAllDeviceKinds = {
-    DeviceKind::Ipad, DeviceKind::Iphone, DeviceKind::Mac, DeviceKind::Linux, DeviceKind::Other};
+inline constexpr std::array<DeviceKind, 5> kAllDeviceKinds = {DeviceKind::Ipad, DeviceKind::Iphone, DeviceKind::Mac,
+                                                              DeviceKind::Linux, DeviceKind::Other};
 
 // "ipad", "iphone", "mac", "linux", "other".
 std::string_view rawText(DeviceKind kind);

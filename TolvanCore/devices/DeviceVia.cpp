@@ -16,9 +16,8 @@ constexpr EnumName<DeviceVia> kViaRawNames[] = {
 };
 
 constexpr EnumName<DeviceVia> kViaLabels[] = {
-    {DeviceVia::Tailscale, "Tailscale"}, {DeviceVia::Lan, "Local network"},
-    {DeviceVia::Loopback, "This machine"}, {DeviceVia::Internet, "Internet"},
-    {DeviceVia::Relay, "Relay"},
+    {DeviceVia::Tailscale, "Tailscale"}, {DeviceVia::Lan, "Local network"}, {DeviceVia::Loopback, "This machine"},
+    {DeviceVia::Internet, "Internet"},   {DeviceVia::Relay, "Relay"},
 };
 
 // Decimal 0...255 with leading zeros allowed; -1 when the piece is not one.

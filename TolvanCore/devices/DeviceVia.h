@@ -13,8 +13,8 @@ namespace tolvan {
 
 enum class DeviceVia { Tailscale, Lan, Loopback, Internet, Relay };
 
-inline constexpr std::array<DeviceVia, 5> kAllDeviceVias = {
-    DeviceVia::Tailscale, DeviceVia::Lan, DeviceVia::Loopback, DeviceVia::Internet, DeviceVia::Relay};
+inline constexpr std::array<DeviceVia, 5> kAllDeviceVias = {DeviceVia::Tailscale, DeviceVia::Lan, DeviceVia::Loopback,
+                                                            DeviceVia::Internet, DeviceVia::Relay};
 
 // "tailscale", "lan", "loopback", "internet", "relay".
 std::string_view rawText(DeviceVia via);

@@ -1,11 +1,12 @@
 #include "TolvanCore/devices/HostAddress.h"
-#include "TolvanCore/text/AsciiCase.h"
 
 #include <arpa/inet.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+
+#include "TolvanCore/text/AsciiCase.h"
 
 namespace tolvan {
 namespace {

@@ -1,8 +1,8 @@
 #include "TolvanCore/devices/PairedBox.h"
 
-#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/devices/BoxSetup.h"
 #include "TolvanCore/devices/PairedBoxHash.h"
+#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/text/UnicodeCompare.h"
 
 namespace tolvan {

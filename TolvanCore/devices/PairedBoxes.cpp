@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/devices/PairedBoxHash.h"
+#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/text/UnicodeCompare.h"
 
 namespace tolvan {
@@ -38,12 +38,10 @@ std::optional<PairedBox> PairedBoxes::box(std::string_view url, const std::optio
 }
 
 void PairedBoxes::save(const PairedBox& box) {
-    const auto it = std::find_if(boxes.begin(), boxes.end(),
-                                 [&box](const PairedBox& b) { return canonicallyEqual(b.id, box.id); });
-    if (it != boxes.end())
-        *it = box;
-    else
-        boxes.push_back(box);
+    const auto it =
+        std::find_if(boxes.begin(), boxes.end(), [&box](const PairedBox& b) { return canonicallyEqual(b.id, box.id); });
+    if (it != boxes.end()) *it = box;
+    else boxes.push_back(box);
 }
 
 void PairedBoxes::remove(std::string_view id) {

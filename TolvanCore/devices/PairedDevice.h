@@ -8,9 +8,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/devices/DeviceKind.h"
 #include "TolvanCore/devices/DeviceVia.h"
+#include "TolvanCore/json/Timestamp.h"
 
 namespace tolvan {
 

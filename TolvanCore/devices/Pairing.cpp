@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/devices/PairingCode.h"
+#include "TolvanCore/json/RecordCoding.h"
 
 namespace tolvan {
 namespace {
@@ -36,10 +36,8 @@ constexpr auto kPairingFields = [](auto& v, auto& field) {
 template <class T>
 Json encodeMember(const T& value) {
     Json out = Json::object();
-    if constexpr (std::is_same_v<T, Pairing::Redeemed>)
-        encodeRecord(out, value, kRedeemedFields);
-    else if constexpr (std::is_same_v<T, Pairing::Approved>)
-        encodeRecord(out, value, kApprovedFields);
+    if constexpr (std::is_same_v<T, Pairing::Redeemed>) encodeRecord(out, value, kRedeemedFields);
+    else if constexpr (std::is_same_v<T, Pairing::Approved>) encodeRecord(out, value, kApprovedFields);
     return out;
 }
 

@@ -8,8 +8,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/devices/DeviceKind.h"
+#include "TolvanCore/json/Timestamp.h"
 
 namespace tolvan {
 

@@ -40,19 +40,13 @@ std::string PairingCode::normalize(std::string_view text) {
     out.reserve(utf8.size());
     for (const char c : utf8) {
         switch (c) {
-        case '-':
-        case ' ':
-        case '_':
-            break;
-        case 'O':
-            out.push_back('0');
-            break;
-        case 'I':
-        case 'L':
-            out.push_back('1');
-            break;
-        default:
-            out.push_back(c);
+            case '-':
+            case ' ':
+            case '_': break;
+            case 'O': out.push_back('0'); break;
+            case 'I':
+            case 'L': out.push_back('1'); break;
+            default: out.push_back(c);
         }
     }
     return out;

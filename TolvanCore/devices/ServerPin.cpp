@@ -1,17 +1,17 @@
 #include "TolvanCore/devices/ServerPin.h"
 
-#include <openssl/bn.h>
-#include <openssl/core_names.h>
-#include <openssl/evp.h>
-#include <openssl/obj_mac.h>
-#include <openssl/x509.h>
-
 #include <array>
 #include <cctype>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <vector>
+
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/obj_mac.h>
+#include <openssl/x509.h>
 
 #include "TolvanCore/text/HexString.h"
 
@@ -22,9 +22,9 @@ namespace {
 // the curve prime256v1, then the header of the 66-byte bit string that holds
 // the uncompressed point. Both sides hash this header with the point, so the
 // digest equals SHA-256 over the key's whole DER form.
-constexpr std::array<unsigned char, 26> kP256Header = {
-    0x30, 0x59, 0x30, 0x13, 0x06, 0x07, 0x2A, 0x86, 0x48, 0xCE, 0x3D, 0x02, 0x01,
-    0x06, 0x08, 0x2A, 0x86, 0x48, 0xCE, 0x3D, 0x03, 0x01, 0x07, 0x03, 0x42, 0x00};
+constexpr std::array<unsigned char, 26> kP256Header = {0x30, 0x59, 0x30, 0x13, 0x06, 0x07, 0x2A, 0x86, 0x48,
+                                                       0xCE, 0x3D, 0x02, 0x01, 0x06, 0x08, 0x2A, 0x86, 0x48,
+                                                       0xCE, 0x3D, 0x03, 0x01, 0x07, 0x03, 0x42, 0x00};
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 

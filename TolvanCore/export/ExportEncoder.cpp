@@ -53,20 +53,19 @@ std::size_t sequenceLength(const unsigned char* p, std::size_t n, std::size_t& s
         length = 2;
     } else if (between(lead, 0xE0, 0xEF)) {
         length = 3;
-        if (lead == 0xE0) low = 0xA0;         // no overlong forms
-        else if (lead == 0xED) high = 0x9F;   // no surrogates
+        if (lead == 0xE0) low = 0xA0;        // no overlong forms
+        else if (lead == 0xED) high = 0x9F;  // no surrogates
     } else if (between(lead, 0xF0, 0xF4)) {
         length = 4;
-        if (lead == 0xF0) low = 0x90;         // no overlong forms
-        else if (lead == 0xF4) high = 0x8F;   // nothing above U+10FFFF
+        if (lead == 0xF0) low = 0x90;        // no overlong forms
+        else if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
     } else {
         skip = 1;
         return 0;
     }
     std::size_t i = 1;
     if (i < n && between(p[i], low, high)) {
-        for (++i; i < length && i < n && between(p[i], 0x80, 0xBF); ++i) {
-        }
+        for (++i; i < length && i < n && between(p[i], 0x80, 0xBF); ++i) {}
     }
     if (i == length) return length;
     skip = i;
@@ -138,12 +137,12 @@ void appendCsvField(std::string& out, std::string_view text) {
 
 void appendJsonEscape(std::string& out, char c) {
     switch (c) {
-    case '\t': out.append("\\t"); return;
-    case '\n': out.append("\\n"); return;
-    case '\r': out.append("\\r"); return;
-    case '"': out.append("\\\""); return;
-    case '\\': out.append("\\\\"); return;
-    default: break;
+        case '\t': out.append("\\t"); return;
+        case '\n': out.append("\\n"); return;
+        case '\r': out.append("\\r"); return;
+        case '"': out.append("\\\""); return;
+        case '\\': out.append("\\\\"); return;
+        default: break;
     }
     static constexpr char kHex[] = "0123456789abcdef";
     const auto byte = static_cast<unsigned char>(c);

@@ -13,7 +13,9 @@ constexpr EnumName<ExportFormat> kExportFormatNames[] = {
 }  // namespace
 
 std::string_view rawText(ExportFormat format) { return enumToName(format, kExportFormatNames); }
-std::optional<ExportFormat> exportFormatFromRaw(std::string_view text) { return enumFromName(text, kExportFormatNames); }
+std::optional<ExportFormat> exportFormatFromRaw(std::string_view text) {
+    return enumFromName(text, kExportFormatNames);
+}
 std::string_view contentType(ExportFormat format) {
     return format == ExportFormat::Csv ? "text/csv; charset=utf-8" : "application/json";
 }

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/files/SearchSkip.h"
+#include "TolvanCore/json/Timestamp.h"
 
 namespace tolvan {
 

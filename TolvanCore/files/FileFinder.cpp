@@ -313,8 +313,7 @@ SplitOutcome splitScore(const Plan& plan, const CandidateView& c, std::int64_t f
         const std::uint32_t dirEnd = c.dirEnd();
         const std::string_view folder = c.lower.substr(0, dirEnd);
         const std::size_t lastSlash = folder.rfind('/');
-        const std::string_view lastFolder =
-            lastSlash == std::string_view::npos ? folder : folder.substr(lastSlash + 1);
+        const std::string_view lastFolder = lastSlash == std::string_view::npos ? folder : folder.substr(lastSlash + 1);
         const std::string_view wanted = split.folder;
         if (belowWith(300)) return kBelow;
         if (lastFolder == wanted || folder == wanted ||
@@ -490,7 +489,8 @@ std::vector<std::uint32_t> highlightBytes(std::string_view query, std::string_vi
         // path as written ends the same folder as in the lower-cased path.
         const std::size_t slash = path.rfind('/');
         const std::string_view writtenName = slash == std::string_view::npos ? path : path.substr(slash + 1);
-        const std::string_view writtenFolder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+        const std::string_view writtenFolder =
+            slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
         std::vector<std::uint32_t> positions;
         if (!split->folder.empty()) positions = folderHighlights(split->folder, writtenFolder);
         for (const std::uint32_t p : highlightBytes(split->name, writtenName)) positions.push_back(p + c.nameStart);
@@ -612,8 +612,8 @@ void wordStartsInto(std::string_view path, std::size_t lowerLength, std::vector<
     }
 }
 
-std::optional<FuzzyMatch> fuzzyMatch(std::string_view part, std::string_view text,
-                                     std::span<const std::uint8_t> starts, std::size_t from) {
+std::optional<FuzzyMatch> fuzzyMatch(std::string_view part, std::string_view text, std::span<const std::uint8_t> starts,
+                                     std::size_t from) {
     if (starts.size() < text.size()) return std::nullopt;
     FuzzyMatch match;
     const auto best = fuzzyWalk(part, text, starts.data(), from,

@@ -32,8 +32,8 @@ struct CandidateView {
 // One path prepared once for matching; the file index keeps one per file so
 // that a query only pays for scoring.
 struct Candidate {
-    std::string path;   // unchanged, root-relative, "/" between components
-    std::string lower;  // UTF-8 of the lower-cased path
+    std::string path;             // unchanged, root-relative, "/" between components
+    std::string lower;            // UTF-8 of the lower-cased path
     std::uint32_t nameStart = 0;  // first byte of the file name in `lower`
     std::uint32_t stemEnd = 0;    // first "." of the name, or the end
     std::uint64_t mask = 0;       // letter mask of `lower`
@@ -109,8 +109,8 @@ struct FuzzyMatch {
     std::int32_t cost = 0;
     std::vector<std::uint32_t> positions;
 };
-std::optional<FuzzyMatch> fuzzyMatch(std::string_view part, std::string_view text,
-                                     std::span<const std::uint8_t> starts, std::size_t from);
+std::optional<FuzzyMatch> fuzzyMatch(std::string_view part, std::string_view text, std::span<const std::uint8_t> starts,
+                                     std::size_t from);
 // The same least number of jumps alone, as scoring computes it.
 std::optional<std::int32_t> fuzzyMatchCost(std::string_view part, std::string_view text,
                                            std::span<const std::uint8_t> starts, std::size_t from);

@@ -15,8 +15,8 @@ namespace tolvan {
 struct IndexUsage {
     std::string root;
     std::string name;
-    bool exists = false;  // known, and its folder resolved when the report was made
-    bool open = false;    // its base root is among the roots seen open
+    bool exists = false;                // known, and its folder resolved when the report was made
+    bool open = false;                  // its base root is among the roots seen open
     std::optional<std::int64_t> paths;  // absent while the file index is not loaded
     std::int64_t pathsBytes = 0;
     std::optional<std::int64_t> symbolFiles;  // absent while the symbol index is not loaded

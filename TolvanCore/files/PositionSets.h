@@ -40,7 +40,8 @@ public:
         std::memcpy(startBytes, starts, n_);
         inText_ = n_ == kBits ? ~Word{0} : (Word{1} << n_) - 1;
         wordStarts_ = ~positionsOf(startBytes, 0) & inText_;
-        for (std::size_t i = 0; i < m_; ++i) at_[i] = positionsOf(bytes_, static_cast<unsigned char>(part[i])) & inText_;
+        for (std::size_t i = 0; i < m_; ++i)
+            at_[i] = positionsOf(bytes_, static_cast<unsigned char>(part[i])) & inText_;
     }
 
     // The greedy left-to-right match from `from` on.

@@ -43,8 +43,9 @@ bool SearchFilter::matches(std::string_view pattern, std::string_view path) {
 const SearchDefault* SearchFilter::defaultMatch(std::string_view path) const {
     for (const SearchDefault& row : SearchDefaults::all()) {
         if (!endsWithComponents(path, row.pattern)) continue;
-        const std::string_view base =
-            path.size() == row.pattern.size() ? std::string_view() : path.substr(0, path.size() - row.pattern.size() - 1);
+        const std::string_view base = path.size() == row.pattern.size()
+                                          ? std::string_view()
+                                          : path.substr(0, path.size() - row.pattern.size() - 1);
         if (row.markers.empty()) return &row;
         if (!marker_) continue;
         for (const auto& marker : row.markers)
@@ -57,7 +58,8 @@ SearchFilter::Decision SearchFilter::decision(std::string_view path, const Decis
     if (parent.isSkip()) return Decision::skipped(skipOfKind(SearchSkipKind::kInside));
     // An excluded folder is skipped even with included folders below it.
     for (const auto& pattern : excluded_)
-        if (matches(pattern, path)) return Decision::skipped(SearchSkip{{std::string(SearchSkipKind::kExcluded)}, pattern, {}});
+        if (matches(pattern, path))
+            return Decision::skipped(SearchSkip{{std::string(SearchSkipKind::kExcluded)}, pattern, {}});
     for (const auto& pattern : included_)
         if (matches(pattern, path)) return Decision::walk();
 

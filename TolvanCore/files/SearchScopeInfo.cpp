@@ -116,6 +116,8 @@ void from_json(const nlohmann::json& j, SearchScopeInfo::FolderCount& v) {
     decodeRecord(j, v, kCountFields, "SearchScopeInfo.FolderCount");
 }
 void to_json(nlohmann::json& j, const SearchScopeInfo& v) { encodeRecord(j, v, kSearchScopeInfoFields); }
-void from_json(const nlohmann::json& j, SearchScopeInfo& v) { decodeRecord(j, v, kSearchScopeInfoFields, "SearchScopeInfo"); }
+void from_json(const nlohmann::json& j, SearchScopeInfo& v) {
+    decodeRecord(j, v, kSearchScopeInfoFields, "SearchScopeInfo");
+}
 
 }  // namespace tolvan

@@ -20,17 +20,15 @@ std::string escapedLiteral(std::string_view text) {
     out.reserve(text.size() * 2);
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);
-        const bool plain = u >= 0x80 || c == ' ' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
-                           (c >= 'A' && c <= 'Z');
+        const bool plain =
+            u >= 0x80 || c == ' ' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         if (!plain) out += '\\';
         out += c;
     }
     return out;
 }
 
-bool isLineTerminator(char16_t u) {
-    return u == u'\n' || u == u'\r' || u == 0x0085 || u == 0x2028 || u == 0x2029;
-}
+bool isLineTerminator(char16_t u) { return u == u'\n' || u == u'\r' || u == 0x0085 || u == 0x2028 || u == 0x2029; }
 
 char foldAsciiCapital(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
@@ -75,7 +73,8 @@ TextMatcher::TextMatcher(TextQuery query, std::int32_t timeLimit)
     UParseError parseError{};
     std::shared_ptr<const icu::RegexPattern> compiled(
         icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(pattern), flags, parseError, status));
-    if (U_FAILURE(status) || !compiled) throw APIError(std::string(invalidCode), "not a regular expression: " + query_.text);
+    if (U_FAILURE(status) || !compiled)
+        throw APIError(std::string(invalidCode), "not a regular expression: " + query_.text);
     expression_ = std::move(compiled);
 
     const bool ascii = std::all_of(query_.text.begin(), query_.text.end(),
@@ -120,8 +119,7 @@ TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limi
         if (static_cast<std::int64_t>(outcome.lines.size()) < limit)
             outcome.lines.push_back(lineHit(text, static_cast<std::size_t>(pending->location),
                                             static_cast<std::size_t>(pending->length), lineNumber, marks));
-        else
-            ++outcome.more;
+        else ++outcome.more;
     };
 
     // Every match to the end of the text, so that the count of further lines
@@ -160,10 +158,8 @@ TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limi
     if (status == U_REGEX_STOPPED_BY_CALLER) {
         // The callback refuses for the stop first; otherwise the shared
         // budget ran out, which is running out of time as well.
-        if (stop.stop_requested())
-            outcome.stopped = true;
-        else
-            outcome.timedOut = true;
+        if (stop.stop_requested()) outcome.stopped = true;
+        else outcome.timedOut = true;
     }
     finish();
     return outcome;
@@ -191,8 +187,8 @@ TextLineHit TextMatcher::lineHit(std::u16string_view text, std::size_t lineStart
     hit.line = lineNumber;
     hit.column = first.location - start;
     hit.length = first.length;
-    hit.text = utf8FromUtf16(text.substr(static_cast<std::size_t>(windowStart),
-                                         static_cast<std::size_t>(windowEnd - windowStart)));
+    hit.text = utf8FromUtf16(
+        text.substr(static_cast<std::size_t>(windowStart), static_cast<std::size_t>(windowEnd - windowStart)));
     for (const TextRange& mark : marks) {
         const std::int64_t from = std::max(mark.location, windowStart);
         const std::int64_t to = std::min(mark.end(), windowEnd);

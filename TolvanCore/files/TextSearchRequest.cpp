@@ -23,6 +23,8 @@ constexpr auto kTextSearchRequestFields = [](auto& v, auto& field) {
 void to_json(nlohmann::json& j, const TextQuery& v) { encodeRecord(j, v, kQueryFields); }
 void from_json(const nlohmann::json& j, TextQuery& v) { decodeRecord(j, v, kQueryFields, "TextQuery"); }
 void to_json(nlohmann::json& j, const TextSearchRequest& v) { encodeRecord(j, v, kTextSearchRequestFields); }
-void from_json(const nlohmann::json& j, TextSearchRequest& v) { decodeRecord(j, v, kTextSearchRequestFields, "TextSearchRequest"); }
+void from_json(const nlohmann::json& j, TextSearchRequest& v) {
+    decodeRecord(j, v, kTextSearchRequestFields, "TextSearchRequest");
+}
 
 }  // namespace tolvan

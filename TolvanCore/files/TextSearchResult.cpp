@@ -42,6 +42,8 @@ void from_json(const nlohmann::json& j, TextLineHit& v) { decodeRecord(j, v, kLi
 void to_json(nlohmann::json& j, const TextFileHits& v) { encodeRecord(j, v, kFileFields); }
 void from_json(const nlohmann::json& j, TextFileHits& v) { decodeRecord(j, v, kFileFields, "TextFileHits"); }
 void to_json(nlohmann::json& j, const TextSearchResult& v) { encodeRecord(j, v, kTextSearchResultFields); }
-void from_json(const nlohmann::json& j, TextSearchResult& v) { decodeRecord(j, v, kTextSearchResultFields, "TextSearchResult"); }
+void from_json(const nlohmann::json& j, TextSearchResult& v) {
+    decodeRecord(j, v, kTextSearchResultFields, "TextSearchResult");
+}
 
 }  // namespace tolvan

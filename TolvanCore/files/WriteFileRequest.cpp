@@ -15,6 +15,8 @@ constexpr auto kWriteFileRequestFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const WriteFileRequest& v) { encodeRecord(j, v, kWriteFileRequestFields); }
-void from_json(const nlohmann::json& j, WriteFileRequest& v) { decodeRecord(j, v, kWriteFileRequestFields, "WriteFileRequest"); }
+void from_json(const nlohmann::json& j, WriteFileRequest& v) {
+    decodeRecord(j, v, kWriteFileRequestFields, "WriteFileRequest");
+}
 
 }  // namespace tolvan

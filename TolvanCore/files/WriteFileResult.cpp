@@ -14,6 +14,8 @@ constexpr auto kWriteFileResultFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const WriteFileResult& v) { encodeRecord(j, v, kWriteFileResultFields); }
-void from_json(const nlohmann::json& j, WriteFileResult& v) { decodeRecord(j, v, kWriteFileResultFields, "WriteFileResult"); }
+void from_json(const nlohmann::json& j, WriteFileResult& v) {
+    decodeRecord(j, v, kWriteFileResultFields, "WriteFileResult");
+}
 
 }  // namespace tolvan

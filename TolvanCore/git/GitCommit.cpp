@@ -22,9 +22,8 @@ constexpr auto kGitCommitFields = [](auto& v, auto& field) {
 
 std::optional<GitCommit> GitCommit::fromLogFields(std::span<const std::string_view> fields) {
     if (fields.size() < 7) return std::nullopt;
-    GitCommit commit{std::string(fields[0]), std::string(fields[1]), std::string(fields[2]),
-                     std::string(fields[3]), std::string(fields[4]), std::string(fields[5]),
-                     std::vector<std::string>{}};
+    GitCommit commit{std::string(fields[0]), std::string(fields[1]), std::string(fields[2]),    std::string(fields[3]),
+                     std::string(fields[4]), std::string(fields[5]), std::vector<std::string>{}};
     const std::string_view parents = fields[6];
     std::size_t start = 0;
     while (start <= parents.size()) {

@@ -27,6 +27,8 @@ std::int64_t GitCommitDetail::deletions() const {
 }
 
 void to_json(nlohmann::json& j, const GitCommitDetail& v) { encodeRecord(j, v, kGitCommitDetailFields); }
-void from_json(const nlohmann::json& j, GitCommitDetail& v) { decodeRecord(j, v, kGitCommitDetailFields, "GitCommitDetail"); }
+void from_json(const nlohmann::json& j, GitCommitDetail& v) {
+    decodeRecord(j, v, kGitCommitDetailFields, "GitCommitDetail");
+}
 
 }  // namespace tolvan

@@ -14,6 +14,8 @@ constexpr auto kGitConfigEntryFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const GitConfigEntry& v) { encodeRecord(j, v, kGitConfigEntryFields); }
-void from_json(const nlohmann::json& j, GitConfigEntry& v) { decodeRecord(j, v, kGitConfigEntryFields, "GitConfigEntry"); }
+void from_json(const nlohmann::json& j, GitConfigEntry& v) {
+    decodeRecord(j, v, kGitConfigEntryFields, "GitConfigEntry");
+}
 
 }  // namespace tolvan

@@ -16,6 +16,8 @@ constexpr auto kGitEnvironmentFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const GitEnvironment& v) { encodeRecord(j, v, kGitEnvironmentFields); }
-void from_json(const nlohmann::json& j, GitEnvironment& v) { decodeRecord(j, v, kGitEnvironmentFields, "GitEnvironment"); }
+void from_json(const nlohmann::json& j, GitEnvironment& v) {
+    decodeRecord(j, v, kGitEnvironmentFields, "GitEnvironment");
+}
 
 }  // namespace tolvan

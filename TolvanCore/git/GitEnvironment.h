@@ -14,7 +14,7 @@ struct GitEnvironment {
     bool supported = false;
     std::optional<std::string> problem;
     std::optional<bool> quietFetch;  // a box always sends true
-    std::optional<bool> missing;  // absent from older boxes
+    std::optional<bool> missing;     // absent from older boxes
 
     // An older box leaves `missing` out; that reads as git being present.
     bool isMissing() const { return missing.value_or(false); }

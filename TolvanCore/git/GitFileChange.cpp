@@ -6,12 +6,9 @@ namespace tolvan {
 namespace {
 
 constexpr EnumName<GitFileChange::Status> kStatusNames[] = {
-    {GitFileChange::Status::Added, "added"},
-    {GitFileChange::Status::Modified, "modified"},
-    {GitFileChange::Status::Deleted, "deleted"},
-    {GitFileChange::Status::Renamed, "renamed"},
-    {GitFileChange::Status::Copied, "copied"},
-    {GitFileChange::Status::TypeChanged, "typeChanged"},
+    {GitFileChange::Status::Added, "added"},     {GitFileChange::Status::Modified, "modified"},
+    {GitFileChange::Status::Deleted, "deleted"}, {GitFileChange::Status::Renamed, "renamed"},
+    {GitFileChange::Status::Copied, "copied"},   {GitFileChange::Status::TypeChanged, "typeChanged"},
 };
 
 constexpr auto kGitFileChangeFields = [](auto& v, auto& field) {

@@ -36,6 +36,8 @@ bool GitIgnoredFile::isOffered(std::string_view path) {
 }
 
 void to_json(nlohmann::json& j, const GitIgnoredFile& v) { encodeRecord(j, v, kGitIgnoredFileFields); }
-void from_json(const nlohmann::json& j, GitIgnoredFile& v) { decodeRecord(j, v, kGitIgnoredFileFields, "GitIgnoredFile"); }
+void from_json(const nlohmann::json& j, GitIgnoredFile& v) {
+    decodeRecord(j, v, kGitIgnoredFileFields, "GitIgnoredFile");
+}
 
 }  // namespace tolvan

@@ -12,8 +12,8 @@
 namespace tolvan {
 
 struct GitIgnoredFile {
-    std::string path;  // relative to the checkout root, "/" separated
-    std::int64_t size = 0;  // bytes
+    std::string path;        // relative to the checkout root, "/" separated
+    std::int64_t size = 0;   // bytes
     bool suggested = false;  // ticked in advance
 
     // Any top-level file but .DS_Store; inside a folder only the files that

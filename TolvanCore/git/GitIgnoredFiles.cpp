@@ -14,6 +14,8 @@ constexpr auto kGitIgnoredFilesFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const GitIgnoredFiles& v) { encodeRecord(j, v, kGitIgnoredFilesFields); }
-void from_json(const nlohmann::json& j, GitIgnoredFiles& v) { decodeRecord(j, v, kGitIgnoredFilesFields, "GitIgnoredFiles"); }
+void from_json(const nlohmann::json& j, GitIgnoredFiles& v) {
+    decodeRecord(j, v, kGitIgnoredFilesFields, "GitIgnoredFiles");
+}
 
 }  // namespace tolvan

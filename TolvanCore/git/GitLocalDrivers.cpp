@@ -14,6 +14,8 @@ constexpr auto kGitLocalDriversFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const GitLocalDrivers& v) { encodeRecord(j, v, kGitLocalDriversFields); }
-void from_json(const nlohmann::json& j, GitLocalDrivers& v) { decodeRecord(j, v, kGitLocalDriversFields, "GitLocalDrivers"); }
+void from_json(const nlohmann::json& j, GitLocalDrivers& v) {
+    decodeRecord(j, v, kGitLocalDriversFields, "GitLocalDrivers");
+}
 
 }  // namespace tolvan

@@ -16,6 +16,8 @@ constexpr auto kGitLogResponseFields = [](auto& v, auto& field) {
 
 void to_json(nlohmann::json& j, const GitLogResponse& v) { encodeRecord(j, v, kGitLogResponseFields); }
 void appendJsonText(std::string& out, const GitLogResponse& v) { appendRecordText(out, v, kGitLogResponseFields); }
-void from_json(const nlohmann::json& j, GitLogResponse& v) { decodeRecord(j, v, kGitLogResponseFields, "GitLogResponse"); }
+void from_json(const nlohmann::json& j, GitLogResponse& v) {
+    decodeRecord(j, v, kGitLogResponseFields, "GitLogResponse");
+}
 
 }  // namespace tolvan

@@ -10,7 +10,8 @@ namespace tolvan {
 enum class GitOperation { Merge, Rebase, CherryPick, Revert };
 
 // Every case, in declaration order.
-inline constexpr GitOperation kAllGitOperations[] = {GitOperation::Merge, GitOperation::Rebase, GitOperation::CherryPick, GitOperation::Revert};
+inline constexpr GitOperation kAllGitOperations[] = {GitOperation::Merge, GitOperation::Rebase,
+                                                     GitOperation::CherryPick, GitOperation::Revert};
 
 // The case's wire text.
 std::string_view wireName(GitOperation v);

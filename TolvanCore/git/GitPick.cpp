@@ -1,7 +1,7 @@
 #include "TolvanCore/git/GitPick.h"
 
-#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/json/RecordCoding.h"
 
 namespace tolvan {
 namespace {

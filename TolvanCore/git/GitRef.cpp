@@ -54,13 +54,9 @@ std::string GitRef::id() const { return std::string(enumToName(kind, kGitRefKind
 
 std::optional<Timestamp> GitRef::time() const { return parseIsoDateTime(date); }
 
-std::optional<std::int64_t> GitRef::trackedAhead() const {
-    return otherUpstream ? std::nullopt : ahead;
-}
+std::optional<std::int64_t> GitRef::trackedAhead() const { return otherUpstream ? std::nullopt : ahead; }
 
-std::optional<std::int64_t> GitRef::trackedBehind() const {
-    return otherUpstream ? std::nullopt : behind;
-}
+std::optional<std::int64_t> GitRef::trackedBehind() const { return otherUpstream ? std::nullopt : behind; }
 
 bool GitRef::hasTracking() const { return !otherUpstream && (ahead || behind); }
 

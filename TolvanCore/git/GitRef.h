@@ -24,7 +24,7 @@ struct GitRef {
     bool isHead = false;
     std::optional<std::int64_t> ahead;
     std::optional<std::int64_t> behind;
-    std::optional<bool> upstreamGone;  // true or none, never false
+    std::optional<bool> upstreamGone;          // true or none, never false
     std::optional<std::string> otherUpstream;  // set only when the upstream has another name
 
     // The kind's wire text, ":" and the name ("remote:origin/main").

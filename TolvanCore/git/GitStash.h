@@ -14,7 +14,7 @@ namespace tolvan {
 struct GitStash {
     std::int64_t index = 0;  // N of "stash@{N}", 0 the newest
     std::string subject;
-    std::string date;  // committer date in git's strict ISO 8601 form
+    std::string date;                 // committer date in git's strict ISO 8601 form
     std::optional<std::string> hash;  // the stash commit's full hash
 
     std::int64_t id() const { return index; }

@@ -63,17 +63,11 @@ bool GitStatus::tracksOtherBranch() const {
     return !upstream->ends_with("/" + *branch);
 }
 
-std::optional<std::string> GitStatus::trackedUpstream() const {
-    return tracksOtherBranch() ? std::nullopt : upstream;
-}
+std::optional<std::string> GitStatus::trackedUpstream() const { return tracksOtherBranch() ? std::nullopt : upstream; }
 
-std::optional<std::int64_t> GitStatus::trackedAhead() const {
-    return tracksOtherBranch() ? std::nullopt : ahead;
-}
+std::optional<std::int64_t> GitStatus::trackedAhead() const { return tracksOtherBranch() ? std::nullopt : ahead; }
 
-std::optional<std::int64_t> GitStatus::trackedBehind() const {
-    return tracksOtherBranch() ? std::nullopt : behind;
-}
+std::optional<std::int64_t> GitStatus::trackedBehind() const { return tracksOtherBranch() ? std::nullopt : behind; }
 
 std::int64_t GitStatus::uncommittedCount() const {
     std::int64_t count = 0;

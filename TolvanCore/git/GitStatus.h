@@ -17,13 +17,13 @@ namespace tolvan {
 
 struct GitStatus {
     std::optional<std::string> branch;
-    std::optional<std::string> head;  // the commit the checkout stands on
+    std::optional<std::string> head;      // the commit the checkout stands on
     std::optional<std::string> upstream;  // as git names it ("origin/main")
     std::optional<std::int64_t> ahead;
     std::optional<std::int64_t> behind;
     std::vector<GitStatusEntry> entries;  // in the parser's order
     std::optional<GitOperation> operation;
-    std::optional<bool> localDriversOff;  // read without the repository's own drivers
+    std::optional<bool> localDriversOff;                  // read without the repository's own drivers
     std::optional<std::vector<std::string>> nestedRepos;  // repositories inside the checkout
 
     // The entries with a staged change, an unstaged change, untracked or

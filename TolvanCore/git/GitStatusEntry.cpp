@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "TolvanCore/io/UsableProcessors.h"
-#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/json/JsonWriter.h"
+#include "TolvanCore/json/RecordCoding.h"
 
 namespace tolvan {
 namespace {
@@ -45,7 +45,9 @@ void appendJsonText(std::string& out, const GitStatusEntry& v) {
     }
     out.append(v.untracked ? R"(,"untracked":true})" : R"(,"untracked":false})");
 }
-void from_json(const nlohmann::json& j, GitStatusEntry& v) { decodeRecord(j, v, kGitStatusEntryFields, "GitStatusEntry"); }
+void from_json(const nlohmann::json& j, GitStatusEntry& v) {
+    decodeRecord(j, v, kGitStatusEntryFields, "GitStatusEntry");
+}
 
 namespace {
 

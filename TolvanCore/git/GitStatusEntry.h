@@ -14,7 +14,7 @@ namespace tolvan {
 struct GitStatusEntry {
     std::string path;  // the new path of a rename or copy
     std::optional<std::string> oldPath;
-    std::optional<GitFileChange::Status> staged;  // the change in the index
+    std::optional<GitFileChange::Status> staged;    // the change in the index
     std::optional<GitFileChange::Status> unstaged;  // the working tree against the index
     bool untracked = false;
     bool conflicted = false;

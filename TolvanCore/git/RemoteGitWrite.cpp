@@ -38,6 +38,8 @@ void from_json(const nlohmann::json& j, RemoteGitWrite::Outcome& v) {
 }
 
 void to_json(nlohmann::json& j, const RemoteGitWrite& v) { encodeRecord(j, v, kRemoteGitWriteFields); }
-void from_json(const nlohmann::json& j, RemoteGitWrite& v) { decodeRecord(j, v, kRemoteGitWriteFields, "RemoteGitWrite"); }
+void from_json(const nlohmann::json& j, RemoteGitWrite& v) {
+    decodeRecord(j, v, kRemoteGitWriteFields, "RemoteGitWrite");
+}
 
 }  // namespace tolvan

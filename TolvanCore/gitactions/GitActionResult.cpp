@@ -13,6 +13,8 @@ constexpr auto kGitActionResultFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const GitActionResult& v) { encodeRecord(j, v, kGitActionResultFields); }
-void from_json(const nlohmann::json& j, GitActionResult& v) { decodeRecord(j, v, kGitActionResultFields, "GitActionResult"); }
+void from_json(const nlohmann::json& j, GitActionResult& v) {
+    decodeRecord(j, v, kGitActionResultFields, "GitActionResult");
+}
 
 }  // namespace tolvan

@@ -14,6 +14,8 @@ constexpr auto kGitCommitRequestFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const GitCommitRequest& v) { encodeRecord(j, v, kGitCommitRequestFields); }
-void from_json(const nlohmann::json& j, GitCommitRequest& v) { decodeRecord(j, v, kGitCommitRequestFields, "GitCommitRequest"); }
+void from_json(const nlohmann::json& j, GitCommitRequest& v) {
+    decodeRecord(j, v, kGitCommitRequestFields, "GitCommitRequest");
+}
 
 }  // namespace tolvan

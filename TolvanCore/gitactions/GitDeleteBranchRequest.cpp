@@ -13,6 +13,8 @@ constexpr auto kGitDeleteBranchRequestFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const GitDeleteBranchRequest& v) { encodeRecord(j, v, kGitDeleteBranchRequestFields); }
-void from_json(const nlohmann::json& j, GitDeleteBranchRequest& v) { decodeRecord(j, v, kGitDeleteBranchRequestFields, "GitDeleteBranchRequest"); }
+void from_json(const nlohmann::json& j, GitDeleteBranchRequest& v) {
+    decodeRecord(j, v, kGitDeleteBranchRequestFields, "GitDeleteBranchRequest");
+}
 
 }  // namespace tolvan

@@ -11,7 +11,8 @@ namespace tolvan {
 enum class GitDirtySwitch { Refuse, Stash, Carry };
 
 // Every case, in declaration order.
-inline constexpr GitDirtySwitch kAllGitDirtySwitchs[] = {GitDirtySwitch::Refuse, GitDirtySwitch::Stash, GitDirtySwitch::Carry};
+inline constexpr GitDirtySwitch kAllGitDirtySwitchs[] = {GitDirtySwitch::Refuse, GitDirtySwitch::Stash,
+                                                         GitDirtySwitch::Carry};
 
 // The case's wire text.
 std::string_view wireName(GitDirtySwitch v);

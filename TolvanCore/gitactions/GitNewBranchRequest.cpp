@@ -14,6 +14,8 @@ constexpr auto kGitNewBranchRequestFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const GitNewBranchRequest& v) { encodeRecord(j, v, kGitNewBranchRequestFields); }
-void from_json(const nlohmann::json& j, GitNewBranchRequest& v) { decodeRecord(j, v, kGitNewBranchRequestFields, "GitNewBranchRequest"); }
+void from_json(const nlohmann::json& j, GitNewBranchRequest& v) {
+    decodeRecord(j, v, kGitNewBranchRequestFields, "GitNewBranchRequest");
+}
 
 }  // namespace tolvan

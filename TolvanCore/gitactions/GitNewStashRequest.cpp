@@ -13,6 +13,8 @@ constexpr auto kGitNewStashRequestFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const GitNewStashRequest& v) { encodeRecord(j, v, kGitNewStashRequestFields); }
-void from_json(const nlohmann::json& j, GitNewStashRequest& v) { decodeRecord(j, v, kGitNewStashRequestFields, "GitNewStashRequest"); }
+void from_json(const nlohmann::json& j, GitNewStashRequest& v) {
+    decodeRecord(j, v, kGitNewStashRequestFields, "GitNewStashRequest");
+}
 
 }  // namespace tolvan

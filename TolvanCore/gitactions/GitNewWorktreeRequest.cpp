@@ -14,6 +14,8 @@ constexpr auto kGitNewWorktreeRequestFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const GitNewWorktreeRequest& v) { encodeRecord(j, v, kGitNewWorktreeRequestFields); }
-void from_json(const nlohmann::json& j, GitNewWorktreeRequest& v) { decodeRecord(j, v, kGitNewWorktreeRequestFields, "GitNewWorktreeRequest"); }
+void from_json(const nlohmann::json& j, GitNewWorktreeRequest& v) {
+    decodeRecord(j, v, kGitNewWorktreeRequestFields, "GitNewWorktreeRequest");
+}
 
 }  // namespace tolvan

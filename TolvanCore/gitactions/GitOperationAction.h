@@ -10,7 +10,8 @@ namespace tolvan {
 enum class GitOperationAction { Continue, Abort, Skip };
 
 // Every case, in declaration order.
-inline constexpr GitOperationAction kAllGitOperationActions[] = {GitOperationAction::Continue, GitOperationAction::Abort, GitOperationAction::Skip};
+inline constexpr GitOperationAction kAllGitOperationActions[] = {GitOperationAction::Continue,
+                                                                 GitOperationAction::Abort, GitOperationAction::Skip};
 
 // The case's wire text.
 std::string_view wireName(GitOperationAction v);

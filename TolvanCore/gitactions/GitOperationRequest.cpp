@@ -13,6 +13,8 @@ constexpr auto kGitOperationRequestFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const GitOperationRequest& v) { encodeRecord(j, v, kGitOperationRequestFields); }
-void from_json(const nlohmann::json& j, GitOperationRequest& v) { decodeRecord(j, v, kGitOperationRequestFields, "GitOperationRequest"); }
+void from_json(const nlohmann::json& j, GitOperationRequest& v) {
+    decodeRecord(j, v, kGitOperationRequestFields, "GitOperationRequest");
+}
 
 }  // namespace tolvan

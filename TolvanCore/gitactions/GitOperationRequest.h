@@ -1,7 +1,6 @@
 #pragma once
 // Body of a continue, abort or skip of the operation the status reports.
 
-
 #include <optional>
 #include <string>
 

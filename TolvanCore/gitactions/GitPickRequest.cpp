@@ -5,13 +5,13 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kGitPickRequestFields = [](auto& v, auto& field) {
-    field("hash", v.hash);
-};
+constexpr auto kGitPickRequestFields = [](auto& v, auto& field) { field("hash", v.hash); };
 
 }  // namespace
 
 void to_json(nlohmann::json& j, const GitPickRequest& v) { encodeRecord(j, v, kGitPickRequestFields); }
-void from_json(const nlohmann::json& j, GitPickRequest& v) { decodeRecord(j, v, kGitPickRequestFields, "GitPickRequest"); }
+void from_json(const nlohmann::json& j, GitPickRequest& v) {
+    decodeRecord(j, v, kGitPickRequestFields, "GitPickRequest");
+}
 
 }  // namespace tolvan

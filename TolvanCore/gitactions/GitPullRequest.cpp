@@ -5,13 +5,13 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kGitPullRequestFields = [](auto& v, auto& field) {
-    field("mode", v.mode);
-};
+constexpr auto kGitPullRequestFields = [](auto& v, auto& field) { field("mode", v.mode); };
 
 }  // namespace
 
 void to_json(nlohmann::json& j, const GitPullRequest& v) { encodeRecord(j, v, kGitPullRequestFields); }
-void from_json(const nlohmann::json& j, GitPullRequest& v) { decodeRecord(j, v, kGitPullRequestFields, "GitPullRequest"); }
+void from_json(const nlohmann::json& j, GitPullRequest& v) {
+    decodeRecord(j, v, kGitPullRequestFields, "GitPullRequest");
+}
 
 }  // namespace tolvan

@@ -1,7 +1,6 @@
 #pragma once
 // Body of a pull: how to join the upstream.
 
-
 #include <nlohmann/json_fwd.hpp>
 
 #include "TolvanCore/gitactions/GitPullMode.h"

@@ -1,7 +1,6 @@
 #pragma once
 // Body of a push. Force always means force-with-lease.
 
-
 #include <nlohmann/json_fwd.hpp>
 
 namespace tolvan {

@@ -1,7 +1,6 @@
 #pragma once
 // Body of a worktree removal.
 
-
 #include <nlohmann/json_fwd.hpp>
 
 namespace tolvan {

@@ -13,6 +13,8 @@ constexpr auto kGitResolveRequestFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const GitResolveRequest& v) { encodeRecord(j, v, kGitResolveRequestFields); }
-void from_json(const nlohmann::json& j, GitResolveRequest& v) { decodeRecord(j, v, kGitResolveRequestFields, "GitResolveRequest"); }
+void from_json(const nlohmann::json& j, GitResolveRequest& v) {
+    decodeRecord(j, v, kGitResolveRequestFields, "GitResolveRequest");
+}
 
 }  // namespace tolvan

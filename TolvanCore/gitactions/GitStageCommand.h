@@ -10,7 +10,8 @@ namespace tolvan {
 enum class GitStageCommand { Stage, Unstage, Discard };
 
 // Every case, in declaration order.
-inline constexpr GitStageCommand kAllGitStageCommands[] = {GitStageCommand::Stage, GitStageCommand::Unstage, GitStageCommand::Discard};
+inline constexpr GitStageCommand kAllGitStageCommands[] = {GitStageCommand::Stage, GitStageCommand::Unstage,
+                                                           GitStageCommand::Discard};
 
 // The case's wire text.
 std::string_view wireName(GitStageCommand v);

@@ -14,6 +14,8 @@ constexpr auto kGitStageRequestFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const GitStageRequest& v) { encodeRecord(j, v, kGitStageRequestFields); }
-void from_json(const nlohmann::json& j, GitStageRequest& v) { decodeRecord(j, v, kGitStageRequestFields, "GitStageRequest"); }
+void from_json(const nlohmann::json& j, GitStageRequest& v) {
+    decodeRecord(j, v, kGitStageRequestFields, "GitStageRequest");
+}
 
 }  // namespace tolvan

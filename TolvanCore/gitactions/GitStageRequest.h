@@ -8,8 +8,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "TolvanCore/gitdiff/GitHunkRange.h"
 #include "TolvanCore/gitactions/GitStageCommand.h"
+#include "TolvanCore/gitdiff/GitHunkRange.h"
 
 namespace tolvan {
 

@@ -11,7 +11,8 @@ namespace tolvan {
 enum class GitStashAction { Apply, Pop, Drop };
 
 // Every case, in declaration order.
-inline constexpr GitStashAction kAllGitStashActions[] = {GitStashAction::Apply, GitStashAction::Pop, GitStashAction::Drop};
+inline constexpr GitStashAction kAllGitStashActions[] = {GitStashAction::Apply, GitStashAction::Pop,
+                                                         GitStashAction::Drop};
 
 // The case's wire text.
 std::string_view wireName(GitStashAction v);

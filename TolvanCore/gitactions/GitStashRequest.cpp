@@ -31,6 +31,8 @@ std::optional<std::string> GitStashRequest::hashFromBody(std::string_view body) 
 }
 
 void to_json(nlohmann::json& j, const GitStashRequest& v) { encodeRecord(j, v, kGitStashRequestFields); }
-void from_json(const nlohmann::json& j, GitStashRequest& v) { decodeRecord(j, v, kGitStashRequestFields, "GitStashRequest"); }
+void from_json(const nlohmann::json& j, GitStashRequest& v) {
+    decodeRecord(j, v, kGitStashRequestFields, "GitStashRequest");
+}
 
 }  // namespace tolvan

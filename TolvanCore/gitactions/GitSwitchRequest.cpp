@@ -15,6 +15,8 @@ constexpr auto kGitSwitchRequestFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const GitSwitchRequest& v) { encodeRecord(j, v, kGitSwitchRequestFields); }
-void from_json(const nlohmann::json& j, GitSwitchRequest& v) { decodeRecord(j, v, kGitSwitchRequestFields, "GitSwitchRequest"); }
+void from_json(const nlohmann::json& j, GitSwitchRequest& v) {
+    decodeRecord(j, v, kGitSwitchRequestFields, "GitSwitchRequest");
+}
 
 }  // namespace tolvan

@@ -13,6 +13,8 @@ constexpr auto kGitTrustRequestFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const GitTrustRequest& v) { encodeRecord(j, v, kGitTrustRequestFields); }
-void from_json(const nlohmann::json& j, GitTrustRequest& v) { decodeRecord(j, v, kGitTrustRequestFields, "GitTrustRequest"); }
+void from_json(const nlohmann::json& j, GitTrustRequest& v) {
+    decodeRecord(j, v, kGitTrustRequestFields, "GitTrustRequest");
+}
 
 }  // namespace tolvan

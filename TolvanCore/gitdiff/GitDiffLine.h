@@ -14,10 +14,10 @@ struct GitDiffLine {
     enum class Kind { Context, Added, Removed };
 
     Kind kind = Kind::Context;
-    std::string text;  // without its marker "+", "-" or space
+    std::string text;                     // without its marker "+", "-" or space
     std::optional<std::int64_t> oldLine;  // none for an added line
     std::optional<std::int64_t> newLine;  // none for a removed line
-    bool noNewline = false;  // git marked no newline at the end of the file
+    bool noNewline = false;               // git marked no newline at the end of the file
 
     bool operator==(const GitDiffLine&) const = default;
 };

@@ -30,6 +30,8 @@ std::int64_t GitDiffSummary::deletions() const {
 }
 
 void to_json(nlohmann::json& j, const GitDiffSummary& v) { encodeRecord(j, v, kGitDiffSummaryFields); }
-void from_json(const nlohmann::json& j, GitDiffSummary& v) { decodeRecord(j, v, kGitDiffSummaryFields, "GitDiffSummary"); }
+void from_json(const nlohmann::json& j, GitDiffSummary& v) {
+    decodeRecord(j, v, kGitDiffSummaryFields, "GitDiffSummary");
+}
 
 }  // namespace tolvan

@@ -17,7 +17,7 @@ struct GitDiffSummary {
     std::string from;  // as the request named it
     std::string to;
     bool mergeBase = false;  // the start side is the merge base of the two
-    std::string base;  // what was compared on the start side
+    std::string base;        // what was compared on the start side
     std::string head;
     std::vector<GitFileChange> files;
     std::vector<GitCommit> commits;

@@ -16,6 +16,8 @@ constexpr auto kGitFileContentFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const GitFileContent& v) { encodeRecord(j, v, kGitFileContentFields); }
-void from_json(const nlohmann::json& j, GitFileContent& v) { decodeRecord(j, v, kGitFileContentFields, "GitFileContent"); }
+void from_json(const nlohmann::json& j, GitFileContent& v) {
+    decodeRecord(j, v, kGitFileContentFields, "GitFileContent");
+}
 
 }  // namespace tolvan

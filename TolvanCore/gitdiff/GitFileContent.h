@@ -13,8 +13,8 @@ struct GitFileContent {
     std::string ref;
     std::string path;
     std::optional<std::string> text;  // none when the service gives no text
-    std::int64_t size = 0;  // bytes, as git reports them
-    bool truncated = false;  // the text was cut at the read's limit
+    std::int64_t size = 0;            // bytes, as git reports them
+    bool truncated = false;           // the text was cut at the read's limit
 
     bool operator==(const GitFileContent&) const = default;
 };

@@ -19,7 +19,7 @@ struct GitFileDiff {
     std::optional<std::string> oldPath;
     bool isBinary = false;
     std::vector<GitHunk> hunks;
-    bool truncated = false;  // cut at the reader's line limit
+    bool truncated = false;                // cut at the reader's line limit
     std::optional<std::int64_t> newLines;  // lines of the file on the end side, when needsNewLines()
 
     // Whether the end side's line count is worth reading, so a reader can offer

@@ -79,10 +79,11 @@ void CommitGraph::add(std::string_view hash, std::span<const std::string> parent
 
     for (std::size_t i = 1; i < kept.size(); ++i) {
         const std::string& parent = *kept[i];
-        const auto existing = std::find_if(next.begin(), next.end(), [&](const Lane& l) { return l.waiting == parent; });
+        const auto existing =
+            std::find_if(next.begin(), next.end(), [&](const Lane& l) { return l.waiting == parent; });
         if (existing != next.end()) {
-            row.lines.push_back({Line::Kind::Out, column, static_cast<std::int32_t>(existing - next.begin()),
-                                 existing->color});
+            row.lines.push_back(
+                {Line::Kind::Out, column, static_cast<std::int32_t>(existing - next.begin()), existing->color});
             continue;
         }
         const std::int32_t laneColor = nextColor++;

@@ -14,8 +14,7 @@ constexpr std::size_t kMaxCells = 250000;
 // Every code unit from 0x80 up counts as a word character, so any non-ASCII
 // letter (surrogate halves included) joins the word it touches.
 bool isWord(char16_t c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' ||
-           c >= 0x80;
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || c >= 0x80;
 }
 
 bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
@@ -99,8 +98,7 @@ std::vector<std::pair<std::size_t, std::size_t>> DiffWords::pairs(const std::vec
 }
 
 std::optional<std::pair<DiffWords::Ranges, DiffWords::Ranges>> DiffWords::diff(std::u16string_view o,
-                                                                                  std::u16string_view n,
-                                                                                  double limit) {
+                                                                               std::u16string_view n, double limit) {
     const std::vector<Token> a = tokens(o);
     const std::vector<Token> b = tokens(n);
     std::size_t p = 0;
@@ -119,8 +117,8 @@ std::optional<std::pair<DiffWords::Ranges, DiffWords::Ranges>> DiffWords::diff(s
         auto at = [&](std::size_t i, std::size_t j) -> std::uint32_t& { return table[i * w + j]; };
         for (std::size_t i = m; i-- > 0;)
             for (std::size_t j = nn; j-- > 0;)
-                at(i, j) = sameToken(o, a[p + i], n, b[p + j]) ? at(i + 1, j + 1) + 1
-                                                               : std::max(at(i + 1, j), at(i, j + 1));
+                at(i, j) =
+                    sameToken(o, a[p + i], n, b[p + j]) ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
         std::size_t i = 0;
         std::size_t j = 0;
         while (i < m && j < nn) {
@@ -144,8 +142,8 @@ std::optional<std::pair<DiffWords::Ranges, DiffWords::Ranges>> DiffWords::diff(s
     Ranges newRanges = rangesOf(n, b, changedB);
     const std::size_t total = o.size() + n.size();
     if (total == 0) return std::pair<Ranges, Ranges>{};
-    const double ratio = static_cast<double>(totalLength(oldRanges) + totalLength(newRanges)) /
-                         static_cast<double>(total);
+    const double ratio =
+        static_cast<double>(totalLength(oldRanges) + totalLength(newRanges)) / static_cast<double>(total);
     if (ratio > limit) return std::nullopt;
     return std::pair{std::move(oldRanges), std::move(newRanges)};
 }

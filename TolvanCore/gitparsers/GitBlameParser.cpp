@@ -4,8 +4,8 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/gitparsers/GitOutputText.h"
+#include "TolvanCore/json/Timestamp.h"
 
 namespace tolvan {
 namespace {
@@ -101,7 +101,8 @@ GitBlame GitBlameParser::parse(std::string_view output, std::string ref, std::st
         if (current != nullptr) {
             const std::size_t space = line.find(' ');
             const std::string_view key = line.substr(0, space);
-            const std::string_view value = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+            const std::string_view value =
+                space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
             if (key == "author") current->author.assign(value);
             else if (key == "author-time") current->time = secondsOf(value);
             else if (key == "summary") current->summary.assign(value);

@@ -129,24 +129,23 @@ GitFileDiff GitDiffParser::parse(std::string_view diff, std::string path, std::o
         if (line.empty()) return true;
         GitDiffLine out;
         switch (line.front()) {
-        case '\\':
-            if (!hunk->lines.empty()) hunk->lines.back().noNewline = true;
-            return true;
-        case '+':
-            out.kind = GitDiffLine::Kind::Added;
-            out.newLine = newLine++;
-            break;
-        case '-':
-            out.kind = GitDiffLine::Kind::Removed;
-            out.oldLine = oldLine++;
-            break;
-        case ' ':
-            out.kind = GitDiffLine::Kind::Context;
-            out.oldLine = oldLine++;
-            out.newLine = newLine++;
-            break;
-        default:
-            return true;
+            case '\\':
+                if (!hunk->lines.empty()) hunk->lines.back().noNewline = true;
+                return true;
+            case '+':
+                out.kind = GitDiffLine::Kind::Added;
+                out.newLine = newLine++;
+                break;
+            case '-':
+                out.kind = GitDiffLine::Kind::Removed;
+                out.oldLine = oldLine++;
+                break;
+            case ' ':
+                out.kind = GitDiffLine::Kind::Context;
+                out.oldLine = oldLine++;
+                out.newLine = newLine++;
+                break;
+            default: return true;
         }
         out.text.assign(line.substr(1));
         hunk->lines.push_back(std::move(out));
@@ -167,12 +166,18 @@ std::vector<GitFileChange> GitDiffParser::changes(std::string_view nameStatus, s
         GitFileChange change;
         std::size_t paths = 1;
         switch (item.front()) {
-        case 'A': change.status = GitFileChange::Status::Added; break;
-        case 'D': change.status = GitFileChange::Status::Deleted; break;
-        case 'R': change.status = GitFileChange::Status::Renamed; paths = 2; break;
-        case 'C': change.status = GitFileChange::Status::Copied; paths = 2; break;
-        case 'T': change.status = GitFileChange::Status::TypeChanged; break;
-        default: change.status = GitFileChange::Status::Modified; break;
+            case 'A': change.status = GitFileChange::Status::Added; break;
+            case 'D': change.status = GitFileChange::Status::Deleted; break;
+            case 'R':
+                change.status = GitFileChange::Status::Renamed;
+                paths = 2;
+                break;
+            case 'C':
+                change.status = GitFileChange::Status::Copied;
+                paths = 2;
+                break;
+            case 'T': change.status = GitFileChange::Status::TypeChanged; break;
+            default: change.status = GitFileChange::Status::Modified; break;
         }
         if (i + paths >= items.size()) break;
         if (paths == 2) change.oldPath = std::string(items[i + 1]);
@@ -201,7 +206,8 @@ std::vector<GitFileChange> GitDiffParser::changes(std::string_view rawAndNumstat
         const std::string_view token = pieces.empty() ? std::string_view("M") : pieces.back();
         const std::size_t paths = token.starts_with('R') || token.starts_with('C') ? 2 : 1;
         nameStatus.append(token).push_back('\0');
-        for (std::size_t p = 1; p <= paths && i + p < items.size(); ++p) nameStatus.append(items[i + p]).push_back('\0');
+        for (std::size_t p = 1; p <= paths && i + p < items.size(); ++p)
+            nameStatus.append(items[i + p]).push_back('\0');
         i += paths + 1;
     }
     std::string numstat;

@@ -23,8 +23,7 @@ struct GitPatchText {
 
     // The patch text, ending with one line feed, or none when no hunk of
     // `diff` overlaps [start, start + max(count, 1)) on `side`.
-    static std::optional<std::string> patch(std::string_view diff, Side side, std::int64_t start,
-                                            std::int64_t count);
+    static std::optional<std::string> patch(std::string_view diff, Side side, std::int64_t start, std::int64_t count);
 
     // One side's range of a hunk header ("@@ -12,7 +14,9 @@"); none when the
     // header has no readable start on that side. A missing count is 1.

@@ -97,7 +97,8 @@ GitStatus GitStatusParser::parse(std::string_view output) {
 
 void GitStatusReader::feed(std::string_view piece) {
     // A status of many files is mostly records of about a hundred bytes.
-    if (status_.entries.empty()) status_.entries.reserve(std::max<std::size_t>(status_.entries.capacity(), piece.size() / 96));
+    if (status_.entries.empty())
+        status_.entries.reserve(std::max<std::size_t>(status_.entries.capacity(), piece.size() / 96));
     const char* cursor = piece.data();
     const char* const end = piece.data() + piece.size();
     if (!partial_.empty()) {
@@ -149,49 +150,48 @@ void GitStatusReader::item(std::string_view item) {
         return;
     }
     switch (item.front()) {
-    case '#':
-        if (item.size() >= 2 && item[1] == ' ') readHeader(item.substr(2), status);
-        break;
-    case '1': {
-        std::array<std::string_view, 9> f;
-        std::string_view x, y;
-        if (splitFields(item, f) && splitXY(f[1], x, y)) status.entries.push_back(changedEntry(x, y, f[8]));
-        break;
-    }
-    case '2': {
-        std::array<std::string_view, 10> f;
-        std::string_view x, y;
-        if (!splitFields(item, f) || !splitXY(f[1], x, y)) break;
-        renamed_ = changedEntry(x, y, f[9]);
-        break;
-    }
-    case 'u': {
-        std::array<std::string_view, 11> f;
-        if (!splitFields(item, f)) break;
-        GitStatusEntry entry;
-        entry.path.assign(f[10]);
-        entry.unstaged = GitFileChange::Status::Modified;
-        entry.conflicted = true;
-        status.entries.push_back(std::move(entry));
-        break;
-    }
-    case '?': {
-        // "? " and the path; git lists every untracked file by itself, so
-        // a folder can only be a repository of its own.
-        const std::string_view path = item.size() >= 2 ? item.substr(2) : std::string_view();
-        if (path.ends_with('/')) {
-            if (!status.nestedRepos) status.nestedRepos.emplace();
-            status.nestedRepos->emplace_back(path.substr(0, path.size() - 1));
-        } else {
-            GitStatusEntry entry;
-            entry.path.assign(path);
-            entry.untracked = true;
-            status.entries.push_back(std::move(entry));
+        case '#':
+            if (item.size() >= 2 && item[1] == ' ') readHeader(item.substr(2), status);
+            break;
+        case '1': {
+            std::array<std::string_view, 9> f;
+            std::string_view x, y;
+            if (splitFields(item, f) && splitXY(f[1], x, y)) status.entries.push_back(changedEntry(x, y, f[8]));
+            break;
         }
-        break;
-    }
-    default:
-        break;  // "!" (ignored files) and anything newer
+        case '2': {
+            std::array<std::string_view, 10> f;
+            std::string_view x, y;
+            if (!splitFields(item, f) || !splitXY(f[1], x, y)) break;
+            renamed_ = changedEntry(x, y, f[9]);
+            break;
+        }
+        case 'u': {
+            std::array<std::string_view, 11> f;
+            if (!splitFields(item, f)) break;
+            GitStatusEntry entry;
+            entry.path.assign(f[10]);
+            entry.unstaged = GitFileChange::Status::Modified;
+            entry.conflicted = true;
+            status.entries.push_back(std::move(entry));
+            break;
+        }
+        case '?': {
+            // "? " and the path; git lists every untracked file by itself, so
+            // a folder can only be a repository of its own.
+            const std::string_view path = item.size() >= 2 ? item.substr(2) : std::string_view();
+            if (path.ends_with('/')) {
+                if (!status.nestedRepos) status.nestedRepos.emplace();
+                status.nestedRepos->emplace_back(path.substr(0, path.size() - 1));
+            } else {
+                GitStatusEntry entry;
+                entry.path.assign(path);
+                entry.untracked = true;
+                status.entries.push_back(std::move(entry));
+            }
+            break;
+        }
+        default: break;  // "!" (ignored files) and anything newer
     }
 }
 

@@ -30,7 +30,7 @@ private:
     void item(std::string_view item);
 
     GitStatus status_;
-    std::string partial_;  // an item whose NUL has not come yet
+    std::string partial_;                    // an item whose NUL has not come yet
     std::optional<GitStatusEntry> renamed_;  // a rename or copy waiting for its old path
 };
 

@@ -13,10 +13,8 @@ bool startsWith(std::string_view text, std::string_view prefix) { return text.su
 std::optional<std::string> GitWorktreeBase::normalize(std::string_view ref, std::string_view branch,
                                                       const Branches& branches) {
     std::string_view name = ref;
-    if (startsWith(name, "refs/heads/"))
-        name.remove_prefix(11);
-    else if (startsWith(name, "refs/remotes/"))
-        name.remove_prefix(13);
+    if (startsWith(name, "refs/heads/")) name.remove_prefix(11);
+    else if (startsWith(name, "refs/remotes/")) name.remove_prefix(13);
     if (name.empty() || name == "HEAD" || isCommitHash(name)) return std::nullopt;
     if (!branches.contains(name)) {
         if (const auto slash = name.find('/'); slash != std::string_view::npos) {

@@ -16,11 +16,19 @@ constexpr std::size_t npos = std::u16string_view::npos;
 class RuleScanner {
 public:
     RuleScanner(std::u16string_view line, const SyntaxRules& rules, Highlighter::State& state,
-                const Highlighter::Identifiers& identifiers, std::u16string& lowerBuffer,
-                std::vector<SyntaxToken>& out, SyntaxLanguage language, bool sql, SQLDialect::Family family)
-        : u_(line), n_(line.size()), r_(rules), st_(state), ids_(identifiers), lower_(lowerBuffer), out_(out),
-          css_(language == SyntaxLanguage::Css), shell_(language == SyntaxLanguage::Shell),
-          json_(language == SyntaxLanguage::Json), yaml_(language == SyntaxLanguage::Yaml) {
+                const Highlighter::Identifiers& identifiers, std::u16string& lowerBuffer, std::vector<SyntaxToken>& out,
+                SyntaxLanguage language, bool sql, SQLDialect::Family family)
+        : u_(line),
+          n_(line.size()),
+          r_(rules),
+          st_(state),
+          ids_(identifiers),
+          lower_(lowerBuffer),
+          out_(out),
+          css_(language == SyntaxLanguage::Css),
+          shell_(language == SyntaxLanguage::Shell),
+          json_(language == SyntaxLanguage::Json),
+          yaml_(language == SyntaxLanguage::Yaml) {
         if (sql) {
             using F = SQLDialect::Family;
             dqIdent_ = family == F::Postgres || family == F::Sqlite;
@@ -194,7 +202,8 @@ private:
         const bool afterDefiner = afterDefiner_;
         afterDefiner_ = false;
 
-        const bool isKeyword = r_.caseInsensitive ? r_.keywords->contains(lowerWord(word)) : r_.keywords->contains(word);
+        const bool isKeyword =
+            r_.caseInsensitive ? r_.keywords->contains(lowerWord(word)) : r_.keywords->contains(word);
         if (isKeyword) {
             if (!r_.definers->empty() && r_.definers->contains(word)) afterDefiner_ = true;
             return emit(start, end, Kind::Keyword);
@@ -385,7 +394,8 @@ private:
         if (i + 1 < n_) {
             const char16_t first = u_[i + 1];
             const std::size_t width =
-                (first >= 0xD800 && first <= 0xDBFF && i + 2 < n_ && u_[i + 2] >= 0xDC00 && u_[i + 2] <= 0xDFFF) ? 2 : 1;
+                (first >= 0xD800 && first <= 0xDBFF && i + 2 < n_ && u_[i + 2] >= 0xDC00 && u_[i + 2] <= 0xDFFF) ? 2
+                                                                                                                 : 1;
             const std::size_t close = i + 1 + width;
             if (close < n_ && u_[close] == '\'') {
                 emit(i, close + 1, Kind::String);
@@ -491,7 +501,8 @@ std::size_t std::hash<tolvan::Highlighter::State>::operator()(const tolvan::High
     std::size_t h = static_cast<std::size_t>(s.vueSection) * 31 + (s.inHTMLComment ? 7 : 0);
     if (s.openComment) h ^= std::hash<std::u16string>()(*s.openComment) + 0x9E3779B9;
     if (s.openString) h ^= (static_cast<std::size_t>(*s.openString) << 20) + 0x85EBCA6B;
-    if (s.openLong) h ^= std::hash<std::u16string>()(s.openLong->close) * 3 + (s.openLong->escapes ? 1 : 0) +
-                         (s.openLong->doubled ? 2 : 0);
+    if (s.openLong)
+        h ^= std::hash<std::u16string>()(s.openLong->close) * 3 + (s.openLong->escapes ? 1 : 0) +
+             (s.openLong->doubled ? 2 : 0);
     return h;
 }

@@ -27,7 +27,7 @@ public:
     struct State {
         std::optional<std::u16string> openComment;  // close marker of an open comment
         bool inHTMLComment = false;
-        std::optional<char16_t> openString;         // quote of an open quoted string
+        std::optional<char16_t> openString;  // quote of an open quoted string
         std::optional<LongString> openLong;
         VueSection vueSection = VueSection::Unknown;
 

@@ -2,6 +2,7 @@
 // single-file components, both members of Highlighter.
 
 #include "TolvanCore/highlight/Highlighter.h"
+
 #include "TolvanCore/text/ScanUnits.h"
 
 namespace tolvan {

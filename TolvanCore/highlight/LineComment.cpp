@@ -109,7 +109,8 @@ std::optional<Style> LineComment::style(SyntaxLanguage language, std::u16string_
         case L::Plain: return std::nullopt;
         case L::Html:
         case L::Vue: {
-            const auto at = static_cast<std::size_t>(std::clamp<std::int64_t>(location, 0, static_cast<std::int64_t>(text.size())));
+            const auto at =
+                static_cast<std::size_t>(std::clamp<std::int64_t>(location, 0, static_cast<std::int64_t>(text.size())));
             std::u16string before(text.substr(0, at));
             for (char16_t& u : before)
                 if (u >= 'A' && u <= 'Z') u = static_cast<char16_t>(u + 32);
@@ -137,8 +138,8 @@ LineComment::Edit LineComment::toggle(std::u16string_view text, TextRange select
     const LineBounds first = lineBoundsAt(text, start);
     const LineBounds last = end > start ? lineBoundsAt(text, end - 1) : first;
     const TextRange affected{first.start, last.end - first.start};
-    std::vector<Line> lines = splitLines(text.substr(static_cast<std::size_t>(affected.location),
-                                                     static_cast<std::size_t>(affected.length)));
+    std::vector<Line> lines =
+        splitLines(text.substr(static_cast<std::size_t>(affected.location), static_cast<std::size_t>(affected.length)));
 
     bool anyText = false;
     bool allCommented = true;
@@ -160,7 +161,8 @@ LineComment::Edit LineComment::toggle(std::u16string_view text, TextRange select
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
         std::u16string body = line.body;
-        if (!anyText || !isBlankBody(line.body)) body = uncomment ? uncommented(line.body, style) : commented(line.body, column, style);
+        if (!anyText || !isBlankBody(line.body))
+            body = uncomment ? uncommented(line.body, style) : commented(line.body, column, style);
         if (i == 0) delta = static_cast<std::int64_t>(body.size()) - static_cast<std::int64_t>(line.body.size());
         edit.replacement += body;
         edit.replacement += line.ending;
@@ -177,8 +179,7 @@ LineComment::Edit LineComment::toggle(std::u16string_view text, TextRange select
     } else {
         std::int64_t shift = 0;
         if (delta != 0) {
-            const auto markerColumn =
-                static_cast<std::int64_t>(uncomment ? lineIndent(lines.front().body) : column);
+            const auto markerColumn = static_cast<std::int64_t>(uncomment ? lineIndent(lines.front().body) : column);
             if (markerColumn < col) {
                 const auto wrapShift = static_cast<std::int64_t>(style.open.size()) + 1;
                 shift = style.kind == Style::Kind::Line ? delta : (uncomment ? -wrapShift : wrapShift);

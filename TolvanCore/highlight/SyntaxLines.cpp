@@ -85,7 +85,8 @@ TextRange SyntaxLines::update(std::u16string_view text, Highlighter& highlighter
         return TextRange{0, 0};
     } else {
         const std::int64_t probe = std::max<std::int64_t>(std::min(length, edited->location) - 1, 0);
-        const auto below = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), probe) - starts.begin());
+        const auto below =
+            static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), probe) - starts.begin());
         oldStarts = std::move(starts);
         oldStates = std::move(states);
         highlighter.state = Highlighter::State{};
@@ -106,16 +107,16 @@ TextRange SyntaxLines::update(std::u16string_view text, Highlighter& highlighter
         starts.push_back(offset);
         states.push_back(highlighter.state);
         const LineBounds line = lineBoundsAt(text, offset);
-        highlighter.tokens(text.substr(static_cast<std::size_t>(line.start),
-                                       static_cast<std::size_t>(line.contentEnd - line.start)),
-                           tokens);
+        highlighter.tokens(
+            text.substr(static_cast<std::size_t>(line.start), static_cast<std::size_t>(line.contentEnd - line.start)),
+            tokens);
         apply(TextRange{line.start, line.end - line.start}, tokens);
         offset = line.end;
         if (offset >= length) break;
         if (stop && offset >= *stop) {
             const std::int64_t oldOffset = offset - delta;
-            const auto it = std::lower_bound(oldStarts.begin() + static_cast<std::ptrdiff_t>(oldFrom), oldStarts.end(),
-                                             oldOffset);
+            const auto it =
+                std::lower_bound(oldStarts.begin() + static_cast<std::ptrdiff_t>(oldFrom), oldStarts.end(), oldOffset);
             if (it != oldStarts.end() && *it == oldOffset) {
                 const auto index = static_cast<std::size_t>(it - oldStarts.begin());
                 if (oldStates[index] == highlighter.state) {

@@ -325,9 +325,9 @@ SyntaxRules buildSql(SQLDialect::Family family) {
     using F = SQLDialect::Family;
     const bool mysqlLike = family == F::Mysql || family == F::Mariadb;
     const std::string_view extra = family == F::Postgres ? kPostgresSql : family == F::Sqlite ? kSqliteSql : kMysqlSql;
-    SyntaxRules r = base(setOf({kCommonSql, extra}), mysqlLike ? std::vector<std::u16string>{u"--", u"#"}
-                                                                : std::vector<std::u16string>{u"--"},
-                         true);
+    SyntaxRules r =
+        base(setOf({kCommonSql, extra}),
+             mysqlLike ? std::vector<std::u16string>{u"--", u"#"} : std::vector<std::u16string>{u"--"}, true);
     r.caseInsensitive = true;
     return finished(std::move(r));
 }
@@ -337,8 +337,8 @@ SyntaxRules buildSql(SQLDialect::Family family) {
 SyntaxStringForm SyntaxStringForm::make(std::u16string open, SyntaxLongString string) {
     SyntaxStringForm form;
     form.first = open.empty() ? 0 : open.front();
-    form.prefixed = form.first == u'@' || (form.first >= u'A' && form.first <= u'Z') ||
-                    (form.first >= u'a' && form.first <= u'z');
+    form.prefixed =
+        form.first == u'@' || (form.first >= u'A' && form.first <= u'Z') || (form.first >= u'a' && form.first <= u'z');
     form.open = std::move(open);
     form.string = std::move(string);
     return form;

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 #include "TolvanCore/io/BoundedRead.h"
 #include "TolvanCore/io/WriteAll.h"

@@ -45,8 +45,7 @@ std::size_t removeStaleTemporaryFiles(const std::filesystem::path& folder, Times
 // The whole file, or nothing when it does not exist. Throws std::system_error
 // for other failures, and when the file is larger than `maxBytes` or is not a
 // regular file.
-std::optional<std::string> readFileIfExists(const std::filesystem::path& path,
-                                            std::size_t maxBytes = 64u << 20);
+std::optional<std::string> readFileIfExists(const std::filesystem::path& path, std::size_t maxBytes = 64u << 20);
 
 // Creates the folder and its missing parents; a folder it creates gets `mode`.
 void ensureDirectory(const std::filesystem::path& path, mode_t mode = 0700);

@@ -8,7 +8,8 @@
 namespace tolvan {
 
 std::filesystem::path defaultDataFolder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return std::filesystem::path(xdg) / "tolvanbox";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return std::filesystem::path(xdg) / "tolvanbox";
     std::filesystem::path home;
     if (const char* h = std::getenv("HOME"); h && *h) {
         home = h;

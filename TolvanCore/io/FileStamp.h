@@ -12,7 +12,7 @@ namespace tolvan {
 struct FileStamp {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    std::int64_t size = 0;       // bytes
+    std::int64_t size = 0;        // bytes
     std::int64_t mtimeNanos = 0;  // since 1970
     std::int64_t ctimeNanos = 0;
     bool operator==(const FileStamp&) const = default;

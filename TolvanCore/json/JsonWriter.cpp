@@ -26,7 +26,7 @@ int utf8SequenceAt(std::string_view s, std::size_t i) {
         length = 2;
     } else if (c >= 0xE0 && c <= 0xEF) {
         length = 3;
-        if (c == 0xE0) low = 0xA0;  // no overlong forms
+        if (c == 0xE0) low = 0xA0;   // no overlong forms
         if (c == 0xED) high = 0x9F;  // no surrogates
     } else if (c >= 0xF0 && c <= 0xF4) {
         length = 4;

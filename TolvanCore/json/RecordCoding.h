@@ -45,14 +45,22 @@ inline constexpr Defaulted kDefaulted{};
 
 namespace coding {
 
-template <class T> struct IsOptional : std::false_type {};
-template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T> struct IsVector : std::false_type {};
-template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T> struct IsSet : std::false_type {};
-template <class T, class C, class A> struct IsSet<std::set<T, C, A>> : std::true_type {};
-template <class T> struct IsStringMap : std::false_type {};
-template <class T, class C, class A> struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsSet : std::false_type {};
+template <class T, class C, class A>
+struct IsSet<std::set<T, C, A>> : std::true_type {};
+template <class T>
+struct IsStringMap : std::false_type {};
+template <class T, class C, class A>
+struct IsStringMap<std::map<std::string, T, C, A>> : std::true_type {};
 
 std::string typeName(const Json& j);
 
@@ -119,10 +127,8 @@ void decodeValue(const Json& j, T& out) {
             } catch (const DecodeError& e) {
                 throw e.under("[" + std::to_string(index) + "]");
             }
-            if constexpr (IsVector<T>::value)
-                result.push_back(std::move(value));
-            else
-                result.insert(std::move(value));
+            if constexpr (IsVector<T>::value) result.push_back(std::move(value));
+            else result.insert(std::move(value));
             ++index;
         }
         out = std::move(result);

@@ -26,7 +26,9 @@ namespace tolvan {
 namespace coding {
 
 template <class T>
-concept HasJsonText = requires(std::string& out, const T& v) { appendJsonText(out, v); };
+concept HasJsonText = requires(std::string& out, const T& v) {
+    appendJsonText(out, v);
+};
 
 template <class T>
 void appendValueText(std::string& out, const T& value) {
@@ -39,10 +41,8 @@ void appendValueText(std::string& out, const T& value) {
         const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         out.append(digits, end);
     } else if constexpr (IsOptional<T>::value) {
-        if (value)
-            appendValueText(out, *value);
-        else
-            out.append("null");
+        if (value) appendValueText(out, *value);
+        else out.append("null");
     } else if constexpr (HasJsonText<T>) {
         // Before the generic list below: a list type may write itself.
         appendJsonText(out, value);
@@ -99,10 +99,8 @@ struct FieldTextWriter {
         first = false;
         appendJsonString(key, out);
         out.push_back(':');
-        if constexpr (IsOptional<T>::value)
-            appendValueText(out, *value);
-        else
-            appendValueText(out, value);
+        if constexpr (IsOptional<T>::value) appendValueText(out, *value);
+        else appendValueText(out, value);
     }
     template <class T>
     void operator()(const char* key, const T& value, Defaulted) {

@@ -77,17 +77,15 @@ std::string formatTimestamp(Timestamp t) {
     char buffer[80];  // room for any 64-bit year, though writers stay within 0000-9999
     std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ",
                   static_cast<long long>(c.year), c.month, c.day, static_cast<long long>(hours),
-                  static_cast<long long>(minutes), static_cast<long long>(seconds),
-                  static_cast<long long>(millis));
+                  static_cast<long long>(minutes), static_cast<long long>(seconds), static_cast<long long>(millis));
     return buffer;
 }
 
 std::optional<Timestamp> parseTimestamp(std::string_view text) {
     unsigned year, month, day, hour, minute, second;
-    if (!readDigits(text, 0, 4, year) || text.size() < 20 || text[4] != '-' ||
-        !readDigits(text, 5, 2, month) || text[7] != '-' || !readDigits(text, 8, 2, day) ||
-        text[10] != 'T' || !readDigits(text, 11, 2, hour) || text[13] != ':' ||
-        !readDigits(text, 14, 2, minute) || text[16] != ':' || !readDigits(text, 17, 2, second) ||
+    if (!readDigits(text, 0, 4, year) || text.size() < 20 || text[4] != '-' || !readDigits(text, 5, 2, month) ||
+        text[7] != '-' || !readDigits(text, 8, 2, day) || text[10] != 'T' || !readDigits(text, 11, 2, hour) ||
+        text[13] != ':' || !readDigits(text, 14, 2, minute) || text[16] != ':' || !readDigits(text, 17, 2, second) ||
         text[19] != '.')
         return std::nullopt;
     std::size_t at = 20;
@@ -100,8 +98,7 @@ std::optional<Timestamp> parseTimestamp(std::string_view text) {
     }
     if (digits == 0 || digits > 9 || at + 1 != text.size() || text[at] != 'Z') return std::nullopt;
     for (std::size_t i = digits; i < 3; ++i) millis *= 10;
-    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 ||
-        minute > 59 || second > 59)
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
     const std::int64_t days = daysFromCivil(year, month, day);
     return Timestamp{((days * 24 + hour) * 60 + minute) * 60'000 + second * 1000 + millis};
@@ -109,10 +106,9 @@ std::optional<Timestamp> parseTimestamp(std::string_view text) {
 
 std::optional<Timestamp> parseIsoDateTime(std::string_view text) {
     unsigned year, month, day, hour, minute, second;
-    if (!readDigits(text, 0, 4, year) || text.size() < 20 || text[4] != '-' ||
-        !readDigits(text, 5, 2, month) || text[7] != '-' || !readDigits(text, 8, 2, day) ||
-        text[10] != 'T' || !readDigits(text, 11, 2, hour) || text[13] != ':' ||
-        !readDigits(text, 14, 2, minute) || text[16] != ':' || !readDigits(text, 17, 2, second))
+    if (!readDigits(text, 0, 4, year) || text.size() < 20 || text[4] != '-' || !readDigits(text, 5, 2, month) ||
+        text[7] != '-' || !readDigits(text, 8, 2, day) || text[10] != 'T' || !readDigits(text, 11, 2, hour) ||
+        text[13] != ':' || !readDigits(text, 14, 2, minute) || text[16] != ':' || !readDigits(text, 17, 2, second))
         return std::nullopt;
     std::size_t at = 19;
     unsigned millis = 0;
@@ -132,14 +128,12 @@ std::optional<Timestamp> parseIsoDateTime(std::string_view text) {
     if (zone != "Z") {
         unsigned zoneHours, zoneMinutes;
         const bool colon = zone.size() == 6 && zone[3] == ':';
-        if ((zone.size() != 5 && !colon) || (zone[0] != '+' && zone[0] != '-') ||
-            !readDigits(zone, 1, 2, zoneHours) || !readDigits(zone, colon ? 4 : 3, 2, zoneMinutes) ||
-            zoneHours > 23 || zoneMinutes > 59)
+        if ((zone.size() != 5 && !colon) || (zone[0] != '+' && zone[0] != '-') || !readDigits(zone, 1, 2, zoneHours) ||
+            !readDigits(zone, colon ? 4 : 3, 2, zoneMinutes) || zoneHours > 23 || zoneMinutes > 59)
             return std::nullopt;
         offsetMinutes = (zone[0] == '-' ? -1 : 1) * static_cast<std::int64_t>(zoneHours * 60 + zoneMinutes);
     }
-    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 ||
-        minute > 59 || second > 59)
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
     const std::int64_t days = daysFromCivil(year, month, day);
     const std::int64_t local = ((days * 24 + hour) * 60 + minute) * 60'000 + second * 1000 + millis;
@@ -151,7 +145,8 @@ void to_json(nlohmann::json& j, const Timestamp& v) { j = formatTimestamp(v); }
 void from_json(const nlohmann::json& j, Timestamp& v) {
     if (!j.is_string()) throw DecodeError("expected a date text");
     const auto parsed = parseTimestamp(j.get_ref<const std::string&>());
-    if (!parsed) throw DecodeError("not a date in the protocol form: " + DecodeError::clipped(j.get_ref<const std::string&>()));
+    if (!parsed)
+        throw DecodeError("not a date in the protocol form: " + DecodeError::clipped(j.get_ref<const std::string&>()));
     v = *parsed;
 }
 

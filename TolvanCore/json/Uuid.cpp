@@ -1,8 +1,8 @@
 #include "TolvanCore/json/Uuid.h"
 
-#include <openssl/rand.h>
-
 #include <stdexcept>
+
+#include <openssl/rand.h>
 
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/text/HexString.h"

@@ -5,9 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kCellValueFields = [](auto& v, auto& field) {
-    field("value", v.value);
-};
+constexpr auto kCellValueFields = [](auto& v, auto& field) { field("value", v.value); };
 
 }  // namespace
 

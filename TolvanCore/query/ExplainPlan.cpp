@@ -62,8 +62,8 @@ std::optional<std::string> joinedTexts(const Json& object, std::string_view key)
     return out;
 }
 
-constexpr std::string_view kTextDetails[] = {"Join Type",   "Strategy",     "Sort Method", "Index Cond", "Hash Cond",
-                                             "Merge Cond",  "Recheck Cond", "Filter",      "Join Filter"};
+constexpr std::string_view kTextDetails[] = {"Join Type",  "Strategy",     "Sort Method", "Index Cond", "Hash Cond",
+                                             "Merge Cond", "Recheck Cond", "Filter",      "Join Filter"};
 constexpr std::string_view kCountDetails[] = {"Rows Removed by Filter", "Rows Removed by Join Filter",
                                               "Rows Removed by Index Recheck", "Heap Fetches"};
 
@@ -74,7 +74,8 @@ std::vector<std::string> detailsOf(const Json& plan) {
     if (const auto keys = joinedTexts(plan, "Sort Key")) lines.push_back("sort key: " + *keys);
     if (const auto keys = joinedTexts(plan, "Group Key")) lines.push_back("group key: " + *keys);
     for (std::string_view key : kCountDetails)
-        if (const auto n = integerAt(plan, key); n && *n > 0) lines.push_back(lowercased(key) + ": " + std::to_string(*n));
+        if (const auto n = integerAt(plan, key); n && *n > 0)
+            lines.push_back(lowercased(key) + ": " + std::to_string(*n));
     const std::int64_t hit = integerAt(plan, "Shared Hit Blocks").value_or(0);
     const std::int64_t read = integerAt(plan, "Shared Read Blocks").value_or(0);
     if (hit + read >= 1) lines.push_back("buffers: " + std::to_string(hit) + " hit, " + std::to_string(read) + " read");
@@ -217,9 +218,7 @@ std::string ExplainPlan::hottestNodeID() const {
 
 std::optional<std::int64_t> ExplainPlan::estimatedRows(std::string_view firstCell, SQLDialect::Family family) {
     switch (family) {
-        case SQLDialect::Family::Postgres:
-            try {
-                return truncated(parse(firstCell).root.estimatedRows);
+        case SQLDialect::Family::Postgres: try { return truncated(parse(firstCell).root.estimatedRows);
             } catch (const DecodeError&) {
                 return std::nullopt;
             } catch (const APIError&) {

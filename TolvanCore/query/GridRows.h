@@ -42,9 +42,9 @@ struct GridRows {
         bool operator==(const Plan&) const = default;
     };
 
-    static constexpr std::int64_t pageSize = 500;    // rows per fetched page, the usual chunk size
-    static constexpr std::int64_t retryDelay = 5;    // seconds before a failed page is fetched again
-    static constexpr std::int64_t maxRetries = 2;    // a page retried more often is given up
+    static constexpr std::int64_t pageSize = 500;      // rows per fetched page, the usual chunk size
+    static constexpr std::int64_t retryDelay = 5;      // seconds before a failed page is fetched again
+    static constexpr std::int64_t maxRetries = 2;      // a page retried more often is given up
     static constexpr std::int64_t trimMargin = 2500;   // rows kept on each side of the visible range
     static constexpr std::int64_t fetchMargin = 1000;  // rows fetched again on each side of it
 

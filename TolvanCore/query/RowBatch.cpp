@@ -23,10 +23,8 @@ RowBatch::RowBatch(const std::vector<QueryResult::Row>& rows) {
     for (const auto& row : rows) {
         beginRow();
         for (const auto& c : row) {
-            if (c)
-                addText(*c);
-            else
-                addNull();
+            if (c) addText(*c);
+            else addNull();
         }
     }
 }

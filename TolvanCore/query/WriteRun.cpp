@@ -5,9 +5,7 @@
 namespace tolvan {
 namespace {
 
-constexpr auto kWriteRunFields = [](auto& v, auto& field) {
-    field("apply", v.apply);
-};
+constexpr auto kWriteRunFields = [](auto& v, auto& field) { field("apply", v.apply); };
 
 }  // namespace
 

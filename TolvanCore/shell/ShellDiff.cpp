@@ -29,20 +29,22 @@ void numberTexts(const std::vector<ShellLine>& older, const std::vector<ShellLin
 
 class RowWriter {
 public:
-    RowWriter(const std::vector<ShellLine>& older, const std::vector<ShellLine>& newer) : older_(older), newer_(newer) {}
+    RowWriter(const std::vector<ShellLine>& older, const std::vector<ShellLine>& newer)
+        : older_(older), newer_(newer) {}
 
     void context(std::size_t i, std::size_t k) {
-        rows_.push_back({GitDiffLine{.kind = DiffKind::Context, .text = newer_[k].text,
+        rows_.push_back({GitDiffLine{.kind = DiffKind::Context,
+                                     .text = newer_[k].text,
                                      .oldLine = static_cast<std::int64_t>(i) + 1,
                                      .newLine = static_cast<std::int64_t>(k) + 1}});
     }
     void removed(std::size_t i) {
-        rows_.push_back({GitDiffLine{.kind = DiffKind::Removed, .text = older_[i].text,
-                                     .oldLine = static_cast<std::int64_t>(i) + 1}});
+        rows_.push_back({GitDiffLine{
+            .kind = DiffKind::Removed, .text = older_[i].text, .oldLine = static_cast<std::int64_t>(i) + 1}});
     }
     void added(std::size_t k) {
-        rows_.push_back({GitDiffLine{.kind = DiffKind::Added, .text = newer_[k].text,
-                                     .newLine = static_cast<std::int64_t>(k) + 1}});
+        rows_.push_back({GitDiffLine{
+            .kind = DiffKind::Added, .text = newer_[k].text, .newLine = static_cast<std::int64_t>(k) + 1}});
     }
     void fold(std::size_t count) {
         if (count >= 1) rows_.push_back({ShellDiff::Unchanged{static_cast<std::int64_t>(count)}});

@@ -145,8 +145,8 @@ ShellOutput::Slice ShellOutput::lines(std::int64_t from) const {
 bool ShellOutput::operator==(const ShellOutput& other) const {
     const auto mine = tail();
     const auto theirs = other.tail();
-    return count == other.count && cutLines == other.cutLines && cutBytes == other.cutBytes &&
-           head == other.head && std::equal(mine.begin(), mine.end(), theirs.begin(), theirs.end());
+    return count == other.count && cutLines == other.cutLines && cutBytes == other.cutBytes && head == other.head &&
+           std::equal(mine.begin(), mine.end(), theirs.begin(), theirs.end());
 }
 
 void to_json(nlohmann::json& j, const ShellLine& v) {

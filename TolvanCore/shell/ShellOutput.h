@@ -79,9 +79,7 @@ struct ShellOutput {
     // all of them out.
     void countDropped(std::int64_t lines, std::int64_t bytes);
 
-    std::span<const ShellLine> tail() const {
-        return std::span<const ShellLine>(tailStore).subspan(tailStart);
-    }
+    std::span<const ShellLine> tail() const { return std::span<const ShellLine>(tailStore).subspan(tailStart); }
     // The head, then the live tail.
     std::vector<ShellLine> lines() const;
     // From line number `from` (counted over all appended lines): a client

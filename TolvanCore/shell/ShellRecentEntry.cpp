@@ -16,6 +16,8 @@ constexpr auto kShellRecentEntryFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const ShellRecentEntry& v) { encodeRecord(j, v, kShellRecentEntryFields); }
-void from_json(const nlohmann::json& j, ShellRecentEntry& v) { decodeRecord(j, v, kShellRecentEntryFields, "ShellRecentEntry"); }
+void from_json(const nlohmann::json& j, ShellRecentEntry& v) {
+    decodeRecord(j, v, kShellRecentEntryFields, "ShellRecentEntry");
+}
 
 }  // namespace tolvan

@@ -34,6 +34,8 @@ std::string ShellRunRequest::target(std::string_view root, const std::optional<s
 }
 
 void to_json(nlohmann::json& j, const ShellRunRequest& v) { encodeRecord(j, v, kShellRunRequestFields); }
-void from_json(const nlohmann::json& j, ShellRunRequest& v) { decodeRecord(j, v, kShellRunRequestFields, "ShellRunRequest"); }
+void from_json(const nlohmann::json& j, ShellRunRequest& v) {
+    decodeRecord(j, v, kShellRunRequestFields, "ShellRunRequest");
+}
 
 }  // namespace tolvan

@@ -25,9 +25,16 @@ std::size_t afterEscape(std::string_view line, std::size_t at) {
     const std::size_t n = line.size();
     const auto c = static_cast<unsigned char>(line[at + 1]);
     switch (c) {
-        case '#': case '%': case '(': case ')': case '*': case '+':
-            return std::min(at + 3, n);
-        case 'P': case ']': case '^': case '_':
+        case '#':
+        case '%':
+        case '(':
+        case ')':
+        case '*':
+        case '+': return std::min(at + 3, n);
+        case 'P':
+        case ']':
+        case '^':
+        case '_':
             // A string runs to BEL or to ESC followed by a backslash; an ESC
             // followed by anything else is part of it.
             for (std::size_t i = at + 2; i < n; ++i) {
@@ -42,8 +49,7 @@ std::size_t afterEscape(std::string_view line, std::size_t at) {
                 if (b >= 0x40 && b <= 0x7E) return i + 1;
             }
             return n;
-        default:
-            return at + 2;
+        default: return at + 2;
     }
 }
 
@@ -77,8 +83,7 @@ bool ShellText::isPlainLines(std::string_view text) {
     return outside == 0;
 }
 
-std::optional<std::size_t> ShellText::countShortPlainLines(std::string_view text, std::size_t lead,
-                                                           std::size_t limit) {
+std::optional<std::size_t> ShellText::countShortPlainLines(std::string_view text, std::size_t lead, std::size_t limit) {
     if (text.empty()) return 0;
     if (text.back() != '\n' || lead > limit) return std::nullopt;
     if (std::memchr(text.data(), '\n', std::min(text.size(), limit - lead + 1)) == nullptr) return std::nullopt;

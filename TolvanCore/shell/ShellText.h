@@ -27,8 +27,7 @@ struct ShellText {
     // than `limit` bytes, the first counting `lead` bytes more (the rest of
     // a line begun earlier); otherwise none. One pass, for lines that are
     // only counted: a line longer than half the limit may answer none too.
-    static std::optional<std::size_t> countShortPlainLines(std::string_view text, std::size_t lead,
-                                                           std::size_t limit);
+    static std::optional<std::size_t> countShortPlainLines(std::string_view text, std::size_t lead, std::size_t limit);
     // The cleaned text, valid UTF-8: sequences broken by the cleaning (or
     // broken already) are repaired with U+FFFD, never dropped.
     static std::string clean(std::string_view line);

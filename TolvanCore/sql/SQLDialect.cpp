@@ -33,8 +33,7 @@ std::string quoted(std::string_view name, char quote) {
 // large limit would otherwise take.
 std::string secondsText(double seconds) {
     std::array<char, 400> buffer{};  // the longest fixed form of a double fits
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), seconds, std::chars_format::fixed);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), seconds, std::chars_format::fixed);
     std::string text(buffer.data(), result.ptr);
     if (text.find('.') == std::string::npos) text += ".0";
     return text;
@@ -59,10 +58,10 @@ std::string SQLDialect::qualifiedName(std::string_view schema, std::string_view 
 
 std::string SQLDialect::parameterMarker(int n) const {
     switch (family) {
-    case Family::Postgres: return std::string("$").append(std::to_string(n));
-    case Family::Sqlite: return std::string("?").append(std::to_string(n));
-    case Family::Mysql:
-    case Family::Mariadb: break;
+        case Family::Postgres: return std::string("$").append(std::to_string(n));
+        case Family::Sqlite: return std::string("?").append(std::to_string(n));
+        case Family::Mysql:
+        case Family::Mariadb: break;
     }
     return "?";
 }
@@ -82,19 +81,17 @@ std::string SQLDialect::stringLiteral(std::string_view text) const {
 
 std::string SQLDialect::castToText(std::string_view expression) const {
     switch (family) {
-    case Family::Postgres: return std::string(expression) + "::text";
-    case Family::Sqlite: return "CAST(" + std::string(expression) + " AS TEXT)";
-    case Family::Mysql:
-    case Family::Mariadb: break;
+        case Family::Postgres: return std::string(expression) + "::text";
+        case Family::Sqlite: return "CAST(" + std::string(expression) + " AS TEXT)";
+        case Family::Mysql:
+        case Family::Mariadb: break;
     }
     return "CAST(" + std::string(expression) + " AS CHAR)";
 }
 
-std::string SQLDialect::likeFilter(std::string_view expression, std::string_view pattern,
-                                   bool caseInsensitive) const {
+std::string SQLDialect::likeFilter(std::string_view expression, std::string_view pattern, bool caseInsensitive) const {
     const std::string cast = castToText(expression);
-    if (family == Family::Postgres)
-        return cast + (caseInsensitive ? " ilike " : " like ") + std::string(pattern);
+    if (family == Family::Postgres) return cast + (caseInsensitive ? " ilike " : " like ") + std::string(pattern);
     if (caseInsensitive) return "lower(" + cast + ") like lower(" + std::string(pattern) + ")";
     return cast + " like " + std::string(pattern);
 }
@@ -112,30 +109,30 @@ std::string SQLDialect::insertDefaultRow(std::string_view table) const {
 
 std::optional<std::string> SQLDialect::explainPrefix() const {
     switch (family) {
-    case Family::Postgres: return "explain (format json) ";
-    case Family::Sqlite: return std::nullopt;
-    case Family::Mysql:
-    case Family::Mariadb: break;
+        case Family::Postgres: return "explain (format json) ";
+        case Family::Sqlite: return std::nullopt;
+        case Family::Mysql:
+        case Family::Mariadb: break;
     }
     return "explain format=json ";
 }
 
 std::string SQLDialect::versionQuery() const {
     switch (family) {
-    case Family::Postgres: return "show server_version";
-    case Family::Sqlite: return "select sqlite_version()";
-    case Family::Mysql:
-    case Family::Mariadb: break;
+        case Family::Postgres: return "show server_version";
+        case Family::Sqlite: return "select sqlite_version()";
+        case Family::Mysql:
+        case Family::Mariadb: break;
     }
     return "select version()";
 }
 
 std::optional<std::string> SQLDialect::defaultSchema() const {
     switch (family) {
-    case Family::Postgres: return "public";
-    case Family::Sqlite: return "main";
-    case Family::Mysql:
-    case Family::Mariadb: break;
+        case Family::Postgres: return "public";
+        case Family::Sqlite: return "main";
+        case Family::Mysql:
+        case Family::Mariadb: break;
     }
     return std::nullopt;
 }
@@ -152,11 +149,10 @@ bool SQLDialect::canCompare(std::string_view type) const {
 
 std::vector<std::string> SQLDialect::readOnlyStatements(std::int64_t timeoutMs) const {
     switch (family) {
-    case Family::Postgres:
-        return {"BEGIN READ ONLY", "SET LOCAL statement_timeout = " + std::to_string(timeoutMs)};
-    case Family::Sqlite: return {};
-    case Family::Mysql:
-    case Family::Mariadb: break;
+        case Family::Postgres: return {"BEGIN READ ONLY", "SET LOCAL statement_timeout = " + std::to_string(timeoutMs)};
+        case Family::Sqlite: return {};
+        case Family::Mysql:
+        case Family::Mariadb: break;
     }
     return {sessionLimits(true, timeoutMs, std::nullopt), "START TRANSACTION READ ONLY"};
 }

@@ -49,8 +49,7 @@ struct SQLDialect {
     bool canCompare(std::string_view type) const;
     std::vector<std::string> readOnlyStatements(std::int64_t timeoutMs) const;
     // One SET statement for the MySQL family; the empty text elsewhere.
-    std::string sessionLimits(bool readOnly, std::int64_t statementMs,
-                              std::optional<std::int64_t> lockWaitMs) const;
+    std::string sessionLimits(bool readOnly, std::int64_t statementMs, std::optional<std::int64_t> lockWaitMs) const;
 
     constexpr bool operator==(const SQLDialect&) const = default;
 };

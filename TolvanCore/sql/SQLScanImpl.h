@@ -18,8 +18,8 @@ enum : std::uint8_t {
     kLetter = 2,  // A-Z a-z
     kDigit = 4,
     kHex = 8,
-    kWord = 16,   // continues a word: letter, digit, "_", "$"
-    kTag = 32,    // dollar-quote tag / named parameter: letter, digit, "_"
+    kWord = 16,  // continues a word: letter, digit, "_", "$"
+    kTag = 32,   // dollar-quote tag / named parameter: letter, digit, "_"
 };
 
 struct CharTable {
@@ -53,7 +53,9 @@ inline bool has(CharT c, std::uint8_t f) {
 }
 
 template <class CharT>
-inline bool wide(CharT c) { return unit(c) >= 128; }
+inline bool wide(CharT c) {
+    return unit(c) >= 128;
+}
 
 // letter, digit, "_", "$" or wide
 template <class CharT>
@@ -90,8 +92,8 @@ inline std::size_t findEither(const CharT* s, std::size_t from, std::size_t n, C
 // Scans one token from `pos`; false at the end of the text. On return `pos`
 // stands after the token.
 template <class CharT>
-inline bool scanToken(const CharT* s, std::size_t n, std::size_t& pos, SQLDialect::Family family,
-                      SQLTokenKind& kind, std::size_t& start, bool& closed) {
+inline bool scanToken(const CharT* s, std::size_t n, std::size_t& pos, SQLDialect::Family family, SQLTokenKind& kind,
+                      std::size_t& start, bool& closed) {
     using Family = SQLDialect::Family;
     const bool mysqlFamily = family == Family::Mysql || family == Family::Mariadb;
     std::size_t p = pos;
@@ -205,76 +207,77 @@ inline bool scanToken(const CharT* s, std::size_t n, std::size_t& pos, SQLDialec
         }
     }
     switch (family) {
-    case Family::Postgres:
-        if ((c == 'E' || c == 'e') && c1 == '\'') return quotedRun(p + 2, CharT('\''), true, SQLTokenKind::String);
-        if (c == '"') return quotedRun(p + 1, CharT('"'), false, SQLTokenKind::Quoted);
-        if (c == '$') {
-            if (c1 >= '0' && c1 <= '9') {
+        case Family::Postgres:
+            if ((c == 'E' || c == 'e') && c1 == '\'') return quotedRun(p + 2, CharT('\''), true, SQLTokenKind::String);
+            if (c == '"') return quotedRun(p + 1, CharT('"'), false, SQLTokenKind::Quoted);
+            if (c == '$') {
+                if (c1 >= '0' && c1 <= '9') {
+                    std::size_t q = p + 1;
+                    while (q < n && has(s[q], kDigit)) ++q;
+                    kind = SQLTokenKind::Param;
+                    pos = q;
+                    return true;
+                }
+                std::size_t q = p + 1;
+                while (q < n && tagChar(s[q])) ++q;
+                if (q < n && s[q] == CharT('$')) {
+                    const std::size_t tagLen = q + 1 - p;
+                    const CharT* tag = s + p;
+                    kind = SQLTokenKind::String;
+                    std::size_t r = q + 1;
+                    for (;;) {
+                        r = findUnit(s, r, n, CharT('$'));
+                        if (r >= n || n - r < tagLen) {
+                            closed = false;
+                            pos = n;
+                            return true;
+                        }
+                        if (std::basic_string_view<CharT>(s + r, tagLen) ==
+                            std::basic_string_view<CharT>(tag, tagLen)) {
+                            pos = r + tagLen;
+                            return true;
+                        }
+                        ++r;
+                    }
+                }
+                kind = SQLTokenKind::Symbol;
+                pos = p + 1;
+                return true;
+            }
+            break;
+        case Family::Sqlite:
+            if (c == '"') return quotedRun(p + 1, CharT('"'), false, SQLTokenKind::Quoted);
+            if (c == '[') return closedBy(p + 1, CharT(']'), SQLTokenKind::Quoted);
+            if (c == '`') return quotedRun(p + 1, CharT('`'), false, SQLTokenKind::Quoted);
+            if (c == '?') {
                 std::size_t q = p + 1;
                 while (q < n && has(s[q], kDigit)) ++q;
                 kind = SQLTokenKind::Param;
                 pos = q;
                 return true;
             }
-            std::size_t q = p + 1;
-            while (q < n && tagChar(s[q])) ++q;
-            if (q < n && s[q] == CharT('$')) {
-                const std::size_t tagLen = q + 1 - p;
-                const CharT* tag = s + p;
-                kind = SQLTokenKind::String;
-                std::size_t r = q + 1;
-                for (;;) {
-                    r = findUnit(s, r, n, CharT('$'));
-                    if (r >= n || n - r < tagLen) {
-                        closed = false;
-                        pos = n;
-                        return true;
-                    }
-                    if (std::basic_string_view<CharT>(s + r, tagLen) == std::basic_string_view<CharT>(tag, tagLen)) {
-                        pos = r + tagLen;
-                        return true;
-                    }
-                    ++r;
-                }
+            if ((c == '$' || c == ':' || c == '@') && p + 1 < n &&
+                (has(s[p + 1], kLetter) || s[p + 1] == CharT('_') || wide(s[p + 1])))
+                return namedRun(p + 1, false);
+            break;
+        case Family::Mysql:
+        case Family::Mariadb:
+            if (c == '"') return quotedRun(p + 1, CharT('"'), true, SQLTokenKind::String);
+            if (c == '`') return quotedRun(p + 1, CharT('`'), false, SQLTokenKind::Quoted);
+            if (c == '?') {
+                kind = SQLTokenKind::Param;
+                pos = p + 1;
+                return true;
             }
-            kind = SQLTokenKind::Symbol;
-            pos = p + 1;
-            return true;
-        }
-        break;
-    case Family::Sqlite:
-        if (c == '"') return quotedRun(p + 1, CharT('"'), false, SQLTokenKind::Quoted);
-        if (c == '[') return closedBy(p + 1, CharT(']'), SQLTokenKind::Quoted);
-        if (c == '`') return quotedRun(p + 1, CharT('`'), false, SQLTokenKind::Quoted);
-        if (c == '?') {
-            std::size_t q = p + 1;
-            while (q < n && has(s[q], kDigit)) ++q;
-            kind = SQLTokenKind::Param;
-            pos = q;
-            return true;
-        }
-        if ((c == '$' || c == ':' || c == '@') && p + 1 < n &&
-            (has(s[p + 1], kLetter) || s[p + 1] == CharT('_') || wide(s[p + 1])))
-            return namedRun(p + 1, false);
-        break;
-    case Family::Mysql:
-    case Family::Mariadb:
-        if (c == '"') return quotedRun(p + 1, CharT('"'), true, SQLTokenKind::String);
-        if (c == '`') return quotedRun(p + 1, CharT('`'), false, SQLTokenKind::Quoted);
-        if (c == '?') {
-            kind = SQLTokenKind::Param;
-            pos = p + 1;
-            return true;
-        }
-        if (c == '@') {
-            if (p + 1 < n && (has(s[p + 1], kLetter) || s[p + 1] == CharT('@') || s[p + 1] == CharT('_') ||
-                              wide(s[p + 1])))
-                return namedRun(p + 1, true);
-            kind = SQLTokenKind::Symbol;
-            pos = p + 1;
-            return true;
-        }
-        break;
+            if (c == '@') {
+                if (p + 1 < n &&
+                    (has(s[p + 1], kLetter) || s[p + 1] == CharT('@') || s[p + 1] == CharT('_') || wide(s[p + 1])))
+                    return namedRun(p + 1, true);
+                kind = SQLTokenKind::Symbol;
+                pos = p + 1;
+                return true;
+            }
+            break;
     }
     // 9. hexadecimal numbers
     if (c == '0' && (c1 == 'x' || c1 == 'X') && p + 2 < n && has(s[p + 2], kHex)) {
@@ -320,17 +323,17 @@ inline bool scanToken(const CharT* s, std::size_t n, std::size_t& pos, SQLDialec
     }
     bool two = false;
     switch (c) {
-    case ':': two = c1 == ':' || c1 == '='; break;
-    case '<': two = c1 == '>' || c1 == '=' || c1 == '@'; break;
-    case '!': two = c1 == '=' || c1 == '~'; break;
-    case '>': two = c1 == '='; break;
-    case '|': two = c1 == '|'; break;
-    case '-': two = c1 == '>'; break;
-    case '#': two = c1 == '>'; break;
-    case '@': two = c1 == '>'; break;
-    case '?': two = c1 == '|' || c1 == '&'; break;
-    case '~': two = c1 == '*'; break;
-    default: break;
+        case ':': two = c1 == ':' || c1 == '='; break;
+        case '<': two = c1 == '>' || c1 == '=' || c1 == '@'; break;
+        case '!': two = c1 == '=' || c1 == '~'; break;
+        case '>': two = c1 == '='; break;
+        case '|': two = c1 == '|'; break;
+        case '-': two = c1 == '>'; break;
+        case '#': two = c1 == '>'; break;
+        case '@': two = c1 == '>'; break;
+        case '?': two = c1 == '|' || c1 == '&'; break;
+        case '~': two = c1 == '*'; break;
+        default: break;
     }
     pos = p + (two ? 2 : 1);
     return true;

@@ -82,8 +82,7 @@ std::vector<Scanned> scanThrough(std::u16string_view text, std::size_t from, std
 }
 
 bool isLineBreak(char16_t c) {
-    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == u'\u0085' || c == u'\u2028' ||
-           c == u'\u2029';
+    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == u'\u0085' || c == u'\u2028' || c == u'\u2029';
 }
 
 }  // namespace

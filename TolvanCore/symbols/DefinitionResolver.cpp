@@ -73,12 +73,26 @@ bool isNameCharacter(char16_t u) {
 
 bool isPathCharacter(char16_t u) {
     switch (u) {
-        case u'\t': case u'\n': case u'\r': case u' ': case u'"': case u'\'': case u'(': case u')': case u',':
-        case u';': case u'<': case u'=': case u'>': case u'[': case u']': case u'`': case u'{': case u'|':
-        case u'}':
-            return false;
-        default:
-            return true;
+        case u'\t':
+        case u'\n':
+        case u'\r':
+        case u' ':
+        case u'"':
+        case u'\'':
+        case u'(':
+        case u')':
+        case u',':
+        case u';':
+        case u'<':
+        case u'=':
+        case u'>':
+        case u'[':
+        case u']':
+        case u'`':
+        case u'{':
+        case u'|':
+        case u'}': return false;
+        default: return true;
     }
 }
 
@@ -134,7 +148,8 @@ std::optional<std::string> pathToken(Units text, std::int64_t offset) {
 }
 
 LineColumn lineAndColumn(std::int64_t offset, Units text) {
-    const auto end = static_cast<std::size_t>(std::clamp<std::int64_t>(offset, 0, static_cast<std::int64_t>(text.size())));
+    const auto end =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(offset, 0, static_cast<std::int64_t>(text.size())));
     const Units before = text.substr(0, end);
     const std::size_t lastFeed = before.rfind(u'\n');
     LineColumn at;

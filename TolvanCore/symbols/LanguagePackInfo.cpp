@@ -19,6 +19,8 @@ constexpr auto kLanguagePackInfoFields = [](auto& v, auto& field) {
 }  // namespace
 
 void to_json(nlohmann::json& j, const LanguagePackInfo& v) { encodeRecord(j, v, kLanguagePackInfoFields); }
-void from_json(const nlohmann::json& j, LanguagePackInfo& v) { decodeRecord(j, v, kLanguagePackInfoFields, "LanguagePackInfo"); }
+void from_json(const nlohmann::json& j, LanguagePackInfo& v) {
+    decodeRecord(j, v, kLanguagePackInfoFields, "LanguagePackInfo");
+}
 
 }  // namespace tolvan

@@ -14,10 +14,10 @@ struct LanguagePackInfo {
     std::string id;
     std::string name;
     std::vector<std::string> extensions;
-    std::string version;  // the manifest's
+    std::string version;    // the manifest's
     std::int64_t size = 0;  // download bytes: its grammar plus those of the packs it requires
     bool installed = false;
-    std::string bundle;  // the manifest's group, one section per group
+    std::string bundle;                // the manifest's group, one section per group
     std::optional<std::string> error;  // message of the last failed install
 
     bool operator==(const LanguagePackInfo&) const = default;

@@ -14,8 +14,8 @@ namespace tolvan {
 struct SourceSymbol {
     std::string name;
     SymbolKind kind = SymbolKind::Function;
-    std::int64_t line = 0;    // 1-based line of the name
-    std::int64_t column = 0;  // 0-based, UTF-16 units from the line start
+    std::int64_t line = 0;                 // 1-based line of the name
+    std::int64_t column = 0;               // 0-based, UTF-16 units from the line start
     std::optional<std::string> container;  // the enclosing type
     std::string signature;                 // the declaration's line from the symbol on, trimmed and cut
     std::optional<std::string> parent;     // for a type kind: the bare name of its first super type

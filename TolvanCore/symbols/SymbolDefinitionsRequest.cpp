@@ -12,7 +12,11 @@ constexpr auto kSymbolDefinitionsRequestFields = [](auto& v, auto& field) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const SymbolDefinitionsRequest& v) { encodeRecord(j, v, kSymbolDefinitionsRequestFields); }
-void from_json(const nlohmann::json& j, SymbolDefinitionsRequest& v) { decodeRecord(j, v, kSymbolDefinitionsRequestFields, "SymbolDefinitionsRequest"); }
+void to_json(nlohmann::json& j, const SymbolDefinitionsRequest& v) {
+    encodeRecord(j, v, kSymbolDefinitionsRequestFields);
+}
+void from_json(const nlohmann::json& j, SymbolDefinitionsRequest& v) {
+    decodeRecord(j, v, kSymbolDefinitionsRequestFields, "SymbolDefinitionsRequest");
+}
 
 }  // namespace tolvan

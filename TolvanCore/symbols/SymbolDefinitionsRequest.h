@@ -10,7 +10,7 @@
 namespace tolvan {
 
 struct SymbolDefinitionsRequest {
-    std::string name;  // a leading "$" is ignored by the lookup
+    std::string name;       // a leading "$" is ignored by the lookup
     SymbolContext context;  // missing: no path, no receiver, no position, plain access
 
     bool operator==(const SymbolDefinitionsRequest&) const = default;

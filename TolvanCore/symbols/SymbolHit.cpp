@@ -20,8 +20,8 @@ constexpr auto kSymbolHitFields = [](auto& v, auto& field) {
 }  // namespace
 
 SymbolHit SymbolHit::make(std::string root, std::string path, const SourceSymbol& symbol) {
-    return SymbolHit{std::move(root), std::move(path), symbol.name, symbol.kind, symbol.line,
-                     symbol.column,   symbol.container, symbol.signature};
+    return SymbolHit{std::move(root), std::move(path), symbol.name,      symbol.kind,
+                     symbol.line,     symbol.column,   symbol.container, symbol.signature};
 }
 
 void to_json(nlohmann::json& j, const SymbolHit& v) { encodeRecord(j, v, kSymbolHitFields); }

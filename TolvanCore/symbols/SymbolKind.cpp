@@ -6,9 +6,9 @@ namespace tolvan {
 namespace {
 
 constexpr EnumName<SymbolKind> kSymbolKindNames[] = {
-    {SymbolKind::Class, "class"},         {SymbolKind::Interface, "interface"}, {SymbolKind::Trait, "trait"},
-    {SymbolKind::Enum, "enum"},           {SymbolKind::Function, "function"},   {SymbolKind::Method, "method"},
-    {SymbolKind::Property, "property"},   {SymbolKind::Constant, "constant"},   {SymbolKind::Type, "type"},
+    {SymbolKind::Class, "class"},       {SymbolKind::Interface, "interface"}, {SymbolKind::Trait, "trait"},
+    {SymbolKind::Enum, "enum"},         {SymbolKind::Function, "function"},   {SymbolKind::Method, "method"},
+    {SymbolKind::Property, "property"}, {SymbolKind::Constant, "constant"},   {SymbolKind::Type, "type"},
 };
 
 }  // namespace

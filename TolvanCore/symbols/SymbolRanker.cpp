@@ -102,13 +102,16 @@ NameSet ancestors(const NameSet& names, const ParentMap& parents) {
 
 bool ignoresCase(const SymbolHit& hit) {
     switch (hit.kind) {
-        case SymbolKind::Class: case SymbolKind::Interface: case SymbolKind::Trait: case SymbolKind::Enum:
-        case SymbolKind::Function: case SymbolKind::Method: {
+        case SymbolKind::Class:
+        case SymbolKind::Interface:
+        case SymbolKind::Trait:
+        case SymbolKind::Enum:
+        case SymbolKind::Function:
+        case SymbolKind::Method: {
             const std::string extension = lowerExtension(hit.path);
             return extension == "php" || extension == "phtml";
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -118,14 +121,15 @@ bool nameMatches(std::string_view name, const SymbolHit& hit) {
 
 int kindWeight(SymbolKind kind) {
     switch (kind) {
-        case SymbolKind::Class: case SymbolKind::Interface: case SymbolKind::Trait: case SymbolKind::Enum:
-            return 0;
-        case SymbolKind::Function: case SymbolKind::Type:
-            return 1;
-        case SymbolKind::Method:
-            return 2;
-        case SymbolKind::Property: case SymbolKind::Constant:
-            return 3;
+        case SymbolKind::Class:
+        case SymbolKind::Interface:
+        case SymbolKind::Trait:
+        case SymbolKind::Enum: return 0;
+        case SymbolKind::Function:
+        case SymbolKind::Type: return 1;
+        case SymbolKind::Method: return 2;
+        case SymbolKind::Property:
+        case SymbolKind::Constant: return 3;
     }
     return 3;
 }
@@ -150,7 +154,8 @@ std::vector<SymbolHit> rankDefinitions(std::string_view rawName, const std::vect
     const std::string receiver = context.receiver.value_or(std::string());
     const std::string_view receiverText = dollarLetter ? std::string_view(receiver) : withoutDollar(receiver);
     const std::string r = lowercased(receiverText);
-    const bool keywordReceiver = std::find(kKeywordReceivers.begin(), kKeywordReceivers.end(), r) != kKeywordReceivers.end();
+    const bool keywordReceiver =
+        std::find(kKeywordReceivers.begin(), kKeywordReceivers.end(), r) != kKeywordReceivers.end();
     const bool typeReceiver = !keywordReceiver && startsWithUppercaseLetter(receiverText);
     NameSet receiverTypes;
     if (typeReceiver) {
@@ -203,7 +208,8 @@ std::vector<SymbolHit> rankDefinitions(std::string_view rawName, const std::vect
         context.path ? std::optional<std::string_view>(*context.path) : std::nullopt;
     // What the context path gives is the same for every candidate.
     const auto contextFolder = contextPath ? folderOf(*contextPath) : std::string_view();
-    const std::vector<std::string_view> mine = contextPath ? folderParts(*contextPath) : std::vector<std::string_view>();
+    const std::vector<std::string_view> mine =
+        contextPath ? folderParts(*contextPath) : std::vector<std::string_view>();
     const bool contextIsDeclaration = contextPath && isDeclarationFile(*contextPath);
     std::vector<Ranked> ranked;
     ranked.reserve(kept.size());
@@ -211,10 +217,8 @@ std::vector<SymbolHit> rankDefinitions(std::string_view rawName, const std::vect
         const SymbolHit& hit = *kept[i];
         Ranked entry{i, tierOf(hit), dollarName && hit.kind == SymbolKind::Property, false, 0, 0, hit.path.size()};
         if (contextPath) {
-            if (hit.path == *contextPath)
-                entry.proximity = 2;
-            else if (folderOf(hit.path) == contextFolder)
-                entry.proximity = 1;
+            if (hit.path == *contextPath) entry.proximity = 2;
+            else if (folderOf(hit.path) == contextFolder) entry.proximity = 1;
             // Nearer folders first: the same package, then the same top
             // folder, before scripts, benchmarks or docs elsewhere; and a test
             // helper only answers the tests at or below its own folder.

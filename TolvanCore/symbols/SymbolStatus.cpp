@@ -6,9 +6,8 @@ namespace tolvan {
 namespace {
 
 constexpr EnumName<SymbolPhase> kPhaseNames[] = {
-    {SymbolPhase::Idle, "idle"},         {SymbolPhase::Walking, "walking"},
-    {SymbolPhase::Loading, "loading"},   {SymbolPhase::Indexing, "indexing"},
-    {SymbolPhase::Installing, "installing"},
+    {SymbolPhase::Idle, "idle"},         {SymbolPhase::Walking, "walking"},       {SymbolPhase::Loading, "loading"},
+    {SymbolPhase::Indexing, "indexing"}, {SymbolPhase::Installing, "installing"},
 };
 
 constexpr auto kSymbolStatusFields = [](auto& v, auto& field) {

@@ -27,9 +27,9 @@ struct SymbolStatus {
     std::int64_t symbols = 0;
     std::vector<std::string> packs;               // packs whose grammars are available
     std::map<std::string, std::int64_t> missing;  // extension without a pack -> files with it
-    bool ready = true;  // false until the first build finished
+    bool ready = true;                            // false until the first build finished
     Phase phase = Phase::Idle;
-    std::int64_t done = 0;   // progress of the current phase
+    std::int64_t done = 0;  // progress of the current phase
     std::int64_t total = 0;
     std::vector<std::string> installing;  // sorted
     std::vector<std::string> suggested;   // in manifest order

@@ -38,8 +38,8 @@ std::vector<MakefileTargets::Target> MakefileTargets::targets(std::string_view t
     bool continued = false;
     for (const NumberedLine& numbered : numberedLines(text)) {
         const std::string_view line = numbered.text;
-        const bool skip = continued || line.empty() || line.front() == '\t' || line.front() == ' ' ||
-                          line.front() == '#';
+        const bool skip =
+            continued || line.empty() || line.front() == '\t' || line.front() == ' ' || line.front() == '#';
         continued = !line.empty() && line.back() == '\\';
         if (skip) continue;
         const std::size_t colon = line.find(':');

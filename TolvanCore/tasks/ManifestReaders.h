@@ -46,7 +46,7 @@ struct TaskfileTasks {
 
 struct TOMLLines {
     struct Header {
-        std::string table;  // dotted
+        std::string table;   // dotted
         bool array = false;  // [[...]]
         int line = 0;
         bool operator==(const Header&) const = default;

@@ -3,8 +3,8 @@
 #include <set>
 #include <vector>
 
-#include <unicode/uchar.h>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include "TolvanCore/text/UnicodeText.h"

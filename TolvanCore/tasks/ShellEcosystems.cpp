@@ -23,10 +23,10 @@ ShellEntry task(std::string command, std::string name, std::string source, const
 bool has(const Names& names, const char* name) { return names.count(name) != 0; }
 
 std::vector<ShellEntry> listNpm(const std::string& file, std::string_view text, const Names& names) {
-    const char* runner = has(names, "pnpm-lock.yaml")                         ? "pnpm"
-                         : has(names, "yarn.lock")                            ? "yarn"
+    const char* runner = has(names, "pnpm-lock.yaml")                        ? "pnpm"
+                         : has(names, "yarn.lock")                           ? "yarn"
                          : has(names, "bun.lockb") || has(names, "bun.lock") ? "bun"
-                                                                              : "npm";
+                                                                             : "npm";
     std::vector<ShellEntry> out;
     const auto members = JSONMembers::members("scripts", text);
     if (!members) return out;
@@ -50,7 +50,8 @@ std::vector<ShellEntry> listDeno(const std::string& file, std::string_view text,
     std::vector<ShellEntry> out;
     if (const auto members = JSONMembers::members("tasks", text))
         for (const auto& m : *members)
-            out.push_back(task("deno task " + shellQuoted(m.name), m.name, file + kDot + "deno", file, m.line, m.value));
+            out.push_back(
+                task("deno task " + shellQuoted(m.name), m.name, file + kDot + "deno", file, m.line, m.value));
     return out;
 }
 
@@ -80,7 +81,8 @@ std::vector<ShellEntry> listMake(const std::string& file, std::string_view text,
 
 std::vector<ShellEntry> listJust(const std::string& file, std::string_view text, const Names&) {
     std::vector<ShellEntry> out;
-    for (const auto& r : JustfileRecipes::recipes(text)) out.push_back(task("just " + r.name, r.name, file, file, r.line));
+    for (const auto& r : JustfileRecipes::recipes(text))
+        out.push_back(task("just " + r.name, r.name, file, file, r.line));
     return out;
 }
 
@@ -149,7 +151,8 @@ std::vector<ShellEntry> listPython(const std::string& file, std::string_view tex
             break;
         }
     }
-    if (pytest || has(names, "pytest.ini")) add(task(prefix + "pytest", "pytest", file + kDot + "pytest", file, pytestLine));
+    if (pytest || has(names, "pytest.ini"))
+        add(task(prefix + "pytest", "pytest", file + kDot + "pytest", file, pytestLine));
     return out;
 }
 

@@ -8,8 +8,7 @@ std::string exceptionMessage(std::exception_ptr error, std::string_view otherwis
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
         return e.what();
-    } catch (...) {
-    }
+    } catch (...) {}
     return std::string(otherwise);
 }
 

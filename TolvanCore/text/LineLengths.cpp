@@ -91,10 +91,8 @@ void LineLengths::update(std::u16string_view text, TextRange editedRange, std::i
     total = length;
 
     const std::int64_t scannedLongest = maxOf(scan.lengths, 0, scan.lengths.size());
-    if (scannedLongest >= longest)
-        longest = scannedLongest;
-    else if (longest == replacedLongest)
-        longest = maxOf(lengths, 0, lengths.size());
+    if (scannedLongest >= longest) longest = scannedLongest;
+    else if (longest == replacedLongest) longest = maxOf(lengths, 0, lengths.size());
 }
 
 }  // namespace tolvan

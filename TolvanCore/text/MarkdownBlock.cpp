@@ -88,10 +88,8 @@ public:
                 } else if (auto start = tableStart(lines_, cursor_)) {
                     table(std::move(*start));
                 } else if (const HtmlKind kind = htmlStart(line); kind == HtmlKind::None) {
-                    if (listMarker(line))
-                        list();
-                    else
-                        paragraph();
+                    if (listMarker(line)) list();
+                    else paragraph();
                 } else {
                     html(kind);
                 }
@@ -174,7 +172,8 @@ private:
             if (auto content = quoteContent(line)) {
                 lastBlank = isBlankLine(*content);
                 collected.push_back(std::move(*content));
-            } else if (!isBlankLine(line) && !collected.empty() && !lastBlank && !interruptsParagraph(lines_, cursor_)) {
+            } else if (!isBlankLine(line) && !collected.empty() && !lastBlank &&
+                       !interruptsParagraph(lines_, cursor_)) {
                 collected.push_back(line);
                 lastBlank = false;
             } else {
@@ -361,7 +360,8 @@ MarkdownBlock MarkdownBlock::html(std::string text) {
     return b;
 }
 
-std::vector<MarkdownBlock> MarkdownBlock::parse(std::string_view text, std::vector<MarkdownLinkDefinition>* definitions) {
+std::vector<MarkdownBlock> MarkdownBlock::parse(std::string_view text,
+                                                std::vector<MarkdownLinkDefinition>* definitions) {
     return Parser(splitMarkdownLines(text), definitions).run();
 }
 

@@ -14,8 +14,8 @@ enum class MarkdownTask { Open, Done };
 enum class MarkdownAlignment { Auto, Leading, Center, Trailing };
 
 struct MarkdownListItem {
-    int indent = 0;                 // nesting depth, 0 for a top-level item
-    std::optional<int> number;      // the number of an ordered item's marker
+    int indent = 0;             // nesting depth, 0 for a top-level item
+    std::optional<int> number;  // the number of an ordered item's marker
     std::optional<MarkdownTask> task;
     std::string text;
     bool operator==(const MarkdownListItem&) const = default;
@@ -34,11 +34,11 @@ struct MarkdownBlock {
     enum class Kind { Heading, Paragraph, List, Quote, Code, Rule, Table, Html };
 
     Kind kind = Kind::Paragraph;
-    int level = 0;                          // Heading
-    std::string text;                       // Heading, Paragraph, Quote, Code, Html
-    std::vector<MarkdownListItem> items;    // List
-    std::optional<std::string> language;    // Code
-    std::vector<std::string> header;        // Table
+    int level = 0;                        // Heading
+    std::string text;                     // Heading, Paragraph, Quote, Code, Html
+    std::vector<MarkdownListItem> items;  // List
+    std::optional<std::string> language;  // Code
+    std::vector<std::string> header;      // Table
     std::vector<MarkdownAlignment> alignments;
     std::vector<std::vector<std::string>> rows;
 

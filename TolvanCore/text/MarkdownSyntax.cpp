@@ -1,10 +1,10 @@
 #include "TolvanCore/text/MarkdownSyntax.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <array>
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 namespace tolvan::markdown {
 
@@ -19,14 +19,16 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-bool endsWith(std::string_view s, std::string_view p) { return s.size() >= p.size() && s.substr(s.size() - p.size()) == p; }
+bool endsWith(std::string_view s, std::string_view p) {
+    return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
+}
 
 constexpr std::array<std::string_view, 49> kBlockTags = {
-    "address", "article", "aside",  "blockquote", "body",    "center", "details", "dialog",  "dd",    "div",
-    "dl",      "dt",      "fieldset", "figcaption", "figure", "footer", "form",    "h1",      "h2",    "h3",
-    "h4",      "h5",      "h6",     "head",       "header",  "hr",     "html",    "iframe",  "legend", "li",
-    "main",    "nav",     "ol",     "p",          "picture", "pre",    "section", "summary", "table", "tbody",
-    "td",      "tfoot",   "th",     "thead",      "tr",      "ul",     "script",  "style",   "source",
+    "address", "article", "aside",    "blockquote", "body",    "center", "details", "dialog",  "dd",     "div",
+    "dl",      "dt",      "fieldset", "figcaption", "figure",  "footer", "form",    "h1",      "h2",     "h3",
+    "h4",      "h5",      "h6",       "head",       "header",  "hr",     "html",    "iframe",  "legend", "li",
+    "main",    "nav",     "ol",       "p",          "picture", "pre",    "section", "summary", "table",  "tbody",
+    "td",      "tfoot",   "th",       "thead",      "tr",      "ul",     "script",  "style",   "source",
 };
 
 }  // namespace
@@ -54,10 +56,8 @@ Lines splitMarkdownLines(std::string_view text) {
         std::string line;
         std::size_t k = 0;
         for (; k < piece.size() && isSpaceOrTab(piece[k]); ++k) {
-            if (piece[k] == ' ')
-                line.push_back(' ');
-            else
-                line.append(4 - line.size() % 4, ' ');
+            if (piece[k] == ' ') line.push_back(' ');
+            else line.append(4 - line.size() % 4, ' ');
         }
         line.append(piece.substr(k));
         lines.push_back(std::move(line));

@@ -26,7 +26,7 @@ constexpr int kEccPerBlock[4][41] = {
      30, 24, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30},
 };
 constexpr int kBlocks[4][41] = {
-    {-1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 4, 4, 4, 4, 4, 6, 6, 6, 6, 7, 8,
+    {-1, 1, 1, 1,  1,  1,  2,  2,  2,  2,  4,  4,  4,  4,  4,  6,  6,  6,  6,  7, 8,
      8,  9, 9, 10, 12, 12, 12, 13, 14, 15, 16, 17, 18, 19, 19, 20, 21, 22, 24, 25},
     {-1, 1,  1,  1,  2,  2,  4,  4,  4,  5,  5,  5,  8,  9,  9,  10, 10, 11, 13, 14, 16,
      17, 17, 18, 20, 21, 23, 25, 26, 28, 29, 31, 33, 35, 37, 38, 40, 43, 45, 47, 49},
@@ -102,7 +102,8 @@ std::vector<std::uint8_t> rsGenerator(int degree) {
     return result;
 }
 
-std::vector<std::uint8_t> rsRemainder(const std::vector<std::uint8_t>& data, const std::vector<std::uint8_t>& generator) {
+std::vector<std::uint8_t> rsRemainder(const std::vector<std::uint8_t>& data,
+                                      const std::vector<std::uint8_t>& generator) {
     std::vector<std::uint8_t> result(generator.size(), 0);
     for (const std::uint8_t b : data) {
         const std::uint8_t factor = b ^ result.front();
@@ -272,8 +273,7 @@ private:
 
     void drawAlignment(int cx, int cy) {
         for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                setFunction(cx + dx, cy + dy, std::max(std::abs(dx), std::abs(dy)) != 1);
+            for (int dx = -2; dx <= 2; ++dx) setFunction(cx + dx, cy + dy, std::max(std::abs(dx), std::abs(dy)) != 1);
     }
 
     void drawVersion() {
@@ -436,14 +436,10 @@ std::vector<std::string> QRMatrix::terminalLines(int quiet, bool color) const {
         for (int x = -quiet; x < size + quiet; ++x) {
             const bool upper = isDark(x, top);
             const bool lower = top + 1 < size + quiet && isDark(x, top + 1);
-            if (upper && lower)
-                line += "\u2588";
-            else if (upper)
-                line += "\u2580";
-            else if (lower)
-                line += "\u2584";
-            else
-                line += ' ';
+            if (upper && lower) line += "\u2588";
+            else if (upper) line += "\u2580";
+            else if (lower) line += "\u2584";
+            else line += ' ';
         }
         if (color) line += "\x1b[0m";
         lines.push_back(std::move(line));

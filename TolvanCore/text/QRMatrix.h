@@ -25,9 +25,9 @@ struct QRMatrix {
     // Nothing for a raw value outside 0 to 3.
     static std::optional<Correction> correction(int raw);
 
-    int version = 0;  // 1 to 40
-    int size = 0;     // 4 * version + 17
-    int mask = 0;     // 0 to 7
+    int version = 0;                         // 1 to 40
+    int size = 0;                            // 4 * version + 17
+    int mask = 0;                            // 0 to 7
     std::vector<std::vector<bool>> modules;  // rows from the top; true is dark
 
     bool operator==(const QRMatrix&) const = default;
@@ -52,8 +52,7 @@ struct QRMatrix {
     // The penalty of each mask 0 to 7 for the bytes at the level, in mask
     // order; nothing when the bytes do not fit. The chosen mask is the first
     // lowest of these.
-    static std::optional<std::array<int, 8>> maskPenalties(std::span<const std::uint8_t> bytes,
-                                                           Correction correction);
+    static std::optional<std::array<int, 8>> maskPenalties(std::span<const std::uint8_t> bytes, Correction correction);
 };
 
 }  // namespace tolvan

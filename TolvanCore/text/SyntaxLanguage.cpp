@@ -9,9 +9,8 @@ namespace tolvan {
 namespace {
 
 constexpr std::array<std::string_view, 25> kSyntaxLanguageNames = {
-    "sql",    "php", "script", "vue", "json", "yaml",  "css",  "html",   "swift",
-    "python", "shell", "java", "kotlin", "c",  "cpp",   "csharp", "go",  "rust",
-    "scala",  "ruby", "lua",   "elixir", "zig", "dart", "plain",
+    "sql", "php", "script", "vue", "json", "yaml",  "css",  "html", "swift",  "python", "shell", "java",  "kotlin",
+    "c",   "cpp", "csharp", "go",  "rust", "scala", "ruby", "lua",  "elixir", "zig",    "dart",  "plain",
 };
 
 struct Extensions {
@@ -72,10 +71,12 @@ SyntaxLanguage syntaxLanguageForFileName(std::string_view fileName) {
     const std::string_view lastComponent =
         slash == std::string::npos ? std::string_view(name) : std::string_view(name).substr(slash + 1);
     const std::size_t dot = lastComponent.find_last_of('.');
-    const std::string_view extension = dot == std::string_view::npos ? std::string_view() : lastComponent.substr(dot + 1);
+    const std::string_view extension =
+        dot == std::string_view::npos ? std::string_view() : lastComponent.substr(dot + 1);
     if (!extension.empty())
         for (const Extensions& entry : kExtensions)
-            if (std::find(entry.names.begin(), entry.names.end(), extension) != entry.names.end()) return entry.language;
+            if (std::find(entry.names.begin(), entry.names.end(), extension) != entry.names.end())
+                return entry.language;
 
     if (name.ends_with("dockerfile") || name.ends_with(".env") || name.find(".env.") != std::string::npos)
         return SyntaxLanguage::Shell;

@@ -12,8 +12,31 @@ namespace tolvan {
 // `script` is JavaScript and TypeScript, `vue` single-file components (Vue and
 // Svelte), `html` HTML, XML and template languages; `plain` is not highlighted.
 enum class SyntaxLanguage {
-    Sql, Php, Script, Vue, Json, Yaml, Css, Html, Swift, Python, Shell, Java, Kotlin,
-    C, Cpp, Csharp, Go, Rust, Scala, Ruby, Lua, Elixir, Zig, Dart, Plain,
+    Sql,
+    Php,
+    Script,
+    Vue,
+    Json,
+    Yaml,
+    Css,
+    Html,
+    Swift,
+    Python,
+    Shell,
+    Java,
+    Kotlin,
+    C,
+    Cpp,
+    Csharp,
+    Go,
+    Rust,
+    Scala,
+    Ruby,
+    Lua,
+    Elixir,
+    Zig,
+    Dart,
+    Plain,
 };
 
 inline constexpr std::array<SyntaxLanguage, 25> kAllSyntaxLanguages = {

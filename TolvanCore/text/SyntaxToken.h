@@ -24,7 +24,6 @@ template <>
 struct std::hash<tolvan::SyntaxToken> {
     std::size_t operator()(const tolvan::SyntaxToken& t) const noexcept {
         return (static_cast<std::size_t>(static_cast<std::uint32_t>(t.start)) * 0x9E3779B97F4A7C15ull) ^
-               (static_cast<std::size_t>(static_cast<std::uint32_t>(t.length)) << 8) ^
-               static_cast<std::size_t>(t.kind);
+               (static_cast<std::size_t>(static_cast<std::uint32_t>(t.length)) << 8) ^ static_cast<std::size_t>(t.kind);
     }
 };

@@ -45,8 +45,7 @@ public:
             std::ptrdiff_t y = 0;
             // A split at either corner would not shrink the problem; the search
             // never yields one on trimmed ranges, but a loop must not hang on it.
-            const bool split = middleSnake(a0, a1, b0, b1, x, y) &&
-                               !(x == 0 && y == 0) &&
+            const bool split = middleSnake(a0, a1, b0, b1, x, y) && !(x == 0 && y == 0) &&
                                !(static_cast<std::size_t>(x) == a1 - a0 && static_cast<std::size_t>(y) == b1 - b0);
             if (!split) {
                 std::fill(removed_.begin() + static_cast<std::ptrdiff_t>(a0),
@@ -270,7 +269,9 @@ TextMerge::Result TextMerge::merge(std::string_view baseText, std::string_view m
     std::ptrdiff_t V = 0;
     std::size_t im = 0;
     std::size_t it = 0;
-    auto shifted = [](std::size_t at, std::ptrdiff_t by) { return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + by); };
+    auto shifted = [](std::size_t at, std::ptrdiff_t by) {
+        return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + by);
+    };
     while (im < mineHunks.size() || it < theirsHunks.size()) {
         std::size_t Z;
         if (im < mineHunks.size()) {
@@ -314,8 +315,8 @@ TextMerge::Result TextMerge::merge(std::string_view baseText, std::string_view m
             if (same) {
                 emitClean(chunks, mine, mineFrom, mineTo);
             } else {
-                chunks.push_back(Chunk::conflict(
-                    {copyLines(base, Z, R), copyLines(mine, mineFrom, mineTo), copyLines(theirs, theirsFrom, theirsTo)}));
+                chunks.push_back(Chunk::conflict({copyLines(base, Z, R), copyLines(mine, mineFrom, mineTo),
+                                                  copyLines(theirs, theirsFrom, theirsTo)}));
             }
         }
         S = R;

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <memory>
 
+#include <unicode/bytestream.h>
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
-#include <unicode/bytestream.h>
 
 namespace tolvan {
 namespace {
@@ -51,17 +51,15 @@ std::string canonicalForm(std::string_view text) {
     return out;
 }
 
-bool canonicallyEqual(std::string_view a, std::string_view b) {
-    return a == b || canonicalForm(a) == canonicalForm(b);
-}
+bool canonicallyEqual(std::string_view a, std::string_view b) { return a == b || canonicalForm(a) == canonicalForm(b); }
 
 int localizedStandardCompare(std::string_view a, std::string_view b) {
     icu::Collator* collator = standardCollator();
     if (collator != nullptr) {
         UErrorCode status = U_ZERO_ERROR;
-        const UCollationResult result = collator->compareUTF8(
-            icu::StringPiece(a.data(), static_cast<std::int32_t>(a.size())),
-            icu::StringPiece(b.data(), static_cast<std::int32_t>(b.size())), status);
+        const UCollationResult result =
+            collator->compareUTF8(icu::StringPiece(a.data(), static_cast<std::int32_t>(a.size())),
+                                  icu::StringPiece(b.data(), static_cast<std::int32_t>(b.size())), status);
         if (U_SUCCESS(status)) return static_cast<int>(result);
     }
     return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
@@ -107,9 +105,9 @@ int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
     }();
     if (collator) {
         UErrorCode status = U_ZERO_ERROR;
-        const UCollationResult result = collator->compareUTF8(
-            icu::StringPiece(a.data(), static_cast<std::int32_t>(a.size())),
-            icu::StringPiece(b.data(), static_cast<std::int32_t>(b.size())), status);
+        const UCollationResult result =
+            collator->compareUTF8(icu::StringPiece(a.data(), static_cast<std::int32_t>(a.size())),
+                                  icu::StringPiece(b.data(), static_cast<std::int32_t>(b.size())), status);
         if (U_SUCCESS(status)) return static_cast<int>(result);
     }
     return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);

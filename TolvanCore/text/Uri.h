@@ -13,15 +13,15 @@
 namespace tolvan {
 
 struct Uri {
-    std::string scheme;                    // as written
-    bool hasAuthority = false;             // "//" followed the scheme
-    std::optional<std::string> userInfo;   // before "@", as written
-    std::string host;                      // as written, percent escapes kept; an IP literal without its brackets
-    bool ipLiteral = false;                // the host stood in square brackets
-    std::optional<int> port;               // absent when not written or written empty
-    std::string path;                      // as written
-    std::optional<std::string> query;      // after "?", as written
-    std::optional<std::string> fragment;   // after "#", as written
+    std::string scheme;                   // as written
+    bool hasAuthority = false;            // "//" followed the scheme
+    std::optional<std::string> userInfo;  // before "@", as written
+    std::string host;                     // as written, percent escapes kept; an IP literal without its brackets
+    bool ipLiteral = false;               // the host stood in square brackets
+    std::optional<int> port;              // absent when not written or written empty
+    std::string path;                     // as written
+    std::optional<std::string> query;     // after "?", as written
+    std::optional<std::string> fragment;  // after "#", as written
 
     // Nothing when the text is no absolute URI (a scheme is required).
     static std::optional<Uri> parse(std::string_view text);

@@ -1,17 +1,15 @@
 #include "TolvanCore/text/ValidUtf8.h"
 
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include <unicode/utf8.h>
+
 namespace tolvan {
 namespace {
 
-bool isContinuation(std::uint8_t b, std::uint8_t low = 0x80, std::uint8_t high = 0xBF) {
-    return b >= low && b <= high;
-}
+bool isContinuation(std::uint8_t b, std::uint8_t low = 0x80, std::uint8_t high = 0xBF) { return b >= low && b <= high; }
 
 }  // namespace
 

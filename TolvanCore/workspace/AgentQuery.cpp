@@ -34,10 +34,8 @@ std::string AgentQuery::shortStatement(std::string_view sql, SQLDialect dialect,
         if (token.kind == SQLTokenKind::Comment) continue;
         if (!out.empty() && previousEnd != token.range.location) out += ' ';
         // Literals are data, and the likeliest place for a secret the rules missed.
-        if (token.kind == SQLTokenKind::String)
-            out += kStringStandIn;
-        else
-            out += token.text;
+        if (token.kind == SQLTokenKind::String) out += kStringStandIn;
+        else out += token.text;
         previousEnd = token.range.end();
     }
     const std::string_view trimmed = trimBlanks(out);

@@ -25,8 +25,8 @@ struct AgentQuery {
     Uuid id;
     Timestamp at;  // when the query ended
     std::string connection;
-    std::string connectionName;  // the id again when no saved connection has it
-    std::string statement;       // as shortStatement() made it
+    std::string connectionName;        // the id again when no saved connection has it
+    std::string statement;             // as shortStatement() made it
     std::optional<std::int64_t> rows;  // absent when refused or failed
     std::int64_t durationMs = 0;
     std::optional<std::string> error;  // first line of the refusal or failure

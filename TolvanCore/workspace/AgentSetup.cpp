@@ -9,8 +9,7 @@
 namespace tolvan::AgentSetup {
 namespace {
 
-constexpr std::string_view kShellSafe =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+:@%,";
+constexpr std::string_view kShellSafe = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+:@%,";
 
 // The shell programs below are fixed texts: outside values reach them only as
 // positional parameters ("$1", ...), never as program text.
@@ -48,10 +47,8 @@ std::string shellQuote(std::string_view text) {
     if (!text.empty() && text.find_first_not_of(kShellSafe) == std::string_view::npos) return std::string(text);
     std::string out = "'";
     for (char c : text) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
+        if (c == '\'') out += "'\\''";
+        else out += c;
     }
     out += '\'';
     return out;
@@ -62,18 +59,18 @@ std::string jsonString(std::string_view text) {
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        default:
-            if (c < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                out += escaped;
-            } else {
-                out += ch;
-            }
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            default:
+                if (c < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                    out += escaped;
+                } else {
+                    out += ch;
+                }
         }
     }
     out += '"';
@@ -99,7 +96,7 @@ std::optional<Command> linkCommand(std::string_view tool, std::string_view linkP
     const std::size_t slash = linkPath.find_last_of('/');
     if (slash + 1 == linkPath.size()) return std::nullopt;  // names a folder, not a link
     const std::string folder = slash == 0 ? std::string("/") : std::string(linkPath.substr(0, slash));
-    return Command{std::string(kShell), "-c", std::string(kLinkScript), "sh", folder, std::string(tool),
+    return Command{std::string(kShell),  "-c", std::string(kLinkScript), "sh", folder, std::string(tool),
                    std::string(linkPath)};
 }
 

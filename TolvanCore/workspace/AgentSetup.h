@@ -61,7 +61,7 @@ struct LinkState {
         NotInstalledApp,  // the program runs from removable media or an AppImage mount
         Absent,
         Installed,
-        OtherFile,        // something that is not a readable link
+        OtherFile,  // something that is not a readable link
     };
     Kind kind = Kind::Absent;
     std::string destination;  // only for OtherLink

@@ -77,8 +77,14 @@ struct CardBody {
     std::variant<Note, Sql, Diff, File, Table, Log, Shell> value;
 
     Kind kind() const { return static_cast<Kind>(value.index()); }
-    template <class T> const T* as() const { return std::get_if<T>(&value); }
-    template <class T> T* as() { return std::get_if<T>(&value); }
+    template <class T>
+    const T* as() const {
+        return std::get_if<T>(&value);
+    }
+    template <class T>
+    T* as() {
+        return std::get_if<T>(&value);
+    }
 
     bool operator==(const CardBody&) const = default;
 };

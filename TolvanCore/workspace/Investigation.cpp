@@ -53,15 +53,16 @@ InvestigationSummary InvestigationSummary::of(const Investigation& investigation
         .title = investigation.title,
         .updatedAt = investigation.updatedAt,
         .cardCount = static_cast<std::int64_t>(investigation.cards.size()),
-        .flaggedCount = static_cast<std::int64_t>(
-            std::count_if(investigation.cards.begin(), investigation.cards.end(),
-                          [](const Card& card) { return card.flagged; })),
+        .flaggedCount = static_cast<std::int64_t>(std::count_if(investigation.cards.begin(), investigation.cards.end(),
+                                                                [](const Card& card) { return card.flagged; })),
         .project = investigation.project,
         .note = investigation.note,
     };
 }
 
-void to_json(nlohmann::json& j, const Investigation& v) { encodeRecordKeeping(j, v, kInvestigationFields, v.unknownMembers); }
+void to_json(nlohmann::json& j, const Investigation& v) {
+    encodeRecordKeeping(j, v, kInvestigationFields, v.unknownMembers);
+}
 void from_json(const nlohmann::json& j, Investigation& v) {
     decodeRecord(j, v, kInvestigationFields, "Investigation");
     v.unknownMembers = unknownMembers<Investigation>(j, kInvestigationFields);

@@ -39,7 +39,9 @@ struct KeyModifiers {
     }
 
     constexpr bool contains(KeyModifier m) const { return (rawValue & static_cast<std::uint8_t>(m)) != 0; }
-    constexpr void insert(KeyModifier m) { rawValue = static_cast<std::uint8_t>(rawValue | static_cast<std::uint8_t>(m)); }
+    constexpr void insert(KeyModifier m) {
+        rawValue = static_cast<std::uint8_t>(rawValue | static_cast<std::uint8_t>(m));
+    }
     constexpr bool operator==(const KeyModifiers&) const = default;
 };
 
@@ -63,9 +65,9 @@ struct KeyChord {
     // The chord a label reads as, or none when the text is not a label.
     static std::optional<KeyChord> fromLabel(std::string_view label);
 
-    std::string label() const;       // "Ctrl+Shift+T", "Alt+F12", "Double Shift"
-    bool isFunctionKey() const;      // "f" followed by a decimal number
-    bool isShortcut() const;         // can serve without typing a character
+    std::string label() const;   // "Ctrl+Shift+T", "Alt+F12", "Double Shift"
+    bool isFunctionKey() const;  // "f" followed by a decimal number
+    bool isShortcut() const;     // can serve without typing a character
 
     // Keys compare as texts (canonically equivalent texts are equal), modifiers
     // by their whole byte.

@@ -73,8 +73,7 @@ PresetLabelTable baseDefaults() {
 // Entries that replace a command's common list as a whole.
 PresetLabelTable overrides(KeymapPreset preset) {
     switch (preset) {
-        case KeymapPreset::Tolvanbox:
-            return {};
+        case KeymapPreset::Tolvanbox: return {};
         case KeymapPreset::Jetbrains:
             return {
                 {"card.newSQL", {"Super+Ctrl+T"}},

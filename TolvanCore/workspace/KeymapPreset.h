@@ -18,7 +18,7 @@ enum class KeymapPreset { Tolvanbox, Jetbrains, Vscode };
 
 // In the order a preset picker lists them.
 inline constexpr std::array<KeymapPreset, 3> kKeymapPresets{KeymapPreset::Tolvanbox, KeymapPreset::Jetbrains,
-                                                           KeymapPreset::Vscode};
+                                                            KeymapPreset::Vscode};
 
 using KeyDefaults = std::map<std::string, std::vector<KeyChord>, std::less<>>;
 

@@ -14,8 +14,7 @@ PickedFolder PickedFolder::classify(const std::string& picked, const std::string
     // Only an exact match of the stop folder ends the walk early; a folder
     // beside or above it walks up to "/".
     for (std::string above = std::filesystem::path(path).parent_path().string();
-         !above.empty() && above != "/" && above != stop;
-         above = std::filesystem::path(above).parent_path().string()) {
+         !above.empty() && above != "/" && above != stop; above = std::filesystem::path(above).parent_path().string()) {
         if (isRepo(above)) return inside(path, above);
     }
     return folder(path);

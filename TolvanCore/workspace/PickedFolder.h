@@ -15,7 +15,9 @@ struct PickedFolder {
     std::string top;  // the nearest enclosing repository; only for Inside
 
     static PickedFolder repo(std::string path) { return {Kind::Repo, std::move(path), {}}; }
-    static PickedFolder inside(std::string path, std::string top) { return {Kind::Inside, std::move(path), std::move(top)}; }
+    static PickedFolder inside(std::string path, std::string top) {
+        return {Kind::Inside, std::move(path), std::move(top)};
+    }
     static PickedFolder folder(std::string path) { return {Kind::Folder, std::move(path), {}}; }
 
     // Tests the picked folder, then each folder above it up to (not including)

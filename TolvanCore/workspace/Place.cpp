@@ -14,13 +14,12 @@ std::uint64_t distance(std::int64_t a, std::int64_t b) {
 }  // namespace
 
 std::int64_t Place::lineIndex(std::int64_t offset, std::u16string_view text) {
-    const auto end = static_cast<std::size_t>(std::clamp<std::int64_t>(offset, 0, static_cast<std::int64_t>(text.size())));
+    const auto end =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(offset, 0, static_cast<std::int64_t>(text.size())));
     return std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), u'\n');
 }
 
-bool Place::isJump(std::int64_t fromLine, std::int64_t toLine) {
-    return distance(fromLine, toLine) > 4;
-}
+bool Place::isJump(std::int64_t fromLine, std::int64_t toLine) { return distance(fromLine, toLine) > 4; }
 
 bool Place::isSameSpot(const Place& other) const {
     if (card != other.card) return false;

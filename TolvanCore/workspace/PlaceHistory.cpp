@@ -70,10 +70,8 @@ void PlaceHistory::keep(const std::set<Uuid>& cards) {
     for (std::int64_t i = 0; i < count(); ++i) {
         const Place& place = places_[static_cast<std::size_t>(i)];
         if (!cards.contains(place.card)) continue;
-        if (!kept.empty() && kept.back().isSameSpot(place))
-            mergeInto(kept.back(), place);
-        else
-            kept.push_back(place);
+        if (!kept.empty() && kept.back().isSameSpot(place)) mergeInto(kept.back(), place);
+        else kept.push_back(place);
         if (index_ >= i) landed = static_cast<std::int64_t>(kept.size()) - 1;
     }
     places_ = std::move(kept);

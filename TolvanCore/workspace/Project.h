@@ -22,11 +22,11 @@ struct Project {
     std::vector<std::string> folders;      // file-root ids
     std::vector<std::string> connections;  // connection ids
     // A switch is on only when it holds true; decoding keeps only true.
-    std::optional<bool> remoteGitWrites;   // counts only together with file writes
+    std::optional<bool> remoteGitWrites;  // counts only together with file writes
     std::optional<bool> remoteFileWrites;
     std::optional<bool> remoteShell;
-    std::optional<std::map<std::string, std::string>> composeDefaults;  // root id -> compose entry
-    std::optional<std::vector<std::string>> agentWorktrees;             // glob patterns
+    std::optional<std::map<std::string, std::string>> composeDefaults;               // root id -> compose entry
+    std::optional<std::vector<std::string>> agentWorktrees;                          // glob patterns
     std::optional<std::map<std::string, std::vector<std::string>>> starredBranches;  // repo id -> branches
 
     // Switches on where the flag is true, absent elsewhere; no settings.

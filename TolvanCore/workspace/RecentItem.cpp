@@ -8,8 +8,8 @@ namespace tolvan {
 namespace {
 
 constexpr EnumName<RecentItem::Kind> kRecentItemKindNames[] = {
-    {RecentItem::Kind::Table, "table"}, {RecentItem::Kind::Sql, "sql"},
-    {RecentItem::Kind::Diff, "diff"},   {RecentItem::Kind::File, "file"},
+    {RecentItem::Kind::Table, "table"},         {RecentItem::Kind::Sql, "sql"},
+    {RecentItem::Kind::Diff, "diff"},           {RecentItem::Kind::File, "file"},
     {RecentItem::Kind::Workspace, "workspace"},
 };
 

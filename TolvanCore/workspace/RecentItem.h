@@ -20,17 +20,16 @@ struct RecentItem {
     std::string id;
     Kind kind = Kind::Table;
     std::string title;
-    std::string subtitle;                         // absent on the wire reads as ""
-    std::map<std::string, std::string> payload;   // absent reads as {}
+    std::string subtitle;                        // absent on the wire reads as ""
+    std::map<std::string, std::string> payload;  // absent reads as {}
     Timestamp openedAt;
-    bool pinned = false;                          // absent reads as false
+    bool pinned = false;  // absent reads as false
 
     // Newest first (stable), every pinned entry, then the first `limit` unpinned ones.
     static std::vector<RecentItem> trimmed(std::vector<RecentItem> items, std::size_t limit);
     // `item` put first, inheriting the pin of an earlier entry with its id;
     // every other entry with that id dropped; then trimmed.
-    static std::vector<RecentItem> bump(RecentItem item, const std::vector<RecentItem>& items,
-                                        std::size_t limit);
+    static std::vector<RecentItem> bump(RecentItem item, const std::vector<RecentItem>& items, std::size_t limit);
 
     bool operator==(const RecentItem&) const = default;
 };

@@ -26,6 +26,8 @@ void from_json(const nlohmann::json& j, WorkspaceLayout::Mode& v) {
     decodeTolerantEnum(j, v, kModeNames, WorkspaceLayout::Mode::Stack);
 }
 void to_json(nlohmann::json& j, const WorkspaceLayout& v) { encodeRecord(j, v, kWorkspaceLayoutFields); }
-void from_json(const nlohmann::json& j, WorkspaceLayout& v) { decodeRecord(j, v, kWorkspaceLayoutFields, "WorkspaceLayout"); }
+void from_json(const nlohmann::json& j, WorkspaceLayout& v) {
+    decodeRecord(j, v, kWorkspaceLayoutFields, "WorkspaceLayout");
+}
 
 }  // namespace tolvan

@@ -45,7 +45,8 @@ Answer EditTarget::make(const DBSchema* schema, std::optional<SQLDialect::Family
     const std::optional<std::uint32_t> source = columns.front().sourceTable;
     for (const QueryResult::Column& c : columns) {
         if (!c.sourceTable || c.sourceTable != source || !c.sourceColumn)
-            return refuse("Not editable. The result is not the columns of one table (a join, an expression, a function).");
+            return refuse(
+                "Not editable. The result is not the columns of one table (a join, an expression, a function).");
     }
     const DBTable* table = schema ? schema->table(*source) : nullptr;
     if (!table) return refuse("Not editable. The table is not in the schema, refresh it.");
@@ -72,11 +73,11 @@ Answer EditTarget::make(const DBSchema* schema, std::optional<SQLDialect::Family
 Answer EditTarget::make(const DBTable& table, const std::vector<QueryResult::Column>& columns,
                         SQLDialect::Family family) {
     switch (table.kind) {
-    case DBTable::Kind::Table:
-    case DBTable::Kind::PartitionedTable: break;
-    case DBTable::Kind::View: return refuse("A view is not editable here.");
-    case DBTable::Kind::MaterializedView: return refuse("A materialized view is not editable here.");
-    case DBTable::Kind::ForeignTable: return refuse("A foreign table is not editable here.");
+        case DBTable::Kind::Table:
+        case DBTable::Kind::PartitionedTable: break;
+        case DBTable::Kind::View: return refuse("A view is not editable here.");
+        case DBTable::Kind::MaterializedView: return refuse("A materialized view is not editable here.");
+        case DBTable::Kind::ForeignTable: return refuse("A foreign table is not editable here.");
     }
 
     std::vector<std::string> names;

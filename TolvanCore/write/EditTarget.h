@@ -36,8 +36,7 @@ struct EditTarget {
 
     // A query result's target: its columns traced back through their source
     // table and column numbers. No schema or no family: as described below.
-    static std::expected<EditTarget, NotEditable> make(const DBSchema* schema,
-                                                       std::optional<SQLDialect::Family> family,
+    static std::expected<EditTarget, NotEditable> make(const DBSchema* schema, std::optional<SQLDialect::Family> family,
                                                        const std::vector<QueryResult::Column>& columns);
     // A browsed table's target, the grid's columns named as the table names them.
     static std::expected<EditTarget, NotEditable> make(const DBTable& table,

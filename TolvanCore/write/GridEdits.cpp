@@ -61,7 +61,8 @@ void GridEdits::setInserted(std::size_t index, std::int64_t column, CellEdit edi
 
 void GridEdits::toggleDelete(const std::vector<std::int64_t>& rows, const std::vector<std::size_t>& newRows) {
     if (!rows.empty()) {
-        const bool allMarked = std::all_of(rows.begin(), rows.end(), [&](std::int64_t r) { return deleted.contains(r); });
+        const bool allMarked =
+            std::all_of(rows.begin(), rows.end(), [&](std::int64_t r) { return deleted.contains(r); });
         for (std::int64_t r : rows) {
             if (allMarked) deleted.erase(r);
             else deleted.insert(r);

@@ -45,13 +45,13 @@ enum class Comparison {
 
 Comparison comparisonOf(const SQLDialect& dialect, std::string_view type) {
     switch (dialect.family) {
-    case SQLDialect::Family::Postgres:
-        // bytea reads its "\x" hex text back as the same bytes, so it compares plainly.
-        return dialect.canCompare(type) ? Comparison::Plain : Comparison::AsText;
-    case SQLDialect::Family::Sqlite:
-        return lowerAscii(type).find("blob") != std::string::npos ? Comparison::Binary : Comparison::Plain;
-    case SQLDialect::Family::Mysql:
-    case SQLDialect::Family::Mariadb: break;
+        case SQLDialect::Family::Postgres:
+            // bytea reads its "\x" hex text back as the same bytes, so it compares plainly.
+            return dialect.canCompare(type) ? Comparison::Plain : Comparison::AsText;
+        case SQLDialect::Family::Sqlite:
+            return lowerAscii(type).find("blob") != std::string::npos ? Comparison::Binary : Comparison::Plain;
+        case SQLDialect::Family::Mysql:
+        case SQLDialect::Family::Mariadb: break;
     }
     const std::string base = baseTypeName(type);
     if (base == "float") return Comparison::SingleFloat;
@@ -86,14 +86,15 @@ public:
     std::string equals(std::size_t index, const std::string& value) {
         const std::string c = column(index);
         switch (comparisons_[index]) {
-        case Comparison::Plain: break;
-        case Comparison::AsText: return dialect_.castToText(c) + " = " + bind(value, false);
-        case Comparison::SingleFloat: {
-            const std::string asFloat = bind(value, false);
-            const std::string asText = bind(value, false);
-            return "(" + c + " = CAST(" + asFloat + " AS FLOAT) OR " + dialect_.castToText(c) + " = " + asText + ")";
-        }
-        case Comparison::Binary: return c + " = " + bind(value, isBlobText(value));
+            case Comparison::Plain: break;
+            case Comparison::AsText: return dialect_.castToText(c) + " = " + bind(value, false);
+            case Comparison::SingleFloat: {
+                const std::string asFloat = bind(value, false);
+                const std::string asText = bind(value, false);
+                return "(" + c + " = CAST(" + asFloat + " AS FLOAT) OR " + dialect_.castToText(c) + " = " + asText +
+                       ")";
+            }
+            case Comparison::Binary: return c + " = " + bind(value, isBlobText(value));
         }
         return c + " = " + bind(value, false);
     }
@@ -162,8 +163,7 @@ const Row* loadedRow(const TableWrite::RowSource& row, std::int64_t number) { re
 }  // namespace
 
 std::expected<std::vector<WriteStatement>, Refused> TableWrite::statements(const EditTarget& target,
-                                                                           const GridEdits& edits,
-                                                                           const RowSource& row,
+                                                                           const GridEdits& edits, const RowSource& row,
                                                                            const ClipCheck& isClipped) {
     if (target.key.empty()) return refuseWrite("There is no key, so rows cannot be told apart.");
     const SQLDialect& dialect = target.dialect;
@@ -193,7 +193,7 @@ std::expected<std::vector<WriteStatement>, Refused> TableWrite::statements(const
             if (edit.isDefault()) {
                 if (dialect.family == SQLDialect::Family::Sqlite)
                     return refuseWrite("Row " + rowNumber(r) + ": " + target.columns[index] +
-                                  " cannot be set to its default here. Type the value.");
+                                       " cannot be set to its default here. Type the value.");
                 assignments += parts.column(index) + " = DEFAULT";
             } else {
                 assignments += parts.column(index) + " = " + parts.bindFor(index, edit.text);
@@ -212,16 +212,14 @@ std::expected<std::vector<WriteStatement>, Refused> TableWrite::statements(const
             if (std::find(target.key.begin(), target.key.end(), index) != target.key.end()) continue;
             if (isClipped && isClipped(r, c))
                 return refuseWrite("Row " + rowNumber(r) + ": " + target.columns[index] +
-                              " is longer than the grid holds. Edit it in SQL.");
-            if (index < values->size() && (*values)[index])
-                checks += " AND " + parts.equals(index, *(*values)[index]);
-            else
-                checks += " AND " + parts.column(index) + " IS NULL";
+                                   " is longer than the grid holds. Edit it in SQL.");
+            if (index < values->size() && (*values)[index]) checks += " AND " + parts.equals(index, *(*values)[index]);
+            else checks += " AND " + parts.column(index) + " IS NULL";
         }
         std::string label = key->label.empty() ? "row " + rowNumber(r) : key->label;
-        out.push_back(parts.statement("UPDATE " + table + " SET " + assignments + " WHERE " + key->condition + checks +
-                                          returning,
-                                      true, std::move(label)));
+        out.push_back(
+            parts.statement("UPDATE " + table + " SET " + assignments + " WHERE " + key->condition + checks + returning,
+                            true, std::move(label)));
     }
 
     for (std::size_t i = 0; i < edits.inserted.size(); ++i) {
@@ -248,7 +246,7 @@ std::expected<std::vector<WriteStatement>, Refused> TableWrite::statements(const
 }
 
 std::optional<TableWrite::Refetch> TableWrite::Refetch::make(const EditTarget& target, const GridEdits& edits,
-                                                              const RowSource& row) {
+                                                             const RowSource& row) {
     if (target.dialect.supportsReturning() || target.key.empty()) return std::nullopt;
     Refetch out;
 

@@ -39,9 +39,9 @@ struct TableWrite {
     struct Refetch {
         std::optional<std::string> sql;  // none when no written row can be found by key
         std::vector<std::optional<std::string>> params;
-        std::map<std::int64_t, std::vector<std::string>> updated;   // row number to its key after the write
-        std::map<std::size_t, std::vector<std::string>> inserted;   // new-row index to its typed key
-        std::vector<std::size_t> unkeyed;                           // new rows whose key the database fills
+        std::map<std::int64_t, std::vector<std::string>> updated;  // row number to its key after the write
+        std::map<std::size_t, std::vector<std::string>> inserted;  // new-row index to its typed key
+        std::vector<std::size_t> unkeyed;                          // new rows whose key the database fills
 
         // Nothing on postgres and sqlite (they answer through RETURNING) and for an empty key.
         static std::optional<Refetch> make(const EditTarget& target, const GridEdits& edits, const RowSource& row);
@@ -55,8 +55,7 @@ struct TableWrite {
     // All deletions (rows ascending), all updates (rows ascending, deleted rows
     // left out), then all insertions; the first refusal stops the build.
     static std::expected<std::vector<WriteStatement>, Refused> statements(const EditTarget& target,
-                                                                          const GridEdits& edits,
-                                                                          const RowSource& row,
+                                                                          const GridEdits& edits, const RowSource& row,
                                                                           const ClipCheck& isClipped);
 };
 

@@ -44,6 +44,8 @@ std::string WriteStatement::displayText() const {
 }
 
 void to_json(nlohmann::json& j, const WriteStatement& v) { encodeRecord(j, v, kWriteStatementFields); }
-void from_json(const nlohmann::json& j, WriteStatement& v) { decodeRecord(j, v, kWriteStatementFields, "WriteStatement"); }
+void from_json(const nlohmann::json& j, WriteStatement& v) {
+    decodeRecord(j, v, kWriteStatementFields, "WriteStatement");
+}
 
 }  // namespace tolvan

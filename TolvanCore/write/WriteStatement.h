@@ -14,8 +14,8 @@ namespace tolvan {
 struct WriteStatement {
     std::string sql;
     std::vector<std::optional<std::string>> params;  // in marker order; none binds NULL
-    bool expectOne = false;  // must change exactly one row, or the whole save is undone
-    std::string label;       // the row's name in messages about it
+    bool expectOne = false;                          // must change exactly one row, or the whole save is undone
+    std::string label;                               // the row's name in messages about it
     // Positions in `params` (from 0) whose text is a blob in its "\x" hex form
     // (see BlobText.h): the session binds the decoded bytes as a blob, so that
     // a binary column compares and stores as the engine holds it. Absent: none.

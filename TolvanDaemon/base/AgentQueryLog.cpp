@@ -3,6 +3,7 @@
 namespace tolvan {
 
 AgentQueryLog::AgentQueryLog(LogSink sink)
-    : ActivityLog("tolvand: agent query on ", [](const AgentQuery& q) { return q.logLine(); }, std::move(sink)) {}
+    : ActivityLog(
+          "tolvand: agent query on ", [](const AgentQuery& q) { return q.logLine(); }, std::move(sink)) {}
 
 }  // namespace tolvan

@@ -12,10 +12,8 @@ void AgentSignals::set(const std::string& path, const std::string& repo, const s
                        const AgentSignal& signal) {
     {
         std::scoped_lock lock(mutex_);
-        if (signal.state == AgentSignal::State::Working)
-            signals_.erase(path);
-        else
-            signals_.insert_or_assign(path, Entry{repo, signal});
+        if (signal.state == AgentSignal::State::Working) signals_.erase(path);
+        else signals_.insert_or_assign(path, Entry{repo, signal});
     }
     // Written after the change and outside the lock; the agent's text stays
     // out of the line.
@@ -26,7 +24,8 @@ void AgentSignals::set(const std::string& path, const std::string& repo, const s
 
 void AgentSignals::prune(const std::string& repo, const std::set<std::string>& keeping) {
     std::scoped_lock lock(mutex_);
-    std::erase_if(signals_, [&](const auto& item) { return item.second.repo == repo && !keeping.contains(item.first); });
+    std::erase_if(signals_,
+                  [&](const auto& item) { return item.second.repo == repo && !keeping.contains(item.first); });
 }
 
 std::optional<AgentSignal> AgentSignals::signal(const std::string& path) const {

@@ -12,9 +12,7 @@
 namespace tolvan {
 namespace {
 
-bool isBlank(std::string_view bytes) {
-    return bytes.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
+bool isBlank(std::string_view bytes) { return bytes.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 // Renames only when nothing is at `to`; false when something is.
 bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to, FileSystem& files) {

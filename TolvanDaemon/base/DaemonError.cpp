@@ -91,9 +91,21 @@ DaemonError DaemonError::wrapping(std::exception_ptr error) {
 APIError DaemonError::apiError() const {
     // Indexed by ErrorCode; Needs and Access carry their own code.
     static constexpr std::string_view kCodes[] = {
-        notFoundCode,     invalidCode,   conflictCode, leavesCommitsCode, tooLargeCode,
-        unauthorizedCode, forbiddenCode, busyCode,     dbErrorCode,       countChangedCode,
-        "",               internalCode,  "",           gitMissingCode,    unavailableCode,
+        notFoundCode,
+        invalidCode,
+        conflictCode,
+        leavesCommitsCode,
+        tooLargeCode,
+        unauthorizedCode,
+        forbiddenCode,
+        busyCode,
+        dbErrorCode,
+        countChangedCode,
+        "",
+        internalCode,
+        "",
+        gitMissingCode,
+        unavailableCode,
         diskFullCode,
     };
     APIError out(std::string(kCodes[static_cast<int>(code_)]), message_);

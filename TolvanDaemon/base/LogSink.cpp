@@ -1,9 +1,10 @@
-#include "TolvanCore/io/WriteAll.h"
 #include "TolvanDaemon/base/LogSink.h"
 
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "TolvanCore/io/WriteAll.h"
 
 namespace tolvan {
 namespace {
@@ -74,10 +75,8 @@ std::string asOneLine(std::string_view text) {
             // Other control characters (NUL, TAB, ESC, DEL) would cut the
             // line short for a reader, shift its columns or drive the
             // terminal that shows the log.
-            if (c < 0x20 || c == 0x7f)
-                appendEscapedByte(out, c);
-            else
-                out.push_back(static_cast<char>(c));
+            if (c < 0x20 || c == 0x7f) appendEscapedByte(out, c);
+            else out.push_back(static_cast<char>(c));
             ++at;
         } else {
             char32_t scalar = 0;
@@ -89,9 +88,9 @@ std::string asOneLine(std::string_view text) {
             }
             // C1 controls (U+0080 to U+009F) drive terminals as ESC does.
             if (scalar <= 0x9f || hidesOrBreaksText(scalar))
-                for (std::size_t i = 0; i < length; ++i) appendEscapedByte(out, static_cast<unsigned char>(text[at + i]));
-            else
-                out.append(text.substr(at, length));
+                for (std::size_t i = 0; i < length; ++i)
+                    appendEscapedByte(out, static_cast<unsigned char>(text[at + i]));
+            else out.append(text.substr(at, length));
             at += length;
         }
     }

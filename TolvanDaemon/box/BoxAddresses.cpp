@@ -43,7 +43,8 @@ std::optional<std::string> hostUrl(std::string_view scheme, std::string_view hos
     if (!uri || !uri->hasAuthority || uri->host.empty() || uri->userInfo || uri->port != port || !uri->path.empty() ||
         uri->query || uri->fragment)
         return std::nullopt;
-    const std::string_view written = host.starts_with('[') && host.ends_with(']') ? host.substr(1, host.size() - 2) : host;
+    const std::string_view written =
+        host.starts_with('[') && host.ends_with(']') ? host.substr(1, host.size() - 2) : host;
     if (uri->host != written) return std::nullopt;
     return text;
 }
@@ -105,7 +106,8 @@ std::optional<BoxSetup> BoxAddresses::setup(std::string_view code, const std::ve
 
 }  // namespace tolvan
 
-std::size_t std::hash<tolvan::BoxAddresses::Address>::operator()(const tolvan::BoxAddresses::Address& a) const noexcept {
+std::size_t std::hash<tolvan::BoxAddresses::Address>::operator()(
+    const tolvan::BoxAddresses::Address& a) const noexcept {
     const std::size_t h = std::hash<std::string>{}(a.host);
     return h ^ (std::hash<std::string_view>{}(tolvan::rawText(a.via)) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
 }

@@ -1,9 +1,5 @@
 #include "TolvanDaemon/box/DaemonServices.h"
 
-#include "TolvanDaemon/packs/PackStore.h"
-#include "TolvanSymbols/grammar/GrammarCache.h"
-#include "TolvanSymbols/packs/PackManifest.h"
-
 #include <algorithm>
 #include <map>
 #include <utility>
@@ -37,11 +33,14 @@
 #include "TolvanDaemon/git/GitStatusCache.h"
 #include "TolvanDaemon/git/WorktreeEnv.h"
 #include "TolvanDaemon/git/WorktreeInsight.h"
+#include "TolvanDaemon/packs/PackStore.h"
 #include "TolvanDaemon/shell/ComposeShellPlanner.h"
 #include "TolvanDaemon/shell/ShellService.h"
 #include "TolvanDaemon/symbols/SymbolIndex.h"
 #include "TolvanDaemon/workspace/InvestigationStore.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
+#include "TolvanSymbols/grammar/GrammarCache.h"
+#include "TolvanSymbols/packs/PackManifest.h"
 
 namespace tolvan {
 namespace {
@@ -130,10 +129,11 @@ void removeLeftTemporaryFiles(const std::filesystem::path& dataDir) {
 // every hook between services is.
 FileService::Git fileServiceGit(std::weak_ptr<GitServices> git) {
     return FileService::Git{
-        .repos = [git] {
-            const auto service = git.lock();
-            return service ? service->reads().repos() : std::vector<GitRepo>{};
-        },
+        .repos =
+            [git] {
+                const auto service = git.lock();
+                return service ? service->reads().repos() : std::vector<GitRepo>{};
+            },
         .repo = [git](const std::string& id) -> std::optional<GitRepo> {
             const auto service = git.lock();
             return service ? service->reads().findRepo(id) : std::nullopt;
@@ -145,9 +145,10 @@ FileService::Git fileServiceGit(std::weak_ptr<GitServices> git) {
             const GitWorktree found = service->checkouts().checkout(checkout);
             return FileRoot{.id = checkout, .name = found.name, .path = found.path, .isRepo = true};
         },
-        .filesChanged = [git](const std::string& root) {
-            if (const auto service = git.lock()) service->checkouts().changeWatch().note(root);
-        },
+        .filesChanged =
+            [git](const std::string& root) {
+                if (const auto service = git.lock()) service->checkouts().changeWatch().note(root);
+            },
         .statusesChanged = [] { GitStatusCache::shared().invalidateAll(); },
     };
 }
@@ -180,8 +181,7 @@ std::shared_ptr<ProjectStore> makeProjects(const std::filesystem::path& dataDir,
     auto known = [database = std::move(database), files, git = std::move(git)] {
         ProjectStore::Known known;
         if (const auto service = files.lock())
-            for (const FileRoot& root : service->roots())
-                (root.isRepo ? known.repos : known.folders).insert(root.id);
+            for (const FileRoot& root : service->roots()) (root.isRepo ? known.repos : known.folders).insert(root.id);
         if (const auto service = database.lock())
             for (const DBConnection& connection : service->connections()) known.connections.insert(connection.id);
         if (const auto service = git.lock())
@@ -221,8 +221,8 @@ std::shared_ptr<WorktreeInsight> makeWorktreeInsight(std::shared_ptr<GitServices
         const auto service = database.lock();
         return service ? service->connections() : std::vector<DBConnection>{};
     };
-    bundle->insight = std::make_unique<WorktreeInsight>(bundle->source, listProjects, listConnections,
-                                                        *bundle->signals, bundle->env);
+    bundle->insight =
+        std::make_unique<WorktreeInsight>(bundle->source, listProjects, listConnections, *bundle->signals, bundle->env);
     return {bundle, bundle->insight.get()};
 }
 
@@ -247,8 +247,8 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       signals(std::make_shared<AgentSignals>()),
       pairing(std::make_shared<PairingService>(devices, SystemClock::shared())),
       snippets(std::make_shared<SnippetStore>(dataDir)),
-      compose(std::make_shared<ComposeService>(rootFolderLookup(files, git), DockerHost::current(),
-                                               SystemClock::shared())),
+      compose(
+          std::make_shared<ComposeService>(rootFolderLookup(files, git), DockerHost::current(), SystemClock::shared())),
       shell(std::make_shared<ShellService>(dataDir)),
       worktreeInsight(makeWorktreeInsight(git, projects, database, signals)) {
     shell->setRootLookup(rootFolderLookup(files, git));

@@ -65,13 +65,13 @@ public:
     const std::shared_ptr<DatabaseService> database;
     const std::shared_ptr<GitServices> git;  // registered repositories and every Git read and action
     // Before `projects`: an opened project warms its roots' file indexes.
-    const std::shared_ptr<FileService> files;  // file roots, reads, writes, index and search
+    const std::shared_ptr<FileService> files;    // file roots, reads, writes, index and search
     const std::shared_ptr<SymbolFiles> symbols;  // symbol index of the file roots
     const std::shared_ptr<ProjectStore> projects;
     const std::shared_ptr<PackStore> packs;  // the installed language packs
     // After the services whose memory and disk it reports.
     const std::shared_ptr<StorageService> storage;
-    const std::shared_ptr<AgentSignals> signals;  // the box's one instance
+    const std::shared_ptr<AgentSignals> signals;    // the box's one instance
     const std::shared_ptr<PairingService> pairing;  // open pairings over `devices`
     const std::shared_ptr<SnippetStore> snippets;
     // Docker compose stacks of the box's roots; a root is a file root, else

@@ -13,8 +13,8 @@ namespace tolvan {
 
 std::function<std::optional<std::filesystem::path>(const std::string& rootId)> rootFolderLookup(
     std::weak_ptr<FileService> files, std::weak_ptr<GitServices> git) {
-    return [files = std::move(files), git = std::move(git)](const std::string& rootId)
-               -> std::optional<std::filesystem::path> {
+    return [files = std::move(files),
+            git = std::move(git)](const std::string& rootId) -> std::optional<std::filesystem::path> {
         if (const auto service = files.lock()) {
             try {
                 for (const FileRoot& root : service->roots())

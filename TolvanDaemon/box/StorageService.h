@@ -11,8 +11,8 @@
 #include <stop_token>
 #include <string>
 
-#include "TolvanCore/io/Clock.h"
 #include "TolvanCore/files/MemoryFreed.h"
+#include "TolvanCore/io/Clock.h"
 #include "TolvanDaemon/box/StorageSources.h"
 
 namespace tolvan {

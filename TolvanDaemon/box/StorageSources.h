@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/files/DiskCleaned.h"
 #include "TolvanCore/files/StorageReport.h"
 #include "TolvanCore/files/StorageRules.h"
+#include "TolvanCore/json/Timestamp.h"
 
 namespace tolvan {
 

@@ -4,17 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <openssl/bio.h>
-#include <openssl/bn.h>
-#include <openssl/ec.h>
-#include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/obj_mac.h>
-#include <openssl/pem.h>
-#include <openssl/rand.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -25,6 +14,17 @@
 #include <optional>
 #include <system_error>
 #include <vector>
+
+#include <openssl/bio.h>
+#include <openssl/bn.h>
+#include <openssl/ec.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/obj_mac.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include "TolvanCore/devices/ServerPin.h"
 #include "TolvanCore/io/AtomicFile.h"
@@ -63,9 +63,7 @@ std::string openSslReason() {
     return text;
 }
 
-[[noreturn]] void failOpenSsl(const std::string& what) {
-    throw DaemonError::internal(what + ": " + openSslReason());
-}
+[[noreturn]] void failOpenSsl(const std::string& what) { throw DaemonError::internal(what + ": " + openSslReason()); }
 
 [[noreturn]] void failSystem(const std::string& what, int err) {
     throw DaemonError::internal(what + ": " + std::generic_category().message(err));

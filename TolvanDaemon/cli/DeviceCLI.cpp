@@ -66,7 +66,8 @@ void DeviceCLI::checkHealth() {
         health = client_.health();
     } catch (const APIError& error) {
         if (error.code == badResponseCode)
-            throw Failure("the box answered something this tolvand cannot read: update tolvanbox on the box or this tolvand");
+            throw Failure(
+                "the box answered something this tolvand cannot read: update tolvanbox on the box or this tolvand");
         throw;
     }
     if (const auto mismatch =
@@ -117,16 +118,15 @@ PairedDevice DeviceCLI::pair(const PairOptions& options, const std::function<voi
         if (const auto* redeemed = std::get_if<Pairing::Redeemed>(&state)) {
             say_("");
             say_("new device: " + inQuotes(redeemed->name) + " (" + std::string(label(redeemed->kind)) + ") from " +
-                 shownAddress(redeemed->address) + ", " +
-                 lowerAscii(label(classifyAddress(redeemed->address))));
+                 shownAddress(redeemed->address) + ", " + lowerAscii(label(classifyAddress(redeemed->address))));
             return approveOrDeny(id, redeemed->name, options.yes);
         }
         if (const auto* approved = std::get_if<Pairing::Approved>(&state)) {
             say_("paired " + inQuotes(approved->name) + " (id " + approved->deviceID + ")");
             for (const PairedDevice& device : client_.adminDevices().devices)
                 if (device.id == approved->deviceID) return device;
-            return PairedDevice{approved->deviceID, approved->name, DeviceKind::Other, clock_.now(),
-                                std::nullopt,       std::nullopt,   false};
+            return PairedDevice{approved->deviceID, approved->name, DeviceKind::Other, clock_.now(), std::nullopt,
+                                std::nullopt,       false};
         }
         if (std::holds_alternative<Pairing::Denied>(state)) throw Failure("refused");
         throw Failure("the code expired, nobody used it: run tolvand pair again");
@@ -135,10 +135,8 @@ PairedDevice DeviceCLI::pair(const PairOptions& options, const std::function<voi
 
 PairedDevice DeviceCLI::approveOrDeny(const std::string& pairingId, const std::string& name, bool yes) {
     bool allow = yes;
-    if (yes)
-        say_("allowed (--yes)");
-    else
-        allow = isYes(ask_("allow it to use this box ? [y/N] "));
+    if (yes) say_("allowed (--yes)");
+    else allow = isYes(ask_("allow it to use this box ? [y/N] "));
 
     if (!allow) {
         try {
@@ -225,9 +223,7 @@ std::string DeviceCLI::ago(Timestamp time, Timestamp now) {
     return std::to_string(s / 86400) + " d ago";
 }
 
-std::string DeviceCLI::failureText(std::string_view message) {
-    return "\ntolvand: " + std::string(message) + "\n";
-}
+std::string DeviceCLI::failureText(std::string_view message) { return "\ntolvand: " + std::string(message) + "\n"; }
 
 std::string DeviceCLI::shownAddress(std::string_view address) {
     constexpr std::string_view kMapped = "::ffff:";

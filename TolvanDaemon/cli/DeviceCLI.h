@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/devices/PairedDevice.h"
+#include "TolvanCore/json/Timestamp.h"
 
 namespace tolvan {
 

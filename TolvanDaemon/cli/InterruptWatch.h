@@ -9,10 +9,10 @@
 // thread starts any other; the destructor stops the watch and restores the
 // thread's signal mask.
 
+#include <signal.h>
+
 #include <functional>
 #include <thread>
-
-#include <signal.h>
 
 namespace tolvan {
 

@@ -28,8 +28,8 @@ std::string PacksCommand::listLine(const LanguagePackInfo& row) {
         std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(row.size) / 1048576.0);
         size = text;
     }
-    std::string line = std::string(row.installed ? "*" : " ") + " " + column(row.id, 11) + " " + column(row.version, 7) +
-                       " " + column(size, 7) + " " + row.bundle + "  .";
+    std::string line = std::string(row.installed ? "*" : " ") + " " + column(row.id, 11) + " " +
+                       column(row.version, 7) + " " + column(size, 7) + " " + row.bundle + "  .";
     for (std::size_t i = 0; i < row.extensions.size(); ++i) line += (i == 0 ? "" : " .") + row.extensions[i];
     return line;
 }
@@ -38,31 +38,31 @@ int PacksCommand::run(const PacksCommandOptions& options, std::ostream& out, std
     const std::filesystem::path data = std::filesystem::absolute(options.data);
     try {
         switch (options.action) {
-        case PacksCommandOptions::Action::List:
-            for (const auto& row : PackTool::list(data)) out << listLine(row) << "\n";
-            break;
-        case PacksCommandOptions::Action::Install: {
-            const auto start = std::chrono::steady_clock::now();
-            PackTool::install(data, options.ids);
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            char text[64];
-            std::snprintf(text, sizeof text, "%.2f", seconds);
-            out << "installed " << joined(options.ids) << " in " << text << " s\n";
-            break;
-        }
-        case PacksCommandOptions::Action::Remove: PackTool::remove(data, options.id); break;
-        // The ids are taken before anything is written: a failed export or
-        // import prints nothing on standard output.
-        case PacksCommandOptions::Action::Export: {
-            const auto ids = PackTool::exportTo(data, std::filesystem::absolute(options.file));
-            out << "exported " << joined(ids) << " to " << options.file << "\n";
-            break;
-        }
-        case PacksCommandOptions::Action::Import: {
-            const auto ids = PackTool::importArchive(data, std::filesystem::absolute(options.file));
-            out << "imported " << joined(ids) << "\n";
-            break;
-        }
+            case PacksCommandOptions::Action::List:
+                for (const auto& row : PackTool::list(data)) out << listLine(row) << "\n";
+                break;
+            case PacksCommandOptions::Action::Install: {
+                const auto start = std::chrono::steady_clock::now();
+                PackTool::install(data, options.ids);
+                const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                char text[64];
+                std::snprintf(text, sizeof text, "%.2f", seconds);
+                out << "installed " << joined(options.ids) << " in " << text << " s\n";
+                break;
+            }
+            case PacksCommandOptions::Action::Remove: PackTool::remove(data, options.id); break;
+            // The ids are taken before anything is written: a failed export or
+            // import prints nothing on standard output.
+            case PacksCommandOptions::Action::Export: {
+                const auto ids = PackTool::exportTo(data, std::filesystem::absolute(options.file));
+                out << "exported " << joined(ids) << " to " << options.file << "\n";
+                break;
+            }
+            case PacksCommandOptions::Action::Import: {
+                const auto ids = PackTool::importArchive(data, std::filesystem::absolute(options.file));
+                out << "imported " << joined(ids) << "\n";
+                break;
+            }
         }
     } catch (const std::exception& e) {
         out << std::flush;

@@ -58,13 +58,11 @@ ServePlan ServePlan::make(const ServeOptions& options, std::size_t maxSocketPath
         } else if (options.noTcp) {
             throw UsageError(defaultPath + " is too long for a unix socket, pass --socket");
         } else {
-            plan.socketLines.push_back(
-                line("no unix socket, " + defaultPath + " is too long for one (pass --socket)"));
+            plan.socketLines.push_back(line("no unix socket, " + defaultPath + " is too long for one (pass --socket)"));
         }
     }
     if (plan.socketPath) {
-        const std::string agent =
-            (std::filesystem::path(*plan.socketPath).parent_path() / "agent.sock").string();
+        const std::string agent = (std::filesystem::path(*plan.socketPath).parent_path() / "agent.sock").string();
         if (agent.size() <= maxSocketPathBytes) plan.agentSocketPath = agent;
     }
 

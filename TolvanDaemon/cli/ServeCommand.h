@@ -38,7 +38,7 @@ struct ServeOptions {
 struct ServePlan {
     std::filesystem::path data;  // absolute
     bool tcp = true;
-    bool tls = false;            // make or load the TLS identity
+    bool tls = false;  // make or load the TLS identity
     bool plainHttpWarning = false;
     std::optional<std::string> socketPath;
     std::optional<std::string> agentSocketPath;

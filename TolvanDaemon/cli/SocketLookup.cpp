@@ -49,7 +49,7 @@ std::string SocketLookup::requireAdminSocket(const std::string& path) {
 }
 
 std::unique_ptr<RemoteClient> SocketLookup::adminClient(const std::optional<std::string>& socket,
-                                                       const std::string& data, const Environment& environment) {
+                                                        const std::string& data, const Environment& environment) {
     return socketClient(requireAdminSocket(adminSocketPath(socket, data, environment)));
 }
 

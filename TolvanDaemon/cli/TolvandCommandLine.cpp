@@ -1,10 +1,9 @@
 #include "TolvanDaemon/cli/TolvandCommandLine.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
-
-#include <algorithm>
 
 #include "TolvanCore/base/TolvanProtocol.h"
 #include "TolvanCore/client/VersionMismatch.h"
@@ -48,8 +47,9 @@ TolvandCommandLine::TolvandCommandLine() : impl_(std::make_unique<Impl>()) {
     impl_->serve = serve;
     serve->add_option("--host", serve_.host, "address to bind")->capture_default_str();
     serve->add_option("--port", serve_.port, "port to listen on")->capture_default_str();
-    serve->add_option("--data", serve_.data,
-                      "data directory: connections, repos, investigations, history, the paired devices")
+    serve
+        ->add_option("--data", serve_.data,
+                     "data directory: connections, repos, investigations, history, the paired devices")
         ->capture_default_str();
     serve->add_option("--socket", serve_.socket,
                       "the admin unix socket for the cli, no key (default <data>/sock/tolvand.sock, its folder "
@@ -153,9 +153,8 @@ std::optional<int> TolvandCommandLine::parse(const std::vector<std::string>& arg
     std::vector<std::string> args = arguments;
     const bool rootAsked = !args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "--version");
     const std::vector<CLI::App*> commands = impl_->root.get_subcommands({});
-    const bool namesCommand = !args.empty() && std::any_of(commands.begin(), commands.end(), [&](const CLI::App* c) {
-                                  return c->get_name() == args[0];
-                              });
+    const bool namesCommand = !args.empty() && std::any_of(commands.begin(), commands.end(),
+                                                           [&](const CLI::App* c) { return c->get_name() == args[0]; });
     if (!rootAsked && !namesCommand) args.insert(args.begin(), "serve");
     // `packs` alone shows its help.
     if (args.size() == 1 && args[0] == "packs") args.push_back("--help");
@@ -171,10 +170,8 @@ std::optional<int> TolvandCommandLine::parse(const std::vector<std::string>& arg
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());
         impl_->root.parse(reversed);
-        if (notifyChosen())
-            notify_.validate();
-        else if (serveChosen())
-            serve_.validate();
+        if (notifyChosen()) notify_.validate();
+        else if (serveChosen()) serve_.validate();
     } catch (const CLI::ParseError& e) {
         const int status = impl_->root.exit(e, out, err);
         return status == 0 ? 0 : kUsage;

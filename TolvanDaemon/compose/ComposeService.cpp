@@ -190,16 +190,14 @@ ComposeStatus ComposeService::act(const ComposeActionRequest& request) {
     const std::filesystem::path folder = rootFolder(request.root);
     const auto found = project(folder);
     if (!found) throw DaemonError::notFound("no compose file in " + request.root);
-    if (!ComposeName::isValid(request.service))
-        throw DaemonError::invalid("not a service name: " + request.service);
+    if (!ComposeName::isValid(request.service)) throw DaemonError::invalid("not a service name: " + request.service);
     const auto docker = dockerPath();
     if (!docker) throw DaemonError::invalid("docker is not installed on this box");
     if (!found->service(request.service)) {
         std::vector<ComposeContainer> listed;
         try {
             listed = containers(*found, *docker, false);
-        } catch (const DockerProblem&) {
-        }
+        } catch (const DockerProblem&) {}
         if (!namesService(listed, request.service))
             throw DaemonError::notFound("no service " + request.service + " in " + joinedFiles(*found));
     }
@@ -247,9 +245,9 @@ ComposePlan ComposeService::plan(const std::string& root, const std::filesystem:
             std::scoped_lock lock(mutex_);
             lastPS_.erase(found->dir);
         }
-        throw DaemonError::needs(std::string(serviceDownCode),
-                                 service + " is not running (" + std::string(composeStateWord(state)) +
-                                     "): start it, then run again");
+        throw DaemonError::needs(
+            std::string(serviceDownCode),
+            service + " is not running (" + std::string(composeStateWord(state)) + "): start it, then run again");
     }
     const std::optional<std::string> containerDir = spec ? spec->containerPath(folder.string()) : std::nullopt;
     ComposePlan plan;

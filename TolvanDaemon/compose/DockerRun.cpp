@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "TolvanCore/text/ValidUtf8.h"
-#include "TolvanDaemon/process/ProcessExitWatch.h"
 #include "TolvanDaemon/process/ExitNotice.h"
+#include "TolvanDaemon/process/ProcessExitWatch.h"
 #include "TolvanDaemon/process/Spawn.h"
 
 namespace tolvan {

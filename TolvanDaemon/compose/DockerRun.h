@@ -24,9 +24,9 @@ struct DockerRun {
     static constexpr std::chrono::milliseconds kDrainAfterExit{500};
 
     struct Result {
-        int code = 0;         // exit status, or the signal's number; -1 when docker did not start
-        std::string stdout;   // bytes, as collected
-        std::string stderr;   // as collected, made valid UTF-8
+        int code = 0;        // exit status, or the signal's number; -1 when docker did not start
+        std::string stdout;  // bytes, as collected
+        std::string stderr;  // as collected, made valid UTF-8
         bool timedOut = false;
         bool operator==(const Result&) const = default;
     };

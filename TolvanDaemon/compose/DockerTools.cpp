@@ -120,9 +120,9 @@ std::string DockerTools::problem(const DockerRun::Result& result) {
     if (result.timedOut) return "docker did not answer in time";
     const std::string_view trimmed = trimWhitespaceAndLineEnds(result.stderr);
     const std::string lower = lowered(trimmed);
-    if (containsAny(lower, {"cannot connect to the docker daemon", "is the docker daemon running",
-                            "docker daemon is not running", "error during connect",
-                            "docker.sock: connect: no such file"}))
+    if (containsAny(lower,
+                    {"cannot connect to the docker daemon", "is the docker daemon running",
+                     "docker daemon is not running", "error during connect", "docker.sock: connect: no such file"}))
         return "docker is not running";
     if (lower.find("connection refused") != std::string::npos && lower.find("docker") != std::string::npos)
         return "docker is not running";

@@ -17,8 +17,8 @@ struct Term {
 
 // Answers the column quoted, after checking the table has it (exact name).
 std::string quotedColumn(const std::string& column, const DBTable& table, const SQLDialect& dialect) {
-    const bool known = std::any_of(table.columns.begin(), table.columns.end(),
-                                   [&](const DBColumn& c) { return c.name == column; });
+    const bool known =
+        std::any_of(table.columns.begin(), table.columns.end(), [&](const DBColumn& c) { return c.name == column; });
     if (!known) throw DaemonError::invalid("no column " + column + " in " + table.id());
     return dialect.quoteIdentifier(column);
 }
@@ -33,7 +33,8 @@ std::string conditions(const std::vector<Filter>& filters, const DBTable& table,
                        BrowseQuery::Params& params) {
     for (const Filter& f : filters) {
         quotedColumn(f.column, table, dialect);
-        if (needsValue(f.op) && f.values.empty()) throw DaemonError::invalid("filter on " + f.column + " needs a value");
+        if (needsValue(f.op) && f.values.empty())
+            throw DaemonError::invalid("filter on " + f.column + " needs a value");
     }
     // Only the first value of a single-value operator is bound.
     std::vector<Filter> trimmed = filters;
@@ -70,8 +71,8 @@ std::string orderBy(const std::vector<Term>& terms) {
     return out;
 }
 
-std::vector<std::string> filterConditions(const BrowseRequest& request, const DBTable& table,
-                                          const SQLDialect& dialect, BrowseQuery::Params& params) {
+std::vector<std::string> filterConditions(const BrowseRequest& request, const DBTable& table, const SQLDialect& dialect,
+                                          BrowseQuery::Params& params) {
     std::vector<std::string> where;
     const std::string text = conditions(request.filters, table, dialect, params);
     if (!text.empty()) where.push_back(text);
@@ -116,7 +117,8 @@ BrowseQuery BrowseQuery::make(const BrowseRequest& request, const DBTable& table
         if (request.sort) {
             const bool descending = request.sort->descending;
             terms.push_back({quotedColumn(request.sort->column, table, dialect), descending});
-            for (const std::string& k : table.primaryKey) terms.push_back({quotedColumn(k, table, dialect), descending});
+            for (const std::string& k : table.primaryKey)
+                terms.push_back({quotedColumn(k, table, dialect), descending});
         }
         std::visit(
             [&](const auto& page) {
@@ -134,8 +136,8 @@ BrowseQuery BrowseQuery::make(const BrowseRequest& request, const DBTable& table
             request.page.value);
     }
 
-    q.sql = "select * " + fromClause(table, where, dialect) + orderBy(terms) + " " +
-            dialect.paging(q.limit + 1, q.offset);
+    q.sql =
+        "select * " + fromClause(table, where, dialect) + orderBy(terms) + " " + dialect.paging(q.limit + 1, q.offset);
     return q;
 }
 

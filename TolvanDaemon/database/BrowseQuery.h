@@ -42,7 +42,7 @@ struct BrowseQuery {
 
     std::string sql;
     Params params;
-    bool reversed = false;                          // rows come in reverse display order
+    bool reversed = false;                           // rows come in reverse display order
     std::optional<std::vector<std::string>> keyset;  // primary-key names when neighbours are keys
     std::int64_t offset = 0;
     std::int64_t limit = 1;  // 1...5000; the statement asks for one more

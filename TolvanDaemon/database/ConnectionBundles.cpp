@@ -1,12 +1,12 @@
 #include "TolvanDaemon/database/ConnectionBundles.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include <algorithm>
 #include <array>
 #include <memory>
+
 #include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/base/DaemonError.h"
@@ -35,9 +35,9 @@ std::optional<std::vector<std::uint8_t>> seal(const std::vector<std::uint8_t>& k
     std::vector<std::uint8_t> out(nonce);
     out.resize(kNonceBytes + plain.size() + kTagBytes);
     int written = 0;
-    if (!plain.empty() && EVP_EncryptUpdate(ctx.get(), out.data() + kNonceBytes, &written,
-                                            reinterpret_cast<const unsigned char*>(plain.data()),
-                                            static_cast<int>(plain.size())) != 1)
+    if (!plain.empty() &&
+        EVP_EncryptUpdate(ctx.get(), out.data() + kNonceBytes, &written,
+                          reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size())) != 1)
         return std::nullopt;
     int tail = 0;
     if (EVP_EncryptFinal_ex(ctx.get(), out.data() + kNonceBytes + written, &tail) != 1) return std::nullopt;
@@ -131,9 +131,9 @@ ConnectionBundle ConnectionBundles::bundle(std::vector<DBConnection> connections
                                            PasswordExport mode, const std::optional<std::string>& passphrase,
                                            Timestamp now, std::int64_t iterations) {
     switch (mode) {
-    case PasswordExport::None: return ConnectionBundle::make(now, mode, std::move(connections));
-    case PasswordExport::Plain: return ConnectionBundle::make(now, mode, std::move(connections), passwords);
-    case PasswordExport::Encrypted: break;
+        case PasswordExport::None: return ConnectionBundle::make(now, mode, std::move(connections));
+        case PasswordExport::Plain: return ConnectionBundle::make(now, mode, std::move(connections), passwords);
+        case PasswordExport::Encrypted: break;
     }
     if (!passphrase || graphemeCount(*passphrase) < kMinPassphrase)
         throw DaemonError::invalid("the passphrase needs at least 8 characters");
@@ -153,9 +153,9 @@ ConnectionBundle ConnectionBundles::bundle(std::vector<DBConnection> connections
 ConnectionBundles::Passwords ConnectionBundles::open(const ConnectionBundle& bundle,
                                                      const std::optional<std::string>& passphrase) {
     switch (bundle.passwords) {
-    case PasswordExport::None: return {};
-    case PasswordExport::Plain: return bundle.plainPasswords.value_or(Passwords{});
-    case PasswordExport::Encrypted: break;
+        case PasswordExport::None: return {};
+        case PasswordExport::Plain: return bundle.plainPasswords.value_or(Passwords{});
+        case PasswordExport::Encrypted: break;
     }
     const auto damaged = [] { return DaemonError::invalid("the file's encrypted passwords are damaged"); };
     const auto& secrets = bundle.encryptedPasswords;
@@ -179,7 +179,7 @@ ConnectionBundles::Passwords ConnectionBundles::open(const ConnectionBundle& bun
 }
 
 std::vector<DBConnection> ConnectionBundles::select(const std::vector<DBConnection>& list,
-                                                  const std::optional<std::vector<std::string>>& ids) {
+                                                    const std::optional<std::vector<std::string>>& ids) {
     if (!ids) return list;
     std::vector<DBConnection> out;
     for (const DBConnection& c : list)

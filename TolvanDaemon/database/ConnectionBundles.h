@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/db/ConnectionBundle.h"
+#include "TolvanCore/json/Timestamp.h"
 
 namespace tolvan {
 

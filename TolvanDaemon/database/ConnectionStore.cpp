@@ -16,8 +16,7 @@ DaemonError unknown(const std::string& id) { return DaemonError::notFound("no co
 
 }  // namespace
 
-ConnectionStore::ConnectionStore(const std::filesystem::path& folder, std::shared_ptr<SecretStore> secrets,
-                                 LogSink log)
+ConnectionStore::ConnectionStore(const std::filesystem::path& folder, std::shared_ptr<SecretStore> secrets, LogSink log)
     : file_(folder, kFileName), secrets_(std::move(secrets)) {
     std::scoped_lock lock(mutex_);
     loadLocked(log ? log : standardErrorSink());
@@ -90,8 +89,7 @@ void ConnectionStore::save(const DBConnection& connection, const std::optional<s
         // endpoint: the old record comes back, on disk too where it still can.
         try {
             file_.save(rollback.before());
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         throw;
     }
     rollback.keep();

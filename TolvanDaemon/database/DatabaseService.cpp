@@ -27,8 +27,8 @@ namespace {
 std::shared_ptr<const Clock> systemClock() { return {std::shared_ptr<const Clock>{}, &SystemClock::shared()}; }
 
 // Statements that open or close a transaction: each run is its own one.
-constexpr std::string_view kTransactionWords[] = {"begin",   "start",   "commit",    "rollback",
-                                                  "end",     "abort",   "savepoint", "release"};
+constexpr std::string_view kTransactionWords[] = {"begin", "start", "commit",    "rollback",
+                                                  "end",   "abort", "savepoint", "release"};
 
 std::string upper(std::string text) {
     for (char& c : text) {
@@ -162,7 +162,8 @@ DatabaseService::WriteCheck DatabaseService::checkWrite(const std::string& id, c
             PreviewMemo::Entry kept = takePreview(*request.write->apply, id);
             const Params asked = request.params.value_or(Params{});
             if (!kept.sql || *kept.sql != request.sql || kept.params != asked) {
-                throw DaemonError::needs(std::string(previewGoneCode), "the statement changed since its preview: preview it again");
+                throw DaemonError::needs(std::string(previewGoneCode),
+                                         "the statement changed since its preview: preview it again");
             }
             return {QueryMode::transaction(true, QueryMode::CountCheck{kept.rows}, kLockTimeout), false};
         }
@@ -292,8 +293,8 @@ ConnectionTest DatabaseService::testSaved(const std::string& id) {
 DBConnection DatabaseService::applyRemoteRules(const DBConnection& incoming) {
     const std::optional<DBConnection> saved = store_->find(incoming.id);
     const bool sqlite = incoming.kind.isSQLite() || (saved && saved->kind.isSQLite());
-    if (sqlite && !(saved && saved->kind.isSQLite() && incoming.kind.isSQLite() &&
-                    saved->database == incoming.database)) {
+    if (sqlite &&
+        !(saved && saved->kind.isSQLite() && incoming.kind.isSQLite() && saved->database == incoming.database)) {
         throw DaemonError::forbidden("a database file is picked on the computer that has it (Edit Connection)");
     }
     const DBAccess savedAccess = saved ? saved->access : DBAccess::ReadOnly;

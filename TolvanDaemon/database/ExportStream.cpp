@@ -78,8 +78,7 @@ ExportStream::Outcome ExportStream::outcome(std::exception_ptr error, std::int64
     } catch (const DaemonError& e) {
         if (e.code() == ErrorCode::Database && e.apiError().sqlstate == "57014")
             return {.rowCount = rows, .truncated = true};
-    } catch (...) {
-    }
+    } catch (...) {}
     return {.error = DaemonError::wrapping(error).apiError().message};
 }
 

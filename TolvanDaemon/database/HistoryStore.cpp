@@ -45,7 +45,6 @@ std::string keptEntries(std::size_t entries, std::size_t skipped) {
     return text;
 }
 
-
 }  // namespace
 
 HistoryStore::HistoryStore(std::filesystem::path folder, std::size_t cap, LogSink log)
@@ -118,8 +117,7 @@ HistoryStore::Loaded HistoryStore::decode(std::string_view bytes) {
             if (rest.empty() && loaded.endsMidLine && line.front() == '{') {
                 loaded.cutTail = true;
                 loaded.wholeBytes = static_cast<std::size_t>(line.data() - bytes.data());
-            } else
-                loaded.damaged = true;
+            } else loaded.damaged = true;
         }
     }
     return loaded;
@@ -227,10 +225,8 @@ void HistoryStore::deleteEntry(const Uuid& id) {
 void HistoryStore::clear(const std::optional<std::string>& connection) {
     std::scoped_lock lock(mutex_);
     StateRollback rollback(entries_);
-    if (connection)
-        std::erase_if(entries_, [&](const HistoryEntry& e) { return e.connection == *connection; });
-    else
-        entries_.clear();
+    if (connection) std::erase_if(entries_, [&](const HistoryEntry& e) { return e.connection == *connection; });
+    else entries_.clear();
     rewriteLocked();
     rollback.keep();
 }

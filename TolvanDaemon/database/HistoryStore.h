@@ -83,8 +83,8 @@ private:
         std::size_t lines = 0;
         std::size_t skipped = 0;  // lines that did not decode
         bool damaged = false;
-        bool endsMidLine = false;  // the last line has no line feed
-        bool cutTail = false;      // that last line does not decode either
+        bool endsMidLine = false;    // the last line has no line feed
+        bool cutTail = false;        // that last line does not decode either
         std::size_t wholeBytes = 0;  // with cutTail: where that line starts
     };
 
@@ -100,9 +100,9 @@ private:
     mutable std::mutex mutex_;
     // guarded by mutex_
     std::deque<HistoryEntry> entries_;  // oldest first, each id once, at most cap_
-    std::size_t lines_ = 0;              // lines the file is believed to hold
-    bool endsMidLine_ = false;           // the next append starts a line first
-    std::optional<std::size_t> cutAt_;   // a torn last line starts here: cut off before the next append
+    std::size_t lines_ = 0;             // lines the file is believed to hold
+    bool endsMidLine_ = false;          // the next append starts a line first
+    std::optional<std::size_t> cutAt_;  // a torn last line starts here: cut off before the next append
 };
 
 }  // namespace tolvan

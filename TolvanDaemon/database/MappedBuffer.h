@@ -85,8 +85,7 @@ private:
         if (end <= prepared_) return;
         std::int64_t upTo = (end + kPrefaultChunk - 1) / kPrefaultChunk * kPrefaultChunk;
         if (upTo > mappedBytes_) upTo = mappedBytes_;
-        MappingSource::prefault(reinterpret_cast<char*>(base_) + prepared_,
-                                static_cast<std::size_t>(upTo - prepared_));
+        MappingSource::prefault(reinterpret_cast<char*>(base_) + prepared_, static_cast<std::size_t>(upTo - prepared_));
         prepared_ = upTo;
     }
 

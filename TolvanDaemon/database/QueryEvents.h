@@ -27,7 +27,7 @@ class DBSession;
 namespace detail {
 struct QueryEventChannel;
 struct QueryProducerEnd;
-}
+}  // namespace detail
 
 // How a stream ended: by its producer (normally or with an error), or by its
 // reader going away.

@@ -324,8 +324,7 @@ void ResultBuffer::waitLocked(std::unique_lock<std::mutex>& lock, const Uuid& id
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
         EntryPtr entry = entryLocked(id);
-        if (rowsNeeded <= entry->rows.count() || entry->settled || std::chrono::steady_clock::now() >= deadline)
-            return;
+        if (rowsNeeded <= entry->rows.count() || entry->settled || std::chrono::steady_clock::now() >= deadline) return;
         // Woken by every event, the end, a drop, or the deadline.
         entry->waiters.wait_until(lock, deadline);
     }
@@ -340,7 +339,7 @@ ResultPage ResultBuffer::page(const Uuid& id, std::int64_t offset, std::int64_t 
 }
 
 std::vector<std::string> ResultBuffer::pageText(const Uuid& id, std::int64_t offset, std::int64_t limit,
-                                               std::chrono::milliseconds wait, const Reserve& reserve) {
+                                                std::chrono::milliseconds wait, const Reserve& reserve) {
     constexpr std::int64_t kRowsAtATime = 250;
     const std::int64_t rows = std::clamp<std::int64_t>(limit, 0, kMaxPageRows);
     EntryPtr entry;
@@ -394,10 +393,8 @@ std::vector<std::string> ResultBuffer::pageText(const Uuid& id, std::int64_t off
             text += '[';
             for (std::size_t c = 0; c < row.size(); ++c) {
                 if (c > 0) text += ',';
-                if (row[c])
-                    appendJsonString(*row[c], text);
-                else
-                    text += "null";
+                if (row[c]) appendJsonString(*row[c], text);
+                else text += "null";
             }
             text += ']';
         }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-
 #include <string_view>
 
 #include "TolvanCore/text/ValidUtf8.h"
@@ -62,10 +61,8 @@ RowStore::Location RowStore::locate(std::int64_t row) const {
     std::size_t hi = segments_.size() - 1;
     while (lo < hi) {
         const std::size_t mid = (lo + hi + 1) / 2;
-        if (row < segments_[mid].firstRow)
-            hi = mid - 1;
-        else
-            lo = mid;
+        if (row < segments_[mid].firstRow) hi = mid - 1;
+        else lo = mid;
     }
     const Segment& segment = segments_[lo];
     const std::int64_t local = row - segment.firstRow;

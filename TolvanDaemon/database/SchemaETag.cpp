@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/db/DBSchema.h"
+#include "TolvanCore/json/RecordCoding.h"
 
 namespace tolvan {
 

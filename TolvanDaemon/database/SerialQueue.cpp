@@ -83,10 +83,8 @@ void SerialQueue::joinEnded(bool all) {
                 drained = entry.second->drained;
             }
             const bool self = entry.first.get_id() == std::this_thread::get_id();
-            if (!self && (all || drained))
-                joining.push_back(std::move(entry.first));
-            else
-                kept.push_back(std::move(entry));
+            if (!self && (all || drained)) joining.push_back(std::move(entry.first));
+            else kept.push_back(std::move(entry));
         }
         ended.threads = std::move(kept);
     }

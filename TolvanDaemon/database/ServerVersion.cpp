@@ -13,10 +13,10 @@ namespace {
 
 const char* versionStatement(SQLDialect::Family family) {
     switch (family) {
-    case SQLDialect::Family::Mysql:
-    case SQLDialect::Family::Mariadb: return "select version()";
-    case SQLDialect::Family::Sqlite: return "select sqlite_version()";
-    case SQLDialect::Family::Postgres: break;
+        case SQLDialect::Family::Mysql:
+        case SQLDialect::Family::Mariadb: return "select version()";
+        case SQLDialect::Family::Sqlite: return "select sqlite_version()";
+        case SQLDialect::Family::Postgres: break;
     }
     return "show server_version";
 }

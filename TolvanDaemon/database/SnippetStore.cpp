@@ -32,8 +32,7 @@ bool isNameKeyword(const SQLToken8& token) {
 
 // Whether a name (not a value) stands at the placeholder [start, start + length):
 // right before a dot, right after a dot, or after a keyword that takes a table.
-bool isNamePosition(std::size_t start, std::size_t length, const std::vector<SQLToken8>& tokens,
-                    std::string_view sql) {
+bool isNamePosition(std::size_t start, std::size_t length, const std::vector<SQLToken8>& tokens, std::string_view sql) {
     if (start + length < sql.size() && sql[start + length] == '.') return true;
     for (auto it = tokens.rbegin(); it != tokens.rend(); ++it) {
         if (it->end() > start || it->kind == SQLTokenKind::Comment) continue;
@@ -125,10 +124,8 @@ Snippet SnippetStore::save(const Snippet& snippet) {
     StateRollback rollback(snippets_);
     const auto it =
         std::find_if(snippets_.begin(), snippets_.end(), [&](const Snippet& s) { return s.id == snippet.id; });
-    if (it != snippets_.end())
-        *it = snippet;
-    else
-        snippets_.push_back(snippet);
+    if (it != snippets_.end()) *it = snippet;
+    else snippets_.push_back(snippet);
     writeLocked();
     rollback.keep();
     return snippet;
@@ -143,9 +140,7 @@ void SnippetStore::deleteSnippet(const std::string& id) {
     rollback.keep();
 }
 
-void SnippetStore::writeLocked() const {
-    writeFileAtomically(file_, encodeJson(snippets_, true), 0600);
-}
+void SnippetStore::writeLocked() const { writeFileAtomically(file_, encodeJson(snippets_, true), 0600); }
 
 RenderedSQL SnippetStore::render(std::string_view sql, const std::optional<Values>& values, SQLDialect dialect) {
     // Byte offsets throughout: every delimiter that the placeholder finder and

@@ -48,8 +48,8 @@ public:
     // most 30 seconds) has passed. Any other or no `seen`, or no positive
     // wait, answers at once. Throws notFound "no pairing <id>", before or
     // after the wait.
-    Pairing pairingStatus(const std::string& id, const std::optional<std::string>& seen,
-                          std::chrono::milliseconds wait, std::stop_token stop = {});
+    Pairing pairingStatus(const std::string& id, const std::optional<std::string>& seen, std::chrono::milliseconds wait,
+                          std::stop_token stop = {});
     // The same in steps, for a caller that waits without a thread: what the
     // poll waits past and until when, fixed at its start (throwing as
     // pairingStatus does), then one look.

@@ -149,7 +149,7 @@ bool DeviceStore::sameDigest(const std::string& a, const std::string& b) {
 std::string DeviceStore::keyHash(std::string_view text) { return sha256Hex(text); }
 
 DeviceStore::Access DeviceStore::access(std::string_view key, const std::optional<std::string>& peer, Timestamp now,
-                                       const std::shared_ptr<DeviceConnection>& connection) {
+                                        const std::shared_ptr<DeviceConnection>& connection) {
     const std::optional<std::string> id = DeviceKey::deviceID(key);
     if (!id) return AccessNone{};
     const std::string digest = connection ? connection->keyDigests().digest(key) : keyHash(key);
@@ -230,8 +230,8 @@ std::vector<PairedDevice> DeviceStore::devices() const {
         std::scoped_lock lock(mutex_);
         out.reserve(content_.devices.size());
         for (const StoredDevice& d : content_.devices)
-            out.push_back(PairedDevice{d.id, d.name, d.kind, d.pairedAt, d.lastSeen, d.lastAddress,
-                                       channels_.contains(d.id)});
+            out.push_back(
+                PairedDevice{d.id, d.name, d.kind, d.pairedAt, d.lastSeen, d.lastAddress, channels_.contains(d.id)});
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const PairedDevice& a, const PairedDevice& b) { return a.pairedAt < b.pairedAt; });
@@ -326,9 +326,13 @@ DeviceStore::Admission DeviceStore::admit(const std::string& name, DeviceKind ki
             admission.replaced = *replaces;
         }
     }
-    content_.devices.push_back(StoredDevice{.id = id, .name = name, .kind = kind,
-                                            .keyHash = keyHash(admission.key), .pairedAt = now,
-                                            .lastSeen = std::nullopt, .lastAddress = address});
+    content_.devices.push_back(StoredDevice{.id = id,
+                                            .name = name,
+                                            .kind = kind,
+                                            .keyHash = keyHash(admission.key),
+                                            .pairedAt = now,
+                                            .lastSeen = std::nullopt,
+                                            .lastAddress = address});
     persistLocked();
     rollback.keep();
     admission.device = PairedDevice{id, name, kind, now, std::nullopt, address, false};

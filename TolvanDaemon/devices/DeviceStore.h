@@ -57,7 +57,7 @@ public:
 
     // Exactly what "devices.json" holds.
     struct FileContent {
-        std::vector<StoredDevice> devices;  // in order of approval
+        std::vector<StoredDevice> devices;   // in order of approval
         std::vector<RemovedDevice> removed;  // oldest first
         bool operator==(const FileContent&) const = default;
     };

@@ -31,10 +31,8 @@ std::map<std::string, std::string> FileSecretStore::loadLocked() const {
                 if (!j.is_object()) throw DecodeError("not an object");
                 Secrets secrets;
                 for (auto it = j.begin(); it != j.end(); ++it) {
-                    if (it.value().is_string())
-                        secrets.emplace(it.key(), it.value().get<std::string>());
-                    else
-                        whole = false;
+                    if (it.value().is_string()) secrets.emplace(it.key(), it.value().get<std::string>());
+                    else whole = false;
                 }
                 return secrets;
             },
@@ -75,10 +73,8 @@ std::optional<std::string> FileSecretStore::read(const std::string& key) {
 void FileSecretStore::write(const std::string& key, const std::optional<std::string>& value) {
     std::scoped_lock lock(mutex_);
     std::map<std::string, std::string> secrets = loadLocked();
-    if (value)
-        secrets.insert_or_assign(key, *value);
-    else
-        secrets.erase(key);
+    if (value) secrets.insert_or_assign(key, *value);
+    else secrets.erase(key);
     replaceLocked(secrets);
 }
 

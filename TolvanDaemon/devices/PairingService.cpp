@@ -108,7 +108,8 @@ std::string PairingService::claim(const PairRedeem& request, const std::string& 
     return match->id;
 }
 
-PollLook<PairGranted> PairingService::lookGrant(const std::string& id, Timestamp deadline, const std::stop_token& stop) {
+PollLook<PairGranted> PairingService::lookGrant(const std::string& id, Timestamp deadline,
+                                                const std::stop_token& stop) {
     const std::uint64_t seen = changed_.generation();
     {
         std::scoped_lock lock(mutex_);
@@ -295,7 +296,8 @@ void PairingService::pruneLocked(Timestamp now) {
         if (isWaiting(pending.pairing) && pending.pairing.expiresAt <= now) {
             pending.pairing.state = Pairing::Expired{};
             pending.settledAt = now;
-        } else if (pending.settledAt && now.millisSinceEpoch - pending.settledAt->millisSinceEpoch > kKeepSettledMillis) {
+        } else if (pending.settledAt &&
+                   now.millisSinceEpoch - pending.settledAt->millisSinceEpoch > kKeepSettledMillis) {
             it = pendings_.erase(it);
             continue;
         }

@@ -55,10 +55,10 @@ public:
     // One open pairing as the service keeps it.
     struct PendingPairing {
         Pairing pairing;
-        std::optional<PairGranted> grant;       // set on approval, taken by the held redeem
-        std::optional<DaemonError> refusal;     // an approval that could not be stored, told to the held redeem
-        std::optional<std::string> replaces;    // device id the redeeming device asked to replace
-        std::optional<Timestamp> settledAt;     // when it became approved, denied or expired
+        std::optional<PairGranted> grant;     // set on approval, taken by the held redeem
+        std::optional<DaemonError> refusal;   // an approval that could not be stored, told to the held redeem
+        std::optional<std::string> replaces;  // device id the redeeming device asked to replace
+        std::optional<Timestamp> settledAt;   // when it became approved, denied or expired
         bool autoApprove = false;
     };
 
@@ -83,8 +83,7 @@ public:
     // "pairing_denied" (denied, cancelled, gone, or no decision in time; a
     // stop or shutdown counts as no decision), or the error of an approval
     // that could not be stored (diskFull).
-    PairGranted redeem(const PairRedeem& request, const std::string& peer, Timestamp now,
-                       std::stop_token stop = {});
+    PairGranted redeem(const PairRedeem& request, const std::string& peer, Timestamp now, std::stop_token stop = {});
     // The same in two steps, for a caller that waits without a thread:
     // presents the code (throwing as redeem does) and answers the id of the
     // pairing now redeemed; then one look of the wait for the decision,

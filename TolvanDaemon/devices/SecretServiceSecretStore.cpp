@@ -12,15 +12,21 @@ namespace tolvan {
 namespace {
 
 const SecretSchema* schema() {
-    static const SecretSchema kSchema = {
-        "org.tolvanbox.Secret",
-        SECRET_SCHEMA_NONE,
-        {
-            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-        },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const SecretSchema kSchema = {"org.tolvanbox.Secret",
+                                         SECRET_SCHEMA_NONE,
+                                         {
+                                             {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                             {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                             {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         },
+                                         0,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr};
     return &kSchema;
 }
 
@@ -40,9 +46,9 @@ bool answersOnBus(int timeoutMillis) {
         return false;
     }
     // Ping starts an activatable service and proves that it answers.
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.DBus.Peer", "Ping", nullptr,
-        nullptr, G_DBUS_CALL_FLAGS_NONE, timeoutMillis, nullptr, &error);
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", "/org/freedesktop/secrets",
+                                                  "org.freedesktop.DBus.Peer", "Ping", nullptr, nullptr,
+                                                  G_DBUS_CALL_FLAGS_NONE, timeoutMillis, nullptr, &error);
     g_object_unref(bus);
     if (!reply) {
         if (error) g_error_free(error);
@@ -70,14 +76,13 @@ std::optional<std::string> SecretServiceSecretStore::read(const std::string& key
 
 void SecretServiceSecretStore::write(const std::string& key, const std::optional<std::string>& value) {
     GError* error = nullptr;
-    secret_password_clear_sync(schema(), nullptr, &error, "service", service_.c_str(), "account", key.c_str(),
-                               nullptr);
+    secret_password_clear_sync(schema(), nullptr, &error, "service", service_.c_str(), "account", key.c_str(), nullptr);
     if (error) fail(error);
     if (!value) return;
     const std::string label = service_ + " " + key;
-    const gboolean stored = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                                       value->c_str(), nullptr, &error, "service", service_.c_str(),
-                                                       "account", key.c_str(), nullptr);
+    const gboolean stored =
+        secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value->c_str(), nullptr, &error,
+                                   "service", service_.c_str(), "account", key.c_str(), nullptr);
     if (!stored || error) fail(error);
 }
 

@@ -1,10 +1,10 @@
 #include "TolvanDaemon/drivers/MySQLColumn.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include <charconv>
 #include <cmath>
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanDaemon/drivers/TableOID.h"
@@ -51,53 +51,51 @@ std::string MySQLColumn::typeName() const {
     const bool binary = charset == kBinaryCharset;
     std::string name;
     switch (type) {
-    case 0:
-    case 246: name = "decimal"; break;
-    case 1: name = "tinyint"; break;
-    case 2: name = "smallint"; break;
-    case 3: name = "int"; break;
-    case 4: name = "float"; break;
-    case 5: name = "double"; break;
-    case 6: name = "null"; break;
-    case 7:
-    case 17: name = "timestamp"; break;
-    case 8: name = "bigint"; break;
-    case 9: name = "mediumint"; break;
-    case 10:
-    case 14: name = "date"; break;
-    case 11:
-    case 19: name = "time"; break;
-    case 12:
-    case 18: name = "datetime"; break;
-    case 13: name = "year"; break;
-    case 15:
-    case 253: name = binary ? "varbinary" : "varchar"; break;
-    case 16: name = "bit"; break;
-    case 245: name = "json"; break;
-    case 247: name = "enum"; break;
-    case 248: name = "set"; break;
-    case 249:
-    case 250:
-    case 251:
-    case 252: name = binary ? "blob" : "text"; break;
-    case 254:
-        name = (flags & kEnumFlag) ? "enum" : (flags & kSetFlag) ? "set" : binary ? "binary" : "char";
-        break;
-    case 255: name = "geometry"; break;
-    default: name = "type " + std::to_string(type); break;
+        case 0:
+        case 246: name = "decimal"; break;
+        case 1: name = "tinyint"; break;
+        case 2: name = "smallint"; break;
+        case 3: name = "int"; break;
+        case 4: name = "float"; break;
+        case 5: name = "double"; break;
+        case 6: name = "null"; break;
+        case 7:
+        case 17: name = "timestamp"; break;
+        case 8: name = "bigint"; break;
+        case 9: name = "mediumint"; break;
+        case 10:
+        case 14: name = "date"; break;
+        case 11:
+        case 19: name = "time"; break;
+        case 12:
+        case 18: name = "datetime"; break;
+        case 13: name = "year"; break;
+        case 15:
+        case 253: name = binary ? "varbinary" : "varchar"; break;
+        case 16: name = "bit"; break;
+        case 245: name = "json"; break;
+        case 247: name = "enum"; break;
+        case 248: name = "set"; break;
+        case 249:
+        case 250:
+        case 251:
+        case 252: name = binary ? "blob" : "text"; break;
+        case 254: name = (flags & kEnumFlag) ? "enum" : (flags & kSetFlag) ? "set" : binary ? "binary" : "char"; break;
+        case 255: name = "geometry"; break;
+        default: name = "type " + std::to_string(type); break;
     }
     if ((flags & kUnsignedFlag) != 0) {
         switch (type) {
-        case 0:
-        case 246:
-        case 1:
-        case 2:
-        case 9:
-        case 3:
-        case 8:
-        case 4:
-        case 5: name += " unsigned"; break;
-        default: break;
+            case 0:
+            case 246:
+            case 1:
+            case 2:
+            case 9:
+            case 3:
+            case 8:
+            case 4:
+            case 5: name += " unsigned"; break;
+            default: break;
         }
     }
     return name;

@@ -50,7 +50,6 @@ std::int64_t mysqlColumnNumber(std::string_view name);
 // "\x" followed by two lower-case hexadecimal digits per byte.
 std::string hexText(std::string_view bytes);
 
-
 // The shortest text that reads back to the same value, with ".0" on whole
 // numbers and exponent forms for very large and small magnitudes.
 std::string floatText(float value);

@@ -16,37 +16,37 @@ std::int64_t characters(std::string_view text) {
 
 std::string MySQLError::sqlstate(unsigned code, std::string_view serverState) {
     switch (code) {
-    case 1028:
-    case 1317:
-    case 1969:
-    case 3024: return "57014";
-    case 1040:
-    case 1203: return "53300";
-    case 1044:
-    case 1142:
-    case 1143:
-    case 1227:
-    case 1370: return "42501";
-    case 1045:
-    case 1698: return "28000";
-    case 1048:
-    case 1364: return "23502";
-    case 1049: return "3D000";
-    case 1053: return "57P01";
-    case 1054: return "42703";
-    case 1062:
-    case 1586: return "23505";
-    case 1064:
-    case 1149: return "42601";
-    case 1146: return "42P01";
-    case 1205: return "55P03";
-    case 1213: return "40P01";
-    case 1216:
-    case 1217:
-    case 1451:
-    case 1452: return "23503";
-    case 1792: return "25006";
-    default: break;
+        case 1028:
+        case 1317:
+        case 1969:
+        case 3024: return "57014";
+        case 1040:
+        case 1203: return "53300";
+        case 1044:
+        case 1142:
+        case 1143:
+        case 1227:
+        case 1370: return "42501";
+        case 1045:
+        case 1698: return "28000";
+        case 1048:
+        case 1364: return "23502";
+        case 1049: return "3D000";
+        case 1053: return "57P01";
+        case 1054: return "42703";
+        case 1062:
+        case 1586: return "23505";
+        case 1064:
+        case 1149: return "42601";
+        case 1146: return "42P01";
+        case 1205: return "55P03";
+        case 1213: return "40P01";
+        case 1216:
+        case 1217:
+        case 1451:
+        case 1452: return "23503";
+        case 1792: return "25006";
+        default: break;
     }
     return serverState.empty() ? "HY000" : std::string(serverState);
 }

@@ -1,12 +1,12 @@
 #include "TolvanDaemon/drivers/MySQLGuard.h"
 
-#include <unicode/uchar.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <array>
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 #include "TolvanCore/text/UnicodeText.h"
 
@@ -144,8 +144,7 @@ std::vector<MySQLGuard::Token> MySQLGuard::tokens(std::string_view sql) {
 
 bool MySQLGuard::hasNoStatement(std::string_view sql) {
     const auto all = tokens(sql);
-    return std::all_of(all.begin(), all.end(),
-                       [](const Token& t) { return t.kind == Kind::Symbol && t.text == ";"; });
+    return std::all_of(all.begin(), all.end(), [](const Token& t) { return t.kind == Kind::Symbol && t.text == ";"; });
 }
 
 std::string MySQLGuard::trimmed(std::string_view sql) {
@@ -202,16 +201,18 @@ std::optional<std::string> MySQLGuard::implicitCommitVerb(const std::vector<Toke
         if (second == "password") return "SET PASSWORD";
         return std::nullopt;
     }
-    if (!isOneOf(first, {"alter",   "create", "drop",    "rename", "truncate", "grant",    "revoke", "lock",
-                         "unlock",  "install", "uninstall", "analyze", "cache", "check",   "flush",  "optimize",
-                         "repair",  "reset",  "purge",   "stop",   "change",   "xa",       "import", "clone",
-                         "shutdown", "restart", "begin", "commit", "rollback", "release"}))
+    if (!isOneOf(first, {"alter",    "create",  "drop",      "rename",  "truncate", "grant",  "revoke", "lock",
+                         "unlock",   "install", "uninstall", "analyze", "cache",    "check",  "flush",  "optimize",
+                         "repair",   "reset",   "purge",     "stop",    "change",   "xa",     "import", "clone",
+                         "shutdown", "restart", "begin",     "commit",  "rollback", "release"}))
         return std::nullopt;
-    if (isOneOf(first, {"create", "drop", "alter", "rename", "analyze", "check", "optimize", "repair", "lock", "flush"})) {
+    if (isOneOf(first,
+                {"create", "drop", "alter", "rename", "analyze", "check", "optimize", "repair", "lock", "flush"})) {
         for (std::size_t k = 1; k < w.size(); ++k) {
-            if (isOneOf(w[k], {"or", "replace", "temporary", "unique", "fulltext", "spatial", "online", "ignore",
-                               "definer", "sql", "security", "algorithm", "undefined", "merge", "temptable", "if",
-                               "not", "exists", "no_write_to_binlog", "local"}))
+            if (isOneOf(w[k],
+                        {"or",        "replace", "temporary", "unique",   "fulltext",           "spatial",   "online",
+                         "ignore",    "definer", "sql",       "security", "algorithm",          "undefined", "merge",
+                         "temptable", "if",      "not",       "exists",   "no_write_to_binlog", "local"}))
                 continue;
             const std::vector<char32_t> scalars = scalarsOf(w[k]);
             if (!std::all_of(scalars.begin(), scalars.end(), isLetter)) return capitals(first);
@@ -299,7 +300,8 @@ std::optional<std::string> MySQLGuard::implicitCommit(std::string_view sql, cons
         return "a preview cannot hold " + *label +
                ": mysql commits it at once, it cannot be rolled back. run it on a direct connection (Edit Connection "
                "→ Access), or in a terminal";
-    return "the connection is read-only: " + *label + " is not run (mysql would commit it outside the read-only "
+    return "the connection is read-only: " + *label +
+           " is not run (mysql would commit it outside the read-only "
            "transaction)";
 }
 

@@ -98,8 +98,8 @@ DBSchema MySQLSchema::assemble(const Catalog& catalog) {
         DBTable table;
         table.schema = *schema;
         table.name = *name;
-        table.kind = type && capitals(*type).find("VIEW") != std::string::npos ? DBTable::Kind::View
-                                                                                : DBTable::Kind::Table;
+        table.kind =
+            type && capitals(*type).find("VIEW") != std::string::npos ? DBTable::Kind::View : DBTable::Kind::Table;
         if (table.kind == DBTable::Kind::Table) table.estimatedRows = decimal(mysqlCell(row, 3));
         table.oid = tableOID(*schema, *name);
         const std::string key = *schema + "." + *name;
@@ -156,8 +156,9 @@ DBSchema MySQLSchema::assemble(const Catalog& catalog) {
     }
     for (IndexEntry& entry : entries) {
         std::string definition = entry.index.primary ? "PRIMARY KEY"
-                                 : entry.index.unique ? "UNIQUE KEY " + SQLDialect::mysql.quoteIdentifier(entry.index.name)
-                                                      : "KEY " + SQLDialect::mysql.quoteIdentifier(entry.index.name);
+                                 : entry.index.unique
+                                     ? "UNIQUE KEY " + SQLDialect::mysql.quoteIdentifier(entry.index.name)
+                                     : "KEY " + SQLDialect::mysql.quoteIdentifier(entry.index.name);
         definition += " (";
         for (std::size_t i = 0; i < entry.index.columns.size(); ++i) {
             if (i > 0) definition += ", ";
@@ -206,8 +207,8 @@ DBSchema MySQLSchema::assemble(const Catalog& catalog) {
     return schema;
 }
 
-std::optional<std::string> MySQLSchema::columnDefault(const std::optional<std::string>& value,
-                                                      const std::string& extra, SQLDialect::Family family) {
+std::optional<std::string> MySQLSchema::columnDefault(const std::optional<std::string>& value, const std::string& extra,
+                                                      SQLDialect::Family family) {
     if (!value) return std::nullopt;
     if (family == SQLDialect::Family::Mariadb) {
         if (*value == "NULL") return std::nullopt;
@@ -227,8 +228,8 @@ std::vector<std::string> MySQLSchema::rightsOf(const std::vector<QueryResult::Ro
         if (mysqlCell(row, 1) == "YES") grantable = true;
     }
     std::vector<std::string> rights;
-    for (const char* right : {"SUPER", "FILE", "PROCESS", "SHUTDOWN", "RELOAD", "CREATE USER",
-                              "SYSTEM_VARIABLES_ADMIN", "CONNECTION_ADMIN"})
+    for (const char* right : {"SUPER", "FILE", "PROCESS", "SHUTDOWN", "RELOAD", "CREATE USER", "SYSTEM_VARIABLES_ADMIN",
+                              "CONNECTION_ADMIN"})
         if (held.count(right)) rights.emplace_back(right);
     if (grantable) rights.emplace_back("GRANT OPTION");
     return rights;

@@ -1,12 +1,9 @@
 #include "TolvanDaemon/drivers/MySQLSession.h"
 
-#include <mysql.h>
+#include <arpa/inet.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
-
-#include <arpa/inet.h>
-#include <openssl/x509.h>
 
 #include <charconv>
 #include <climits>
@@ -16,6 +13,9 @@
 #include <functional>
 #include <limits>
 #include <thread>
+
+#include <mysql.h>
+#include <openssl/x509.h>
 
 #include "TolvanCore/sql/BlobText.h"
 #include "TolvanCore/text/ValidUtf8.h"
@@ -90,9 +90,9 @@ std::vector<CellRule> rulesOf(const std::vector<MySQLColumn>& columns) {
 void appendCell(RowBatch& batch, CellRule rule, const MySQLColumn& column, const char* data, unsigned long length) {
     const std::string_view bytes(data, length);
     switch (rule) {
-    case CellRule::Text: batch.addValidText(bytes); return;
-    case CellRule::Binary: batch.addText(hexText(bytes)); return;
-    case CellRule::Bit: batch.addText(column.cellText(bytes)); return;
+        case CellRule::Text: batch.addValidText(bytes); return;
+        case CellRule::Binary: batch.addText(hexText(bytes)); return;
+        case CellRule::Bit: batch.addText(column.cellText(bytes)); return;
     }
 }
 
@@ -141,8 +141,8 @@ TrustStore trustStore() {
         const char* set = std::getenv(variable);
         std::string path = set != nullptr && *set != '\0' ? set : builtIn;
         std::error_code error;
-        const bool there = folder ? std::filesystem::is_directory(path, error)
-                                  : std::filesystem::is_regular_file(path, error);
+        const bool there =
+            folder ? std::filesystem::is_directory(path, error) : std::filesystem::is_regular_file(path, error);
         return there ? path : std::string();
     };
     return {place(X509_get_default_cert_file_env(), X509_get_default_cert_file(), false),
@@ -163,7 +163,9 @@ struct AddressFailure {
 // AddressFailure or LoginTimedOut.
 MYSQL* attempt(const MySQLConfig& config, const std::string& address, bool useTLS) {
     MYSQL* handle = mysql_init(nullptr);
-    if (handle == nullptr) throw AddressFailure{"could not log in to " + config.host + ":" + std::to_string(config.port) + ": out of memory"};
+    if (handle == nullptr)
+        throw AddressFailure{"could not log in to " + config.host + ":" + std::to_string(config.port) +
+                             ": out of memory"};
     // The box's own deadline below bounds the whole login; the library's
     // must not end it first with an error of its own.
     const unsigned limit = static_cast<unsigned>(MySQLSession::kLoginLimit.count()) + 5;
@@ -211,7 +213,8 @@ MYSQL* attempt(const MySQLConfig& config, const std::string& address, bool useTL
         if (status & MYSQL_WAIT_WRITE) fd.events |= POLLOUT;
         if (status & MYSQL_WAIT_EXCEPT) fd.events |= POLLPRI;
         long wait = left;
-        if (status & MYSQL_WAIT_TIMEOUT) wait = std::min<long>(wait, static_cast<long>(mysql_get_timeout_value_ms(handle)));
+        if (status & MYSQL_WAIT_TIMEOUT)
+            wait = std::min<long>(wait, static_cast<long>(mysql_get_timeout_value_ms(handle)));
         const int ready = poll(&fd, 1, static_cast<int>(wait));
         if (ready == 0 && SteadyClock::now() >= deadline) {
             mysql_close(handle);
@@ -236,8 +239,9 @@ MYSQL* attempt(const MySQLConfig& config, const std::string& address, bool useTL
     if (!isClientError(code)) {
         DBError error = MySQLError::fromServer(code, "", text);
         if (code == 1045 && config.sslmode == "disable")
-            error.hint = "a mysql 8 login (caching_sha2_password) needs tls here: set sslmode to prefer or require, "
-                         "or give the login mysql_native_password";
+            error.hint =
+                "a mysql 8 login (caching_sha2_password) needs tls here: set sslmode to prefer or require, "
+                "or give the login mysql_native_password";
         throw error;
     }
     // 2002 to 2005: the socket could not be opened or reached.
@@ -292,8 +296,8 @@ static MYSQL* mysqlLogin(const MySQLConfig& config) {
                 MYSQL* handle = attemptPreferringTLS(config, address);
                 if (demandsTLS(config.sslmode) && mysql_get_ssl_cipher(handle) == nullptr) {
                     mysql_close(handle);
-                    throw DBError{"08004", "the server does not offer tls, and the connection's sslmode is " +
-                                               config.sslmode};
+                    throw DBError{"08004",
+                                  "the server does not offer tls, and the connection's sslmode is " + config.sslmode};
                 }
                 return handle;
             } catch (const LoginTimedOut&) {
@@ -321,7 +325,7 @@ struct MySQLSession::Sink {
     std::size_t chunkSize = 1;
     bool writes = false;
     std::function<void()> stop;
-    Credits* credits = nullptr;               // none: no events (write statements)
+    Credits* credits = nullptr;  // none: no events (write statements)
     const QueryContinuation* out = nullptr;
     std::vector<MySQLColumn> columns;
     bool sentColumns = false;
@@ -390,10 +394,8 @@ void readTextResult(MYSQL* handle, MySQLSession::Outcome& outcome, const std::fu
         const unsigned long* lengths = mysql_fetch_lengths(result);
         RowBatch& batch = beginRow();
         for (unsigned i = 0; i < count; ++i) {
-            if (values[i] == nullptr)
-                batch.addNull();
-            else
-                appendCell(batch, rules[i], outcome.columns[i], values[i], lengths[i]);
+            if (values[i] == nullptr) batch.addNull();
+            else appendCell(batch, rules[i], outcome.columns[i], values[i], lengths[i]);
         }
         endRow();
     }
@@ -412,8 +414,7 @@ void drainTextResults(MYSQL* handle) {
         if (mysql_field_count(handle) == 0) continue;
         MYSQL_RES* result = mysql_use_result(handle);
         if (result == nullptr) throw errorOf(handle);
-        while (mysql_fetch_row(result) != nullptr) {
-        }
+        while (mysql_fetch_row(result) != nullptr) {}
         const bool failed = mysql_errno(handle) != 0;
         const DBError error = failed ? errorOf(handle) : DBError{};
         mysql_free_result(result);
@@ -444,8 +445,8 @@ struct BoundColumn {
     my_bool error = 0;
 };
 
-void runPrepared(MYSQL* handle, const std::string& sql, const DBSession::Params& params,
-                 const std::vector<bool>& blobs, MySQLSession::Outcome& outcome, const std::function<bool()>& accepts,
+void runPrepared(MYSQL* handle, const std::string& sql, const DBSession::Params& params, const std::vector<bool>& blobs,
+                 MySQLSession::Outcome& outcome, const std::function<bool()>& accepts,
                  const std::function<RowBatch&()>& beginRow, const std::function<void()>& endRow,
                  const std::function<void(const std::vector<MySQLColumn>&)>& onColumns) {
     std::unique_ptr<MYSQL_STMT, StatementCloser> statement(mysql_stmt_init(handle));
@@ -547,8 +548,7 @@ void runPrepared(MYSQL* handle, const std::string& sql, const DBSession::Params&
     while (mysql_stmt_more_results(statement.get())) {
         if (mysql_stmt_next_result(statement.get()) > 0) throw errorOf(statement.get());
         if (mysql_stmt_field_count(statement.get()) == 0) continue;
-        while (mysql_stmt_fetch(statement.get()) == 0) {
-        }
+        while (mysql_stmt_fetch(statement.get()) == 0) {}
     }
 }
 
@@ -597,7 +597,7 @@ st_mysql* MySQLSession::liveConnection() {
     if (id == 0) throw DBError{std::nullopt, "the server did not say its connection id"};
     const char* version = mysql_get_server_info(handle.get());
     serverFamily_.store(version && std::strstr(version, "MariaDB") ? SQLDialect::Family::Mariadb
-                                                                    : SQLDialect::Family::Mysql);
+                                                                   : SQLDialect::Family::Mysql);
     std::scoped_lock lock(mutex_);
     if (closed_) throw DBError{std::nullopt, "the connection was closed"};
     connection_ = std::move(handle);
@@ -636,20 +636,19 @@ DBError MySQLSession::mapped(const DBError& error, const std::string& sql) {
         const std::string detail = error.detail.value_or("");
         const bool limit = timedOut_.load() || detail.find("error 3024") != std::string::npos ||
                            detail.find("error 1969") != std::string::npos;
-        out.message = limit ? "canceling statement due to statement timeout" : "canceling statement due to user request";
+        out.message =
+            limit ? "canceling statement due to statement timeout" : "canceling statement due to user request";
     } else if (*error.sqlstate == "42601" || *error.sqlstate == "42000") {
         out.position = MySQLError::syntaxPosition(error.message, sql);
     }
     return out;
 }
 
-MySQLSession::Outcome MySQLSession::runOwnOutcome(st_mysql* handle, const std::string& sql,
-                                                  std::chrono::milliseconds) {
+MySQLSession::Outcome MySQLSession::runOwnOutcome(st_mysql* handle, const std::string& sql, std::chrono::milliseconds) {
     Outcome outcome;
     try {
         if (mysql_real_query(handle, sql.data(), sql.size()) != 0) throw errorOf(handle);
-        if (mysql_field_count(handle) == 0)
-            readOK(handle, outcome);
+        if (mysql_field_count(handle) == 0) readOK(handle, outcome);
         else
             readTextResult(
                 handle, outcome, [] { return false; }, nullptr, nullptr, [](const std::vector<MySQLColumn>&) {});
@@ -672,8 +671,7 @@ void MySQLSession::rollbackQuietly(st_mysql* handle) {
     }
     try {
         runOwn(handle, "ROLLBACK", kDefaultTimeout);
-    } catch (const DBError&) {
-    }
+    } catch (const DBError&) {}
 }
 
 void MySQLSession::resetSession() {
@@ -765,10 +763,8 @@ MySQLSession::Outcome MySQLSession::execute(st_mysql* handle, const std::string&
         const auto onColumns = [&sink](const std::vector<MySQLColumn>& columns) { sink.onColumns(columns); };
         if (params.empty()) {
             if (mysql_real_query(handle, sql.data(), sql.size()) != 0) throw errorOf(handle);
-            if (mysql_field_count(handle) == 0)
-                readOK(handle, outcome);
-            else
-                readTextResult(handle, outcome, accepts, beginRow, endRow, onColumns);
+            if (mysql_field_count(handle) == 0) readOK(handle, outcome);
+            else readTextResult(handle, outcome, accepts, beginRow, endRow, onColumns);
             drainTextResults(handle);
         } else {
             runPrepared(handle, sql, params, blobs, outcome, accepts, beginRow, endRow, onColumns);
@@ -789,8 +785,7 @@ MySQLSession::Outcome MySQLSession::execute(st_mysql* handle, const std::string&
     for (const auto& kill : kills) {
         try {
             kill.get();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     if (abandoned) {
         dropConnection();
@@ -920,10 +915,8 @@ void MySQLSession::runBody(const RunArgs& args, Sink& sink, const Flag& flag) {
 
     const auto failWith = [&](const DBError& error) {
         rollbackQuietly(handle);
-        if (resets)
-            resetSession();
-        else
-            releaseLocks(handle);
+        if (resets) resetSession();
+        else releaseLocks(handle);
         throw error;
     };
 
@@ -988,10 +981,8 @@ void MySQLSession::runBody(const RunArgs& args, Sink& sink, const Flag& flag) {
     stats.durationMs = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
     sink.emit(QueryEvent::done(std::move(stats)));
     if (args.mode.isReadOnly()) rollbackQuietly(handle);
-    if (resets)
-        resetSession();
-    else
-        releaseLocks(handle);
+    if (resets) resetSession();
+    else releaseLocks(handle);
 }
 
 std::vector<DBSession::Rows> MySQLSession::write(const std::vector<WriteStatement>& statements, bool commit,

@@ -1,11 +1,11 @@
 #include "TolvanDaemon/drivers/PGConnection.h"
 
-#include <libpq-fe.h>
-
 #include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstring>
+
+#include <libpq-fe.h>
 
 #include "TolvanCore/sql/CommandTag.h"
 #include "TolvanCore/sql/SQLDialect.h"
@@ -42,10 +42,8 @@ DBError resultError(const PGresult* result) {
         return error;
     }
     error.sqlstate = field(result, PG_DIAG_SQLSTATE);
-    if (auto primary = field(result, PG_DIAG_MESSAGE_PRIMARY))
-        error.message = std::move(*primary);
-    else
-        error.message = PQresultErrorMessage(result);
+    if (auto primary = field(result, PG_DIAG_MESSAGE_PRIMARY)) error.message = std::move(*primary);
+    else error.message = PQresultErrorMessage(result);
     error.detail = field(result, PG_DIAG_MESSAGE_DETAIL);
     error.hint = field(result, PG_DIAG_MESSAGE_HINT);
     if (const char* position = PQresultErrorField(result, PG_DIAG_STATEMENT_POSITION)) {
@@ -80,10 +78,8 @@ void appendRows(const PGresult* result, RowBatch& batch, int count) {
         batch.beginRow();
         for (int c = 0; c < columns; ++c) {
             const char* value = PQgetisnull(result, r, c) ? nullptr : PQgetvalue(result, r, c);
-            if (value == nullptr)
-                batch.addNull();
-            else
-                batch.addValidText(std::string_view(value, static_cast<std::size_t>(PQgetlength(result, r, c))));
+            if (value == nullptr) batch.addNull();
+            else batch.addValidText(std::string_view(value, static_cast<std::size_t>(PQgetlength(result, r, c))));
         }
     }
 }
@@ -106,10 +102,8 @@ std::vector<QueryResult::Column> columnsOf(const PGresult* result,
         QueryResult::Column column;
         column.name = PQfname(result, i);
         const Oid type = PQftype(result, i);
-        if (auto it = types.find(type); it != types.end())
-            column.type = it->second;
-        else
-            column.type = "oid " + std::to_string(type);
+        if (auto it = types.find(type); it != types.end()) column.type = it->second;
+        else column.type = "oid " + std::to_string(type);
         if (const Oid table = PQftable(result, i); table != 0) column.sourceTable = table;
         if (const int number = PQftablecol(result, i); number != 0) column.sourceColumn = number;
         columns.push_back(std::move(column));
@@ -288,8 +282,7 @@ std::optional<std::string> PGConnection::readValue(const char* sql) {
         throw error;
     }
     std::optional<std::string> value;
-    if (PQntuples(result) > 0 && PQnfields(result) > 0 && !PQgetisnull(result, 0, 0))
-        value = PQgetvalue(result, 0, 0);
+    if (PQntuples(result) > 0 && PQnfields(result) > 0 && !PQgetisnull(result, 0, 0)) value = PQgetvalue(result, 0, 0);
     PQclear(result);
     return value;
 }
@@ -327,13 +320,13 @@ std::shared_ptr<const PGConnection::TypeNames> PGConnection::typeNames() {
 QueryEvents PGConnection::run(std::string sql, Params params, std::optional<std::int64_t> maxRows,
                               std::int64_t chunkSize, std::chrono::milliseconds timeout, QueryMode mode,
                               std::optional<std::string> clientName) {
-    return startRun(queue_,
-                    {std::move(sql), std::move(params), maxRows, chunkSize, timeout, std::move(mode),
-                     std::move(clientName)},
-                    [self = std::static_pointer_cast<PGConnection>(shared_from_this())](
-                        const RunArgs& args, Credits& credits, const QueryContinuation& out, Flag& flag) {
-                        self->execute(args, credits, out, flag);
-                    });
+    return startRun(
+        queue_,
+        {std::move(sql), std::move(params), maxRows, chunkSize, timeout, std::move(mode), std::move(clientName)},
+        [self = std::static_pointer_cast<PGConnection>(shared_from_this())](const RunArgs& args, Credits& credits,
+                                                                            const QueryContinuation& out, Flag& flag) {
+            self->execute(args, credits, out, flag);
+        });
 }
 
 void PGConnection::execute(const RunArgs& args, Credits& credits, const QueryContinuation& out, Flag& flag) {
@@ -419,7 +412,8 @@ void PGConnection::execute(const RunArgs& args, Credits& credits, const QueryCon
         throw error;
     }
 
-    const std::size_t chunk = static_cast<std::size_t>(std::min<std::int64_t>(effectiveChunkSize(args.chunkSize), INT_MAX));
+    const std::size_t chunk =
+        static_cast<std::size_t>(std::min<std::int64_t>(effectiveChunkSize(args.chunkSize), INT_MAX));
     bool columnsSent = false;
     bool truncated = false;
     std::int64_t rowCount = 0;  // rows kept, sent or waiting in `batch`
@@ -434,44 +428,44 @@ void PGConnection::execute(const RunArgs& args, Credits& credits, const QueryCon
     while (PGresult* result = PQgetResult(conn_)) {
         const ExecStatusType status = PQresultStatus(result);
         switch (status) {
-        case PGRES_SINGLE_TUPLE:
-        case PGRES_TUPLES_OK: {
-            if (truncated) break;
-            if (!columnsSent) {
-                emitQueryEvent(QueryEvent::columns(columnsOf(result, *types)), credits, out);
-                columnsSent = true;
+            case PGRES_SINGLE_TUPLE:
+            case PGRES_TUPLES_OK: {
+                if (truncated) break;
+                if (!columnsSent) {
+                    emitQueryEvent(QueryEvent::columns(columnsOf(result, *types)), credits, out);
+                    columnsSent = true;
+                }
+                std::int64_t count = PQntuples(result);
+                if (args.maxRows && rowCount + count > *args.maxRows) {
+                    count = std::max<std::int64_t>(*args.maxRows - rowCount, 0);
+                    truncated = true;
+                    // In read-only mode the server stops producing rows nobody
+                    // takes; other modes read on, so a write runs to its end.
+                    if (readOnly && !flag.exchange()) cancel();
+                }
+                if (count > 0) {
+                    appendRows(result, batch, static_cast<int>(count));
+                    rowCount += count;
+                    if (batch.size() >= chunk) flush();
+                }
+                if (const char* text = PQcmdStatus(result); text && *text) tag = text;
+                break;
             }
-            std::int64_t count = PQntuples(result);
-            if (args.maxRows && rowCount + count > *args.maxRows) {
-                count = std::max<std::int64_t>(*args.maxRows - rowCount, 0);
-                truncated = true;
-                // In read-only mode the server stops producing rows nobody
-                // takes; other modes read on, so a write runs to its end.
-                if (readOnly && !flag.exchange()) cancel();
+            case PGRES_COMMAND_OK: tag = PQcmdStatus(result); break;
+            case PGRES_COPY_OUT:
+            case PGRES_COPY_IN:
+            case PGRES_COPY_BOTH:
+                // Reading on would loop on the copy result forever.
+                if (!kept)
+                    kept = DBError{"0A000", std::string(status == PGRES_COPY_IN ? kCopyInRefusal : kCopyOutRefusal)};
+                abandonCopy(status);
+                break;
+            default: {
+                DBError error = resultError(result);
+                if ((error.isCanceled() && flag.isSet()) || kept) break;
+                kept = std::move(error);
+                break;
             }
-            if (count > 0) {
-                appendRows(result, batch, static_cast<int>(count));
-                rowCount += count;
-                if (batch.size() >= chunk) flush();
-            }
-            if (const char* text = PQcmdStatus(result); text && *text) tag = text;
-            break;
-        }
-        case PGRES_COMMAND_OK: tag = PQcmdStatus(result); break;
-        case PGRES_COPY_OUT:
-        case PGRES_COPY_IN:
-        case PGRES_COPY_BOTH:
-            // Reading on would loop on the copy result forever.
-            if (!kept)
-                kept = DBError{"0A000", std::string(status == PGRES_COPY_IN ? kCopyInRefusal : kCopyOutRefusal)};
-            abandonCopy(status);
-            break;
-        default: {
-            DBError error = resultError(result);
-            if ((error.isCanceled() && flag.isSet()) || kept) break;
-            kept = std::move(error);
-            break;
-        }
         }
         PQclear(result);
     }
@@ -491,8 +485,7 @@ void PGConnection::execute(const RunArgs& args, Credits& credits, const QueryCon
         bool wrote = false;
         try {
             wrote = readValue("select txid_current_if_assigned() is not null") == "t";
-        } catch (const DBError&) {
-        }
+        } catch (const DBError&) {}
         stats.wrote = wrote;
         if (transaction->commit && transaction->expect) {
             if (auto changed = RowCountChanged::check(CommandTag::rows(tag), *transaction->expect)) {

@@ -1,10 +1,10 @@
 #include "TolvanDaemon/drivers/PostgresGuard.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <utility>
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include "TolvanCore/sql/SQLLexer.h"
 
@@ -33,8 +33,8 @@ std::optional<std::string> guardedWordIn(std::string_view text) {
     int32_t wordStart = -1;
     const auto endWord = [&](int32_t end) -> std::optional<std::string> {
         if (wordStart < 0) return std::nullopt;
-        const std::string_view word = text.substr(static_cast<std::size_t>(wordStart),
-                                                  static_cast<std::size_t>(end - wordStart));
+        const std::string_view word =
+            text.substr(static_cast<std::size_t>(wordStart), static_cast<std::size_t>(end - wordStart));
         wordStart = -1;
         if (isGuarded(word)) return std::string(word);
         return std::nullopt;
@@ -57,11 +57,27 @@ std::optional<std::string> guardedWordIn(std::string_view text) {
 
 const std::vector<std::string_view>& guardedFunctionNames() {
     static const std::vector<std::string_view> names{
-        "lo_export",     "lo_import",         "pg_read_file",          "pg_read_binary_file", "pg_ls_dir",
-        "pg_file_write", "pg_file_rename",    "pg_file_unlink",        "pg_file_sync",        "pg_logdir_ls",
-        "dblink",        "dblink_exec",       "dblink_connect",        "dblink_connect_u",    "dblink_send_query",
-        "dblink_open",   "query_to_xml",      "query_to_xmlschema",    "query_to_xml_and_xmlschema",
-        "pg_terminate_backend", "pg_cancel_backend",
+        "lo_export",
+        "lo_import",
+        "pg_read_file",
+        "pg_read_binary_file",
+        "pg_ls_dir",
+        "pg_file_write",
+        "pg_file_rename",
+        "pg_file_unlink",
+        "pg_file_sync",
+        "pg_logdir_ls",
+        "dblink",
+        "dblink_exec",
+        "dblink_connect",
+        "dblink_connect_u",
+        "dblink_send_query",
+        "dblink_open",
+        "query_to_xml",
+        "query_to_xmlschema",
+        "query_to_xml_and_xmlschema",
+        "pg_terminate_backend",
+        "pg_cancel_backend",
     };
     return names;
 }
@@ -112,10 +128,8 @@ std::optional<std::string> postgresTransactionControl(std::string_view sql) {
             continue;
         }
         if (wordsEnded || words.size() == 3) continue;
-        if (t.kind == SQLTokenKind::Word)
-            words.push_back(t.lower());
-        else if (!words.empty())
-            wordsEnded = true;
+        if (t.kind == SQLTokenKind::Word) words.push_back(t.lower());
+        else if (!words.empty()) wordsEnded = true;
     }
     return transactionControlOf(words);
 }
@@ -123,7 +137,7 @@ std::optional<std::string> postgresTransactionControl(std::string_view sql) {
 std::vector<std::string> roleRights(const std::optional<QueryResult::Row>& row) {
     if (!row || row->size() != 4) return {std::string(kRoleRightsUnreadable)};
     static const char* const kPostgresGuardNames[] = {"superuser", "pg_execute_server_program", "pg_write_server_files",
-                                         "pg_read_server_files"};
+                                                      "pg_read_server_files"};
     std::vector<std::string> rights;
     for (std::size_t i = 0; i < 4; ++i)
         if ((*row)[i] == "true") rights.emplace_back(kPostgresGuardNames[i]);
@@ -166,8 +180,8 @@ std::optional<std::string> postgresGuard(std::string_view sql, const std::vector
         }
     }
 
-    const auto first = std::find_if(tokens.begin(), tokens.end(),
-                                     [](const SQLToken8& t) { return t.kind == SQLTokenKind::Word; });
+    const auto first =
+        std::find_if(tokens.begin(), tokens.end(), [](const SQLToken8& t) { return t.kind == SQLTokenKind::Word; });
     if (first != tokens.end()) {
         const std::string word = first->lower();
         if (word == "do") return refuse("a DO block runs code this check cannot read");

@@ -1,8 +1,8 @@
 #include "TolvanDaemon/drivers/PostgresSchema.h"
 
 #include <charconv>
-#include <type_traits>
 #include <map>
+#include <type_traits>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -171,8 +171,8 @@ DBSchema PostgresSchema::assemble(const Catalog& catalog) {
             continue;
         }
         if (!pgCell(row, 5) || !pgCell(row, 6)) continue;
-        table->foreignKeys.push_back(
-            DBForeignKey{*pgCell(row, 2), names(pgCell(row, 4)), *pgCell(row, 5), *pgCell(row, 6), names(pgCell(row, 7))});
+        table->foreignKeys.push_back(DBForeignKey{*pgCell(row, 2), names(pgCell(row, 4)), *pgCell(row, 5),
+                                                  *pgCell(row, 6), names(pgCell(row, 7))});
     }
     for (const Row& row : catalog.indexes) {
         DBTable* table = tableOf(row);

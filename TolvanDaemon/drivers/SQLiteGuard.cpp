@@ -1,14 +1,14 @@
 #include "TolvanDaemon/drivers/SQLiteGuard.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <charconv>
 #include <climits>
 
+#include <sqlite3.h>
+
+#include "TolvanCore/text/AsciiCase.h"
 #include "TolvanDaemon/drivers/SQLiteStatementText.h"
 #include "TolvanDaemon/drivers/SQLiteWatch.h"
-#include "TolvanCore/text/AsciiCase.h"
 
 namespace tolvan {
 namespace {
@@ -129,21 +129,22 @@ int SQLiteGuard::authorize(int action, const char* first, const char* second, co
         if (watch->readOnly && (action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT)) {
             const std::string operation = first ? first : "";
             if (action == SQLITE_TRANSACTION && operation == "BEGIN") return SQLITE_OK;
-            if (action == SQLITE_TRANSACTION)
-                watch->refusedControl = operation;
+            if (action == SQLITE_TRANSACTION) watch->refusedControl = operation;
             else
-                watch->refusedControl = operation == "BEGIN" ? "SAVEPOINT" : operation == "RELEASE" ? "RELEASE" : "ROLLBACK TO";
+                watch->refusedControl = operation == "BEGIN"     ? "SAVEPOINT"
+                                        : operation == "RELEASE" ? "RELEASE"
+                                                                 : "ROLLBACK TO";
             return SQLITE_DENY;
         }
         switch (action) {
-        case SQLITE_ATTACH:
-        case SQLITE_DETACH: return SQLITE_DENY;
-        case SQLITE_PRAGMA: {
-            if (second == nullptr) return SQLITE_OK;  // reading a pragma
-            if (watch->readOnly) return SQLITE_DENY;
-            return isOneOf(lowerName(first), kProtectedPragmas) ? SQLITE_DENY : SQLITE_OK;
-        }
-        default: return SQLITE_OK;
+            case SQLITE_ATTACH:
+            case SQLITE_DETACH: return SQLITE_DENY;
+            case SQLITE_PRAGMA: {
+                if (second == nullptr) return SQLITE_OK;  // reading a pragma
+                if (watch->readOnly) return SQLITE_DENY;
+                return isOneOf(lowerName(first), kProtectedPragmas) ? SQLITE_DENY : SQLITE_OK;
+            }
+            default: return SQLITE_OK;
         }
     }
     if (!watch->stepping) return SQLITE_OK;
@@ -196,9 +197,9 @@ void SQLiteGuard::bind(sqlite3_stmt* statement, const std::vector<std::optional<
         if (k < 1 || k > static_cast<std::int64_t>(params.size()))
             throw DBError{"42P02", "there is no parameter $" + std::to_string(k)};
         const std::optional<std::string>& value = params[static_cast<std::size_t>(k - 1)];
-        const int rc = value ? sqlite3_bind_text64(statement, i, value->data(), value->size(), SQLITE_TRANSIENT,
-                                                   SQLITE_UTF8)
-                             : sqlite3_bind_null(statement, i);
+        const int rc =
+            value ? sqlite3_bind_text64(statement, i, value->data(), value->size(), SQLITE_TRANSIENT, SQLITE_UTF8)
+                  : sqlite3_bind_null(statement, i);
         if (rc != SQLITE_OK) throw connectionError(sqlite3_db_handle(statement));
     }
 }
@@ -217,8 +218,8 @@ DBError SQLiteGuard::connectionError(sqlite3* db) {
 DBError SQLiteGuard::statementError(sqlite3* db, std::optional<std::string_view> sql, const SQLiteWatch& watch) {
     DBError error = connectionError(db);
     if (error.sqlstate == "57014")
-        error.message = watch.timedOut ? "canceling statement due to statement timeout"
-                                       : "canceling statement due to user request";
+        error.message =
+            watch.timedOut ? "canceling statement due to statement timeout" : "canceling statement due to user request";
     if (sql) {
         const int offset = sqlite3_error_offset(db);
         if (offset >= 0 && static_cast<std::size_t>(offset) <= sql->size())

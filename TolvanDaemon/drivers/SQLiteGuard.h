@@ -36,7 +36,7 @@ struct SQLiteGuard {
     // connection's database: every connection of the box would feel them
     // until a restart, and a fresh connection does not undo them. Reading
     // their value stays allowed.
-    static constexpr std::string_view kProcessPragmas[] = {"hard_heap_limit",      "soft_heap_limit", "temp_store_directory",
+    static constexpr std::string_view kProcessPragmas[] = {"hard_heap_limit", "soft_heap_limit", "temp_store_directory",
                                                            "data_store_directory", "threads"};
     // Pragmas that act even when only read.
     static constexpr std::string_view kActingPragmas[] = {"shrink_memory"};

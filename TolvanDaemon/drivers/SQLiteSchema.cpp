@@ -130,7 +130,8 @@ DBSchema SQLiteSchema::assemble(const Catalog& catalog) {
         column.defaultValue = sqliteCell(row, 4);
         column.number = *cid + 1;
         it->second.columns.push_back(std::move(column));
-        if (const auto pk = sqliteDecimal(sqliteCell(row, 5)); pk && *pk >= 1) keyColumns[*table].emplace_back(*pk, *name);
+        if (const auto pk = sqliteDecimal(sqliteCell(row, 5)); pk && *pk >= 1)
+            keyColumns[*table].emplace_back(*pk, *name);
     }
     for (auto& [table, pairs] : keyColumns) {
         std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -147,7 +148,8 @@ DBSchema SQLiteSchema::assemble(const Catalog& catalog) {
         const auto& from = sqliteCell(row, 3);
         if (!table || !id || !referenced || !from) continue;
         auto& list = groups[*table];
-        const auto group = std::find_if(list.begin(), list.end(), [&](const ForeignKeyGroup& g) { return g.id == *id; });
+        const auto group =
+            std::find_if(list.begin(), list.end(), [&](const ForeignKeyGroup& g) { return g.id == *id; });
         if (group != list.end()) {
             group->from.push_back(*from);
             group->to.push_back(sqliteCell(row, 4));
@@ -168,12 +170,10 @@ DBSchema SQLiteSchema::assemble(const Catalog& catalog) {
             // primary key, place by place.
             const auto target = tables.find(group.referencedTable);
             for (std::size_t i = 0; i < group.to.size(); ++i) {
-                if (group.to[i])
-                    key.referencedColumns.push_back(*group.to[i]);
+                if (group.to[i]) key.referencedColumns.push_back(*group.to[i]);
                 else if (target != tables.end() && i < target->second.primaryKey.size())
                     key.referencedColumns.push_back(target->second.primaryKey[i]);
-                else
-                    key.referencedColumns.emplace_back();
+                else key.referencedColumns.emplace_back();
             }
             it->second.foreignKeys.push_back(std::move(key));
         }

@@ -1,12 +1,13 @@
 #include "TolvanDaemon/drivers/SQLiteSession.h"
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <map>
+
+#include <sqlite3.h>
 
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanCore/write/RowCountChanged.h"
@@ -50,25 +51,26 @@ std::optional<std::int64_t> countOfTag(std::string_view tag) {
 
 QueryResult::Cell cellAt(sqlite3_stmt* statement, int column) {
     switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_NULL: return std::nullopt;
-    case SQLITE_BLOB: {
-        const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, column));
-        const int length = sqlite3_column_bytes(statement, column);
-        static constexpr char kDigits[] = "0123456789abcdef";
-        std::string text = "\\x";
-        if (data == nullptr) return text;
-        text.reserve(2 + 2 * static_cast<std::size_t>(length));
-        for (int i = 0; i < length; ++i) {
-            text.push_back(kDigits[data[i] >> 4]);
-            text.push_back(kDigits[data[i] & 0xf]);
+        case SQLITE_NULL: return std::nullopt;
+        case SQLITE_BLOB: {
+            const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, column));
+            const int length = sqlite3_column_bytes(statement, column);
+            static constexpr char kDigits[] = "0123456789abcdef";
+            std::string text = "\\x";
+            if (data == nullptr) return text;
+            text.reserve(2 + 2 * static_cast<std::size_t>(length));
+            for (int i = 0; i < length; ++i) {
+                text.push_back(kDigits[data[i] >> 4]);
+                text.push_back(kDigits[data[i] & 0xf]);
+            }
+            return text;
         }
-        return text;
-    }
-    default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        if (text == nullptr) return std::nullopt;
-        return withValidUtf8(std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))));
-    }
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            if (text == nullptr) return std::nullopt;
+            return withValidUtf8(
+                std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))));
+        }
     }
 }
 
@@ -80,26 +82,28 @@ void appendRowOf(sqlite3_stmt* statement, RowBatch& batch) {
     batch.beginRow();
     for (int i = 0; i < count; ++i) {
         switch (sqlite3_column_type(statement, i)) {
-        case SQLITE_NULL: batch.addNull(); break;
-        case SQLITE_INTEGER: {
-            char digits[24];
-            const auto [end, error] = std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(statement, i));
-            batch.addText(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-            break;
-        }
-        case SQLITE_BLOB: {
-            const QueryResult::Cell text = cellAt(statement, i);
-            batch.addText(*text);
-            break;
-        }
-        default: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-            if (text == nullptr) {
-                batch.addNull();
+            case SQLITE_NULL: batch.addNull(); break;
+            case SQLITE_INTEGER: {
+                char digits[24];
+                const auto [end, error] =
+                    std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(statement, i));
+                batch.addText(std::string_view(digits, static_cast<std::size_t>(end - digits)));
                 break;
             }
-            batch.addValidText(std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, i))));
-        }
+            case SQLITE_BLOB: {
+                const QueryResult::Cell text = cellAt(statement, i);
+                batch.addText(*text);
+                break;
+            }
+            default: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+                if (text == nullptr) {
+                    batch.addNull();
+                    break;
+                }
+                batch.addValidText(
+                    std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, i))));
+            }
         }
     }
 }
@@ -144,11 +148,11 @@ std::vector<QueryResult::Column> columnsOf(sqlite3_stmt* statement, bool hasRow)
         }
         if (column.type.empty() && hasRow) {
             switch (sqlite3_column_type(statement, i)) {
-            case SQLITE_INTEGER: column.type = "integer"; break;
-            case SQLITE_FLOAT: column.type = "real"; break;
-            case SQLITE_TEXT: column.type = "text"; break;
-            case SQLITE_BLOB: column.type = "blob"; break;
-            default: break;
+                case SQLITE_INTEGER: column.type = "integer"; break;
+                case SQLITE_FLOAT: column.type = "real"; break;
+                case SQLITE_TEXT: column.type = "text"; break;
+                case SQLITE_BLOB: column.type = "blob"; break;
+                default: break;
             }
         }
         const char* table = sqlite3_column_table_name(statement, i);
@@ -204,8 +208,8 @@ void SQLiteSession::connect() {
     // sqlite3_interrupt, is safe in every mode (the handle's mutex keeps it off
     // a closed handle). Serialized mode would take the connection's mutex in
     // every sqlite3_column_* call, three times per cell of a result.
-    const int flags = (readOnlyFile_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
-                      SQLITE_OPEN_NOFOLLOW;
+    const int flags =
+        (readOnlyFile_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path_.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
@@ -425,8 +429,7 @@ void SQLiteSession::finishRun(const QueryMode& mode, bool settled) {
         // connection; its next use says so.
         try {
             connect();
-        } catch (const DBError&) {
-        }
+        } catch (const DBError&) {}
     } else if (!readOnlyFile_) {
         executeIgnoringErrors(db, "PRAGMA query_only = 0");
     }
@@ -473,15 +476,13 @@ std::vector<DBSession::Rows> SQLiteSession::writeOnQueue(const std::vector<Write
         disarm();
         try {
             connect();
-        } catch (const DBError&) {
-        }
+        } catch (const DBError&) {}
         throw;
     }
     disarm();
     try {
         connect();
-    } catch (const DBError&) {
-    }
+    } catch (const DBError&) {}
     return answer;
 }
 

@@ -40,8 +40,7 @@ public:
     ~SQLiteSession() override;
 
     QueryEvents run(std::string sql, Params params, std::optional<std::int64_t> maxRows, std::int64_t chunkSize,
-                    std::chrono::milliseconds timeout, QueryMode mode,
-                    std::optional<std::string> clientName) override;
+                    std::chrono::milliseconds timeout, QueryMode mode, std::optional<std::string> clientName) override;
     void cancel() override;
     std::vector<Rows> write(const std::vector<WriteStatement>& statements, bool commit,
                             std::chrono::milliseconds timeout, std::chrono::milliseconds lockTimeout) override;

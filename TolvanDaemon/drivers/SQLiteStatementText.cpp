@@ -1,9 +1,9 @@
 #include "TolvanDaemon/drivers/SQLiteStatementText.h"
 
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <vector>
+
+#include <unicode/utf8.h>
 
 #include "TolvanCore/sql/SQLLexer.h"
 #include "TolvanCore/text/Utf16.h"
@@ -28,7 +28,8 @@ bool SQLiteStatementText::isEmptyStatement(std::string_view sql) {
 std::optional<std::string> SQLiteStatementText::vacuumIntoRefusal(std::string_view sql) {
     const std::vector<SQLToken8> tokens = tokensWithoutComments(sql);
     if (tokens.empty() || !tokens.front().isKeyword("vacuum")) return std::nullopt;
-    const bool into = std::any_of(tokens.begin() + 1, tokens.end(), [](const SQLToken8& t) { return t.isKeyword("into"); });
+    const bool into =
+        std::any_of(tokens.begin() + 1, tokens.end(), [](const SQLToken8& t) { return t.isKeyword("into"); });
     if (!into) return std::nullopt;
     return "refused: VACUUM INTO writes a file outside this database. run it in a terminal";
 }

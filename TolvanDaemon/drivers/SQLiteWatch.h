@@ -21,12 +21,12 @@ struct SQLiteWatch {
     using Instant = std::chrono::steady_clock::time_point;
 
     std::atomic<bool> cancelled{false};
-    std::optional<Instant> deadline;            // the running statement's time limit
-    const Flag* stopped = nullptr;               // the run's stop flag, while it runs
-    bool readOnly = false;                       // the run may change nothing
-    bool authorizing = false;                    // a statement of the session is being prepared
-    std::atomic<bool> stepping{false};           // the run's statement is executing
-    bool timedOut = false;                       // the deadline interrupted the statement
+    std::optional<Instant> deadline;    // the running statement's time limit
+    const Flag* stopped = nullptr;      // the run's stop flag, while it runs
+    bool readOnly = false;              // the run may change nothing
+    bool authorizing = false;           // a statement of the session is being prepared
+    std::atomic<bool> stepping{false};  // the run's statement is executing
+    bool timedOut = false;              // the deadline interrupted the statement
     // The transaction control (COMMIT, SAVEPOINT, ...) that the authorizer
     // refused in a read-only run, for the refusal's words; set through the
     // authorizer's const view of the watch.

@@ -1,5 +1,4 @@
 #include "TolvanDaemon/database/DBDrivers.h"
-
 #include "TolvanDaemon/drivers/MySQLDriver.h"
 #include "TolvanDaemon/drivers/PostgresDriver.h"
 #include "TolvanDaemon/drivers/SQLiteDriver.h"

@@ -27,7 +27,7 @@ struct ListedFolder {
     bool holdsGit = false;
     bool hasGitignore = false;  // among its files
     std::vector<std::string> folders;
-    bool prepared = false;           // `candidates` holds the files
+    bool prepared = false;  // `candidates` holds the files
     FileIndex::Candidates candidates;
     std::vector<std::string> files;  // when not prepared
 };
@@ -239,7 +239,8 @@ BuildWalk::Result BuildWalk::run(const std::string& rootReal, const SearchScope&
     }
     result.paths.reserve(taken);
     for (auto& part : parts)
-        result.paths.insert(result.paths.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+        result.paths.insert(result.paths.end(), std::make_move_iterator(part.begin()),
+                            std::make_move_iterator(part.end()));
     result.watchLimit = pass.watchLimit();
     return result;
 }

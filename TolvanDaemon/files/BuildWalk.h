@@ -35,7 +35,7 @@ public:
         // in walk order.
         std::vector<SearchScopeInfo::FolderCount> folderFiles;
         std::set<std::string> gitignores;  // the ".gitignore" files among `paths`
-        bool watchLimit = false;        // the kernel's watch limit ran out on the way
+        bool watchLimit = false;           // the kernel's watch limit ran out on the way
     };
 
     // `ignored` blocks until git's folders are known (empty for a folder

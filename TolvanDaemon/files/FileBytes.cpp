@@ -38,7 +38,8 @@ FileBytes FileBytes::read(int fd, const std::string& path, std::int64_t cap, boo
     // is exactly at the cap.
     const std::int64_t want = std::min<std::int64_t>(cap + 1, std::max<std::int64_t>(st.st_size + 1, 1));
     BoundedRead read = readUpTo(fd, static_cast<std::size_t>(cap) + 1, static_cast<std::size_t>(want));
-    if (read.error != 0 && throwOnReadError) throw std::system_error(read.error, std::generic_category(), "read " + path);
+    if (read.error != 0 && throwOnReadError)
+        throw std::system_error(read.error, std::generic_category(), "read " + path);
     result.bytes = std::move(read.bytes);
     const std::size_t have = result.bytes.size();
     if (static_cast<std::int64_t>(have) > cap) {

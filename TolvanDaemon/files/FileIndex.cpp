@@ -1,7 +1,6 @@
 #include "TolvanDaemon/files/FileIndex.h"
 
 #include <malloc.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,7 +99,9 @@ bool isExistingFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::int64_t secondsBetween(Timestamp from, Timestamp to) { return (to.millisSinceEpoch - from.millisSinceEpoch) / 1000; }
+std::int64_t secondsBetween(Timestamp from, Timestamp to) {
+    return (to.millisSinceEpoch - from.millisSinceEpoch) / 1000;
+}
 
 std::int64_t millisBetween(Timestamp from, Timestamp to) { return to.millisSinceEpoch - from.millisSinceEpoch; }
 
@@ -110,7 +111,6 @@ std::set<std::string> gitignoresOf(const std::vector<std::string>& paths) {
         if (path == ".gitignore" || path.ends_with("/.gitignore")) found.insert(path);
     return found;
 }
-
 
 void mergeBatch(RootWatcher::Batch& into, const RootWatcher::Batch& batch) {
     into.dirs.insert(batch.dirs.begin(), batch.dirs.end());
@@ -313,8 +313,7 @@ std::shared_future<FileIndex::Snapshot> FileIndex::rebuildLocked(const std::stri
                 building_.erase(it);
             try {
                 promise->set_value(Snapshot{std::make_shared<Candidates>(), 0});
-            } catch (const std::future_error&) {
-            }
+            } catch (const std::future_error&) {}
         }
     });
     return future;
@@ -355,7 +354,8 @@ void FileIndex::fullBuild(std::stop_token stop, std::string key, std::string roo
     cost.files = static_cast<std::int64_t>(taken);
     cost.capped = taken >= kFileLimit;
     Paths shared = std::make_shared<Candidates>(std::move(walked.paths));
-    if (taken >= SearchScopeInfo::kHeaviestFrom) cost.heaviest = SearchScopeInfo::heaviestOfFolders(walked.folderFiles, 5);
+    if (taken >= SearchScopeInfo::kHeaviestFrom)
+        cost.heaviest = SearchScopeInfo::heaviestOfFolders(walked.folderFiles, 5);
 
     Delta delta;
     std::optional<RootWatcher::Batch> replay;
@@ -410,7 +410,6 @@ struct FileIndex::WatchedFolders {
         filter = std::move(next);
     }
 };
-
 
 FileIndex::NewWatch FileIndex::startWatcher(const std::string& key, const std::string& rootReal,
                                             const SearchScope& scope) {

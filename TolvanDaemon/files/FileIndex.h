@@ -88,10 +88,10 @@ public:
 
     // What the index asks of the world, replaceable in tests.
     struct Hooks {
-        std::function<bool(const std::string& folder)> watchable;                   // default: a local volume
+        std::function<bool(const std::string& folder)> watchable;                      // default: a local volume
         std::function<std::set<std::string>(const std::string& repo)> ignoredFolders;  // default: git ls-files
         std::function<std::set<std::string>(const std::vector<std::string>&, const std::string& repo)>
-            checkIgnored;  // default: git check-ignore
+            checkIgnored;                         // default: git check-ignore
         std::chrono::milliseconds latency{1000};  // of the watchers
         // default: RootWatcher::create; tests stand in for a kernel whose
         // watch limit has run out
@@ -167,10 +167,10 @@ public:
                             std::stop_token stop = {});
     static void walkBelow(const std::string& rootReal, const std::string& folder, const FolderFilter& filter,
                           std::size_t limit, std::vector<std::string>& files);
-    static Update rescanFolders(const std::string& rootReal, const std::vector<std::string>& old,
-                                const std::set<std::string>& dirs, const std::set<std::string>& recursive,
-                                const FolderFilter& filter, std::size_t limit,
-                                const std::function<std::set<std::string>(const std::vector<std::string>&)>& checkIgnored);
+    static Update rescanFolders(
+        const std::string& rootReal, const std::vector<std::string>& old, const std::set<std::string>& dirs,
+        const std::set<std::string>& recursive, const FolderFilter& filter, std::size_t limit,
+        const std::function<std::set<std::string>(const std::vector<std::string>&)>& checkIgnored);
     static std::int64_t estimatedBytes(const Candidates& paths, const std::set<std::string>& ignored,
                                        std::size_t gitignores);
 

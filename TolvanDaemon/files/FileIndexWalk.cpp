@@ -2,6 +2,8 @@
 // walk with its cap, the walk below one folder, and the incremental rescan.
 // They read only their arguments and the disk, on the caller's thread.
 
+#include "TolvanDaemon/files/FileIndex.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,14 +12,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <string_view>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "TolvanDaemon/files/FileIndex.h"
 #include "TolvanDaemon/files/FolderFilter.h"
 #include "TolvanDaemon/files/GitNames.h"
 #include "TolvanDaemon/files/PathGuard.h"
@@ -249,7 +250,7 @@ FileIndex::Update FileIndex::rescanFolders(
     auto hidden = [&](const std::string& path) {
         if (path.empty()) return false;
         if (hasGitComponent(path) || filter.decideForPath(path).kind == FolderFilter::Kind::Skip) return true;
-        for (std::size_t slash = path.find('/'); ; slash = path.find('/', slash + 1)) {
+        for (std::size_t slash = path.find('/');; slash = path.find('/', slash + 1)) {
             if (holdsDotGit(path.substr(0, slash))) return true;
             if (slash == std::string::npos) return false;
         }
@@ -327,7 +328,8 @@ FileIndex::Update FileIndex::rescanFolders(
             scope.back().second = true;
             continue;
         }
-        const FolderFilter::Decision decision = folder.empty() ? FolderFilter::Decision{} : filter.decideForPath(folder);
+        const FolderFilter::Decision decision =
+            folder.empty() ? FolderFilter::Decision{} : filter.decideForPath(folder);
         const std::set<std::string_view> subfolders(listing->folders.begin(), listing->folders.end());
         for (const auto& sub : listing->folders)
             if (filter.decide(sub, decision).kind != FolderFilter::Kind::Skip && !known.contains(sub))

@@ -105,7 +105,9 @@ std::optional<bool> FileReadMemo::cachedIgnore(const std::string& key, const Sig
     return it->second.ignored;
 }
 
-void FileReadMemo::recordIgnore(const std::string& key, Ignore ignore) { storeBounded(ignores, key, std::move(ignore)); }
+void FileReadMemo::recordIgnore(const std::string& key, Ignore ignore) {
+    storeBounded(ignores, key, std::move(ignore));
+}
 
 void FileReadMemo::forgetRoot(std::string_view root) {
     const std::string prefix = key(root, "");

@@ -16,9 +16,8 @@ std::vector<FileRoot> FileRootStore::all() const {
         std::scoped_lock lock(mutex_);
         for (const auto& [id, root] : roots_) out.push_back(root);
     }
-    std::stable_sort(out.begin(), out.end(), [](const FileRoot& a, const FileRoot& b) {
-        return localizedStandardCompare(a.name, b.name) < 0;
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const FileRoot& a, const FileRoot& b) { return localizedStandardCompare(a.name, b.name) < 0; });
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "TolvanCore/io/AtomicFile.h"
@@ -262,7 +263,8 @@ void FileService::projectOpened(const Project& project, Timestamp at) {
 }
 
 FileRoot FileService::root(const std::string& id) {
-    if (const auto found = repo(id)) return FileRoot{.id = found->id, .name = found->name, .path = found->path, .isRepo = true};
+    if (const auto found = repo(id))
+        return FileRoot{.id = found->id, .name = found->name, .path = found->path, .isRepo = true};
     if (auto stored = store_->root(id)) return *stored;
     const auto cut = id.find("--");
     if (cut == std::string::npos) throw DaemonError::notFound("no file root " + id);
@@ -271,7 +273,8 @@ FileRoot FileService::root(const std::string& id) {
     {
         std::unique_lock lock(mutex_);
         if (const auto it = worktreeRoots_.find(id);
-            it != worktreeRoots_.end() && now.millisSinceEpoch - it->second.second.millisSinceEpoch < kWorktreeRootMillis) {
+            it != worktreeRoots_.end() &&
+            now.millisSinceEpoch - it->second.second.millisSinceEpoch < kWorktreeRootMillis) {
             FileRoot cached = it->second.first;
             lock.unlock();
             bool usable = repo(repoId).has_value();

@@ -21,8 +21,8 @@
 #include <set>
 #include <stop_token>
 #include <string>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 

@@ -1,21 +1,22 @@
 // Reading, writing, finding and searching the files of a root.
 
+#include "TolvanDaemon/files/FileService.h"
+
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <linux/magic.h>
+#include <linux/openat2.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
-#include <sys/sysmacros.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/uio.h>
 #include <unistd.h>
-
-#include <ctime>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <variant>
 #include <vector>
 
@@ -30,7 +31,6 @@
 #include "TolvanDaemon/files/FileBytes.h"
 #include "TolvanDaemon/files/FileIndex.h"
 #include "TolvanDaemon/files/FileRootStore.h"
-#include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/files/GitConfigWriteGuard.h"
 #include "TolvanDaemon/files/GitNames.h"
 #include "TolvanDaemon/files/TextSearcher.h"
@@ -96,8 +96,7 @@ bool namesFolderWithoutWaiting(const std::string& path, dev_t device, ino_t inod
 // folder is left to the full check. `path` is below the root, and `base`
 // (resolved from `dirFd` as `how` says) is the root's folder; with
 // `rootKnown` the root's own folder is known to hold no such entry.
-bool mayLieInGitFolder(int dirFd, const std::string& base, std::string_view path, const open_how& how,
-                       bool rootKnown) {
+bool mayLieInGitFolder(int dirFd, const std::string& base, std::string_view path, const open_how& how, bool rootKnown) {
     std::string head = base;
     for (;;) {
         const std::size_t slash = path.rfind('/');
@@ -164,10 +163,10 @@ std::shared_ptr<const FileService::HeldRootFolder> FileService::heldRootFolder(c
     struct stat now {};
     if (::stat(root.path.c_str(), &now) == 0 && S_ISDIR(now.st_mode)) {
         std::scoped_lock lock(mutex_);
-        if (const auto it = heldRoots_.find(root.id); it != heldRoots_.end() && it->second->path == root.path &&
-                                                      it->second->device == now.st_dev && it->second->inode == now.st_ino &&
-                                                      sameTime(it->second->changed, now.st_ctim) &&
-                                                      (it->second->settled || !isSettled(now.st_ctim, clock_.now())))
+        if (const auto it = heldRoots_.find(root.id);
+            it != heldRoots_.end() && it->second->path == root.path && it->second->device == now.st_dev &&
+            it->second->inode == now.st_ino && sameTime(it->second->changed, now.st_ctim) &&
+            (it->second->settled || !isSettled(now.st_ctim, clock_.now())))
             return it->second;
     }
     auto held = std::make_shared<HeldRootFolder>();
@@ -181,8 +180,8 @@ std::shared_ptr<const FileService::HeldRootFolder> FileService::heldRootFolder(c
     held->changed = st.st_ctim;
     struct stat head {};
     held->settled = isSettled(st.st_ctim, clock_.now());
-    held->noHead = held->settled && ::fstatat(held->fd.fd(), "HEAD", &head, AT_SYMLINK_NOFOLLOW) != 0 &&
-                   errno == ENOENT;
+    held->noHead =
+        held->settled && ::fstatat(held->fd.fd(), "HEAD", &head, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
     held->local = isLocalFileSystem(held->fd.fd());
     std::scoped_lock lock(mutex_);
     heldRoots_[root.id] = held;
@@ -281,14 +280,13 @@ FileService::RawFile FileService::openRaw(const std::string& rootId, const std::
 }
 
 std::optional<FileService::RawFile> FileService::openRawWithoutWaiting(const std::string& rootId,
-                                                                      const std::string& path, bool pathOnly,
-                                                                      RawIdentity* identity) {
+                                                                       const std::string& path, bool pathOnly,
+                                                                       RawIdentity* identity) {
     // Only roots known from memory: a checkout's worktree root asks git.
     std::optional<FileRoot> root;
     if (auto found = repo(rootId))
         root = FileRoot{.id = found->id, .name = found->name, .path = found->path, .isRepo = true};
-    else
-        root = store_->root(rootId);
+    else root = store_->root(rootId);
     if (!root) return std::nullopt;
     guardRelativePath(path, false);
     std::shared_ptr<const HeldRootFolder> folder;
@@ -334,8 +332,9 @@ std::optional<FileService::RawFile> FileService::openRawWithoutWaiting(const std
     if (mayLieInGitFolder(dirFd, base, path, headHow, rootKnown)) return std::nullopt;
 
     if (identity)
-        *identity = RawIdentity{st.st_dev, st.st_ino, static_cast<std::int64_t>(st.st_size), st.st_mtim.tv_sec,
-                                st.st_mtim.tv_nsec, st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+        *identity = RawIdentity{st.st_dev,         st.st_ino,          static_cast<std::int64_t>(st.st_size),
+                                st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec,
+                                st.st_ctim.tv_nsec};
     return RawFile{std::move(file), static_cast<std::int64_t>(st.st_size)};
 }
 
@@ -432,8 +431,9 @@ bool FileService::pagesMapped(const RawFile& file) {
     if (map == MAP_FAILED) return false;
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     std::vector<unsigned char> resident((size + page - 1) / page);
-    const bool all = ::mincore(map, size, resident.data()) == 0 &&
-                     std::all_of(resident.begin(), resident.end(), [](unsigned char pageIn) { return (pageIn & 1) != 0; });
+    const bool all =
+        ::mincore(map, size, resident.data()) == 0 &&
+        std::all_of(resident.begin(), resident.end(), [](unsigned char pageIn) { return (pageIn & 1) != 0; });
     ::munmap(map, size);
     return all;
 }
@@ -461,8 +461,7 @@ WriteFileResult FileService::write(const std::string& rootId, const WriteFileReq
         if (!request.ifMatch) throw DaemonError::conflict(path + " already exists");
         if (current.outcome != FileBytes::Outcome::Read || contentETag(current.bytes) != *request.ifMatch)
             throw DaemonError::conflict(path + " changed on disk since it was opened");
-        if (::stat(real.c_str(), &st) != 0)
-            throw std::system_error(errno, std::generic_category(), "stat " + path);
+        if (::stat(real.c_str(), &st) != 0) throw std::system_error(errno, std::generic_category(), "stat " + path);
         permissions = st.st_mode & 07777;
         target = real;
     } else {

@@ -1,9 +1,12 @@
 // The file service's storage rules, search scopes and index administration.
 
+#include "TolvanDaemon/files/FileService.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "TolvanCore/io/AtomicFile.h"
@@ -12,7 +15,6 @@
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/DelayedTasks.h"
 #include "TolvanDaemon/files/FileIndex.h"
-#include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/files/GitNames.h"
 #include "TolvanDaemon/symbols/SymbolIndex.h"
 
@@ -169,8 +171,10 @@ DiskCleaned FileService::cleanDisk(bool force, Timestamp now) {
         struct stat st {};
         std::int64_t lastUse = now.millisSinceEpoch;
         if (SymbolIndex::isCacheKey(usage.root) && ::stat((indexDir_ / (usage.root + ".bin")).c_str(), &st) == 0) {
-            const std::int64_t access = static_cast<std::int64_t>(st.st_atim.tv_sec) * 1000 + st.st_atim.tv_nsec / 1'000'000;
-            const std::int64_t change = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
+            const std::int64_t access =
+                static_cast<std::int64_t>(st.st_atim.tv_sec) * 1000 + st.st_atim.tv_nsec / 1'000'000;
+            const std::int64_t change =
+                static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
             lastUse = std::max(access, change);
         }
         if ((cutoff && lastUse < *cutoff) || (force && !usage.exists)) {

@@ -17,8 +17,8 @@
 namespace tolvan {
 namespace {
 
-constexpr std::array<std::string_view, 5> kHookManagerNames = {
-    ".husky", ".lefthook", ".lefthook-local", ".pre-commit-config.yaml", ".pre-commit-config.yml"};
+constexpr std::array<std::string_view, 5> kHookManagerNames = {".husky", ".lefthook", ".lefthook-local",
+                                                               ".pre-commit-config.yaml", ".pre-commit-config.yml"};
 constexpr std::array<std::string_view, 5> kHookConfigSuffixes = {".yml", ".yaml", ".json", ".jsonc", ".toml"};
 
 bool namesHookManager(std::string_view path) {
@@ -73,8 +73,9 @@ void guardGitConfigWrite(const std::string& target, const std::string& rootReal,
     std::string relative;
     if (target != rootReal) relative = target.substr(rootReal.size() + (rootReal.ends_with('/') ? 0 : 1));
     if (namesHookManager(path) || namesHookManager(relative))
-        throw DaemonError::forbidden(named + " holds commands this computer's git hooks run: it can be changed only "
-                                             "on the computer");
+        throw DaemonError::forbidden(named +
+                                     " holds commands this computer's git hooks run: it can be changed only "
+                                     "on the computer");
 
     const std::string repo = repositoryAbove(parentOf(target));
     if (repo.empty()) return;
@@ -89,9 +90,10 @@ void guardGitConfigWrite(const std::string& target, const std::string& rootReal,
     const std::string targetFolded = foldedForCompare(target);
     for (const auto& file : included)
         if (foldedForCompare(realPathAllowingMissing(file)) == targetFolded)
-            throw DaemonError::forbidden(named + " is included by this repo's git config: it is config, it can be "
-                                                 "changed only on the computer, or with the project trusting its "
-                                                 "devices");
+            throw DaemonError::forbidden(named +
+                                         " is included by this repo's git config: it is config, it can be "
+                                         "changed only on the computer, or with the project trusting its "
+                                         "devices");
 
     std::string output;
     try {

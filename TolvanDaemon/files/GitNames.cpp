@@ -9,8 +9,7 @@ namespace {
 // Format characters that some file systems drop when they compare names, so
 // ".g\u200Dit" opens ".git" there.
 bool isIgnorableFormat(char32_t c) {
-    return (c >= 0x200C && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x206A && c <= 0x206F) ||
-           c == 0xFEFF;
+    return (c >= 0x200C && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x206A && c <= 0x206F) || c == 0xFEFF;
 }
 
 // The code point at `i` of valid or invalid UTF-8 and its length; invalid

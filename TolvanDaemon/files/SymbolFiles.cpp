@@ -62,7 +62,8 @@ std::vector<SymbolHit> SymbolFiles::symbols(const std::string& rootId, const std
     const std::string trimmed(trimWhitespaceAndLineEnds(query));
     if (trimmed.empty()) return {};
     const std::string rootReal = rootRealPath(root);
-    return index_->table(root.id, rootReal, root.isRepo)->search(trimmed, std::clamp<std::int64_t>(limit, 1, kMaxSymbolHits), root.id);
+    return index_->table(root.id, rootReal, root.isRepo)
+        ->search(trimmed, std::clamp<std::int64_t>(limit, 1, kMaxSymbolHits), root.id);
 }
 
 SymbolStatus SymbolFiles::status(const std::string& rootId) {

@@ -27,8 +27,7 @@ public:
 
     // Builds the box's symbol index over the file service's file index, with
     // its cache files in "index" of the data folder.
-    static std::shared_ptr<SymbolFiles> create(const std::filesystem::path& dataDir,
-                                               std::shared_ptr<FileService> files,
+    static std::shared_ptr<SymbolFiles> create(const std::filesystem::path& dataDir, std::shared_ptr<FileService> files,
                                                std::shared_ptr<const SymbolLanguages> languages = nullptr);
     SymbolFiles(std::shared_ptr<FileService> files, std::shared_ptr<SymbolIndex> index);
 

@@ -146,14 +146,14 @@ TextSearchResult TextSearcher::searchListed(const std::string& root, const std::
                                             std::int64_t limit, std::stop_token stop, unsigned workers,
                                             std::int64_t timeBudget) {
     return searchEach(
-        root, rootPath, files.size(), [&](std::size_t i) -> const std::string& { return files[i].path; }, true,
-        matcher, limit, std::move(stop), workers, timeBudget);
+        root, rootPath, files.size(), [&](std::size_t i) -> const std::string& { return files[i].path; }, true, matcher,
+        limit, std::move(stop), workers, timeBudget);
 }
 
 TextSearchResult TextSearcher::searchEach(const std::string& root, const std::string& rootPath, std::size_t fileCount,
                                           const PathOf& pathOf, bool askMask, const TextMatcher& matcher,
-                                          std::int64_t limit,
-                                          std::stop_token stop, unsigned workers, std::int64_t timeBudget) {
+                                          std::int64_t limit, std::stop_token stop, unsigned workers,
+                                          std::int64_t timeBudget) {
     limit = std::max<std::int64_t>(limit, 1);
     TextMatcher::TimeBudget engineTime(timeBudget);
     const std::size_t n = fileCount;

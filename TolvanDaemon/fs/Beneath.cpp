@@ -41,15 +41,12 @@ std::vector<std::string> pieces(std::string_view path) {
 
 }  // namespace
 
-Beneath Beneath::open(const std::filesystem::path& root, std::string_view path) {
-    return walk(root, path, false);
-}
+Beneath Beneath::open(const std::filesystem::path& root, std::string_view path) { return walk(root, path, false); }
 
 Beneath Beneath::create(const std::filesystem::path& root, std::string_view path, unsigned mode) {
     Beneath b = walk(root, path, true);
-    b.fd_ = retryingInterrupts([&] {
-        return ::openat(b.dirs_.back(), b.name_.c_str(), kCreateFlags, static_cast<mode_t>(mode & 07777));
-    });
+    b.fd_ = retryingInterrupts(
+        [&] { return ::openat(b.dirs_.back(), b.name_.c_str(), kCreateFlags, static_cast<mode_t>(mode & 07777)); });
     if (b.fd_ < 0) {
         const int error = errno;
         b.undo();

@@ -62,9 +62,9 @@ private:
         std::string name;
     };
 
-    std::vector<int> dirs_;  // from the root down to the folder that holds the file
+    std::vector<int> dirs_;   // from the root down to the folder that holds the file
     std::vector<Made> made_;  // folders this opener made, in order
-    std::string name_;       // the path's last component
+    std::string name_;        // the path's last component
     bool createdFile_ = false;
     int fd_ = -1;
 };

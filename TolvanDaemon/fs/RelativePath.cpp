@@ -7,8 +7,8 @@
 namespace tolvan {
 
 void checkRelativePath(std::string_view path) {
-    bool bad = path.starts_with('/') || path.find('\0') != std::string_view::npos ||
-               path.find('\n') != std::string_view::npos;
+    bool bad =
+        path.starts_with('/') || path.find('\0') != std::string_view::npos || path.find('\n') != std::string_view::npos;
     std::size_t start = 0;
     while (!bad && start <= path.size()) {
         std::size_t end = path.find('/', start);

@@ -22,8 +22,8 @@ namespace tolvan {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr std::uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
-                                     IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
+constexpr std::uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
+                                     IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
 // The folder a gone root waits in is reached by following links, as any
 // path is. Its events are those of kWatchMask, so a folder that is also
 // watched as part of a tree keeps the same mask either way.
@@ -178,9 +178,10 @@ public:
         for (const auto& [wd, path] : dropped) {
             const auto it = dispatch_.find(wd);
             if (it == dispatch_.end()) continue;
-            std::erase_if(it->second, [&](const auto& holder) { return holder.first == state && holder.second == path; });
-            const bool stillHeld =
-                std::any_of(it->second.begin(), it->second.end(), [&](const auto& holder) { return holder.first == state; });
+            std::erase_if(it->second,
+                          [&](const auto& holder) { return holder.first == state && holder.second == path; });
+            const bool stillHeld = std::any_of(it->second.begin(), it->second.end(),
+                                               [&](const auto& holder) { return holder.first == state; });
             if (it->second.empty()) dispatch_.erase(it);
             if (!stillHeld && owned != owned_.end()) owned->second.erase(wd);
             releaseWatchLocked(wd);

@@ -9,10 +9,10 @@ namespace tolvan {
 
 struct ConfigFileStamp {
     std::string path;
-    bool exists = false;       // the path could be examined (links followed)
-    std::uint64_t inode = 0;   // 0 when it does not exist
-    std::int64_t size = 0;     // of a regular file; else 0
-    double mtime = 0;          // seconds since 1970 with nanoseconds; 0 unless a regular file
+    bool exists = false;      // the path could be examined (links followed)
+    std::uint64_t inode = 0;  // 0 when it does not exist
+    std::int64_t size = 0;    // of a regular file; else 0
+    double mtime = 0;         // seconds since 1970 with nanoseconds; 0 unless a regular file
     double ctime = 0;
 
     bool operator==(const ConfigFileStamp&) const = default;

@@ -41,9 +41,8 @@ void removeEmptiedFolders(const std::vector<std::string>& removed, const std::fi
         if (std::string parent = parentFolder(path); !parent.empty()) pending.insert(std::move(parent));
 
     while (!pending.empty()) {
-        const auto deepest = std::max_element(pending.begin(), pending.end(), [](const auto& a, const auto& b) {
-            return depthOf(a) < depthOf(b);
-        });
+        const auto deepest = std::max_element(pending.begin(), pending.end(),
+                                              [](const auto& a, const auto& b) { return depthOf(a) < depthOf(b); });
         const std::string folder = *deepest;
         pending.erase(deepest);
         // rmdir removes only an empty folder: one that still holds anything stays.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/io/LocalVolume.h"
-#include "TolvanCore/git/GitWorktree.h"
 
 namespace tolvan {
 namespace {
@@ -122,8 +122,7 @@ GitChanges GitChangeWatch::changes(const std::vector<std::string>& repos, std::o
 }
 
 PollLook<GitChanges> GitChangeWatch::look(const std::vector<std::string>& repos, std::optional<std::int64_t> since,
-                                          std::chrono::steady_clock::time_point deadline,
-                                          const std::stop_token& stop) {
+                                          std::chrono::steady_clock::time_point deadline, const std::stop_token& stop) {
     const Timestamp now = clock_.now();
     for (const std::string& repo : repos) {
         bool watched = false;

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/git/GitChanges.h"
+#include "TolvanCore/json/Timestamp.h"
 #include "TolvanDaemon/fs/RootWatcher.h"
 #include "TolvanDaemon/http/LongPoll.h"
 

@@ -59,7 +59,8 @@ bool isUnicodeSpaceAt(std::string_view text, std::size_t i, std::size_t& length)
     if (c == 0xE2 && i + 2 < text.size()) {
         length = 3;
         const unsigned char b1 = byte(i + 1), b2 = byte(i + 2);
-        if (b1 == 0x80 && (b2 <= 0x8A || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF)) return true;  // U+2000-200A, 2028/9, 202F
+        if (b1 == 0x80 && (b2 <= 0x8A || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF))
+            return true;                  // U+2000-200A, 2028/9, 202F
         return b1 == 0x81 && b2 == 0x9F;  // medium mathematical space
     }
     if (c == 0xE3 && i + 2 < text.size()) {
@@ -218,8 +219,7 @@ GitStatus GitCheckouts::freshStatus(const GitRunner& runner) {
     GitRunner::Options options;
     options.onOutput = [&reader](std::string_view piece) { reader.feed(piece); };
     const GitRunner::Output out = runner.run(
-        {"status", "--porcelain=v2", "-z", "--branch", "--untracked-files=all", "--ignore-submodules=dirty"},
-        options);
+        {"status", "--porcelain=v2", "-z", "--branch", "--untracked-files=all", "--ignore-submodules=dirty"}, options);
     if (out.truncated) throw statusTooLarge();
     return withCheckoutState(runner, reader.finish());
 }

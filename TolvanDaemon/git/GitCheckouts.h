@@ -38,8 +38,8 @@ struct GitActionResult;
 
 // The upstream a local branch follows.
 struct BranchUpstream {
-    std::string remote;  // the remote's name ("origin")
-    std::string ref;     // the branch's full ref there ("refs/heads/main")
+    std::string remote;     // the remote's name ("origin")
+    std::string ref;        // the branch's full ref there ("refs/heads/main")
     std::string shortName;  // as git shortens it ("origin/main")
     bool operator==(const BranchUpstream&) const = default;
 };

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <set>
 
+#include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanDaemon/git/GitRunner.h"
-#include "TolvanCore/io/CanonicalPath.h"
 
 namespace tolvan {
 namespace {

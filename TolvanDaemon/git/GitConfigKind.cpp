@@ -1,13 +1,11 @@
 #include "TolvanDaemon/git/GitConfigKind.h"
-#include "TolvanCore/text/AsciiCase.h"
 
 #include <string>
 
+#include "TolvanCore/text/AsciiCase.h"
 
 namespace tolvan {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::optional<GitConfigKind> classifyGitConfigKey(std::string_view rawKey) {
     // Section and name are ASCII in git's grammar; a subsection may be
@@ -21,8 +19,7 @@ std::optional<GitConfigKind> classifyGitConfigKey(std::string_view rawKey) {
     const bool sub = first != last;
     using K = GitConfigKind;
 
-    if (section == "filter" && sub &&
-        (name == "clean" || name == "smudge" || name == "process" || name == "required"))
+    if (section == "filter" && sub && (name == "clean" || name == "smudge" || name == "process" || name == "required"))
         return K::Driver;
     if (section == "diff" && sub && (name == "textconv" || name == "command")) return K::Driver;
     if (section == "gpg" && name == "program") return K::Driver;
@@ -38,8 +35,7 @@ std::optional<GitConfigKind> classifyGitConfigKey(std::string_view rawKey) {
     if (section == "credential" && name == "helper") return K::Credential;
 
     if (section == "url" && sub && (name == "insteadof" || name == "pushinsteadof")) return K::Fixed;
-    if (section == "remote" && sub && (name == "vcs" || name == "uploadpack" || name == "receivepack"))
-        return K::Fixed;
+    if (section == "remote" && sub && (name == "vcs" || name == "uploadpack" || name == "receivepack")) return K::Fixed;
     if (section == "core" && !sub && name == "gitproxy") return K::Fixed;
 
     if (section == "remote" && sub && name == "promisor") return K::Promisor;

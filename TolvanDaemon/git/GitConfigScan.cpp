@@ -9,15 +9,13 @@
 #include <map>
 #include <set>
 
+#include "TolvanCore/io/CanonicalPath.h"
+#include "TolvanCore/text/AsciiCase.h"
 #include "TolvanCore/text/HexString.h"
 #include "TolvanCore/text/ValidUtf8.h"
-#include "TolvanCore/text/AsciiCase.h"
-#include "TolvanCore/io/CanonicalPath.h"
 
 namespace tolvan {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::string GitConfigScan::resolvePath(std::string_view path, const std::string& base) {
     std::string expanded(path);
@@ -106,8 +104,7 @@ GitConfigScan GitConfigScan::parse(std::string_view listing, const std::string& 
             const std::size_t lastDot = key.rfind('.');
             addPathOnce(scan.conditions, key.substr(10, lastDot - 10));
         }
-        const std::string base =
-            originFile ? std::filesystem::path(*originFile).parent_path().string() : repo;
+        const std::string base = originFile ? std::filesystem::path(*originFile).parent_path().string() : repo;
         std::string included = resolvePath(value, base);
         addPathOnce(scan.files, included);
         if (isRepoScope(scope) || scope == "command") addPathOnce(scan.repoIncludes, std::move(included));

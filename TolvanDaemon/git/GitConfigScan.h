@@ -18,9 +18,9 @@ namespace tolvan {
 
 struct GitConfigScan {
     struct Entry {
-        std::string scope;  // "system", "global", "local", "worktree" or "command"
-        std::string key;    // as git lists it
-        std::string value;  // empty for a key listed without a value
+        std::string scope;                           // "system", "global", "local", "worktree" or "command"
+        std::string key;                             // as git lists it
+        std::string value;                           // empty for a key listed without a value
         GitConfigKind kind = GitConfigKind::Driver;  // never Include
         bool operator==(const Entry&) const = default;
     };
@@ -33,11 +33,11 @@ struct GitConfigScan {
         bool operator==(const Override&) const = default;
     };
 
-    std::vector<Entry> entries;             // in listing order
-    std::vector<std::string> files;         // absolute, without repeats
-    std::vector<std::string> repoIncludes;  // files included by local, worktree or command scope
-    bool located = false;                   // git named the git and common directories
-    std::vector<std::string> conditions;    // of "includeIf.<condition>.path", as written
+    std::vector<Entry> entries;               // in listing order
+    std::vector<std::string> files;           // absolute, without repeats
+    std::vector<std::string> repoIncludes;    // files included by local, worktree or command scope
+    bool located = false;                     // git named the git and common directories
+    std::vector<std::string> conditions;      // of "includeIf.<condition>.path", as written
     std::optional<std::string> realCheckout;  // when a condition depends on where the checkout lies
 
     bool operator==(const GitConfigScan&) const = default;

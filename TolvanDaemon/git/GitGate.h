@@ -57,7 +57,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable admitted_;
     // guarded by mutex_
-    std::map<std::string, int> running_;  // present only while above 0
+    std::map<std::string, int> running_;                  // present only while above 0
     std::map<std::string, std::deque<Waiter*>> waiting_;  // present only while not empty
 };
 

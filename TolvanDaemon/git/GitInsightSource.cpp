@@ -4,7 +4,9 @@
 
 namespace tolvan {
 
-std::vector<GitWorktree> GitInsightSource::worktrees(const std::string& repo) { return git_->checkouts().worktrees(repo); }
+std::vector<GitWorktree> GitInsightSource::worktrees(const std::string& repo) {
+    return git_->checkouts().worktrees(repo);
+}
 
 GitWorktree GitInsightSource::worktree(const std::string& checkout) { return git_->checkouts().checkout(checkout); }
 

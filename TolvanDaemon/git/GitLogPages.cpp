@@ -57,7 +57,8 @@ std::shared_ptr<const GitLogPages::Order> GitLogPages::keptLocked(const std::str
 }
 
 void GitLogPages::keepLocked(std::shared_ptr<Order> order) {
-    std::erase_if(orders_, [&](const auto& kept) { return kept->checkout == order->checkout && kept->log == order->log; });
+    std::erase_if(orders_,
+                  [&](const auto& kept) { return kept->checkout == order->checkout && kept->log == order->log; });
     order->used = ++reads_;
     orders_.push_back(std::move(order));
     const auto bytes = [this] {
@@ -183,8 +184,12 @@ GitLogPages::Page GitLogPages::read(const std::string& checkout, const GitRunner
         // whether the order still is the ref's. A fresh order names its tip.
         GitRunner::Options options;
         options.input = std::string(hashes.substr(from * order->record, (to - from) * order->record));
-        const std::vector<std::string> args = {"log", "--no-walk=unsorted", "--stdin", std::string(GitLogFormat::format),
-                                               "--end-of-options", fresh ? order->tip : log.revision};
+        const std::vector<std::string> args = {"log",
+                                               "--no-walk=unsorted",
+                                               "--stdin",
+                                               std::string(GitLogFormat::format),
+                                               "--end-of-options",
+                                               fresh ? order->tip : log.revision};
         GitRunner::Output out;
         try {
             out = runner.run(args, options);

@@ -30,7 +30,8 @@ GitLogStream::GitLogStream(const GitRunner& runner, const std::vector<std::strin
     ::fcntl(output_.fd(), F_SETPIPE_SZ, kPipeBytes);  // the system's own size when refused
     try {
         // The watch collects the process, and ends it once its time is up.
-        watchProcessExit(child_, [](ExitStatus) {}, kLifetime);
+        watchProcessExit(
+            child_, [](ExitStatus) {}, kLifetime);
     } catch (...) {
         child_->signal(SIGKILL, true);
         child_->reap(true);

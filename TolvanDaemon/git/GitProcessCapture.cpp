@@ -55,8 +55,7 @@ ssize_t writeWithoutSigpipe(int fd, const char* data, std::size_t size) {
     const int err = errno;
     if (n < 0 && err == EPIPE && !wasPending) {
         const timespec zero{};
-        while (::sigtimedwait(&pipeSet, nullptr, &zero) < 0 && errno == EINTR) {
-        }
+        while (::sigtimedwait(&pipeSet, nullptr, &zero) < 0 && errno == EINTR) {}
     }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     errno = err;

@@ -6,8 +6,8 @@ namespace {
 // Drops the line ends git leaves in front of every record but the first.
 std::string_view refRecordWithoutLeadingLineEnds(std::string_view text) {
     for (;;) {
-        if (!text.empty() && (text.front() == '\n' || text.front() == '\v' || text.front() == '\f' ||
-                              text.front() == '\r')) {
+        if (!text.empty() &&
+            (text.front() == '\n' || text.front() == '\v' || text.front() == '\f' || text.front() == '\r')) {
             text.remove_prefix(1);
         } else if (text.starts_with("\xC2\x85")) {
             text.remove_prefix(2);

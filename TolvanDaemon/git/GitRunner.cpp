@@ -25,10 +25,22 @@ thread_local bool tIsolatedWrite = false;
 // checkout named with "-C". git's own list of them, except the configuration
 // counters, which carry the user's own overrides and stay.
 constexpr std::array kRepositoryVariables = {
-    "GIT_ALTERNATE_OBJECT_DIRECTORIES", "GIT_CONFIG",       "GIT_OBJECT_DIRECTORY", "GIT_DIR",
-    "GIT_WORK_TREE",                    "GIT_IMPLICIT_WORK_TREE", "GIT_GRAFT_FILE",  "GIT_INDEX_FILE",
-    "GIT_NO_REPLACE_OBJECTS",           "GIT_REPLACE_REF_BASE",   "GIT_PREFIX",      "GIT_INTERNAL_SUPER_PREFIX",
-    "GIT_SHALLOW_FILE",                 "GIT_COMMON_DIR",         "GIT_NAMESPACE",   "GIT_QUARANTINE_PATH",
+    "GIT_ALTERNATE_OBJECT_DIRECTORIES",
+    "GIT_CONFIG",
+    "GIT_OBJECT_DIRECTORY",
+    "GIT_DIR",
+    "GIT_WORK_TREE",
+    "GIT_IMPLICIT_WORK_TREE",
+    "GIT_GRAFT_FILE",
+    "GIT_INDEX_FILE",
+    "GIT_NO_REPLACE_OBJECTS",
+    "GIT_REPLACE_REF_BASE",
+    "GIT_PREFIX",
+    "GIT_INTERNAL_SUPER_PREFIX",
+    "GIT_SHALLOW_FILE",
+    "GIT_COMMON_DIR",
+    "GIT_NAMESPACE",
+    "GIT_QUARANTINE_PATH",
 };
 
 struct ModeEnvironments {
@@ -79,8 +91,10 @@ void readGuard(const GitInstall& install, const GitConfigScan& scan,
     versionGuard(install, pairs);
     if (!install.version || *install.version >= GitVersion{2, 45, 0} || !scan.isPartialClone()) return;
     if (const std::optional<std::string> key = scan.repoFixedKey()) {
-        throw DaemonError::invalid("git " + install.version->text() + " would fetch on a read of this partial clone "
-                                   "through its own " + *key + ": tolvanbox needs git 2.45 for it");
+        throw DaemonError::invalid("git " + install.version->text() +
+                                   " would fetch on a read of this partial clone "
+                                   "through its own " +
+                                   *key + ": tolvanbox needs git 2.45 for it");
     }
 }
 
@@ -161,8 +175,8 @@ std::vector<std::string> GitRunner::configItems(Mode mode, bool isolated) {
         items.insert(items.end(), {"log.showSignature=false", "core.hooksPath=/dev/null", "protocol.ext.allow=never"});
     }
     if (mode == Mode::Background) {
-        items.insert(items.end(), {"gc.auto=0", "maintenance.auto=false", "fetch.recurseSubmodules=false",
-                                   "core.askPass="});
+        items.insert(items.end(),
+                     {"gc.auto=0", "maintenance.auto=false", "fetch.recurseSubmodules=false", "core.askPass="});
     }
     return items;
 }
@@ -278,8 +292,8 @@ GitRunner::Started GitRunner::start(const std::vector<std::string>& args) const 
 }
 
 GitRunner::Output GitRunner::launch(const GitInstall& install, const std::vector<std::string>& args,
-                                    const std::vector<GitConfigScan::Override>& overrides, bool isolated,
-                                    bool quietSsh, const Options& options, double timeout) const {
+                                    const std::vector<GitConfigScan::Override>& overrides, bool isolated, bool quietSsh,
+                                    const Options& options, double timeout) const {
     Launch l = prepared(install, args, overrides, isolated, quietSsh);
     l.input = options.input;
     l.timeout = timeout;

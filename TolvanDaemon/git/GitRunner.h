@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "TolvanDaemon/process/Child.h"
 #include "TolvanDaemon/git/GitConfigScan.h"
+#include "TolvanDaemon/process/Child.h"
 #include "TolvanDaemon/process/Spawn.h"
 
 namespace tolvan {
@@ -48,10 +48,10 @@ struct GitRunner {
     };
 
     struct Output {
-        std::string data;      // standard output, at most the cap
-        bool truncated = false;  // cut at the cap, and git was stopped
-        std::string errors;    // standard error as text, trimmed
-        int exit = 0;          // the exit status; -1 when a signal ended git
+        std::string data;           // standard output, at most the cap
+        bool truncated = false;     // cut at the cap, and git was stopped
+        std::string errors;         // standard error as text, trimmed
+        int exit = 0;               // the exit status; -1 when a signal ended git
         std::optional<int> signal;  // the signal that ended git
         // `data` as text, invalid UTF-8 replaced.
         std::string text() const;
@@ -63,7 +63,7 @@ struct GitRunner {
     std::string repo;  // the checkout's absolute path; git runs with "-C" and it
     Mode mode = Mode::Read;
     std::optional<std::string> trustedDrivers;  // fingerprint the user trusted
-    bool scanning = false;  // the configuration cache's own listing: no scan, no guards
+    bool scanning = false;                      // the configuration cache's own listing: no scan, no guards
 
     // Throws DaemonError (git missing, a guard, the time limit, a failing
     // status), the configuration scan's error, or Spawn::Failure.
@@ -138,8 +138,7 @@ struct GitRunner {
 
     // `base` with the pairs added as GIT_CONFIG_KEY_<n>/GIT_CONFIG_VALUE_<n>
     // after any the environment carries already.
-    static Spawn::Environment withOverrides(Spawn::Environment base,
-                                            const std::vector<GitConfigScan::Override>& pairs);
+    static Spawn::Environment withOverrides(Spawn::Environment base, const std::vector<GitConfigScan::Override>& pairs);
 
 private:
     Launch prepared(const GitInstall& install, const std::vector<std::string>& args,

@@ -30,7 +30,8 @@ bool isEmptyTreeID(std::string_view id) {
 // Exactly 40 or 64 lower-case hexadecimal digits: an id git need not resolve.
 bool isFullObjectID(std::string_view text) {
     if (text.size() != 40 && text.size() != 64) return false;
-    return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 bool isPseudoSide(std::string_view side) { return side == kWorktreeSide || side == kIndexSide; }
@@ -92,8 +93,8 @@ std::vector<std::string> GitService::rangeArgs(const Range& range) {
 
 std::string GitService::rawChanges(const GitRunner& runner, bool skip, const std::vector<std::string>& args) {
     if (skip) return {};
-    std::vector<std::string> all = {"diff",  "--no-ext-diff", "--no-textconv", "--ignore-submodules=dirty",
-                                    "--raw", "--numstat",     "-z",            "-M"};
+    std::vector<std::string> all = {
+        "diff", "--no-ext-diff", "--no-textconv", "--ignore-submodules=dirty", "--raw", "--numstat", "-z", "-M"};
     all.insert(all.end(), args.begin(), args.end());
     return runner.run(all).text();
 }
@@ -105,8 +106,8 @@ std::vector<GitCommit> GitService::rangeCommits(const GitRunner& runner, const R
     const std::optional<std::string> tipCommit = tip == "HEAD" ? knownHead : std::optional<std::string>(range.head);
     if (tipCommit && *tipCommit == range.base) return {};
     const std::string span = isEmptyTreeID(range.base) ? tip : range.base + ".." + tip;
-    const GitRunner::Output out = runner.run({"log", "-n", std::to_string(kRangeMaxCommits),
-                                              std::string(GitLogFormat::format), "--end-of-options", span});
+    const GitRunner::Output out = runner.run(
+        {"log", "-n", std::to_string(kRangeMaxCommits), std::string(GitLogFormat::format), "--end-of-options", span});
     return GitLogFormat::parse(out.text());
 }
 
@@ -127,9 +128,8 @@ GitDiffSummary GitService::diff(const std::string& checkout, const std::string& 
 
     const bool commitsOnly = only == GitDiffPart::Commits;
     const bool filesOnly = only == GitDiffPart::Files;
-    std::future<std::vector<GitCommit>> commits = std::async(std::launch::async, [&] {
-        return rangeCommits(read, range, knownHead, filesOnly);
-    });
+    std::future<std::vector<GitCommit>> commits =
+        std::async(std::launch::async, [&] { return rangeCommits(read, range, knownHead, filesOnly); });
     GitDiffSummary summary{from, to, mergeBase, range.base, range.head, {}, {}};
     try {
         if (!commitsOnly) {
@@ -157,8 +157,7 @@ GitDiffSummary GitService::diff(const std::string& checkout, const std::string& 
     } catch (...) {
         try {
             commits.get();
-        } catch (...) {
-        }
+        } catch (...) {}
         throw;
     }
     summary.commits = commits.get();

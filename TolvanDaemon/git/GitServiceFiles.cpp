@@ -38,7 +38,7 @@ std::optional<std::string> worktreeFileInside(const std::string& checkout, const
 }
 
 struct WorktreeBytes {
-    std::string data;  // at most the cap
+    std::string data;       // at most the cap
     std::int64_t size = 0;  // of the file as opened
     bool overCap = false;
 };
@@ -113,8 +113,9 @@ GitFileDiff GitService::fileDiff(const std::string& checkout, const std::string&
     if (oldPath) GitCheckouts::validatePath(*oldPath);
     const GitRunner read = checkouts_.runner(checkout);
     const Range range = resolveRange(read, from, to, mergeBase, std::nullopt);
-    std::vector<std::string> args = {"--literal-pathspecs", "diff", "--no-ext-diff", "--no-textconv",
-                                     "--ignore-submodules=dirty", "--no-color", "-M"};
+    std::vector<std::string> args = {
+        "--literal-pathspecs", "diff", "--no-ext-diff", "--no-textconv", "--ignore-submodules=dirty",
+        "--no-color",          "-M"};
     for (std::string& a : rangeArgs(range)) args.push_back(std::move(a));
     args.emplace_back("--");
     if (oldPath) args.push_back(*oldPath);

@@ -81,8 +81,8 @@ GitLogResponse GitService::log(const std::string& checkout, const std::string& r
 GitCommitDetail GitService::commitDetail(const std::string& checkout, const std::string& hash) {
     if (!isCommitHash(hash)) throw DaemonError::invalid("invalid commit hash: " + hash);
     const GitRunner read = checkouts_.runner(checkout);
-    const std::vector<std::string> common = {"show",           "--no-ext-diff", "--no-textconv", "--no-color",
-                                             "--diff-merges=first-parent", "-z", "-M"};
+    const std::vector<std::string> common = {
+        "show", "--no-ext-diff", "--no-textconv", "--no-color", "--diff-merges=first-parent", "-z", "-M"};
     std::vector<std::string> names = common;
     names.insert(names.end(), {"--name-status", std::string(GitShowFormat::format), "--end-of-options", hash});
     std::vector<std::string> counts = common;
@@ -95,8 +95,7 @@ GitCommitDetail GitService::commitDetail(const std::string& checkout, const std:
     } catch (...) {
         try {
             countsRun.get();
-        } catch (...) {
-        }
+        } catch (...) {}
         throw;
     }
     const GitRunner::Output countsOut = countsRun.get();

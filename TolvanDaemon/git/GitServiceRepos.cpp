@@ -54,17 +54,20 @@ GitRepo GitService::saveRepo(const GitRepo& request) {
     }
     const std::string folder = expandHome(request.path);
     std::error_code failed;
-    if (!std::filesystem::is_directory(folder, failed)) throw DaemonError::invalid(request.path + " is not a directory");
+    if (!std::filesystem::is_directory(folder, failed))
+        throw DaemonError::invalid(request.path + " is not a directory");
 
     // No trust: the folder is not known to belong to anything registered yet.
     const GitRunner look{folder, GitRunner::Mode::Read, std::nullopt, false};
     // Git's own answer for a bare repository or a git folder ("this
     // operation must be run in a work tree") does not say what to register.
-    const std::string where(trimWhitespaceAndLineEnds(look.run({"rev-parse", "--is-bare-repository", "--is-inside-work-tree"}).text()));
+    const std::string where(
+        trimWhitespaceAndLineEnds(look.run({"rev-parse", "--is-bare-repository", "--is-inside-work-tree"}).text()));
     if (where.starts_with("true"))
         throw DaemonError::invalid(request.path + " is a bare repository: only work trees can be registered");
     if (where.ends_with("false"))
-        throw DaemonError::invalid(request.path + " is inside a repository's git folder: only work trees can be registered");
+        throw DaemonError::invalid(request.path +
+                                   " is inside a repository's git folder: only work trees can be registered");
     const std::string top(trimWhitespaceAndLineEnds(look.run({"rev-parse", "--show-toplevel"}).text()));
     const std::string list = look.run({"worktree", "list", "--porcelain"}).text();
     const std::optional<std::string> main = mainWorktreePathOf(list, GitCheckouts::hasGitEntry);

@@ -52,9 +52,18 @@ public:
     // The watched names: five environment files, then the compose files
     // (four base names, four override names).
     static constexpr std::array<const char*, 13> kWatchedNames = {
-        ".env",          ".env.local",          ".env.development",           ".env.development.local",
-        ".env.dev",      "compose.yaml",        "compose.yml",                "docker-compose.yaml",
-        "docker-compose.yml", "compose.override.yaml", "compose.override.yml", "docker-compose.override.yaml",
+        ".env",
+        ".env.local",
+        ".env.development",
+        ".env.development.local",
+        ".env.dev",
+        "compose.yaml",
+        "compose.yml",
+        "docker-compose.yaml",
+        "docker-compose.yml",
+        "compose.override.yaml",
+        "compose.override.yml",
+        "docker-compose.override.yaml",
         "docker-compose.override.yml",
     };
     static constexpr std::int64_t kEnvironmentFileLimit = 65536;

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <thread>
 
@@ -27,7 +27,9 @@ constexpr std::int64_t kReflogCap = 4ll << 20;
 
 // The ref check of the Git service: a name that git could read as an
 // option or as a range is refused.
-bool passesRefCheck(std::string_view name) { return !name.starts_with('-') && name.find("..") == std::string_view::npos; }
+bool passesRefCheck(std::string_view name) {
+    return !name.starts_with('-') && name.find("..") == std::string_view::npos;
+}
 
 std::string trimmed(std::string_view text) { return std::string(trimWhitespaceAndLineEnds(text)); }
 
@@ -212,7 +214,8 @@ void WorktreeInsight::fillAgentWork(GitWorktree& wt, const std::optional<std::st
     std::optional<std::int64_t> newest;
     const std::size_t checked = std::min(status.entries.size(), kNewestEntries);
     for (std::size_t i = 0; i < checked; ++i) {
-        if (const auto t = modifiedNanos(wt.path + "/" + status.entries[i].path)) newest = std::max(newest.value_or(*t), *t);
+        if (const auto t = modifiedNanos(wt.path + "/" + status.entries[i].path))
+            newest = std::max(newest.value_or(*t), *t);
     }
 
     if (newest) {

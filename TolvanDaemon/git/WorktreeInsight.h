@@ -55,7 +55,7 @@ public:
         virtual std::vector<GitFileChange> diffFiles(const std::string& checkout, const std::string& from,
                                                      const std::string& to, bool mergeBase) = 0;
     };
-    using Projects = std::function<std::vector<Project>()>;         // may throw: no patterns then
+    using Projects = std::function<std::vector<Project>()>;          // may throw: no patterns then
     using Connections = std::function<std::vector<DBConnection>()>;  // saved, in name order
 
     static constexpr std::size_t kNewestEntries = 200;

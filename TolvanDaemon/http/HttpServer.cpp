@@ -8,8 +8,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <openssl/ssl.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -37,6 +35,7 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
+#include <openssl/ssl.h>
 
 #include "TolvanCore/io/UsableProcessors.h"
 #include "TolvanDaemon/base/DaemonError.h"
@@ -133,8 +132,7 @@ public:
         std::size_t descriptors = 1024;
         if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
             descriptors = static_cast<std::size_t>(limit.rlim_cur);
-        else if (limit.rlim_cur == RLIM_INFINITY)
-            descriptors = std::size_t{1} << 20;
+        else if (limit.rlim_cur == RLIM_INFINITY) descriptors = std::size_t{1} << 20;
         // A small limit still leaves TCP half of it.
         const std::size_t reserve = std::min(options.reservedDescriptors, descriptors / 2);
         maxConnections_ = descriptors - reserve;
@@ -194,9 +192,9 @@ public:
         std::scoped_lock lock(mutex_);
         const auto it = sessions_.find(key);
         if (it == sessions_.end()) return;
-        if (!it->second.keyed)
-            dropUnkeyedLocked(it->second);
-        else if (const auto count = perDevice_.find(it->second.device); count != perDevice_.end() && --count->second == 0)
+        if (!it->second.keyed) dropUnkeyedLocked(it->second);
+        else if (const auto count = perDevice_.find(it->second.device);
+                 count != perDevice_.end() && --count->second == 0)
             perDevice_.erase(count);
         sessions_.erase(it);
     }
@@ -249,7 +247,7 @@ private:
     std::mutex mutex_;
     // guarded by mutex_
     std::unordered_map<SessionBase*, Entry> sessions_;  // every admitted TCP connection
-    WaitingList unkeyed_;                                // oldest first
+    WaitingList unkeyed_;                               // oldest first
     std::unordered_map<std::string, std::size_t> perPeer_;
     std::unordered_map<std::string, std::size_t> perDevice_;  // keyed connections
 };
@@ -507,8 +505,8 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
 public:
     static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
 
-    Session(ServerCore& core, IoLoop& loop, Stream stream, std::shared_ptr<const Router> router,
-            ConnectionInfo info, std::shared_ptr<net::ssl::context> tls = {})
+    Session(ServerCore& core, IoLoop& loop, Stream stream, std::shared_ptr<const Router> router, ConnectionInfo info,
+            std::shared_ptr<net::ssl::context> tls = {})
         : core_(core),
           loop_(loop),
           lease_{core, loop},
@@ -671,7 +669,8 @@ private:
         auto& request = parser_->get();
         const auto expect = request.find(http::field::expect);
         if (expect != request.end() && beast::iequals(expect->value(), "100-continue")) {
-            auto interim = std::make_shared<http::response<http::empty_body>>(http::status::continue_, request.version());
+            auto interim =
+                std::make_shared<http::response<http::empty_body>>(http::status::continue_, request.version());
             http::async_write(stream_, *interim, [self = this->shared_from_this(), interim](IoError ec, std::size_t) {
                 if (ec) return self->closeNow();
                 self->readBody();
@@ -698,8 +697,8 @@ private:
         if (ec == http::error::body_limit) {
             closing_ = true;
             if (chunkCounter_.tooMany)
-                return writeResponse(errorResponse(DaemonError::tooLarge(
-                    "the request body comes in more than " + std::to_string(kMaxBodyChunks) + " chunks")));
+                return writeResponse(errorResponse(DaemonError::tooLarge("the request body comes in more than " +
+                                                                         std::to_string(kMaxBodyChunks) + " chunks")));
             return writeResponse(errorResponse(
                 DaemonError::tooLarge("the request body is over " + sizeText(core_.options.maxBodyBytes))));
         }
@@ -763,8 +762,9 @@ private:
         startWatch();
         WorkerPool& pool = runs == RouteRuns::Waits ? core_.waitingPool : core_.pool;
         if (context->body().size() < kReturnMemoryAfterBodyBytes)
-            return submit([self = this->shared_from_this(), context, match = std::move(match)] { self->work(context, match); },
-                          pool);
+            return submit(
+                [self = this->shared_from_this(), context, match = std::move(match)] { self->work(context, match); },
+                pool);
         submit(
             [self = this->shared_from_this(), context, match = std::move(match)]() mutable {
                 self->work(context, match);
@@ -801,14 +801,13 @@ private:
 
     void startWatch() {
         if (watchPending_ || peerGone_ || closed_) return;
-        if (state_ == State::Lingering)
-            buffer_.consume(buffer_.size());
-        else if (buffer_.size() > 0)
-            return;
+        if (state_ == State::Lingering) buffer_.consume(buffer_.size());
+        else if (buffer_.size() > 0) return;
         watchPending_ = true;
         if constexpr (kTls) {
-            stream_.async_read_some(buffer_.prepare(kWatchChunk),
-                                    [self = this->shared_from_this()](IoError ec, std::size_t n) { self->onWatch(ec, n); });
+            stream_.async_read_some(
+                buffer_.prepare(kWatchChunk),
+                [self = this->shared_from_this()](IoError ec, std::size_t n) { self->onWatch(ec, n); });
         } else {
             // Mostly the client waits for the answer now, so a read tried at
             // once would only find nothing: wait until the socket has
@@ -854,9 +853,8 @@ private:
     void work(const std::shared_ptr<RequestContext>& context, const RouteMatch& match) {
         Response response = router_->handle(*context, match);
         if (auto held = context->takeHold()) {
-            net::post(stream_.get_executor(), [self = this->shared_from_this(), context, match, held = std::move(*held)] {
-                self->park(context, match, held);
-            });
+            net::post(stream_.get_executor(), [self = this->shared_from_this(), context, match,
+                                               held = std::move(*held)] { self->park(context, match, held); });
             return;
         }
         answer(*context, std::move(response));
@@ -918,10 +916,8 @@ private:
         if (ok) ok = waitOnLoop([&](auto done) { writeLastChunk(std::move(done)); });
         net::defer(stream_.get_executor(), [self = this->shared_from_this(), ok] {
             self->cancelTimer();
-            if (ok)
-                self->finishRequest();
-            else
-                self->closeNow();
+            if (ok) self->finishRequest();
+            else self->closeNow();
         });
     }
 
@@ -955,7 +951,8 @@ private:
         parts->insert(parts->begin(), std::move(r.body));
         auto serializer = std::make_shared<http::response_serializer<http::empty_body>>(*out);
         http::async_write_header(
-            stream_, *serializer, [self = this->shared_from_this(), out, serializer, parts, done](IoError ec, std::size_t n) {
+            stream_, *serializer,
+            [self = this->shared_from_this(), out, serializer, parts, done](IoError ec, std::size_t n) {
                 if (ec) return done(ec, n);
                 std::vector<net::const_buffer> buffers;
                 buffers.reserve(parts->size());
@@ -990,10 +987,8 @@ private:
         head_ += static_cast<char>('0' + r.status / 10 % 10);
         head_ += static_cast<char>('0' + r.status % 10);
         head_ += ' ';
-        if (!r.reason.empty())
-            head_ += r.reason;
-        else
-        {
+        if (!r.reason.empty()) head_ += r.reason;
+        else {
             const auto reason = http::obsolete_reason(static_cast<http::status>(r.status));
             head_.append(reason.data(), reason.size());
         }
@@ -1049,12 +1044,9 @@ private:
             // The head alone: what a GET would send, without its body.
             auto out = std::make_shared<http::response<http::empty_body>>();
             fillHead(*out, r);
-            if (r.stream && r.streamLength)
-                out->content_length(*r.streamLength);
-            else if (r.stream)
-                out->chunked(true);
-            else if (!bodyForbidden(r.status))
-                out->content_length(r.bodySize());
+            if (r.stream && r.streamLength) out->content_length(*r.streamLength);
+            else if (r.stream) out->chunked(true);
+            else if (!bodyForbidden(r.status)) out->content_length(r.bodySize());
             else if (r.status == 304)
                 // Stated outright: a client that reads an answer without a
                 // length up to the close would otherwise wait on a kept-alive
@@ -1084,8 +1076,8 @@ private:
                 // completion going through the loop's queue, which would cost
                 // the loop another look at its descriptors before it runs.
                 IoError ec;
-                written = stream_.write_some(
-                    std::array<net::const_buffer, 2>{net::buffer(head_), net::buffer(body_)}, ec);
+                written =
+                    stream_.write_some(std::array<net::const_buffer, 2>{net::buffer(head_), net::buffer(body_)}, ec);
                 if (ec == net::error::would_block || ec == net::error::try_again) {
                     ec = {};
                     written = 0;
@@ -1110,10 +1102,8 @@ private:
             }
             // What the socket did not take now follows as it drains.
             std::array<net::const_buffer, 2> rest{net::buffer(head_), net::buffer(body_)};
-            if (written >= head_.size())
-                rest = {net::const_buffer(), net::buffer(body_) + (written - head_.size())};
-            else
-                rest[0] += written;
+            if (written >= head_.size()) rest = {net::const_buffer(), net::buffer(body_) + (written - head_.size())};
+            else rest[0] += written;
             net::async_write(stream_, rest, [self = this->shared_from_this(), done](IoError ec, std::size_t n) {
                 std::string().swap(self->body_);
                 done(ec, n);
@@ -1236,19 +1226,18 @@ private:
             self->cancelTimer();
             done(!ec);
         };
-        if (chunked_)
-            net::async_write(stream_, http::make_chunk(net::buffer(*bytes)), std::move(finish));
-        else
-            net::async_write(stream_, net::buffer(*bytes), std::move(finish));
+        if (chunked_) net::async_write(stream_, http::make_chunk(net::buffer(*bytes)), std::move(finish));
+        else net::async_write(stream_, net::buffer(*bytes), std::move(finish));
     }
 
     void writeLastChunk(std::function<void(bool)> done) {
         if (!chunked_) return done(true);
         armTimer(core_.options.idleTimeout);
-        net::async_write(stream_, http::make_chunk_last(), [self = this->shared_from_this(), done](IoError ec, std::size_t) {
-            self->cancelTimer();
-            done(!ec);
-        });
+        net::async_write(stream_, http::make_chunk_last(),
+                         [self = this->shared_from_this(), done](IoError ec, std::size_t) {
+                             self->cancelTimer();
+                             done(!ec);
+                         });
     }
 
     class Writer final : public ChunkWriter {
@@ -1398,7 +1387,10 @@ public:
     using Acceptor = typename Protocol::acceptor;
 
     AcceptLoop(ServerCore& core, Acceptor acceptor, Accepted accepted)
-        : core_(core), acceptor_(std::move(acceptor)), retry_(acceptor_.get_executor()), accepted_(std::move(accepted)) {}
+        : core_(core),
+          acceptor_(std::move(acceptor)),
+          retry_(acceptor_.get_executor()),
+          accepted_(std::move(accepted)) {}
 
     void start() {
         net::post(acceptor_.get_executor(), [self = this->shared_from_this()] { self->acceptNext(); });
@@ -1500,27 +1492,28 @@ struct HttpServer::Impl {
         const std::uint16_t bound = acceptor.local_endpoint().port();
 
         ServerCore& c = core;
-        auto listener = startAccepting<tcp>(core, std::move(acceptor), [&c, router, tls](IoLoop& loop,
-                                                                                      tcp::socket socket) {
-            ConnectionInfo info;
-            IoError ignored;
-            if (const auto remote = socket.remote_endpoint(ignored); !ignored) info.remote = ipAddress(remote);
-            if (const auto local = socket.local_endpoint(ignored); !ignored) info.local = ipAddress(local);
-            socket.set_option(tcp::no_delay(true), ignored);
-            const std::string peer = info.remote ? info.remote->ip : std::string();
-            // A connection refused here closes with its session, before any byte.
-            const auto admitted = [&c, &peer](const std::shared_ptr<SessionBase>& session) {
-                return c.admission.admit(session.get(), session, peer);
-            };
-            if (tls) {
-                auto session = std::make_shared<Session<TlsStream>>(c, loop, TlsStream(std::move(socket), *tls),
-                                                                    router, std::move(info), tls);
-                if (admitted(session)) session->start();
-            } else {
-                auto session = std::make_shared<Session<tcp::socket>>(c, loop, std::move(socket), router, std::move(info));
-                if (admitted(session)) session->start();
-            }
-        });
+        auto listener =
+            startAccepting<tcp>(core, std::move(acceptor), [&c, router, tls](IoLoop& loop, tcp::socket socket) {
+                ConnectionInfo info;
+                IoError ignored;
+                if (const auto remote = socket.remote_endpoint(ignored); !ignored) info.remote = ipAddress(remote);
+                if (const auto local = socket.local_endpoint(ignored); !ignored) info.local = ipAddress(local);
+                socket.set_option(tcp::no_delay(true), ignored);
+                const std::string peer = info.remote ? info.remote->ip : std::string();
+                // A connection refused here closes with its session, before any byte.
+                const auto admitted = [&c, &peer](const std::shared_ptr<SessionBase>& session) {
+                    return c.admission.admit(session.get(), session, peer);
+                };
+                if (tls) {
+                    auto session = std::make_shared<Session<TlsStream>>(c, loop, TlsStream(std::move(socket), *tls),
+                                                                        router, std::move(info), tls);
+                    if (admitted(session)) session->start();
+                } else {
+                    auto session =
+                        std::make_shared<Session<tcp::socket>>(c, loop, std::move(socket), router, std::move(info));
+                    if (admitted(session)) session->start();
+                }
+            });
         addListener(std::move(listener));
         return bound;
     }
@@ -1540,8 +1533,8 @@ struct HttpServer::Impl {
 
         ServerCore& c = core;
         const SocketAddress local{SocketAddress::Family::Unix, {}, 0, path.string()};
-        auto listener = startAccepting<unixsock>(core, std::move(acceptor), [&c, router, local](IoLoop& loop,
-                                                                                               unixsock::socket socket) {
+        auto listener = startAccepting<
+            unixsock>(core, std::move(acceptor), [&c, router, local](IoLoop& loop, unixsock::socket socket) {
             ConnectionInfo info;
             IoError ignored;
             const auto remote = socket.remote_endpoint(ignored);

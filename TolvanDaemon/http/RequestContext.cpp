@@ -83,10 +83,8 @@ std::optional<std::string> RequestContext::header(std::string_view name) const {
     std::optional<std::string> joined;
     for (const auto& [key, value] : data_.headers) {
         if (!headerNameEquals(key, name)) continue;
-        if (joined)
-            *joined += ", " + value;
-        else
-            joined = value;
+        if (joined) *joined += ", " + value;
+        else joined = value;
     }
     return joined;
 }

@@ -59,7 +59,8 @@ Response jsonTextResponse(std::string text, int status) {
 
 Response jsonTextResponse(std::vector<std::string> parts, int status) {
     Response r = jsonTextResponse(parts.empty() ? std::string() : std::move(parts.front()), status);
-    if (parts.size() > 1) r.moreBody.assign(std::make_move_iterator(parts.begin() + 1), std::make_move_iterator(parts.end()));
+    if (parts.size() > 1)
+        r.moreBody.assign(std::make_move_iterator(parts.begin() + 1), std::make_move_iterator(parts.end()));
     return r;
 }
 

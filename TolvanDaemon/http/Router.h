@@ -12,8 +12,8 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "TolvanDaemon/http/Fwd.h"
 

@@ -1,12 +1,12 @@
 #include "TolvanDaemon/http/TlsContext.h"
 
+#include <stdexcept>
+#include <string>
+
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
-
-#include <stdexcept>
-#include <string>
 
 #include "TolvanCore/io/AtomicFile.h"
 

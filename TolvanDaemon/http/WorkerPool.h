@@ -50,8 +50,8 @@ private:
     // guarded by mutex_
     std::deque<std::function<void()>> queue_;
     bool stopping_ = false;
-    std::size_t waiting_ = 0;       // threads waiting for a job
-    Threads threads_;               // every thread that has not ended
+    std::size_t waiting_ = 0;           // threads waiting for a job
+    Threads threads_;                   // every thread that has not ended
     std::vector<std::thread> retired_;  // ended on their own, still to be joined
 };
 

@@ -2,8 +2,6 @@
 // read by the store's own small tar code, and imported with the same checks
 // as a download.
 
-#include "TolvanDaemon/packs/PackStore.h"
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +10,7 @@
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/packs/PackStore.h"
 
 namespace tolvan {
 namespace {
@@ -32,7 +31,8 @@ void appendTarEntry(const std::string& name, const std::string& bytes, std::stri
     writeOctal(header + 108, 7, 0);
     writeOctal(header + 116, 7, 0);
     writeOctal(header + 124, 11, bytes.size());
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
     writeOctal(header + 136, 11, static_cast<std::uint64_t>(now.count()));
     std::memset(header + 148, ' ', 8);
     header[156] = '0';
@@ -130,9 +130,9 @@ std::vector<std::string> PackStore::exportTo(const std::filesystem::path& archiv
         const std::string prefix = e.id + "@" + e.version + "/";
         appendTarEntry(prefix + kGrammarFile, *grammar, tar);
         try {
-            if (auto record = readFileIfExists(folder / kRecordFile, 1u << 20)) appendTarEntry(prefix + kRecordFile, *record, tar);
-        } catch (const std::exception&) {
-        }
+            if (auto record = readFileIfExists(folder / kRecordFile, 1u << 20))
+                appendTarEntry(prefix + kRecordFile, *record, tar);
+        } catch (const std::exception&) {}
         exported.push_back(e);
         ids.push_back(e.id);
     }

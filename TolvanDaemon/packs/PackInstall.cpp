@@ -1,7 +1,5 @@
 // The pack store's checked install of one grammar object and its download.
 
-#include "TolvanDaemon/packs/PackStore.h"
-
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <stdio.h>
@@ -19,6 +17,7 @@
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/text/HexString.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/packs/PackStore.h"
 #include "TolvanSymbols/grammar/Grammar.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
 
@@ -187,10 +186,16 @@ PackStore::Installed PackStore::installVerified(const std::string& bytes, const 
         throw DaemonError::invalid(e.id + ": abi " + std::to_string(grammar->abi()) + ", the manifest pins " +
                                    std::to_string(*e.abi));
 
-    Installed record{e.id, e.version, hex, static_cast<std::int64_t>(grammar->abi()), count,
-                     std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count()};
-    const nlohmann::json json = {{"abi", record.abi},       {"id", record.id},     {"installedAt", isoSeconds(record.installedAt)},
-                                 {"sha256", record.sha256}, {"size", record.size}, {"version", record.version}};
+    Installed record{
+        e.id,
+        e.version,
+        hex,
+        static_cast<std::int64_t>(grammar->abi()),
+        count,
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count()};
+    const nlohmann::json json = {
+        {"abi", record.abi},       {"id", record.id},     {"installedAt", isoSeconds(record.installedAt)},
+        {"sha256", record.sha256}, {"size", record.size}, {"version", record.version}};
     writeFileAtomically(staging.path / kRecordFile, json.dump(2) + "\n", 0600);
 
     const std::filesystem::path final = dir_ / (e.id + "@" + e.version);

@@ -33,7 +33,11 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 
 PackStore::PackStore(const std::filesystem::path& dataDir, std::vector<PackManifestEntry> manifest, Changed changed,
                      GrammarCache& grammars, std::ostream& log)
-    : dir_(dataDir / "packs"), manifest_(std::move(manifest)), changed_(std::move(changed)), grammars_(grammars), log_(log) {
+    : dir_(dataDir / "packs"),
+      manifest_(std::move(manifest)),
+      changed_(std::move(changed)),
+      grammars_(grammars),
+      log_(log) {
     for (const auto& [e, folder] : installedPacks(dir_, manifest_))
         grammars_.registerFile(e.id, GrammarFile{folder / kGrammarFile, e.version, e.symbol.value_or(e.id),
                                                  e.sha256.value_or(""), e.size});
@@ -244,15 +248,16 @@ void PackStore::runInstalls(const std::vector<std::string>& planned) {
     std::vector<std::future<std::pair<std::string, std::optional<std::string>>>> children;
     for (const auto& id : planned) {
         const PackManifestEntry e = *entry(id);
-        children.push_back(std::async(std::launch::async, [this, e]() -> std::pair<std::string, std::optional<std::string>> {
-            try {
-                installVerified(download(e), e);
-                return {e.id, std::nullopt};
-            } catch (...) {
-                // Through the box's error, so a full disk says so without a path.
-                return {e.id, DaemonError::wrapping(std::current_exception()).message()};
-            }
-        }));
+        children.push_back(
+            std::async(std::launch::async, [this, e]() -> std::pair<std::string, std::optional<std::string>> {
+                try {
+                    installVerified(download(e), e);
+                    return {e.id, std::nullopt};
+                } catch (...) {
+                    // Through the box's error, so a full disk says so without a path.
+                    return {e.id, DaemonError::wrapping(std::current_exception()).message()};
+                }
+            }));
     }
     // Answers are taken in plan order; each is applied as soon as it is there.
     for (auto& child : children) {

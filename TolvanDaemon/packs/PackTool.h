@@ -18,7 +18,8 @@ struct PackTool {
     static void install(const std::filesystem::path& data, const std::vector<std::string>& ids);
     static void remove(const std::filesystem::path& data, const std::string& id);
     static std::vector<std::string> exportTo(const std::filesystem::path& data, const std::filesystem::path& archive);
-    static std::vector<std::string> importArchive(const std::filesystem::path& data, const std::filesystem::path& archive);
+    static std::vector<std::string> importArchive(const std::filesystem::path& data,
+                                                  const std::filesystem::path& archive);
 };
 
 }  // namespace tolvan

@@ -27,8 +27,7 @@ void runCallback(const ProcessExitWatch::Callback& onExit, ExitStatus status) {
     // A throwing owner must not end the thread every other watch depends on.
     try {
         if (onExit) onExit(status);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 // SIGKILL to the child's process group when it leads one, else to the child
@@ -41,10 +40,8 @@ bool killForTimeLimit(Child& child) {
     siginfo_t info{};
     if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0)
         return false;
-    if (::getpgid(pid) == pid)
-        ::kill(-pid, SIGKILL);
-    else
-        ::kill(pid, SIGKILL);
+    if (::getpgid(pid) == pid) ::kill(-pid, SIGKILL);
+    else ::kill(pid, SIGKILL);
     return true;
 }
 

@@ -200,8 +200,8 @@ Spawn::PipeRead Spawn::readPipe(int fd) {
 
 std::vector<std::string> Spawn::throughShell(const std::filesystem::path& folder, const std::string& path,
                                              const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {"/bin/sh", "-c", "cd -- \"$1\" && shift && exec \"$@\"", "sh", folder.string(),
-                                     path};
+    std::vector<std::string> argv = {"/bin/sh",       "-c", "cd -- \"$1\" && shift && exec \"$@\"", "sh",
+                                     folder.string(), path};
     argv.insert(argv.end(), args.begin(), args.end());
     return argv;
 }

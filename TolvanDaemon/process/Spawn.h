@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "TolvanDaemon/process/Child.h"
 #include "TolvanDaemon/fs/FileHandle.h"
+#include "TolvanDaemon/process/Child.h"
 
 namespace tolvan {
 
@@ -26,9 +26,9 @@ struct Spawn {
     struct Options {
         std::optional<std::filesystem::path> folder;  // none: the box's current folder
         std::optional<Environment> environment;       // none: the box's own; a map replaces it whole
-        bool pipeInput = false;   // else /dev/null
-        bool pipeOutput = true;   // else /dev/null
-        bool pipeErrors = false;  // else /dev/null
+        bool pipeInput = false;                       // else /dev/null
+        bool pipeOutput = true;                       // else /dev/null
+        bool pipeErrors = false;                      // else /dev/null
         bool newProcessGroup = true;
         // A session of its own: the child has no controlling terminal, so
         // nothing it starts (ssh, a credential prompt) can ask on the user's

@@ -22,8 +22,7 @@ namespace {
 
 constexpr std::size_t kMaxNoticeBytes = 8192;
 
-const char* const kNoticeShape =
-    R"(a signal is {"path": "<worktree>", "state": "done|waiting|working", "text": "…"})";
+const char* const kNoticeShape = R"(a signal is {"path": "<worktree>", "state": "done|waiting|working", "text": "…"})";
 
 // The notice body, read strictly: "path" and "state" are required texts and
 // the state one of the three exact words; "text" is optional; other keys are
@@ -68,37 +67,43 @@ std::optional<GitWorktree> worktreeHolding(const std::string& target, const std:
 }  // namespace
 
 void registerAgentRoutes(RouteGroup& v1, AgentSignals& signals, WorktreeSource worktrees, NoticeWake wake) {
-    route(v1, wire::notifyAgent, [&signals, worktrees = std::move(worktrees), wake = std::move(wake)](RequestContext& context) {
-        if (context.body().size() > kMaxNoticeBytes) throw DaemonError::tooLarge("a signal is at most 8192 bytes");
-        const AgentNotifyRequest notice = decodeNotice(context.body());
-        const std::string target = canonicalPath(notice.path);
-        const auto worktree = worktreeHolding(target, worktrees ? worktrees() : std::vector<GitWorktree>{});
-        if (!worktree) {
-            throw DaemonError::notFound(
-                notice.path + " is in no worktree of a repo this box has: add the repo in tolvanbox first");
-        }
-        const AgentSignal signal = AgentSignal::make(notice.state, notice.text, SystemClock::shared().now());
-        signals.set(canonicalPath(worktree->path), worktree->repo, worktree->id, signal);
-        // Windows following the change feed learn of the signal at once.
-        if (wake) wake(worktree->id);
-        return jsonResponse(AgentNotifyResult{.worktree = worktree->id, .name = worktree->name, .state = signal.state});
-    });
+    route(v1, wire::notifyAgent,
+          [&signals, worktrees = std::move(worktrees), wake = std::move(wake)](RequestContext& context) {
+              if (context.body().size() > kMaxNoticeBytes)
+                  throw DaemonError::tooLarge("a signal is at most 8192 bytes");
+              const AgentNotifyRequest notice = decodeNotice(context.body());
+              const std::string target = canonicalPath(notice.path);
+              const auto worktree = worktreeHolding(target, worktrees ? worktrees() : std::vector<GitWorktree>{});
+              if (!worktree) {
+                  throw DaemonError::notFound(
+                      notice.path + " is in no worktree of a repo this box has: add the repo in tolvanbox first");
+              }
+              const AgentSignal signal = AgentSignal::make(notice.state, notice.text, SystemClock::shared().now());
+              signals.set(canonicalPath(worktree->path), worktree->repo, worktree->id, signal);
+              // Windows following the change feed learn of the signal at once.
+              if (wake) wake(worktree->id);
+              return jsonResponse(
+                  AgentNotifyResult{.worktree = worktree->id, .name = worktree->name, .state = signal.state});
+          });
 }
 
 void registerAgentRoutes(RouteGroup& v1, std::shared_ptr<AgentSignals> signals, std::shared_ptr<GitServices> git) {
     // The worktrees of every registered repository, by repository name; a
     // repository whose list cannot be read right now holds no worktree. The
     // handler keeps the signals and the Git service alive.
-    registerAgentRoutes(v1, *signals, [signals, git] {
-        std::vector<GitWorktree> all;
-        for (const GitRepo& repo : git->reads().repos()) {
-            try {
-                for (GitWorktree& worktree : git->checkouts().worktrees(repo.id)) all.push_back(std::move(worktree));
-            } catch (const DaemonError&) {
+    registerAgentRoutes(
+        v1, *signals,
+        [signals, git] {
+            std::vector<GitWorktree> all;
+            for (const GitRepo& repo : git->reads().repos()) {
+                try {
+                    for (GitWorktree& worktree : git->checkouts().worktrees(repo.id))
+                        all.push_back(std::move(worktree));
+                } catch (const DaemonError&) {}
             }
-        }
-        return all;
-    }, [git](const std::string& checkout) { git->checkouts().changeWatch().note(checkout); });
+            return all;
+        },
+        [git](const std::string& checkout) { git->checkouts().changeWatch().note(checkout); });
 }
 
 }  // namespace tolvan

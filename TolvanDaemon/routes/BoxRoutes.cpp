@@ -1,6 +1,5 @@
-#include "TolvanDaemon/routes/Routes.h"
-
 #include "TolvanDaemon/box/DaemonServices.h"
+#include "TolvanDaemon/routes/Routes.h"
 
 namespace tolvan {
 

@@ -2,8 +2,8 @@
 // are thin: decode, apply the caller's road (this computer, another device,
 // an agent), call the database service, answer its record.
 
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -91,7 +91,9 @@ std::int64_t requiredInteger(const RequestContext& context, std::string_view nam
 }
 
 RemoteGate gateFor(const RequestContext& context, std::shared_ptr<RemoteWriteLog> log, std::string action) {
-    return RemoteGate{.log = std::move(log), .from = context.origin(), .action = std::move(action),
+    return RemoteGate{.log = std::move(log),
+                      .from = context.origin(),
+                      .action = std::move(action),
                       .checkout = context.pathParam("id")};
 }
 
@@ -172,9 +174,8 @@ void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> d
         return database->test(decodeBody<SaveConnection>(context), isThisComputer(context.principal()));
     });
 
-    route(v1, wire::testSavedConnection, [database](RequestContext& context) {
-        return database->testSaved(context.pathParam("id"));
-    });
+    route(v1, wire::testSavedConnection,
+          [database](RequestContext& context) { return database->testSaved(context.pathParam("id")); });
 
     route(v1, wire::exportConnections, [databases](RequestContext& context) {
         const auto request = decodeBody<ExportConnectionsRequest>(context);
@@ -190,8 +191,7 @@ void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> d
 
     route(v1, wire::importConnectionFile, [databases](RequestContext& context) {
         const auto request = decodeBody<ImportConnectionsRequest>(context);
-        return jsonResponse(
-            databases->bundles().importConnections(request, isThisComputer(context.principal())));
+        return jsonResponse(databases->bundles().importConnections(request, isThisComputer(context.principal())));
     });
 
     // Nothing is saved: the client reviews what was read.
@@ -214,18 +214,15 @@ void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> d
     });
 
     route(v1, wire::browse, [databases](RequestContext& context) {
-        return 
-            databases->browse().browse(context.pathParam("id"), decodeBody<BrowseRequest>(context));
+        return databases->browse().browse(context.pathParam("id"), decodeBody<BrowseRequest>(context));
     });
 
     route(v1, wire::count, [databases](RequestContext& context) {
-        return 
-            databases->browse().count(context.pathParam("id"), decodeBody<BrowseRequest>(context));
+        return databases->browse().count(context.pathParam("id"), decodeBody<BrowseRequest>(context));
     });
 
     route(v1, wire::tableDDL, [databases](RequestContext& context) {
-        return 
-            databases->browse().tableDDL(context.pathParam("id"), decodeBody<BrowseRequest>(context));
+        return databases->browse().tableDDL(context.pathParam("id"), decodeBody<BrowseRequest>(context));
     });
 
     route(v1, wire::query, [database, databases, remoteWrites, agentQueries](RequestContext& context) {
@@ -249,15 +246,13 @@ void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> d
     });
 
     route(v1, wire::tail, [databases](RequestContext& context) {
-        return 
-            databases->runs().tail(context.pathParam("id"), decodeBody<QueryRequest>(context));
+        return databases->runs().tail(context.pathParam("id"), decodeBody<QueryRequest>(context));
     });
 
     route(v1, wire::exportResult, [databases](RequestContext& context) {
         const auto request = decodeBody<ExportRequest>(context);
         // An unknown connection or a failed start fails here, before any header.
-        auto bytes = std::make_shared<ExportBytes>(
-            databases->exports().exportResult(context.pathParam("id"), request));
+        auto bytes = std::make_shared<ExportBytes>(databases->exports().exportResult(context.pathParam("id"), request));
         Response answer = Response::streamed(std::string(contentType(request.format)), [bytes](ChunkWriter& out) {
             while (auto chunk = ExportStream::next(*bytes)) {
                 if (!out.write(*chunk)) return;
@@ -297,9 +292,8 @@ void registerConnectionRoutes(RouteGroup& v1, std::shared_ptr<DatabaseService> d
         return CellValue{database->cell(result, row, column)};
     });
 
-    route(v1, wire::releaseResult, [database](RequestContext& context) {
-        database->release(uuidParameter(context, "result"));
-    });
+    route(v1, wire::releaseResult,
+          [database](RequestContext& context) { database->release(uuidParameter(context, "result")); });
 }
 
 }  // namespace tolvan

@@ -5,19 +5,19 @@
 #include <string>
 
 #include "TolvanCore/client/wire/DeviceWire.h"
-#include "TolvanCore/io/Clock.h"
 #include "TolvanCore/devices/PairedDevice.h"
 #include "TolvanCore/devices/Pairing.h"
 #include "TolvanCore/devices/PairingMessages.h"
 #include "TolvanCore/devices/PairingOffer.h"
+#include "TolvanCore/io/Clock.h"
+#include "TolvanDaemon/box/DaemonServices.h"
+#include "TolvanDaemon/devices/DeviceAdministration.h"
+#include "TolvanDaemon/devices/DeviceStore.h"
+#include "TolvanDaemon/devices/PairingService.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"
 #include "TolvanDaemon/routes/WireRoutes.h"
-#include "TolvanDaemon/box/DaemonServices.h"
-#include "TolvanDaemon/devices/DeviceAdministration.h"
-#include "TolvanDaemon/devices/PairingService.h"
-#include "TolvanDaemon/devices/DeviceStore.h"
 
 namespace tolvan {
 namespace {
@@ -59,26 +59,29 @@ void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairi
                            std::shared_ptr<DeviceStore> devices) {
     // The one route a caller without a key reaches: it presents a code and
     // waits for the box's owner to decide.
-    route(v1, wire::pair, [pairing](RequestContext& context) {
-        // The code is presented on the first run alone; a run after the
-        // request was held only looks for the decision.
-        if (!context.kept().has_value()) {
-            const auto& remote = context.remoteAddress();
-            const std::string peer = remote && !remote->isUnix() && !remote->ip.empty() ? remote->ip : "unknown";
-            // Anyone can send this body: it is read only once a pairing waits
-            // and the address is not blocked.
-            pairing->checkRedeemable(peer, pairing->clock().now());
-            if (context.body().size() > kMaxRedeemBodyBytes)
-                throw DaemonError::tooLarge("a pairing request is at most " + std::to_string(kMaxRedeemBodyBytes) +
-                                            " bytes");
-            const auto redeem = decodeBody<PairRedeem>(context);
-            const Timestamp now = pairing->clock().now();
-            context.kept() = RedeemWait{pairing->claim(redeem, peer, now),
-                                        Timestamp{now.millisSinceEpoch + PairingService::kRedeemWaitMillis}};
-        }
-        const auto& wait = std::any_cast<const RedeemWait&>(context.kept());
-        return heldAnswer(context, [&] { return pairing->lookGrant(wait.id, wait.deadline, context.stopToken()); });
-    }, RouteRuns::Waits);
+    route(
+        v1, wire::pair,
+        [pairing](RequestContext& context) {
+            // The code is presented on the first run alone; a run after the
+            // request was held only looks for the decision.
+            if (!context.kept().has_value()) {
+                const auto& remote = context.remoteAddress();
+                const std::string peer = remote && !remote->isUnix() && !remote->ip.empty() ? remote->ip : "unknown";
+                // Anyone can send this body: it is read only once a pairing waits
+                // and the address is not blocked.
+                pairing->checkRedeemable(peer, pairing->clock().now());
+                if (context.body().size() > kMaxRedeemBodyBytes)
+                    throw DaemonError::tooLarge("a pairing request is at most " + std::to_string(kMaxRedeemBodyBytes) +
+                                                " bytes");
+                const auto redeem = decodeBody<PairRedeem>(context);
+                const Timestamp now = pairing->clock().now();
+                context.kept() = RedeemWait{pairing->claim(redeem, peer, now),
+                                            Timestamp{now.millisSinceEpoch + PairingService::kRedeemWaitMillis}};
+            }
+            const auto& wait = std::any_cast<const RedeemWait&>(context.kept());
+            return heldAnswer(context, [&] { return pairing->lookGrant(wait.id, wait.deadline, context.stopToken()); });
+        },
+        RouteRuns::Waits);
 
     route(v1, wire::deviceSelf, [devices](RequestContext& context) {
         const std::optional<std::string> id = deviceOf(context);
@@ -118,17 +121,14 @@ void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration
         },
         RouteRuns::Waits);
 
-    route(admin, "/admin", wire::approvePairing, [administration](RequestContext& context) {
-        return administration->approve(context.pathParam("id"));
-    });
+    route(admin, "/admin", wire::approvePairing,
+          [administration](RequestContext& context) { return administration->approve(context.pathParam("id")); });
 
-    route(admin, "/admin", wire::denyPairing, [administration](RequestContext& context) {
-        administration->deny(context.pathParam("id"));
-    });
+    route(admin, "/admin", wire::denyPairing,
+          [administration](RequestContext& context) { administration->deny(context.pathParam("id")); });
 
-    route(admin, "/admin", wire::cancelPairing, [administration](RequestContext& context) {
-        administration->cancel(context.pathParam("id"));
-    });
+    route(admin, "/admin", wire::cancelPairing,
+          [administration](RequestContext& context) { administration->cancel(context.pathParam("id")); });
 
     route(admin, "/admin", wire::adminDevices, [administration](RequestContext&) { return administration->devices(); });
 
@@ -137,13 +137,11 @@ void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration
         return jsonResponse(administration->rename(context.pathParam("id"), rename.name));
     });
 
-    route(admin, "/admin", wire::disconnectDevice, [administration](RequestContext& context) {
-        administration->disconnect(context.pathParam("id"));
-    });
+    route(admin, "/admin", wire::disconnectDevice,
+          [administration](RequestContext& context) { administration->disconnect(context.pathParam("id")); });
 
-    route(admin, "/admin", wire::removeDevice, [administration](RequestContext& context) {
-        administration->remove(context.pathParam("id"));
-    });
+    route(admin, "/admin", wire::removeDevice,
+          [administration](RequestContext& context) { administration->remove(context.pathParam("id")); });
 }
 
 void registerDeviceRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonServices& services,
@@ -152,8 +150,8 @@ void registerDeviceRoutes(Daemon::Listener listener, RouteGroup& v1, const Daemo
         case Daemon::Listener::Tcp: registerPairingRoutes(v1, services.pairing, services.devices); break;
         case Daemon::Listener::Admin: {
             RouteGroup admin = v1.group("/admin");
-            registerAdminRoutes(admin, std::make_shared<DeviceAdministration>(services.pairing, services.devices,
-                                                                             std::move(setups)));
+            registerAdminRoutes(
+                admin, std::make_shared<DeviceAdministration>(services.pairing, services.devices, std::move(setups)));
             break;
         }
         case Daemon::Listener::Agent: break;

@@ -161,15 +161,11 @@ void registerFileRoutes(RouteGroup& v1, std::shared_ptr<FileService> files, std:
             if (context.mayWait()) {
                 FileService::RawFile file = files->openRaw(context.pathParam("root"), path);
                 if (file.size > kStreamRawAbove) return streamedRaw(std::move(file));
-                if (file.size > kCopyRawUpTo && FileService::isCached(file))
-                    sendFrom(std::move(file));
-                else
-                    response.body = FileService::readRaw(file, path);
+                if (file.size > kCopyRawUpTo && FileService::isCached(file)) sendFrom(std::move(file));
+                else response.body = FileService::readRaw(file, path);
             } else if (auto ready = files->rawFileWithoutWaiting(context.pathParam("root"), path, kCopyRawUpTo)) {
-                if (auto* bytes = std::get_if<std::string>(&*ready))
-                    response.body = std::move(*bytes);
-                else
-                    sendFrom(std::move(std::get<FileService::RawFile>(*ready)));
+                if (auto* bytes = std::get_if<std::string>(&*ready)) response.body = std::move(*bytes);
+                else sendFrom(std::move(std::get<FileService::RawFile>(*ready)));
             } else {
                 context.runOnWorker();
             }
@@ -193,16 +189,17 @@ void registerFileRoutes(RouteGroup& v1, std::shared_ptr<FileService> files, std:
         return files->setScope(context.pathParam("root"), scope);
     });
 
-    route(v1, wire::writeFile, [files, projects, remoteWrites](RequestContext& context, const WriteFileRequest& request) {
-        const std::string& root = context.pathParam("root");
-        if (isThisComputer(context.principal())) return files->write(root, request, false);
-        const RemoteGate gate{.log = remoteWrites,
-                              .from = context.origin(),
-                              .action = request.create ? "new file" : "save file",
-                              .checkout = root,
-                              .path = request.path};
-        return remoteFileWrite(gate, *projects, *files, root, request);
-    });
+    route(v1, wire::writeFile,
+          [files, projects, remoteWrites](RequestContext& context, const WriteFileRequest& request) {
+              const std::string& root = context.pathParam("root");
+              if (isThisComputer(context.principal())) return files->write(root, request, false);
+              const RemoteGate gate{.log = remoteWrites,
+                                    .from = context.origin(),
+                                    .action = request.create ? "new file" : "save file",
+                                    .checkout = root,
+                                    .path = request.path};
+              return remoteFileWrite(gate, *projects, *files, root, request);
+          });
 }
 
 }  // namespace tolvan

@@ -104,11 +104,11 @@ Response gatedRun(const GitActionContext& ctx, const RequestContext& context, co
 
 void action(RouteGroup& v1, const GitActionContext& ctx, std::string_view path, std::string action, bool fromDevices,
             Operation operation) {
-    v1.post(path, [ctx, action = std::move(action), fromDevices, operation = std::move(operation)](
-                      RequestContext& context) {
-        if (isThisComputer(context.principal())) return operation(context, context.pathParam("id"), nullptr);
-        return gatedRun(ctx, context, action, fromDevices, operation);
-    });
+    v1.post(path,
+            [ctx, action = std::move(action), fromDevices, operation = std::move(operation)](RequestContext& context) {
+                if (isThisComputer(context.principal())) return operation(context, context.pathParam("id"), nullptr);
+                return gatedRun(ctx, context, action, fromDevices, operation);
+            });
 }
 
 // The action at the route of its wire operation (every action is a POST).
@@ -144,8 +144,7 @@ void registerGitActionRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, s
         std::optional<bool> background;  // a missing or unreadable body is a plain fetch
         try {
             background = decodeBody<GitFetchRequest>(context).background;
-        } catch (const DaemonError&) {
-        }
+        } catch (const DaemonError&) {}
         return jsonResponse(git->remote().fetch(id, background));
     });
     action(v1, ctx, wire::updateBranch, "update branch", true,
@@ -155,12 +154,11 @@ void registerGitActionRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, s
     action(v1, ctx, wire::pull, "pull", true, [git](const RequestContext& context, const std::string& id, Gate) {
         return jsonResponse(git->remote().pull(id, decodeBody<GitPullRequest>(context).mode));
     });
-    action(v1, ctx, wire::push, "push", true,
-           [git](const RequestContext& context, const std::string& id, Gate gate) {
-               const auto request = decodeBody<GitPushRequest>(context);
-               if (gate && request.force) throw RemoteGate::Refusal(onlyOnThisComputer("force push"), "force push");
-               return jsonResponse(git->remote().push(id, request.force));
-           });
+    action(v1, ctx, wire::push, "push", true, [git](const RequestContext& context, const std::string& id, Gate gate) {
+        const auto request = decodeBody<GitPushRequest>(context);
+        if (gate && request.force) throw RemoteGate::Refusal(onlyOnThisComputer("force push"), "force push");
+        return jsonResponse(git->remote().push(id, request.force));
+    });
     action(v1, ctx, wire::switchBranch, "switch", true,
            [git](const RequestContext& context, const std::string& id, Gate gate) {
                const auto request = decodeBody<GitSwitchRequest>(context);
@@ -200,17 +198,16 @@ void registerGitActionRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, s
            [git](const RequestContext& context, const std::string& id, Gate) {
                return jsonResponse(git->stashes().newStash(id, decodeBody<GitNewStashRequest>(context)));
            });
-    action(v1, ctx, wire::stage, "stage", true,
-           [git](const RequestContext& context, const std::string& id, Gate gate) {
-               const auto request = decodeBody<GitStageRequest>(context);
-               if (gate && request.command == GitStageCommand::Discard)
-                   throw RemoteGate::Refusal(onlyOnThisComputer("discard"), "discard");
-               return jsonResponse(git->staging().stage(id, request));
-           });
-    action(v1, ctx, wire::commit, "commit", true,
-           [git](const RequestContext& context, const std::string& id, Gate gate) {
-               return jsonResponse(withDeviceNote(git->commits().commit(id, decodeBody<GitCommitRequest>(context)), gate));
-           });
+    action(v1, ctx, wire::stage, "stage", true, [git](const RequestContext& context, const std::string& id, Gate gate) {
+        const auto request = decodeBody<GitStageRequest>(context);
+        if (gate && request.command == GitStageCommand::Discard)
+            throw RemoteGate::Refusal(onlyOnThisComputer("discard"), "discard");
+        return jsonResponse(git->staging().stage(id, request));
+    });
+    action(
+        v1, ctx, wire::commit, "commit", true, [git](const RequestContext& context, const std::string& id, Gate gate) {
+            return jsonResponse(withDeviceNote(git->commits().commit(id, decodeBody<GitCommitRequest>(context)), gate));
+        });
     for (const GitPick kind : kAllGitPicks) {
         const std::string word(commandWord(kind));
         action(v1, ctx, "/repos/:id/" + word, word, true,
@@ -246,12 +243,10 @@ void registerGitActionRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, s
         if (!path) throw DaemonError::invalid("missing path");
         return jsonResponse(git->commits().conflict(context.pathParam("id"), *path));
     });
-    route(v1, wire::stashes, [git](RequestContext& context) {
-        return git->stashes().stashes(context.pathParam("id"));
-    });
-    route(v1, wire::remotes, [git](RequestContext& context) {
-        return git->commits().remoteInfo(context.pathParam("id"));
-    });
+    route(v1, wire::stashes,
+          [git](RequestContext& context) { return git->stashes().stashes(context.pathParam("id")); });
+    route(v1, wire::remotes,
+          [git](RequestContext& context) { return git->commits().remoteInfo(context.pathParam("id")); });
     route(v1, wire::lastMessage, [git](RequestContext& context) {
         return GitLastMessage{git->commits().lastMessage(context.pathParam("id"))};
     });
@@ -263,7 +258,8 @@ void registerGitActionRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, s
     });
     route(v1, wire::copyIgnored, [git](RequestContext& context) {
         if (!isThisComputer(context.principal())) throw DaemonError::invalid(kIgnoredHere);
-        return jsonResponse(git->ignored().copyIgnored(context.pathParam("id"), decodeBody<GitCopyIgnoredRequest>(context)));
+        return jsonResponse(
+            git->ignored().copyIgnored(context.pathParam("id"), decodeBody<GitCopyIgnoredRequest>(context)));
     });
 }
 

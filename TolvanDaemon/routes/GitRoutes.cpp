@@ -110,9 +110,8 @@ void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::sh
         projects->removeMember(id, ProjectSharing::Kind::Repo);
     });
 
-    route(v1, wire::drivers, [git](RequestContext& context) {
-        return git->reads().localDrivers(context.pathParam("id"));
-    });
+    route(v1, wire::drivers,
+          [git](RequestContext& context) { return git->reads().localDrivers(context.pathParam("id")); });
 
     route(v1, wire::setTrust, [git](RequestContext& context) {
         requireThisMachine(context, "a repo's own filters can only be trusted from this machine");
@@ -127,19 +126,20 @@ void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::sh
         return jsonResponse(entries);
     });
 
-    route(v1, wire::gitChanges,
+    route(
+        v1, wire::gitChanges,
         [git](RequestContext& context) {
             GitChangeWatch& watch = git->checkouts().changeWatch();
             const auto repos = askedRepos(context);
             const auto after = gitNumberQuery(context, "after");
-            const auto deadline = context.firstRunAt() + GitChangeWatch::waitOf(gitNumberQuery(context, "wait").value_or(0));
+            const auto deadline =
+                context.firstRunAt() + GitChangeWatch::waitOf(gitNumberQuery(context, "wait").value_or(0));
             return heldAnswer(context, [&] { return watch.look(repos, after, deadline, context.stopToken()); });
         },
         RouteRuns::Waits);
 
-    route(v1, wire::worktrees, [insight](RequestContext& context) {
-        return insight->worktrees(context.pathParam("id"));
-    });
+    route(v1, wire::worktrees,
+          [insight](RequestContext& context) { return insight->worktrees(context.pathParam("id")); });
 
     // Only "1" looks for Git again; any other value answers the install as it is.
     route(v1, wire::gitEnvironment, [](RequestContext& context) {
@@ -150,21 +150,19 @@ void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::sh
     // A connection read from a checkout's .env carries its password: only
     // this computer may take it.
     route(v1, wire::envConnection, [insight](RequestContext& context) {
-        if (!isThisComputer(context.principal()))
-            throw DaemonError::forbidden(kEnvConnectionHere);
+        if (!isThisComputer(context.principal())) throw DaemonError::forbidden(kEnvConnectionHere);
         return insight->envDatabase(context.pathParam("id"));
     });
 
-    route(v1, wire::refs, [git](RequestContext& context) {
-        return git->reads().refs(context.pathParam("id"));
-    });
+    route(v1, wire::refs, [git](RequestContext& context) { return git->reads().refs(context.pathParam("id")); });
 
     route(v1, wire::log, [git](RequestContext& context) {
         const std::string ref = context.query("ref").value_or("HEAD");
         const std::int64_t limit = gitNumberQuery(context, "limit").value_or(200);
         const std::int64_t skip = gitNumberQuery(context, "skip").value_or(0);
         return gitTextResponse(git->reads().log(context.pathParam("id"), ref, limit, context.query("path"),
-                                        context.query("q"), context.query("author"), skip, context.query("after")));
+                                                context.query("q"), context.query("author"), skip,
+                                                context.query("after")));
     });
 
     route(v1, wire::commitDetail, [git](RequestContext& context) {
@@ -184,7 +182,8 @@ void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::sh
     route(v1, wire::diff, [git](RequestContext& context) {
         const std::string from = requiredGitQuery(context, "from");
         const std::string to = requiredGitQuery(context, "to");
-        return jsonResponse(git->reads().diff(context.pathParam("id"), from, to, mergeBaseQuery(context), onlyQuery(context)));
+        return jsonResponse(
+            git->reads().diff(context.pathParam("id"), from, to, mergeBaseQuery(context), onlyQuery(context)));
     });
 
     route(v1, wire::fileDiff, [git](RequestContext& context) {
@@ -192,7 +191,7 @@ void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::sh
         const std::string to = requiredGitQuery(context, "to");
         const std::string path = requiredGitQuery(context, "path");
         return jsonResponse(git->reads().fileDiff(context.pathParam("id"), from, to, path, context.query("oldPath"),
-                                          mergeBaseQuery(context)));
+                                                  mergeBaseQuery(context)));
     });
 
     route(v1, wire::fileAtRef, [git](RequestContext& context) {

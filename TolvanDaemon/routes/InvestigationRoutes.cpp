@@ -1,8 +1,9 @@
+#include "TolvanCore/workspace/Investigation.h"
+
 #include <string>
 
 #include "TolvanCore/client/wire/WorkspaceWire.h"
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanCore/workspace/Investigation.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"

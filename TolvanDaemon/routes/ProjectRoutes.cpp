@@ -1,10 +1,11 @@
+#include "TolvanCore/workspace/Project.h"
+
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "TolvanCore/client/wire/WorkspaceWire.h"
-#include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Gates.h"
@@ -24,23 +25,26 @@ void registerProjectRoutes(RouteGroup& v1, std::shared_ptr<ProjectStore> project
         std::string body;
     };
     auto encoded = std::make_shared<Encoded>();
-    route(v1, wire::projects, [projects, encoded](RequestContext&) {
-        const auto list = projects->sortedList();
-        Response response;
-        response.headers.emplace_back("Content-Type", "application/json");
-        {
-            std::lock_guard lock(encoded->mutex);
-            if (encoded->list == list) {
-                response.body = encoded->body;
-                return response;
+    route(
+        v1, wire::projects,
+        [projects, encoded](RequestContext&) {
+            const auto list = projects->sortedList();
+            Response response;
+            response.headers.emplace_back("Content-Type", "application/json");
+            {
+                std::lock_guard lock(encoded->mutex);
+                if (encoded->list == list) {
+                    response.body = encoded->body;
+                    return response;
+                }
             }
-        }
-        response = jsonResponse(*list);
-        std::lock_guard lock(encoded->mutex);
-        encoded->list = list;
-        encoded->body = response.body;
-        return response;
-    }, RouteRuns::AtOnce);
+            response = jsonResponse(*list);
+            std::lock_guard lock(encoded->mutex);
+            encoded->list = list;
+            encoded->body = response.body;
+            return response;
+        },
+        RouteRuns::AtOnce);
 
     route(v1, wire::saveProject, [projects](RequestContext& context, const Project& sent) {
         if (sent.id != context.pathParam("id")) throw DaemonError::invalid("id in body does not match the path");

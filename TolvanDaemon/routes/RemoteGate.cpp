@@ -12,20 +12,29 @@ namespace tolvan {
 
 void RemoteGate::recordDone() const {
     if (!log) return;
-    log->record({.id = Uuid::random(), .at = Timestamp::now(), .from = from, .action = action, .checkout = checkout,
-                 .path = path, .outcome = RemoteGitWrite::Outcome::Done});
+    log->record({.id = Uuid::random(),
+                 .at = Timestamp::now(),
+                 .from = from,
+                 .action = action,
+                 .checkout = checkout,
+                 .path = path,
+                 .outcome = RemoteGitWrite::Outcome::Done});
 }
 
 void RemoteGate::recordFailure(std::exception_ptr error) const {
-    RemoteGitWrite entry{.id = Uuid::random(), .at = Timestamp::now(), .from = from, .action = action,
-                         .checkout = checkout, .path = path, .outcome = RemoteGitWrite::Outcome::Failed};
+    RemoteGitWrite entry{.id = Uuid::random(),
+                         .at = Timestamp::now(),
+                         .from = from,
+                         .action = action,
+                         .checkout = checkout,
+                         .path = path,
+                         .outcome = RemoteGitWrite::Outcome::Failed};
     const auto record = [&] {
         // Recording never fails the request.
         if (!log) return;
         try {
             log->record(entry);
-        } catch (...) {
-        }
+        } catch (...) {}
     };
     try {
         std::rethrow_exception(error);

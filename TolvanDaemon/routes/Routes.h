@@ -89,8 +89,7 @@ void registerAgentRoutes(RouteGroup& v1, AgentSignals& signals, WorktreeSource w
 // itself). On the admin socket, under "admin": "pairings" with their long
 // poll and decisions, and "devices" to list, rename, disconnect and remove.
 // Nothing on the agent socket. `setups` gives the running box's setup links.
-void registerDeviceRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonServices& services,
-                          SetupLinks setups);
+void registerDeviceRoutes(Daemon::Listener listener, RouteGroup& v1, const DaemonServices& services, SetupLinks setups);
 void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairing,
                            std::shared_ptr<DeviceStore> devices);
 void registerAdminRoutes(RouteGroup& admin, std::shared_ptr<DeviceAdministration> administration);

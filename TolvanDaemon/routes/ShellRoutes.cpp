@@ -78,8 +78,8 @@ void registerShellRoutes(RouteGroup& v1, std::shared_ptr<ShellService> shell, st
     route(v1, wire::startShellRun, [shell, projects, remoteWrites](RequestContext& context) {
         const auto request = decodeBody<ShellRunRequest>(context);
         if (isThisComputer(context.principal())) return jsonResponse(shell->start(request, std::nullopt).status);
-        const RemoteGate gate{.log = remoteWrites, .from = context.origin(), .action = "shell command",
-                              .checkout = request.root};
+        const RemoteGate gate{
+            .log = remoteWrites, .from = context.origin(), .action = "shell command", .checkout = request.root};
         return jsonResponse(gate.run([&] {
             requireRemoteShell(*projects, request.root);
             return shell->start(request, shellRunOwner(context)).status;
@@ -92,8 +92,8 @@ void registerShellRoutes(RouteGroup& v1, std::shared_ptr<ShellService> shell, st
             const Uuid id = shellRunId(context);
             gateExistingShellRun(context, *shell, *projects, id);
             const std::int64_t after = shellQueryNumber(context, "after", 0);
-            const auto deadline =
-                context.firstRunAt() + ShellService::waitOf(std::chrono::milliseconds{shellQueryNumber(context, "wait", 0)});
+            const auto deadline = context.firstRunAt() +
+                                  ShellService::waitOf(std::chrono::milliseconds{shellQueryNumber(context, "wait", 0)});
             return heldAnswer(context, [&] { return shell->look(id, after, deadline, context.stopToken()); });
         },
         RouteRuns::Waits);

@@ -16,7 +16,7 @@ void registerStorageRoutes(RouteGroup& v1, std::shared_ptr<StorageService> stora
 
     // Neither clean-up reads a body.
     route(v1, wire::freeMemory,
-            [storage](RequestContext& context) { return storage->freeMemory(context.stopToken()); });
+          [storage](RequestContext& context) { return storage->freeMemory(context.stopToken()); });
     route(v1, wire::cleanDisk, [storage](RequestContext&) { return storage->cleanDisk(); });
 
     route(v1, wire::setStorageRules, [storage](RequestContext&, const StorageRules& rules) {

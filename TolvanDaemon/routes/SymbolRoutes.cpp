@@ -27,7 +27,8 @@ std::int64_t symbolLimit(const RequestContext& context) {
     if (plus) digits.remove_prefix(1);
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() || (plus && digits.starts_with('-')))
+    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
+        (plus && digits.starts_with('-')))
         return kDefaultSymbolLimit;
     return value;
 }
@@ -55,9 +56,11 @@ void registerSymbolRoutes(RouteGroup& v1, std::shared_ptr<SymbolFiles> symbols) 
         return Response{.status = 202};
     });
 
-    route(v1, wire::unloadIndex, [symbols](RequestContext& context) { symbols->unloadIndex(context.pathParam("root")); });
+    route(v1, wire::unloadIndex,
+          [symbols](RequestContext& context) { symbols->unloadIndex(context.pathParam("root")); });
 
-    route(v1, wire::deleteIndex, [symbols](RequestContext& context) { symbols->deleteIndex(context.pathParam("root")); });
+    route(v1, wire::deleteIndex,
+          [symbols](RequestContext& context) { symbols->deleteIndex(context.pathParam("root")); });
 }
 
 }  // namespace tolvan

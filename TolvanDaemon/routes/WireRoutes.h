@@ -41,8 +41,7 @@ Handler wireHandler(Call call) {
             const auto answer = [&] {
                 if constexpr (std::is_void_v<Request> || std::is_invocable_v<const Call&, RequestContext&>)
                     return call(context);
-                else
-                    return call(context, decodeBody<Request>(context));
+                else return call(context, decodeBody<Request>(context));
             };
             if constexpr (std::is_void_v<Answer>) {
                 answer();
@@ -66,7 +65,8 @@ RouteGroup& route(RouteGroup& group, const WireOp<Request, Answer>& op, Call han
 template <class Request, class Answer, class Call>
 RouteGroup& route(RouteGroup& group, std::string_view prefix, const WireOp<Request, Answer>& op, Call handler,
                   RouteRuns runs = RouteRuns::OnWorker) {
-    if (!op.path.starts_with(prefix)) throw std::logic_error("a wire row outside its route group: " + std::string(op.name));
+    if (!op.path.starts_with(prefix))
+        throw std::logic_error("a wire row outside its route group: " + std::string(op.name));
     return group.on(op.method, op.path.substr(prefix.size()), wireHandler<Request, Answer>(std::move(handler)), runs);
 }
 

@@ -16,8 +16,8 @@ namespace {
 constexpr std::string_view kBearer = "Bearer ";
 
 std::string isoSeconds(Timestamp at) {
-    const std::time_t seconds = static_cast<std::time_t>(at.millisSinceEpoch / 1000 -
-                                                         (at.millisSinceEpoch % 1000 < 0 ? 1 : 0));
+    const std::time_t seconds =
+        static_cast<std::time_t>(at.millisSinceEpoch / 1000 - (at.millisSinceEpoch % 1000 < 0 ? 1 : 0));
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char text[64];

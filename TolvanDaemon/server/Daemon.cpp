@@ -207,7 +207,7 @@ void Daemon::serve(bool handleSignals, ReadyAction onReady) {
             switch (listener) {
                 case Listener::Tcp:
                     boundPort = tlsContext ? server.listenTls(host_, port_, *tlsContext, std::move(router))
-                                    : server.listenTcp(host_, port_, std::move(router));
+                                           : server.listenTcp(host_, port_, std::move(router));
                     break;
                 case Listener::Admin: server.listenUnix(*socketPath, std::move(router)); break;
                 case Listener::Agent: server.listenUnix(*agentSocketPath, std::move(router)); break;

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "TolvanDaemon/http/Fwd.h"
-#include "TolvanDaemon/http/HttpServer.h"
 #include "TolvanCore/devices/BoxSetup.h"
 #include "TolvanDaemon/box/TLSIdentity.h"
+#include "TolvanDaemon/http/Fwd.h"
+#include "TolvanDaemon/http/HttpServer.h"
 
 namespace tolvan {
 
@@ -57,9 +57,9 @@ public:
     std::optional<std::string> socketPath;       // the admin socket
     std::optional<std::string> agentSocketPath;  // the agent socket
     bool tcp = true;
-    std::optional<TLSIdentity> tls;  // HTTPS on the TCP listener when set
-    uid_t socketUser;               // the one user the sockets answer: the real user at creation
-    const Clock* clock = nullptr;   // the system clock when none
+    std::optional<TLSIdentity> tls;   // HTTPS on the TCP listener when set
+    uid_t socketUser;                 // the one user the sockets answer: the real user at creation
+    const Clock* clock = nullptr;     // the system clock when none
     HttpServerOptions serverOptions;  // the HTTP server's threads, bounds and times
 
     void addRoutes(RouteRegistration registration);

@@ -15,12 +15,9 @@ RequestLimiter::RequestLimiter(Caps caps, std::int64_t retryAfter, std::int64_t 
     : retryAfter_(retryAfter), unreadBytes_(unreadBytes) {
     for (std::size_t i = 0; i < kKinds; ++i) {
         const Kind kind = static_cast<Kind>(i);
-        if (const auto it = caps.find(kind); it != caps.end())
-            caps_[i] = it->second;
-        else if (const auto d = defaultCaps().find(kind); d != defaultCaps().end())
-            caps_[i] = d->second;
-        else
-            caps_[i] = kFallbackCap;
+        if (const auto it = caps.find(kind); it != caps.end()) caps_[i] = it->second;
+        else if (const auto d = defaultCaps().find(kind); d != defaultCaps().end()) caps_[i] = d->second;
+        else caps_[i] = kFallbackCap;
     }
 }
 
@@ -29,12 +26,8 @@ const RequestLimiter::Caps& RequestLimiter::defaultCaps() {
     // many at once as half the processors (at least two), so its searches
     // leave the others' room to run.
     static const Caps caps{
-        {Kind::Git, 12},
-        {Kind::Db, 12},
-        {Kind::Export, 2},
-        {Kind::Results, 24},
-        {Kind::Files, 24},
-        {Kind::Search, std::max<std::int64_t>(2, usableProcessors() / 2)},
+        {Kind::Git, 12},     {Kind::Db, 12},    {Kind::Export, 2},
+        {Kind::Results, 24}, {Kind::Files, 24}, {Kind::Search, std::max<std::int64_t>(2, usableProcessors() / 2)},
         {Kind::Other, 24},
     };
     return caps;

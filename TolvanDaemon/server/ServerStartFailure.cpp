@@ -1,8 +1,8 @@
 #include "TolvanDaemon/server/ServerStartFailure.h"
 
 #include <cerrno>
-#include <string_view>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "TolvanCore/text/ExceptionMessage.h"
@@ -26,8 +26,7 @@ std::optional<int> posixCode(std::exception_ptr error) {
         std::rethrow_exception(error);
     } catch (const std::system_error& e) {
         if (isPosix(e.code().category()) && e.code().value() != 0) return e.code().value();
-    } catch (...) {
-    }
+    } catch (...) {}
     return std::nullopt;
 }
 
@@ -47,8 +46,8 @@ ServerStartFailure::ServerStartFailure(std::exception_ptr error, std::int64_t po
     } else if (*code == EADDRINUSE) {
         sentence = "Port " + std::to_string(port) + " is in use by another app.";
     } else {
-        sentence = "Couldn't start the server: " + std::generic_category().message(*code) + " (" + std::to_string(*code) +
-                   ").";
+        sentence = "Couldn't start the server: " + std::generic_category().message(*code) + " (" +
+                   std::to_string(*code) + ").";
     }
 }
 

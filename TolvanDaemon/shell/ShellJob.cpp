@@ -71,8 +71,7 @@ void signalInsideDetached(const ShellJob::Container& container, std::int64_t pid
     std::thread([send = container.signalInside, pid, signal = std::string(signal)] {
         try {
             send(pid, signal);
-        } catch (...) {
-        }
+        } catch (...) {}
     }).detach();
 }
 
@@ -206,9 +205,7 @@ void ShellJob::wake() {
 
 void ShellJob::fire(const Timer& timer) {
     switch (timer.kind) {
-        case TimerKind::TimeLimit:
-            stop(ShellState::TimedOut, timer.grace);
-            return;
+        case TimerKind::TimeLimit: stop(ShellState::TimedOut, timer.grace); return;
         case TimerKind::TermLocal:
             if (isRunning()) child_->signal(SIGTERM, timer.wholeGroup);
             return;
@@ -233,12 +230,9 @@ void ShellJob::exited(ExitStatus exit) {
         std::scoped_lock lock(mutex_);
         if (exited_) return;
         exited_ = true;
-        if (exit.signalled)
-            status_.signal = exit.code;
-        else
-            status_.exitCode = exit.code;
-        status_.durationMs =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - started_).count();
+        if (exit.signalled) status_.signal = exit.code;
+        else status_.exitCode = exit.code;
+        status_.durationMs = std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - started_).count();
         drainAt_ = Steady::now() + kDrainDelay;
         settleLocked();
     }
@@ -330,8 +324,8 @@ void ShellJob::readLoop() {
             while (!empty && !atEnd && taken < kBatchesPerWake * kReadBatch) {
                 std::size_t filled = 0;
                 while (filled < kReadBatch) {
-                    const ssize_t n = ::read(stream->pipe.fd(), buffer.get() + filled,
-                                             std::min(kReadChunk, kReadBatch - filled));
+                    const ssize_t n =
+                        ::read(stream->pipe.fd(), buffer.get() + filled, std::min(kReadChunk, kReadBatch - filled));
                     if (n > 0) {
                         filled += static_cast<std::size_t>(n);
                         continue;
@@ -371,8 +365,7 @@ void ShellJob::cut(Batch& batch, std::string_view line, bool err, bool checkMark
 }
 
 std::string_view ShellJob::countPushedOut(Stream& stream, std::string_view bytes) {
-    if (!headClosed_ || expectsPid_ || bytes.size() <= static_cast<std::size_t>(ShellOutput::kTailLimit))
-        return bytes;
+    if (!headClosed_ || expectsPid_ || bytes.size() <= static_cast<std::size_t>(ShellOutput::kTailLimit)) return bytes;
     const void* lastFeed = ::memrchr(bytes.data(), '\n', bytes.size());
     if (lastFeed == nullptr || !ShellText::isPlainLines(stream.partial)) return bytes;
     const std::string_view whole = bytes.substr(0, static_cast<const char*>(lastFeed) - bytes.data() + 1);

@@ -35,8 +35,8 @@
 #include "TolvanCore/shell/ShellRun.h"
 #include "TolvanCore/shell/ShellStatus.h"
 #include "TolvanDaemon/fs/FileHandle.h"
-#include "TolvanDaemon/process/Child.h"
 #include "TolvanDaemon/http/LongPoll.h"
+#include "TolvanDaemon/process/Child.h"
 #include "TolvanDaemon/process/Spawn.h"
 
 namespace tolvan {
@@ -187,15 +187,15 @@ private:
 
     const Clock& clock_;
     std::optional<Container> container_;  // set before the thread starts, then read only
-    std::shared_ptr<Child> child_;         // set before the thread starts, then read only
+    std::shared_ptr<Child> child_;        // set before the thread starts, then read only
     Stream out_;
     Stream err_;
-    bool expectsPid_ = false;  // the thread's own
-    bool headClosed_ = false;  // the thread's own: the output's head took its last line
-    Batch batch_;              // the thread's own, kept for its storage
-    Pending pending_;          // the thread's own
+    bool expectsPid_ = false;          // the thread's own
+    bool headClosed_ = false;          // the thread's own: the output's head took its last line
+    Batch batch_;                      // the thread's own, kept for its storage
+    Pending pending_;                  // the thread's own
     std::vector<ShellLine> outgoing_;  // the thread's own, kept for its storage: lines on their way into the output
-    Steady::time_point flushed_;  // the thread's own: when pending lines last went into the output
+    Steady::time_point flushed_;       // the thread's own: when pending lines last went into the output
     int wakeFd_ = -1;
     std::thread thread_;
 

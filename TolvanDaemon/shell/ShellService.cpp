@@ -74,7 +74,9 @@ ShellService::ShellService(std::optional<std::filesystem::path> dataDir)
 
 ShellService::ShellService(std::optional<std::filesystem::path> dataDir, const Clock& clock, LogSink log,
                            Options options)
-    : clock_(clock), log_(std::move(log)), options_(std::move(options)),
+    : clock_(clock),
+      log_(std::move(log)),
+      options_(std::move(options)),
       recentFile_(dataDir ? std::optional(*dataDir / "shell-recent.json") : std::nullopt) {
     if (!recentFile_) return;
     ShellRecent loaded;
@@ -140,8 +142,8 @@ void ShellService::remember(ShellRecentEntry entry) {
 
 std::string ShellService::loginShell() {
     if (const char* shell = std::getenv("SHELL"); shell != nullptr && isExecutableFile(shell)) return shell;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_shell != nullptr &&
-                                                      isExecutableFile(entry->pw_shell))
+    if (const passwd* entry = ::getpwuid(::getuid());
+        entry != nullptr && entry->pw_shell != nullptr && isExecutableFile(entry->pw_shell))
         return entry->pw_shell;
     return "/bin/sh";
 }
@@ -250,9 +252,8 @@ ShellRun ShellService::start(const ShellRunRequest& request, const std::optional
         throw DaemonError::invalid("the command is over " + std::to_string(ShellRunRequest::kMaxCommandBytes / 1024) +
                                    " KB: put a script in a file and run that");
     if (command.find('\0') != std::string::npos) throw DaemonError::invalid("the command has a NUL byte");
-    const std::int64_t timeout =
-        std::clamp<std::int64_t>(request.timeout.value_or(ShellRunRequest::kDefaultTimeout), 1,
-                                 ShellRunRequest::kMaxTimeout);
+    const std::int64_t timeout = std::clamp<std::int64_t>(request.timeout.value_or(ShellRunRequest::kDefaultTimeout), 1,
+                                                          ShellRunRequest::kMaxTimeout);
 
     const Resolved where = resolve(request);
 
@@ -311,8 +312,11 @@ ShellRun ShellService::start(const ShellRunRequest& request, const std::optional
     }
     job->launch(std::move(launch));
 
-    remember({.root = request.root, .dir = where.dir, .service = plan ? std::optional(plan->service) : std::nullopt,
-              .command = command, .at = clock_.now()});
+    remember({.root = request.root,
+              .dir = where.dir,
+              .service = plan ? std::optional(plan->service) : std::nullopt,
+              .command = command,
+              .at = clock_.now()});
     return job->run();
 }
 
@@ -321,8 +325,7 @@ std::shared_ptr<ShellJob> ShellService::jobLocked(const Uuid& id) const {
     return it == runs_.end() ? nullptr : it->second;
 }
 
-ShellPoll ShellService::poll(const Uuid& id, std::int64_t after, std::chrono::milliseconds wait,
-                             std::stop_token stop) {
+ShellPoll ShellService::poll(const Uuid& id, std::int64_t after, std::chrono::milliseconds wait, std::stop_token stop) {
     const auto deadline = ShellJob::Steady::now() + waitOf(wait);
     return waitForLook([&] { return look(id, after, deadline, stop); }, stop);
 }

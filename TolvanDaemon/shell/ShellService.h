@@ -62,14 +62,14 @@ public:
     using ComposePlanner = std::function<ComposeRun(const ComposeTarget&)>;
 
     struct Options {
-        std::chrono::milliseconds grace{3000};                 // TERM to KILL
-        std::chrono::milliseconds keepFinished{120'000};       // a finished run is known this long
-        std::optional<std::string> shell;                      // none: the login shell, looked up per start
+        std::chrono::milliseconds grace{3000};            // TERM to KILL
+        std::chrono::milliseconds keepFinished{120'000};  // a finished run is known this long
+        std::optional<std::string> shell;                 // none: the login shell, looked up per start
     };
 
-    static constexpr int kOwnerLimit = 4;      // running runs of one device
-    static constexpr int kDevicesLimit = 8;    // running runs of all devices together
-    static constexpr int kComputerLimit = 8;   // running runs of this computer
+    static constexpr int kOwnerLimit = 4;     // running runs of one device
+    static constexpr int kDevicesLimit = 8;   // running runs of all devices together
+    static constexpr int kComputerLimit = 8;  // running runs of this computer
     static constexpr std::size_t kKeptRuns = 32;
     static constexpr std::chrono::milliseconds kMaxWait{2000};
 
@@ -143,7 +143,7 @@ private:
     const Options options_;
     const std::optional<std::filesystem::path> recentFile_;
     bool keepRecentFile_ = true;  // false when the file could be neither read nor set aside
-    std::mutex writeMutex_;  // held across a change of the remembered commands and its file write
+    std::mutex writeMutex_;       // held across a change of the remembered commands and its file write
 
     mutable std::mutex mutex_;
     // guarded by mutex_

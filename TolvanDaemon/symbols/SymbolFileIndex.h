@@ -17,11 +17,11 @@ namespace tolvan {
 // A change of a root's path list.
 struct FileIndexDelta {
     std::string rootReal;
-    std::int64_t generation = 0;      // grows with each new path list of the root
-    std::vector<std::string> paths;   // the complete list after the change
-    std::vector<std::string> touched; // added or changed
+    std::int64_t generation = 0;       // grows with each new path list of the root
+    std::vector<std::string> paths;    // the complete list after the change
+    std::vector<std::string> touched;  // added or changed
     std::vector<std::string> removed;
-    bool full = false;                // the root was walked again: take `paths` whole
+    bool full = false;  // the root was walked again: take `paths` whole
 };
 
 struct FileIndexSnapshot {

@@ -1,7 +1,6 @@
 #include "TolvanDaemon/symbols/SymbolIndex.h"
 
 #include <malloc.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,7 +93,8 @@ SymbolTablePtr SymbolIndex::table(const std::string& key, const std::string& roo
         const Entry* again = entryLocked(key, rootReal);
         return again ? again->table : found;
     }
-    const std::shared_future<SymbolTablePtr> build = startBuildLocked(key, rootReal, isRepo, Source::Walk, std::nullopt);
+    const std::shared_future<SymbolTablePtr> build =
+        startBuildLocked(key, rootReal, isRepo, Source::Walk, std::nullopt);
     std::optional<std::shared_future<bool>> loading;
     if (const auto it = loading_.find(key); it != loading_.end()) loading = it->second;
     lock.unlock();
@@ -112,8 +112,9 @@ std::optional<std::string> SymbolIndex::readContextFile(const std::string& rootR
     // Through the confined opener: a request's path (absolute, "..", a link
     // anywhere on the way) can never read outside its root, and only a
     // regular file within the size cap is read.
-    for (std::string_view piece : std::views::split(std::string_view(path), '/') |
-                                      std::views::transform([](auto r) { return std::string_view(r.begin(), r.end()); }))
+    for (std::string_view piece : std::views::split(std::string_view(path), '/') | std::views::transform([](auto r) {
+                                      return std::string_view(r.begin(), r.end());
+                                  }))
         if (piece == ".git") return std::nullopt;
     try {
         Beneath file = Beneath::open(rootReal, path);

@@ -47,9 +47,9 @@ public:
         std::optional<std::filesystem::path> cacheDir;  // none: tables live in memory only
         std::chrono::milliseconds cacheDelay{2000};
         std::chrono::milliseconds sweepEvery{60'000};
-        double idleLimit = 900;  // seconds; infinity: never unload
+        double idleLimit = 900;        // seconds; infinity: never unload
         const Clock* clock = nullptr;  // the system clock when none
-        SymbolFileRead read;          // scanSymbolFile with `languages` when empty
+        SymbolFileRead read;           // scanSymbolFile with `languages` when empty
         // Off in tests that drive the cache writes and the sweep by hand.
         bool backgroundThreads = true;
     };
@@ -164,7 +164,7 @@ private:
         std::mutex mutex;
         std::condition_variable_any ready;
         std::vector<std::pair<std::string, FileIndexDelta>> items;  // guarded by mutex
-        bool closed = false;                                         // guarded by mutex
+        bool closed = false;                                        // guarded by mutex
     };
 
     Options options_;

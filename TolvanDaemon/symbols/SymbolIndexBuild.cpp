@@ -223,10 +223,8 @@ void SymbolIndex::fileWritten(const std::string& key, const std::string& rootRea
 void SymbolIndex::packsChanged() {
     std::scoped_lock lock(mutex_);
     for (const auto& [key, entry] : entries_) {
-        if (building_.contains(key))
-            reindexAfterBuild_.insert(key);  // rebuilt once the running build ends
-        else
-            startBuildLocked(key, entry.rootReal, entry.isRepo, Source::Same, std::nullopt);
+        if (building_.contains(key)) reindexAfterBuild_.insert(key);  // rebuilt once the running build ends
+        else startBuildLocked(key, entry.rootReal, entry.isRepo, Source::Same, std::nullopt);
     }
 }
 

@@ -100,10 +100,8 @@ void SymbolIndex::cacheWriterLoop(std::stop_token stop) {
         std::optional<std::chrono::steady_clock::time_point> next;
         for (const auto& [key, write] : pendingWrites_)
             if (!next || write.due < *next) next = write.due;
-        if (next)
-            wake_.wait_until(lock, stop, *next, [] { return false; });
-        else
-            wake_.wait(lock, stop, [this] { return !pendingWrites_.empty(); });
+        if (next) wake_.wait_until(lock, stop, *next, [] { return false; });
+        else wake_.wait(lock, stop, [this] { return !pendingWrites_.empty(); });
         if (stop.stop_requested()) return;
         const auto now = std::chrono::steady_clock::now();
         std::vector<std::tuple<std::string, std::uint64_t, std::int64_t>> due;

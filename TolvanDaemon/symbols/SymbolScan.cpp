@@ -146,7 +146,8 @@ void scanChanged(const std::vector<ScanWork>& work, const std::unordered_map<std
     const auto readChunkInto = [&](std::size_t c, SourceScanner& scanner) {
         const std::size_t end = std::min(changed.size(), (c + 1) * readChunk);
         for (std::size_t i = c * readChunk; i < end; ++i) {
-            if (auto file = read(rootReal, changed[i], scanner)) slots[c].results.emplace_back(changed[i], std::move(*file));
+            if (auto file = read(rootReal, changed[i], scanner))
+                slots[c].results.emplace_back(changed[i], std::move(*file));
             if (progress) progress->advance();
         }
     };
@@ -200,8 +201,9 @@ std::vector<std::pair<std::string, SymbolFile>> scanChanged(const std::vector<Sc
                                                             const SymbolLanguages& languages,
                                                             SymbolProgress* progress) {
     std::vector<std::pair<std::string, SymbolFile>> results;
-    scanChanged(work, old, rootReal, read, languages, progress,
-                [&results](std::string path, SymbolFile file) { results.emplace_back(std::move(path), std::move(file)); });
+    scanChanged(work, old, rootReal, read, languages, progress, [&results](std::string path, SymbolFile file) {
+        results.emplace_back(std::move(path), std::move(file));
+    });
     return results;
 }
 

@@ -52,8 +52,8 @@ private:
 };
 
 // Reads and scans one file: SymbolIndex's `read`.
-using SymbolFileRead = std::function<std::optional<SymbolFile>(std::string_view rootReal, std::string_view path,
-                                                                 SourceScanner& scanner)>;
+using SymbolFileRead =
+    std::function<std::optional<SymbolFile>(std::string_view rootReal, std::string_view path, SourceScanner& scanner)>;
 
 struct ScanWork {
     std::string path;
@@ -102,8 +102,7 @@ void scanChanged(const std::vector<ScanWork>& work, const std::unordered_map<std
 std::vector<std::pair<std::string, SymbolFile>> scanChanged(const std::vector<ScanWork>& work,
                                                             const std::unordered_map<std::string, SymbolFile>& old,
                                                             const std::string& rootReal, const SymbolFileRead& read,
-                                                            const SymbolLanguages& languages,
-                                                            SymbolProgress* progress);
+                                                            const SymbolLanguages& languages, SymbolProgress* progress);
 
 SymbolTable rescanPaths(const std::vector<std::string>& paths, SymbolTable table, const std::string& rootReal,
                         const SymbolFileRead& read, const SymbolLanguages& languages, SymbolProgress* progress);

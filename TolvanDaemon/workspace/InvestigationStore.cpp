@@ -277,13 +277,10 @@ void InvestigationStore::forgetLocked(const std::filesystem::path& file) {
 
 void InvestigationStore::writeLocked(const std::filesystem::path& file, const Investigation& investigation) {
     const std::string bytes = encodeJson(investigation, true);
-    guarded("cannot write investigation " + investigation.id.text(),
-            [&] { files_.writeAtomically(file, bytes); });
+    guarded("cannot write investigation " + investigation.id.text(), [&] { files_.writeAtomically(file, bytes); });
     // What was written is cached as is, so the next load need not decode it.
-    if (const auto stamp = files_.stamp(file))
-        rememberLocked(file, *stamp, investigation);
-    else
-        forgetLocked(file);
+    if (const auto stamp = files_.stamp(file)) rememberLocked(file, *stamp, investigation);
+    else forgetLocked(file);
 }
 
 Investigation InvestigationStore::checkRevisionLocked(const Investigation& given, const Investigation& stored,
@@ -304,13 +301,12 @@ Investigation InvestigationStore::checkRevisionLocked(const Investigation& given
             if (!file || !lockedRoots.contains(file->root)) continue;
             // A caller without file edits on this root can neither add, change
             // nor clear a draft there: the stored twin's draft wins.
-            const auto twin = std::find_if(stored.cards.begin(), stored.cards.end(),
-                                           [&](const Card& c) { return c.id == card.id; });
+            const auto twin =
+                std::find_if(stored.cards.begin(), stored.cards.end(), [&](const Card& c) { return c.id == card.id; });
             const CardBody::File* storedFile = twin != stored.cards.end() ? twin->body.as<CardBody::File>() : nullptr;
             if (storedFile && storedFile->root == file->root && storedFile->path == file->path)
                 file->draft = storedFile->draft;
-            else
-                file->draft.reset();
+            else file->draft.reset();
         }
     }
     merged.updatedAt = clock_.now();

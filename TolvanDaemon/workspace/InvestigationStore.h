@@ -34,7 +34,7 @@ class InvestigationStore {
 public:
     static constexpr std::size_t kMaxCachedInvestigations = 8;
     static constexpr std::int64_t kMaxCachedBytes = 64ll << 20;  // sum of cached files' sizes
-    static constexpr std::size_t kRecentLimit = 12;                // unpinned entries kept per project
+    static constexpr std::size_t kRecentLimit = 12;              // unpinned entries kept per project
 
     // Creates "investigations" and "recent" in `dataDir` when missing. A
     // workspace or recent file that does not read as one (garbage, cut

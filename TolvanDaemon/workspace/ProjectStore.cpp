@@ -97,13 +97,16 @@ void applyRemoteRules(const Project& sent, const Project* existing, Project& out
     const bool files = existing && existing->fileEditsOn();
     if (sent.remoteShell == true && !shell)
         throw DaemonError::forbidden(
-            "shell commands from other devices are turned on only on the computer that runs them (Settings → Projects)");
+            "shell commands from other devices are turned on only on the computer that runs them (Settings → "
+            "Projects)");
     if (sent.remoteGitWrites == true && !git)
         throw DaemonError::forbidden(
-            "git writes from other devices are turned on only on the computer that has the repos (Settings → Projects)");
+            "git writes from other devices are turned on only on the computer that has the repos (Settings → "
+            "Projects)");
     if (sent.remoteFileWrites == true && !files)
         throw DaemonError::forbidden(
-            "file edits from other devices are turned on only on the computer that has the files (Settings → Projects)");
+            "file edits from other devices are turned on only on the computer that has the files (Settings → "
+            "Projects)");
 
     if (shell || git || files) {
         const auto refuse = [&](const std::string& id, const char* word) {
@@ -192,8 +195,7 @@ ProjectStore::Map ProjectStore::firstLoad() {
     try {
         // Ownerless workspaces join the first project; failing that is not fatal.
         investigations_.migrateLegacyRecent(firstByName(projects)->id, ids);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return projects;
 }
 

@@ -46,9 +46,9 @@ public:
         std::set<std::string> connections;
     };
 
-    using SeedHook = std::function<Project()>;                // the first project when there is none
-    using OpenHook = std::function<void(const Project&)>;     // a project was opened
-    using KnownHook = std::function<Known()>;                 // optional
+    using SeedHook = std::function<Project()>;             // the first project when there is none
+    using OpenHook = std::function<void(const Project&)>;  // a project was opened
+    using KnownHook = std::function<Known()>;              // optional
 
     // "projects.json" is read at the first call. A file that is not a list of
     // projects (or a folder in its place) is moved aside with one line on
@@ -115,9 +115,9 @@ private:
     std::shared_ptr<const std::vector<Project>> sorted_;  // of cache_; reset when cache_ changes
     bool loading_ = false;
     std::uint64_t loadAttempt_ = 0;
-    std::exception_ptr loadError_;   // of attempt failedAttempt_
+    std::exception_ptr loadError_;  // of attempt failedAttempt_
     std::uint64_t failedAttempt_ = 0;
-    bool writing_ = false;           // one writer at a time, the lock released while it writes
+    bool writing_ = false;  // one writer at a time, the lock released while it writes
     std::condition_variable changed_;
 };
 

@@ -59,7 +59,9 @@ void checkKinds(const nlohmann::json& j, const char* key) {
         throw DecodeError("unknown value \"" + DecodeError::clipped(it->get<std::string>()) + "\"").under(key);
 }
 
-void combine(std::size_t& seed, std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
+void combine(std::size_t& seed, std::size_t value) {
+    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
 
 }  // namespace
 

@@ -24,8 +24,8 @@ struct TypeRef {
     std::string name;
     // "/"-separated in the resolver's own notation; compared lower-cased.
     std::optional<std::string> module;
-    bool exact = false;   // the module must match as a whole (or as one of its index files)
-    bool within = false;  // declarations below the module count when none is in it
+    bool exact = false;               // the module must match as a whole (or as one of its index files)
+    bool within = false;              // declarations below the module count when none is in it
     std::optional<std::string> file;  // preferred when several declarations match
     bool caseSensitive = false;
 

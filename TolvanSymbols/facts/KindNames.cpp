@@ -7,9 +7,9 @@ namespace tolvan {
 namespace {
 
 constexpr EnumName<SymbolKind> kFactSymbolKindNames[] = {
-    {SymbolKind::Class, "class"},         {SymbolKind::Interface, "interface"}, {SymbolKind::Trait, "trait"},
-    {SymbolKind::Enum, "enum"},           {SymbolKind::Function, "function"},   {SymbolKind::Method, "method"},
-    {SymbolKind::Property, "property"},   {SymbolKind::Constant, "constant"},   {SymbolKind::Type, "type"},
+    {SymbolKind::Class, "class"},       {SymbolKind::Interface, "interface"}, {SymbolKind::Trait, "trait"},
+    {SymbolKind::Enum, "enum"},         {SymbolKind::Function, "function"},   {SymbolKind::Method, "method"},
+    {SymbolKind::Property, "property"}, {SymbolKind::Constant, "constant"},   {SymbolKind::Type, "type"},
 };
 
 constexpr EnumName<RegistrationKind> kRegistrationKindNames[] = {

@@ -1,9 +1,10 @@
 #include "TolvanSymbols/grammar/Grammar.h"
 
 #include <dlfcn.h>
-#include <tree_sitter/api.h>
 
 #include <utility>
+
+#include <tree_sitter/api.h>
 
 #include "TolvanSymbols/grammar/GrammarCounts.h"
 
@@ -61,7 +62,8 @@ std::shared_ptr<Grammar> Grammar::load(std::string id, std::string version, std:
         ::dlclose(library);
         throw GrammarLoadError::load("tree-sitter refuses the language " + entry);
     }
-    std::shared_ptr<Grammar> grammar(new Grammar(std::move(id), std::move(version), std::move(symbol), language, library));
+    std::shared_ptr<Grammar> grammar(
+        new Grammar(std::move(id), std::move(version), std::move(symbol), language, library));
     grammar->spare_ = spare;
     GrammarCounts::adjust(grammar->id_, 1, 1);
     return grammar;

@@ -32,7 +32,7 @@ public:
 
     Kind kind() const { return kind_; }
     const std::string& message() const { return message_; }  // Load: the cause
-    std::uint32_t abiVersion() const { return abi_; }         // Abi: the grammar's ABI
+    std::uint32_t abiVersion() const { return abi_; }        // Abi: the grammar's ABI
     bool operator==(const GrammarLoadError& other) const {
         return kind_ == other.kind_ && message_ == other.message_ && abi_ == other.abi_;
     }
@@ -98,7 +98,7 @@ private:
 
     mutable std::mutex mutex_;
     // guarded by mutex_
-    TSParser* spare_ = nullptr;  // made at load time, lent first
+    TSParser* spare_ = nullptr;    // made at load time, lent first
     std::vector<TSParser*> idle_;  // most recently given back last
     std::int64_t lent_ = 0;
     ContinuousInstant used_;

@@ -221,9 +221,7 @@ GrammarSweep GrammarCache::sweep(ContinuousInstant asOf, std::size_t keep, const
     return answer;
 }
 
-GrammarSweep GrammarCache::freeMemory() {
-    return sweep(now_() + kEvictAfter + kParkAfter, 0);
-}
+GrammarSweep GrammarCache::freeMemory() { return sweep(now_() + kEvictAfter + kParkAfter, 0); }
 
 std::vector<GrammarMemory> GrammarCache::stats() const {
     std::vector<std::string> ids;

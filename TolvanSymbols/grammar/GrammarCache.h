@@ -72,7 +72,7 @@ public:
     static void whenGrammarGoes(GrammarGone hook);
     // A cache of its own (tests); `sweeper` false runs sweeps only when asked.
     explicit GrammarCache(bool sweeper = false, Now now = &ContinuousClock::now,
-                         std::chrono::nanoseconds sweepPeriod = kSweepPeriod);
+                          std::chrono::nanoseconds sweepPeriod = kSweepPeriod);
     ~GrammarCache();
     GrammarCache(const GrammarCache&) = delete;
     GrammarCache& operator=(const GrammarCache&) = delete;

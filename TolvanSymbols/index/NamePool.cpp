@@ -23,8 +23,10 @@ NamePool& NamePool::operator=(const NamePool& other) {
 }
 
 NamePool::NamePool(NamePool&& other) noexcept
-    : chunks_(std::move(other.chunks_)), free_(std::exchange(other.free_, nullptr)),
-      left_(std::exchange(other.left_, 0)), bytes_(std::exchange(other.bytes_, 0)) {
+    : chunks_(std::move(other.chunks_)),
+      free_(std::exchange(other.free_, nullptr)),
+      left_(std::exchange(other.left_, 0)),
+      bytes_(std::exchange(other.bytes_, 0)) {
     other.chunks_.clear();
 }
 

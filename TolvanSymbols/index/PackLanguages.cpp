@@ -18,12 +18,12 @@ std::optional<PackChoice> choiceOf(const LanguagePack* pack) {
     if (!pack) return std::nullopt;
     PackChoice choice{pack->id, pack->scanKey(), PackChoice::Source::Grammar, {}, pack->references || pack->templates};
     switch (pack->source) {
-    case PackSource::Grammar: choice.grammars = {pack->id}; break;
-    case PackSource::Scripts:
-        choice.source = PackChoice::Source::Scripts;
-        choice.grammars = {pack->ts, pack->js};
-        break;
-    case PackSource::Text: choice.source = PackChoice::Source::Text; break;
+        case PackSource::Grammar: choice.grammars = {pack->id}; break;
+        case PackSource::Scripts:
+            choice.source = PackChoice::Source::Scripts;
+            choice.grammars = {pack->ts, pack->js};
+            break;
+        case PackSource::Text: choice.source = PackChoice::Source::Text; break;
     }
     return choice;
 }
@@ -54,7 +54,11 @@ class PackParsedSource final : public ParsedSource {
 public:
     PackParsedSource(const LanguagePack& pack, ParsedTrees& trees, std::string scanKey, std::string text,
                      std::string path, std::string projectRoot)
-        : pack_(pack), trees_(trees), scanKey_(std::move(scanKey)), text_(std::move(text)), path_(std::move(path)),
+        : pack_(pack),
+          trees_(trees),
+          scanKey_(std::move(scanKey)),
+          text_(std::move(text)),
+          path_(std::move(path)),
           projectRoot_(std::move(projectRoot)) {}
 
     std::optional<std::size_t> offset(std::int64_t line, std::int64_t column) const override {
@@ -62,7 +66,8 @@ public:
     }
 
     std::optional<std::vector<Definition>> definitions(std::size_t offset, const SymbolWorld& world) const override {
-        const std::shared_ptr<ParsedTrees::Entry> entry = trees_.tree(pack_, scanKey_, path_, text_, projectRoot_, offset);
+        const std::shared_ptr<ParsedTrees::Entry> entry =
+            trees_.tree(pack_, scanKey_, path_, text_, projectRoot_, offset);
         const std::shared_ptr<SyntaxTree> tree = entry->tree;  // set once when the entry is made
         // The tree and its memo are shared with later questions in the same text.
         const std::lock_guard lock(entry->mutex);
@@ -134,6 +139,8 @@ std::unique_ptr<ParsedSource> PackLanguages::parse(std::string_view text, const 
                                               std::string(projectRoot));
 }
 
-void PackLanguages::loadGrammar(std::string_view grammarId) const { GrammarCache::shared().grammar(std::string(grammarId)); }
+void PackLanguages::loadGrammar(std::string_view grammarId) const {
+    GrammarCache::shared().grammar(std::string(grammarId));
+}
 
 }  // namespace tolvan

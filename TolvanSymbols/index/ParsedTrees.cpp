@@ -1,9 +1,9 @@
 #include "TolvanSymbols/index/ParsedTrees.h"
 
-#include <tree_sitter/api.h>
-
 #include <algorithm>
 #include <chrono>
+
+#include <tree_sitter/api.h>
 
 #include "TolvanSymbols/packs/LanguagePack.h"
 #include "TolvanSymbols/resolve/ReferenceResolver.h"

@@ -75,7 +75,7 @@ public:
 
 private:
     struct Kept {
-        std::string key;   // scan key, path and root
+        std::string key;  // scan key, path and root
         std::string text;
         std::shared_ptr<Entry> entry;
         // The byte ranges the tree does not hold; empty for a whole tree.

@@ -25,10 +25,8 @@ public:
         appendVarint(body, static_cast<std::int64_t>(it->second) + 1);
     }
     void optionalText(const std::optional<std::string>& value) {
-        if (value)
-            text(*value);
-        else
-            body.push_back('\0');
+        if (value) text(*value);
+        else body.push_back('\0');
     }
     void integer(std::int64_t value) { appendVarint(body, value); }
     void flag(bool present) { body.push_back(present ? '\x02' : '\0'); }
@@ -104,10 +102,8 @@ public:
     bool optionalText(std::optional<std::string>& out) {
         std::int64_t ref = 0;
         if (!r_.integer(ref) || ref < 0 || ref > static_cast<std::int64_t>(r_.strings.size())) return false;
-        if (ref == 0)
-            out.reset();
-        else
-            out.emplace(r_.strings[static_cast<std::size_t>(ref - 1)]);
+        if (ref == 0) out.reset();
+        else out.emplace(r_.strings[static_cast<std::size_t>(ref - 1)]);
         return true;
     }
     bool kind(SymbolKind& out) {
@@ -190,7 +186,8 @@ public:
         std::string_view bytes;
         if (!r_.raw(8, bytes)) return false;
         std::uint64_t bits = 0;
-        for (int i = 7; i >= 0; --i) bits = (bits << 8) | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
+        for (int i = 7; i >= 0; --i)
+            bits = (bits << 8) | static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
         out = std::bit_cast<double>(bits);
         return true;
     }
@@ -255,8 +252,7 @@ bool decodeSymbolFileHeader(std::string_view magic, std::int64_t version, Symbol
     std::string_view head;
     std::int64_t got = 0;
     std::int64_t n = 0;
-    if (!reader.raw(magic.size(), head) || head != magic || !reader.integer(got) || got != version ||
-        !reader.count(n))
+    if (!reader.raw(magic.size(), head) || head != magic || !reader.integer(got) || got != version || !reader.count(n))
         return false;
     reader.strings.clear();
     reader.repaired.clear();
@@ -266,10 +262,8 @@ bool decodeSymbolFileHeader(std::string_view magic, std::int64_t version, Symbol
         std::string_view bytes;
         if (!reader.count(length) || !reader.raw(static_cast<std::size_t>(length), bytes)) return false;
         // Invalid UTF-8 never fails the read: it comes back with U+FFFD.
-        if (isValidUtf8(bytes))
-            reader.strings.push_back(bytes);
-        else
-            reader.strings.push_back(reader.repaired.emplace_back(withValidUtf8(bytes)));
+        if (isValidUtf8(bytes)) reader.strings.push_back(bytes);
+        else reader.strings.push_back(reader.repaired.emplace_back(withValidUtf8(bytes)));
     }
     return true;
 }

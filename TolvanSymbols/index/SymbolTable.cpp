@@ -93,7 +93,8 @@ SymbolTable::SymbolTable(const SymbolTable& other)
         rebound.reserve(refs.size());
         for (const Ref& ref : refs) {
             const Moved& m = moved.at(&ref.path);
-            rebound.push_back(Ref{m.to->first, m.to->second.symbols[static_cast<std::size_t>(&ref.symbol - m.from->symbols.data())]});
+            rebound.push_back(
+                Ref{m.to->first, m.to->second.symbols[static_cast<std::size_t>(&ref.symbol - m.from->symbols.data())]});
         }
         byName.emplace(key, std::move(rebound));
     }
@@ -209,7 +210,7 @@ void SymbolTable::setPaths(std::vector<std::string> newPaths) {
 
 void SymbolTable::compactKeys() {
     if (deadKeys < 1) return;
-    if (deadKeys < kCompactDeadKeys && static_cast<std::int64_t>(keys.size()) > kCompactShare * deadKeys) return;
+    if (deadKeys<kCompactDeadKeys&& static_cast<std::int64_t>(keys.size())> kCompactShare * deadKeys) return;
     // The live names move to a fresh pool, so the bytes of dead ones go with
     // the old pool once no copy of the table holds it.
     NamePool fresh;
@@ -236,8 +237,7 @@ void SymbolTable::compactKeys() {
 std::map<std::string, std::int64_t> SymbolTable::countExtensions(const std::vector<std::string>& paths) {
     std::map<std::string, std::int64_t> counts;
     for (const std::string& path : paths)
-        if (const std::string_view extension = pathExtension(path); !extension.empty())
-            ++counts[lowercased(extension)];
+        if (const std::string_view extension = pathExtension(path); !extension.empty()) ++counts[lowercased(extension)];
     return counts;
 }
 

@@ -71,8 +71,8 @@ public:
     // one search candidate per name key added since the last compaction
     std::vector<NameKey> keys;
     std::unordered_map<std::string_view, std::size_t> keySlot;
-    std::int64_t deadKeys = 0;  // candidates whose name has no symbols left
-    std::int64_t revision = 0;  // only grows
+    std::int64_t deadKeys = 0;                       // candidates whose name has no symbols left
+    std::int64_t revision = 0;                       // only grows
     std::map<std::string, std::int64_t> extensions;  // of the path list, lower-cased
     std::vector<std::string> paths;
     std::int64_t symbolCount = 0;

@@ -214,9 +214,9 @@ std::optional<std::vector<SymbolHit>> SymbolTable::definitions(std::string_view 
             addOnce(exact, SymbolHit::make(std::string(root), found->path, found->symbol));
         } else if (files.contains(row.path) && row.line >= 1) {
             const auto summary = lineSummary(row);
-            addOnce(guessed, SymbolHit{std::string(root), row.path, row.name, SymbolKind::Constant, row.line,
-                                       summary ? summary->first : 0, std::nullopt,
-                                       summary ? summary->second : row.name});
+            addOnce(guessed,
+                    SymbolHit{std::string(root), row.path, row.name, SymbolKind::Constant, row.line,
+                              summary ? summary->first : 0, std::nullopt, summary ? summary->second : row.name});
         }
     }
     return exact.empty() ? guessed : exact;

@@ -18,15 +18,15 @@ bool holdsInOrder(std::string_view text, std::string_view part) {
 // Types first, then functions and type aliases, methods, then the rest.
 int searchKindOrder(SymbolKind kind) {
     switch (kind) {
-    case SymbolKind::Class:
-    case SymbolKind::Interface:
-    case SymbolKind::Trait:
-    case SymbolKind::Enum: return 0;
-    case SymbolKind::Function:
-    case SymbolKind::Type: return 1;
-    case SymbolKind::Method: return 2;
-    case SymbolKind::Property:
-    case SymbolKind::Constant: return 3;
+        case SymbolKind::Class:
+        case SymbolKind::Interface:
+        case SymbolKind::Trait:
+        case SymbolKind::Enum: return 0;
+        case SymbolKind::Function:
+        case SymbolKind::Type: return 1;
+        case SymbolKind::Method: return 2;
+        case SymbolKind::Property:
+        case SymbolKind::Constant: return 3;
     }
     return 3;
 }
@@ -62,9 +62,11 @@ std::vector<SymbolHit> SymbolTable::search(std::string_view query, std::int64_t 
     const auto wanted = static_cast<std::size_t>(limit);
     if (scored.size() > wanted) {
         const auto byScore = [](const auto& a, const auto& b) { return a.second > b.second; };
-        std::nth_element(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(wanted - 1), scored.end(), byScore);
+        std::nth_element(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(wanted - 1), scored.end(),
+                         byScore);
         const std::int64_t cut = scored[wanted - 1].second;
-        const auto kept = std::partition(scored.begin(), scored.end(), [cut](const auto& s) { return s.second >= cut; });
+        const auto kept =
+            std::partition(scored.begin(), scored.end(), [cut](const auto& s) { return s.second >= cut; });
         scored.erase(kept, scored.end());
     }
     std::sort(scored.begin(), scored.end(), [this](const auto& a, const auto& b) {

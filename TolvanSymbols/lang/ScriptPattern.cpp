@@ -1,9 +1,9 @@
 #include "TolvanSymbols/lang/ScriptPattern.h"
 
+#include <vector>
+
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
-
-#include <vector>
 
 namespace tolvan {
 

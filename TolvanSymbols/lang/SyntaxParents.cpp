@@ -1,8 +1,8 @@
 #include "TolvanSymbols/lang/SyntaxParents.h"
 
-#include <tree_sitter/api.h>
-
 #include <cstring>
+
+#include <tree_sitter/api.h>
 
 #include "TolvanSymbols/lang/SyntaxWalk.h"
 

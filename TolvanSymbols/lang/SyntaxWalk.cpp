@@ -1,9 +1,9 @@
 #include "TolvanSymbols/lang/SyntaxWalk.h"
 
-#include <tree_sitter/api.h>
-
 #include <algorithm>
 #include <cstring>
+
+#include <tree_sitter/api.h>
 
 namespace tolvan::SyntaxWalk {
 namespace {

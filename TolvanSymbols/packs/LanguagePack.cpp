@@ -15,9 +15,9 @@ std::string LanguagePack::scanKey(const GrammarCache& grammars) const {
         return grammarId + "@" + grammars.version(grammarId).value_or("-");
     };
     switch (source) {
-    case PackSource::Grammar: return versioned(id);
-    case PackSource::Scripts: return id + "+" + versioned(ts) + "+" + versioned(js);
-    case PackSource::Text: return id;
+        case PackSource::Grammar: return versioned(id);
+        case PackSource::Scripts: return id + "+" + versioned(ts) + "+" + versioned(js);
+        case PackSource::Text: return id;
     }
     return id;
 }

@@ -133,8 +133,7 @@ ExtensionCounts LanguagePacks::missingExtensions(const ExtensionCounts& counts, 
     ExtensionCounts missing;
     for (const auto& [extension, count] : counts) {
         if (!isMissing(extension, grammars)) continue;
-        if (const LanguagePack* p = packOfExtension(extension); p != nullptr && !shouldSuggest(p->id, counts))
-            continue;
+        if (const LanguagePack* p = packOfExtension(extension); p != nullptr && !shouldSuggest(p->id, counts)) continue;
         missing.emplace(extension, count);
     }
     return missing;
@@ -170,9 +169,9 @@ std::vector<std::string> LanguagePacks::suggestedPacks(const std::vector<std::st
 
 const std::vector<std::string>& LanguagePacks::unsupportedExtensions() {
     static const std::vector<std::string> list = {
-        "groovy", "gradle", "erl", "hrl",  "fs", "fsx",  "vb",  "m",     "mm",    "dart", "r",
-        "jl",     "nim",    "hs",  "ml",   "mli", "clj", "cljs", "elm",  "php5",  "pl",   "pm",
-        "astro",  "sol",    "cr",  "v",    "d",  "pas",  "ps1", "tf",    "proto", "graphql", "gql",
+        "groovy", "gradle", "erl", "hrl", "fs",  "fsx", "vb",   "m",   "mm",    "dart",    "r",
+        "jl",     "nim",    "hs",  "ml",  "mli", "clj", "cljs", "elm", "php5",  "pl",      "pm",
+        "astro",  "sol",    "cr",  "v",   "d",   "pas", "ps1",  "tf",  "proto", "graphql", "gql",
     };
     return list;
 }

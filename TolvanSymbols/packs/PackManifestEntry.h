@@ -23,8 +23,8 @@ struct PackManifestEntry {
     std::optional<std::string> sha256;    // 64 lower-case hex digits
     std::int64_t size = 0;                // bytes of the grammar object
     std::optional<std::int64_t> abi;
-    std::optional<std::string> symbol;    // the language is "tree_sitter_<symbol>"
-    std::vector<std::string> queries;     // "<folder>/<name>"; "/extra" names form the extra query
+    std::optional<std::string> symbol;      // the language is "tree_sitter_<symbol>"
+    std::vector<std::string> queries;       // "<folder>/<name>"; "/extra" names form the extra query
     std::vector<std::string> requirements;  // JSON "requires": packs this one needs
     std::string license;
 

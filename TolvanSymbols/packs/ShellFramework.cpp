@@ -62,9 +62,8 @@ bool ShellFramework::namesShell(std::string_view head) {
     }
     if (!piece.empty()) pieces.push_back(std::move(piece));
     if (pieces.empty()) return false;
-    std::string interpreter = pieces[0].substr(pieces[0].find_last_of('/') == std::string::npos
-                                                   ? 0
-                                                   : pieces[0].find_last_of('/') + 1);
+    std::string interpreter =
+        pieces[0].substr(pieces[0].find_last_of('/') == std::string::npos ? 0 : pieces[0].find_last_of('/') + 1);
     if (interpreter == "env") {
         interpreter.clear();
         for (std::size_t i = 1; i < pieces.size(); ++i) {
@@ -125,9 +124,9 @@ std::vector<std::string> ShellFramework::frameworkFiles(std::string_view path, c
         const std::string root = slash == std::string::npos ? std::string() : marker.substr(0, slash + 1);
         if (!path.starts_with(root)) continue;
         const std::string_view relative = path.substr(root.size());
-        const bool covered = std::any_of(framework.scope.begin(), framework.scope.end(), [relative](const std::string& s) {
-            return s.ends_with('/') ? relative.starts_with(s) : relative == s;
-        });
+        const bool covered = std::any_of(
+            framework.scope.begin(), framework.scope.end(),
+            [relative](const std::string& s) { return s.ends_with('/') ? relative.starts_with(s) : relative == s; });
         if (!covered) continue;
         const std::string folder = root + framework.folder;
         for (const DeclaredType& d : world.types("(sh dir) " + folder)) {

@@ -21,7 +21,8 @@ std::string visitKey(const DeclaredType& type) { return type.path + "#" + std::t
 bool sameName(const TypeRef& ref, const DeclaredType& declared) {
     const std::string& name = declared.facts.name;
     if (ref.caseSensitive) return name == ref.name;
-    return SymbolRanker::nameMatches(ref.name, SymbolHit{.path = declared.path, .name = name, .kind = declared.facts.kind});
+    return SymbolRanker::nameMatches(ref.name,
+                                     SymbolHit{.path = declared.path, .name = name, .kind = declared.facts.kind});
 }
 
 // A file's path as a module: without its extension (".d.ts" whole).
@@ -60,8 +61,8 @@ struct MemberWalk {
         for (const DeclaredType& t : types) {
             for (const MemberFacts& m : t.facts.members) {
                 if (!kinds.empty() && !kinds.contains(m.kind)) continue;
-                const bool match = m.name == name ||
-                                   (ignoresCase && m.kind == SymbolKind::Method && lowercased(m.name) == lowerName);
+                const bool match =
+                    m.name == name || (ignoresCase && m.kind == SymbolKind::Method && lowercased(m.name) == lowerName);
                 if (match) found.emplace_back(t, m);
             }
         }

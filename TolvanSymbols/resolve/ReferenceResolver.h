@@ -33,8 +33,8 @@ public:
                                               const SymbolWorld& world) const = 0;
     // A bare name read in the file as a whole (its imports and top-level
     // declarations); for names a template looks up in its script.
-    virtual std::optional<Resolution> resolveName(const SyntaxTree& tree, std::string_view name,
-                                                  std::string_view path, const SymbolWorld& world) const {
+    virtual std::optional<Resolution> resolveName(const SyntaxTree& tree, std::string_view name, std::string_view path,
+                                                  const SymbolWorld& world) const {
         return std::nullopt;
     }
     // A name rendered from a template file by way of a views registration of

@@ -1,13 +1,12 @@
 #include "TolvanSymbols/scan/SymbolScanner.h"
 
-#include <tree_sitter/api.h>
-
-#include <unicode/brkiter.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
+
+#include <tree_sitter/api.h>
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
 
 #include "TolvanSymbols/grammar/Grammar.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
@@ -22,15 +21,17 @@ namespace {
 
 int kindPriority(SymbolKind kind) {
     switch (kind) {
-    case SymbolKind::Property:
-    case SymbolKind::Constant: return 0;
-    case SymbolKind::Type: return 1;
-    default: return 2;
+        case SymbolKind::Property:
+        case SymbolKind::Constant: return 0;
+        case SymbolKind::Type: return 1;
+        default: return 2;
     }
 }
 
 std::string trimmed(std::string_view text) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    const auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
     std::size_t b = 0, e = text.size();
     while (b < e && isSpace(text[b])) ++b;
     while (e > b && isSpace(text[e - 1])) --e;
@@ -78,7 +79,8 @@ std::optional<std::string> cleanReceiver(std::string text) {
 std::string cutSignature(const std::string& line, std::size_t limit) {
     if (line.size() <= limit) return line;  // bytes bound characters from above
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    std::unique_ptr<icu::BreakIterator> breaks(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     const icu::UnicodeString text = icu::UnicodeString::fromUTF8(line);
     if (U_FAILURE(status)) return line;
     breaks->setText(text);
@@ -267,10 +269,10 @@ struct Reading {
             point.row < lineStarts.size() ? lineStarts[point.row] : static_cast<std::int64_t>(text.size());
         const auto prefixEnd = std::min<std::int64_t>(lineStart + point.column, static_cast<std::int64_t>(text.size()));
         if (prefixEnd > lineStart) {
-            const std::string_view prefix = text.substr(static_cast<std::size_t>(lineStart),
-                                                        static_cast<std::size_t>(prefixEnd - lineStart));
-            const bool ascii = std::all_of(prefix.begin(), prefix.end(),
-                                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+            const std::string_view prefix =
+                text.substr(static_cast<std::size_t>(lineStart), static_cast<std::size_t>(prefixEnd - lineStart));
+            const bool ascii =
+                std::all_of(prefix.begin(), prefix.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
             symbol.column = ascii ? static_cast<std::int64_t>(prefix.size()) : utf16Length(prefix);
         }
         // 9. A function inside a container is a method.
@@ -279,8 +281,8 @@ struct Reading {
         symbol.container = container;
         if (isType(*kind) && !pack.heritage.empty()) symbol.parent = supertype(decl, 1);
         // 11. The signature: the name's whole line, trimmed and cut.
-        const std::size_t next = point.row + 1 < lineStarts.size() ? static_cast<std::size_t>(lineStarts[point.row + 1])
-                                                                    : text.size();
+        const std::size_t next =
+            point.row + 1 < lineStarts.size() ? static_cast<std::size_t>(lineStarts[point.row + 1]) : text.size();
         const std::size_t begin = std::min(static_cast<std::size_t>(lineStart), text.size());
         symbol.signature = cutSignature(trimmed(repairedUtf8(text.substr(begin, next - begin))), kSignatureLimit);
         return symbol;
@@ -441,25 +443,25 @@ std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const Compi
 std::vector<SourceSymbol> SymbolScanner::symbols(std::string_view bytes, const LanguagePack& pack) {
     if (bytes.size() > SyntaxTree::kMaxBytes || SyntaxTree::isMostlyLongLines(bytes)) return {};
     switch (pack.source) {
-    case PackSource::Text: return {};
-    case PackSource::Grammar: {
-        const auto compiled = CompiledPack::compiled(pack);
-        if (!compiled) return {};
-        return run(bytes, *compiled, bytes, nullptr);
-    }
-    case PackSource::Scripts: {
-        std::vector<SourceSymbol> all;
-        for (const ScriptBlock& block : SyntaxTree::scriptBlocks(bytes)) {
-            const LanguagePack* script = LanguagePacks::pack(block.isTypeScript ? pack.ts : pack.js);
-            if (script == nullptr || script->source != PackSource::Grammar) continue;
-            const auto compiled = CompiledPack::compiled(*script);
-            if (!compiled) continue;
-            const std::string input = SyntaxTree::blankedExcept(bytes, {block});
-            std::vector<SourceSymbol> found = run(input, *compiled, bytes, nullptr);
-            all.insert(all.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+        case PackSource::Text: return {};
+        case PackSource::Grammar: {
+            const auto compiled = CompiledPack::compiled(pack);
+            if (!compiled) return {};
+            return run(bytes, *compiled, bytes, nullptr);
         }
-        return all;
-    }
+        case PackSource::Scripts: {
+            std::vector<SourceSymbol> all;
+            for (const ScriptBlock& block : SyntaxTree::scriptBlocks(bytes)) {
+                const LanguagePack* script = LanguagePacks::pack(block.isTypeScript ? pack.ts : pack.js);
+                if (script == nullptr || script->source != PackSource::Grammar) continue;
+                const auto compiled = CompiledPack::compiled(*script);
+                if (!compiled) continue;
+                const std::string input = SyntaxTree::blankedExcept(bytes, {block});
+                std::vector<SourceSymbol> found = run(input, *compiled, bytes, nullptr);
+                all.insert(all.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+            }
+            return all;
+        }
     }
     return {};
 }

@@ -40,8 +40,7 @@ public:
     };
     // Reads a file's facts from its tree through the pack's resolver; called
     // only for packs that have one. Whoever links the resolvers supplies it.
-    using FactsReader =
-        std::function<FileFacts(const LanguagePack& pack, SyntaxTree& tree, const std::string& path)>;
+    using FactsReader = std::function<FileFacts(const LanguagePack& pack, SyntaxTree& tree, const std::string& path)>;
 
     explicit SymbolScanner(FactsReader facts = {});
     ~SymbolScanner();
@@ -69,7 +68,7 @@ private:
 
     FactsReader facts_;
     std::map<const Grammar*, std::pair<std::shared_ptr<Grammar>, TSParser*>> parsers_;
-    TSQueryCursor* cursor_ = nullptr;  // reused by every run, reset by each exec
+    TSQueryCursor* cursor_ = nullptr;           // reused by every run, reset by each exec
     std::map<std::string, std::any> scanMemo_;  // lent to each tree the facts are read from
     bool wholeTreeQuery_ = false;
 };

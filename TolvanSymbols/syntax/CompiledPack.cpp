@@ -1,8 +1,8 @@
 #include "TolvanSymbols/syntax/CompiledPack.h"
 
-#include <tree_sitter/api.h>
-
 #include <mutex>
+
+#include <tree_sitter/api.h>
 
 #include "TolvanSymbols/grammar/Grammar.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
@@ -125,10 +125,8 @@ std::optional<KindPatterns::Step> kindSteps(const TSQuery* query, std::uint32_t 
 }
 
 void forgetWithGrammar(const std::string& id, const Grammar* evicted) {
-    if (evicted)
-        CompiledPack::forget(id, evicted);
-    else
-        CompiledPack::forget(id);
+    if (evicted) CompiledPack::forget(id, evicted);
+    else CompiledPack::forget(id);
 }
 
 // A pack compiled over a grammar goes when a grammar cache lets that grammar go.
@@ -174,8 +172,8 @@ std::shared_ptr<const CompiledPack> CompiledPack::build(const LanguagePack& pack
     std::uint32_t errorOffset = 0;
     TSQueryError error = TSQueryErrorNone;
     const TSLanguage* language = grammar->language();
-    TSQuery* query = ts_query_new(language, source.data(), static_cast<std::uint32_t>(source.size()), &errorOffset,
-                                  &error);
+    TSQuery* query =
+        ts_query_new(language, source.data(), static_cast<std::uint32_t>(source.size()), &errorOffset, &error);
     if (query == nullptr) return nullptr;
     std::shared_ptr<CompiledPack> compiled(new CompiledPack(pack, std::move(grammar), query));
 
@@ -192,8 +190,8 @@ std::shared_ptr<const CompiledPack> CompiledPack::build(const LanguagePack& pack
         // Only definitions matter to the scanner: reference patterns of a
         // shared tags file would cost every file a walk for nothing.
         const std::uint32_t start = ts_query_start_byte_for_pattern(query, p);
-        const std::uint32_t end = std::min<std::uint32_t>(ts_query_end_byte_for_pattern(query, p),
-                                                          static_cast<std::uint32_t>(source.size()));
+        const std::uint32_t end =
+            std::min<std::uint32_t>(ts_query_end_byte_for_pattern(query, p), static_cast<std::uint32_t>(source.size()));
         const std::string_view text = end > start ? std::string_view(source).substr(start, end - start) : "";
         if (text.find("@definition") == std::string_view::npos) {
             ts_query_disable_pattern(query, p);
@@ -266,8 +264,8 @@ std::shared_ptr<const CompiledPack> CompiledPack::build(const LanguagePack& pack
     if (engineLeft) {
         // The same query with the patterns the kinds find turned off: the
         // engine's work for them would only be thrown away.
-        compiled->engineQuery_ = ts_query_new(language, source.data(), static_cast<std::uint32_t>(source.size()),
-                                              &errorOffset, &error);
+        compiled->engineQuery_ =
+            ts_query_new(language, source.data(), static_cast<std::uint32_t>(source.size()), &errorOffset, &error);
         if (compiled->engineQuery_ == nullptr) return nullptr;
         for (std::uint32_t p = 0; p < patterns; ++p)
             if (skipped[p]) ts_query_disable_pattern(compiled->engineQuery_, p);
@@ -296,8 +294,8 @@ std::shared_ptr<const CompiledPack> CompiledPack::build(const LanguagePack& pack
     compiled->variantField_ = idOf(pack.variantField);
     compiled->walkStarts_.resize(symbols, 0);
     for (std::uint32_t s = 0; s < symbols; ++s)
-        compiled->walkStarts_[s] = compiled->kindPatterns_.startsAt(s) ||
-                                   (compiled->engineQuery_ != nullptr && compiled->startsAt(s));
+        compiled->walkStarts_[s] =
+            compiled->kindPatterns_.startsAt(s) || (compiled->engineQuery_ != nullptr && compiled->startsAt(s));
     compiled->nodeRoles_.resize(symbols);
     for (std::uint32_t s = 0; s < symbols; ++s) {
         const std::string& name = compiled->typeNames_[s];
@@ -367,7 +365,8 @@ void CompiledPack::forget(const std::string& id) {
 void CompiledPack::forget(const std::string& id, const Grammar* grammar) {
     std::shared_ptr<const CompiledPack> gone;
     std::scoped_lock lock(compiledCacheMutex());
-    if (const auto it = compiledCache().find(id); it != compiledCache().end() && it->second->grammar().get() == grammar) {
+    if (const auto it = compiledCache().find(id);
+        it != compiledCache().end() && it->second->grammar().get() == grammar) {
         gone = std::move(it->second);
         compiledCache().erase(it);
     }
@@ -400,8 +399,10 @@ bool CompiledPack::satisfiesPredicates(std::uint32_t pattern, const TSQueryCaptu
     for (const Predicate& predicate : predicates_[pattern]) {
         for (std::uint32_t i = 0; i < count; ++i) {
             if (captures[i].index != predicate.capture) continue;
-            const std::string value = cutText(text, ts_node_start_byte(captures[i].node), ts_node_end_byte(captures[i].node));
-            const bool found = std::find(predicate.values.begin(), predicate.values.end(), value) != predicate.values.end();
+            const std::string value =
+                cutText(text, ts_node_start_byte(captures[i].node), ts_node_end_byte(captures[i].node));
+            const bool found =
+                std::find(predicate.values.begin(), predicate.values.end(), value) != predicate.values.end();
             if (found == predicate.negated) return false;
         }
     }

@@ -43,7 +43,7 @@ public:
     // for every symbol of the grammar, so reading a match compares numbers
     // where it would look names up at every ancestor.
     struct NodeRole {
-        std::optional<SymbolKind> kind;                            // declares this kind
+        std::optional<SymbolKind> kind;                               // declares this kind
         const std::map<std::string, SymbolKind>* variants = nullptr;  // declares by its variant field
         bool container = false;
         bool containerSearch = false;  // a container named by the declaration that holds it

@@ -1,10 +1,10 @@
 #include "TolvanSymbols/syntax/KindPatterns.h"
 
-#include <tree_sitter/api.h>
-
 #include <algorithm>
 #include <map>
 #include <string>
+
+#include <tree_sitter/api.h>
 
 #include "TolvanSymbols/syntax/TreeWalk.h"
 
@@ -24,8 +24,7 @@ std::string_view word(std::string_view text, std::size_t& at) {
 // Reads one pattern's text as the query language's plain subset.
 class Reader {
 public:
-    Reader(std::string_view text, const TSLanguage* language, const TSQuery* query)
-        : text_(text), language_(language) {
+    Reader(std::string_view text, const TSLanguage* language, const TSQuery* query) : text_(text), language_(language) {
         const std::uint32_t count = ts_query_capture_count(query);
         for (std::uint32_t id = 0; id < count; ++id) {
             std::uint32_t length = 0;
@@ -259,8 +258,7 @@ struct KindPatterns::Matcher::State {
     }
 };
 
-KindPatterns::Matcher::Matcher(const KindPatterns& patterns)
-    : patterns_(patterns), state_(std::make_unique<State>()) {}
+KindPatterns::Matcher::Matcher(const KindPatterns& patterns) : patterns_(patterns), state_(std::make_unique<State>()) {}
 
 KindPatterns::Matcher::~Matcher() = default;
 

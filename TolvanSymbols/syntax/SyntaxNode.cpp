@@ -1,9 +1,9 @@
 #include "TolvanSymbols/syntax/SyntaxNode.h"
 
-#include <tree_sitter/api.h>
-
 #include <cstdlib>
 #include <cstring>
+
+#include <tree_sitter/api.h>
 
 #include "TolvanSymbols/syntax/CompiledPack.h"
 #include "TolvanSymbols/syntax/SourceText.h"

@@ -1,10 +1,10 @@
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 
-#include <tree_sitter/api.h>
-
 #include <algorithm>
 #include <cstring>
 #include <limits>
+
+#include <tree_sitter/api.h>
 
 #include "TolvanSymbols/grammar/Grammar.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
@@ -88,20 +88,18 @@ std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string text, const LanguagePa
     std::string input;
     bool blanked = false;
     switch (pack.source) {
-    case PackSource::Text: return nullptr;
-    case PackSource::Grammar:
-        compiled = CompiledPack::compiled(pack);
-        break;
-    case PackSource::Scripts: {
-        const std::vector<ScriptBlock> blocks = scriptBlocks(text);
-        if (blocks.empty()) return nullptr;
-        const LanguagePack* script = LanguagePacks::pack(blocks.front().isTypeScript ? pack.ts : pack.js);
-        if (script == nullptr) return nullptr;
-        compiled = CompiledPack::compiled(*script);
-        input = blankedExcept(text, blocks);
-        blanked = true;
-        break;
-    }
+        case PackSource::Text: return nullptr;
+        case PackSource::Grammar: compiled = CompiledPack::compiled(pack); break;
+        case PackSource::Scripts: {
+            const std::vector<ScriptBlock> blocks = scriptBlocks(text);
+            if (blocks.empty()) return nullptr;
+            const LanguagePack* script = LanguagePacks::pack(blocks.front().isTypeScript ? pack.ts : pack.js);
+            if (script == nullptr) return nullptr;
+            compiled = CompiledPack::compiled(*script);
+            input = blankedExcept(text, blocks);
+            blanked = true;
+            break;
+        }
     }
     if (!compiled || text.empty()) return nullptr;
     TSParser* parser = compiled->grammar()->lend();
@@ -113,8 +111,8 @@ std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string text, const LanguagePa
 }
 
 std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string text, const LanguagePack& pack,
-                                             const std::vector<std::pair<std::size_t, std::size_t>>& left,
-                                             const SyntaxTree* previous) {
+                                              const std::vector<std::pair<std::size_t, std::size_t>>& left,
+                                              const SyntaxTree* previous) {
     if (pack.source != PackSource::Grammar) return nullptr;
     if (text.empty() || text.size() > kMaxBytes || isMostlyLongLines(text)) return nullptr;
     const std::shared_ptr<const CompiledPack> compiled = CompiledPack::compiled(pack);
@@ -131,8 +129,8 @@ std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string text, const LanguagePa
     for (const auto& [begin, end] : left) {
         if (begin < from || end < begin || end > text.size()) return nullptr;
         if (begin > from)
-            included.push_back({pointAt(from), pointAt(begin), static_cast<std::uint32_t>(from),
-                                static_cast<std::uint32_t>(begin)});
+            included.push_back(
+                {pointAt(from), pointAt(begin), static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(begin)});
         from = end;
     }
     included.push_back({pointAt(from), pointAt(text.size()), static_cast<std::uint32_t>(from),
@@ -146,8 +144,7 @@ std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string text, const LanguagePa
         TSTree* old = previous != nullptr && previous->compiled_ == compiled && previous->bytes_ == text
                           ? ts_tree_copy(previous->tree_)
                           : nullptr;
-        TSTree* parsed =
-            ts_parser_parse_string(parser, old, text.data(), static_cast<std::uint32_t>(text.size()));
+        TSTree* parsed = ts_parser_parse_string(parser, old, text.data(), static_cast<std::uint32_t>(text.size()));
         if (old != nullptr) ts_tree_delete(old);
         if (parsed != nullptr) tree = std::shared_ptr<SyntaxTree>(new SyntaxTree(std::move(text), compiled, parsed));
     }
@@ -158,7 +155,8 @@ std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string text, const LanguagePa
 }
 
 std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string_view path, std::string text) {
-    const LanguagePack* pack = ShellFramework::pack(path, std::string_view(text).substr(0, std::min<std::size_t>(text.size(), 128)));
+    const LanguagePack* pack =
+        ShellFramework::pack(path, std::string_view(text).substr(0, std::min<std::size_t>(text.size(), 128)));
     if (pack == nullptr) return nullptr;
     return parse(std::move(text), *pack);
 }
@@ -166,7 +164,8 @@ std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string_view path, std::string
 SyntaxNode SyntaxTree::root() const { return SyntaxNode(rawOf(ts_tree_root_node(tree_)), this); }
 
 std::optional<SyntaxNode> SyntaxTree::node(std::int64_t offset) const {
-    const auto at = static_cast<std::uint32_t>(std::clamp<std::int64_t>(offset, 0, static_cast<std::int64_t>(bytes_.size())));
+    const auto at =
+        static_cast<std::uint32_t>(std::clamp<std::int64_t>(offset, 0, static_cast<std::int64_t>(bytes_.size())));
     const TSNode found = ts_node_named_descendant_for_byte_range(ts_tree_root_node(tree_), at, at);
     if (ts_node_is_null(found)) return std::nullopt;
     return SyntaxNode(rawOf(found), this);
@@ -190,9 +189,12 @@ std::pair<std::int64_t, std::int64_t> SyntaxTree::position(std::int64_t offset) 
     const auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
     const std::size_t index = it == lineStarts_.begin() ? 0 : static_cast<std::size_t>(it - lineStarts_.begin() - 1);
     const std::int64_t start = lineStarts_[index];
-    const std::int64_t cut = std::min<std::int64_t>(std::max<std::int64_t>(offset, 0), static_cast<std::int64_t>(bytes_.size()));
-    const std::int64_t column =
-        start >= cut ? 0 : utf16Length(std::string_view(bytes_).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(cut - start)));
+    const std::int64_t cut =
+        std::min<std::int64_t>(std::max<std::int64_t>(offset, 0), static_cast<std::int64_t>(bytes_.size()));
+    const std::int64_t column = start >= cut
+                                    ? 0
+                                    : utf16Length(std::string_view(bytes_).substr(
+                                          static_cast<std::size_t>(start), static_cast<std::size_t>(cut - start)));
     return {static_cast<std::int64_t>(index) + 1, column};
 }
 

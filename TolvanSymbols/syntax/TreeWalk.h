@@ -6,7 +6,6 @@
 
 #include <stdbool.h>
 #include <stdint.h>
-
 #include <tree_sitter/api.h>
 
 #ifdef __cplusplus
@@ -15,22 +14,22 @@ extern "C" {
 
 // Called with a visible node below the walk's root, in the order of the
 // tree, and its visible ancestors from the root on (`count` of them).
-typedef void (*TolvanVisit)(void *context, TSNode node, const TSNode *ancestors, uint32_t count);
+typedef void (*TolvanVisit)(void* context, TSNode node, const TSNode* ancestors, uint32_t count);
 
 // Visits the nodes below `root` whose symbol `wanted` marks (a table of
 // `wanted_count` flags by symbol).
-void tolvan_ts_walk_kinds(TSNode root, const uint8_t *wanted, uint32_t wanted_count, TolvanVisit visit, void *context);
+void tolvan_ts_walk_kinds(TSNode root, const uint8_t* wanted, uint32_t wanted_count, TolvanVisit visit, void* context);
 
-typedef void (*TolvanChild)(void *context, TSNode child);
+typedef void (*TolvanChild)(void* context, TSNode child);
 
 // The children ts_node_child numbers (ts_node_named_child with
 // `named_only`), in order, each handed to `take`.
-void tolvan_ts_children(TSNode node, bool named_only, TolvanChild take, void *context);
+void tolvan_ts_children(TSNode node, bool named_only, TolvanChild take, void* context);
 
 // The field of the cursor's node as the query engine reads it, and whether
 // the grammar lets a later sibling stand in the same field: where it does
 // not, the engine looks no further for that field's step.
-void tolvan_ts_cursor_field_status(const TSTreeCursor *cursor, TSFieldId *field, bool *later_in_field);
+void tolvan_ts_cursor_field_status(const TSTreeCursor* cursor, TSFieldId* field, bool* later_in_field);
 
 #ifdef __cplusplus
 }

@@ -3,12 +3,13 @@
 // sessions send them, through encodeBatch. The batches are packed before the
 // clock runs; packing is the session's work, not the encoder's.
 
+#include "TolvanCore/export/ExportEncoder.h"
+
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "TolvanCore/export/ExportEncoder.h"
 #include "bench/support/BenchSummary.h"
 
 namespace {
@@ -23,17 +24,17 @@ constexpr std::size_t kBatchRows = 500;
 // a million rows held at once would mostly measure memory.
 constexpr std::size_t kPoolBatches = 40;
 
-const std::vector<std::string> kColumns = {"id",     "amount", "name",    "note",    "created_at",
-                                           "active", "uuid",   "city",    "payload", "score"};
+const std::vector<std::string> kColumns = {"id",     "amount", "name", "note",    "created_at",
+                                           "active", "uuid",   "city", "payload", "score"};
 
 std::vector<Batch> makePool() {
     std::mt19937 rng(20240615);
     auto pick = [&](unsigned n) { return static_cast<unsigned>(rng() % n); };
-    static const char* kNames[] = {"Ann",  "Bo", "Carla Jensen", "Dmitri", "Émile", "Zoë",
-                                   "O'Neil", "李雷", "Smith, John", "Grace Hopper"};
+    static const char* kNames[] = {"Ann", "Bo",     "Carla Jensen", "Dmitri",      "Émile",
+                                   "Zoë", "O'Neil", "李雷",         "Smith, John", "Grace Hopper"};
     static const char* kCities[] = {"Oslo", "Zürich", "São Paulo", "Kraków", "Tokyo", "New York", "Reykjavík"};
-    static const char* kNotes[] = {"ok", "needs \"review\"", "line one\nline two", " padded ", "tab\there",
-                                   "plain text note", "a, b, c"};
+    static const char* kNotes[] = {
+        "ok", "needs \"review\"", "line one\nline two", " padded ", "tab\there", "plain text note", "a, b, c"};
     std::vector<Batch> pool(kPoolBatches);
     std::size_t id = 1;
     for (Batch& batch : pool) {
@@ -92,8 +93,8 @@ void encodeAll(benchmark::State& state, ExportFormat format) {
         out += encoder.footer().size();
         bytes = out;
     }
-    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB/s"] =
+        benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 

@@ -7,6 +7,8 @@
 // candidates is measured on its own: the index pays it once per file.
 // TOLVAN_BENCH_ROUNDS sets the alternating rounds (7 by default, at least 5).
 
+#include "TolvanCore/files/FileFinder.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -23,7 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/files/FileFinder.h"
 #include "bench/support/BenchSummary.h"
 
 extern char** environ;
@@ -37,9 +38,8 @@ constexpr std::size_t kPaths = 100'000;
 constexpr std::int64_t kLimit = 500;
 
 const char* const kQueries[] = {
-    "main",        "index",      "readme",   "usrctrl",   "src/app",    "/main",      "test",
-    "config.json", "hdr",        "api/user", "userservice", "router",   "ctrl",       "pkgjson",
-    "makefile",    "util",       "sptest",   "dbconn",    "login.tsx",  "FileIdx",
+    "main",        "index",  "readme", "usrctrl", "src/app",  "/main", "test",   "config.json", "hdr",       "api/user",
+    "userservice", "router", "ctrl",   "pkgjson", "makefile", "util",  "sptest", "dbconn",      "login.tsx", "FileIdx",
 };
 
 template <std::size_t N>
@@ -50,26 +50,26 @@ const char* pick(std::mt19937& rng, const char* const (&list)[N]) {
 // Deterministic trees: a few top-level areas, packages with their own src and
 // tests, nested feature folders, names in the casing of their language.
 std::vector<std::string> generatePaths() {
-    static const char* const kTop[] = {"src", "lib", "app", "packages", "tests", "docs", "tools", "vendor",
-                                       "internal", "cmd", "web", "server", "client", "scripts", "assets"};
-    static const char* const kPackages[] = {"core", "ui", "api", "auth", "billing", "search", "storage",
-                                            "editor", "router", "store", "utils", "cli", "db", "net"};
-    static const char* const kFolders[] = {"components", "models", "views", "controllers", "services",
-                                           "handlers", "middleware", "helpers", "hooks", "pages", "routes",
-                                           "config", "schema", "migrations", "fixtures", "styles", "icons",
-                                           "widgets", "adapters", "parsers", "workers", "jobs", "events"};
-    static const char* const kWords[] = {"user", "account", "file", "index", "session", "token", "order",
-                                         "invoice", "payment", "search", "query", "result", "cache", "config",
-                                         "router", "request", "response", "event", "log", "main", "app",
-                                         "list", "item", "detail", "form", "button", "table", "grid", "chart",
-                                         "login", "profile", "settings", "upload", "export", "import", "db",
-                                         "connection", "pool", "worker", "task", "queue", "schema", "util"};
-    static const char* const kRoles[] = {"Service", "Controller", "View", "Model", "Store", "Helper",
-                                         "Handler", "Test", "Spec", "Manager", "Provider", "Factory", ""};
-    static const char* const kExtensions[] = {".ts", ".tsx", ".js", ".py", ".go", ".rs", ".swift", ".php",
-                                              ".cpp", ".h", ".md", ".json", ".yaml", ".css", ".java", ".rb"};
-    static const char* const kFixed[] = {"README.md", "package.json", "Makefile", "CMakeLists.txt",
-                                         ".gitignore", "index.ts", "main.go", "setup.py", "Cargo.toml"};
+    static const char* const kTop[] = {"src",      "lib", "app", "packages", "tests",  "docs",    "tools", "vendor",
+                                       "internal", "cmd", "web", "server",   "client", "scripts", "assets"};
+    static const char* const kPackages[] = {"core",   "ui",     "api",   "auth",  "billing", "search", "storage",
+                                            "editor", "router", "store", "utils", "cli",     "db",     "net"};
+    static const char* const kFolders[] = {
+        "components", "models",  "views",    "controllers", "services", "handlers",   "middleware", "helpers",
+        "hooks",      "pages",   "routes",   "config",      "schema",   "migrations", "fixtures",   "styles",
+        "icons",      "widgets", "adapters", "parsers",     "workers",  "jobs",       "events"};
+    static const char* const kWords[] = {
+        "user",       "account", "file",   "index",   "session",  "token",  "order",   "invoice",  "payment",
+        "search",     "query",   "result", "cache",   "config",   "router", "request", "response", "event",
+        "log",        "main",    "app",    "list",    "item",     "detail", "form",    "button",   "table",
+        "grid",       "chart",   "login",  "profile", "settings", "upload", "export",  "import",   "db",
+        "connection", "pool",    "worker", "task",    "queue",    "schema", "util"};
+    static const char* const kRoles[] = {"Service", "Controller", "View",    "Model",    "Store",   "Helper", "Handler",
+                                         "Test",    "Spec",       "Manager", "Provider", "Factory", ""};
+    static const char* const kExtensions[] = {".ts",  ".tsx", ".js", ".py",   ".go",   ".rs",  ".swift", ".php",
+                                              ".cpp", ".h",   ".md", ".json", ".yaml", ".css", ".java",  ".rb"};
+    static const char* const kFixed[] = {"README.md", "package.json", "Makefile", "CMakeLists.txt", ".gitignore",
+                                         "index.ts",  "main.go",      "setup.py", "Cargo.toml"};
 
     std::mt19937 rng(20240611);
     std::vector<std::string> paths;
@@ -147,8 +147,7 @@ void runFzf(const char* query) {
     ::close(devNull);
     if (spawned != 0) throw std::runtime_error("cannot start fzf");
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-    }
+    while (::waitpid(pid, &status, 0) < 0) {}
 }
 
 std::int64_t roundCount() {

@@ -61,8 +61,7 @@ int runGit(const fs::path& home, const fs::path& folder, const std::vector<std::
     ::close(devNull);
     if (spawned != 0) throw std::runtime_error("cannot start git");
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-    }
+    while (::waitpid(pid, &status, 0) < 0) {}
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -167,8 +166,7 @@ struct World {
         fs::create_directories(tree);
         mustRunGit(home, tree, {"init", "-q", "-b", "main"});
         std::string s = "commit refs/heads/main\ncommitter Dev <dev@example.org> 1600000000 +0000\n" + data("files");
-        for (int i = 0; i < kFiles; ++i)
-            s += "M 100644 inline " + path(i) + "\n" + data("v1");
+        for (int i = 0; i < kFiles; ++i) s += "M 100644 inline " + path(i) + "\n" + data("v1");
         const fs::path stream = root / "tree.stream";
         std::ofstream(stream, std::ios::binary) << s;
         const int in = ::open(stream.c_str(), O_RDONLY | O_CLOEXEC);
@@ -256,11 +254,12 @@ int main(int argc, char** argv) {
         const double log = millisOf(runs, "BM_LogParseAndGraph") / millisOf(runs, "BM_GitLog");
         const double status = millisOf(runs, "BM_StatusParse") / millisOf(runs, "BM_GitStatus");
         char line[160];
-        std::snprintf(line, sizeof line,
-                      "ratio %.3f log+graph / %.3f status of git's time, goal 0.2 each (100,000 commits, 100,000 files)",
-                      log, status);
+        std::snprintf(
+            line, sizeof line,
+            "ratio %.3f log+graph / %.3f status of git's time, goal 0.2 each (100,000 commits, 100,000 files)", log,
+            status);
         using tolvan::bench::atMost;
-        return tolvan::bench::withGoals(line, {atMost("log_graph_over_git", log, 0.2),
-                                               atMost("status_over_git", status, 0.2)});
+        return tolvan::bench::withGoals(
+            line, {atMost("log_graph_over_git", log, 0.2), atMost("status_over_git", status, 0.2)});
     });
 }

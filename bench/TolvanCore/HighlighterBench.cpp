@@ -3,13 +3,14 @@
 // input; they mix comments, strings (some spanning lines), numbers, calls and
 // keywords in proportions like real code.
 
+#include "TolvanCore/highlight/Highlighter.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "TolvanCore/highlight/Highlighter.h"
 #include "TolvanCore/text/Utf16.h"
 #include "bench/support/BenchSummary.h"
 
@@ -26,9 +27,9 @@ const char* pick(std::mt19937& rng, const std::vector<const char*>& words) {
 
 std::string generate(SyntaxLanguage language) {
     std::mt19937 rng(20261217);
-    const std::vector<const char*> names = {"orders", "customer_id", "total_amount", "created_at", "status",
-                                            "line_items", "invoice", "product", "quantity", "userName",
-                                            "accountBalance", "retryCount", "payload", "request", "response"};
+    const std::vector<const char*> names = {"orders",         "customer_id", "total_amount", "created_at", "status",
+                                            "line_items",     "invoice",     "product",      "quantity",   "userName",
+                                            "accountBalance", "retryCount",  "payload",      "request",    "response"};
     std::string out;
     out.reserve(kTargetBytes + 4096);
     char buf[512];
@@ -113,8 +114,8 @@ void highlightAll(benchmark::State& state, SyntaxLanguage language) {
         }
         benchmark::DoNotOptimize(count);
     }
-    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(corpus.bytes) / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB/s"] =
+        benchmark::Counter(static_cast<double>(corpus.bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["tokens"] = static_cast<double>(count) / static_cast<double>(state.iterations());
 }
 

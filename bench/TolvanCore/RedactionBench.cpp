@@ -2,11 +2,12 @@
 // connection URL, and one long unbroken run (a base64 blob pasted into a
 // note), whose cost must grow with its length, not with its square.
 
+#include "TolvanCore/text/Redaction.h"
+
 #include <cstdio>
 #include <random>
 #include <string>
 
-#include "TolvanCore/text/Redaction.h"
 #include "bench/support/BenchSummary.h"
 
 namespace {
@@ -22,8 +23,9 @@ std::string blob(std::size_t bytes) {
 std::string prose(std::size_t bytes) {
     std::string out;
     while (out.size() < bytes)
-        out += "The orders page is slow since Tuesday; see postgres://app:hunter2@db.internal:5432/shop and the "
-               "checkout log. ";
+        out +=
+            "The orders page is slow since Tuesday; see postgres://app:hunter2@db.internal:5432/shop and the "
+            "checkout log. ";
     return out;
 }
 
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
         char line[160];
         std::snprintf(line, sizeof line, "ratio %.1f (time of a 100 KB blob over a 10 KB blob; 10 is linear), %.1f ms",
                       growth, large);
-        return tolvan::bench::withGoals(line, {tolvan::bench::noGoal("blob_growth", growth),
-                                               tolvan::bench::noGoal("large_blob_ms", large)});
+        return tolvan::bench::withGoals(
+            line, {tolvan::bench::noGoal("blob_growth", growth), tolvan::bench::noGoal("large_blob_ms", large)});
     });
 }

@@ -1,10 +1,11 @@
 // Lexer and statement splitter over a generated 50 MB SQL dump.
 
+#include "TolvanCore/sql/SQLLexer.h"
+
 #include <cstdio>
 #include <random>
 #include <string>
 
-#include "TolvanCore/sql/SQLLexer.h"
 #include "TolvanCore/sql/SQLStatements.h"
 #include "TolvanCore/text/Utf16.h"
 #include "bench/support/BenchSummary.h"
@@ -18,7 +19,7 @@ constexpr std::size_t kDumpBytes = 50u * 1000u * 1000u;
 std::string makeDump() {
     std::mt19937 rng(20241217);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    static const char* kWords[] = {"alpha", "beta",  "gamma",     "delta", "it''s", "O''Brien",
+    static const char* kWords[] = {"alpha",  "beta",  "gamma",      "delta", "it''s", "O''Brien",
                                    "Zürich", "naïve", "semi;colon", "line",  "x",     "hello world"};
     std::string out;
     out.reserve(kDumpBytes + 4096);
@@ -82,8 +83,8 @@ void BM_LexerAndSplitter(benchmark::State& state) {
         benchmark::DoNotOptimize(tokens.data());
         benchmark::DoNotOptimize(index.segments().data());
     }
-    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(dump8().size()) / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB/s"] =
+        benchmark::Counter(static_cast<double>(dump8().size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["tokens"] = static_cast<double>(tokens.size());
 }
 
@@ -94,8 +95,8 @@ void BM_LexerUtf16Fresh(benchmark::State& state) {
         const auto tokens = tolvan::SQLLexer::tokenize(text, tolvan::SQLDialect::postgres);
         benchmark::DoNotOptimize(tokens.data());
     }
-    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(dump8().size()) / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB/s"] =
+        benchmark::Counter(static_cast<double>(dump8().size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_SplitterUtf16(benchmark::State& state) {
@@ -104,8 +105,8 @@ void BM_SplitterUtf16(benchmark::State& state) {
         const tolvan::SQLStatements::Index index(text, tolvan::SQLDialect::postgres);
         benchmark::DoNotOptimize(index.segments().data());
     }
-    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(dump8().size()) / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB/s"] =
+        benchmark::Counter(static_cast<double>(dump8().size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_LexerUtf8(benchmark::State& state) {
@@ -116,8 +117,8 @@ void BM_LexerUtf8(benchmark::State& state) {
         tolvan::SQLLexer::tokenize(std::string_view(text), tolvan::SQLDialect::postgres, tokens);
         benchmark::DoNotOptimize(tokens.data());
     }
-    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(text.size()) / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB/s"] =
+        benchmark::Counter(static_cast<double>(text.size()) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 BENCHMARK(BM_LexerAndSplitter)->Unit(benchmark::kMillisecond);

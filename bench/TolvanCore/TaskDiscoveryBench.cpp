@@ -30,9 +30,11 @@ std::vector<Folder> project() {
     std::vector<Folder> folders(10);
     for (Folder& f : folders) {
         std::string pkg = "{\n  \"name\": \"app\",\n  \"version\": \"1.0.0\",\n  \"scripts\": {\n";
-        for (int i = 0; i < 40; ++i) pkg += "    \"" + word(rng) + "\": \"node scripts/run.js --flag " + std::to_string(i) + "\",\n";
+        for (int i = 0; i < 40; ++i)
+            pkg += "    \"" + word(rng) + "\": \"node scripts/run.js --flag " + std::to_string(i) + "\",\n";
         pkg += "    \"last\": \"x\"\n  },\n  \"dependencies\": {";
-        for (int i = 0; i < 200; ++i) pkg += (i ? ", " : "") + std::string("\"dep") + std::to_string(i) + "\": \"^1.2.3\"";
+        for (int i = 0; i < 200; ++i)
+            pkg += (i ? ", " : "") + std::string("\"dep") + std::to_string(i) + "\": \"^1.2.3\"";
         pkg += "}\n}\n";
         std::string make = ".PHONY: all\n";
         for (int i = 0; i < 60; ++i) make += word(rng) + ": deps ## Help for the target\n\t$(CC) -o $@ $^\n\n";

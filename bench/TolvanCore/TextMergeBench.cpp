@@ -1,10 +1,11 @@
 // Three-way merge of two 20,000-line versions with 200 scattered edits.
 
+#include "TolvanCore/text/TextMerge.h"
+
 #include <cstdio>
 #include <random>
 #include <string>
 
-#include "TolvanCore/text/TextMerge.h"
 #include "bench/support/BenchSummary.h"
 
 namespace {
@@ -25,9 +26,11 @@ const Versions& versions() {
         base.reserve(kLines);
         for (int i = 0; i < kLines; ++i) {
             switch (rng() % 6) {
-            case 0: base.push_back("}\n"); break;
-            case 1: base.push_back("\n"); break;
-            default: base.push_back("    value_" + std::to_string(i) + " = compute(" + std::to_string(rng() % 997) + ");\n");
+                case 0: base.push_back("}\n"); break;
+                case 1: base.push_back("\n"); break;
+                default:
+                    base.push_back("    value_" + std::to_string(i) + " = compute(" + std::to_string(rng() % 997) +
+                                   ");\n");
             }
         }
         auto edited = [&](int side) {
@@ -35,9 +38,11 @@ const Versions& versions() {
             for (int e = 0; e < kEdits / 2; ++e) {
                 const std::size_t at = rng() % lines.size();
                 switch (rng() % 3) {
-                case 0: lines[at] = "    // side " + std::to_string(side) + " edit " + std::to_string(e) + "\n"; break;
-                case 1: lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), "    added();\n"); break;
-                default: lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at)); break;
+                    case 0:
+                        lines[at] = "    // side " + std::to_string(side) + " edit " + std::to_string(e) + "\n";
+                        break;
+                    case 1: lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), "    added();\n"); break;
+                    default: lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at)); break;
                 }
             }
             std::string text;

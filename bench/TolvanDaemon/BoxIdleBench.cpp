@@ -90,8 +90,8 @@ struct Start {
 Start measureOneStart(const fs::path& tolvand, bool withBurst) {
     bench::ScratchFolder scratch;
     const std::uint16_t port = bench::freeLoopbackPort();
-    bench::ChildProcess box({tolvand.string(), "serve", "--host", "127.0.0.1", "--port", std::to_string(port),
-                             "--data", (scratch.path() / "data").string()},
+    bench::ChildProcess box({tolvand.string(), "serve", "--host", "127.0.0.1", "--port", std::to_string(port), "--data",
+                             (scratch.path() / "data").string()},
                             scratch.path() / "tolvand.log");
     bench::waitUntilServing(box, port, "tolvand");
     waitUntilStill(box.pid());
@@ -144,8 +144,9 @@ int main() {
         std::fprintf(stderr, "BoxIdleBench: %s\n", e.what());
         return 1;
     }
-    std::printf("idle box: %.0f threads, %.1f MiB resident (median of %d starts; after a burst %.0f threads, %.1f MiB)\n",
-                median(threads), median(resident), kStarts, median(burstThreads), median(burstResident));
+    std::printf(
+        "idle box: %.0f threads, %.1f MiB resident (median of %d starts; after a burst %.0f threads, %.1f MiB)\n",
+        median(threads), median(resident), kStarts, median(burstThreads), median(burstResident));
     std::printf("%s\n", bench::goalLine({bench::noGoal("idle_threads", median(threads)),
                                          bench::noGoal("idle_resident_MiB", median(resident))})
                             .c_str());

@@ -15,9 +15,9 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <pwd.h>
-#include <grp.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
@@ -40,10 +40,10 @@
 #include <thread>
 #include <vector>
 
-#include "TolvanCore/io/AtomicFile.h"
-#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/devices/DeviceKey.h"
 #include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/workspace/JSONListFile.h"
@@ -56,8 +56,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using bench::ChildProcess;
-using bench::ScratchFolder;
 using bench::httpGet;
+using bench::ScratchFolder;
 using bench::waitUntilServing;
 
 // A folder root of the data folder, with the files its raw rows serve.
@@ -109,8 +109,11 @@ double cpuSeconds(pid_t root) {
 // device, a handful of projects with members, starred branches and settings.
 void prepareDataFolder(const fs::path& data, const fs::path& rawFolder, const std::string& key) {
     DeviceStore::FileContent devices;
-    devices.devices.push_back({.id = kDeviceID, .name = "Bench Pad", .kind = DeviceKind::Ipad,
-                               .keyHash = DeviceStore::keyHash(key), .pairedAt = Timestamp{1'700'000'000'000}});
+    devices.devices.push_back({.id = kDeviceID,
+                               .name = "Bench Pad",
+                               .kind = DeviceKind::Ipad,
+                               .keyHash = DeviceStore::keyHash(key),
+                               .pairedAt = Timestamp{1'700'000'000'000}});
     writeFileAtomically(data / "devices.json", encodeJson(devices, true));
 
     const char* const names[] = {"Shop", "Billing", "Warehouse", "Mobile app", "Infrastructure", "Data science"};
@@ -302,7 +305,7 @@ private:
     std::uint16_t boxPort_;
     std::uint16_t nginxPort_;
     std::map<std::string, std::string> bodies_;
-    std::unique_ptr<ChildProcess> box_;    // after scratch_: stopped before the folder goes
+    std::unique_ptr<ChildProcess> box_;  // after scratch_: stopped before the folder goes
     std::unique_ptr<ChildProcess> nginx_;
 };
 
@@ -314,33 +317,35 @@ void registerRuns(Servers& servers, const Setup& setup, int seconds, int rounds)
             for (const bool box : {round % 2 == 0, round % 2 != 0}) {
                 const std::string name =
                     std::string(box ? "BM_Box" : "BM_Nginx") + path + "/round:" + std::to_string(round + 1);
-                benchmark::RegisterBenchmark(name.c_str(), [&servers, &setup, seconds, box, path](benchmark::State& state) {
-                    for (auto _ : state) {
-                        try {
-                            const pid_t server = box ? servers.boxPid() : servers.nginxPid();
-                            const double cpuBefore = cpuSeconds(server);
-                            const WrkResult r = runWrk(setup.wrk, box ? servers.boxPort() : servers.nginxPort(),
-                                                       path, servers.authorization(), seconds);
-                            const double cpu = cpuSeconds(server) - cpuBefore;
-                            state.SetIterationTime(seconds);
-                            if (r.non2xx != 0) {
+                benchmark::RegisterBenchmark(
+                    name.c_str(),
+                    [&servers, &setup, seconds, box, path](benchmark::State& state) {
+                        for (auto _ : state) {
+                            try {
+                                const pid_t server = box ? servers.boxPid() : servers.nginxPid();
+                                const double cpuBefore = cpuSeconds(server);
+                                const WrkResult r = runWrk(setup.wrk, box ? servers.boxPort() : servers.nginxPort(),
+                                                           path, servers.authorization(), seconds);
+                                const double cpu = cpuSeconds(server) - cpuBefore;
+                                state.SetIterationTime(seconds);
+                                if (r.non2xx != 0) {
+                                    failed = true;
+                                    state.SkipWithError((std::to_string(r.non2xx) + " answers were not 2xx").c_str());
+                                    return;
+                                }
+                                state.counters["req/s"] = r.rate;
+                                state.counters["body_bytes"] = static_cast<double>(servers.bodySize(path));
+                                if (r.requests > 0) state.counters["cpu_us/req"] = cpu * 1e6 / r.requests;
+                                state.SetLabel(r.latency +
+                                               (r.socketErrors.empty() ? "" : "; socket errors " + r.socketErrors));
+                            } catch (const std::exception& e) {
                                 failed = true;
-                                state.SkipWithError((std::to_string(r.non2xx) + " answers were not 2xx").c_str());
+                                std::fprintf(stderr, "%s\n", e.what());
+                                state.SkipWithError("wrk run failed");
                                 return;
                             }
-                            state.counters["req/s"] = r.rate;
-                            state.counters["body_bytes"] = static_cast<double>(servers.bodySize(path));
-                            if (r.requests > 0) state.counters["cpu_us/req"] = cpu * 1e6 / r.requests;
-                            state.SetLabel(r.latency +
-                                           (r.socketErrors.empty() ? "" : "; socket errors " + r.socketErrors));
-                        } catch (const std::exception& e) {
-                            failed = true;
-                            std::fprintf(stderr, "%s\n", e.what());
-                            state.SkipWithError("wrk run failed");
-                            return;
                         }
-                    }
-                })
+                    })
                     ->Iterations(1)
                     ->UseManualTime()
                     ->Unit(benchmark::kSecond);
@@ -388,12 +393,12 @@ std::string summary(const bench::Runs& runs) {
         std::snprintf(line, sizeof line, "GET %s: box %.0f req/s, nginx %.0f req/s, ratio %.2f", path, box, nginx,
                       ratio);
         std::printf("%s\n", line);
-        std::snprintf(line, sizeof line, "%sGET %s %.2f, %.0f vs %.0f req/s", detail.empty() ? "" : "; ", path,
-                      ratio, box, nginx);
+        std::snprintf(line, sizeof line, "%sGET %s %.2f, %.0f vs %.0f req/s", detail.empty() ? "" : "; ", path, ratio,
+                      box, nginx);
         detail += line;
         if (worst < 0 || ratio < worst) worst = ratio;
         goals.push_back(hasRawGoal(path) ? bench::atLeast(figureName(path), ratio, kRawGoal)
-                                        : bench::noGoal(figureName(path), ratio));
+                                         : bench::noGoal(figureName(path), ratio));
     }
     char head[64];
     std::snprintf(head, sizeof head, "ratio %.2f of nginx (", worst);

@@ -29,8 +29,8 @@
 #include <latch>
 #include <map>
 #include <mutex>
-#include <semaphore>
 #include <optional>
+#include <semaphore>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -106,7 +106,8 @@ public:
     std::pair<int, std::string> request(const std::string& method, const std::string& target,
                                         const std::string& headers, const std::string& body = {}) {
         std::string text = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers;
-        if (!body.empty()) text += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+        if (!body.empty())
+            text += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
         text += "\r\n" + body;
         for (std::size_t sent = 0; sent < text.size();) {
             const ssize_t n = ::send(fd_, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
@@ -267,15 +268,17 @@ int main() {
         fs::create_directories(repo);
         for (int i = 0; i < 50; ++i) writeFileAtomically(repo / ("file" + std::to_string(i) + ".txt"), "line\n");
         runCommand("git -C '" + repo.string() + "' init -q && git -C '" + repo.string() +
-            "' -c user.name=bench -c user.email=bench@localhost add -A && git -C '" + repo.string() +
-            "' -c user.name=bench -c user.email=bench@localhost commit -qm start");
+                   "' -c user.name=bench -c user.email=bench@localhost add -A && git -C '" + repo.string() +
+                   "' -c user.name=bench -c user.email=bench@localhost commit -qm start");
 
         DeviceStore::FileContent content;
         std::vector<std::string> keys;
         for (int i = 0; i < devices; ++i) {
             keys.push_back(DeviceKey::make(deviceID(i)));
-            content.devices.push_back({.id = deviceID(i), .name = "Device " + std::to_string(i),
-                                       .kind = DeviceKind::Ipad, .keyHash = DeviceStore::keyHash(keys.back()),
+            content.devices.push_back({.id = deviceID(i),
+                                       .name = "Device " + std::to_string(i),
+                                       .kind = DeviceKind::Ipad,
+                                       .keyHash = DeviceStore::keyHash(keys.back()),
                                        .pairedAt = Timestamp{0}});
         }
         ensureDirectory(data, 0700);
@@ -303,8 +306,10 @@ int main() {
         const std::shared_future<Run> run = go.get_future().share();
         std::vector<std::thread> fleet;
         for (int i = 0; i < devices; ++i)
-            fleet.emplace_back([&, i] { device(port, keys[static_cast<std::size_t>(i)], std::chrono::seconds(1) * i / devices, warming, ready, run,
-                   tally); });
+            fleet.emplace_back([&, i] {
+                device(port, keys[static_cast<std::size_t>(i)], std::chrono::seconds(1) * i / devices, warming, ready,
+                       run, tally);
+            });
         ready.wait();
         const auto start = Clock::now() + 100ms;
         const auto end = start + std::chrono::seconds(seconds);
@@ -322,20 +327,23 @@ int main() {
 
         const double p50 = percentile(tally.statusMillis, 0.50);
         const double p99 = percentile(tally.statusMillis, 0.99);
-        std::printf("%d devices for %d s: %zu status answers, p50 %.1f ms, p99 %.1f ms, max %.1f ms; %ld change polls "
-                    "answered; %ld failures; before the run, the slowest first answer %.1f ms\n",
-                    devices, seconds, tally.statusMillis.size(), p50, p99, percentile(tally.statusMillis, 1.0),
-                    tally.polls.load(), tally.failures.load(), tally.firstMillis);
+        std::printf(
+            "%d devices for %d s: %zu status answers, p50 %.1f ms, p99 %.1f ms, max %.1f ms; %ld change polls "
+            "answered; %ld failures; before the run, the slowest first answer %.1f ms\n",
+            devices, seconds, tally.statusMillis.size(), p50, p99, percentile(tally.statusMillis, 1.0),
+            tally.polls.load(), tally.failures.load(), tally.firstMillis);
         for (const auto& [code, count] : tally.failedStatus)
             std::printf("%ld status requests answered %d\n", count, code);
-        std::printf("box: idle %.0f threads, %.1f MiB; during the run %.0f threads, %.1f MiB; %lld s after it "
-                    "%.0f threads, %.1f MiB\n",
-                    idle.threads, idle.residentMiB, busy.threads, busy.residentMiB,
-                    static_cast<long long>(kAfterRun.count()), after.threads, after.residentMiB);
-        std::printf("%s\n", bench::goalLine({bench::atMost("status_p99_ms", tally.failures > 0 ? -1 : p99, kGoalP99Millis),
-                                             bench::noGoal("threads_after", after.threads),
-                                             bench::noGoal("resident_after_MiB", after.residentMiB)})
-                                .c_str());
+        std::printf(
+            "box: idle %.0f threads, %.1f MiB; during the run %.0f threads, %.1f MiB; %lld s after it "
+            "%.0f threads, %.1f MiB\n",
+            idle.threads, idle.residentMiB, busy.threads, busy.residentMiB, static_cast<long long>(kAfterRun.count()),
+            after.threads, after.residentMiB);
+        std::printf("%s\n",
+                    bench::goalLine({bench::atMost("status_p99_ms", tally.failures > 0 ? -1 : p99, kGoalP99Millis),
+                                     bench::noGoal("threads_after", after.threads),
+                                     bench::noGoal("resident_after_MiB", after.residentMiB)})
+                        .c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "DeviceFleetBench: %s\n", e.what());
         return 1;

@@ -97,9 +97,9 @@ struct Tree {
 
     void make() {
         static const char* const words[] = {
-            "int",    "return", "const",  "auto",   "struct", "class",  "namespace", "std::string", "value",
-            "result", "index",  "count",  "buffer", "parse",  "render", "handle",    "request",     "config",
-            "error",  "status", "for",    "while",  "if",     "else",   "switch",    "case",        "nullptr"};
+            "int",    "return", "const", "auto",   "struct", "class",  "namespace", "std::string", "value",
+            "result", "index",  "count", "buffer", "parse",  "render", "handle",    "request",     "config",
+            "error",  "status", "for",   "while",  "if",     "else",   "switch",    "case",        "nullptr"};
         std::mt19937 random(42);
         files = fileCount();
         fs::create_directories(root);
@@ -108,7 +108,8 @@ struct Tree {
         for (std::size_t i = 0; i < files; ++i) {
             const std::size_t area = i % 50;
             fs::path file;
-            if (i % 10 == 9) file = root / "build" / ("obj" + std::to_string(area)) / ("gen" + std::to_string(i) + ".c");
+            if (i % 10 == 9)
+                file = root / "build" / ("obj" + std::to_string(area)) / ("gen" + std::to_string(i) + ".c");
             else if (i % 500 == 7) file = root / "vendor-repo" / ("v" + std::to_string(i) + ".c");
             else
                 file = root / ("module" + std::to_string(area)) / ("part" + std::to_string(i % 7)) /
@@ -270,7 +271,8 @@ void BM_FindNewFile(benchmark::State& state) {
         const std::string name = "fresh" + std::to_string(n++) + "unique.txt";
         const auto start = std::chrono::steady_clock::now();
         put(tree().root / "module3" / name, "x");
-        while (files.find("bench", name, 1).empty() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        while (files.find("bench", name, 1).empty() &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
@@ -308,22 +310,22 @@ int main(int argc, char** argv) {
         const double rescan = walkCpu > 0 ? bench::counterOf(runs, "BM_RescanEveryFolder", "cpu_ms") / walkCpu : -1.0;
         const double newFile = bench::counterOf(runs, "BM_FindNewFile", "medianSeconds");
         const double grew = bench::counterOf(runs, "BM_SweepHandsMemoryBack", "grew_MiB");
-        const double keptShare = grew > 0 ? std::max(0.0, bench::counterOf(runs, "BM_SweepHandsMemoryBack", "kept_MiB")) / grew : -1.0;
+        const double keptShare =
+            grew > 0 ? std::max(0.0, bench::counterOf(runs, "BM_SweepHandsMemoryBack", "kept_MiB")) / grew : -1.0;
         char line[800];
         std::snprintf(line, sizeof line,
                       "ratio vs rg: literal %.2fx, caseless %.2fx, regex %.2fx, walk %.2fx (goals: walk at most 1.0, "
-                      "regex 2.0); a rescan of every folder (%.0f) %.2f of the walk's processor time (goal at most 1.0); index %.1f "
+                      "regex 2.0); a rescan of every folder (%.0f) %.2f of the walk's processor time (goal at most "
+                      "1.0); index %.1f "
                       "MB; new file found in %.2f s median (%zu files, %.0f MB); the idle sweep hands back all but "
                       "%.2f of the %.0f MiB an index took",
                       literal, caseless, regex, walk, bench::counterOf(runs, "BM_RescanEveryFolder", "folders"), rescan,
-                      bench::counterOf(runs, "BM_IndexWalk", "indexMB"), newFile,
-                      tree().files, static_cast<double>(tree().bytes) / (1024.0 * 1024.0), keptShare, grew);
-        return bench::withGoals(line, {bench::atMost("walk_over_rg_files", walk, 1.0),
-                                       bench::noGoal("literal_over_rg", literal),
-                                       bench::noGoal("caseless_over_rg", caseless),
-                                       bench::atMost("regex_over_rg", regex, 2.0),
-                                       bench::atMost("rescan_over_walk", rescan, 1.0),
-                                       bench::noGoal("new_file_found_s", newFile),
-                                       bench::atMost("memory_kept_after_sweep", keptShare, 0.3)});
+                      bench::counterOf(runs, "BM_IndexWalk", "indexMB"), newFile, tree().files,
+                      static_cast<double>(tree().bytes) / (1024.0 * 1024.0), keptShare, grew);
+        return bench::withGoals(
+            line, {bench::atMost("walk_over_rg_files", walk, 1.0), bench::noGoal("literal_over_rg", literal),
+                   bench::noGoal("caseless_over_rg", caseless), bench::atMost("regex_over_rg", regex, 2.0),
+                   bench::atMost("rescan_over_walk", rescan, 1.0), bench::noGoal("new_file_found_s", newFile),
+                   bench::atMost("memory_kept_after_sweep", keptShare, 0.3)});
     });
 }

@@ -35,7 +35,6 @@
 namespace tolvan {
 namespace {
 
-
 // The most commits one log answer of the box holds.
 constexpr std::int64_t kLogAnswerCeiling = 5000;
 constexpr std::int64_t kMergeEvery = 10;
@@ -74,8 +73,8 @@ std::string historyStream(std::int64_t commits) {
     };
     while (made < commits) {
         if (made % kMergeEvery == kMergeEvery - 2 && made + 2 <= commits) {
-            sideTip = commit("refs/heads/side", sideTip > 0 ? sideTip : mainTip, 0,
-                             "Side work " + std::to_string(made));
+            sideTip =
+                commit("refs/heads/side", sideTip > 0 ? sideTip : mainTip, 0, "Side work " + std::to_string(made));
             mainTip = commit("refs/heads/main", mainTip, sideTip, "Merge side work " + std::to_string(made));
         } else {
             mainTip = commit("refs/heads/main", mainTip, 0, "Change number " + std::to_string(made));
@@ -86,8 +85,13 @@ std::string historyStream(std::int64_t commits) {
 
 std::vector<std::string> logPeerArgs() {
     // What the box runs for a log without path, search or author.
-    return {"--literal-pathspecs", "log", "-n", std::to_string(std::min(commitCount, kLogAnswerCeiling)),
-            std::string(GitLogFormat::format), "--end-of-options", "HEAD"};
+    return {"--literal-pathspecs",
+            "log",
+            "-n",
+            std::to_string(std::min(commitCount, kLogAnswerCeiling)),
+            std::string(GitLogFormat::format),
+            "--end-of-options",
+            "HEAD"};
 }
 
 void BM_LogBoxAndGit(benchmark::State& state) {
@@ -155,7 +159,8 @@ void BM_WholeLogBoxAndGit(benchmark::State& state) {
             if (hash.empty()) break;
             last = hash;
             std::int64_t count = 0;
-            for (std::size_t at = body.find("\"hash\":\""); at != std::string::npos; at = body.find("\"hash\":\"", at + 1))
+            for (std::size_t at = body.find("\"hash\":\""); at != std::string::npos;
+                 at = body.find("\"hash\":\"", at + 1))
                 ++count;
             read += count;
             if (count < pageSize) break;
@@ -219,9 +224,8 @@ int main(int argc, char** argv) {
                       "%.1f ms, medians of %lld; goal at most 1.2); the whole log of %lld commits in pages of "
                       "%lld %s: %.2f of git log (%.0f ms vs %.0f ms; goal at most 1.2)",
                       ratio, static_cast<long long>(std::min(tolvan::commitCount, tolvan::kLogAnswerCeiling)),
-                      static_cast<long long>(tolvan::commitCount), box, git,
-                      static_cast<long long>(tolvan::logRounds), static_cast<long long>(tolvan::wholeCount),
-                      static_cast<long long>(tolvan::wholePage),
+                      static_cast<long long>(tolvan::commitCount), box, git, static_cast<long long>(tolvan::logRounds),
+                      static_cast<long long>(tolvan::wholeCount), static_cast<long long>(tolvan::wholePage),
                       bySkip ? "by skip" : "after the last commit seen", whole, wholeBox, wholeGit);
         return tolvan::bench::withGoals(line, {tolvan::bench::atMost("box_over_git_log", ratio, 1.2),
                                                tolvan::bench::atMost("whole_log_over_git_log", whole, 1.2)});

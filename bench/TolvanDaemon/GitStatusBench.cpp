@@ -27,7 +27,6 @@
 namespace tolvan {
 namespace {
 
-
 const std::vector<std::string> kStatusPeerArgs = {"status", "--porcelain=v2", "-z", "--untracked-files=all"};
 
 std::int64_t fileCount = 0;
@@ -59,8 +58,7 @@ void makeChangedCheckout(const std::filesystem::path& repo, std::int64_t files) 
     // A new size for every file, so git sees each change from its stat alone
     // and never needs to hash to decide.
     for (std::int64_t i = 0; i < files; ++i) {
-        std::ofstream(repo / statusBenchPath(i), std::ios::binary | std::ios::trunc)
-            << "changed line " << i << "\n";
+        std::ofstream(repo / statusBenchPath(i), std::ios::binary | std::ios::trunc) << "changed line " << i << "\n";
     }
 }
 

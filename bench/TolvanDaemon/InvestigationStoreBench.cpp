@@ -2,6 +2,8 @@
 // are saved into a fresh data folder, then listed by a store with cold caches
 // (every file decoded once) and by one with warm caches (stamps only).
 
+#include "TolvanDaemon/workspace/InvestigationStore.h"
+
 #include <stdlib.h>
 
 #include <cstdio>
@@ -13,7 +15,6 @@
 
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/io/FileSystem.h"
-#include "TolvanDaemon/workspace/InvestigationStore.h"
 #include "bench/support/BenchSummary.h"
 
 namespace tolvan {
@@ -46,7 +47,8 @@ std::vector<Card> cardsFor(std::mt19937& random) {
         switch (random() % 3) {
             case 0: card.body = CardBody{CardBody::Note{std::string(40 + random() % 200, 'n')}}; break;
             case 1: {
-                QueryResult result{.columns = {{"id", "int4"}, {"name", "text"}}, .ranAt = Timestamp{1}, .durationMs = 3};
+                QueryResult result{
+                    .columns = {{"id", "int4"}, {"name", "text"}}, .ranAt = Timestamp{1}, .durationMs = 3};
                 for (int r = 0; r < 20; ++r) result.rows.push_back({std::to_string(r), "row " + std::to_string(r)});
                 card.body = CardBody{CardBody::Sql{"pg", "select id, name from users", result}};
                 break;

@@ -10,9 +10,6 @@
 // does not allow it, the server's CPU time during a box run stands in), and
 // the goal is the box's time over that floor.
 
-
-#include <mysql.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +19,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <mysql.h>
 
 #include "TolvanDaemon/drivers/MySQLSession.h"
 #include "bench/TolvanDaemon/IngestBox.h"
@@ -126,7 +125,8 @@ bench::IngestFigure measure(const MariaDBServer& server, DBSession& session, con
             return bench::processCpuMillis(pid) - before;
         };
     }
-    return bench::measureIngest(session, query, rows, [&] { return timeClient(server, query); }, floorRun);
+    return bench::measureIngest(
+        session, query, rows, [&] { return timeClient(server, query); }, floorRun);
 }
 
 void BM_Ingest(benchmark::State& state) {
@@ -171,9 +171,10 @@ int main(int argc, char** argv) {
         using namespace tolvan;
         if (!failure.empty()) return "skipped: " + failure;
         bench::printIngestFigures(narrow, wide, kWideRows, "mariadb -B", "mariadb");
-        std::printf("server: mariadbd worked %.0f ms of CPU in a 5-column box run of %.0f ms, %.0f ms in a run of "
-                    "mariadb -B\n",
-                    serverMs, serverRunMs, serverPeerMs);
+        std::printf(
+            "server: mariadbd worked %.0f ms of CPU in a 5-column box run of %.0f ms, %.0f ms in a run of "
+            "mariadb -B\n",
+            serverMs, serverRunMs, serverPeerMs);
         return bench::ingestFloorLines(narrow, "mariadb", floorName, 1.15);
     });
 }

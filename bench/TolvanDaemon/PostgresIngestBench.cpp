@@ -8,9 +8,6 @@
 // own COPY (query) TO STDOUT, read and thrown away by libpq, runs in the same
 // rounds, and the goal is the box's time over that floor.
 
-
-#include <libpq-fe.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +15,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <libpq-fe.h>
 
 #include "TolvanDaemon/database/DBDrivers.h"
 #include "bench/TolvanDaemon/IngestBox.h"
@@ -68,8 +67,8 @@ public:
     explicit CopyFloor(const testing::PostgresServer& pg) {
         const std::string port = std::to_string(pg.port());
         const char* keys[] = {"host", "port", "user", "password", "dbname", nullptr};
-        const char* values[] = {pg.host().c_str(), port.c_str(), pg.superuser().c_str(), pg.password().c_str(),
-                                "postgres", nullptr};
+        const char* values[] = {pg.host().c_str(),     port.c_str(), pg.superuser().c_str(),
+                                pg.password().c_str(), "postgres",   nullptr};
         conn_ = PQconnectdbParams(keys, values, 0);
         if (PQstatus(conn_) != CONNECTION_OK)
             throw std::runtime_error(std::string("the floor's connection failed: ") + PQerrorMessage(conn_));

@@ -4,6 +4,8 @@
 // at random offsets. Prints the ingest time, the buffer's accounted bytes and
 // the process's peak resident memory; the last line is the page median.
 
+#include "TolvanDaemon/database/ResultBuffer.h"
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -18,7 +20,6 @@
 #include <vector>
 
 #include "TolvanDaemon/database/DBSession.h"
-#include "TolvanDaemon/database/ResultBuffer.h"
 #include "bench/support/BenchSummary.h"
 
 namespace tolvan {

@@ -67,8 +67,8 @@ BENCHMARK(BM_ResultMemory)->UseManualTime()->Iterations(1);
 int main(int argc, char** argv) {
     return tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs&) {
         using namespace tolvan;
-        std::printf("resident MiB: %.1f before; held -> deleted, per result: %s; results %s\n", before,
-                    steps.c_str(), whole ? "complete" : "NOT complete");
+        std::printf("resident MiB: %.1f before; held -> deleted, per result: %s; results %s\n", before, steps.c_str(),
+                    whole ? "complete" : "NOT complete");
         char line[160];
         std::snprintf(line, sizeof line,
                       "resident after deletion %.1f MiB over the start (%.1f -> %.1f; 1,000,000 rows x 5 columns), "

@@ -2,12 +2,13 @@
 // A SQLite file of 1,000,000 customers in ten columns, made in a temporary
 // folder for the process and removed with it.
 
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+
+#include <sqlite3.h>
 
 namespace tolvan::bench {
 

@@ -31,8 +31,9 @@ bench::IngestFigure wide;
 // stays outside the timing.
 bench::IngestFigure measure(const std::string& file, const std::string& query, std::int64_t rows) {
     auto session = SQLiteSession::open(file, true);
-    bench::IngestFigure figure = bench::measureIngest(
-        *session, query, rows, [&] { return bench::timeCommandToNull({"sqlite3", "-csv", file, query}); });
+    bench::IngestFigure figure = bench::measureIngest(*session, query, rows, [&] {
+        return bench::timeCommandToNull({"sqlite3", "-csv", file, query});
+    });
     session->close();
     return figure;
 }

@@ -4,6 +4,8 @@
 // answers with it. The figure is the median of 50 lines; the goal is
 // under 100 ms.
 
+#include "TolvanCore/shell/ShellPoll.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +20,6 @@
 #include <vector>
 
 #include "TolvanCore/io/Clock.h"
-#include "TolvanCore/shell/ShellPoll.h"
 #include "TolvanCore/shell/ShellRunRequest.h"
 #include "TolvanDaemon/shell/ShellService.h"
 #include "bench/support/BenchSummary.h"
@@ -33,8 +34,8 @@ constexpr int kLines = 50;
 double medianMs = -1;
 
 void BM_LineToWaitingPoll(benchmark::State& state) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("tolvan-poll-bench-" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tolvan-poll-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path fifo = folder / "lines";
     ::mkfifo(fifo.c_str(), 0600);

@@ -20,8 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/shell/ShellPoll.h"
@@ -60,7 +60,7 @@ void resetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 struct Figures {
     bench::IngestRounds rounds;
-    bench::IngestRounds cpu;  // the box's processor time per run, as `box`
+    bench::IngestRounds cpu;      // the box's processor time per run, as `box`
     long residentGrowthKiB = -1;  // of the first box run, the box at its freshest
     std::int64_t lines = 0;
 };
@@ -104,8 +104,8 @@ void BM_BoxAndDevNull(benchmark::State& state) {
     shell.setRootLookup([](const std::string&) { return std::filesystem::temp_directory_path(); });
     for (auto _ : state) {
         try {
-            figures.rounds = bench::alternateRounds(bench::ingestRoundCount(), [&] { return throughTheBox(shell); },
-                                                    toDevNull);
+            figures.rounds = bench::alternateRounds(
+                bench::ingestRoundCount(), [&] { return throughTheBox(shell); }, toDevNull);
         } catch (const std::exception& e) {
             state.SkipWithError(e.what());
             return;
@@ -132,12 +132,13 @@ int main(int argc, char** argv) {
         const long boundKiB = 8 * 1024;
         const double ratio = figures.rounds.ratio();
         char line[512];
-        std::snprintf(line, sizeof line,
-                      "ratio %.2f (%s; box processor time %.0f ms; %ld MiB in %lld lines; limit 1.30), "
-                      "resident growth %ld KiB (bound %ld KiB, output text kept at most %lld KiB)",
-                      ratio, figures.rounds.describe("/dev/null").c_str(), figures.cpu.boxMedian(),
-                      tolvan::mebibytes(), static_cast<long long>(figures.lines), figures.residentGrowthKiB, boundKiB,
-                      static_cast<long long>((tolvan::ShellOutput::kHeadLimit + tolvan::ShellOutput::kTailLimit) / 1024));
+        std::snprintf(
+            line, sizeof line,
+            "ratio %.2f (%s; box processor time %.0f ms; %ld MiB in %lld lines; limit 1.30), "
+            "resident growth %ld KiB (bound %ld KiB, output text kept at most %lld KiB)",
+            ratio, figures.rounds.describe("/dev/null").c_str(), figures.cpu.boxMedian(), tolvan::mebibytes(),
+            static_cast<long long>(figures.lines), figures.residentGrowthKiB, boundKiB,
+            static_cast<long long>((tolvan::ShellOutput::kHeadLimit + tolvan::ShellOutput::kTailLimit) / 1024));
         using namespace tolvan::bench;
         return withGoals(line, {atMost("box_over_dev_null", ratio, 1.30),
                                 atMost("resident_growth_KiB", static_cast<double>(figures.residentGrowthKiB),

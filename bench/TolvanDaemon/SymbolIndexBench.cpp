@@ -9,9 +9,10 @@
 // lowered with TOLVAN_SYMBOL_BENCH_FILES for a quick run; TOLVAN_BENCH_ROUNDS
 // sets the alternating build and ctags rounds (7 by default, at least 5).
 
+#include "TolvanDaemon/symbols/SymbolIndex.h"
+
 #include <fcntl.h>
 #include <spawn.h>
-#include <tree_sitter/api.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,8 +29,9 @@
 #include <string>
 #include <vector>
 
+#include <tree_sitter/api.h>
+
 #include "TolvanCore/json/Timestamp.h"
-#include "TolvanDaemon/symbols/SymbolIndex.h"
 #include "TolvanSymbols/grammar/Grammar.h"
 #include "TolvanSymbols/index/PackLanguages.h"
 #include "TolvanSymbols/index/SymbolIndexFile.h"
@@ -80,15 +82,15 @@ private:
 struct Tree {
     std::filesystem::path dir;
     std::vector<std::string> paths;
-    std::string bigFile;          // 1,000 lines of C
-    std::int64_t callLine = 0;    // a call of a function declared elsewhere
+    std::string bigFile;        // 1,000 lines of C
+    std::int64_t callLine = 0;  // a call of a function declared elsewhere
     std::int64_t callColumn = 0;
     std::string callee;
 };
 
-const char* const kWords[] = {"parse", "render", "load", "store", "queue", "index", "token", "frame", "buffer",
-                              "client", "server", "session", "cache", "record", "widget", "layout", "stream",
-                              "filter", "report", "socket", "config", "handler", "module", "vector"};
+const char* const kWords[] = {"parse",  "render", "load",   "store",   "queue",  "index",   "token",  "frame",
+                              "buffer", "client", "server", "session", "cache",  "record",  "widget", "layout",
+                              "stream", "filter", "report", "socket",  "config", "handler", "module", "vector"};
 
 std::string nameOf(std::mt19937& rng, const char* prefix) {
     std::uniform_int_distribution<std::size_t> word(0, std::size(kWords) - 1);
@@ -112,31 +114,34 @@ const Tree& tree() {
             std::string text;
             std::string path;
             switch (i % 4) {
-            case 0:
-                path = folder + "unit" + std::to_string(i) + ".c";
-                for (int f = 0; f < 12; ++f)
-                    text += "static int " + nameOf(rng, "c_") + "(int a, int b) {\n  int x = a + b;\n  return x * 2;\n}\n\n";
-                text += "struct " + nameOf(rng, "S") + " { int a; int b; };\n";
-                break;
-            case 1:
-                path = folder + "mod" + std::to_string(i) + ".py";
-                text += "class " + nameOf(rng, "P") + ":\n";
-                for (int f = 0; f < 10; ++f) text += "    def " + nameOf(rng, "m_") + "(self, a):\n        return a + 1\n\n";
-                for (int f = 0; f < 4; ++f) text += "def " + nameOf(rng, "f_") + "(x):\n    return x\n\n";
-                break;
-            case 2:
-                path = folder + "file" + std::to_string(i) + ".go";
-                text += "package p" + std::to_string(i % 40) + "\n\n";
-                text += "type " + nameOf(rng, "G") + " struct {\n\tA int\n}\n\n";
-                for (int f = 0; f < 10; ++f) text += "func " + nameOf(rng, "G") + "(a int) int {\n\treturn a + 1\n}\n\n";
-                break;
-            default:
-                path = folder + "script" + std::to_string(i) + ".js";
-                text += "class " + nameOf(rng, "J") + " {\n";
-                for (int f = 0; f < 8; ++f) text += "  " + nameOf(rng, "j_") + "(a) {\n    return a + 1;\n  }\n";
-                text += "}\n";
-                for (int f = 0; f < 4; ++f) text += "function " + nameOf(rng, "fn_") + "(x) {\n  return x;\n}\n";
-                break;
+                case 0:
+                    path = folder + "unit" + std::to_string(i) + ".c";
+                    for (int f = 0; f < 12; ++f)
+                        text += "static int " + nameOf(rng, "c_") +
+                                "(int a, int b) {\n  int x = a + b;\n  return x * 2;\n}\n\n";
+                    text += "struct " + nameOf(rng, "S") + " { int a; int b; };\n";
+                    break;
+                case 1:
+                    path = folder + "mod" + std::to_string(i) + ".py";
+                    text += "class " + nameOf(rng, "P") + ":\n";
+                    for (int f = 0; f < 10; ++f)
+                        text += "    def " + nameOf(rng, "m_") + "(self, a):\n        return a + 1\n\n";
+                    for (int f = 0; f < 4; ++f) text += "def " + nameOf(rng, "f_") + "(x):\n    return x\n\n";
+                    break;
+                case 2:
+                    path = folder + "file" + std::to_string(i) + ".go";
+                    text += "package p" + std::to_string(i % 40) + "\n\n";
+                    text += "type " + nameOf(rng, "G") + " struct {\n\tA int\n}\n\n";
+                    for (int f = 0; f < 10; ++f)
+                        text += "func " + nameOf(rng, "G") + "(a int) int {\n\treturn a + 1\n}\n\n";
+                    break;
+                default:
+                    path = folder + "script" + std::to_string(i) + ".js";
+                    text += "class " + nameOf(rng, "J") + " {\n";
+                    for (int f = 0; f < 8; ++f) text += "  " + nameOf(rng, "j_") + "(a) {\n    return a + 1;\n  }\n";
+                    text += "}\n";
+                    for (int f = 0; f < 4; ++f) text += "function " + nameOf(rng, "fn_") + "(x) {\n  return x;\n}\n";
+                    break;
             }
             write(t.dir / path, text);
             t.paths.push_back(path);
@@ -152,7 +157,8 @@ const Tree& tree() {
                 t.callLine = line;
                 t.callColumn = static_cast<std::int64_t>(std::string("int caller(void) { return ").size());
             } else {
-                big += "static int filler" + std::to_string(line) + "(int a) { return a + " + std::to_string(line) + "; }\n";
+                big += "static int filler" + std::to_string(line) + "(int a) { return a + " + std::to_string(line) +
+                       "; }\n";
             }
         }
         t.bigFile = "lib/big.c";
@@ -201,7 +207,9 @@ std::int64_t roundCount() {
 }
 
 double cpuMillisOf(const struct rusage& usage) {
-    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
@@ -230,8 +238,7 @@ bool runCtags(const std::filesystem::path& tags, double& cpuMs) {
     if (spawned != 0) return false;
     int status = 0;
     struct rusage usage {};
-    while (::wait4(pid, &status, 0, &usage) < 0) {
-    }
+    while (::wait4(pid, &status, 0, &usage) < 0) {}
     cpuMs = cpuMillisOf(usage);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -319,8 +326,8 @@ void BM_ParseOnly(benchmark::State& state) {
         for (const Text& text : texts) {
             TSParser* parser = parsers.at(text.compiled->grammar().get()).second;
             if (parser == nullptr) continue;
-            TSTree* parsed =
-                ts_parser_parse_string(parser, nullptr, text.bytes.data(), static_cast<std::uint32_t>(text.bytes.size()));
+            TSTree* parsed = ts_parser_parse_string(parser, nullptr, text.bytes.data(),
+                                                    static_cast<std::uint32_t>(text.bytes.size()));
             ts_parser_reset(parser);
             ts_tree_delete(parsed);
         }
@@ -400,8 +407,9 @@ void BM_Search100k(benchmark::State& state) {
     for (int file = 0; file < 2000; ++file) {
         SymbolFile f{0, 0, {}, {}, "c@1"};
         for (int s = 0; s < 50; ++s)
-            f.symbols.push_back({nameOf(rng, s % 5 == 0 ? "Type" : "fn_"), s % 5 == 0 ? SymbolKind::Class : SymbolKind::Function,
-                                 s + 1, 0, std::nullopt, "sig", std::nullopt});
+            f.symbols.push_back({nameOf(rng, s % 5 == 0 ? "Type" : "fn_"),
+                                 s % 5 == 0 ? SymbolKind::Class : SymbolKind::Function, s + 1, 0, std::nullopt, "sig",
+                                 std::nullopt});
         table.update("src/f" + std::to_string(file) + ".c", std::move(f));
     }
     const char* const queries[] = {"parse", "rndr", "cache_load", "Typewidget", "sock", "fnbuf", "q", "index_token"};
@@ -507,7 +515,8 @@ int main(int argc, char** argv) {
                       "resident (%.1f MB estimated)",
                       wall, buildMillis, ctagsMillis, tree().paths.size(), static_cast<long long>(indexedSymbols),
                       static_cast<long long>(roundCount()), cpu, buildCpuMillis, ctagsCpuMillis, parseCpuMillis, parse,
-                      parseShare, queryShare, factsShare, restShare, searchMedian, definitionMedian, loadMillis, indexMB, estimatedMB);
+                      parseShare, queryShare, factsShare, restShare, searchMedian, definitionMedian, loadMillis,
+                      indexMB, estimatedMB);
         using namespace tolvan::bench;
         return withGoals(line, {atMost("build_over_ctags", wall, 1.0), atMost("build_cpu_over_ctags_cpu", cpu, 2.0),
                                 noGoal("parse_cpu_over_ctags_cpu", parse), noGoal("parse_share", parseShare),

@@ -10,15 +10,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,14 +28,15 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
-#include "bench/support/BenchSummary.h"
-#include "bench/support/ChildServer.h"
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/workspace/Investigation.h"
 #include "TolvanCore/workspace/Project.h"
+#include "bench/support/BenchSummary.h"
+#include "bench/support/ChildServer.h"
 
 extern char** environ;
 
@@ -181,7 +181,8 @@ struct Box {
                           {"status", "text", std::nullopt, std::nullopt, std::nullopt},
                           {"note", "text", std::nullopt, std::nullopt, std::nullopt}};
         for (int r = 0; r < 40; ++r)
-            result.rows.push_back({std::to_string(r), std::string("open"), std::string("left at the door, ring twice")});
+            result.rows.push_back(
+                {std::to_string(r), std::string("open"), std::string("left at the door, ring twice")});
         result.ranAt = tolvan::Timestamp::fromMillis(1738315800000);
         std::string note;
         while (note.size() < 600) note += "p95 went from 180 ms to 900 ms after the deploy on Tuesday. ";
@@ -197,8 +198,8 @@ struct Box {
                         "shop", "main", "orders", {tolvan::Filter::equals("status", "open")}, std::nullopt}}));
                     break;
                 case 3:
-                    saved.cards.push_back(benchCard(
-                        tolvan::CardBody{tolvan::CardBody::File{"web", "src/checkout.ts", std::nullopt}}));
+                    saved.cards.push_back(
+                        benchCard(tolvan::CardBody{tolvan::CardBody::File{"web", "src/checkout.ts", std::nullopt}}));
                     break;
                 default:
                     saved.cards.push_back(benchCard(
@@ -269,7 +270,8 @@ BENCHMARK(BM_Query500Rows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 void BM_ReadWorkspace50Cards(benchmark::State& state) {
     toolCall(state, "workspace",
              R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"read_workspace","arguments":)"
-             R"({"workspace":")" + box->workspace + R"("}}})",
+             R"({"workspace":")" +
+                 box->workspace + R"("}}})",
              "50 cards");
 }
 BENCHMARK(BM_ReadWorkspace50Cards)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);

@@ -6,14 +6,14 @@
 // Prints the median and 99th percentile per call for each language; the
 // last line is the worst 99th percentile.
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "bench/TolvanSymbols/DefinitionTiming.h"
 
@@ -30,24 +30,23 @@ std::string goFile(int i, std::mt19937& random) {
     const std::string I = std::to_string(i), J = std::to_string(j), P = std::to_string(p), Q = std::to_string(q);
     const std::string other = q == p ? "" : "other.";
     const std::string imports = q == p ? "" : "import other \"corp/bench/pkg" + Q + "\"\n\n";
-    return "package pkg" + P + "\n\n" + imports +
-           "type Type" + I + " struct {\n\tnext *" + other + "Type" + J + "\n\tcount int\n}\n\n" +
-           "func (t *Type" + I + ") Run" + I + "(x " + other + "Type" + J + ") *Type" + I + " {\n" +
-           "\tv := t.next\n\tv.Run" + J + "(x)\n\ty := &Type" + I + "{count: 1}\n\ty.Run" + I + "(x)\n" +
-           "\tfor i := 0; i < y.count; i++ {\n\t\tt.next.count++\n\t}\n\treturn New" + I + "()\n}\n\n" +
-           "func New" + I + "() *Type" + I + " { return &Type" + I + "{} }\n";
+    return "package pkg" + P + "\n\n" + imports + "type Type" + I + " struct {\n\tnext *" + other + "Type" + J +
+           "\n\tcount int\n}\n\n" + "func (t *Type" + I + ") Run" + I + "(x " + other + "Type" + J + ") *Type" + I +
+           " {\n" + "\tv := t.next\n\tv.Run" + J + "(x)\n\ty := &Type" + I + "{count: 1}\n\ty.Run" + I + "(x)\n" +
+           "\tfor i := 0; i < y.count; i++ {\n\t\tt.next.count++\n\t}\n\treturn New" + I + "()\n}\n\n" + "func New" +
+           I + "() *Type" + I + " { return &Type" + I + "{} }\n";
 }
 
 std::string rustFile(int i, std::mt19937& random) {
     const int j = static_cast<int>(random() % kFiles);
     const std::string I = std::to_string(i), J = std::to_string(j);
     const std::string Q = std::to_string(j / 100);
-    return "use crate::m" + Q + "::f" + J + "::Type" + J + ";\n\n" +
-           "pub struct Type" + I + " {\n    pub next: Option<Box<Type" + J + ">>,\n    pub count: u32,\n}\n\n" +
-           "impl Type" + I + " {\n    pub fn new() -> Self {\n        Type" + I + " { next: None, count: 0 }\n    }\n\n" +
+    return "use crate::m" + Q + "::f" + J + "::Type" + J + ";\n\n" + "pub struct Type" + I +
+           " {\n    pub next: Option<Box<Type" + J + ">>,\n    pub count: u32,\n}\n\n" + "impl Type" + I +
+           " {\n    pub fn new() -> Self {\n        Type" + I + " { next: None, count: 0 }\n    }\n\n" +
            "    pub fn run" + I + "(&self, x: &Type" + J + ") -> u32 {\n" +
-           "        let n = self.next.as_ref().unwrap();\n        n.run" + J + "(x);\n" +
-           "        let y = Type" + I + "::new();\n        y.count + x.count\n    }\n}\n";
+           "        let n = self.next.as_ref().unwrap();\n        n.run" + J + "(x);\n" + "        let y = Type" + I +
+           "::new();\n        y.count + x.count\n    }\n}\n";
 }
 
 }  // namespace
@@ -59,18 +58,16 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(root);
     std::ofstream(root / "go.mod") << "module corp/bench\n";
     const std::vector<std::string> names{"identifier", "field_identifier", "type_identifier"};
-    addDefinitionBench("BM_Definitions/go",
-                       {.packId = "go",
-                        .path = groupedPath("pkg", "/file", ".go"),
-                        .source = goFile,
-                        .nodeTypes = names,
-                        .projectRoot = root.string()});
-    addDefinitionBench("BM_Definitions/rust",
-                       {.packId = "rust",
-                        .path = groupedPath("src/m", "/f", ".rs"),
-                        .source = rustFile,
-                        .nodeTypes = names,
-                        .projectRoot = root.string()});
+    addDefinitionBench("BM_Definitions/go", {.packId = "go",
+                                             .path = groupedPath("pkg", "/file", ".go"),
+                                             .source = goFile,
+                                             .nodeTypes = names,
+                                             .projectRoot = root.string()});
+    addDefinitionBench("BM_Definitions/rust", {.packId = "rust",
+                                               .path = groupedPath("src/m", "/f", ".rs"),
+                                               .source = rustFile,
+                                               .nodeTypes = names,
+                                               .projectRoot = root.string()});
     const int status = runDefinitionBenches(argc, argv, true);
     std::filesystem::remove_all(root);
     return status;

@@ -37,7 +37,8 @@ public:
         paths_.push_back(path);
         for (const TypeFacts& t : facts.types) byName_[lowercased(t.name)].push_back({path, t});
         if (!keepRegistrations_) return;
-        for (const Registration& r : facts.registrations) registrations_[Registration::key(r.name)].push_back({path, r});
+        for (const Registration& r : facts.registrations)
+            registrations_[Registration::key(r.name)].push_back({path, r});
     }
     std::vector<DeclaredType> types(std::string_view name) const override {
         const auto it = byName_.find(lowercased(name));
@@ -109,7 +110,8 @@ DefinitionFigures timeDefinitions(const GeneratedProject& project) {
             const auto resolution = pack.references->resolve(*tree, static_cast<std::size_t>(offset), path, world);
             std::vector<Definition> rows;
             if (resolution) rows = DefinitionEngine::definitions(*resolution, world, false);
-            millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            millis.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             if (!rows.empty()) ++answered;
         }
     }
@@ -120,12 +122,15 @@ DefinitionFigures timeDefinitions(const GeneratedProject& project) {
 }
 
 void addDefinitionBench(const std::string& name, GeneratedProject project) {
-    benchmark::RegisterBenchmark(name.c_str(), [project = std::move(project)](benchmark::State& state) {
-        DefinitionFigures& figures = results()[project.packId];
-        for (auto _ : state) figures = timeDefinitions(project);
-        state.counters["median_ms"] = figures.medianMs;
-        state.counters["p99_ms"] = figures.p99Ms;
-    })->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [project = std::move(project)](benchmark::State& state) {
+                                     DefinitionFigures& figures = results()[project.packId];
+                                     for (auto _ : state) figures = timeDefinitions(project);
+                                     state.counters["median_ms"] = figures.medianMs;
+                                     state.counters["p99_ms"] = figures.p99Ms;
+                                 })
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
 }
 
 const std::map<std::string, DefinitionFigures>& definitionResults() { return results(); }

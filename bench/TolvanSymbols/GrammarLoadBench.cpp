@@ -3,6 +3,8 @@
 // hash), the load and the first parser of each. The last line is the
 // resident memory the loaded grammars add to the process.
 
+#include "TolvanSymbols/grammar/Grammar.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "TolvanSymbols/grammar/Grammar.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanSymbols/packs/PackManifest.h"
 #include "bench/support/BenchSummary.h"
@@ -24,8 +25,8 @@ std::vector<std::pair<std::string, tolvan::GrammarFile>> builtGrammars() {
     std::vector<std::pair<std::string, tolvan::GrammarFile>> files;
     for (const tolvan::PackManifestEntry& e : tolvan::PackManifest::entries()) {
         if (!e.url || !e.url->starts_with("file://") || !e.sha256) continue;
-        files.emplace_back(e.id, tolvan::GrammarFile{e.url->substr(7), e.version, e.symbol.value_or(e.id), *e.sha256,
-                                                     e.size});
+        files.emplace_back(
+            e.id, tolvan::GrammarFile{e.url->substr(7), e.version, e.symbol.value_or(e.id), *e.sha256, e.size});
     }
     return files;
 }
@@ -89,8 +90,10 @@ int main(int argc, char** argv) {
         const double residentMB = static_cast<double>(footprint.residentBytes) / 1048576.0;
         const double loadMs = tolvan::bench::millisOf(runs, "BM_LoadEveryGrammar");
         char line[200];
-        std::snprintf(line, sizeof line, "resident MB %.1f (%zu grammars loaded from %.1f MB of grammar objects, %.1f ms each load of all)",
-                      residentMB, footprint.grammars, static_cast<double>(footprint.objectBytes) / 1048576.0, loadMs);
+        std::snprintf(
+            line, sizeof line,
+            "resident MB %.1f (%zu grammars loaded from %.1f MB of grammar objects, %.1f ms each load of all)",
+            residentMB, footprint.grammars, static_cast<double>(footprint.objectBytes) / 1048576.0, loadMs);
         using tolvan::bench::noGoal;
         return tolvan::bench::withGoals(line, {noGoal("resident_MB", residentMB), noGoal("load_all_ms", loadMs)});
     });

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
 #include <nlohmann/json.hpp>
 
 #include "TolvanCore/symbols/DefinitionResolver.h"
@@ -168,8 +169,8 @@ void measureProject(benchmark::State& state, const KitProject& project) {
             } else if (std::getenv("TOLVAN_KIT_MISSES")) {
                 std::fprintf(stderr, "miss %s %s:%lld:%lld %s (%s): box %s, server %s\n", project.name.c_str(),
                              file.c_str(), static_cast<long long>(line), static_cast<long long>(column),
-                             site.at("name").get<std::string>().c_str(), site.value("kind", "-").c_str(),
-                             first.c_str(), expected.c_str());
+                             site.at("name").get<std::string>().c_str(), site.value("kind", "-").c_str(), first.c_str(),
+                             expected.c_str());
             }
         }
         gByProject[project.name] = tally;
@@ -191,14 +192,15 @@ int main(int argc, char** argv) {
         if (entry.path().extension() != ".json") continue;
         const nlohmann::json reference = nlohmann::json::parse(kitReadFile(entry.path()));
         KitProject p{entry.path().stem().string(), reference.at("language"), reference.at("server"),
-                  reference.at("sites"), kit / entry.path().stem()};
+                     reference.at("sites"), kit / entry.path().stem()};
         if (!fs::exists(p.folder / "PINNED")) {
             gSkipped.push_back(p.name + ": " + p.folder.string() + " is missing (run scripts/fetch-kit)");
             continue;
         }
         projects.push_back(std::move(p));
     }
-    std::sort(projects.begin(), projects.end(), [](const KitProject& a, const KitProject& b) { return a.name < b.name; });
+    std::sort(projects.begin(), projects.end(),
+              [](const KitProject& a, const KitProject& b) { return a.name < b.name; });
     for (const KitProject& p : projects)
         benchmark::RegisterBenchmark(("Kit/" + p.name).c_str(), [&p](benchmark::State& s) { measureProject(s, p); })
             ->Iterations(1)
@@ -214,18 +216,20 @@ int main(int argc, char** argv) {
     }
     for (const KitProject& p : projects) {
         const Tally& t = gByProject[p.name];
-        std::printf("%s (%s): %.1f%% of %zu sites match %s, cross-file %.1f%% of %zu; median %.2f ms, p99 %.2f ms, "
-                    "p99 after a file's first question %.2f ms\n",
-                    p.name.c_str(), p.language.c_str(), t.share(), t.sites, p.server.c_str(), t.crossShare(),
-                    t.crossFile, t.quantile(0.5), t.quantile(0.99), t.laterQuantile(0.99));
+        std::printf(
+            "%s (%s): %.1f%% of %zu sites match %s, cross-file %.1f%% of %zu; median %.2f ms, p99 %.2f ms, "
+            "p99 after a file's first question %.2f ms\n",
+            p.name.c_str(), p.language.c_str(), t.share(), t.sites, p.server.c_str(), t.crossShare(), t.crossFile,
+            t.quantile(0.5), t.quantile(0.99), t.laterQuantile(0.99));
     }
     std::string worst;
     std::string worstCross;
     for (const auto& [language, t] : gByLanguage) {
-        std::printf("%s: %.1f%% of %zu sites, cross-file %.1f%% of %zu; median %.2f ms, p99 %.2f ms, "
-                    "p99 after a file's first question %.2f ms\n",
-                    language.c_str(), t.share(), t.sites, t.crossShare(), t.crossFile, t.quantile(0.5),
-                    t.quantile(0.99), t.laterQuantile(0.99));
+        std::printf(
+            "%s: %.1f%% of %zu sites, cross-file %.1f%% of %zu; median %.2f ms, p99 %.2f ms, "
+            "p99 after a file's first question %.2f ms\n",
+            language.c_str(), t.share(), t.sites, t.crossShare(), t.crossFile, t.quantile(0.5), t.quantile(0.99),
+            t.laterQuantile(0.99));
         if (worst.empty() || t.share() < gByLanguage[worst].share()) worst = language;
         if (t.crossFile > 0 && (worstCross.empty() || t.crossShare() < gByLanguage[worstCross].crossShare()))
             worstCross = language;

@@ -23,26 +23,23 @@ std::string luaFile(int i, std::mt19937& random) {
     const int k = static_cast<int>(random() % kFiles);
     const std::string I = std::to_string(i), J = std::to_string(j), K = std::to_string(k);
     const std::string C = "Class" + I;
-    return "local Base = require('pkg" + std::to_string(j / 100) + ".mod" + J + "')\n" +
-           "local util = require('pkg" + std::to_string(k / 100) + ".mod" + K + "')\n\n" +
-           "---@class " + C + " : Class" + J + "\n---@field helper Class" + J + "\n" +
-           "local " + C + " = Base:extend()\n\n" +
-           "function " + C + ".new(x)\n  local self = setmetatable({}, { __index = " + C + " })\n" +
-           "  self.value = x\n  return self\nend\n\n" +
-           "---@return " + C + "\nfunction " + C + ":run" + I + "(other)\n  other:run" + J + "(self)\n" +
-           "  self.helper:run" + J + "(nil)\n  local y = util.new(1)\n  y:run" + K + "(self)\n  return self\nend\n\n" +
-           "---@param c " + C + "\nlocal function make" + I + "(c)\n  c:run" + I + "(nil)\n  return " + C +
-           ".new(c.value)\nend\n\nreturn " + C + "\n";
+    return "local Base = require('pkg" + std::to_string(j / 100) + ".mod" + J + "')\n" + "local util = require('pkg" +
+           std::to_string(k / 100) + ".mod" + K + "')\n\n" + "---@class " + C + " : Class" + J +
+           "\n---@field helper Class" + J + "\n" + "local " + C + " = Base:extend()\n\n" + "function " + C +
+           ".new(x)\n  local self = setmetatable({}, { __index = " + C + " })\n" +
+           "  self.value = x\n  return self\nend\n\n" + "---@return " + C + "\nfunction " + C + ":run" + I +
+           "(other)\n  other:run" + J + "(self)\n" + "  self.helper:run" + J +
+           "(nil)\n  local y = util.new(1)\n  y:run" + K + "(self)\n  return self\nend\n\n" + "---@param c " + C +
+           "\nlocal function make" + I + "(c)\n  c:run" + I + "(nil)\n  return " + C + ".new(c.value)\nend\n\nreturn " +
+           C + "\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    addDefinitionBench("BM_LuaDefinitions",
-                       {.packId = "lua",
-                        .path = groupedPath("pkg", "/mod", ".lua"),
-                        .source = luaFile,
-                        .nodeTypes = {"identifier"}});
+    addDefinitionBench(
+        "BM_LuaDefinitions",
+        {.packId = "lua", .path = groupedPath("pkg", "/mod", ".lua"), .source = luaFile, .nodeTypes = {"identifier"}});
     return tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs&) {
         const auto it = definitionResults().find("lua");
         const DefinitionFigures lua = it == definitionResults().end() ? DefinitionFigures{} : it->second;

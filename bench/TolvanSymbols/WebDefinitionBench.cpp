@@ -15,10 +15,10 @@
 
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanSymbols/index/SymbolTable.h"
+#include "TolvanSymbols/packs/LanguagePack.h"
 #include "TolvanSymbols/packs/PackManifest.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 #include "TolvanSymbols/resolve/ReferenceResolver.h"
-#include "TolvanSymbols/packs/LanguagePack.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 #include "bench/support/BenchSummary.h"
 
@@ -34,37 +34,27 @@ void registerGrammar(const std::string& id) {
     const tolvan::PackManifestEntry* e = tolvan::PackManifest::entry(id);
     if (!e || !e->url || !e->url->starts_with("file://")) return;
     tolvan::GrammarCache::shared().registerFile(
-        id, tolvan::GrammarFile{e->url->substr(7), e->version, e->symbol.value_or(id), e->sha256.value_or(""), e->size});
+        id,
+        tolvan::GrammarFile{e->url->substr(7), e->version, e->symbol.value_or(id), e->sha256.value_or(""), e->size});
 }
 
 std::string typeScriptFile(int k, int a, int b) {
     auto s = [](int n) { return std::to_string(n); };
-    return "import { C" + s(a) + " } from '../m" + s(a % kFolders) + "/file" + s(a) + "';\n" +
-           "import { C" + s(b) + " } from '../m" + s(b % kFolders) + "/file" + s(b) + "';\n" +
-           "export class C" + s(k) + " extends C" + s(a) + " {\n" +
-           "  field" + s(k) + ": C" + s(b) + ";\n" +
-           "  run" + s(k) + "(x: C" + s(a) + "): C" + s(b) + " {\n" +
-           "    const y = new C" + s(b) + "();\n" +
-           "    y.run" + s(b) + "(x);\n" +
-           "    this.field" + s(k) + ".run" + s(b) + "(x);\n" +
-           "    x.run" + s(a) + "(y);\n" +
-           "    return this.field" + s(k) + ";\n" +
-           "  }\n}\n" +
+    return "import { C" + s(a) + " } from '../m" + s(a % kFolders) + "/file" + s(a) + "';\n" + "import { C" + s(b) +
+           " } from '../m" + s(b % kFolders) + "/file" + s(b) + "';\n" + "export class C" + s(k) + " extends C" + s(a) +
+           " {\n" + "  field" + s(k) + ": C" + s(b) + ";\n" + "  run" + s(k) + "(x: C" + s(a) + "): C" + s(b) + " {\n" +
+           "    const y = new C" + s(b) + "();\n" + "    y.run" + s(b) + "(x);\n" + "    this.field" + s(k) + ".run" +
+           s(b) + "(x);\n" + "    x.run" + s(a) + "(y);\n" + "    return this.field" + s(k) + ";\n" + "  }\n}\n" +
            "export function helper" + s(k) + "(): C" + s(k) + " { return new C" + s(k) + "(); }\n";
 }
 
 std::string phpFile(int k, int a, int b) {
     auto s = [](int n) { return std::to_string(n); };
-    return "<?php\nnamespace App\\M" + s(k % kFolders) + ";\n\n" +
-           "use App\\M" + s(a % kFolders) + "\\C" + s(a) + ";\n" +
-           "use App\\M" + s(b % kFolders) + "\\C" + s(b) + ";\n\n" +
-           "class C" + s(k) + " extends C" + s(a) + "\n{\n" +
-           "    private C" + s(b) + " $field;\n" +
-           "    public function run" + s(k) + "(C" + s(a) + " $x): C" + s(b) + "\n    {\n" +
-           "        $y = new C" + s(b) + "();\n" +
-           "        $y->run" + s(b) + "($x);\n" +
-           "        $this->field->run" + s(b) + "($x);\n" +
-           "        $x->run" + s(a) + "($y);\n" +
+    return "<?php\nnamespace App\\M" + s(k % kFolders) + ";\n\n" + "use App\\M" + s(a % kFolders) + "\\C" + s(a) +
+           ";\n" + "use App\\M" + s(b % kFolders) + "\\C" + s(b) + ";\n\n" + "class C" + s(k) + " extends C" + s(a) +
+           "\n{\n" + "    private C" + s(b) + " $field;\n" + "    public function run" + s(k) + "(C" + s(a) +
+           " $x): C" + s(b) + "\n    {\n" + "        $y = new C" + s(b) + "();\n" + "        $y->run" + s(b) +
+           "($x);\n" + "        $this->field->run" + s(b) + "($x);\n" + "        $x->run" + s(a) + "($y);\n" +
            "        return $this->field;\n    }\n}\n";
 }
 
@@ -170,8 +160,8 @@ int main(int argc, char** argv) {
                       "PHP definition p50 ms %.3f p99 ms %.3f (%zu lookups, %zu with rows, %d files)\n"
                       "definition p50 ms %.3f p99 ms %.3f (worst of TypeScript and PHP, %d-file projects)",
                       gTypeScript.median, gTypeScript.p99, gTypeScript.lookups, gTypeScript.answered, kFiles,
-                      gPHP.median, gPHP.p99, gPHP.lookups, gPHP.answered, kFiles, std::max(gTypeScript.median, gPHP.median), std::max(gTypeScript.p99, gPHP.p99),
-                      kFiles);
+                      gPHP.median, gPHP.p99, gPHP.lookups, gPHP.answered, kFiles,
+                      std::max(gTypeScript.median, gPHP.median), std::max(gTypeScript.p99, gPHP.p99), kFiles);
         using tolvan::bench::noGoal;
         return tolvan::bench::withGoals(lines, {noGoal("worst_p50_ms", std::max(gTypeScript.median, gPHP.median)),
                                                 noGoal("worst_p99_ms", std::max(gTypeScript.p99, gPHP.p99))});

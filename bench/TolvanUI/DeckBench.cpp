@@ -34,12 +34,9 @@ StackInput makeCards(int count) {
     std::mt19937 random(7);
     for (int i = 0; i < count; ++i) {
         CardBody body;
-        if (i % 3 == 0)
-            body.value = CardBody::Note{"note " + std::to_string(i)};
-        else if (i % 3 == 1)
-            body.value = CardBody::Sql{"pg", "select * from table_" + std::to_string(i), std::nullopt};
-        else
-            body.value = CardBody::File{"root", "src/file_" + std::to_string(i) + ".cpp", std::nullopt};
+        if (i % 3 == 0) body.value = CardBody::Note{"note " + std::to_string(i)};
+        else if (i % 3 == 1) body.value = CardBody::Sql{"pg", "select * from table_" + std::to_string(i), std::nullopt};
+        else body.value = CardBody::File{"root", "src/file_" + std::to_string(i) + ".cpp", std::nullopt};
         input.cards.push_back(std::make_shared<WorkspaceCard>(Uuid::random(), std::make_unique<StoredCardModel>(body),
                                                               std::nullopt, Timestamp{}, false, std::nullopt));
         input.heights.push_back(std::uniform_int_distribution<int>(200, 480)(random));
@@ -52,7 +49,8 @@ StackInput makeCards(int count) {
 QWidget* editorCard(WorkspaceCard&, QWidget* parent) {
     static const QString text = [] {
         QString lines;
-        for (int i = 0; i < 300; ++i) lines += QStringLiteral("select column_%1 from some_table where id = %1;\n").arg(i);
+        for (int i = 0; i < 300; ++i)
+            lines += QStringLiteral("select column_%1 from some_table where id = %1;\n").arg(i);
         return lines;
     }();
     auto* frame = new QWidget(parent);
@@ -133,8 +131,8 @@ void BM_SwitcherFilter500(benchmark::State& state) {
         for (qsizetype n = 1; n <= typed.size(); ++n) listed += CardSwitcher::filter(recent, typed.left(n)).size();
     }
     benchmark::DoNotOptimize(listed);
-    state.counters["keystroke_ms"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * typed.size()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["keystroke_ms"] = benchmark::Counter(static_cast<double>(state.iterations() * typed.size()),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SwitcherFilter500)->Unit(benchmark::kMicrosecond);
 

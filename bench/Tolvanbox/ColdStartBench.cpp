@@ -67,8 +67,7 @@ void stop(pid_t pid) {
 // A display number nobody holds, by its lock file and socket.
 int freeDisplay() {
     for (int n = 90; n < 190; ++n) {
-        if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock") &&
-            !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+        if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock") && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
             return n;
     }
     return -1;
@@ -191,8 +190,9 @@ int main(int argc, char** argv) {
         times.push_back(run->ms);
         memory.push_back(run->residentMB);
     }
-    std::printf("median %.0f ms to the first painted project window (goal under 1000), resident %.0f MB (goal under 150)\n",
-                median(times), median(memory));
+    std::printf(
+        "median %.0f ms to the first painted project window (goal under 1000), resident %.0f MB (goal under 150)\n",
+        median(times), median(memory));
     std::printf("%s\n", tolvan::bench::goalLine({tolvan::bench::atMost("first_window_ms", median(times), 1000),
                                                  tolvan::bench::atMost("resident_MB", median(memory), 150)})
                             .c_str());

@@ -27,8 +27,6 @@
 #include "TolvanCore/symbols/InstallPacksRequest.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
@@ -38,6 +36,8 @@
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
 #include "TolvanUI/views/files/FileCardView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
+#include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/WindowSession.h"
 #include "bench/support/BenchProgramWindow.h"
 #include "bench/support/BenchSummary.h"
 #include "bench/support/WindowFrames.h"
@@ -92,7 +92,8 @@ struct DefinitionBench {
         }
         {
             std::ofstream out(rootPath / "main.py");
-            for (int i = 0; i < kLookups; ++i) out << "print(" << functionName(targetOf(i).first, targetOf(i).second) << "(" << i << "))\n";
+            for (int i = 0; i < kLookups; ++i)
+                out << "print(" << functionName(targetOf(i).first, targetOf(i).second) << "(" << i << "))\n";
         }
         if (!program.installPack("python")) std::abort();
         std::shared_ptr<TolvanClient> client = program.box().newClient();
@@ -112,7 +113,6 @@ struct DefinitionBench {
         model().workspace().setActiveId(card->id());
         if (!waitFor([&] { return (callerView = viewOf(*caller)) && callerView->isVisible(); })) std::abort();
     }
-
 
     AppModel& model() const { return program.session()->model(); }
 
@@ -238,7 +238,8 @@ int main(int argc, char** argv) {
                       counterOf(runs, "BM_CtrlClickToDefinitionPainted", "max_ms"),
                       counterOf(runs, "BM_CtrlClickToDefinitionPainted", "selected_ms"), kLookups);
         return tolvan::bench::withGoals(
-            line, {tolvan::bench::atMost("painted_median_ms", counterOf(runs, "BM_CtrlClickToDefinitionPainted", "median_ms"), 100)});
+            line, {tolvan::bench::atMost("painted_median_ms",
+                                         counterOf(runs, "BM_CtrlClickToDefinitionPainted", "median_ms"), 100)});
     });
     return status;
 }

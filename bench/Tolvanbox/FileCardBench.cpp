@@ -90,7 +90,6 @@ struct FileBench {
         client->answerAlways("readFile", file);
     }
 
-
     struct Open {
         std::shared_ptr<WorkspaceCard> card;
         FileCardModel* model = nullptr;
@@ -105,7 +104,8 @@ struct FileBench {
         QElapsedTimer clock;
         clock.start();
         ClientCalls calls(client, std::make_shared<FileBenchExecutor>());
-        auto model = std::make_unique<FileCardModel>(calls, program.session()->model().openers().clock(), file.root, file.path);
+        auto model =
+            std::make_unique<FileCardModel>(calls, program.session()->model().openers().clock(), file.root, file.path);
         o.model = model.get();
         o.card = std::make_shared<WorkspaceCard>(Uuid::random(), std::move(model), std::nullopt, Timestamp{}, false,
                                                  std::nullopt);

@@ -12,6 +12,8 @@
 //   repaint; frames without a repaint are counted (none should be).
 // The sidebar is 280 x 900.
 
+#include "TolvanUI/models/files/FileTree.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -32,9 +34,7 @@
 #include <QTest>
 
 #include "TolvanCore/files/FileRoot.h"
-#include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/sidebar/FilesSectionRows.h"
 #include "TolvanUI/views/desktop/DesktopSystemActions.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
@@ -42,6 +42,7 @@
 #include "TolvanUI/views/sidebar/Sidebar.h"
 #include "TolvanUI/views/sidebar/SidebarRowModel.h"
 #include "TolvanUI/views/sidebar/SidebarTree.h"
+#include "Tolvanbox/WindowSession.h"
 #include "bench/support/BenchProgramWindow.h"
 #include "bench/support/BenchSummary.h"
 #include "bench/support/WindowFrames.h"
@@ -95,9 +96,7 @@ struct FileTreeBench {
         if (!waitFor([&] { return rowOf(SidebarRow::Kind::Folder, folderName(kFolders - 1)) >= 0; })) std::abort();
     }
 
-    ~FileTreeBench() {
-        sidebar.reset();
-    }
+    ~FileTreeBench() { sidebar.reset(); }
 
     SidebarTree& tree() const { return *sidebar->filesView()->tree(); }
     FileTree& fileTree() const { return program.session()->model().fileTree(); }
@@ -112,7 +111,8 @@ struct FileTreeBench {
     // its rows.
     QScrollArea& scroll() const { return *sidebar->scrollArea(); }
     void click(int row) {
-        const QPoint at = tree().viewport()->mapTo(scroll().widget(), tree().visualRect(tree().rows().index(row)).center());
+        const QPoint at =
+            tree().viewport()->mapTo(scroll().widget(), tree().visualRect(tree().rows().index(row)).center());
         scroll().ensureVisible(at.x(), at.y());
         QCoreApplication::processEvents();
         QTest::mouseClick(tree().viewport(), Qt::LeftButton, {}, tree().visualRect(tree().rows().index(row)).center());
@@ -254,7 +254,8 @@ int main(int argc, char** argv) {
         char line[600];
         std::snprintf(line, sizeof line,
                       "expand a folder of 5,000 entries to painted median %.1f ms (goal 50) max %.1f ms (the box's "
-                      "listing arrived after %.1f ms), %.0f without a repaint · scroll while the disk changes frame median %.2f ms p99 %.2f ms (goal 16) max %.2f ms "
+                      "listing arrived after %.1f ms), %.0f without a repaint · scroll while the disk changes frame "
+                      "median %.2f ms p99 %.2f ms (goal 16) max %.2f ms "
                       "over %.0f frames, %.0f listings replaced, %.0f disk changes, %.0f rows, %.0f without "
                       "a repaint (root of 100,000 files)",
                       counterOf(runs, "BM_ExpandFolderOf5000", "median_ms"),

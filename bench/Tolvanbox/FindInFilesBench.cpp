@@ -19,11 +19,13 @@
 // The waits sleep in the event loop as the program's GUI thread does, so
 // the box's workers have the processors to themselves.
 
+#include "TolvanUI/models/find/FindInFiles.h"
+
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,7 +48,6 @@
 #include "TolvanCore/files/TextMatcher.h"
 #include "TolvanDaemon/files/TextSearcher.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/find/FindInFiles.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/find/FindInFilesPanel.h"
 #include "TolvanUI/views/find/FindResultList.h"
@@ -85,7 +86,9 @@ std::string fileText(int n) {
         ++line;
         if (line == 3) text += "import { commonHelper } from './shared';\n";
         else if (line == 20 && n % 1000 == 7) text += "    return rareQuokkaValue(items, " + std::to_string(n) + ");\n";
-        else text += "    const value" + std::to_string(line) + " = compute(items, offset + " + std::to_string(n) + ");\n";
+        else
+            text +=
+                "    const value" + std::to_string(line) + " = compute(items, offset + " + std::to_string(n) + ");\n";
     }
     text.resize(kFileBytes - 1, ' ');
     text += '\n';
@@ -119,8 +122,7 @@ struct FindBench {
         search("zz_nowhere");
     }
 
-    ~FindBench() {
-    }
+    ~FindBench() {}
 
     AppModel& model() const { return program.session()->model(); }
 
@@ -238,8 +240,8 @@ bool readEveryFile(const std::string& root, const std::vector<std::string>& path
                             folderName = path.substr(0, slash);
                             folder = ::openat(top, folderName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
                         }
-                        const int fd = ::openat(folder, path.c_str() + slash + 1,
-                                                O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+                        const int fd =
+                            ::openat(folder, path.c_str() + slash + 1, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
                         struct stat st {};
                         if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
                             const ssize_t n = ::read(fd, buffer.data(), buffer.size());
@@ -298,8 +300,7 @@ bool runRipgrep(const std::string& root, const std::string& word) {
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return false;
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-    }
+    while (::waitpid(pid, &status, 0) < 0) {}
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -350,29 +351,30 @@ int main(int argc, char** argv) {
         const double rareRatio = overRipgrep("BM_RareWord", "BM_RipgrepRareWord");
         const double commonRatio = overRipgrep("BM_CommonWord", "BM_RipgrepCommonWord");
         char line[1000];
-        std::snprintf(line, sizeof line,
-                      "find in files, last key to first hits painted: rare word median %.1f ms max %.1f ms (%.0f "
-                      "lines, %.0f files read) \u00B7 common word median %.1f ms max %.1f ms (%.0f lines, %.0f files "
-                      "read), the 180 ms pause included (100,000 files, 400 MB; the goal was 300 ms); after the pause "
-                      "against rg -F --count (rare %.1f ms, common %.1f ms): rare %.2f, common %.2f (goal at most 0.8); "
-                      "one core, per file: search %.2f us, reading alone %.2f us; reading alone with the search's "
-                      "workers %.1f ms",
-                      counterOf(runs, "BM_RareWord", "median_ms"), counterOf(runs, "BM_RareWord", "max_ms"),
-                      counterOf(runs, "BM_RareWord", "lines"), counterOf(runs, "BM_RareWord", "read"),
-                      counterOf(runs, "BM_CommonWord", "median_ms"), counterOf(runs, "BM_CommonWord", "max_ms"),
-                      counterOf(runs, "BM_CommonWord", "lines"), counterOf(runs, "BM_CommonWord", "read"),
-                      counterOf(runs, "BM_RipgrepRareWord", "median_ms"), counterOf(runs, "BM_RipgrepCommonWord", "median_ms"),
-                      rareRatio, commonRatio, counterOf(runs, "BM_OneWorkerSearch", "median_us"), counterOf(runs, "BM_OneWorkerRead", "median_us"),
-                      counterOf(runs, "BM_AllWorkersRead", "median_ms"));
+        std::snprintf(
+            line, sizeof line,
+            "find in files, last key to first hits painted: rare word median %.1f ms max %.1f ms (%.0f "
+            "lines, %.0f files read) \u00B7 common word median %.1f ms max %.1f ms (%.0f lines, %.0f files "
+            "read), the 180 ms pause included (100,000 files, 400 MB; the goal was 300 ms); after the pause "
+            "against rg -F --count (rare %.1f ms, common %.1f ms): rare %.2f, common %.2f (goal at most 0.8); "
+            "one core, per file: search %.2f us, reading alone %.2f us; reading alone with the search's "
+            "workers %.1f ms",
+            counterOf(runs, "BM_RareWord", "median_ms"), counterOf(runs, "BM_RareWord", "max_ms"),
+            counterOf(runs, "BM_RareWord", "lines"), counterOf(runs, "BM_RareWord", "read"),
+            counterOf(runs, "BM_CommonWord", "median_ms"), counterOf(runs, "BM_CommonWord", "max_ms"),
+            counterOf(runs, "BM_CommonWord", "lines"), counterOf(runs, "BM_CommonWord", "read"),
+            counterOf(runs, "BM_RipgrepRareWord", "median_ms"), counterOf(runs, "BM_RipgrepCommonWord", "median_ms"),
+            rareRatio, commonRatio, counterOf(runs, "BM_OneWorkerSearch", "median_us"),
+            counterOf(runs, "BM_OneWorkerRead", "median_us"), counterOf(runs, "BM_AllWorkersRead", "median_ms"));
         using tolvan::bench::atMost;
         using tolvan::bench::noGoal;
-        return tolvan::bench::withGoals(line, {atMost("rare_word_over_rg", rareRatio, 0.8),
-                                               atMost("common_word_over_rg", commonRatio, 0.8),
-                                               noGoal("rare_word_median_ms", counterOf(runs, "BM_RareWord", "median_ms")),
-                                               noGoal("common_word_median_ms", counterOf(runs, "BM_CommonWord", "median_ms")),
-                                               noGoal("one_core_search_us_per_file", counterOf(runs, "BM_OneWorkerSearch", "median_us")),
-                                               noGoal("one_core_read_us_per_file", counterOf(runs, "BM_OneWorkerRead", "median_us")),
-                                               noGoal("all_workers_read_ms", counterOf(runs, "BM_AllWorkersRead", "median_ms"))});
+        return tolvan::bench::withGoals(
+            line, {atMost("rare_word_over_rg", rareRatio, 0.8), atMost("common_word_over_rg", commonRatio, 0.8),
+                   noGoal("rare_word_median_ms", counterOf(runs, "BM_RareWord", "median_ms")),
+                   noGoal("common_word_median_ms", counterOf(runs, "BM_CommonWord", "median_ms")),
+                   noGoal("one_core_search_us_per_file", counterOf(runs, "BM_OneWorkerSearch", "median_us")),
+                   noGoal("one_core_read_us_per_file", counterOf(runs, "BM_OneWorkerRead", "median_us")),
+                   noGoal("all_workers_read_ms", counterOf(runs, "BM_AllWorkersRead", "median_ms"))});
     });
     return status;
 }

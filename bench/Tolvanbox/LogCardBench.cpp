@@ -117,8 +117,8 @@ struct LogBench {
 
     Open open() {
         Open o;
-        auto model = std::make_unique<LogCardModel>(ClientCalls(client, executor), clock, "bench", "HEAD",
-                                                    std::nullopt, std::nullopt);
+        auto model = std::make_unique<LogCardModel>(ClientCalls(client, executor), clock, "bench", "HEAD", std::nullopt,
+                                                    std::nullopt);
         o.log = model.get();
         o.card = std::make_shared<WorkspaceCard>(Uuid::random(), std::move(model), std::nullopt, Timestamp{}, false,
                                                  std::nullopt);

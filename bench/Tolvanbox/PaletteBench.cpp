@@ -90,10 +90,12 @@ struct PaletteBench {
         // The box indexes on its own time: wait until the last file is found.
         if (!waitFor([&] { return searchOnce(QStringLiteral("record_99989")) > 0; }, 300'000)) std::abort();
         // And until the last function is a symbol.
-        if (!waitFor([&] {
-                symbolHits = symbolsOnce(QStringLiteral("invoice_total_999_4"));
-                return symbolHits > 0;
-            }, 300'000))
+        if (!waitFor(
+                [&] {
+                    symbolHits = symbolsOnce(QStringLiteral("invoice_total_999_4"));
+                    return symbolHits > 0;
+                },
+                300'000))
             std::abort();
         program.show(1400, 900);
         panels = program.window()->findChild<WindowPanels*>(QString(), Qt::FindDirectChildrenOnly);
@@ -158,9 +160,9 @@ void paletteBenchWait(const std::function<bool()>& done, int ms) {
 
 void BM_TypeInThePalette(benchmark::State& state) {
     PaletteBench& b = bench();
-    const QStringList words = {QStringLiteral("record_4242"), QStringLiteral("billing_77"),
+    const QStringList words = {QStringLiteral("record_4242"),      QStringLiteral("billing_77"),
                                QStringLiteral("invoice_total_31"), QStringLiteral("new note"),
-                               QStringLiteral("/m042 rec"), QStringLiteral("*invoice_total_5")};
+                               QStringLiteral("/m042 rec"),        QStringLiteral("*invoice_total_5")};
     std::vector<double> keys;
     std::vector<double> frames;
     int unpainted = 0;
@@ -201,10 +203,8 @@ void BM_TypeInThePalette(benchmark::State& state) {
                 open.emplace();
                 open->start();
                 fromKey = true;
-                if (ch.isNull())
-                    QTest::keyClick(field, key);
-                else
-                    QTest::keyClick(field, ch.toLatin1());
+                if (ch.isNull()) QTest::keyClick(field, key);
+                else QTest::keyClick(field, ch.toLatin1());
                 paletteBenchWait([&] { return paints->count != before; }, 1'000);
                 if (paints->count == before) {
                     ++unpainted;

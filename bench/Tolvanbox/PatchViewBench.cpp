@@ -17,8 +17,8 @@
 //   where the thread waited to be scheduled, which the code cannot help.
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <random>
@@ -192,7 +192,8 @@ void BM_BuildAllFiles(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         std::size_t rows = 0;
-        for (const GitFileDiff& file : b.answer) rows += static_cast<std::size_t>(b.buildOffThread(file)[0]->rowCount());
+        for (const GitFileDiff& file : b.answer)
+            rows += static_cast<std::size_t>(b.buildOffThread(file)[0]->rowCount());
         benchmark::DoNotOptimize(rows);
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         state.counters["all_ms"] = static_cast<double>(clock.nsecsElapsed()) / 1e6;
@@ -254,23 +255,25 @@ int main(int argc, char** argv) {
         tolvan::bench::BenchWindow<PatchViewBench>::drop();
         using tolvan::bench::counterOf;
         char line[700];
-        std::snprintf(line, sizeof line,
-                      "open the first file to painted median %.1f ms max %.1f ms (goal 300), %.0f unpainted; all 200 "
-                      "files built in %.0f ms · scroll a page at a time frame median %.2f ms p99 %.2f ms max %.2f ms "
-                      "(goals 8 and 16; GUI-thread CPU per frame median %.2f ms p99 %.2f ms) over %.0f frames of a %.0f-row file built in %.0f ms, %.0f without a repaint "
-                      "(20,000 changed lines over 200 files)",
-                      counterOf(runs, "BM_OpenFirstFile", "median_ms"), counterOf(runs, "BM_OpenFirstFile", "max_ms"),
-                      counterOf(runs, "BM_OpenFirstFile", "unpainted"), counterOf(runs, "BM_BuildAllFiles", "all_ms"),
-                      counterOf(runs, "BM_ScrollLargeFile", "median_ms"), counterOf(runs, "BM_ScrollLargeFile", "p99_ms"),
-                      counterOf(runs, "BM_ScrollLargeFile", "max_ms"),
-                      counterOf(runs, "BM_ScrollLargeFile", "cpu_median_ms"),
-                      counterOf(runs, "BM_ScrollLargeFile", "cpu_p99_ms"), counterOf(runs, "BM_ScrollLargeFile", "frames"),
-                      counterOf(runs, "BM_ScrollLargeFile", "rows"), counterOf(runs, "BM_ScrollLargeFile", "build_ms"),
-                      counterOf(runs, "BM_ScrollLargeFile", "unpainted"));
+        std::snprintf(
+            line, sizeof line,
+            "open the first file to painted median %.1f ms max %.1f ms (goal 300), %.0f unpainted; all 200 "
+            "files built in %.0f ms · scroll a page at a time frame median %.2f ms p99 %.2f ms max %.2f ms "
+            "(goals 8 and 16; GUI-thread CPU per frame median %.2f ms p99 %.2f ms) over %.0f frames of a %.0f-row file "
+            "built in %.0f ms, %.0f without a repaint "
+            "(20,000 changed lines over 200 files)",
+            counterOf(runs, "BM_OpenFirstFile", "median_ms"), counterOf(runs, "BM_OpenFirstFile", "max_ms"),
+            counterOf(runs, "BM_OpenFirstFile", "unpainted"), counterOf(runs, "BM_BuildAllFiles", "all_ms"),
+            counterOf(runs, "BM_ScrollLargeFile", "median_ms"), counterOf(runs, "BM_ScrollLargeFile", "p99_ms"),
+            counterOf(runs, "BM_ScrollLargeFile", "max_ms"), counterOf(runs, "BM_ScrollLargeFile", "cpu_median_ms"),
+            counterOf(runs, "BM_ScrollLargeFile", "cpu_p99_ms"), counterOf(runs, "BM_ScrollLargeFile", "frames"),
+            counterOf(runs, "BM_ScrollLargeFile", "rows"), counterOf(runs, "BM_ScrollLargeFile", "build_ms"),
+            counterOf(runs, "BM_ScrollLargeFile", "unpainted"));
         using tolvan::bench::atMost;
-        return tolvan::bench::withGoals(line, {atMost("open_median_ms", counterOf(runs, "BM_OpenFirstFile", "median_ms"), 300),
-                                               atMost("frame_median_ms", counterOf(runs, "BM_ScrollLargeFile", "median_ms"), 8),
-                                               atMost("frame_p99_ms", counterOf(runs, "BM_ScrollLargeFile", "p99_ms"), 16)});
+        return tolvan::bench::withGoals(
+            line, {atMost("open_median_ms", counterOf(runs, "BM_OpenFirstFile", "median_ms"), 300),
+                   atMost("frame_median_ms", counterOf(runs, "BM_ScrollLargeFile", "median_ms"), 8),
+                   atMost("frame_p99_ms", counterOf(runs, "BM_ScrollLargeFile", "p99_ms"), 16)});
     });
     return status;
 }

@@ -97,7 +97,6 @@ struct QueryBench {
         if (!program.addSQLiteConnection(kConnection, program.dir() / "items.sqlite", DBAccess::ReadOnly)) std::abort();
     }
 
-
     struct Open {
         std::shared_ptr<WorkspaceCard> card;
         QueryCardModel* model = nullptr;
@@ -141,7 +140,8 @@ bool gridShown(const QueryBench::Open& o) {
 bool runToFirstRows(QueryBench::Open& o, bool byKey, const QElapsedTimer& clock, double& pageMs) {
     pageMs = -1;
     const auto watch = QObject::connect(o.model, &QueryCardModel::gridChanged, o.model, [&] {
-        if (pageMs < 0 && o.model->pages().grid().rowCount() > 0) pageMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        if (pageMs < 0 && o.model->pages().grid().rowCount() > 0)
+            pageMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     });
     if (byKey) QTest::keyClick(o.view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
     else o.running.emplace(o.model->runs().runStatement(QueryCardModel::kMaxRowCap));
@@ -357,33 +357,34 @@ int main(int argc, char** argv) {
         using tolvan::bench::millisOf;
         const bool ended = counterOf(runs, "BM_ScrollResultToTheEnd", "ended") > 0;
         char line[1000];
-        std::snprintf(line, sizeof line,
-                      "run to first rows painted %.1f ms, %.1f ms after the first page (goal 100; by the run key "
-                      "%.1f ms, default cap) · frame median %.2f ms p99 %.2f ms (goals 8 and 16) over %.0f frames to "
-                      "row %.0f of %.0f%s, %.0f without a repaint · resident growth %.1f MB (goal 100) · keystroke median %.2f ms, p99 %.2f ms "
-                      "(goal 8) in %.0f lines, %.0f without a repaint · completion opens %.1f ms (goal 30) over %.0f tables x %d columns "
-                      "(1,000,000 rows x 8 columns, read-only)",
-                      millisOf(runs, "BM_RunToFirstRows"), counterOf(runs, "BM_RunToFirstRows", "painted_after_page_ms"),
-                      millisOf(runs, "BM_RunKeyToFirstRows"), counterOf(runs, "BM_ScrollResultToTheEnd", "median_ms"),
-                      counterOf(runs, "BM_ScrollResultToTheEnd", "p99_ms"),
-                      counterOf(runs, "BM_ScrollResultToTheEnd", "frames"),
-                      counterOf(runs, "BM_ScrollResultToTheEnd", "rows"),
-                      counterOf(runs, "BM_ScrollResultToTheEnd", "buffered"),
-                      ended ? " (the end)" : " (stopped by the time budget)",
-                      counterOf(runs, "BM_ScrollResultToTheEnd", "unpainted"),
-                      counterOf(runs, "BM_ScrollResultToTheEnd", "growth_MB"),
-                      counterOf(runs, "BM_TypeInLongBuffer", "median_ms"),
-                      counterOf(runs, "BM_TypeInLongBuffer", "p99_ms"), counterOf(runs, "BM_TypeInLongBuffer", "lines"),
-                      counterOf(runs, "BM_TypeInLongBuffer", "unpainted"),
-                      millisOf(runs, "BM_CompletionOpens"), static_cast<double>(kSchemaTables), kSchemaColumns);
+        std::snprintf(
+            line, sizeof line,
+            "run to first rows painted %.1f ms, %.1f ms after the first page (goal 100; by the run key "
+            "%.1f ms, default cap) · frame median %.2f ms p99 %.2f ms (goals 8 and 16) over %.0f frames to "
+            "row %.0f of %.0f%s, %.0f without a repaint · resident growth %.1f MB (goal 100) · keystroke median %.2f "
+            "ms, p99 %.2f ms "
+            "(goal 8) in %.0f lines, %.0f without a repaint · completion opens %.1f ms (goal 30) over %.0f tables x %d "
+            "columns "
+            "(1,000,000 rows x 8 columns, read-only)",
+            millisOf(runs, "BM_RunToFirstRows"), counterOf(runs, "BM_RunToFirstRows", "painted_after_page_ms"),
+            millisOf(runs, "BM_RunKeyToFirstRows"), counterOf(runs, "BM_ScrollResultToTheEnd", "median_ms"),
+            counterOf(runs, "BM_ScrollResultToTheEnd", "p99_ms"), counterOf(runs, "BM_ScrollResultToTheEnd", "frames"),
+            counterOf(runs, "BM_ScrollResultToTheEnd", "rows"), counterOf(runs, "BM_ScrollResultToTheEnd", "buffered"),
+            ended ? " (the end)" : " (stopped by the time budget)",
+            counterOf(runs, "BM_ScrollResultToTheEnd", "unpainted"),
+            counterOf(runs, "BM_ScrollResultToTheEnd", "growth_MB"),
+            counterOf(runs, "BM_TypeInLongBuffer", "median_ms"), counterOf(runs, "BM_TypeInLongBuffer", "p99_ms"),
+            counterOf(runs, "BM_TypeInLongBuffer", "lines"), counterOf(runs, "BM_TypeInLongBuffer", "unpainted"),
+            millisOf(runs, "BM_CompletionOpens"), static_cast<double>(kSchemaTables), kSchemaColumns);
         using tolvan::bench::atMost;
         return tolvan::bench::withGoals(
-            line, {atMost("first_rows_after_page_ms", counterOf(runs, "BM_RunToFirstRows", "painted_after_page_ms"), 100),
-                   atMost("frame_median_ms", counterOf(runs, "BM_ScrollResultToTheEnd", "median_ms"), 8),
-                   atMost("frame_p99_ms", counterOf(runs, "BM_ScrollResultToTheEnd", "p99_ms"), 16),
-                   atMost("resident_growth_MB", counterOf(runs, "BM_ScrollResultToTheEnd", "growth_MB"), 100),
-                   atMost("keystroke_p99_ms", counterOf(runs, "BM_TypeInLongBuffer", "p99_ms"), 8),
-                   atMost("completion_ms", millisOf(runs, "BM_CompletionOpens"), 30)});
+            line,
+            {atMost("first_rows_after_page_ms", counterOf(runs, "BM_RunToFirstRows", "painted_after_page_ms"), 100),
+             atMost("frame_median_ms", counterOf(runs, "BM_ScrollResultToTheEnd", "median_ms"), 8),
+             atMost("frame_p99_ms", counterOf(runs, "BM_ScrollResultToTheEnd", "p99_ms"), 16),
+             atMost("resident_growth_MB", counterOf(runs, "BM_ScrollResultToTheEnd", "growth_MB"), 100),
+             atMost("keystroke_p99_ms", counterOf(runs, "BM_TypeInLongBuffer", "p99_ms"), 8),
+             atMost("completion_ms", millisOf(runs, "BM_CompletionOpens"), 30)});
     });
     return status;
 }

@@ -8,6 +8,8 @@
 //   stores it) repaints the section in under 16 ms: from storing the status
 //   to the repaint that shows the new count.
 
+#include "TolvanUI/models/repos/RepoSection.h"
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -24,7 +26,6 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/repos/RepoSection.h"
 #include "TolvanUI/models/repos/RepoSectionWindow.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/Prefs.h"
@@ -91,8 +92,8 @@ std::vector<GitWorktree> repoBenchWorktrees() {
 std::vector<GitStash> repoBenchStashes() {
     std::vector<GitStash> out;
     for (int i = 0; i < kStashes; ++i)
-        out.push_back(GitStash{i, "On main: try number " + std::to_string(i), "2026-11-01T09:00:00Z",
-                               "abc" + std::to_string(i)});
+        out.push_back(
+            GitStash{i, "On main: try number " + std::to_string(i), "2026-11-01T09:00:00Z", "abc" + std::to_string(i)});
     return out;
 }
 
@@ -145,7 +146,10 @@ struct RepoSectionBench {
         section->setHooks(std::move(hooks));
         auto view = std::make_unique<RepoSectionView>(
             *model, *section,
-            RepoSectionView::withWorktreeRows({}, WorktreeRowsContext{*model, system, RepoSectionWindow::agentCalls(model->gitRepos(), model->gitSteps(), model->workspace())}));
+            RepoSectionView::withWorktreeRows(
+                {}, WorktreeRowsContext{
+                        *model, system,
+                        RepoSectionWindow::agentCalls(model->gitRepos(), model->gitSteps(), model->workspace())}));
         section->setParent(view.get());
         return view;
     }
@@ -231,10 +235,12 @@ int main(int argc, char** argv) {
                       "branches, 50 worktrees, 100 stashes)",
                       counterOf(runs, "BM_BuildAndPaint", "median_ms"), counterOf(runs, "BM_BuildAndPaint", "max_ms"),
                       counterOf(runs, "BM_BuildAndPaint", "rows"), counterOf(runs, "BM_ChangeFeedUpdate", "median_ms"),
-                      counterOf(runs, "BM_ChangeFeedUpdate", "p99_ms"), counterOf(runs, "BM_ChangeFeedUpdate", "max_ms"));
+                      counterOf(runs, "BM_ChangeFeedUpdate", "p99_ms"),
+                      counterOf(runs, "BM_ChangeFeedUpdate", "max_ms"));
         using tolvan::bench::atMost;
-        return tolvan::bench::withGoals(line, {atMost("build_paint_median_ms", counterOf(runs, "BM_BuildAndPaint", "median_ms"), 100),
-                                               atMost("update_p99_ms", counterOf(runs, "BM_ChangeFeedUpdate", "p99_ms"), 16)});
+        return tolvan::bench::withGoals(
+            line, {atMost("build_paint_median_ms", counterOf(runs, "BM_BuildAndPaint", "median_ms"), 100),
+                   atMost("update_p99_ms", counterOf(runs, "BM_ChangeFeedUpdate", "p99_ms"), 16)});
     });
     return status;
 }

@@ -63,8 +63,7 @@ struct ShellBench {
         if (program.model().projectList().roots().empty()) std::abort();
         program.show(1200, 800);
     }
-    ~ShellBench() {
-    }
+    ~ShellBench() {}
 };
 
 ShellBench& bench() { return tolvan::bench::BenchWindow<ShellBench>::shared(); }

@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +20,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "bench/support/BenchSummary.h"
 
@@ -62,15 +63,17 @@ bool smokeFixture(const fs::path& repo) {
     const std::vector<std::vector<std::string>> steps = {
         {"git", "init", "-q", "-b", "main", path},
         {"git", "-C", path, "add", "-A"},
-        {"git", "-C", path, "-c", "user.name=Bench", "-c", "user.email=bench@example.com", "commit", "-q", "-m", "First"},
+        {"git", "-C", path, "-c", "user.name=Bench", "-c", "user.email=bench@example.com", "commit", "-q", "-m",
+         "First"},
     };
     for (const auto& step : steps)
         if (smokeRun(step) != 0) return false;
     smokeWrite(repo / "README.md", "# Shop\n\nA change.\n");
     sqlite3* db = nullptr;
     if (sqlite3_open((repo / "shop.db").c_str(), &db) != SQLITE_OK) return false;
-    const bool made = sqlite3_exec(db, "create table items(id integer primary key, name text); insert into items(name) "
-                                       "values ('tea');",
+    const bool made = sqlite3_exec(db,
+                                   "create table items(id integer primary key, name text); insert into items(name) "
+                                   "values ('tea');",
                                    nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return made;
@@ -130,7 +133,8 @@ int main(int argc, char** argv) {
     std::sort(seconds.begin(), seconds.end());
     std::printf("smoke walk on one processor: median %.2f s max %.2f s over %d runs, %d failed (goal 30 s)\n",
                 seconds[seconds.size() / 2], seconds.back(), runs, failed);
-    std::printf("%s\n", tolvan::bench::goalLine({tolvan::bench::atMost("walk_median_s", seconds[seconds.size() / 2], 30)})
-                            .c_str());
+    std::printf(
+        "%s\n",
+        tolvan::bench::goalLine({tolvan::bench::atMost("walk_median_s", seconds[seconds.size() / 2], 30)}).c_str());
     return failed == 0 ? 0 : 1;
 }

@@ -121,7 +121,8 @@ struct StageHunkBench {
         if (!program.openWindow()) fail("the window never loaded");
         AppModel& app = program.session()->model();
         auto adding = app.folderAdding().addFolder(repo.string(), std::nullopt, AddOrigin::Window);
-        if (!stageBenchWait([&] { return !app.projectList().repos().empty(); })) fail("the repository was never registered");
+        if (!stageBenchWait([&] { return !app.projectList().repos().empty(); }))
+            fail("the repository was never registered");
         repoId = app.projectList().repos().front().id;
 
         card = app.openers().openDiffCard(repoId, "HEAD", "WORKTREE", std::nullopt);
@@ -147,9 +148,7 @@ struct StageHunkBench {
         setupMs = static_cast<double>(clock.elapsed());
     }
 
-    ~StageHunkBench() {
-        card.reset();
-    }
+    ~StageHunkBench() { card.reset(); }
 
     [[noreturn]] static void fail(const char* what) {
         std::fprintf(stderr, "StageHunkBench: %s\n", what);
@@ -168,7 +167,8 @@ struct StageHunkBench {
         stream.reserve(static_cast<std::size_t>(kFiles) * 80);
         for (std::int64_t i = 0; i < kFiles; ++i) {
             const std::string path = stageBenchPath(i);
-            const std::string content = path == changedPath ? stageBenchLines(false) : "line " + std::to_string(i) + "\n";
+            const std::string content =
+                path == changedPath ? stageBenchLines(false) : "line " + std::to_string(i) + "\n";
             stream += "M 100644 inline " + path + "\ndata " + std::to_string(content.size()) + "\n" + content + "\n";
         }
         stream += "done\n";
@@ -284,9 +284,8 @@ int main(int argc, char** argv) {
                       "repository %.1f s)",
                       median, counterOf(runs, "BM_StageOneHunk", "max_ms"), static_cast<long long>(kRounds),
                       counterOf(runs, "BM_StageOneHunk", "unstage_median_ms"),
-                      counterOf(runs, "BM_StageOneHunk", "unstage_max_ms"),
-                      counterOf(runs, "BM_StageOneHunk", "files"), counterOf(runs, "BM_StageOneHunk", "setup_s"),
-                      counterOf(runs, "BM_StageOneHunk", "repo_s"));
+                      counterOf(runs, "BM_StageOneHunk", "unstage_max_ms"), counterOf(runs, "BM_StageOneHunk", "files"),
+                      counterOf(runs, "BM_StageOneHunk", "setup_s"), counterOf(runs, "BM_StageOneHunk", "repo_s"));
         return tolvan::bench::withGoals(line, {tolvan::bench::atMost("stage_median_ms", median, 500)});
     });
 }

@@ -30,12 +30,10 @@
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/SaveConnection.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/WindowSession.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
-#include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/grid/GridEditTexts.h"
+#include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -46,10 +44,12 @@
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/table/TableCardView.h"
+#include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/WindowSession.h"
 #include "bench/support/BenchProgramWindow.h"
 #include "bench/support/BenchSummary.h"
-#include "bench/support/WindowFrames.h"
 #include "bench/support/CardBenchTable.h"
+#include "bench/support/WindowFrames.h"
 
 namespace {
 
@@ -75,7 +75,6 @@ struct TableBench {
         const DBSchema schema = program.box().newClient()->schema(kConnection, true);
         table = schema.tables.front();
     }
-
 
     struct Open {
         std::shared_ptr<WorkspaceCard> card;
@@ -166,7 +165,8 @@ void BM_ScrollToTheEnd(benchmark::State& state) {
         const double growth = tolvan::bench::residentMegabytes() - before;
         std::sort(frames.begin(), frames.end());
         const auto at = [&](double q) {
-            return frames.empty() ? 0.0 : frames[std::min(frames.size() - 1, static_cast<std::size_t>(q * frames.size()))];
+            return frames.empty() ? 0.0
+                                  : frames[std::min(frames.size() - 1, static_cast<std::size_t>(q * frames.size()))];
         };
         state.counters["frames"] = static_cast<double>(frames.size());
         state.counters["median_ms"] = at(0.5);
@@ -199,8 +199,7 @@ void BM_StageAndPreview(benchmark::State& state) {
         state.ResumeTiming();
         int staged = 0;
         for (std::int64_t row = 0; staged < kEdits; ++row)
-            for (std::int64_t column = 1; column <= 5 && staged < kEdits; ++column, ++staged)
-            {
+            for (std::int64_t column = 1; column <= 5 && staged < kEdits; ++column, ++staged) {
                 const GridData::Row* loaded = grid.row(row);
                 editor.setCell(row, column, CellEdit::value("edited " + std::to_string(staged)),
                                loaded ? (*loaded)[static_cast<std::size_t>(column)] : std::nullopt);
@@ -232,19 +231,21 @@ int main(int argc, char** argv) {
         using tolvan::bench::counterOf;
         using tolvan::bench::millisOf;
         char line[400];
-        std::snprintf(line, sizeof line,
-                      "first page %.1f ms (goal 100) · frame median %.2f ms p99 %.2f ms (goals 8, 16) over %.0f frames · "
-                      "resident growth %.1f MB (goal 100) · 10,000 edits staged and previewed %.1f ms (goal 200) "
-                      "(1,000,000 rows x 10 columns)",
-                      millisOf(runs, "BM_FirstPage"), counterOf(runs, "BM_ScrollToTheEnd", "median_ms"),
-                      counterOf(runs, "BM_ScrollToTheEnd", "p99_ms"), counterOf(runs, "BM_ScrollToTheEnd", "frames"),
-                      counterOf(runs, "BM_ScrollToTheEnd", "growth_MB"), millisOf(runs, "BM_StageAndPreview"));
+        std::snprintf(
+            line, sizeof line,
+            "first page %.1f ms (goal 100) · frame median %.2f ms p99 %.2f ms (goals 8, 16) over %.0f frames · "
+            "resident growth %.1f MB (goal 100) · 10,000 edits staged and previewed %.1f ms (goal 200) "
+            "(1,000,000 rows x 10 columns)",
+            millisOf(runs, "BM_FirstPage"), counterOf(runs, "BM_ScrollToTheEnd", "median_ms"),
+            counterOf(runs, "BM_ScrollToTheEnd", "p99_ms"), counterOf(runs, "BM_ScrollToTheEnd", "frames"),
+            counterOf(runs, "BM_ScrollToTheEnd", "growth_MB"), millisOf(runs, "BM_StageAndPreview"));
         using tolvan::bench::atMost;
-        return tolvan::bench::withGoals(line, {atMost("first_page_ms", millisOf(runs, "BM_FirstPage"), 100),
-                                               atMost("frame_median_ms", counterOf(runs, "BM_ScrollToTheEnd", "median_ms"), 8),
-                                               atMost("frame_p99_ms", counterOf(runs, "BM_ScrollToTheEnd", "p99_ms"), 16),
-                                               atMost("resident_growth_MB", counterOf(runs, "BM_ScrollToTheEnd", "growth_MB"), 100),
-                                               atMost("stage_preview_ms", millisOf(runs, "BM_StageAndPreview"), 200)});
+        return tolvan::bench::withGoals(
+            line, {atMost("first_page_ms", millisOf(runs, "BM_FirstPage"), 100),
+                   atMost("frame_median_ms", counterOf(runs, "BM_ScrollToTheEnd", "median_ms"), 8),
+                   atMost("frame_p99_ms", counterOf(runs, "BM_ScrollToTheEnd", "p99_ms"), 16),
+                   atMost("resident_growth_MB", counterOf(runs, "BM_ScrollToTheEnd", "growth_MB"), 100),
+                   atMost("stage_preview_ms", millisOf(runs, "BM_StageAndPreview"), 200)});
     });
     return status;
 }

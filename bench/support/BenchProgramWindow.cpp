@@ -1,9 +1,9 @@
 #include "bench/support/BenchProgramWindow.h"
 
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QEvent>
 #include <QString>
-#include <QCoroTask>
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/db/DBAccess.h"
@@ -69,7 +69,8 @@ std::string BenchProgramWindow::addFolderRoot(const std::filesystem::path& path,
     std::string id;
     bool done = false;
     auto add = [&]() -> QCoro::Task<> {
-        const auto member = co_await app.folderAdding().registerFolder(path.string(), false, app.projectList().projectId(), true);
+        const auto member =
+            co_await app.folderAdding().registerFolder(path.string(), false, app.projectList().projectId(), true);
         if (member) id = member->id;
         if (loadRoots) co_await app.folderAdding().loadFileRoots();
         done = true;

@@ -2,12 +2,12 @@
 // Runs the registered benchmarks and ends the output with one summary line
 // that a script can compare between runs ("MB/s 212.4 (50 MB SQL dump)").
 
-#include <benchmark/benchmark.h>
-
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 namespace tolvan::bench {
 

@@ -1,11 +1,12 @@
 #include "bench/support/CardBenchTable.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace tolvan::bench {
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "mcp-server/WorkspaceReader.h"
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
@@ -17,6 +16,7 @@
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanCore/workspace/Investigation.h"
 #include "TolvanCore/workspace/Project.h"
+#include "mcp-server/WorkspaceReader.h"
 
 namespace tolvan::testing {
 
@@ -38,10 +38,8 @@ public:
     std::vector<InvestigationSummary> workspaces(const std::string& project) override {
         std::vector<InvestigationSummary> out;
         for (const Uuid& id : projectWorkspaces[project]) {
-            if (const auto it = saved.find(id); it != saved.end())
-                out.push_back(InvestigationSummary::of(it->second));
-            else
-                out.push_back(InvestigationSummary{id, "gone", {}, 0, 0, project, std::nullopt});
+            if (const auto it = saved.find(id); it != saved.end()) out.push_back(InvestigationSummary::of(it->second));
+            else out.push_back(InvestigationSummary{id, "gone", {}, 0, 0, project, std::nullopt});
         }
         return out;
     }

@@ -1,8 +1,8 @@
 #include "mcp-server/JSONValue.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 namespace tolvan {
 namespace {

@@ -2,12 +2,12 @@
 
 #include "mcp-server/MCPServer.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "mcp-server/LineReader.h"
 #include "mcp-server/WorkspaceTools.h"
@@ -26,7 +26,8 @@ protected:
 };
 
 TEST_F(MCPServerTest, AnswersAndSilences) {
-    const std::string tooLong = R"({"error":{"code":-32600,"message":"message longer than 1000000 bytes"},"id":null,"jsonrpc":"2.0"})";
+    const std::string tooLong =
+        R"({"error":{"code":-32600,"message":"message longer than 1000000 bytes"},"id":null,"jsonrpc":"2.0"})";
     const std::string batch =
         R"j({"error":{"code":-32600,"message":"one json-rpc object per line (batches are not supported)"},"id":null,"jsonrpc":"2.0"})j";
     std::string exact = R"({"id":1,"method":"ping","pad":")";
@@ -93,11 +94,12 @@ TEST_F(MCPServerTest, InitializeNegotiatesTheVersion) {
 }
 
 TEST_F(MCPServerTest, Catalogue) {
-    const JSONValue list = *JSONValue::parse(*answer(R"({"id":1,"method":"tools/list","params":{"cursor":"x"}})"))["result"];
+    const JSONValue list =
+        *JSONValue::parse(*answer(R"({"id":1,"method":"tools/list","params":{"cursor":"x"}})"))["result"];
     ASSERT_EQ(list.objectValue()->size(), 1u);
     const JSONValue::Array& tools = *list["tools"]->arrayValue();
-    const std::vector<std::string> names = {"list_workspaces", "read_workspace", "read_card", "search_notes",
-                                            "list_connections", "schema", "query"};
+    const std::vector<std::string> names = {"list_workspaces",  "read_workspace", "read_card", "search_notes",
+                                            "list_connections", "schema",         "query"};
     ASSERT_EQ(tools.size(), names.size());
     for (std::size_t i = 0; i < tools.size(); ++i) {
         SCOPED_TRACE(names[i]);
@@ -115,11 +117,12 @@ TEST_F(MCPServerTest, Catalogue) {
 TEST(LineReader, BoundsLongLines) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
-    const std::string input = "a\n" + std::string(300000, 'x') + "\nb\n" + std::string(200, 'y') + "\n" +
-                              std::string(150, 'z');
+    const std::string input =
+        "a\n" + std::string(300000, 'x') + "\nb\n" + std::string(200, 'y') + "\n" + std::string(150, 'z');
     std::thread writer([&] {
         std::size_t sent = 0;
-        while (sent < input.size()) sent += static_cast<std::size_t>(::write(fds[1], input.data() + sent, input.size() - sent));
+        while (sent < input.size())
+            sent += static_cast<std::size_t>(::write(fds[1], input.data() + sent, input.size() - sent));
         ::close(fds[1]);
     });
     LineReader reader(fds[0], 100);

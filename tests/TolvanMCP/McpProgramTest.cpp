@@ -2,28 +2,29 @@
 // process, driven line by line over its standard input and output, reading a
 // real box (tolvand on a temporary data folder) over its agent socket.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sqlite3.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <nlohmann/json.hpp>
 
-#include "mcp-server/JSONValue.h"
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/workspace/Investigation.h"
 #include "TolvanCore/workspace/Project.h"
-#include "tests/support/TempDir.h"
+#include "mcp-server/JSONValue.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/TempDir.h"
 
 extern char** environ;
 
@@ -39,8 +40,9 @@ void makeShopDatabase(const std::filesystem::path& path) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     std::string sql = "create table orders (id integer primary key, note text, api_key text);";
-    sql += "with recursive n(i) as (select 1 union all select i + 1 from n where i < 600) "
-           "insert into orders select i, 'order ' || i, 'k' || i from n;";
+    sql +=
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 600) "
+        "insert into orders select i, 'order ' || i, 'k' || i from n;";
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 }
@@ -74,14 +76,15 @@ public:
         makeShopDatabase(dir / "shop.db");
         // Whether agents may query is only ever set on the computer itself,
         // so the connections are written before the box starts.
-        const nlohmann::json connections = std::vector<DBConnection>{
-            sqliteConnection("locked", "Locked", dir / "shop.db", false),
-            sqliteConnection("shop", "Shop DB", dir / "shop.db", true)};
+        const nlohmann::json connections =
+            std::vector<DBConnection>{sqliteConnection("locked", "Locked", dir / "shop.db", false),
+                                      sqliteConnection("shop", "Shop DB", dir / "shop.db", true)};
         writeFileAtomically(data / "connections.json", connections.dump());
 
         const int watch = ::inotify_init1(IN_CLOEXEC);
         ::inotify_add_watch(watch, (data / "sock").c_str(), IN_CREATE);
-        daemon.emplace(TOLVAND_PROGRAM, std::vector<std::string>{"--no-tcp", "--data", data.string()}, dir / "daemon.log");
+        daemon.emplace(TOLVAND_PROGRAM, std::vector<std::string>{"--no-tcp", "--data", data.string()},
+                       dir / "daemon.log");
         while (!std::filesystem::exists(agentSocket())) {
             pollfd fd{watch, POLLIN, 0};
             if (::poll(&fd, 1, kProgramHangMillis) != 1) throw std::runtime_error("tolvand did not start");
@@ -110,8 +113,8 @@ public:
             programCard(CardBody{CardBody::File{"web", "src/app.ts", FileDraft{"x", std::nullopt}}}),
             programCard(CardBody{CardBody::Table{"shop", "main", "orders", {}, std::nullopt}}),
             programCard(CardBody{CardBody::Log{"app", "main", std::nullopt, std::nullopt}}),
-            programCard(CardBody{CardBody::Shell{"app", "make test", std::nullopt, {run}, std::nullopt, std::nullopt,
-                                                 std::nullopt}}),
+            programCard(CardBody{
+                CardBody::Shell{"app", "make test", std::nullopt, {run}, std::nullopt, std::nullopt, std::nullopt}}),
         };
         saved.cards[1].origin = Provenance{saved.cards[0].id, "the note"};
         saved = admin->saveInvestigation(saved);
@@ -153,7 +156,8 @@ protected:
         return JSONValue::parse(*answer);
     }
     // A tool call's text and whether it was an error.
-    static std::pair<std::string, bool> call(ChildProgram& program, const std::string& tool, const std::string& arguments) {
+    static std::pair<std::string, bool> call(ChildProgram& program, const std::string& tool,
+                                             const std::string& arguments) {
         const JSONValue answer = ask(program, R"({"jsonrpc":"2.0","id":9,"method":"tools/call","params":{"name":")" +
                                                   tool + R"(","arguments":)" + arguments + "}}");
         const JSONValue* result = answer["result"];
@@ -170,8 +174,9 @@ TEST_F(McpProgramTest, SpeaksJsonRpcLineByLine) {
     ChildProgram program = box->mcp();
     for (const char* version : {"2025-11-25", "2025-06-18", "2025-03-26", "2024-11-05", "2023-01-01"}) {
         SCOPED_TRACE(version);
-        const JSONValue answer = ask(program, std::string(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":")") +
-                                                  version + R"(","capabilities":{}}})");
+        const JSONValue answer =
+            ask(program, std::string(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":")") +
+                             version + R"(","capabilities":{}}})");
         const std::string expected = std::string(version) == "2023-01-01" ? "2025-11-25" : version;
         EXPECT_EQ(*(*answer["result"])["protocolVersion"], JSONValue(expected));
     }
@@ -179,11 +184,13 @@ TEST_F(McpProgramTest, SpeaksJsonRpcLineByLine) {
     program.send(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
     program.send(R"({"jsonrpc":"2.0","id":7,"result":{}})");
     program.send("   ");
-    EXPECT_EQ(ask(program, R"({"jsonrpc":"2.0","id":2,"method":"ping"})").dump(), R"({"id":2,"jsonrpc":"2.0","result":{}})");
+    EXPECT_EQ(ask(program, R"({"jsonrpc":"2.0","id":2,"method":"ping"})").dump(),
+              R"({"id":2,"jsonrpc":"2.0","result":{}})");
     EXPECT_EQ(ask(program, "{oops").dump(),
               R"({"error":{"code":-32700,"message":"parse error: not json"},"id":null,"jsonrpc":"2.0"})");
-    EXPECT_EQ(ask(program, R"([{"id":1,"method":"ping"}])").dump(),
-              R"j({"error":{"code":-32600,"message":"one json-rpc object per line (batches are not supported)"},"id":null,"jsonrpc":"2.0"})j");
+    EXPECT_EQ(
+        ask(program, R"([{"id":1,"method":"ping"}])").dump(),
+        R"j({"error":{"code":-32600,"message":"one json-rpc object per line (batches are not supported)"},"id":null,"jsonrpc":"2.0"})j");
     EXPECT_EQ(ask(program, R"({"id":"a/b","method":"nope"})").dump(),
               R"({"error":{"code":-32601,"message":"method not found: nope"},"id":"a/b","jsonrpc":"2.0"})");
     // A line far over the limit is refused without being kept, and the next line is read as usual.
@@ -203,8 +210,8 @@ TEST_F(McpProgramTest, WorkspaceTools) {
     EXPECT_FALSE(listFailed);
     // The box keeps only the ids it knows in a project.
     EXPECT_NE(list.find("project shop \"Shop\"\n  connections: shop (\"Shop DB\", sqlite, local), locked "
-                        "(\"Locked\", sqlite, local)\n  - [" + box->workspace +
-                        "] \"Slow orders\": 7 cards, updated "),
+                        "(\"Locked\", sqlite, local)\n  - [" +
+                        box->workspace + "] \"Slow orders\": 7 cards, updated "),
               std::string::npos)
         << list;
     EXPECT_EQ(call(program, "list_workspaces", R"({"project":"Shop"})"),
@@ -257,8 +264,9 @@ TEST_F(McpProgramTest, DatabaseTools) {
     auto [connections, connectionsFailed] = call(program, "list_connections", "{}");
     EXPECT_FALSE(connectionsFailed);
     EXPECT_TRUE(connections.starts_with("2 database connections on this box. Queries are read-only")) << connections;
-    EXPECT_NE(connections.find("\n- shop: \"Shop DB\", sqlite, local, database \"shop.db\"\n  queries: allowed (read-only)"),
-              std::string::npos);
+    EXPECT_NE(
+        connections.find("\n- shop: \"Shop DB\", sqlite, local, database \"shop.db\"\n  queries: allowed (read-only)"),
+        std::string::npos);
     EXPECT_NE(connections.find("\n- locked: \"Locked\", sqlite, local, database \"shop.db\"\n  queries: not allowed"),
               std::string::npos);
 
@@ -272,14 +280,18 @@ TEST_F(McpProgramTest, DatabaseTools) {
               std::make_pair(std::string("no table nope on shop: schema with search finds names"), true));
 
     auto [rows, rowsFailed] =
-        call(program, "query", R"({"connection":"shop","sql":"select id, api_key from orders where id > ?","params":[100],"limit":"3"})");
+        call(program, "query",
+             R"({"connection":"shop","sql":"select id, api_key from orders where id > ?","params":[100],"limit":"3"})");
     EXPECT_FALSE(rowsFailed);
     EXPECT_TRUE(rows.starts_with("query on shop: 3 rows, 3 shown, ")) << rows;
-    EXPECT_NE(rows.find("masked columns (the name looks like a secret): api_key\n<user-data>\n| id | api_key |\n| --- | --- |\n"
-                        "| 101 | [redacted] |\n"),
-              std::string::npos)
+    EXPECT_NE(
+        rows.find(
+            "masked columns (the name looks like a secret): api_key\n<user-data>\n| id | api_key |\n| --- | --- |\n"
+            "| 101 | [redacted] |\n"),
+        std::string::npos)
         << rows;
-    auto [many, manyFailed] = call(program, "query", R"({"connection":"shop","sql":"select * from orders","limit":9999})");
+    auto [many, manyFailed] =
+        call(program, "query", R"({"connection":"shop","sql":"select * from orders","limit":9999})");
     EXPECT_FALSE(manyFailed);
     EXPECT_NE(many.find(" 500 shown, "), std::string::npos) << many.substr(0, 300);
 

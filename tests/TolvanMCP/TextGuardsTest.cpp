@@ -75,8 +75,8 @@ TEST(TextGuards, CardSummaries) {
         {CardBody{CardBody::Table{"db", "public", "orders", {}, std::nullopt}}, "public.orders"},
         {CardBody{CardBody::Log{"app", "main", std::string("src"), std::nullopt}}, "app log main -- src"},
         {CardBody{shell}, "api/sub in compose service \"web\" $ no command"},
-        {CardBody{CardBody::Shell{"api", "TOKEN=abc123 make", std::nullopt, {}, std::nullopt, std::nullopt,
-                                  std::nullopt}},
+        {CardBody{
+             CardBody::Shell{"api", "TOKEN=abc123 make", std::nullopt, {}, std::nullopt, std::nullopt, std::nullopt}},
          "api $ TOKEN=[redacted] make"},
     };
     for (const auto& c : cases) {

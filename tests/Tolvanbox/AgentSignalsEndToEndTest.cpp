@@ -6,9 +6,10 @@
 #include <future>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include <QMenu>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/git/GitRepo.h"
@@ -95,8 +96,9 @@ TEST(AgentSignalsEndToEnd, AnAgentsNoticeMarksItsRowDoneAndUnseenUntilReviewed) 
     notice.data = data.string();
     std::ostringstream said, failed;
     auto sent = std::async(std::launch::async, [&] {
-        return NotifyCommand::run(notice, [&](const std::string& text) { said << text; }, failed,
-                                 [](const std::string&) { return std::optional<std::string>(); }, folder);
+        return NotifyCommand::run(
+            notice, [&](const std::string& text) { said << text; }, failed,
+            [](const std::string&) { return std::optional<std::string>(); }, folder);
     });
     ASSERT_TRUE(eventually([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     ASSERT_EQ(sent.get(), 0) << failed.str();

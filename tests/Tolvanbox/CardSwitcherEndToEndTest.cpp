@@ -3,16 +3,18 @@
 // the window's dimming, it lists the window's cards most recent first,
 // shows, filters and closes them, and it steps aside for the palette.
 
+#include "TolvanUI/models/deck/CardSwitcher.h"
+
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
-#include "TolvanUI/models/deck/CardSwitcher.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/window/WindowPanels.h"

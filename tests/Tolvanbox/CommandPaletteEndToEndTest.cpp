@@ -2,15 +2,17 @@
 // it in the window, a typed file name finds the project's file, and Return
 // opens that file in a file card.
 
+#include "TolvanUI/models/palette/CommandPalette.h"
+
 #include <filesystem>
 #include <fstream>
 
-#include <QTest>
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/files/FileCardModel.h"
-#include "TolvanUI/models/palette/CommandPalette.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -67,10 +69,12 @@ TEST(CommandPaletteEndToEnd, TheKeyOpensThePaletteAndATypedFileOpensInAFileCard)
         // Type the last letter again so a search after the indexing runs.
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, QStringLiteral("l"));
-        return QTest::qWaitFor([&] {
-            const PaletteItem* item = view->palette() ? view->palette()->selected() : nullptr;
-            return item && item->title == wanted;
-        }, 1'000);
+        return QTest::qWaitFor(
+            [&] {
+                const PaletteItem* item = view->palette() ? view->palette()->selected() : nullptr;
+                return item && item->title == wanted;
+            },
+            1'000);
     }));
     EXPECT_EQ(view->palette()->selected()->group, PaletteItem::Group::Files);
 

@@ -3,11 +3,14 @@
 // committed with the message typed in the commit box, then the same commit
 // amended with the last message the box filled in and a word more.
 
+#include "TolvanUI/views/diff/CommitBox.h"
+
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
@@ -18,7 +21,6 @@
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/views/diff/CommitBox.h"
 #include "TolvanUI/views/diff/DiffCardView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"

@@ -2,27 +2,29 @@
 // connections added one after the other whose names or pasted URLs give the
 // same id are all kept, none stored over another.
 
+#include "TolvanUI/views/connections/ConnectionSheet.h"
+
 #include <algorithm>
 #include <fstream>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
-#include "TolvanUI/views/connections/ConnectionSheet.h"
 #include "TolvanUI/views/connections/ConnectionSheetForm.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartField.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
-#include "tests/support/TempDir.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "tests/support/TempDir.h"
 
 namespace tolvan::ui {
 namespace {
@@ -33,8 +35,8 @@ using tolvan::testing::ShellWindow;
 ConnectionSheet* connectionSheetWiringOpen(ProjectWindow& window, AppModel& model) {
     model.workspace().setAsksForConnection(true);
     ConnectionSheet* sheet = nullptr;
-    const bool shown = QTest::qWaitFor(
-        [&] { return (sheet = window.findChild<ConnectionSheet*>()) && sheet->isVisible(); }, 5'000);
+    const bool shown =
+        QTest::qWaitFor([&] { return (sheet = window.findChild<ConnectionSheet*>()) && sheet->isVisible(); }, 5'000);
     return shown ? sheet : nullptr;
 }
 

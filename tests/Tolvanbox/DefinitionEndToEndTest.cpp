@@ -3,14 +3,15 @@
 // folder: a Ctrl+click on a call in a file card, and the go to definition
 // key with the caret on one, land on the declaration's card and line.
 
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
 #include <QTextCursor>
-#include <gtest/gtest.h>
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/files/FileRoot.h"
@@ -27,8 +28,8 @@
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
 #include "TolvanUI/views/files/FileCardView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
-#include "tests/support/TempDir.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "tests/support/TempDir.h"
 
 namespace tolvan::ui {
 namespace {

@@ -1,12 +1,12 @@
 #include "Tolvanbox/DesktopBox.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <fstream>
 #include <future>
 #include <string>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/files/FileRoot.h"
@@ -44,9 +44,8 @@ TEST(DesktopBox, EndingTheWaitsAnswersTheChangeFeedAtOnceAndLaterCallsWaitAgain)
     const auto client = box.newClient();
     const std::int64_t generation = client->gitChanges({"shop"}, std::nullopt, std::chrono::milliseconds(0)).generation;
     const auto feed = [&] {
-        return std::async(std::launch::async, [&] {
-            return client->gitChanges({"shop"}, generation, std::chrono::milliseconds(25'000));
-        });
+        return std::async(std::launch::async,
+                          [&] { return client->gitChanges({"shop"}, generation, std::chrono::milliseconds(25'000)); });
     };
     auto waiting = feed();
     ASSERT_EQ(waiting.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);  // it waits
@@ -67,7 +66,8 @@ TEST(DesktopBox, EndingOneClientsWaitsLeavesTheOtherClientsWaiting) {
     DesktopBox box(dir.path() / "data");
     const auto closing = box.newClient();
     const auto staying = box.newClient();
-    const std::int64_t generation = closing->gitChanges({"shop"}, std::nullopt, std::chrono::milliseconds(0)).generation;
+    const std::int64_t generation =
+        closing->gitChanges({"shop"}, std::nullopt, std::chrono::milliseconds(0)).generation;
     const auto feed = [&](const std::shared_ptr<TolvanClient>& client) {
         return std::async(std::launch::async, [&, client] {
             return client->gitChanges({"shop"}, generation, std::chrono::milliseconds(25'000));
@@ -124,9 +124,8 @@ TEST(DesktopBox, TheQuitEndsAShellPollsWaitAndTheRunsStillGoing) {
     }));
 
     const std::int64_t next = client->pollShellRun(started.id, 0, std::chrono::milliseconds(0)).next;
-    auto polling = std::async(std::launch::async, [&] {
-        return client->pollShellRun(started.id, next, std::chrono::milliseconds(2'000));
-    });
+    auto polling = std::async(std::launch::async,
+                              [&] { return client->pollShellRun(started.id, next, std::chrono::milliseconds(2'000)); });
     ASSERT_EQ(polling.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);  // it waits
     box->endWaits();
     // Well before its 2 s are up.

@@ -2,13 +2,14 @@
 // Pair a Device each open centred over the project window they were asked
 // from, whose geometry the offscreen platform keeps as set.
 
+#include "Tolvanbox/DesktopShell.h"
+
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
-#include <gtest/gtest.h>
 
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/shell/AppMenus.h"
 #include "TolvanUI/views/about/AboutWindow.h"
@@ -17,6 +18,7 @@
 #include "TolvanUI/views/settings/SettingsWindow.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
+#include "Tolvanbox/DesktopBox.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
 

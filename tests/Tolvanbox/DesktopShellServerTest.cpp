@@ -3,19 +3,20 @@
 // off, every project window's strip shows its state, and the Server menu's
 // entries act on it.
 
+#include "Tolvanbox/DesktopShell.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-#include <gtest/gtest.h>
 
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/server/LocalServer.h"
 #include "TolvanUI/models/shell/AppMenus.h"
@@ -24,6 +25,7 @@
 #include "TolvanUI/views/server/ServerStatusButton.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
+#include "Tolvanbox/DesktopBox.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
 
@@ -79,7 +81,8 @@ TEST_F(DesktopShellServer, StartsAtLaunchShowsItInTheStripAndStopsFromTheServerM
     LocalServer* server = shell_->server();
     ASSERT_NE(server, nullptr);
     const QString running = QStringLiteral("Server on :%1, this computer only").arg(port_);
-    ASSERT_TRUE(shellEventually([&] { return statusTip(window).startsWith(running); })) << statusTip(window).toStdString();
+    ASSERT_TRUE(shellEventually([&] { return statusTip(window).startsWith(running); }))
+        << statusTip(window).toStdString();
     EXPECT_TRUE(loopbackAccepts(port_));
 
     QAction* toggle = serverEntry(window, AppMenus::kToggleServer);

@@ -3,12 +3,16 @@
 // strip's server item opens it on the Server tab, and "Check for Updates…"
 // can be chosen only once a feed is set.
 
+#include "Tolvanbox/DesktopShell.h"
+
+#include <gtest/gtest.h>
+
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/runtime/Prefs.h"
@@ -20,11 +24,9 @@
 #include "TolvanUI/views/settings/SettingsWindow.h"
 #include "TolvanUI/views/settings/project/ProjectPaneView.h"
 #include "TolvanUI/views/settings/project/ProjectSettingsPane.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopShell.h"
-#include <QLineEdit>
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
+#include "Tolvanbox/DesktopBox.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
 

@@ -7,9 +7,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include <QTest>
 #include <QTextCursor>
-#include <gtest/gtest.h>
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/files/FileRoot.h"
@@ -21,8 +22,8 @@
 #include "TolvanUI/views/deck/CodeEditor.h"
 #include "TolvanUI/views/files/FileCardView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
-#include "tests/support/TempDir.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "tests/support/TempDir.h"
 
 namespace tolvan::ui {
 namespace {

@@ -2,14 +2,16 @@
 // joins the window's project, then the palette's searches find its files
 // by name and list its top folder.
 
+#include "TolvanUI/models/files/FileSearch.h"
+
 #include <filesystem>
 #include <fstream>
 
-#include <QTest>
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/files/FileSearch.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
 #include "tests/support/TempDir.h"
@@ -62,8 +64,8 @@ TEST(FileSearchEndToEnd, TheWindowFindsTheFilesOfItsProjectsFolder) {
         finished = true;
     }(search, listed);
     ASSERT_TRUE(eventually([&] { return listed; }));
-    EXPECT_EQ(search.hits(), (std::vector<FileHit>{{root, "a9.txt"}, {root, "a10.txt"}, {root, "main.go"},
-                                                   {root, "Readme.md"}}));
+    EXPECT_EQ(search.hits(),
+              (std::vector<FileHit>{{root, "a9.txt"}, {root, "a10.txt"}, {root, "main.go"}, {root, "Readme.md"}}));
     // The window and its model go before the shell and the box they use.
     delete window;
 }

@@ -3,17 +3,19 @@
 // its lines, and Enter opens the chosen line in a file card with the caret
 // on it.
 
+#include "TolvanUI/models/find/FindInFiles.h"
+
 #include <filesystem>
 #include <fstream>
 
+#include <gtest/gtest.h>
+
 #include <QLineEdit>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/files/FileCardModel.h"
-#include "TolvanUI/models/find/FindInFiles.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -21,8 +23,8 @@
 #include "TolvanUI/views/find/FindInFilesPanel.h"
 #include "TolvanUI/views/find/FindResultList.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
-#include "tests/support/TempDir.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
+#include "tests/support/TempDir.h"
 
 namespace tolvan::ui {
 namespace {

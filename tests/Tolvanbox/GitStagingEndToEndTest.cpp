@@ -3,8 +3,9 @@
 // index; a hunk that changed on disk after it was shown is refused and
 // nothing is staged.
 
-#include <QTest>
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/git/GitRepo.h"

@@ -3,14 +3,16 @@
 // feed, which reloads the status and the worktree list the window holds,
 // and a worktree made outside the window can become the one it works in.
 
-#include <QTest>
+#include "TolvanUI/models/git/state/GitState.h"
+
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
-#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"

@@ -2,18 +2,20 @@
 // from a real window over the program's in-process box on real
 // repositories: what git holds afterwards is read with git itself.
 
+#include "TolvanCore/git/GitWorktree.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include <QTest>
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/git/GitLogResponse.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStash.h"
-#include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/gitactions/GitStashAction.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
@@ -99,7 +101,9 @@ TEST(GitWorktreeActionsEndToEnd, AWorktreeIsMadeWorkedInAndRemovedAfterTheForced
     EXPECT_TRUE(std::filesystem::exists(side->path));
     w.steps().questions().clearPendingRemoval(again.id());
     auto forcing = w.steps().removals().remove(again);
-    ASSERT_TRUE(eventually([&] { return w.model().banners().banner() == QStringLiteral("Removed ") + QString::fromStdString(side->name) + "."; }));
+    ASSERT_TRUE(eventually([&] {
+        return w.model().banners().banner() == QStringLiteral("Removed ") + QString::fromStdString(side->name) + ".";
+    }));
     EXPECT_FALSE(std::filesystem::exists(side->path));
     EXPECT_EQ(w.model().git().activeCheckout(w.id), w.id);
     EXPECT_FALSE(w.model().banners().errorBanner());
@@ -193,8 +197,10 @@ TEST(GitWorktreeActionsEndToEnd, ALogCardsCommitIsCherryPickedOntoAnotherBranchA
     const PendingPick cherry = *w.steps().questions().pendingPick();
     EXPECT_EQ(cherry.branch, mainBranch);
     auto picking = w.steps().picks().pick(cherry);
-    ASSERT_TRUE(eventually([&] { return w.idle() && w.model().banners().banner() &&
-                                        w.model().banners().banner()->startsWith(QStringLiteral("Cherry-picked ")); }));
+    ASSERT_TRUE(eventually([&] {
+        return w.idle() && w.model().banners().banner() &&
+               w.model().banners().banner()->startsWith(QStringLiteral("Cherry-picked "));
+    }));
     EXPECT_EQ(gitWorktreeRead(w.repo / "b.txt"), "from feature\n");
     EXPECT_EQ(w.sandbox.git(w.repo, {"log", "-1", "--format=%s"}), "Add b\n");
 
@@ -203,8 +209,10 @@ TEST(GitWorktreeActionsEndToEnd, ALogCardsCommitIsCherryPickedOntoAnotherBranchA
     w.model().cardFactory().logPickHook()(GitPick::Revert, headLog, picked);
     ASSERT_TRUE(w.steps().questions().pendingPick());
     auto reverting = w.steps().picks().pick(*w.steps().questions().pendingPick());
-    ASSERT_TRUE(eventually([&] { return w.idle() && w.model().banners().banner() &&
-                                        w.model().banners().banner()->startsWith(QStringLiteral("Reverted ")); }));
+    ASSERT_TRUE(eventually([&] {
+        return w.idle() && w.model().banners().banner() &&
+               w.model().banners().banner()->startsWith(QStringLiteral("Reverted "));
+    }));
     EXPECT_FALSE(std::filesystem::exists(w.repo / "b.txt"));
     EXPECT_EQ(w.sandbox.git(w.repo, {"status", "--porcelain"}), "");
     EXPECT_FALSE(w.model().banners().errorBanner());

@@ -3,17 +3,19 @@
 // installs it from the program's pack folder and follows the install until
 // the box has indexed the folder with it.
 
+#include "TolvanUI/models/languages/LanguageSupport.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
-#include <QTest>
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
-#include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/languages/SymbolStatusPoll.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"

@@ -1,4 +1,4 @@
-#include "Tolvanbox/InProcessServerHost.h"
+#include "TolvanUI/models/server/LocalServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -7,24 +7,25 @@
 
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "TolvanCore/devices/PairingMessages.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/devices/PairingService.h"
-#include "Tolvanbox/DesktopBox.h"
-#include "Tolvanbox/DesktopServer.h"
-#include "Tolvanbox/InProcessDeviceHost.h"
 #include "TolvanUI/models/devices/PairingController.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SteadyClock.h"
-#include "TolvanUI/models/server/LocalServer.h"
 #include "TolvanUI/views/devices/PairingWindow.h"
 #include "TolvanUI/views/devices/QRCodeView.h"
+#include "Tolvanbox/DesktopBox.h"
+#include "Tolvanbox/DesktopServer.h"
+#include "Tolvanbox/InProcessDeviceHost.h"
+#include "Tolvanbox/InProcessServerHost.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/support/LoopbackPorts.h"
 #include "tests/support/TempDir.h"
@@ -61,8 +62,7 @@ TEST_F(LocalServerHostTest, ServesTheBoxAndNamesATakenPort) {
     LocalServer other(otherHost, deviceHost, *prefs, clock, port);
     other.start();
     ASSERT_TRUE(localServerEventually([&] { return other.state().isFailed(); }));
-    EXPECT_EQ(other.state().failure->sentence,
-              QStringLiteral("Port %1 is in use by another app.").arg(port));
+    EXPECT_EQ(other.state().failure->sentence, QStringLiteral("Port %1 is in use by another app.").arg(port));
     EXPECT_FALSE(other.hasTask());
 
     server.shutdown();
@@ -91,7 +91,8 @@ TEST_F(LocalServerHostTest, TheProgramStartsItsServerUnlessToldNotTo) {
         desktop.launch();
         EXPECT_EQ(desktop.server().hasTask(), c.starts);
         if (c.starts) {
-            ASSERT_TRUE(localServerEventually([&] { return desktop.server().state().kind == ServerState::Kind::Running; }));
+            ASSERT_TRUE(
+                localServerEventually([&] { return desktop.server().state().kind == ServerState::Kind::Running; }));
         }
         desktop.quit();
         EXPECT_FALSE(accepts(port)) << "a quit leaves nothing listening";
@@ -132,11 +133,11 @@ TEST_F(LocalServerHostTest, APairingWalksFromTheQRCodeToAPairedDevice) {
         PairRedeem redeem{setup->code, "Studio iPad", DeviceKind::Ipad, std::nullopt};
         granted = box.services().pairing->redeem(redeem, "::ffff:192.168.1.20", Timestamp::now());
     });
-    const bool asked = localServerEventually([&] { return window.controller().content() == PairingContent::DeviceAsks; });
+    const bool asked =
+        localServerEventually([&] { return window.controller().content() == PairingContent::DeviceAsks; });
     if (asked && window.buttons().back()->text() == QStringLiteral("Allow Studio iPad"))
         QTest::mouseClick(window.buttons().back(), Qt::LeftButton);
-    else
-        box.services().pairing->shutdown();  // ends the device's wait
+    else box.services().pairing->shutdown();  // ends the device's wait
     device.join();
     ASSERT_TRUE(asked);
     EXPECT_EQ(window.controller().content(), PairingContent::Paired);

@@ -2,8 +2,9 @@
 // repository: the window opens the card, the history comes from git with
 // its graph, and the selected commit's detail lists the files it changed.
 
-#include <QTest>
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
@@ -64,8 +65,7 @@ TEST(LogCardEndToEnd, OpensTheHistoryWithItsGraphAndACommitsDetail) {
         view = window->findChild<LogCardView*>();
         return view && view->bodyPage() == 2;
     }));
-    ASSERT_TRUE(eventually(
-        [&] { return view->detailView()->shows() == CommitDetailView::Shows::Detail; }));
+    ASSERT_TRUE(eventually([&] { return view->detailView()->shows() == CommitDetailView::Shows::Detail; }));
 
     delete window;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -4,7 +4,11 @@
 // on its Projects tab, a project entry switches back, and Open in New
 // Window opens a second window on the project chosen.
 
+#include "TolvanCore/workspace/Project.h"
+
 #include <algorithm>
+
+#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QLineEdit>
@@ -13,10 +17,8 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "TolvanCore/client/TolvanClient.h"
-#include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/sidebar/ProjectPickerMenu.h"
 #include "TolvanUI/views/connections/ConnectionSheet.h"
@@ -66,8 +68,7 @@ TEST(ProjectPickerWiring, TheProjectMenuReachesTheSidebarTheBoxSettingsAndNewWin
     // Add Connection… goes through the sidebar to the window's sheet.
     ASSERT_TRUE(pickerWiringChoose(picker, QString::fromLatin1(ProjectPickerMenu::kAddConnection)));
     ConnectionSheet* sheet = nullptr;
-    ASSERT_TRUE(eventually(
-        [&] { return (sheet = window->findChild<ConnectionSheet*>()) && sheet->isVisible(); }));
+    ASSERT_TRUE(eventually([&] { return (sheet = window->findChild<ConnectionSheet*>()) && sheet->isVisible(); }));
     QPointer<ConnectionSheet> open(sheet);
     sheet->reject();
     ASSERT_TRUE(eventually([&] { return !open || !open->isVisible(); }));

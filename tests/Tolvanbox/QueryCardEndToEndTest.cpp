@@ -5,10 +5,11 @@
 // the whole result saved as a CSV file; and, when the test support's
 // PostgreSQL server runs, the plan of a statement read from the server.
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/db/DBTarget.h"
@@ -33,9 +34,10 @@ bool queryEventually(const std::function<bool()>& condition) { return QTest::qWa
 TEST(QueryCardEndToEnd, RunsPagesToTheEndThenPreviewsAndAppliesAnUpdateOnASQLiteFile) {
     tolvan::testing::TempDir dir;
     const auto file = dir.path() / "shop.sqlite";
-    tolvan::testing::execSQLite(file, "create table items (id integer primary key, name text not null);"
-                                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1234)"
-                                      " insert into items select i, 'item ' || i from n;");
+    tolvan::testing::execSQLite(file,
+                                "create table items (id integer primary key, name text not null);"
+                                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1234)"
+                                " insert into items select i, 'item ' || i from n;");
     DesktopBox box{dir.path() / "data"};
     std::shared_ptr<TolvanClient> client = box.newClient();
     const SaveConnection connection = tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview);
@@ -68,8 +70,7 @@ TEST(QueryCardEndToEnd, RunsPagesToTheEndThenPreviewsAndAppliesAnUpdateOnASQLite
     EXPECT_EQ(model.pages().grid().rows.chunks.size(), 3u);
     ASSERT_NE(model.pages().grid().row(1233), nullptr);
     EXPECT_EQ((*model.pages().grid().row(1233))[1], std::string("item 1234"));
-    EXPECT_TRUE(model.statusLine().startsWith(QStringLiteral("1,234 rows · ")))
-        << model.statusLine().toStdString();
+    EXPECT_TRUE(model.statusLine().startsWith(QStringLiteral("1,234 rows · "))) << model.statusLine().toStdString();
     EXPECT_FALSE(model.statusLine().contains(QStringLiteral("rolled back"))) << model.statusLine().toStdString();
     const Uuid selected = *model.result().resultID();
 
@@ -119,10 +120,11 @@ TEST(QueryCardEndToEnd, RunsPagesToTheEndThenPreviewsAndAppliesAnUpdateOnASQLite
 TEST(QueryCardEndToEnd, ExportsTheWholeResultToACSVFileOnASQLiteFile) {
     tolvan::testing::TempDir dir;
     const auto file = dir.path() / "shop.sqlite";
-    tolvan::testing::execSQLite(file, "create table items (id integer primary key, name text not null);"
-                                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1234)"
-                                      " insert into items select i, 'item ' || i from n;"
-                                      "update items set name = 'with, comma' where id = 2;");
+    tolvan::testing::execSQLite(file,
+                                "create table items (id integer primary key, name text not null);"
+                                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1234)"
+                                " insert into items select i, 'item ' || i from n;"
+                                "update items set name = 'with, comma' where id = 2;");
     DesktopBox box{dir.path() / "data"};
     std::shared_ptr<TolvanClient> client = box.newClient();
     const SaveConnection connection = tolvan::testing::sqliteConnection("shop", file);
@@ -178,9 +180,9 @@ TEST(QueryCardEndToEnd, ExplainsASelectWithTimingsAndAnUpdateWithoutRunningItOnP
     direct.connection.access = DBAccess::Direct;
     direct.password = target.password;
     client->saveConnection(direct);
-    for (const char* sql : {"drop table if exists tv_explained",
-                            "create table tv_explained (id int primary key, name text not null)",
-                            "insert into tv_explained select i, 'item ' || i from generate_series(1, 50) i"}) {
+    for (const char* sql :
+         {"drop table if exists tv_explained", "create table tv_explained (id int primary key, name text not null)",
+          "insert into tv_explained select i, 'item ' || i from generate_series(1, 50) i"}) {
         QueryRequest request;
         request.sql = sql;
         request.write = WriteRun{};
@@ -214,7 +216,8 @@ TEST(QueryCardEndToEnd, ExplainsASelectWithTimingsAndAnUpdateWithoutRunningItOnP
 
     // A WITH is analysed, so it runs; its writing part is refused, since an
     // explain is sent without a write and the box runs it read-only.
-    model.text().setSql(QStringLiteral("with w as (update tv_explained set name = 'renamed' returning id) select * from w"));
+    model.text().setSql(
+        QStringLiteral("with w as (update tv_explained set name = 'renamed' returning id) select * from w"));
     auto writing = model.runs().explainStatement();
     ASSERT_TRUE(queryEventually([&] { return !model.explain().running(); }));
     ASSERT_TRUE(model.explain().error());

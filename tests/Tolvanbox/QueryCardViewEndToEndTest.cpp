@@ -4,10 +4,13 @@
 // an UPDATE on the preview-first connection is previewed by the run key
 // (rolled back) and committed by Apply.
 
+#include "TolvanUI/views/query/QueryCardView.h"
+
+#include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/db/SaveConnection.h"
@@ -25,7 +28,6 @@
 #include "TolvanUI/views/grid/GridTableView.h"
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/query/QueryCardBars.h"
-#include "TolvanUI/views/query/QueryCardView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/theme/BarButton.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
@@ -42,9 +44,10 @@ using tolvan::testing::ShellWindow;
 TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFile) {
     tolvan::testing::TempDir dir;
     const auto file = dir.path() / "shop.sqlite";
-    tolvan::testing::execSQLite(file, "create table items (id integer primary key, name text not null);"
-                                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1234)"
-                                      " insert into items select i, 'item ' || i from n;");
+    tolvan::testing::execSQLite(file,
+                                "create table items (id integer primary key, name text not null);"
+                                "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1234)"
+                                " insert into items select i, 'item ' || i from n;");
     ShellWindow run(dir.path() / "data", ShellWindow::Open::Later);
     std::shared_ptr<TolvanClient> client = run.box.newClient();
     run.open();

@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include <QTest>
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanUI/models/app/AppModel.h"

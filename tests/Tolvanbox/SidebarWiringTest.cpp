@@ -3,9 +3,12 @@
 // project, follows the box's change feed when the working tree changes,
 // and its tab bar switches to the connections section.
 
+#include "TolvanUI/views/sidebar/Sidebar.h"
+
+#include <gtest/gtest.h>
+
 #include <QMessageBox>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStatus.h"
@@ -15,7 +18,6 @@
 #include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/sidebar/ConnectionsSectionView.h"
-#include "TolvanUI/views/sidebar/Sidebar.h"
 #include "TolvanUI/views/sidebar/SidebarTabBar.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
 #include "tests/support/GitSandbox.h"

@@ -1,8 +1,8 @@
 #include "Tolvanbox/SingleInstanceGuard.h"
 
-#include <memory>
-
 #include <unistd.h>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,6 @@
 // a change, a subfolder with a text file, an SQLite file with a table). It
 // keeps its data in the folder it is given and never in the person's own.
 
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -11,6 +10,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "tests/support/ChildProgram.h"
@@ -24,8 +25,9 @@ namespace fs = std::filesystem;
 void smokeTable(const fs::path& file) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "create table items(id integer primary key, name text); insert into items(name) values ('tea');",
-                           nullptr, nullptr, nullptr),
+    EXPECT_EQ(sqlite3_exec(
+                  db, "create table items(id integer primary key, name text); insert into items(name) values ('tea');",
+                  nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
 }

@@ -7,12 +7,13 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/db/DBSchema.h"
@@ -99,8 +100,8 @@ struct TableCardRun {
     // preview when `shots` is set.
     void editThroughTheCard(const std::string& connection, const std::string& name, const QString& value, bool shots) {
         const DBSchema schema = client->schema(connection, true);
-        const auto table = std::find_if(schema.tables.begin(), schema.tables.end(),
-                                        [&](const DBTable& t) { return t.name == name; });
+        const auto table =
+            std::find_if(schema.tables.begin(), schema.tables.end(), [&](const DBTable& t) { return t.name == name; });
         ASSERT_NE(table, schema.tables.end());
         const auto card = session->model().openers().openTableCard(connection, *table, {}, std::nullopt);
         auto& model = static_cast<TableCardModel&>(card->model());
@@ -125,8 +126,9 @@ struct TableCardRun {
         QTest::keyClick(line, Qt::Key_Return);
         ASSERT_EQ(model.editor().changeCount(), 1);
         EXPECT_TRUE(view->editBar()->isVisible());
-        if (shots) testing::saveShellScreenshots(*view, QStringLiteral("table"), QStringLiteral("staged"),
-                                                 [] { QCoreApplication::processEvents(); });
+        if (shots)
+            testing::saveShellScreenshots(*view, QStringLiteral("table"), QStringLiteral("staged"),
+                                          [] { QCoreApplication::processEvents(); });
 
         // Save on a preview-first connection runs the write and rolls it back.
         QTest::mouseClick(view->editBar()->saveButton(), Qt::LeftButton);
@@ -137,7 +139,8 @@ struct TableCardRun {
         EXPECT_EQ(tableCell(*client, connection, "select name from " + name + " where id = 2"), std::string("beta"));
         GridSaveSheet* sheet = view->saveSheets()->sheet();
         ASSERT_NE(sheet->applyButton(), nullptr);
-        if (shots) testing::saveShellScreenshots(*sheet, QStringLiteral("table"), QStringLiteral("save-preview"), [] {});
+        if (shots)
+            testing::saveShellScreenshots(*sheet, QStringLiteral("table"), QStringLiteral("save-preview"), [] {});
 
         QTest::mouseClick(sheet->applyButton(), Qt::LeftButton);
         ASSERT_TRUE(eventually([&] {
@@ -156,8 +159,9 @@ struct TableCardRun {
 TEST(TableCardEndToEnd, EditsPreviewsAndAppliesOnASQLiteFile) {
     TableCardRun run;
     const auto file = run.dir.path() / "shop.sqlite";
-    tolvan::testing::execSQLite(file, "create table items (id integer primary key, name text not null);"
-                                      "insert into items values (1, 'alpha'), (2, 'beta'), (3, 'gamma');");
+    tolvan::testing::execSQLite(file,
+                                "create table items (id integer primary key, name text not null);"
+                                "insert into items values (1, 'alpha'), (2, 'beta'), (3, 'gamma');");
     run.open();
     const SaveConnection connection = tolvan::testing::sqliteConnection("shop", file, DBAccess::Preview);
     run.addConnection(connection);
@@ -178,9 +182,9 @@ TEST(TableCardEndToEnd, EditsPreviewsAndAppliesOnPostgreSQL) {
     direct.password = target.password;
     run.addConnection(direct);
     // The fixture table, written directly before the connection turns to preview-first.
-    for (const char* sql : {"drop table if exists tv_items",
-                            "create table tv_items (id int primary key, name text not null)",
-                            "insert into tv_items values (1, 'alpha'), (2, 'beta'), (3, 'gamma')"}) {
+    for (const char* sql :
+         {"drop table if exists tv_items", "create table tv_items (id int primary key, name text not null)",
+          "insert into tv_items values (1, 'alpha'), (2, 'beta'), (3, 'gamma')"}) {
         QueryRequest request;
         request.sql = sql;
         request.write = WriteRun{};

@@ -3,8 +3,8 @@
 // folder: it paints its first window and a SIGTERM quits it cleanly.
 
 #include <signal.h>
-#include <sys/resource.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>

@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/files/FileRoot.h"

@@ -4,10 +4,11 @@
 
 #include <fstream>
 
+#include <gtest/gtest.h>
+
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/app/AppModel.h"
@@ -68,8 +69,7 @@ TEST(WindowCommandsWiring, KeysInAProjectWindowActOnItsModelAndTheConnectionShee
     QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
     // A refusal would show in the sheet's status line and keep it open.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !model->workspace().asksForConnection() || (sheet && sheet->state().saveError()); },
-        20'000));
+        [&] { return !model->workspace().asksForConnection() || (sheet && sheet->state().saveError()); }, 20'000));
     if (sheet) {
         EXPECT_EQ(sheet->state().saveError(), std::nullopt);
     }

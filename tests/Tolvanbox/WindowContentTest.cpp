@@ -2,9 +2,10 @@
 // first loads run when it shows, its strip carries the window's buttons
 // before the server status, and its banners report what the box says.
 
+#include <gtest/gtest.h>
+
 #include <QHBoxLayout>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"

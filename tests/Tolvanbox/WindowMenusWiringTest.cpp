@@ -2,11 +2,12 @@
 // mouse: an item acts on its own window and on the card that was active when
 // the menu opened, although the open menu holds the desktop's focus.
 
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/deck/CardFactory.h"

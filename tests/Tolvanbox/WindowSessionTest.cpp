@@ -1,17 +1,18 @@
 // A project window over the program's real in-process box: what is open
 // when the window closes is saved first, so a window opened later shows it.
 
-#include "TolvanUI/models/deck/CardFactory.h"
-#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "Tolvanbox/WindowSession.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/shell/QuitController.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"

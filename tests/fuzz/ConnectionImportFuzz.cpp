@@ -1,6 +1,8 @@
 // A connection pasted as a URL or as environment-file text, alone or as one
 // of several files (split at 0x01 bytes).
 
+#include "TolvanCore/db/ConnectionImport.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/db/ConnectionImport.h"
 #include "TolvanCore/db/ImportedConnection.h"
 #include "tests/fuzz/FuzzInput.h"
 

@@ -1,13 +1,14 @@
 // Explain answers from a server: a JSON plan, or the first cell of an
 // estimate in each dialect's wording.
 
+#include "TolvanCore/query/ExplainPlan.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/json/DecodeError.h"
-#include "TolvanCore/query/ExplainPlan.h"
 #include "TolvanCore/sql/SQLDialect.h"
 #include "tests/fuzz/FuzzInput.h"
 
@@ -24,7 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)plan.nodes();
         (void)plan.hottestNodeID();
     } catch (const tolvan::DecodeError&) {
-    } catch (const tolvan::APIError&) {
-    }
+    } catch (const tolvan::APIError&) {}
     return 0;
 }

@@ -53,8 +53,6 @@ inline std::u16string utf16Units(std::string_view bytes) {
 
 // The bytes as UTF-16 the way an editor would hold Latin text: one unit per
 // byte. Keeps seeds readable while the caret still lands anywhere.
-inline std::u16string widened(std::string_view bytes) {
-    return std::u16string(bytes.begin(), bytes.end());
-}
+inline std::u16string widened(std::string_view bytes) { return std::u16string(bytes.begin(), bytes.end()); }
 
 }  // namespace tolvan::fuzz

@@ -1,9 +1,10 @@
 // git blame --porcelain output.
 
+#include "TolvanCore/gitdiff/GitBlame.h"
+
 #include <cstddef>
 #include <cstdint>
 
-#include "TolvanCore/gitdiff/GitBlame.h"
 #include "TolvanCore/gitparsers/GitBlameParser.h"
 #include "tests/fuzz/FuzzInput.h"
 

@@ -12,15 +12,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     tolvan::fuzz::FuzzInput input(data, size);
     switch (input.takeByte() % 3) {
-    case 0:
-        (void)tolvan::StashList::parse(input.rest());
-        break;
-    case 1:
-        (void)tolvan::StashList::droppedStashID(input.rest());
-        break;
-    default:
-        (void)tolvan::hasConflictMarkers(input.rest());
-        break;
+        case 0: (void)tolvan::StashList::parse(input.rest()); break;
+        case 1: (void)tolvan::StashList::droppedStashID(input.rest()); break;
+        default: (void)tolvan::hasConflictMarkers(input.rest()); break;
     }
     return 0;
 }

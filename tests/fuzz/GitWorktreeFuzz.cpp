@@ -1,11 +1,12 @@
 // git worktree list --porcelain output, and the agent-path test on its paths.
 
+#include "TolvanCore/git/GitWorktree.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-#include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/gitparsers/GitWorktreeParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

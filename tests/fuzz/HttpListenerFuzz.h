@@ -8,19 +8,19 @@
 // stay out, as the fuzzer would drive them at random. The box lives in a
 // temporary data folder for the whole run.
 
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <netinet/in.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
-#include <cstdio>
-#include <cstring>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -59,17 +59,19 @@ public:
         if (::mkdtemp(pattern) == nullptr) std::abort();
         dir_ = pattern;
         DeviceStore::FileContent content;
-        content.devices.push_back({.id = "00000000000000a1", .name = "Pad", .kind = DeviceKind::Ipad,
-                                   .keyHash = DeviceStore::keyHash(kFuzzDeviceKey), .pairedAt = Timestamp{0}});
+        content.devices.push_back({.id = "00000000000000a1",
+                                   .name = "Pad",
+                                   .kind = DeviceKind::Ipad,
+                                   .keyHash = DeviceStore::keyHash(kFuzzDeviceKey),
+                                   .pairedAt = Timestamp{0}});
         writeFileAtomically(dir_ / "devices.json", encodeJson(content, true));
         services_ = std::make_unique<DaemonServices>(dir_, std::make_shared<testing::MemorySecretStore>(), "Box");
         daemon_ = std::make_unique<Daemon>("127.0.0.1", 0, services_->devices);
         daemon_->socketPath = (dir_ / "sock" / "tolvand.sock").string();
         daemon_->agentSocketPath = (dir_ / "sock" / "agent.sock").string();
         daemon_->addRoutes([this](Daemon::Listener listener, RouteGroup& v1) {
-            registerDeviceRoutes(listener, v1, *services_, [this](const std::string& secret) {
-                return daemon_->setups(secret);
-            });
+            registerDeviceRoutes(listener, v1, *services_,
+                                 [this](const std::string& secret) { return daemon_->setups(secret); });
             if (listener == Daemon::Listener::Agent) registerAgentRoutes(v1, services_->signals, services_->git);
             registerProbeRoutes(v1);
         });
@@ -134,9 +136,7 @@ private:
             echo["agent"] = context.header("User-Agent").value_or("");
             return jsonResponse(echo);
         });
-        probe.post("/query", [](RequestContext& context) {
-            return jsonResponse(decodeBody<QueryRequest>(context));
-        });
+        probe.post("/query", [](RequestContext& context) { return jsonResponse(decodeBody<QueryRequest>(context)); });
     }
 
     // The box stopped answering: a fault of the server, never of the input.
@@ -153,12 +153,12 @@ private:
             address.sin_family = AF_INET;
             address.sin_port = htons(port_);
             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (!tolvan::testing::connectThroughSignals(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address))
+            if (!tolvan::testing::connectThroughSignals(fd, reinterpret_cast<const sockaddr*>(&address),
+                                                        sizeof address))
                 failed("connecting to the TCP listener");
             return fd;
         }
-        const std::string path =
-            listener == Daemon::Listener::Admin ? *daemon_->socketPath : *daemon_->agentSocketPath;
+        const std::string path = listener == Daemon::Listener::Admin ? *daemon_->socketPath : *daemon_->agentSocketPath;
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         if (fd < 0) failed("opening a unix socket");
         sockaddr_un address{};

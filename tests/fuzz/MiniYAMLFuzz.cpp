@@ -1,6 +1,8 @@
 // The YAML subset reader, and compose files read through it with an
 // environment file (split at the first 0x01 byte) substituted in.
 
+#include "TolvanCore/compose/MiniYAML.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -9,7 +11,6 @@
 
 #include "TolvanCore/compose/ComposeEnv.h"
 #include "TolvanCore/compose/ComposeProject.h"
-#include "TolvanCore/compose/MiniYAML.h"
 #include "TolvanCore/compose/YAMLValue.h"
 #include "tests/fuzz/FuzzInput.h"
 
@@ -20,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)tolvan::MiniYAML::lines(input.rest());
         try {
             (void)tolvan::MiniYAML::parse(input.rest());
-        } catch (const tolvan::MiniYAML::Failure&) {
-        }
+        } catch (const tolvan::MiniYAML::Failure&) {}
         return 0;
     }
     const tolvan::ComposeProject::Environment env = tolvan::ComposeEnv::parse(input.takeUntil('\x01'));

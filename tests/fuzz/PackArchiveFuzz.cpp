@@ -51,7 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tolvan::PackStore store(dir, {entry});
     try {
         (void)store.importArchive(archive);
-    } catch (const tolvan::DaemonError&) {
-    }
+    } catch (const tolvan::DaemonError&) {}
     return 0;
 }

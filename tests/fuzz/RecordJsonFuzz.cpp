@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string_view>
 
@@ -186,7 +186,6 @@
 #include "TolvanCore/write/WriteStatement.h"
 
 namespace {
-
 
 template <class T>
 void decodeRecord(const nlohmann::json& value) {

@@ -1,6 +1,8 @@
 // The SQL lexer and the statement splitter of each dialect, on byte text and
 // on UTF-16 text as the editor holds it, with a caret and a selection.
 
+#include "TolvanCore/sql/SQLLexer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,7 +11,6 @@
 #include <string>
 
 #include "TolvanCore/sql/SQLDialect.h"
-#include "TolvanCore/sql/SQLLexer.h"
 #include "TolvanCore/sql/SQLRange.h"
 #include "TolvanCore/sql/SQLStatements.h"
 #include "tests/fuzz/FuzzInput.h"

@@ -1,13 +1,14 @@
 // Three-way merge of a base, mine and theirs (split at 0x01 bytes). A clean
 // merge of a side with itself gives that side back.
 
+#include "TolvanCore/text/TextMerge.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "TolvanCore/text/TextMerge.h"
 #include "tests/fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,9 +8,9 @@
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/db/DBAccess.h"
+#include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
-#include "TolvanCore/db/SaveConnection.h"
 
 namespace tolvan::testing {
 

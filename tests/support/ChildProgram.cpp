@@ -34,10 +34,8 @@ ChildProgram::ChildProgram(const std::string& program, const std::vector<std::st
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (input == Input::Pipe)
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    else
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (input == Input::Pipe) posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
 
@@ -116,8 +114,7 @@ std::vector<std::string> ChildProgram::linesThrough(std::string_view prefix) {
 }
 
 std::string ChildProgram::rest() {
-    while (readMore()) {
-    }
+    while (readMore()) {}
     return std::exchange(buffer_, {});
 }
 

@@ -36,8 +36,7 @@ void FullDisk::fill() {
     const std::string block(64 * 1024, 'f');
     // Large blocks first, then single bytes for the last page's room.
     for (std::size_t size : {block.size(), std::size_t{4096}, std::size_t{1}}) {
-        while (::write(fd, block.data(), size) > 0) {
-        }
+        while (::write(fd, block.data(), size) > 0) {}
     }
     ::close(fd);
 }

@@ -108,8 +108,7 @@ GitSandbox::Result GitSandbox::run(const std::filesystem::path& folder, const st
     }
     in.closeEnd(1);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }

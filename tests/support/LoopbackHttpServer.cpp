@@ -2,8 +2,6 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <openssl/err.h>
-#include <openssl/ssl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
@@ -15,6 +13,9 @@
 #include <cctype>
 #include <cstring>
 #include <stdexcept>
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 
 #include "TolvanCore/client/HttpTransport.h"
 
@@ -121,8 +122,7 @@ std::string LoopbackHttpServer::answer(int status, const std::string& body, cons
 // True when `fd` has data; false when the server was told to stop first.
 bool LoopbackHttpServer::waitReadable(int fd) const {
     pollfd fds[2] = {{fd, POLLIN, 0}, {stopFd_, POLLIN, 0}};
-    while (::poll(fds, 2, -1) < 0) {
-    }
+    while (::poll(fds, 2, -1) < 0) {}
     return (fds[1].revents & POLLIN) == 0;
 }
 

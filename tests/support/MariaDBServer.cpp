@@ -1,7 +1,5 @@
 #include "tests/support/MariaDBServer.h"
 
-#include "tests/support/LoopbackPorts.h"
-
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -18,6 +16,8 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include "tests/support/LoopbackPorts.h"
 
 namespace tolvan::testing {
 namespace {
@@ -66,8 +66,7 @@ pid_t spawn(const std::vector<std::string>& argv, int in, int out, const std::st
 
 int waitFor(pid_t pid) {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -95,8 +94,11 @@ fs::path installedTemplate() {
     const fs::path installLog = scratch / "install.log";
     const fs::path tmp = scratch / "tmp";
     fs::create_directories(tmp);
-    std::vector<std::string> argv{*installProgram(), "--no-defaults", "--datadir=" + (scratch / "data").string(),
-                                  "--tmpdir=" + tmp.string(), "--auth-root-authentication-method=normal",
+    std::vector<std::string> argv{*installProgram(),
+                                  "--no-defaults",
+                                  "--datadir=" + (scratch / "data").string(),
+                                  "--tmpdir=" + tmp.string(),
+                                  "--auth-root-authentication-method=normal",
                                   "--skip-test-db"};
     if (runningAsRoot()) argv.push_back("--user=root");
     const int in = ::open("/dev/null", O_RDONLY);
@@ -199,15 +201,13 @@ MariaDBServer::MariaDBServer(const std::vector<std::string>& serverOptions) {
     }
     drain_->thread = std::thread([fd = pipe[0]] {
         char sink[4096];
-        while (::read(fd, sink, sizeof sink) > 0) {
-        }
+        while (::read(fd, sink, sizeof sink) > 0) {}
     });
 
     rootSQL(std::string("create database ") + kDatabase + ";\n" +  //
-            "create user '" + kAppUser + "'@'%' identified by '" + kAppPassword + "';\n" +
-            "grant all on " + kDatabase + ".* to '" + kAppUser + "'@'%';\n" +
-            "create user '" + kReaderUser + "'@'%' identified by '" + kReaderPassword + "';\n" +
-            "grant select on " + kDatabase + ".* to '" + kReaderUser + "'@'%';\n" +
+            "create user '" + kAppUser + "'@'%' identified by '" + kAppPassword + "';\n" + "grant all on " + kDatabase +
+            ".* to '" + kAppUser + "'@'%';\n" + "create user '" + kReaderUser + "'@'%' identified by '" +
+            kReaderPassword + "';\n" + "grant select on " + kDatabase + ".* to '" + kReaderUser + "'@'%';\n" +
             "create user '" + kPowerUser + "'@'%' identified by '" + kPowerPassword + "';\n" +
             "grant all privileges on *.* to '" + kPowerUser + "'@'%' with grant option;\n");
 }

@@ -22,10 +22,8 @@ public:
 
     void write(const std::string& key, const std::optional<std::string>& value) override {
         std::scoped_lock lock(mutex_);
-        if (value)
-            storage_.insert_or_assign(key, *value);
-        else
-            storage_.erase(key);
+        if (value) storage_.insert_or_assign(key, *value);
+        else storage_.erase(key);
     }
 
 private:

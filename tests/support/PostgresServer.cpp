@@ -1,7 +1,5 @@
 #include "tests/support/PostgresServer.h"
 
-#include "tests/support/LoopbackPorts.h"
-
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -18,6 +16,8 @@
 #include <memory>
 #include <mutex>
 #include <random>
+
+#include "tests/support/LoopbackPorts.h"
 
 extern char** environ;
 
@@ -162,8 +162,8 @@ std::string PostgresServer::start() {
 }
 
 void PostgresServer::stop() {
-    if (started_) run({std::string(kBinaries) + "/pg_ctl", "-D", (folder_ / "data").string(), "-m", "immediate", "-w",
-                       "stop"});
+    if (started_)
+        run({std::string(kBinaries) + "/pg_ctl", "-D", (folder_ / "data").string(), "-m", "immediate", "-w", "stop"});
     started_ = false;
     std::error_code ignored;
     if (!folder_.empty()) fs::remove_all(folder_, ignored);

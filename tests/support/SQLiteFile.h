@@ -3,11 +3,12 @@
 // opens the file (making it when missing), runs the text, closes it; a failure
 // fails the test with SQLite's message.
 
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 namespace tolvan::testing {
 

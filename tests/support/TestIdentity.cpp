@@ -1,10 +1,10 @@
 #include "tests/support/TestIdentity.h"
 
+#include <stdexcept>
+
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
-
-#include <stdexcept>
 
 namespace tolvan::testing {
 

@@ -36,7 +36,8 @@ public:
     mutable std::vector<std::string> grammarsLoaded;
 
     PackChoice toy() const {
-        return PackChoice{"toy", "toy@" + std::to_string(toyVersion.load()), PackChoice::Source::Grammar, {"toy"}, true};
+        return PackChoice{
+            "toy", "toy@" + std::to_string(toyVersion.load()), PackChoice::Source::Grammar, {"toy"}, true};
     }
     PackChoice shell() const { return PackChoice{"bash", "bash@1", PackChoice::Source::Grammar, {"bash"}, true}; }
 
@@ -88,7 +89,8 @@ public:
     public:
         explicit Parsed(std::string text) : text_(std::move(text)) {}
         std::optional<std::size_t> offset(std::int64_t, std::int64_t) const override { return std::nullopt; }
-        std::optional<std::vector<Definition>> definitions(std::size_t offset, const SymbolWorld& world) const override {
+        std::optional<std::vector<Definition>> definitions(std::size_t offset,
+                                                           const SymbolWorld& world) const override {
             std::size_t end = offset;
             while (end < text_.size() && isWord(text_[end])) ++end;
             const std::string name = text_.substr(offset, end - offset);
@@ -142,7 +144,8 @@ public:
                         type.supers.push_back(TypeRef{.name = more});
                         parent = parent.value_or(more);
                     } else if (more == "implements") {
-                        for (std::string i; words >> i;) type.interfaces.push_back(TypeRef{.name = i.substr(0, i.find(','))});
+                        for (std::string i; words >> i;)
+                            type.interfaces.push_back(TypeRef{.name = i.substr(0, i.find(','))});
                     }
                 }
                 out.symbols.push_back({name, SymbolKind::Class, number, column(name), std::nullopt, line, parent});
@@ -157,12 +160,17 @@ public:
                 out.symbols.push_back({name, kind, number, column(name), container, line, std::nullopt});
             } else if (word == "fn") {
                 facts.functions.push_back({name, SymbolKind::Function, number, false, {}});
-                out.symbols.push_back({name, SymbolKind::Function, number, column(name), std::nullopt, line, std::nullopt});
+                out.symbols.push_back(
+                    {name, SymbolKind::Function, number, column(name), std::nullopt, line, std::nullopt});
             } else if (word == "register") {
                 std::string registered;
                 words >> registered;
-                facts.registrations.push_back(
-                    {name == "views" ? RegistrationKind::Views : RegistrationKind::Tag, registered, {}, {}, {}, number});
+                facts.registrations.push_back({name == "views" ? RegistrationKind::Views : RegistrationKind::Tag,
+                                               registered,
+                                               {},
+                                               {},
+                                               {},
+                                               number});
             }
         }
         out.facts = std::move(facts);
@@ -176,7 +184,8 @@ public:
         for (std::int64_t number = 1; std::getline(lines, line); ++number) {
             const std::size_t paren = line.find("() {");
             if (paren != std::string::npos && paren > 0)
-                out.symbols.push_back({line.substr(0, paren), SymbolKind::Function, number, 0, std::nullopt, line, std::nullopt});
+                out.symbols.push_back(
+                    {line.substr(0, paren), SymbolKind::Function, number, 0, std::nullopt, line, std::nullopt});
         }
         return out;
     }

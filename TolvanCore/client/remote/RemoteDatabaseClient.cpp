@@ -58,8 +58,8 @@ DBSchema RemoteDatabaseClient::schema(const std::string& connectionId, bool refr
     // A refresh asks the box to read the schema again, so no tag may let it answer "unchanged".
     if (cached && !refresh) headers.emplace_back("If-None-Match", cached->etag);
     const HttpResponse answer =
-        box_.send(wire::schema.method, wire::schema.target({connectionId}) + (refresh ? "?refresh=1" : ""), std::nullopt,
-                  headers);
+        box_.send(wire::schema.method, wire::schema.target({connectionId}) + (refresh ? "?refresh=1" : ""),
+                  std::nullopt, headers);
     if (answer.status == 304 && cached) return *cached->schema;
 
     // Unlike the other calls, an unreadable schema fails with the decoder's own error.
@@ -72,19 +72,20 @@ DBSchema RemoteDatabaseClient::schema(const std::string& connectionId, bool refr
 }
 
 TableDDL RemoteDatabaseClient::tableDDL(const std::string& connectionId, const BrowseRequest& request) {
-    return orUnsupported("this box cannot show the server's own CREATE TABLE yet, update tolvanbox on it", [&] {
-        return box_.call(wire::tableDDL, connectionId, request);
-    });
+    return orUnsupported("this box cannot show the server's own CREATE TABLE yet, update tolvanbox on it",
+                         [&] { return box_.call(wire::tableDDL, connectionId, request); });
 }
 
 ResultPage RemoteDatabaseClient::resultPage(const Uuid& resultId, std::int64_t offset, std::int64_t limit) {
-    return box_.request<ResultPage>(wire::resultPage.method, wire::resultPage.target({resultId.text()}) + "?offset=" +
-                                                                 std::to_string(offset) + "&limit=" + std::to_string(limit));
+    return box_.request<ResultPage>(wire::resultPage.method, wire::resultPage.target({resultId.text()}) +
+                                                                 "?offset=" + std::to_string(offset) +
+                                                                 "&limit=" + std::to_string(limit));
 }
 
 CellValue RemoteDatabaseClient::resultCell(const Uuid& resultId, std::int64_t row, std::int64_t column) {
-    return box_.request<CellValue>(wire::resultCell.method, wire::resultCell.target({resultId.text()}) + "?row=" +
-                                                                std::to_string(row) + "&column=" + std::to_string(column));
+    return box_.request<CellValue>(wire::resultCell.method, wire::resultCell.target({resultId.text()}) +
+                                                                "?row=" + std::to_string(row) +
+                                                                "&column=" + std::to_string(column));
 }
 
 ExportStats RemoteDatabaseClient::exportResult(const std::string& connectionId, const ExportRequest& request,

@@ -19,9 +19,7 @@ namespace tolvan {
 
 TOLVAN_FILES_WIRE(TOLVAN_WIRE_REMOTE, RemoteFilesClient)
 
-FileRoot RemoteFilesClient::saveFileRoot(const FileRoot& root) {
-    return box_.call(wire::saveFileRoot, root.id, root);
-}
+FileRoot RemoteFilesClient::saveFileRoot(const FileRoot& root) { return box_.call(wire::saveFileRoot, root.id, root); }
 
 std::vector<FileEntry> RemoteFilesClient::listFiles(const std::string& rootId, const std::optional<std::string>& dir) {
     // The top folder is asked for as an empty "dir".
@@ -31,8 +29,8 @@ std::vector<FileEntry> RemoteFilesClient::listFiles(const std::string& rootId, c
 std::optional<FileContent> RemoteFilesClient::readFileIfChanged(const std::string& rootId, const std::string& path,
                                                                 const std::optional<std::string>& knownETag) {
     if (!knownETag) return readFile(rootId, path);
-    const std::string target = wire::readFileIfChanged.target({rootId}) +
-                               RemoteConnection::queryString({{"etag", knownETag}, {"path", path}});
+    const std::string target =
+        wire::readFileIfChanged.target({rootId}) + RemoteConnection::queryString({{"etag", knownETag}, {"path", path}});
     const HttpResponse answer =
         box_.send(wire::readFileIfChanged.method, target, std::nullopt, {{"If-None-Match", *knownETag}});
     if (answer.status == 304) return std::nullopt;
@@ -43,7 +41,8 @@ std::optional<FileContent> RemoteFilesClient::readFileIfChanged(const std::strin
 }
 
 std::string RemoteFilesClient::rawFile(const std::string& rootId, const std::string& path) {
-    return box_.send(wire::rawFile.method, wire::rawFile.target({rootId}) + RemoteConnection::queryString({{"path", path}}))
+    return box_
+        .send(wire::rawFile.method, wire::rawFile.target({rootId}) + RemoteConnection::queryString({{"path", path}}))
         .body;
 }
 
@@ -53,8 +52,7 @@ TextSearchResult RemoteFilesClient::searchText(const std::string& rootId, const 
 }
 
 SearchScopeInfo RemoteFilesClient::searchScope(const std::string& rootId) {
-    return orUnsupported(SearchScope::kUnsupportedMessage,
-                         [&] { return box_.call(wire::searchScope, rootId); });
+    return orUnsupported(SearchScope::kUnsupportedMessage, [&] { return box_.call(wire::searchScope, rootId); });
 }
 
 SearchScopeInfo RemoteFilesClient::setSearchScope(const std::string& rootId, const SearchScope& scope) {

@@ -27,9 +27,7 @@ TOLVAN_GIT_WIRE(TOLVAN_WIRE_REMOTE, RemoteGitClient)
 
 GitRepo RemoteGitClient::saveRepo(const GitRepo& repo) { return box_.call(wire::saveRepo, repo.id, repo); }
 
-GitEnvironment RemoteGitClient::checkGit() {
-    return box_.call(wire::checkGit, "1");
-}
+GitEnvironment RemoteGitClient::checkGit() { return box_.call(wire::checkGit, "1"); }
 
 GitRepo RemoteGitClient::setTrust(const std::string& repoId, bool trust,
                                   const std::optional<std::string>& fingerprint) {

@@ -14,6 +14,8 @@ namespace tolvan {
 
 TOLVAN_HISTORY_WIRE(TOLVAN_WIRE_REMOTE, RemoteHistoryClient)
 
-Snippet RemoteHistoryClient::saveSnippet(const Snippet& snippet) { return box_.call(wire::saveSnippet, snippet.id, snippet); }
+Snippet RemoteHistoryClient::saveSnippet(const Snippet& snippet) {
+    return box_.call(wire::saveSnippet, snippet.id, snippet);
+}
 
 }  // namespace tolvan

@@ -77,9 +77,8 @@ RowCount DatabaseBrowse::count(const std::string& id, const BrowseRequest& reque
     try {
         DatabaseService::LeasedSession lease = service_.session(id);
         const QueryResult result = collect(lease, statements.sql, statements.params, kCountLimit);
-        return RowCount{.rows = BrowseQuery::countValue(result),
-                        .exact = true,
-                        .durationMs = service_.millisSince(start)};
+        return RowCount{
+            .rows = BrowseQuery::countValue(result), .exact = true, .durationMs = service_.millisSince(start)};
     } catch (const DaemonError& error) {
         if (!stoppedByTimeLimit(error)) throw;
     }

@@ -32,7 +32,8 @@ ExportBytes DatabaseExport::exportResult(const std::string& id, const ExportRequ
     // The end of the export, heard once: the session goes back (closed when
     // the connection itself failed) and the history keeps the run. Both are
     // quick and done in place, so nothing outlives the service.
-    auto finish = [service = &service_, id, sql = request.sql, params, lease, tally, counter](std::exception_ptr error) {
+    auto finish = [service = &service_, id, sql = request.sql, params, lease, tally,
+                   counter](std::exception_ptr error) {
         lease->releaseAfter(error);
         tally->setRows(counter->value());
         const ExportStream::Outcome outcome = ExportStream::outcome(error, tally->state().rows);
@@ -52,8 +53,8 @@ ExportBytes DatabaseExport::exportResult(const std::string& id, const ExportRequ
             // The history is a convenience; an export never fails for it.
         }
     };
-    return ExportStream::begin(std::move(events), request.format, counter, [running] { running->cancel(); },
-                               std::move(finish));
+    return ExportStream::begin(
+        std::move(events), request.format, counter, [running] { running->cancel(); }, std::move(finish));
 }
 
 }  // namespace tolvan

@@ -31,7 +31,8 @@ WriteResult DatabaseGridSave::write(const std::string& id, const WriteRequest& r
     if (saved.access == DBAccess::Preview && request.apply) {
         const PreviewMemo::Entry kept = service_.takePreview(*request.apply, id);
         if (!kept.statements || *kept.statements != request.statements)
-            throw DaemonError::needs(std::string(previewGoneCode), "the changes are not the ones previewed: preview them again");
+            throw DaemonError::needs(std::string(previewGoneCode),
+                                     "the changes are not the ones previewed: preview them again");
     }
 
     const DatabaseService::TimePoint start = service_.monotonicNow();
@@ -77,8 +78,8 @@ WriteResult DatabaseGridSave::write(const std::string& id, const WriteRequest& r
     result.rows = std::move(rows);
     result.durationMs = service_.millisSince(start);
     if (previewRun) {
-        result.preview = service_.rememberPreview(
-            PreviewMemo::Entry{.connection = id, .statements = request.statements}, true);
+        result.preview =
+            service_.rememberPreview(PreviewMemo::Entry{.connection = id, .statements = request.statements}, true);
         return result;
     }
     for (const WriteStatement& statement : request.statements) {

@@ -144,10 +144,9 @@ TailPage DatabaseRuns::tail(const std::string& id, const QueryRequest& request) 
     bool finished = false;
     std::exception_ptr failure;
     try {
-        QueryEvents events =
-            lease->run(request.sql, request.params.value_or(DatabaseService::Params{}), std::nullopt,
-                       DatabaseService::kBatchRows, DatabaseService::timeLimit(connection), QueryMode::readOnly(),
-                       std::nullopt);
+        QueryEvents events = lease->run(request.sql, request.params.value_or(DatabaseService::Params{}), std::nullopt,
+                                        DatabaseService::kBatchRows, DatabaseService::timeLimit(connection),
+                                        QueryMode::readOnly(), std::nullopt);
         while (auto event = events.next()) {
             tally->count(*event);
             if (auto* columns = event->asColumns()) {
@@ -180,8 +179,7 @@ TailPage DatabaseRuns::tail(const std::string& id, const QueryRequest& request) 
             std::rethrow_exception(failure);
         } catch (const CancellationError&) {
             cancelled = true;
-        } catch (...) {
-        }
+        } catch (...) {}
         lease.release(cancelled ? false : DatabaseService::breaksSession(failure));
         service_.recordRun(id, request.sql, request.params, *tally, failure, HistorySource::Tail);
         if (cancelled) std::rethrow_exception(failure);

@@ -103,13 +103,12 @@ GitActionResult GitBranchActions::switchBranch(const std::string& checkout, cons
     if (!now.branch && !request.leaveCommits.value_or(false) && now.head) {
         const GitRunner::Output out =
             read.run({"rev-list", "--count", *now.head, "--not", "--branches", "--tags", "--remotes"});
-        const std::int64_t count =
-            gitText::decimal(trimWhitespaceAndLineEnds(out.text())).value_or(0);
+        const std::int64_t count = gitText::decimal(trimWhitespaceAndLineEnds(out.text())).value_or(0);
         if (count >= 1)
-            throw DaemonError::leavesCommits(
-                count, std::to_string(count) + (count == 1 ? " commit is" : " commits are") +
-                           " on no branch: switching away from the detached HEAD leaves " +
-                           (count == 1 ? "it" : "them") + " behind");
+            throw DaemonError::leavesCommits(count, std::to_string(count) +
+                                                        (count == 1 ? " commit is" : " commits are") +
+                                                        " on no branch: switching away from the detached HEAD leaves " +
+                                                        (count == 1 ? "it" : "them") + " behind");
     }
 
     GitRunner write = read;
@@ -124,8 +123,7 @@ GitActionResult GitBranchActions::switchBranch(const std::string& checkout, cons
                 write.run({"stash", "push", "--include-untracked", "-m", stashMessageBeforeSwitch(request.branch)});
                 stashed = true;
                 break;
-            case GitDirtySwitch::Carry:
-                break;  // git carries them, and refuses by itself when they collide
+            case GitDirtySwitch::Carry: break;  // git carries them, and refuses by itself when they collide
         }
     }
 
@@ -221,8 +219,7 @@ void GitBranchActions::removeWorktree(const std::string& checkout, bool force) {
 GitActionResult GitBranchActions::deleteBranch(const std::string& checkout, const GitDeleteBranchRequest& request) {
     GitCheckouts::validateRef(request.name);
     const GitRunner write = checkouts_.writeRunner(checkout);
-    const GitRunner::Output out =
-        write.run({"branch", request.force ? "-D" : "-d", "--end-of-options", request.name});
+    const GitRunner::Output out = write.run({"branch", request.force ? "-D" : "-d", "--end-of-options", request.name});
     checkouts_.forgetWorktrees(gitMainCheckoutPath(checkout));
     return checkouts_.actionResult(out, "deleted " + request.name, checkout);
 }

@@ -125,9 +125,8 @@ GitRemoteInfo GitCommitActions::remoteInfo(const std::string& checkout) {
     gitText::forEachPiece(read.run({"remote"}).text(), '\n',
                           [&](std::string_view name) { info.remotes.emplace_back(name); });
     std::set<std::string> folders;
-    gitText::forEachPiece(
-        read.run({"rev-parse", "--path-format=absolute", "--git-dir", "--git-common-dir"}).text(), '\n',
-        [&](std::string_view folder) { folders.emplace(folder); });
+    gitText::forEachPiece(read.run({"rev-parse", "--path-format=absolute", "--git-dir", "--git-common-dir"}).text(),
+                          '\n', [&](std::string_view folder) { folders.emplace(folder); });
     std::optional<std::time_t> latest;
     for (const std::string& folder : folders)
         if (const auto at = fetchHeadTime(folder); at && (!latest || *at > *latest)) latest = at;
@@ -168,14 +167,16 @@ GitActionResult GitCommitActions::resolve(const std::string& checkout, const Git
     GitRunner write = read;
     write.mode = GitRunner::Mode::Write;
     if (!request.take) {
-        if (const std::optional<std::string> text = resolvedFileText(read.repo, path); text && hasConflictMarkers(*text))
+        if (const std::optional<std::string> text = resolvedFileText(read.repo, path);
+            text && hasConflictMarkers(*text))
             throw DaemonError::invalid(path + " still has conflict markers");
         write.run({"add", "--", path});
     } else {
         const bool ours = *request.take == GitConflictSide::Ours;
         GitRunner::Options probe;
         probe.ok = {0, 1, 128};
-        const bool sideHasFile = read.run({"cat-file", "-e", std::string(ours ? ":2:" : ":3:") + path}, probe).exit == 0;
+        const bool sideHasFile =
+            read.run({"cat-file", "-e", std::string(ours ? ":2:" : ":3:") + path}, probe).exit == 0;
         if (!sideHasFile) {
             write.run({"rm", "-q", "--", path});  // that side deleted the file
         } else {

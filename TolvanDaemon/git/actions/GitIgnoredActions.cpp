@@ -75,14 +75,13 @@ GitIgnoredFiles GitIgnoredActions::ignoredFiles(const std::string& checkout) {
     const auto add = [&](std::string_view path) {
         if (seen.emplace(path).second) candidates.emplace_back(path);
     };
-    const GitRunner::Output top = read.run({"ls-files", "--others", "--ignored", "--exclude-standard", "--directory",
-                                            "--no-empty-directory", "-z"});
+    const GitRunner::Output top = read.run(
+        {"ls-files", "--others", "--ignored", "--exclude-standard", "--directory", "--no-empty-directory", "-z"});
     gitText::forEachPiece(top.data, '\0', [&](std::string_view path) {
         if (path.find('/') == std::string_view::npos) add(path);
     });
-    const GitRunner::Output named =
-        read.run({"ls-files", "--others", "--ignored", "--exclude-standard", "-z", "--", ":(glob)**/.env*",
-                  ":(glob)**/*.local", ":(glob)**/*.local.*"});
+    const GitRunner::Output named = read.run({"ls-files", "--others", "--ignored", "--exclude-standard", "-z", "--",
+                                              ":(glob)**/.env*", ":(glob)**/*.local", ":(glob)**/*.local.*"});
     gitText::forEachPiece(named.data, '\0', [&](std::string_view path) {
         const std::vector<std::string_view> parts = gitText::pieces(path, '/');
         if (parts.size() > kPatternDepth) return;

@@ -57,12 +57,8 @@ GitActionResult GitPickActions::operation(const std::string& checkout, GitOperat
                 args = {"commit", "--no-edit", "--cleanup=strip"};
             }
             break;
-        case GitOperationAction::Abort:
-            args = {word, "--abort"};
-            break;
-        case GitOperationAction::Skip:
-            args = {word, "--skip"};
-            break;
+        case GitOperationAction::Abort: args = {word, "--abort"}; break;
+        case GitOperationAction::Skip: args = {word, "--skip"}; break;
     }
     GitRunner write = read;
     write.mode = GitRunner::Mode::Write;
@@ -120,9 +116,9 @@ GitActionResult GitPickActions::pick(const std::string& checkout, GitPick kind, 
     write.mode = GitRunner::Mode::Write;
     GitRunner::Options options = zeroOrOne;
     options.timeout = kPickTimeout;
-    const GitRunner::Output out =
-        kind == GitPick::CherryPick ? write.run({"cherry-pick", "--end-of-options", full}, options)
-                                    : write.run({"revert", "--no-edit", "--end-of-options", full}, options);
+    const GitRunner::Output out = kind == GitPick::CherryPick
+                                      ? write.run({"cherry-pick", "--end-of-options", full}, options)
+                                      : write.run({"revert", "--no-edit", "--end-of-options", full}, options);
 
     const std::string branch = before.branch.value_or("HEAD");
     const std::string done = kind == GitPick::CherryPick ? "cherry-picked " + shortHash + " onto " + branch
@@ -146,8 +142,7 @@ GitActionResult GitPickActions::pick(const std::string& checkout, GitPick kind, 
         abort.ok = {0, 1, 128};
         try {
             write.run({word, "--abort"}, abort);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     if (tail.find("now empty") != std::string::npos || tail.find("nothing to commit") != std::string::npos)
         throw DaemonError::invalid(kind == GitPick::CherryPick

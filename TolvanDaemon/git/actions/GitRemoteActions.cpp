@@ -56,14 +56,14 @@ GitActionResult GitRemoteActions::fetch(const std::string& checkout, std::option
 
 GitActionResult GitRemoteActions::pull(const std::string& checkout, GitPullMode mode) {
     const GitRunner read = checkouts_.runner(checkout);
-    const std::string branch =
-        trimmedText(read.run({"symbolic-ref", "--quiet", "--short", "HEAD"}, remoteRun({0, 1})));
+    const std::string branch = trimmedText(read.run({"symbolic-ref", "--quiet", "--short", "HEAD"}, remoteRun({0, 1})));
     if (!branch.empty()) {
         // A branch started from origin/main tracks main: pulling would merge
         // main into it, which nobody asking to pull the branch means.
         if (const auto up = checkouts_.upstream(read, branch); up && up->ref != "refs/heads/" + branch)
-            throw DaemonError::invalid(branch + " tracks " + up->shortName +
-                                       ", not a remote branch of its own name: nothing to pull. push it to set its own");
+            throw DaemonError::invalid(
+                branch + " tracks " + up->shortName +
+                ", not a remote branch of its own name: nothing to pull. push it to set its own");
     }
     GitRunner write = read;
     write.mode = GitRunner::Mode::Write;
@@ -88,10 +88,9 @@ GitActionResult GitRemoteActions::updateBranch(const std::string& checkout, cons
     GitRunner write = read;
     write.mode = GitRunner::Mode::Write;
     // No "+": git moves the branch only when that is a fast-forward.
-    const GitRunner::Output fetched =
-        write.run({"fetch", "--no-recurse-submodules", "--no-write-fetch-head", "--end-of-options", up->remote,
-                   up->ref + ":refs/heads/" + branch},
-                  remoteRun({0, 1}));
+    const GitRunner::Output fetched = write.run({"fetch", "--no-recurse-submodules", "--no-write-fetch-head",
+                                                 "--end-of-options", up->remote, up->ref + ":refs/heads/" + branch},
+                                                remoteRun({0, 1}));
     if (fetched.exit == 1) {
         const std::string tail = fetched.tail();
         if (tail.find("non-fast-forward") != std::string::npos || tail.find("[rejected]") != std::string::npos)
@@ -139,8 +138,8 @@ GitActionResult GitRemoteActions::push(const std::string& checkout, bool force) 
         else if (remotes.empty()) throw DaemonError::invalid("no remote to push to");
         else if (std::find(remotes.begin(), remotes.end(), "origin") != remotes.end()) remote = "origin";
         else remote = remotes.front();
-        args.insert(args.end(), {"--set-upstream", "--end-of-options", remote,
-                                 "refs/heads/" + branch + ":refs/heads/" + branch});
+        args.insert(args.end(),
+                    {"--set-upstream", "--end-of-options", remote, "refs/heads/" + branch + ":refs/heads/" + branch});
     }
     GitRunner write = read;
     write.mode = GitRunner::Mode::Write;
@@ -161,8 +160,8 @@ GitRunner::Output GitRemoteActions::quietFetch(const GitRunner& runner) {
     bool anySucceeded = false;
     std::exception_ptr firstFailure;
     for (const QuietFetchTarget& target : targets) {
-        std::vector<std::string> args = {"fetch", "--no-prune", "--no-recurse-submodules", "--refmap=",
-                                         "--end-of-options", target.remote};
+        std::vector<std::string> args = {"fetch",     "--no-prune",       "--no-recurse-submodules",
+                                         "--refmap=", "--end-of-options", target.remote};
         args.insert(args.end(), target.refspecs.begin(), target.refspecs.end());
         try {
             const GitRunner::Output out = background.run(args, remoteRun());

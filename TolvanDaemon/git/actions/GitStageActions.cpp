@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <future>
 #include <limits>
-#include <string_view>
 #include <map>
+#include <string_view>
 
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/gitactions/GitStageCommand.h"
@@ -43,7 +43,8 @@ bool isStagedRename(const GitStatusEntry& entry) {
 // A hunk range whose end does not fit in 64 bits names no lines of any file.
 void checkHunkFits(const GitHunkRange& hunk) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-    for (const auto& [start, count] : {std::pair{hunk.oldStart, hunk.oldCount}, std::pair{hunk.newStart, hunk.newCount}})
+    for (const auto& [start, count] :
+         {std::pair{hunk.oldStart, hunk.oldCount}, std::pair{hunk.newStart, hunk.newCount}})
         if (start < 0 || count < 0 || start > kMax - std::max<std::int64_t>(count, 1))
             throw DaemonError::invalid("invalid hunk");
 }
@@ -88,9 +89,7 @@ GitActionResult GitStageActions::stage(const std::string& checkout, const GitSta
     write.mode = GitRunner::Mode::Write;
 
     switch (request.command) {
-        case GitStageCommand::Stage:
-            runInBatches(write, {"add", "-A"}, request.paths);
-            break;
+        case GitStageCommand::Stage: runInBatches(write, {"add", "-A"}, request.paths); break;
         case GitStageCommand::Unstage: {
             GitRunner::Options probe;
             probe.ok = {0, 1, 128};
@@ -145,15 +144,15 @@ GitActionResult GitStageActions::stage(const std::string& checkout, const GitSta
     return GitActionResult{"", checkouts_.statusAfterWrite(checkout)};
 }
 
-GitActionResult GitStageActions::stageHunk(const std::string& checkout, const GitRunner& runner, const std::string& path,
-                                           GitStageCommand command, const GitHunkRange& hunk) {
+GitActionResult GitStageActions::stageHunk(const std::string& checkout, const GitRunner& runner,
+                                           const std::string& path, GitStageCommand command, const GitHunkRange& hunk) {
     checkHunkFits(hunk);
     GitRunner write = runner;
     write.mode = GitRunner::Mode::Write;
 
     // The file's own diff only, whatever its name holds: the patch is cut
     // from one file's hunks.
-    std::vector<std::string> diff = {"--literal-pathspecs", "diff", "--no-ext-diff", "--no-textconv",
+    std::vector<std::string> diff = {"--literal-pathspecs",       "diff",      "--no-ext-diff", "--no-textconv",
                                      "--ignore-submodules=dirty", "--no-color"};
     if (command == GitStageCommand::Unstage) diff.emplace_back("--cached");
     diff.insert(diff.end(), {"--", path});

@@ -96,7 +96,8 @@ GitActionResult GitStashActions::stashAction(const std::string& checkout, std::i
     zeroOrOne.ok = {0, 1};
     const GitRunner::Output applied = writeOf(read).run({"stash", "apply", "--end-of-options", current}, zeroOrOne);
     if (applied.exit != 0) throw applyFailure(read, applied);
-    if (action == GitStashAction::Apply) return checkouts_.actionResult(applied, "stash applied, it stays in the list", checkout);
+    if (action == GitStashAction::Apply)
+        return checkouts_.actionResult(applied, "stash applied, it stays in the list", checkout);
     dropStash(read, ref, current, std::string("applied"));
     return checkouts_.actionResult(applied, "stash applied and dropped", checkout);
 }
@@ -127,13 +128,13 @@ DaemonError GitStashActions::applyFailure(const GitRunner& read, const GitRunner
     std::vector<std::string> conflicted;
     try {
         for (const GitStatusEntry& entry : checkouts_.freshStatus(read).conflicted()) conflicted.push_back(entry.path);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     if (conflicted.empty())
         return DaemonError::invalid(applied.errors.empty() ? "git failed (" + std::to_string(applied.exit) + ")"
                                                            : applied.errors);
     std::string message = "the stash conflicts in " + fileList(conflicted) + ": resolve " +
-                          (conflicted.size() == 1 ? "it" : "them") + " in the changes card; the stash stays in the list";
+                          (conflicted.size() == 1 ? "it" : "them") +
+                          " in the changes card; the stash stays in the list";
     if (const std::vector<std::string> untracked = untrackedInTheWay(applied.errors); !untracked.empty())
         message += "; its untracked files were not restored (" + fileList(untracked) +
                    (untracked.size() == 1 ? " exists" : " exist") + " already)";
@@ -169,8 +170,7 @@ void GitStashActions::dropStash(const GitRunner& runner, const std::string& ref,
     try {
         subject = std::string(
             trimWhitespaceAndLineEnds(runner.run({"show", "-s", "--format=%s", "--end-of-options", full}).text()));
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     if (subject.empty()) subject = "restored by tolvanbox";
     try {
         write.run({"stash", "store", "-m", subject, full});

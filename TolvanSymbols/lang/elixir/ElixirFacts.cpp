@@ -27,8 +27,12 @@ struct ModuleState {
 TypeRef plainRef(std::string name) { return ElixirFileNames::moduleRef(std::move(name)); }
 
 TypeRef useRef(const ElixirUse& use) {
-    return TypeRef{.name = use.module, .module = use.arg.value_or(""), .exact = true, .within = false,
-                   .file = std::nullopt, .caseSensitive = true};
+    return TypeRef{.name = use.module,
+                   .module = use.arg.value_or(""),
+                   .exact = true,
+                   .within = false,
+                   .file = std::nullopt,
+                   .caseSensitive = true};
 }
 
 std::string headKey(const std::string& owner, const std::string& name, const ES::FunctionHead& head) {
@@ -53,8 +57,12 @@ std::optional<std::pair<MemberFacts, ES::FunctionHead>> definitionMember(const S
             to ? ElixirFileNames::moduleNames(*to, module.aliases, module.name) : std::vector<std::string>{};
         if (!targets.empty()) {
             const std::string target = ES::atomName(ES::keywordValue(call, "as")).value_or(name);
-            member.type = {TypeRef{.name = target, .module = targets.front(), .exact = true, .within = false,
-                                   .file = std::nullopt, .caseSensitive = true}};
+            member.type = {TypeRef{.name = target,
+                                   .module = targets.front(),
+                                   .exact = true,
+                                   .within = false,
+                                   .file = std::nullopt,
+                                   .caseSensitive = true}};
         }
     } else {
         for (std::int64_t j = head->minArity; j <= std::max(head->minArity, head->arity); ++j) {
@@ -77,8 +85,10 @@ void addFunction(const SyntaxNode& call, bool isPublic, TypeFacts& type, const E
         if (!state.seenArities.insert(member.name + "/" + std::to_string(j)).second) continue;
         auto [it, created] = state.arityTypes.try_emplace(j);
         if (created) {
-            it->second = TypeFacts{.name = module.name + "/" + std::to_string(j), .module = module.name,
-                                   .kind = SymbolKind::Type, .line = 0};
+            it->second = TypeFacts{.name = module.name + "/" + std::to_string(j),
+                                   .module = module.name,
+                                   .kind = SymbolKind::Type,
+                                   .line = 0};
         }
         it->second.members.push_back(member);
     }
@@ -117,8 +127,12 @@ TypeFacts quoteFacts(const SyntaxNode& quote, const std::string& function, const
         if (n == "unquote")
             if (const auto argument = ES::firstArgument(s))
                 if (const auto inner = ES::callName(*argument))
-                    record.supers.push_back(TypeRef{.name = module.name, .module = *inner, .exact = true,
-                                                    .within = false, .file = std::nullopt, .caseSensitive = true});
+                    record.supers.push_back(TypeRef{.name = module.name,
+                                                    .module = *inner,
+                                                    .exact = true,
+                                                    .within = false,
+                                                    .file = std::nullopt,
+                                                    .caseSensitive = true});
     }
     return record;
 }
@@ -243,8 +257,12 @@ TypeFacts scopeType(const ElixirFileNames& names, std::size_t index) {
 
 Registration viewsRegistration(std::string name, const std::string& target, std::int64_t line,
                                std::optional<std::string> folder = std::nullopt) {
-    return Registration{.kind = RegistrationKind::Views, .name = std::move(name), .target = plainRef(target),
-                        .module = std::nullopt, .folder = std::move(folder), .line = line};
+    return Registration{.kind = RegistrationKind::Views,
+                        .name = std::move(name),
+                        .target = plainRef(target),
+                        .module = std::nullopt,
+                        .folder = std::move(folder),
+                        .line = line};
 }
 
 void registerViews(const ElixirModule& module, const std::vector<SyntaxNode>& statements, std::string_view path,

@@ -22,8 +22,8 @@ TypeRef arityRef(const std::string& module, std::int64_t arity) {
 }
 
 std::optional<Resolution> resolveRemote(const std::string& name, const std::string& module,
-                                        std::optional<std::int64_t> arity, const std::set<SymbolKind>& kinds,
-                                        int depth, const ElixirScope& scope) {
+                                        std::optional<std::int64_t> arity, const std::set<SymbolKind>& kinds, int depth,
+                                        const ElixirScope& scope) {
     TypeRef ref = ElixirFileNames::moduleRef(module);
     std::vector<MemberFacts> matches;
     if (arity) {
@@ -38,8 +38,8 @@ std::optional<Resolution> resolveRemote(const std::string& name, const std::stri
     if (depth <= kMaxDelegations && allDelegates && !matches.front().type.empty() &&
         matches.front().type.front().module) {
         const TypeRef& target = matches.front().type.front();
-        if (auto followed = resolveRemote(target.name, *target.module, arity, ElixirSyntax::callableKinds(),
-                                          depth + 1, scope))
+        if (auto followed =
+                resolveRemote(target.name, *target.module, arity, ElixirSyntax::callableKinds(), depth + 1, scope))
             return followed;
     }
     return Resolution{Resolution::Member{{ref}, name, kinds}};

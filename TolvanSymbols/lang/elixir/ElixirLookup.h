@@ -24,8 +24,8 @@ std::vector<MemberFacts> members(std::string_view name, const TypeRef& ref, cons
 TypeRef arityRef(const std::string& module, std::int64_t arity);
 // `arity` none: any arity.
 std::optional<Resolution> resolveRemote(const std::string& name, const std::string& module,
-                                        std::optional<std::int64_t> arity, const std::set<SymbolKind>& kinds,
-                                        int depth, const ElixirScope& scope);
+                                        std::optional<std::int64_t> arity, const std::set<SymbolKind>& kinds, int depth,
+                                        const ElixirScope& scope);
 std::optional<Resolution> resolveLocal(const std::string& name, std::optional<std::int64_t> arity,
                                        const ElixirScope& scope);
 

@@ -1,7 +1,7 @@
 #include "TolvanSymbols/lang/elixir/ElixirNames.h"
 
-#include <any>
 #include <algorithm>
+#include <any>
 #include <deque>
 
 #include "TolvanSymbols/lang/elixir/ElixirSyntax.h"
@@ -57,7 +57,8 @@ void ElixirFileNames::scan(const SyntaxNode& root) {
         const std::optional<std::string> name = ES::callName(frame.node);
         if (name && (ES::moduleKeywords().contains(*name) || *name == "defimpl")) {
             if (const auto index = addModule(frame.node, *name, frame.parent, *frame.aliases))
-                stack.push_back({frame.node, index, std::make_shared<const ElixirAliases>(modules[*index].aliases), true});
+                stack.push_back(
+                    {frame.node, index, std::make_shared<const ElixirAliases>(modules[*index].aliases), true});
             continue;
         }
         if (isScannedThrough(frame.node.type())) stack.push_back({frame.node, frame.parent, frame.aliases, true});
@@ -76,7 +77,8 @@ std::optional<std::size_t> ElixirFileNames::addModule(const SyntaxNode& call, co
         if (first->type() != "alias") return std::nullopt;
         const std::string protocol = expandAlias(first->text(), inherited, outer);
         std::optional<std::string> implementer = outer;
-        if (const std::optional<SyntaxNode> forValue = ES::keywordValue(call, "for"); forValue && forValue->type() == "alias")
+        if (const std::optional<SyntaxNode> forValue = ES::keywordValue(call, "for");
+            forValue && forValue->type() == "alias")
             implementer = expandAlias(forValue->text(), inherited, outer);
         if (!implementer) return std::nullopt;
         name = protocol + "." + *implementer;
@@ -136,8 +138,12 @@ std::vector<const ElixirModule*> ElixirFileNames::chain(std::size_t index) const
 }
 
 TypeRef ElixirFileNames::moduleRef(std::string name) {
-    return TypeRef{.name = std::move(name), .module = std::nullopt, .exact = true, .within = false,
-                   .file = std::nullopt, .caseSensitive = true};
+    return TypeRef{.name = std::move(name),
+                   .module = std::nullopt,
+                   .exact = true,
+                   .within = false,
+                   .file = std::nullopt,
+                   .caseSensitive = true};
 }
 
 std::string ElixirFileNames::expandAlias(std::string_view name, const ElixirAliases& aliases,
@@ -213,7 +219,8 @@ void ElixirFileNames::applyDirectives(const std::vector<SyntaxNode>& statements,
             }
         } else if (*n == "import") {
             const std::optional<std::set<std::string>> only = ES::keywordKeys(ES::keywordValue(s, "only"));
-            const std::set<std::string> except = ES::keywordKeys(ES::keywordValue(s, "except")).value_or(std::set<std::string>{});
+            const std::set<std::string> except =
+                ES::keywordKeys(ES::keywordValue(s, "except")).value_or(std::set<std::string>{});
             for (const std::string& entry : moduleNames(first, aliases, module))
                 imports.push_back(ElixirImport{entry, only, except});
         } else if (*n == "use") {

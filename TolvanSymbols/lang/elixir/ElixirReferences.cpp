@@ -158,7 +158,8 @@ std::optional<Resolution> resolveAtom(const SyntaxNode& node, const ElixirReques
     const std::optional<std::string> a = ES::atomName(node);
     if (!a) return std::nullopt;
     SyntaxNode x = node;
-    if (const auto up = parents.parentOf(node); up && ES::isOperator(*up, "when") && isChild(*up, "left", node)) x = *up;
+    if (const auto up = parents.parentOf(node); up && ES::isOperator(*up, "when") && isChild(*up, "left", node))
+        x = *up;
     const std::optional<SyntaxNode> q = parents.parentOf(x);
     if (!q) return std::nullopt;
     const ElixirScope scope = request.scopeAt(node.startByte(), node);
@@ -230,8 +231,9 @@ std::optional<Resolution> resolveTemplateTag(const SyntaxNode& node, std::int64_
     std::int64_t i = offset;
     if (offset < node.endByte())
         while (i < node.endByte() && i < size && isNameByte(bytes[static_cast<std::size_t>(i)])) ++i;
-    const bool opens = (b >= 1 && bytes[static_cast<std::size_t>(b - 1)] == '<') ||
-                       (b >= 2 && bytes[static_cast<std::size_t>(b - 2)] == '<' && bytes[static_cast<std::size_t>(b - 1)] == '/');
+    const bool opens =
+        (b >= 1 && bytes[static_cast<std::size_t>(b - 1)] == '<') ||
+        (b >= 2 && bytes[static_cast<std::size_t>(b - 2)] == '<' && bytes[static_cast<std::size_t>(b - 1)] == '/');
     if (!opens || b >= i) return std::nullopt;
     const std::string word = request.tree.text(b, i);
     const ElixirScope scope = request.scopeAt(offset, node);

@@ -8,9 +8,9 @@ const std::set<std::string>& moduleKeywords() {
 }
 
 const std::map<std::string, bool>& defKinds() {
-    static const std::map<std::string, bool> kinds = {
-        {"def", true},        {"defp", false},     {"defmacro", true}, {"defmacrop", false}, {"defguard", true},
-        {"defguardp", false}, {"defdelegate", true}, {"defn", true},   {"defnp", false}};
+    static const std::map<std::string, bool> kinds = {{"def", true},         {"defp", false},    {"defmacro", true},
+                                                      {"defmacrop", false},  {"defguard", true}, {"defguardp", false},
+                                                      {"defdelegate", true}, {"defn", true},     {"defnp", false}};
     return kinds;
 }
 
@@ -41,8 +41,8 @@ const std::set<std::string>& manyAssociations() {
 }
 
 const std::set<std::string>& repoFunctions() {
-    static const std::set<std::string> words = {"get", "get!",   "get_by", "get_by!", "one",     "one!",
-                                                "insert", "insert!", "update!", "reload", "reload!", "preload"};
+    static const std::set<std::string> words = {"get",    "get!",    "get_by",  "get_by!", "one",     "one!",
+                                                "insert", "insert!", "update!", "reload",  "reload!", "preload"};
     return words;
 }
 

@@ -116,7 +116,8 @@ std::vector<TypeRef> typeRefs(const std::optional<SyntaxNode>& type, const GoNam
             if (!package || !member) return {};
             const std::optional<std::string> key = names.importDir(package->text());
             if (!key) return {};
-            return {TypeRef{.name = member->text(), .module = *key, .exact = true, .within = false, .caseSensitive = true}};
+            return {
+                TypeRef{.name = member->text(), .module = *key, .exact = true, .within = false, .caseSensitive = true}};
         } else {
             return {};
         }
@@ -211,8 +212,11 @@ FileFacts facts(const SyntaxTree& tree, std::string_view path) {
                     const std::optional<SyntaxNode> name = d.child("name");
                     if (!name) continue;
                     // Through its supers an alias shows the aliased type's members.
-                    table.merge(TypeFacts{.name = name->text(), .module = key, .kind = SymbolKind::Type,
-                                          .line = name->line(), .supers = typeRefs(d.child("type"), names)});
+                    table.merge(TypeFacts{.name = name->text(),
+                                          .module = key,
+                                          .kind = SymbolKind::Type,
+                                          .line = name->line(),
+                                          .supers = typeRefs(d.child("type"), names)});
                 }
             }
         } else if (kind == "method_declaration") {

@@ -119,7 +119,8 @@ struct GoModStamp {
         struct stat st {};
         GoModStamp stamp;
         stamp.entry = seen(::lstat(path.c_str(), &st), st);
-        stamp.target = S_ISLNK(st.st_mode) || stamp.entry.error != 0 ? seen(::stat(path.c_str(), &st), st) : stamp.entry;
+        stamp.target =
+            S_ISLNK(st.st_mode) || stamp.entry.error != 0 ? seen(::stat(path.c_str(), &st), st) : stamp.entry;
         return stamp;
     }
 };
@@ -175,9 +176,9 @@ std::string GoNames::folderOf(std::string_view path) {
 
 const std::set<std::string, std::less<>>& GoNames::builtinTypes() {
     static const std::set<std::string, std::less<>> names = {
-        "bool",    "byte",   "complex64", "complex128", "error",  "float32", "float64", "int",
-        "int8",    "int16",  "int32",     "int64",      "rune",   "string",  "uint",    "uint8",
-        "uint16",  "uint32", "uint64",    "uintptr",    "any",    "comparable"};
+        "bool",   "byte",   "complex64", "complex128", "error", "float32",   "float64", "int",
+        "int8",   "int16",  "int32",     "int64",      "rune",  "string",    "uint",    "uint8",
+        "uint16", "uint32", "uint64",    "uintptr",    "any",   "comparable"};
     return names;
 }
 
@@ -313,8 +314,8 @@ std::string GoNames::defaultPackageName(std::string_view importPath) {
     const std::vector<std::string> parts = goSplit(importPath, "/");
     if (parts.empty()) return std::string(importPath);
     std::string name = parts.back();
-    const bool majorVersion = name.size() >= 2 && name[0] == 'v' &&
-                              name.find_first_not_of("0123456789", 1) == std::string::npos;
+    const bool majorVersion =
+        name.size() >= 2 && name[0] == 'v' && name.find_first_not_of("0123456789", 1) == std::string::npos;
     if (majorVersion && parts.size() >= 2) name = parts[parts.size() - 2];
     static const ScriptPattern versionSuffix("\\.v\\d+$");
     const std::vector<std::string> match = versionSuffix.firstMatch(name);

@@ -197,7 +197,9 @@ std::optional<Resolution> goIdentifier(const SyntaxNode& node, const SyntaxNode&
 
 }  // namespace
 
-FileFacts GoReferences::facts(const SyntaxTree& tree, std::string_view path) const { return GoFacts::facts(tree, path); }
+FileFacts GoReferences::facts(const SyntaxTree& tree, std::string_view path) const {
+    return GoFacts::facts(tree, path);
+}
 
 std::optional<Resolution> GoReferences::resolve(const SyntaxTree& tree, std::size_t offset, std::string_view path,
                                                 const SymbolWorld& world) const {
@@ -234,8 +236,8 @@ bool GoReferences::isTypeParameter(const std::string& name, const SyntaxNode& at
 
 bool GoReferences::isDeclarationName(const SyntaxNode& node, const SyntaxNode& parent) {
     static const std::set<std::string, std::less<>> declaring = {
-        "function_declaration", "parameter_declaration", "variadic_parameter_declaration",
-        "var_spec",             "const_spec",            "type_parameter_declaration"};
+        "function_declaration", "parameter_declaration",     "variadic_parameter_declaration", "var_spec",
+        "const_spec",           "type_parameter_declaration"};
     if (declaring.contains(parent.type())) return goStandsUnder(node, "name");
     if (parent.type() != "expression_list") return false;
     const std::optional<SyntaxNode> statement = parent.parent();

@@ -13,10 +13,16 @@ namespace {
 
 const std::set<std::string, std::less<>> kGoFunctionNodes = {"function_declaration", "method_declaration",
                                                              "func_literal"};
-const std::set<std::string, std::less<>> kGoScopeNodes = {
-    "block",          "expression_case",          "type_case",          "default_case",
-    "communication_case", "if_statement",         "for_statement",      "expression_switch_statement",
-    "type_switch_statement", "select_statement"};
+const std::set<std::string, std::less<>> kGoScopeNodes = {"block",
+                                                          "expression_case",
+                                                          "type_case",
+                                                          "default_case",
+                                                          "communication_case",
+                                                          "if_statement",
+                                                          "for_statement",
+                                                          "expression_switch_statement",
+                                                          "type_switch_statement",
+                                                          "select_statement"};
 
 std::vector<SyntaxNode> goNamedOf(const std::optional<SyntaxNode>& node) {
     return node ? node->namedChildren() : std::vector<SyntaxNode>{};
@@ -51,8 +57,8 @@ bool goNamedAt(const std::optional<SyntaxNode>& list, const std::string& name, s
     return false;
 }
 
-std::optional<GoTyper::Declared> goSharedValue(const std::vector<SyntaxNode>& names, const std::vector<SyntaxNode>& values,
-                                               std::size_t at) {
+std::optional<GoTyper::Declared> goSharedValue(const std::vector<SyntaxNode>& names,
+                                               const std::vector<SyntaxNode>& values, std::size_t at) {
     const std::int64_t line = names[at].line();
     if (names.size() == values.size()) return GoTyper::Declared{std::nullopt, values[at], 0, line};
     return GoTyper::Declared{std::nullopt, values.empty() ? std::nullopt : std::optional<SyntaxNode>(values.front()),
@@ -185,7 +191,8 @@ std::optional<GoTyper::Declared> GoTyper::inScope(const SyntaxNode& scope, const
     }
     // A function's parameters and results share its body's scope.
     if (found && onlyShort && scope.type() == "block")
-        if (const std::optional<SyntaxNode> function = scope.parent(); function && kGoFunctionNodes.contains(function->type()))
+        if (const std::optional<SyntaxNode> function = scope.parent();
+            function && kGoFunctionNodes.contains(function->type()))
             if (std::optional<Declared> parameter = goSignatureDeclaration(*function, name)) return parameter;
     return found;
 }
@@ -196,7 +203,8 @@ std::optional<GoTyper::Declared> GoTyper::reused(const SyntaxNode& shortDeclarat
     std::optional<Declared> earlier = inScope(*scope, name, shortDeclaration.startByte());
     if (earlier) return earlier;
     if (scope->type() == "block")
-        if (const std::optional<SyntaxNode> function = scope->parent(); function && kGoFunctionNodes.contains(function->type()))
+        if (const std::optional<SyntaxNode> function = scope->parent();
+            function && kGoFunctionNodes.contains(function->type()))
             return goSignatureDeclaration(*function, name);
     return std::nullopt;
 }

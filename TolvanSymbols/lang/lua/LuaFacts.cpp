@@ -41,8 +41,11 @@ FileFacts LuaFacts::collect(const SyntaxTree& tree, std::string_view path) {
 }
 
 LuaFacts::LuaFacts(const SyntaxTree& tree, std::shared_ptr<LuaModel> model)
-    : tree_(tree), model_(std::move(model)), typer_(*model_, nullptr),
-      locals_(pseudoType(LuaNames::kLocals, model_->module)), module_(pseudoType(LuaNames::kModule, model_->module)),
+    : tree_(tree),
+      model_(std::move(model)),
+      typer_(*model_, nullptr),
+      locals_(pseudoType(LuaNames::kLocals, model_->module)),
+      module_(pseudoType(LuaNames::kModule, model_->module)),
       globals_(pseudoType(LuaNames::kGlobals, LuaNames::kGlobalModule)) {}
 
 void LuaFacts::readAnnotations() {
@@ -76,10 +79,13 @@ void LuaFacts::readAnnotations() {
                        it != docTypeIndex_.end() && docTypes_[it->second].kind != K::Type) {
                 current = it->second;
             } else {
-                TypeFacts type{.name = line->name, .module = LuaNames::kAnnotationModule,
-                               .kind = d->tag == "enum" ? K::Enum : K::Class, .line = d->line};
+                TypeFacts type{.name = line->name,
+                               .module = LuaNames::kAnnotationModule,
+                               .kind = d->tag == "enum" ? K::Enum : K::Class,
+                               .line = d->line};
                 if (d->tag == "class")
-                    for (const std::string& parent : line->supers) type.supers.push_back(LuaNames::annotationRef(parent));
+                    for (const std::string& parent : line->supers)
+                        type.supers.push_back(LuaNames::annotationRef(parent));
                 docTypes_.push_back(std::move(type));
                 docTypeIndex_[line->name] = docTypes_.size() - 1;
                 current = docTypes_.size() - 1;
@@ -94,16 +100,18 @@ void LuaFacts::readAnnotations() {
                 std::size_t after = 0;
                 const char32_t first = LuaText::next(field->name, 0, after);
                 if ((LuaText::isLetter(first) || first == U'_') && !hasMemberNamed(owner.members, field->name)) {
-                    owner.members.push_back(MemberFacts{
-                        field->name, K::Property, d->line, false,
-                        LuaTypeText::annotationTypes(field->type, {LuaNames::annotationRef(owner.name)})});
+                    owner.members.push_back(
+                        MemberFacts{field->name, K::Property, d->line, false,
+                                    LuaTypeText::annotationTypes(field->type, {LuaNames::annotationRef(owner.name)})});
                 }
             }
         } else if (d->tag == "alias") {
             const auto alias = LuaTypeText::paramAnnotation(d->rest);
             if (alias && !docTypeIndex_.contains(alias->name)) {
-                docTypes_.push_back(TypeFacts{.name = alias->name, .module = LuaNames::kAnnotationModule,
-                                              .kind = K::Type, .line = d->line,
+                docTypes_.push_back(TypeFacts{.name = alias->name,
+                                              .module = LuaNames::kAnnotationModule,
+                                              .kind = K::Type,
+                                              .line = d->line,
                                               .supers = LuaTypeText::annotationTypes(alias->type, {})});
                 docTypeIndex_[alias->name] = docTypes_.size() - 1;
             }
@@ -253,8 +261,8 @@ void LuaFacts::readReturn(const SyntaxNode& s) {
         if (v && v->type() == "function_definition")
             module_.members.push_back({name->text(), K::Function, name->line(), false, typer_.returnTypes(*v, 0)});
         else
-            module_.members.push_back(
-                {name->text(), K::Property, name->line(), false, v ? typer_.types(*v, 0, false) : std::vector<TypeRef>{}});
+            module_.members.push_back({name->text(), K::Property, name->line(), false,
+                                       v ? typer_.types(*v, 0, false) : std::vector<TypeRef>{}});
     }
 }
 
@@ -293,7 +301,8 @@ void LuaFacts::nestedFieldFacts(const SyntaxNode& assignment) {
             if (entry == tableTypes_.end() || !owner.module || *owner.module != entry->second.module) continue;
             bool declared = false;
             if (const auto linked = docTypesOfTable_.find(owner.name); linked != docTypesOfTable_.end())
-                for (const std::size_t p : linked->second) declared = declared || hasMemberNamed(docTypes_[p].members, name);
+                for (const std::size_t p : linked->second)
+                    declared = declared || hasMemberNamed(docTypes_[p].members, name);
             if (declared) continue;
             if (!docs) docs = LuaDocs::above(assignment);
             const bool isFunction = value && value->type() == "function_definition";

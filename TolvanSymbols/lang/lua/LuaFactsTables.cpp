@@ -2,9 +2,10 @@
 // give a table, the field member rule of constructors and field
 // assignments, and the working set operations that grow the table types.
 
+#include "TolvanSymbols/lang/lua/LuaFacts.h"
+
 #include <algorithm>
 
-#include "TolvanSymbols/lang/lua/LuaFacts.h"
 #include "TolvanSymbols/lang/lua/LuaModel.h"
 #include "TolvanSymbols/lang/lua/LuaNames.h"
 #include "TolvanSymbols/lang/lua/LuaSyntax.h"
@@ -125,7 +126,8 @@ void LuaFacts::addTableMember(MemberFacts member, const std::string& table) {
             for (const std::size_t p : linked->second)
                 if (membersHold(docTypes_[p].members, member.name)) return;
     std::vector<MemberFacts>& members = tableTypes_.at(table).members;
-    const auto same = std::find_if(members.begin(), members.end(), [&](const MemberFacts& m) { return m.name == member.name; });
+    const auto same =
+        std::find_if(members.begin(), members.end(), [&](const MemberFacts& m) { return m.name == member.name; });
     if (same == members.end()) {
         members.push_back(std::move(member));
     } else if (same->type.empty()) {

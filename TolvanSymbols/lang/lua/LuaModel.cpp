@@ -33,7 +33,8 @@ std::shared_ptr<LuaModel> LuaModel::of(const SyntaxTree& tree, std::string_view 
 }
 
 LuaModel::LuaModel(const SyntaxTree& tree, std::string path_)
-    : path(std::move(path_)), module(path.ends_with(".lua") ? path.substr(0, path.size() - 4) : path),
+    : path(std::move(path_)),
+      module(path.ends_with(".lua") ? path.substr(0, path.size() - 4) : path),
       chunk(tree.root()) {
     readTopLevel();
     discoverTables();

@@ -50,7 +50,8 @@ std::optional<Resolution> LuaReferences::resolve(const SyntaxTree& tree, std::si
     const std::string& type = node->type();
     if (type == "comment" || type == "comment_content") return LuaDocs::resolveInComment(*node, offset, tree);
     if (type == "string_content") {
-        const std::optional<SyntaxNode> call = node->ancestor([](const SyntaxNode& n) { return n.type() == "function_call"; });
+        const std::optional<SyntaxNode> call =
+            node->ancestor([](const SyntaxNode& n) { return n.type() == "function_call"; });
         if (!call || !LuaSyntax::requireArgument(*call)) return std::nullopt;
         const std::optional<std::string> module = typer.modulePath(*call);
         if (!module) return std::nullopt;
@@ -79,23 +80,22 @@ std::optional<Resolution> LuaReferences::resolve(const SyntaxTree& tree, std::si
     const std::optional<LuaBinding> bound = LuaSyntax::binding(name, *node);
     if (!bound) {
         TypeRef global = LuaNames::exactRef(name, LuaNames::kGlobalModule);
-        if (!DefinitionEngine::declarations(global, world).empty()) return Resolution{Resolution::Type{std::move(global)}};
+        if (!DefinitionEngine::declarations(global, world).empty())
+            return Resolution{Resolution::Type{std::move(global)}};
         return Resolution{Resolution::Member{{LuaNames::globalsRef()}, name, {}}};
     }
     switch (bound->kind) {
-    case LuaBinding::Kind::Param:
-    case LuaBinding::Kind::Loop:
-        return std::nullopt;
-    case LuaBinding::Kind::Function: {
-        const SyntaxNode& statement = *bound->node;
-        const std::optional<SyntaxNode> holder = statement.parent();
-        if (holder && *holder == model->chunk) return localsMember(*model, name);
-        const auto it = model->locals.find(name);
-        if (it == model->locals.end() || !(it->second.statement == statement)) return std::nullopt;
-        return localsMember(*model, name);
-    }
-    case LuaBinding::Kind::Local:
-        break;
+        case LuaBinding::Kind::Param:
+        case LuaBinding::Kind::Loop: return std::nullopt;
+        case LuaBinding::Kind::Function: {
+            const SyntaxNode& statement = *bound->node;
+            const std::optional<SyntaxNode> holder = statement.parent();
+            if (holder && *holder == model->chunk) return localsMember(*model, name);
+            const auto it = model->locals.find(name);
+            if (it == model->locals.end() || !(it->second.statement == statement)) return std::nullopt;
+            return localsMember(*model, name);
+        }
+        case LuaBinding::Kind::Local: break;
     }
     const LuaLocal& local = *bound->local;
     if (local.value && LuaSyntax::requireArgument(*local.value)) return typer.moduleResolution(*local.value);

@@ -186,7 +186,8 @@ std::optional<LuaBinding> binding(std::string_view name, const SyntaxNode& at) {
                 if (clause->type() == "for_generic_clause")
                     if (const auto list = clause->firstChild("variable_list"))
                         for (const SyntaxNode& v : list->namedChildren())
-                            if (v.text() == name) return LuaBinding{LuaBinding::Kind::Loop, std::nullopt, 0, std::nullopt};
+                            if (v.text() == name)
+                                return LuaBinding{LuaBinding::Kind::Loop, std::nullopt, 0, std::nullopt};
             }
         }
         child = scope;

@@ -54,9 +54,9 @@ void appendNames(std::string_view text, int level, std::vector<std::string>& nam
 
 const std::set<std::string, std::less<>>& builtinTypes() {
     static const std::set<std::string, std::less<>> names{
-        "nil",  "any",   "boolean", "bool", "string", "number", "integer",       "function",
-        "table", "thread", "userdata", "lightuserdata", "unknown", "void", "true", "false",
-        "fun",  "async", "float",   "self", "never",  "...",
+        "nil",   "any",    "boolean",  "bool",          "string",  "number", "integer", "function",
+        "table", "thread", "userdata", "lightuserdata", "unknown", "void",   "true",    "false",
+        "fun",   "async",  "float",    "self",          "never",   "...",
     };
     return names;
 }
@@ -114,7 +114,8 @@ std::vector<TypeRef> annotationTypes(std::string_view text, const std::vector<Ty
 std::optional<ClassLine> classAnnotation(std::string_view rest) {
     if (rest.starts_with('(')) {
         const std::size_t close = rest.find(')');
-        rest = close == std::string_view::npos ? std::string_view() : LuaText::trimLeadingBlanks(rest.substr(close + 1));
+        rest =
+            close == std::string_view::npos ? std::string_view() : LuaText::trimLeadingBlanks(rest.substr(close + 1));
     }
     const std::string_view name = LuaText::leadingName(rest);
     if (name.empty()) return std::nullopt;

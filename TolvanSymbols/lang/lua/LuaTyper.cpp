@@ -84,26 +84,24 @@ std::vector<TypeRef> LuaTyper::identifierTypes(const SyntaxNode& node, int depth
         return {};
     }
     switch (bound->kind) {
-    case Kind::Function:
-    case Kind::Loop:
-        return {};
-    case Kind::Param: {
-        const SyntaxNode& function = *bound->node;
-        if (name == "self" && bound->index < 1) {
-            if (keepSelf) return {LuaNames::selfRef()};
-            std::vector<TypeRef> self = selfTypes(function, depth + 1);
-            if (!self.empty()) return self;
+        case Kind::Function:
+        case Kind::Loop: return {};
+        case Kind::Param: {
+            const SyntaxNode& function = *bound->node;
+            if (name == "self" && bound->index < 1) {
+                if (keepSelf) return {LuaNames::selfRef()};
+                std::vector<TypeRef> self = selfTypes(function, depth + 1);
+                if (!self.empty()) return self;
+            }
+            for (const LuaDoc& d : LuaDocs::ofFunction(function)) {
+                if (d.tag != "param") continue;
+                const auto param = LuaTypeText::paramAnnotation(d.rest);
+                if (param && param->name == name)
+                    return LuaTypeText::annotationTypes(param->type, selfTypes(function, depth + 1));
+            }
+            return {};
         }
-        for (const LuaDoc& d : LuaDocs::ofFunction(function)) {
-            if (d.tag != "param") continue;
-            const auto param = LuaTypeText::paramAnnotation(d.rest);
-            if (param && param->name == name)
-                return LuaTypeText::annotationTypes(param->type, selfTypes(function, depth + 1));
-        }
-        return {};
-    }
-    case Kind::Local:
-        break;
+        case Kind::Local: break;
     }
     const LuaLocal& local = *bound->local;
     const std::optional<SyntaxNode> parent = local.statement.parent();
@@ -144,7 +142,8 @@ std::vector<TypeRef> LuaTyper::dotIndexTypes(const SyntaxNode& node, int depth) 
     if (owners.empty()) return {};
     std::vector<TypeRef> out;
     if (world_ != nullptr) {
-        for (const auto& [declared, member] : DefinitionEngine::members(field->text(), owners, *world_, {}, false, false)) {
+        for (const auto& [declared, member] :
+             DefinitionEngine::members(field->text(), owners, *world_, {}, false, false)) {
             if (member.kind == SymbolKind::Function || member.kind == SymbolKind::Method) continue;
             for (const TypeRef& r : member.type) appendUnique(out, r);
         }
@@ -152,7 +151,8 @@ std::vector<TypeRef> LuaTyper::dotIndexTypes(const SyntaxNode& node, int depth) 
     }
     for (const TypeRef& owner : owners)
         if (owner.name == LuaNames::kModule)
-            out.push_back(TypeRef{.name = field->text(), .module = owner.module, .exact = owner.exact, .caseSensitive = true});
+            out.push_back(
+                TypeRef{.name = field->text(), .module = owner.module, .exact = owner.exact, .caseSensitive = true});
     return out;
 }
 

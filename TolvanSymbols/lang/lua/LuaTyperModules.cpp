@@ -2,12 +2,13 @@
 // Lua file of the same root, searched from the requiring file's folder up to
 // the root (each folder also under "lua" and "src"), cached per model.
 
+#include "TolvanSymbols/lang/lua/LuaTyper.h"
+
 #include <algorithm>
 
 #include "TolvanSymbols/lang/lua/LuaModel.h"
 #include "TolvanSymbols/lang/lua/LuaNames.h"
 #include "TolvanSymbols/lang/lua/LuaSyntax.h"
-#include "TolvanSymbols/lang/lua/LuaTyper.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 #include "TolvanSymbols/resolve/SymbolWorld.h"
 
@@ -86,7 +87,8 @@ std::optional<Resolution> LuaTyper::moduleResolution(const SyntaxNode& call) con
     if (world_ == nullptr) return std::nullopt;
     const std::optional<std::string> path = modulePath(call);
     if (!path) return std::nullopt;
-    for (const DeclaredType& returned : DefinitionEngine::declarations(LuaNames::exactRef(LuaNames::kModule, *path), *world_)) {
+    for (const DeclaredType& returned :
+         DefinitionEngine::declarations(LuaNames::exactRef(LuaNames::kModule, *path), *world_)) {
         for (const TypeRef& super : returned.facts.supers) {
             if (!super.module || *super.module != *path) continue;
             for (const DeclaredType& d : DefinitionEngine::declarations(super, *world_))

@@ -23,7 +23,11 @@ struct PHPViewPattern {
 // Compiled once; a pattern the engine refuses is left out.
 const std::vector<PHPViewPattern>& viewPatterns() {
     static const std::vector<PHPViewPattern> patterns = [] {
-        const struct { const char* text; int path; int name; } sources[] = {
+        const struct {
+            const char* text;
+            int path;
+            int name;
+        } sources[] = {
             {R"((?:loadViewsFrom|addPath)\(\s*__DIR__\s*\.\s*['"]([^'"]*)['"]\s*,\s*['"]([^'"]+)['"])", 1, 2},
             {R"(addNamespace\(\s*['"]([^'"]+)['"]\s*,\s*__DIR__\s*\.\s*['"]([^'"]*)['"])", 2, 1},
         };
@@ -60,8 +64,9 @@ std::vector<TypeRef> documentedType(const std::vector<TypeRef>& declared, const 
 void addMethod(const SyntaxNode& x, const PHPNames& names, std::vector<MemberFacts>& members) {
     const auto name = x.child("name");
     if (!name) return;
-    members.push_back(phpMember(name->text(), SymbolKind::Method, *name, PHPNaming::isStatic(x),
-                                documentedType(PHPNaming::typeRefs(x.child("return_type"), names), x, "@return", names)));
+    members.push_back(
+        phpMember(name->text(), SymbolKind::Method, *name, PHPNaming::isStatic(x),
+                  documentedType(PHPNaming::typeRefs(x.child("return_type"), names), x, "@return", names)));
     const auto parameters = x.child("parameters");
     if (lowercased(name->text()) != "__construct" || !parameters) return;
     for (const SyntaxNode& p : parameters->namedChildren()) {
@@ -121,9 +126,9 @@ std::optional<TypeFacts> declaration(const SyntaxNode& d, const PHPNames& names)
                 for (const SyntaxNode& e : x.namedChildren()) {
                     if (e.type() != "const_element") continue;
                     if (const auto constant = e.firstChild("name"))
-                        facts.members.push_back(phpMember(constant->text(), SymbolKind::Constant, *constant, true,
-                                                          type == "enum_declaration" ? std::vector<TypeRef>{self}
-                                                                                     : std::vector<TypeRef>{}));
+                        facts.members.push_back(phpMember(
+                            constant->text(), SymbolKind::Constant, *constant, true,
+                            type == "enum_declaration" ? std::vector<TypeRef>{self} : std::vector<TypeRef>{}));
                 }
             } else if (member == "enum_case") {
                 if (const auto c = x.child("name"))
@@ -200,7 +205,8 @@ std::vector<Registration> viewRegistrations(std::string_view text, std::string_v
     if (text.find("__DIR__") == std::string_view::npos) return out;
     const std::size_t slash = path.rfind('/');
     const std::string dir = slash == std::string_view::npos ? "" : std::string(path.substr(0, slash));
-    const icu::UnicodeString subject = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+    const icu::UnicodeString subject =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
     for (const PHPViewPattern& pattern : viewPatterns()) {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::RegexMatcher> matcher(pattern.regex->matcher(subject, status));

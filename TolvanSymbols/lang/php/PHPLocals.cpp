@@ -64,7 +64,8 @@ bool phpLocalsIsBranch(const SyntaxNode& child) {
 bool phpLocalsInLoop(const SyntaxNode& node, const SyntaxNode& scope) {
     for (std::optional<SyntaxNode> up = node.parent(); up && !(*up == scope); up = up->parent()) {
         const std::string& type = up->type();
-        if (type == "for_statement" || type == "foreach_statement" || type == "while_statement" || type == "do_statement")
+        if (type == "for_statement" || type == "foreach_statement" || type == "while_statement" ||
+            type == "do_statement")
             return true;
     }
     return false;
@@ -90,8 +91,8 @@ bool phpLocalsLeaves(const SyntaxNode& block) {
 // it, the first call that takes it as an argument, when `passedOut` lets
 // that count (not in an arrow function, whose other variables are those of
 // the code around it).
-std::optional<std::int64_t> phpLocalsFirstBinding(std::string_view name, const SyntaxNode& scope, const SyntaxNode& site,
-                                                  bool passedOut) {
+std::optional<std::int64_t> phpLocalsFirstBinding(std::string_view name, const SyntaxNode& scope,
+                                                  const SyntaxNode& site, bool passedOut) {
     std::optional<std::int64_t> firstPassed;
     std::optional<std::int64_t> firstLeft;
     std::vector<std::pair<SyntaxNode, bool>> stack{{scope, false}};
@@ -99,8 +100,8 @@ std::optional<std::int64_t> phpLocalsFirstBinding(std::string_view name, const S
         const auto [n, left] = stack.back();
         stack.pop_back();
         const std::string& type = n.type();
-        if (!(n == scope) && (PHPNaming::isFunctionNode(type) || PHPNaming::isClassDeclarationNode(type) ||
-                              type == "anonymous_class"))
+        if (!(n == scope) &&
+            (PHPNaming::isFunctionNode(type) || PHPNaming::isClassDeclarationNode(type) || type == "anonymous_class"))
             continue;
         if (phpLocalsNames(n, name)) {
             if (phpLocalsBinds(n)) {
@@ -112,9 +113,11 @@ std::optional<std::int64_t> phpLocalsFirstBinding(std::string_view name, const S
         std::vector<SyntaxNode> children = n.namedChildren();
         if (type == "if_statement" && phpLocalsHolds(n, site) && !phpLocalsInLoop(n, scope)) {
             bool inBranch = false;
-            for (const SyntaxNode& c : children) inBranch = inBranch || (phpLocalsIsBranch(c) && phpLocalsHolds(c, site));
+            for (const SyntaxNode& c : children)
+                inBranch = inBranch || (phpLocalsIsBranch(c) && phpLocalsHolds(c, site));
             if (inBranch)
-                std::erase_if(children, [&](const SyntaxNode& c) { return phpLocalsIsBranch(c) && !phpLocalsHolds(c, site); });
+                std::erase_if(children,
+                              [&](const SyntaxNode& c) { return phpLocalsIsBranch(c) && !phpLocalsHolds(c, site); });
         }
         for (auto c = children.rbegin(); c != children.rend(); ++c)
             stack.emplace_back(*c, left || (phpLocalsLeaves(*c) && !phpLocalsHolds(*c, site)));

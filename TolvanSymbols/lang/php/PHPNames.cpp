@@ -13,14 +13,15 @@ const std::unordered_set<std::string_view> kPHPClassDeclarationNodes = {"class_d
                                                                         "trait_declaration", "enum_declaration"};
 const std::unordered_set<std::string_view> kPHPFunctionNodes = {"method_declaration", "function_definition",
                                                                 "anonymous_function", "arrow_function"};
-const std::unordered_set<std::string_view> kPHPBuiltinTypeNames = {
-    "int", "string", "bool", "float", "array", "mixed", "void", "null", "callable", "iterable", "object", "false",
-    "true", "never"};
+const std::unordered_set<std::string_view> kPHPBuiltinTypeNames = {"int",    "string", "bool", "float",    "array",
+                                                                   "mixed",  "void",   "null", "callable", "iterable",
+                                                                   "object", "false",  "true", "never"};
 const std::unordered_set<std::string_view> kPHPDocBuiltinTypeNames = {
-    "int",     "string",  "bool",    "float",    "array", "mixed",            "void",         "null",
-    "callable", "iterable", "object", "false",   "true",  "never",            "integer",      "boolean",
-    "double",  "resource", "list",   "non-empty-string", "positive-int", "class-string", "array-key", "scalar",
-    "numeric"};
+    "int",          "string",       "bool",      "float",    "array",
+    "mixed",        "void",         "null",      "callable", "iterable",
+    "object",       "false",        "true",      "never",    "integer",
+    "boolean",      "double",       "resource",  "list",     "non-empty-string",
+    "positive-int", "class-string", "array-key", "scalar",   "numeric"};
 
 std::string_view trimmedBlanks(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -102,7 +103,8 @@ std::string_view phpDocElement(std::string_view alternative) {
     for (std::string_view generic : {"array<", "list<", "non-empty-array<", "non-empty-list<", "iterable<"}) {
         if (!alternative.starts_with(generic) || !alternative.ends_with(">")) continue;
         std::string_view inside = alternative.substr(generic.size(), alternative.size() - generic.size() - 1);
-        if (const std::size_t comma = inside.rfind(','); comma != std::string_view::npos) inside.remove_prefix(comma + 1);
+        if (const std::size_t comma = inside.rfind(','); comma != std::string_view::npos)
+            inside.remove_prefix(comma + 1);
         if (inside.find_first_of("<>{}()[]") != std::string_view::npos) return {};
         return inside;
     }
@@ -227,9 +229,8 @@ std::optional<std::pair<SyntaxNode, TypeRef>> enclosingClass(const SyntaxNode& n
         if (!isClassDeclarationNode(type)) continue;
         const auto name = up->child("name");
         if (!name) return std::nullopt;
-        return std::make_pair(*up, TypeRef{.name = name->text(),
-                                           .module = names.region(up->startByte()).namespaceName,
-                                           .exact = true});
+        return std::make_pair(
+            *up, TypeRef{.name = name->text(), .module = names.region(up->startByte()).namespaceName, .exact = true});
     }
     return std::nullopt;
 }
@@ -243,7 +244,8 @@ std::vector<TypeRef> supers(const SyntaxNode& declaration, const PHPNames& names
     const auto base = declaration.firstChild("base_clause");
     if (!base) return out;
     for (const SyntaxNode& c : base->namedChildren())
-        if (c.type() == "name" || c.type() == "qualified_name") out.push_back(typeRef(names.qualify(c.text(), c.startByte())));
+        if (c.type() == "name" || c.type() == "qualified_name")
+            out.push_back(typeRef(names.qualify(c.text(), c.startByte())));
     return out;
 }
 
@@ -284,7 +286,8 @@ std::vector<TypeRef> docTypes(std::string_view doc, std::string_view tag, const 
                               const SyntaxNode& at, const PHPNames& names, bool elements) {
     if (!doc.starts_with("/*")) return {};
     std::string text(doc);
-    for (std::size_t end = text.find("*/"); end != std::string::npos; end = text.find("*/", end)) text.replace(end, 2, " ");
+    for (std::size_t end = text.find("*/"); end != std::string::npos; end = text.find("*/", end))
+        text.replace(end, 2, " ");
     const std::vector<std::string> tokens = docTokens(text);
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
         if (tokens[i] != tag) continue;

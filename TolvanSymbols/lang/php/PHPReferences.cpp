@@ -20,15 +20,32 @@ const std::unordered_set<std::string_view> kPHPMemberAccessNodes = {
     "member_call_expression", "nullsafe_member_call_expression", "member_access_expression",
     "nullsafe_member_access_expression"};
 // Parents under which a name names a class.
-const std::unordered_set<std::string_view> kPHPTypeNameParents = {
-    "named_type",  "base_clause",  "class_interface_clause", "object_creation_expression", "use_declaration",
-    "binary_expression", "type_list", "attribute", "class_constant_access_expression", "scoped_call_expression",
-    "scoped_property_access_expression", "optional_type", "union_type", "intersection_type"};
+const std::unordered_set<std::string_view> kPHPTypeNameParents = {"named_type",
+                                                                  "base_clause",
+                                                                  "class_interface_clause",
+                                                                  "object_creation_expression",
+                                                                  "use_declaration",
+                                                                  "binary_expression",
+                                                                  "type_list",
+                                                                  "attribute",
+                                                                  "class_constant_access_expression",
+                                                                  "scoped_call_expression",
+                                                                  "scoped_property_access_expression",
+                                                                  "optional_type",
+                                                                  "union_type",
+                                                                  "intersection_type"};
 // Parents under which a name is a function, a namespace segment, a label or
 // a declaration's own name: none of them resolve.
-const std::unordered_set<std::string_view> kPHPUnresolvedParents = {
-    "function_call_expression", "namespace_name", "method_declaration", "function_definition", "const_element",
-    "enum_case", "property_element", "argument", "named_label_statement", "goto_statement"};
+const std::unordered_set<std::string_view> kPHPUnresolvedParents = {"function_call_expression",
+                                                                    "namespace_name",
+                                                                    "method_declaration",
+                                                                    "function_definition",
+                                                                    "const_element",
+                                                                    "enum_case",
+                                                                    "property_element",
+                                                                    "argument",
+                                                                    "named_label_statement",
+                                                                    "goto_statement"};
 
 std::optional<std::string> fieldOf(const SyntaxNode& node) { return node.fieldName(); }
 
@@ -54,7 +71,9 @@ const PHPNames& PHPReferences::names(const SyntaxTree& tree) {
     return *built;
 }
 
-FileFacts PHPReferences::facts(const SyntaxTree& tree, std::string_view path) const { return PHPFacts::facts(tree, path); }
+FileFacts PHPReferences::facts(const SyntaxTree& tree, std::string_view path) const {
+    return PHPFacts::facts(tree, path);
+}
 
 std::optional<Resolution> PHPReferences::resolve(const SyntaxTree& tree, std::size_t offset, std::string_view path,
                                                  const SymbolWorld& world) const {
@@ -78,7 +97,8 @@ std::optional<Resolution> PHPReferences::resolve(const SyntaxTree& tree, std::si
             std::vector<TypeRef> receivers = typer.type(*object, 0);
             if (receivers.empty()) return std::nullopt;
             const bool isCall = pType.find("call") != std::string::npos;
-            return Resolution{Resolution::Member{std::move(receivers), text, {isCall ? SymbolKind::Method : SymbolKind::Property}}};
+            return Resolution{
+                Resolution::Member{std::move(receivers), text, {isCall ? SymbolKind::Method : SymbolKind::Property}}};
         }
     if (pType == "variable_name") {
         const auto g = p->parent();

@@ -47,7 +47,8 @@ std::optional<std::pair<std::vector<TypeRef>, SymbolKind>> PHPTyper::accessed(co
         std::vector<TypeRef> receivers = this->type(*object, depth + 1);
         if (receivers.empty()) return std::nullopt;
         member = name->text();
-        return std::pair{std::move(receivers), type.find("call") != std::string::npos ? SymbolKind::Method : SymbolKind::Property};
+        return std::pair{std::move(receivers),
+                         type.find("call") != std::string::npos ? SymbolKind::Method : SymbolKind::Property};
     }
     if (type == "scoped_call_expression" || type == "scoped_property_access_expression" ||
         type == "class_constant_access_expression") {
@@ -66,7 +67,7 @@ std::optional<std::pair<std::vector<TypeRef>, SymbolKind>> PHPTyper::accessed(co
         std::vector<TypeRef> receivers = PHPNaming::typeRefs(scope->text(), *scope, names_, false);
         if (receivers.empty()) return std::nullopt;
         member = name->text();
-        const SymbolKind kind = type == "scoped_call_expression"               ? SymbolKind::Method
+        const SymbolKind kind = type == "scoped_call_expression"              ? SymbolKind::Method
                                 : type == "scoped_property_access_expression" ? SymbolKind::Property
                                                                               : SymbolKind::Constant;
         return std::pair{std::move(receivers), kind};
@@ -121,8 +122,7 @@ std::vector<TypeRef> PHPTyper::elementTypes(const SyntaxNode& e, int depth) cons
         return variableType(v, e.startByte(), e, depth, true);
     }
     std::string member;
-    if (const auto access = accessed(e, member, depth))
-        return memberTypes(member, access->first, access->second, true);
+    if (const auto access = accessed(e, member, depth)) return memberTypes(member, access->first, access->second, true);
     if (type == "parenthesized_expression") {
         const std::vector<SyntaxNode> children = e.namedChildren();
         if (children.empty()) return {};
@@ -144,7 +144,8 @@ std::vector<TypeRef> PHPTyper::variableType(std::string_view name, std::int64_t 
     SyntaxNode from = node;
     int level = depth;
     for (;;) {
-        std::optional<SyntaxNode> function = from.ancestor([](const SyntaxNode& n) { return PHPNaming::isFunctionNode(n.type()); });
+        std::optional<SyntaxNode> function =
+            from.ancestor([](const SyntaxNode& n) { return PHPNaming::isFunctionNode(n.type()); });
         if (!function) {
             const auto program = from.type() == "program"
                                      ? std::optional<SyntaxNode>(from)
@@ -158,7 +159,8 @@ std::vector<TypeRef> PHPTyper::variableType(std::string_view name, std::int64_t 
                     continue;
                 if (!namesVariable(p.child("name"), name)) continue;
                 if (p.type() == "variadic_parameter") return {};
-                std::vector<TypeRef> declared = elements ? std::vector<TypeRef>{} : PHPNaming::typeRefs(p.child("type"), names_);
+                std::vector<TypeRef> declared =
+                    elements ? std::vector<TypeRef>{} : PHPNaming::typeRefs(p.child("type"), names_);
                 if (declared.empty())
                     if (const auto doc = PHPNaming::docComment(*function))
                         return PHPNaming::docTypes(*doc, "@param", std::string(name), *function, names_, elements);
@@ -173,7 +175,8 @@ std::vector<TypeRef> PHPTyper::variableType(std::string_view name, std::int64_t 
         } else if (function->type() == "anonymous_function") {
             bool taken = false;
             for (const SyntaxNode& c : function->namedChildren())
-                if (c.type() == "anonymous_function_use_clause" && c.text().find("$" + std::string(name)) != std::string::npos)
+                if (c.type() == "anonymous_function_use_clause" &&
+                    c.text().find("$" + std::string(name)) != std::string::npos)
                     taken = true;
             if (!taken) return {};
         } else {
@@ -202,7 +205,8 @@ std::vector<TypeRef> PHPTyper::assignedType(std::string_view name, std::int64_t 
         if (type == "assignment_expression") {
             const auto left = n.child("left");
             const auto value = n.child("right");
-            if (left && left->type() == "variable_name" && namesVariable(left, name) && value && value->endByte() <= offset) {
+            if (left && left->type() == "variable_name" && namesVariable(left, name) && value &&
+                value->endByte() <= offset) {
                 right = value;
                 fromList = false;
             }

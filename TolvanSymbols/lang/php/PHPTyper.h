@@ -35,8 +35,8 @@ public:
     // `elements`, the types of the elements of the list it holds.
     std::vector<TypeRef> variableType(std::string_view name, std::int64_t offset, const SyntaxNode& node, int depth,
                                       bool elements = false) const;
-    std::vector<TypeRef> assignedType(std::string_view name, std::int64_t offset, const std::optional<SyntaxNode>& scope,
-                                      int depth, bool elements = false) const;
+    std::vector<TypeRef> assignedType(std::string_view name, std::int64_t offset,
+                                      const std::optional<SyntaxNode>& scope, int depth, bool elements = false) const;
     // The class a container's get call is asked for by its ::class argument.
     std::optional<std::vector<TypeRef>> containerGetType(const SyntaxNode& call) const;
 

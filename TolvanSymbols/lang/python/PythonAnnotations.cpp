@@ -111,17 +111,63 @@ const NameSet& typingWrappers() {
 }
 
 const NameSet& builtinTypeNames() {
-    static const NameSet set = {
-        "list",          "dict",         "set",           "frozenset",     "tuple",         "List",
-        "Dict",          "Set",          "FrozenSet",     "Tuple",         "Iterable",      "Iterator",
-        "Sequence",      "MutableSequence", "Mapping",    "MutableMapping", "Collection",   "Container",
-        "Callable",      "Generator",    "AsyncGenerator", "AsyncIterator", "AsyncIterable", "Awaitable",
-        "Coroutine",     "Literal",      "Any",           "None",          "int",           "str",
-        "bool",          "float",        "bytes",         "complex",       "object",        "TypeVar",
-        "Generic",       "Protocol",     "DefaultDict",   "OrderedDict",   "Counter",       "Deque",
-        "deque",         "defaultdict",  "TypeAlias",     "Never",         "NoReturn",      "LiteralString",
-        "Unpack",        "Concatenate",  "ParamSpec",     "TypeGuard",     "TypeIs",        "AbstractSet",
-        "KeysView",      "ValuesView",   "ItemsView"};
+    static const NameSet set = {"list",
+                                "dict",
+                                "set",
+                                "frozenset",
+                                "tuple",
+                                "List",
+                                "Dict",
+                                "Set",
+                                "FrozenSet",
+                                "Tuple",
+                                "Iterable",
+                                "Iterator",
+                                "Sequence",
+                                "MutableSequence",
+                                "Mapping",
+                                "MutableMapping",
+                                "Collection",
+                                "Container",
+                                "Callable",
+                                "Generator",
+                                "AsyncGenerator",
+                                "AsyncIterator",
+                                "AsyncIterable",
+                                "Awaitable",
+                                "Coroutine",
+                                "Literal",
+                                "Any",
+                                "None",
+                                "int",
+                                "str",
+                                "bool",
+                                "float",
+                                "bytes",
+                                "complex",
+                                "object",
+                                "TypeVar",
+                                "Generic",
+                                "Protocol",
+                                "DefaultDict",
+                                "OrderedDict",
+                                "Counter",
+                                "Deque",
+                                "deque",
+                                "defaultdict",
+                                "TypeAlias",
+                                "Never",
+                                "NoReturn",
+                                "LiteralString",
+                                "Unpack",
+                                "Concatenate",
+                                "ParamSpec",
+                                "TypeGuard",
+                                "TypeIs",
+                                "AbstractSet",
+                                "KeysView",
+                                "ValuesView",
+                                "ItemsView"};
     return set;
 }
 
@@ -131,8 +177,9 @@ const NameSet& functionTypes() {
 }
 
 const NameSet& scopeTypes() {
-    static const NameSet set = {"function_definition",      "lambda",           "class_definition",
-                                "list_comprehension",       "set_comprehension", "dictionary_comprehension",
+    static const NameSet set = {"function_definition", "lambda",
+                                "class_definition",    "list_comprehension",
+                                "set_comprehension",   "dictionary_comprehension",
                                 "generator_expression"};
     return set;
 }
@@ -184,7 +231,9 @@ std::optional<Generic> generic(const SyntaxNode& node) {
 
 std::optional<TypeRef> typeRef(std::string_view name, const PythonNames& names) {
     if (const auto it = names.imports.find(std::string(name)); it != names.imports.end())
-        return TypeRef{.name = it->second.name, .module = it->second.module.path, .exact = it->second.module.exact,
+        return TypeRef{.name = it->second.name,
+                       .module = it->second.module.path,
+                       .exact = it->second.module.exact,
                        .within = true};
     if (names.local.contains(std::string(name))) return localClassRef(std::string(name), names);
     return std::nullopt;
@@ -216,7 +265,8 @@ std::optional<std::vector<TypeRef>> superTypes(const SyntaxNode& node, const Pyt
     return std::vector<TypeRef>{};
 }
 
-std::vector<TypeRef> nameTypes(std::string_view name, const PythonNames& names, const std::optional<TypeRef>& selfType) {
+std::vector<TypeRef> nameTypes(std::string_view name, const PythonNames& names,
+                               const std::optional<TypeRef>& selfType) {
     if (name == "Self") return selfType ? std::vector<TypeRef>{*selfType} : std::vector<TypeRef>{};
     if (builtinTypeNames().contains(name)) return {};
     if (auto ref = typeRef(name, names)) return {std::move(*ref)};

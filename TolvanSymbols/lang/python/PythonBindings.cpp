@@ -39,8 +39,8 @@ Binding withTarget(const SyntaxNode& item, std::string_view name) {
     if (!alias || parts.empty() || alias->text() != name) return {};
     std::optional<SyntaxNode> statement = item.parent();
     if (statement && statement->type() == "with_clause") statement = statement->parent();
-    const bool asynchronous = statement && statement->type() == "with_statement" &&
-                              statement->text().starts_with("async");
+    const bool asynchronous =
+        statement && statement->type() == "with_statement" && statement->text().starts_with("async");
     return Binding{std::nullopt, std::nullopt, parts.front(), asynchronous};
 }
 
@@ -132,8 +132,8 @@ bool visitForBinding(const SyntaxNode& node, const SyntaxNode& scope, std::strin
     if (type == "assignment") {
         const std::optional<SyntaxNode> left = node.child("left");
         if (left && left->type() == "identifier" && left->text() == name)
-            into.push_back({node.endByte(), Binding{node.child("type"), node.child("right")}, node.startByte(),
-                            left->line()});
+            into.push_back(
+                {node.endByte(), Binding{node.child("type"), node.child("right")}, node.startByte(), left->line()});
         else if (left && patternBinds(*left, name))
             into.push_back({node.endByte(), {}, node.startByte(), left->line()});
         return true;
@@ -253,8 +253,8 @@ std::optional<TypeRef> selfType(const SyntaxNode& identifier, const PythonNames&
             return std::nullopt;
         const std::optional<SyntaxNode> className = context->classNode.child("name");
         if (!className) return std::nullopt;
-        return TypeRef{.name = className->text(), .module = names.module, .exact = true, .within = false,
-                       .file = names.path};
+        return TypeRef{
+            .name = className->text(), .module = names.module, .exact = true, .within = false, .file = names.path};
     }
     return std::nullopt;
 }

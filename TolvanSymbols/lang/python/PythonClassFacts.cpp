@@ -141,8 +141,8 @@ void slotMembers(const SyntaxNode& value, std::vector<MemberFacts>& members) {
             if (c.type() == "string") strings.push_back(c);
     for (const SyntaxNode& s : strings) {
         const std::vector<SyntaxNode> parts = s.namedChildren();
-        const auto content = std::find_if(parts.begin(), parts.end(),
-                                          [](const SyntaxNode& p) { return p.type() == "string_content"; });
+        const auto content =
+            std::find_if(parts.begin(), parts.end(), [](const SyntaxNode& p) { return p.type() == "string_content"; });
         if (content == parts.end() || content->text().empty() || memberNamed(members, content->text())) continue;
         members.push_back({content->text(), SymbolKind::Property, s.line(), false, {}});
     }
@@ -183,10 +183,10 @@ std::optional<TypeFacts> of(const SyntaxNode& classNode, const PythonNames& name
         std::vector<TypeRef> returns;
         if (const auto annotation = m.definition.child("return_type"))
             returns = PythonContainers::declaredTypes(*annotation, names, selfType);
-        else if (returnsReceiver(m))
-            returns = {*selfType};
+        else if (returnsReceiver(m)) returns = {*selfType};
         facts.members.push_back({methodName->text(), SymbolKind::Method, methodName->line(),
-                                 hasDecorator(m, "staticmethod") || hasDecorator(m, "classmethod"), std::move(returns)});
+                                 hasDecorator(m, "staticmethod") || hasDecorator(m, "classmethod"),
+                                 std::move(returns)});
     }
 
     std::vector<Method> initFirst = all;

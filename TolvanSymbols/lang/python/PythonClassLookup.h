@@ -44,7 +44,8 @@ public:
     const SymbolWorld& world() const { return world_; }
 
     // Each class appears once in an order, even when bases name each other.
-    std::vector<DeclaredType> resolutionOrder(const DeclaredType& type, int depth, const std::set<std::string>& visiting);
+    std::vector<DeclaredType> resolutionOrder(const DeclaredType& type, int depth,
+                                              const std::set<std::string>& visiting);
     std::vector<DeclaredType> linearize(const DeclaredType& type, const std::string& key, int depth,
                                         const std::set<std::string>& visiting);
 

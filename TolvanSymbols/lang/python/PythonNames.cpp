@@ -56,7 +56,8 @@ void recordImport(const SyntaxNode& node, PythonNames& names) {
         } else if (c.type() == "aliased_import") {
             const std::optional<SyntaxNode> name = c.child("name");
             const std::optional<SyntaxNode> alias = c.child("alias");
-            if (name && alias) names.modules.insert_or_assign(alias->text(), PythonModulePath{slashed(name->text()), false});
+            if (name && alias)
+                names.modules.insert_or_assign(alias->text(), PythonModulePath{slashed(name->text()), false});
         }
     }
 }
@@ -68,7 +69,7 @@ PythonNames PythonNames::of(const SyntaxTree& tree, std::string_view path) {
     names.path = std::string(path);
     names.module = stem(path);
     names.package = names.module.ends_with("/__init__") ? names.module.substr(0, names.module.size() - 9)
-                                                         : withoutLastComponent(names.module);
+                                                        : withoutLastComponent(names.module);
 
     // Later siblings are visited first and every write replaces, so the
     // binding that stays is the first one in the file.

@@ -32,12 +32,12 @@ struct PythonImport {
 };
 
 struct PythonNames {
-    std::map<std::string, PythonImport> imports;       // from M import a [as b]
-    std::map<std::string, PythonModulePath> modules;   // import a.b [as x]
-    std::set<std::string> local;                       // classes at any depth
-    std::map<std::string, SyntaxNode> functions;       // top-level functions
-    std::string module;   // the path less ".pyi" or ".py"
-    std::string package;  // the folder relative imports start from
+    std::map<std::string, PythonImport> imports;      // from M import a [as b]
+    std::map<std::string, PythonModulePath> modules;  // import a.b [as x]
+    std::set<std::string> local;                      // classes at any depth
+    std::map<std::string, SyntaxNode> functions;      // top-level functions
+    std::string module;                               // the path less ".pyi" or ".py"
+    std::string package;                              // the folder relative imports start from
     std::string path;
 
     // Walks the whole tree iteratively; the first binding of a name in the

@@ -52,7 +52,8 @@ void appendReexports(const SyntaxNode& statement, const PythonNames& names, std:
             .module = names.module,
             .kind = SymbolKind::Type,
             .line = bound->line(),
-            .supers = {TypeRef{.name = imported->text(), .module = module->path, .exact = module->exact, .within = true}},
+            .supers = {TypeRef{
+                .name = imported->text(), .module = module->path, .exact = module->exact, .within = true}},
         });
     }
 }
@@ -150,9 +151,8 @@ std::optional<Resolution> resolveAnnotationWord(const SyntaxTree& tree, const Sy
         return std::nullopt;
     const std::string word = PythonReferences::word(tree, offset);
     const auto cls = PA::enclosingClass(node, typer.names());
-    const std::vector<TypeRef> candidates =
-        PA::annotationTypes(std::string_view(node.text()), typer.names(),
-                            cls ? std::optional<TypeRef>(cls->second) : std::nullopt);
+    const std::vector<TypeRef> candidates = PA::annotationTypes(
+        std::string_view(node.text()), typer.names(), cls ? std::optional<TypeRef>(cls->second) : std::nullopt);
     for (const TypeRef& c : candidates)
         if (c.name == word) return typeResolution(c, typer);
     return std::nullopt;
@@ -168,7 +168,8 @@ std::optional<Resolution> moduleFile(const PythonModulePath& module, const Symbo
     const TypeRef ref{.name = "", .module = module.path, .exact = module.exact};
     std::optional<std::string> best;
     bool bestAtPath = false;
-    for (const std::string& file : {last + ".py", last + ".pyi", std::string("__init__.py"), std::string("__init__.pyi")})
+    for (const std::string& file :
+         {last + ".py", last + ".pyi", std::string("__init__.py"), std::string("__init__.pyi")})
         for (const std::string& path : world.pathsNamed(file)) {
             const std::string stem = PythonNames::stem(path);
             if (!DefinitionEngine::matchesModule(ref, stem)) continue;
@@ -385,8 +386,8 @@ TypeRef PythonReferences::pinned(const TypeRef& ref, PythonTyper& typer) {
     const DeclaredType& first = candidates.front();
     for (const DeclaredType& c : candidates)
         if (c.facts.name != first.facts.name || c.facts.module != first.facts.module) return ref;
-    return TypeRef{.name = first.facts.name, .module = first.facts.module, .exact = true, .within = false,
-                   .file = first.path};
+    return TypeRef{
+        .name = first.facts.name, .module = first.facts.module, .exact = true, .within = false, .file = first.path};
 }
 
 std::optional<Resolution> PythonReferences::memberResolution(std::string_view name, const std::vector<TypeRef>& types,
@@ -395,7 +396,10 @@ std::optional<Resolution> PythonReferences::memberResolution(std::string_view na
     if (hits.empty()) return std::nullopt;
     std::vector<TypeRef> owners;
     for (const auto& [declared, member] : hits) {
-        TypeRef owner{.name = declared.facts.name, .module = declared.facts.module, .exact = true, .within = false,
+        TypeRef owner{.name = declared.facts.name,
+                      .module = declared.facts.module,
+                      .exact = true,
+                      .within = false,
                       .file = declared.path};
         if (std::find(owners.begin(), owners.end(), owner) == owners.end()) owners.push_back(std::move(owner));
     }

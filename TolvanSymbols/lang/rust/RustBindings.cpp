@@ -16,7 +16,6 @@ Local rustAt(Local local, const std::optional<SyntaxNode>& pattern, const std::s
     return local;
 }
 
-
 std::optional<Local> rustLetBinding(const SyntaxNode& let, const std::string& name) {
     const std::optional<SyntaxNode> pattern = let.child("pattern");
     if (!pattern) return std::nullopt;
@@ -35,7 +34,8 @@ std::optional<Local> rustLetBinding(const SyntaxNode& let, const std::string& na
 std::optional<Local> rustParameterBinding(const SyntaxNode& parameter, const std::string& name) {
     const std::optional<SyntaxNode> pattern = parameter.child("pattern");
     if (pattern && pattern->type() == "identifier" && pattern->text() == name)
-        if (const std::optional<SyntaxNode> type = parameter.child("type")) return rustAt(rustTyped(*type), pattern, name);
+        if (const std::optional<SyntaxNode> type = parameter.child("type"))
+            return rustAt(rustTyped(*type), pattern, name);
     if (binds(pattern, name)) return rustAt(rustUntyped(), pattern, name);
     return std::nullopt;
 }

@@ -44,7 +44,8 @@ const std::map<std::string, SymbolKind, std::less<>>& itemKinds() {
 
 TypeRef memberRef(const RustTarget& target) {
     if (!target.container) return rustRef(target.name, std::nullopt, true, false);
-    if (target.container->kind == RustContainer::Kind::Module) return rustRef(target.name, target.container->first, true, true);
+    if (target.container->kind == RustContainer::Kind::Module)
+        return rustRef(target.name, target.container->first, true, true);
     return rustRef(target.name, target.container->code(), true, false);
 }
 
@@ -108,7 +109,8 @@ std::optional<TypeFacts> typeFacts(const SyntaxNode& item, const RustNames& name
             std::vector<TypeRef> refs;
             for (const RustTarget& t : RT::typeTargets(field.child("type"), names, module, self, parameters))
                 refs.push_back(memberRef(t));
-            facts.members.push_back(MemberFacts{fieldName->text(), SymbolKind::Property, fieldName->line(), false, refs});
+            facts.members.push_back(
+                MemberFacts{fieldName->text(), SymbolKind::Property, fieldName->line(), false, refs});
         }
     } else if (type == "enum_item") {
         for (const SyntaxNode& variant : body ? body->namedChildren() : std::vector<SyntaxNode>{}) {
@@ -185,15 +187,18 @@ FileFacts facts(const SyntaxTree& tree, std::string_view path) {
         } else if (type == "type_item") {
             const std::optional<SyntaxNode> name = c.child("name");
             if (!name) return;
-            out.types.push_back(TypeFacts{.name = name->text(), .module = module, .kind = SymbolKind::Class,
-                                          .line = name->line(),
-                                          .supers = rustSuperRefs(c.child("type"), *names, module, std::nullopt,
-                                                                  RT::typeParameters(c))});
+            out.types.push_back(TypeFacts{
+                .name = name->text(),
+                .module = module,
+                .kind = SymbolKind::Class,
+                .line = name->line(),
+                .supers = rustSuperRefs(c.child("type"), *names, module, std::nullopt, RT::typeParameters(c))});
         } else if (type == "function_item") {
             const std::optional<SyntaxNode> name = c.child("name");
             if (!name) return;
-            out.functions.push_back(MemberFacts{name->text(), SymbolKind::Function, name->line(), false,
-                                                rustMemberRefs(c.child("return_type"), *names, module, std::nullopt, c)});
+            out.functions.push_back(
+                MemberFacts{name->text(), SymbolKind::Function, name->line(), false,
+                            rustMemberRefs(c.child("return_type"), *names, module, std::nullopt, c)});
         }
     });
     return out;

@@ -88,8 +88,8 @@ void rustScanUseTree(const SyntaxNode& tree, const Segments& prefix, const std::
             for (auto it = children.rbegin(); it != children.rend(); ++it) stack.emplace_back(*it, pre);
         } else if (type == "use_wildcard") {
             const std::vector<SyntaxNode> children = node.namedChildren();
-            names.globs[module].push_back(
-                children.empty() ? pre : rustConcat(pre, RustNames::segments(children.front())));
+            names.globs[module].push_back(children.empty() ? pre
+                                                           : rustConcat(pre, RustNames::segments(children.front())));
         }
     }
 }
@@ -209,7 +209,8 @@ std::optional<std::string> RustNames::crateRoot(std::string_view path) {
     std::size_t start = 0;
     while (true) {
         const std::size_t slash = path.find('/', start);
-        components.push_back(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+        components.push_back(
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
         if (slash == std::string_view::npos) break;
         start = slash + 1;
     }
@@ -315,8 +316,7 @@ RustContainer RustNames::container(const Segments& segments, const std::string& 
                 if (const auto e = i->second.find(first); e != i->second.end()) imported = &e->second;
         if (imported == nullptr || (imported->size() == 1 && imported->front() == first))
             start = RustContainer::crate(first, "");
-        else
-            start = container(*imported, at, depth + 1);
+        else start = container(*imported, at, depth + 1);
     }
     for (const std::string& segment : rest) start = start.appending(segment);
     return start;

@@ -33,7 +33,9 @@ struct RustContainer {
     std::string path;   // below the crate root (ancestors, crate)
 
     static RustContainer module(std::string m) { return {Kind::Module, std::move(m), {}}; }
-    static RustContainer ancestors(std::string dir, std::string p) { return {Kind::Ancestors, std::move(dir), std::move(p)}; }
+    static RustContainer ancestors(std::string dir, std::string p) {
+        return {Kind::Ancestors, std::move(dir), std::move(p)};
+    }
     static RustContainer crate(std::string name, std::string p) { return {Kind::Crate, std::move(name), std::move(p)}; }
     static RustContainer standard() { return {Kind::Std, {}, {}}; }
 
@@ -70,8 +72,8 @@ struct RustNames {
     std::string module;
     std::optional<std::string> root;  // the crate root's module path
     std::string dir;
-    std::map<std::string, std::vector<std::string>> decls;   // item name -> declaring module paths
-    std::map<std::string, std::set<std::string>> mods;       // module path -> `mod` names in it
+    std::map<std::string, std::vector<std::string>> decls;  // item name -> declaring module paths
+    std::map<std::string, std::set<std::string>> mods;      // module path -> `mod` names in it
     std::map<std::string, std::map<std::string, std::vector<std::string>>> imports;  // module -> name -> segments
     std::map<std::string, std::vector<std::vector<std::string>>> globs;              // module -> glob prefixes
 

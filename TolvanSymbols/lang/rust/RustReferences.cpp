@@ -18,8 +18,8 @@ namespace {
 using Kinds = std::set<SymbolKind>;
 
 const std::set<std::string, std::less<>> kRustDeclarationItems = {
-    "struct_item", "enum_item", "union_item", "trait_item", "function_item", "function_signature_item",
-    "const_item",  "static_item", "mod_item", "type_item", "enum_variant", "macro_definition"};
+    "struct_item", "enum_item",   "union_item", "trait_item", "function_item", "function_signature_item",
+    "const_item",  "static_item", "mod_item",   "type_item",  "enum_variant",  "macro_definition"};
 const std::set<std::string, std::less<>> kRustUseTreeNodes = {"scoped_identifier", "use_list",   "scoped_use_list",
                                                               "use_as_clause",     "identifier", "use_wildcard"};
 
@@ -45,7 +45,8 @@ Resolution rustMember(const RustTyper& typer, const std::vector<TypeRef>& owners
     return Resolution{Resolution::Member{typer.narrowOwners(owners, name, kinds), name, kinds}};
 }
 
-std::optional<Resolution> rustFieldIdentifier(const SyntaxNode& node, const SyntaxNode& parent, const RustTyper& typer) {
+std::optional<Resolution> rustFieldIdentifier(const SyntaxNode& node, const SyntaxNode& parent,
+                                              const RustTyper& typer) {
     const std::string name = node.text();
     const std::optional<SyntaxNode> value = parent.type() == "field_expression" ? parent.child("value") : std::nullopt;
     if (value && rustStandsUnder(node, "field")) {
@@ -78,8 +79,8 @@ std::optional<Resolution> rustPathName(const SyntaxNode& node, const SyntaxNode&
     const std::string name = node.text();
     const RustNames& names = typer.names();
     if (RustReferences::isInUseDeclaration(parent))
-        return typer.typeResolution(
-            names.target(rustJoinedSegments(RustReferences::useListPrefix(parent), RustNames::segments(parent)), module));
+        return typer.typeResolution(names.target(
+            rustJoinedSegments(RustReferences::useListPrefix(parent), RustNames::segments(parent)), module));
     const std::vector<TypeRef> owners = typer.pathTypes(path, module);
     if (!owners.empty()) {
         if (std::optional<Resolution> own = typer.undeclaredSelfMethod(name, owners)) return own;
@@ -108,8 +109,9 @@ std::optional<Resolution> rustModuleFile(const SyntaxNode& node, const SyntaxNod
         } else if (parentType == "scoped_identifier" && rustStandsUnder(node, "name")) {
             // Only a path's inner segment, or any segment of a use, can be a module.
             const std::optional<SyntaxNode> above = parent.parent();
-            const bool inner = above && (above->type() == "scoped_identifier" || above->type() == "scoped_type_identifier" ||
-                                         above->type() == "scoped_use_list") &&
+            const bool inner = above &&
+                               (above->type() == "scoped_identifier" || above->type() == "scoped_type_identifier" ||
+                                above->type() == "scoped_use_list") &&
                                rustStandsUnder(parent, "path");
             if (!inner && !RustReferences::isInUseDeclaration(parent)) return std::nullopt;
             segments = RustNames::segments(parent);
@@ -117,7 +119,8 @@ std::optional<Resolution> rustModuleFile(const SyntaxNode& node, const SyntaxNod
             return std::nullopt;
         }
         if (segments.empty()) return std::nullopt;
-        if (RustReferences::isInUseDeclaration(node)) segments = rustJoinedSegments(RustReferences::useListPrefix(node), segments);
+        if (RustReferences::isInUseDeclaration(node))
+            segments = rustJoinedSegments(RustReferences::useListPrefix(node), segments);
         container = names.container(segments, module, 0);
     } else {
         return std::nullopt;
@@ -156,7 +159,8 @@ std::optional<Resolution> rustName(const SyntaxNode& node, const SyntaxNode& par
             // A local variable or parameter goes to its binding; free
             // functions and macros are left to the search by name.
             if (node.type() != "identifier") return std::nullopt;
-            if (const std::optional<RustBindings::Local> local = RustBindings::local(name, node); local && local->line > 0)
+            if (const std::optional<RustBindings::Local> local = RustBindings::local(name, node);
+                local && local->line > 0)
                 return Resolution{Resolution::Place{Definition{std::string(path), local->line, name}}};
             return std::nullopt;
         }
@@ -166,7 +170,8 @@ std::optional<Resolution> rustName(const SyntaxNode& node, const SyntaxNode& par
     }
     if (parentType == "use_as_clause" && rustStandsUnder(node, "alias")) return std::nullopt;
     if (parentType == "use_list" || parentType == "use_as_clause" || parentType == "use_declaration")
-        return typer.typeResolution(names.target(rustJoinedSegments(RustReferences::useListPrefix(node), {name}), module));
+        return typer.typeResolution(
+            names.target(rustJoinedSegments(RustReferences::useListPrefix(node), {name}), module));
     return std::nullopt;
 }
 

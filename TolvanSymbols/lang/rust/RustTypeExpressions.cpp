@@ -32,8 +32,8 @@ std::vector<SyntaxNode> rustBoundsAt(const SyntaxNode& at, const std::string& na
 
 const std::set<std::string, std::less<>>& wrapperTypes() {
     static const std::set<std::string, std::less<>> names = {
-        "Box", "Arc", "Rc", "Option", "Result", "RefCell", "Cell", "Mutex", "RwLock", "Cow", "Pin", "ManuallyDrop",
-        "MutexGuard", "RwLockReadGuard", "RwLockWriteGuard", "Ref", "RefMut"};
+        "Box", "Arc", "Rc",           "Option",     "Result",          "RefCell",          "Cell", "Mutex", "RwLock",
+        "Cow", "Pin", "ManuallyDrop", "MutexGuard", "RwLockReadGuard", "RwLockWriteGuard", "Ref",  "RefMut"};
     return names;
 }
 

@@ -41,10 +41,27 @@ std::optional<SyntaxNode> rustFirstNamed(const SyntaxNode& node) {
 }  // namespace
 
 const std::set<std::string, std::less<>>& RustTyper::passThroughMethods() {
-    static const std::set<std::string, std::less<>> names = {
-        "unwrap", "expect",     "unwrap_or", "unwrap_or_else", "unwrap_or_default", "unwrap_unchecked", "as_ref",
-        "as_mut", "as_deref",   "as_deref_mut", "clone",       "to_owned",          "borrow",           "borrow_mut",
-        "lock",   "read",       "write",     "get_mut",        "deref",             "deref_mut",        "by_ref"};
+    static const std::set<std::string, std::less<>> names = {"unwrap",
+                                                             "expect",
+                                                             "unwrap_or",
+                                                             "unwrap_or_else",
+                                                             "unwrap_or_default",
+                                                             "unwrap_unchecked",
+                                                             "as_ref",
+                                                             "as_mut",
+                                                             "as_deref",
+                                                             "as_deref_mut",
+                                                             "clone",
+                                                             "to_owned",
+                                                             "borrow",
+                                                             "borrow_mut",
+                                                             "lock",
+                                                             "read",
+                                                             "write",
+                                                             "get_mut",
+                                                             "deref",
+                                                             "deref_mut",
+                                                             "by_ref"};
     return names;
 }
 
@@ -110,8 +127,7 @@ std::vector<DeclaredType> RustTyper::declarations(const RustTarget& target) cons
     if (declared.empty() || !target.container) return declared;
     const RustContainer& c = *target.container;
     switch (c.kind) {
-        case RustContainer::Kind::Module:
-            return select(declared, {c.first}, RustNames::crateRoot(c.first + "/x.rs"));
+        case RustContainer::Kind::Module: return select(declared, {c.first}, RustNames::crateRoot(c.first + "/x.rs"));
         case RustContainer::Kind::Ancestors: {
             std::vector<std::string> candidates;
             std::string t = c.first;
@@ -143,9 +159,8 @@ std::vector<TypeRef> RustTyper::typeRefs(const std::vector<DeclaredType>& declar
             if (std::optional<RustContainer> c = RustContainer::decode(e.facts.module)) target.container = std::move(c);
             else if (e.facts.module != "@any") continue;
             const std::vector<DeclaredType> back = declarations(target);
-            if (std::any_of(back.begin(), back.end(), [&](const DeclaredType& d) {
-                    return d.path == t.path && d.facts.line == t.facts.line;
-                }))
+            if (std::any_of(back.begin(), back.end(),
+                            [&](const DeclaredType& d) { return d.path == t.path && d.facts.line == t.facts.line; }))
                 out.push_back(x);
         }
     }
@@ -359,7 +374,8 @@ std::vector<TypeRef> RustTyper::narrowOwners(const std::vector<TypeRef>& owners,
 std::optional<Resolution> RustTyper::undeclaredSelfMethod(const std::string& name,
                                                           const std::vector<TypeRef>& owners) const {
     if (!selfTypeMethods().contains(name) || owners.empty()) return std::nullopt;
-    if (!DefinitionEngine::members(name, owners, world_, {SymbolKind::Method}, false, false).empty()) return std::nullopt;
+    if (!DefinitionEngine::members(name, owners, world_, {SymbolKind::Method}, false, false).empty())
+        return std::nullopt;
     return Resolution{Resolution::Type{owners.front()}};
 }
 

@@ -13,8 +13,8 @@ std::optional<std::int64_t> folderStamp(const std::string& folder) {
 }
 
 bool holdsBuildFile(const std::string& folder) {
-    static const char* const kBuildFiles[] = {"build.sbt", "build.sc", "build.mill", "pom.xml", "build.gradle",
-                                              "build.gradle.kts"};
+    static const char* const kBuildFiles[] = {"build.sbt", "build.sc",     "build.mill",
+                                              "pom.xml",   "build.gradle", "build.gradle.kts"};
     struct stat info {};
     for (const char* name : kBuildFiles)
         if (::stat((folder + "/" + name).c_str(), &info) == 0) return true;

@@ -59,9 +59,9 @@ std::vector<MemberFacts> ScalaFacts::memberFacts(const SyntaxNode& node, const s
     if (type == "given_definition") {
         const std::optional<SyntaxNode> name = node.child("name");
         if (!name) return {};
-        return {MemberFacts{name->text(), SymbolKind::Property, name->line(), false,
-                            SN::deferredRefs(SN::typeName(node.child("return_type")), owners,
-                                             withOwn(typeParams, node), path)}};
+        return {MemberFacts{
+            name->text(), SymbolKind::Property, name->line(), false,
+            SN::deferredRefs(SN::typeName(node.child("return_type")), owners, withOwn(typeParams, node), path)}};
     }
     return {};
 }
@@ -91,9 +91,9 @@ void ScalaFacts::typeFacts(const SyntaxNode& node, const SyntaxTree& tree, std::
             if (p.type() != "class_parameter") continue;
             const std::optional<SyntaxNode> pname = p.child("name");
             if (!pname) continue;
-            members.push_back(MemberFacts{pname->text(), SymbolKind::Property, pname->line(), false,
-                                          SN::deferredRefs(SN::typeName(p.child("type")), context.owners, extended,
-                                                           path)});
+            members.push_back(
+                MemberFacts{pname->text(), SymbolKind::Property, pname->line(), false,
+                            SN::deferredRefs(SN::typeName(p.child("type")), context.owners, extended, path)});
         }
     }
     const std::string package = context.package();
@@ -124,7 +124,7 @@ void ScalaFacts::typeFacts(const SyntaxNode& node, const SyntaxTree& tree, std::
     }
     const std::string& type = node.type();
     const bool isObject = type == "object_definition";
-    const SymbolKind kind = type == "trait_definition" ? SymbolKind::Interface
+    const SymbolKind kind = type == "trait_definition"  ? SymbolKind::Interface
                             : type == "enum_definition" ? SymbolKind::Enum
                                                         : SymbolKind::Class;
     types.push_back(TypeFacts{.name = name->text(),
@@ -246,8 +246,8 @@ FileFacts ScalaFacts::of(const SyntaxTree& tree, std::string_view path, const Sc
         const std::string& type = entry.node.type();
         if (entry.depth > kMaxDeclarationDepth) continue;
         if (!collect(entry.node, entry.packageLevel, tree, path, scope.build, facts.types, packageTypes)) continue;
-        const bool holdsPackageLevel = type == "compilation_unit" || entry.parentType == "package_object" ||
-                                       entry.parentType == "package_clause";
+        const bool holdsPackageLevel =
+            type == "compilation_unit" || entry.parentType == "package_object" || entry.parentType == "package_clause";
         for (const SyntaxNode& c : entry.node.namedChildren())
             stack.push_back({c, type, holdsPackageLevel, entry.depth + 1});
     }

@@ -33,8 +33,8 @@ public:
     static std::vector<MemberFacts> memberFacts(const SyntaxNode& node, const std::vector<std::string>& owners,
                                                 const std::unordered_set<std::string>& typeParams,
                                                 std::string_view path);
-    static void typeFacts(const SyntaxNode& node, const SyntaxTree& tree, std::string_view path,
-                          std::string_view build, std::vector<TypeFacts>& types);
+    static void typeFacts(const SyntaxNode& node, const SyntaxTree& tree, std::string_view path, std::string_view build,
+                          std::vector<TypeFacts>& types);
     static void extensionFacts(const SyntaxNode& node, const SyntaxTree& tree, std::string_view path,
                                std::vector<TypeFacts>& types);
     static void addPackageMember(MemberFacts member, const std::vector<std::string>& packages,

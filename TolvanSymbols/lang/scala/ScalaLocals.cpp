@@ -41,8 +41,7 @@ std::optional<ScalaLocal> lambdaParameter(const SyntaxNode& lambda, std::string_
 }
 
 bool isScalaWall(const std::string& type) {
-    return type == "template_body" || type == "compilation_unit" || type == "with_template_body" ||
-           type == "enum_body";
+    return type == "template_body" || type == "compilation_unit" || type == "with_template_body" || type == "enum_body";
 }
 
 }  // namespace
@@ -74,7 +73,8 @@ std::optional<ScalaLocal> binding(std::string_view name, const SyntaxNode& state
     if (type == "val_definition" || type == "var_definition" || type == "val_declaration" ||
         type == "var_declaration") {
         for (const SyntaxNode& bound : SN::boundNames(statement))
-            if (bound.text() == name) return ScalaLocal{.type = statement.child("type"), .value = statement.child("value")};
+            if (bound.text() == name)
+                return ScalaLocal{.type = statement.child("type"), .value = statement.child("value")};
         const std::optional<SyntaxNode> pattern = statement.child("pattern");
         if (pattern && pattern->type() != "identifier" && inPattern(*pattern, name)) return ScalaLocal{};
         return std::nullopt;

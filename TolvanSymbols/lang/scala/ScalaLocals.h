@@ -14,10 +14,10 @@ namespace tolvan {
 
 // A local binding; all fields empty still means "bound here, type unknown".
 struct ScalaLocal {
-    std::optional<SyntaxNode> type;   // the written type (or a def's result type)
-    std::optional<SyntaxNode> value;  // the initial value of a val or var
-    bool isFunction = false;          // a local def
-    bool isType = false;              // a local class, object, trait or enum
+    std::optional<SyntaxNode> type;       // the written type (or a def's result type)
+    std::optional<SyntaxNode> value;      // the initial value of a val or var
+    bool isFunction = false;              // a local def
+    bool isType = false;                  // a local class, object, trait or enum
     std::optional<SyntaxNode> extension;  // the extension whose parameter this is
 };
 

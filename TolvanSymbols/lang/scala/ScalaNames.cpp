@@ -1,6 +1,5 @@
 #include "TolvanSymbols/lang/scala/ScalaNames.h"
 
-
 #include <algorithm>
 #include <cctype>
 
@@ -183,13 +182,14 @@ bool isPackageLevel(const SyntaxNode& container) {
 
 bool isDeclarationName(const SyntaxNode& node, const SyntaxNode& parent) {
     static const std::unordered_set<std::string> kNamed{
-        "class_definition", "object_definition", "trait_definition", "enum_definition", "function_definition",
-        "function_declaration", "given_definition", "val_declaration", "var_declaration", "class_parameter",
-        "parameter", "binding", "simple_enum_case", "full_enum_case", "package_object", "type_definition",
+        "class_definition",         "object_definition",    "trait_definition", "enum_definition",
+        "function_definition",      "function_declaration", "given_definition", "val_declaration",
+        "var_declaration",          "class_parameter",      "parameter",        "binding",
+        "simple_enum_case",         "full_enum_case",       "package_object",   "type_definition",
         "arrow_renamed_identifier", "as_renamed_identifier"};
     static const std::unordered_set<std::string> kAlways{
-        "identifiers", "package_identifier", "self_type", "type_parameters", "typed_pattern", "capture_pattern",
-        "tuple_pattern", "case_class_pattern", "enumerator", "infix_pattern", "alternative_pattern"};
+        "identifiers",   "package_identifier", "self_type",  "type_parameters", "typed_pattern",      "capture_pattern",
+        "tuple_pattern", "case_class_pattern", "enumerator", "infix_pattern",   "alternative_pattern"};
     const std::string& type = parent.type();
     if (kAlways.contains(type)) return true;
     if (kNamed.contains(type)) {

@@ -179,14 +179,14 @@ std::vector<TypeRef> ScalaTyper::selfType(const SyntaxNode& definition) {
     const std::optional<SyntaxNode> name = definition.child("name");
     if (!name) return {};
     const ScalaContext context = ScalaScope::enclosing(definition, tree_);
-    return {TypeRef{.name = name->text(),
-                    .module = scope_.build + "|" +
-                              SN::moduleKey(context.package(), context.owners,
-                                            definition.type() == "object_definition"),
-                    .exact = true,
-                    .within = false,
-                    .file = path_,
-                    .caseSensitive = true}};
+    return {
+        TypeRef{.name = name->text(),
+                .module = scope_.build + "|" +
+                          SN::moduleKey(context.package(), context.owners, definition.type() == "object_definition"),
+                .exact = true,
+                .within = false,
+                .file = path_,
+                .caseSensitive = true}};
 }
 
 std::vector<DefinitionEngine::MemberHit> ScalaTyper::searchMembers(const std::vector<DeclaredType>& declarations,
@@ -212,7 +212,8 @@ std::vector<DefinitionEngine::MemberHit> ScalaTyper::searchMembers(const std::ve
             std::vector<DeclaredType> targets;
             for (const TypeRef& r : expand(super))
                 for (DeclaredType& t : DefinitionEngine::declarations(r, world_)) targets.push_back(std::move(t));
-            std::vector<DefinitionEngine::MemberHit> found = searchMembers(targets, depth + 1, true, visited, seen, name);
+            std::vector<DefinitionEngine::MemberHit> found =
+                searchMembers(targets, depth + 1, true, visited, seen, name);
             if (!found.empty()) return found;
         }
     return {};
@@ -240,8 +241,8 @@ std::vector<DefinitionEngine::MemberHit> ScalaTyper::extensionMembers(const std:
     return out;
 }
 
-std::vector<DefinitionEngine::MemberHit> ScalaTyper::members(const std::string& name,
-                                                             const std::vector<TypeRef>& types, bool superOnly) {
+std::vector<DefinitionEngine::MemberHit> ScalaTyper::members(const std::string& name, const std::vector<TypeRef>& types,
+                                                             bool superOnly) {
     std::vector<DefinitionEngine::MemberHit> result;
     std::unordered_set<std::string> added;
     for (const TypeRef& ref : types) {
@@ -298,15 +299,18 @@ std::vector<TypeRef> ScalaTyper::memberReceivers(const std::vector<std::string>&
 std::optional<ScalaTyper::BareName> ScalaTyper::resolveBareName(const std::string& name, const SyntaxNode& at) {
     for (const SyntaxNode& type : ScalaScope::enclosingTypes(at)) {
         std::vector<TypeRef> receivers = selfType(type);
-        if (auto found = resolveMember(name, receivers, false)) return BareName{std::move(*found), std::move(receivers)};
+        if (auto found = resolveMember(name, receivers, false))
+            return BareName{std::move(*found), std::move(receivers)};
     }
     std::vector<std::string> packages = ScalaScope::enclosing(at, tree_).packages;
     if (packages.empty()) packages.emplace_back();  // the empty package of a file without one
     for (const std::string& p : packages) {
         std::vector<TypeRef> receivers = candidates(ScalaFacts::kPackagePrefix + p, p, scope_.build);
-        if (auto found = resolveMember(name, receivers, false)) return BareName{std::move(*found), std::move(receivers)};
+        if (auto found = resolveMember(name, receivers, false))
+            return BareName{std::move(*found), std::move(receivers)};
     }
-    if (const auto it = scope_.explicitImports.find(name); it != scope_.explicitImports.end() && it->second.size() >= 2) {
+    if (const auto it = scope_.explicitImports.find(name);
+        it != scope_.explicitImports.end() && it->second.size() >= 2) {
         const std::vector<std::string> prefix(it->second.begin(), it->second.end() - 1);
         std::vector<TypeRef> receivers = memberReceivers(prefix);
         if (auto found = resolveMember(it->second.back(), receivers, false))
@@ -314,7 +318,8 @@ std::optional<ScalaTyper::BareName> ScalaTyper::resolveBareName(const std::strin
     }
     for (const std::vector<std::string>& w : scope_.wildcards) {
         std::vector<TypeRef> receivers = memberReceivers(w);
-        if (auto found = resolveMember(name, receivers, false)) return BareName{std::move(*found), std::move(receivers)};
+        if (auto found = resolveMember(name, receivers, false))
+            return BareName{std::move(*found), std::move(receivers)};
     }
     return std::nullopt;
 }

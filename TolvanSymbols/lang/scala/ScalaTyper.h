@@ -55,8 +55,7 @@ public:
 
     std::vector<DefinitionEngine::MemberHit> members(const std::string& name, const std::vector<TypeRef>& types,
                                                      bool superOnly);
-    std::optional<Resolution> resolveMember(const std::string& name, const std::vector<TypeRef>& types,
-                                            bool superOnly);
+    std::optional<Resolution> resolveMember(const std::string& name, const std::vector<TypeRef>& types, bool superOnly);
     std::vector<TypeRef> memberTypes(const std::string& name, const std::vector<TypeRef>& types);
 
     struct BareName {

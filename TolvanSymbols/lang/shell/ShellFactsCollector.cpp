@@ -78,7 +78,8 @@ std::string withoutBackslash(std::string text) {
 }  // namespace
 
 TypeRef ShellFactsCollector::scopeRef(std::string_view path, std::int64_t line) {
-    return TypeRef{.name = "(sh fn) " + std::string(path) + ":" + std::to_string(line), .module = std::string(path),
+    return TypeRef{.name = "(sh fn) " + std::string(path) + ":" + std::to_string(line),
+                   .module = std::string(path),
                    .exact = true};
 }
 
@@ -102,8 +103,11 @@ void ShellFactsCollector::walk(const SyntaxNode& root) {
             const std::optional<SyntaxNode> body = node.child("body");
             if (!body) continue;
             std::set<std::string> names;
-            TypeFacts scope{.name = scopeRef(path_, line).name, .module = path_, .kind = SymbolKind::Type,
-                            .line = line, .supers = {ShellPaths::fileRef(path_)}};
+            TypeFacts scope{.name = scopeRef(path_, line).name,
+                            .module = path_,
+                            .kind = SymbolKind::Type,
+                            .line = line,
+                            .supers = {ShellPaths::fileRef(path_)}};
             for (const auto& [local, at] : functionLocals(*body))
                 if (names.insert(local).second) scope.members.push_back({local, SymbolKind::Constant, at, false, {}});
             if (!scope.members.empty()) scopes_.push_back(std::move(scope));
@@ -263,9 +267,8 @@ void ShellFactsCollector::scanLines(const SyntaxTree& tree) {
         }
         if (functionLines.contains(number)) continue;
         for (std::string& name : ShellLines::definedFunctions(line)) {
-            const bool known = std::any_of(functions_.begin(), functions_.end(), [&](const MemberFacts& f) {
-                return f.name == name && f.line == number;
-            });
+            const bool known = std::any_of(functions_.begin(), functions_.end(),
+                                           [&](const MemberFacts& f) { return f.name == name && f.line == number; });
             if (!known) functions_.push_back({std::move(name), SymbolKind::Function, number, false, {}});
         }
     }
@@ -292,9 +295,14 @@ FileFacts ShellFactsCollector::fileFacts() const {
         members.push_back(p != primary_.end() ? p->second : secondary_.at(name));
     }
     FileFacts facts;
-    facts.types.push_back(TypeFacts{.name = ShellPaths::fileRef(path_).name, .module = path_, .kind = SymbolKind::Type,
-                                    .line = 0, .supers = std::move(supers), .members = std::move(members)});
-    facts.types.push_back(TypeFacts{.name = "(sh dir) " + folder, .module = path_, .kind = SymbolKind::Type, .line = 0});
+    facts.types.push_back(TypeFacts{.name = ShellPaths::fileRef(path_).name,
+                                    .module = path_,
+                                    .kind = SymbolKind::Type,
+                                    .line = 0,
+                                    .supers = std::move(supers),
+                                    .members = std::move(members)});
+    facts.types.push_back(
+        TypeFacts{.name = "(sh dir) " + folder, .module = path_, .kind = SymbolKind::Type, .line = 0});
     facts.types.insert(facts.types.end(), scopes_.begin(), scopes_.end());
     return facts;
 }

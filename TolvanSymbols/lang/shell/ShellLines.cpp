@@ -13,7 +13,9 @@ std::string_view skipBlanks(std::string_view text) {
     return text;
 }
 
-std::string_view nameRun(std::string_view text) { return text.substr(0, std::min(text.find_first_of(kSeparators), text.size())); }
+std::string_view nameRun(std::string_view text) {
+    return text.substr(0, std::min(text.find_first_of(kSeparators), text.size()));
+}
 
 bool endsDefinition(std::string_view rest) {
     return rest.empty() || rest.front() == '{' || rest.front() == '(' || rest.front() == '#';
@@ -76,7 +78,8 @@ std::vector<std::string> definedFunctions(std::string_view line) {
 bool isNameStart(std::string_view text) {
     if (text.empty()) return false;
     const UChar32 c = firstCodePoint(text);
-    return c == '_' || c == '-' || c == '.' || c == ':' || c == '+' || (c >= 0 && (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0);
+    return c == '_' || c == '-' || c == '.' || c == ':' || c == '+' ||
+           (c >= 0 && (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0);
 }
 
 }  // namespace tolvan::ShellLines

@@ -59,9 +59,7 @@ std::optional<std::pair<std::string, std::string>> splitExpansion(std::string_vi
     return std::pair{std::string(v.substr(0, run + 1)), std::string(v.substr(run + 1))};
 }
 
-bool isPlainPath(std::string_view s) {
-    return !s.empty() && s.find_first_of("$*?`({[ \t\n") == std::string_view::npos;
-}
+bool isPlainPath(std::string_view s) { return !s.empty() && s.find_first_of("$*?`({[ \t\n") == std::string_view::npos; }
 
 bool isScriptFolder(std::string_view head) {
     if (head == "$BATS_TEST_DIRNAME" || head == "${BATS_TEST_DIRNAME}") return true;
@@ -111,7 +109,8 @@ std::optional<SourceTarget> sourceTarget(std::string_view text, std::string_view
         const std::size_t last = head.find_last_not_of("${}");
         const std::string key = first == std::string::npos ? std::string() : head.substr(first, last - first + 1);
         if (const auto known = folders.find(key); known != folders.end()) {
-            if (auto path = normalizedPath(joinedPath(known->second, rest))) return SourceTarget{{std::move(*path)}, {}};
+            if (auto path = normalizedPath(joinedPath(known->second, rest)))
+                return SourceTarget{{std::move(*path)}, {}};
             return std::nullopt;
         }
         if (rest.empty()) return std::nullopt;

@@ -30,9 +30,10 @@ std::optional<NamedReference> namedAt(const SyntaxNode& node) {
     if (type == "binary_expression" || type == "unary_expression" || type == "postfix_expression" ||
         type == "parenthesized_expression" || type == "ternary_expression") {
         const std::string text = node.text();
-        const bool identifier =
-            !text.empty() && !std::isdigit(static_cast<unsigned char>(text.front())) &&
-            std::all_of(text.begin(), text.end(), [](char c) { return c == '_' || std::isalnum(static_cast<unsigned char>(c)); });
+        const bool identifier = !text.empty() && !std::isdigit(static_cast<unsigned char>(text.front())) &&
+                                std::all_of(text.begin(), text.end(), [](char c) {
+                                    return c == '_' || std::isalnum(static_cast<unsigned char>(c));
+                                });
         if (!identifier) return std::nullopt;
         return NamedReference{text, {SymbolKind::Constant}};
     }
@@ -46,8 +47,7 @@ std::optional<NamedReference> namedAt(const SyntaxNode& node) {
     return NamedReference{std::move(name), {SymbolKind::Function}};
 }
 
-std::optional<Resolution> memberIn(std::vector<TypeRef> owners, const NamedReference& named,
-                                   const SymbolWorld& world) {
+std::optional<Resolution> memberIn(std::vector<TypeRef> owners, const NamedReference& named, const SymbolWorld& world) {
     if (owners.empty() || DefinitionEngine::members(named.name, owners, world, named.kinds, false, false).empty())
         return std::nullopt;
     return Resolution{Resolution::Member{std::move(owners), named.name, named.kinds}};
@@ -74,7 +74,6 @@ std::optional<Resolution> inSiblings(std::string_view path, const NamedReference
     if (kept.empty()) return std::nullopt;
     return Resolution{Resolution::Member{std::move(kept), named.name, named.kinds}};
 }
-
 
 // The file a path names, when the root has it: the candidates in order, or
 // for a path behind a folder the script does not tell, the first file whose

@@ -247,7 +247,7 @@ void definitionsOf(const SyntaxNode& c, const SyntaxNode& block, bool withinFunc
 // those places, so that a block of thousands of statements costs what the
 // name's occurrences cost.
 std::vector<std::vector<SyntaxNode>> statementsSpelling(const std::vector<SyntaxNode>& chain,
-                                                       const std::vector<std::int64_t>& written) {
+                                                        const std::vector<std::int64_t>& written) {
     std::vector<std::vector<SyntaxNode>> found(chain.size());
     if (chain.empty()) return found;
     const SyntaxTree& tree = chain.front().tree();

@@ -24,8 +24,8 @@ bool containsName(const std::vector<std::string>& names, const std::string& name
 }
 
 TypeRef swiftRef(std::string name, std::optional<std::string> module) {
-    return TypeRef{.name = std::move(name), .module = std::move(module), .exact = true, .within = false,
-                   .caseSensitive = false};
+    return TypeRef{
+        .name = std::move(name), .module = std::move(module), .exact = true, .within = false, .caseSensitive = false};
 }
 
 // What one type declaration's members are read against.
@@ -78,8 +78,8 @@ void appendProperty(const SyntaxNode& node, const SwiftMemberContext& context, s
                     type = {swiftRef(*environment, "?" + context.qualified)};
                     break;
                 }
-    members.push_back(MemberFacts{bound->text(), SymbolKind::Property, bound->line(), SS::isStatic(node),
-                                  std::move(type)});
+    members.push_back(
+        MemberFacts{bound->text(), SymbolKind::Property, bound->line(), SS::isStatic(node), std::move(type)});
 }
 
 // Whether the member walk enters the node's children.
@@ -88,9 +88,9 @@ bool visitMember(const SyntaxNode& node, const SwiftMemberContext& context, std:
     if (SS::typeDeclarationNodes().contains(type)) return false;
     if (type == "function_declaration" || type == "protocol_function_declaration") {
         if (const auto name = node.child("name"))
-            members.push_back(MemberFacts{
-                name->text(), SymbolKind::Method, name->line(), SS::isStatic(node),
-                writtenType(SS::typeName(SS::returnType(node)), context, SS::genericNames(node))});
+            members.push_back(
+                MemberFacts{name->text(), SymbolKind::Method, name->line(), SS::isStatic(node),
+                            writtenType(SS::typeName(SS::returnType(node)), context, SS::genericNames(node))});
         return false;
     }
     if (type == "init_declaration") {
@@ -108,7 +108,8 @@ bool visitMember(const SyntaxNode& node, const SwiftMemberContext& context, std:
     if (type == "enum_entry") {
         for (const SS::FieldChild& c : SS::childrenWithFields(node))
             if (c.field == "name" && c.node.type() == "simple_identifier")
-                members.push_back(MemberFacts{c.node.text(), SymbolKind::Constant, c.node.line(), true, {context.self}});
+                members.push_back(
+                    MemberFacts{c.node.text(), SymbolKind::Constant, c.node.line(), true, {context.self}});
         return false;
     }
     return !SS::localScopeNodes().contains(type);

@@ -92,8 +92,9 @@ std::optional<SwiftLocal> conditionBinding(std::string_view name, const SyntaxNo
             // The block after the conditions and a guard's else stand under
             // no field in this grammar; they are never the bound value.
             const std::string& type = c.node.type();
-            const bool isValue = (c.field == "condition" || (c.field.empty() && type != "statements" && type != "else")) &&
-                                 type != "value_binding_pattern";
+            const bool isValue =
+                (c.field == "condition" || (c.field.empty() && type != "statements" && type != "else")) &&
+                type != "value_binding_pattern";
             if (isValue) found.value = c.node;
             break;
         }
@@ -126,7 +127,8 @@ std::optional<SwiftLocal> binding(std::string_view name, const SyntaxNode& state
     return std::nullopt;
 }
 
-std::optional<SwiftLocal> local(std::string_view name, const SyntaxNode& at, const std::optional<SyntaxNode>& excluding) {
+std::optional<SwiftLocal> local(std::string_view name, const SyntaxNode& at,
+                                const std::optional<SyntaxNode>& excluding) {
     if (name.empty()) return std::nullopt;
     if (name.front() == '$') return SwiftLocal{};
     SyntaxNode position = at;

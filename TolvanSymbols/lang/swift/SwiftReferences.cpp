@@ -38,8 +38,8 @@ std::vector<std::string> importsOf(const SyntaxTree& tree) {
 }
 
 bool isNonReferenceParent(const std::string& type) {
-    static const char* const kParents[] = {"value_argument_label", "pattern", "parameter", "lambda_parameter",
-                                           "enum_entry", "identifier", "navigation_suffix"};
+    static const char* const kParents[] = {"value_argument_label", "pattern",    "parameter",        "lambda_parameter",
+                                           "enum_entry",           "identifier", "navigation_suffix"};
     for (const char* p : kParents)
         if (type == p) return true;
     return false;
@@ -107,7 +107,8 @@ std::optional<Resolution> resolveMemberAfterDot(const SwiftTyper& typer, const S
     if (SS::startsUpper(name))
         if (const auto dotted = SS::typeNameOfExpression(*navigation))
             if (!SwiftLocals::local(SS::splitDots(*dotted).front(), identifier)) {
-                const std::vector<TypeRef> found = typer.lookupType(*dotted, SwiftTyper::scopes(identifier), {typer.base()});
+                const std::vector<TypeRef> found =
+                    typer.lookupType(*dotted, SwiftTyper::scopes(identifier), {typer.base()});
                 if (!found.empty()) return Resolution{Resolution::Type{found.front()}};
             }
     const std::vector<TypeRef> owners = typer.type(*target, 0);

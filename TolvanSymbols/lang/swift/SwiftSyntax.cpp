@@ -6,9 +6,7 @@
 namespace tolvan::SwiftSyntax {
 namespace {
 
-bool isSwiftWordChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.';
-}
+bool isSwiftWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.'; }
 
 // A binding pattern variable: under "bound_identifier", or a plain name in a
 // pattern that no "." turns into an enum case.
@@ -28,11 +26,19 @@ const std::unordered_set<std::string>& typeDeclarationNodes() {
 }
 
 const std::unordered_set<std::string>& localScopeNodes() {
-    static const std::unordered_set<std::string> kNodes{
-        "function_declaration", "init_declaration",  "deinit_declaration",   "lambda_literal",
-        "computed_property",    "subscript_declaration", "protocol_function_declaration",
-        "computed_getter",      "computed_setter",   "computed_modify",      "willset_clause",
-        "didset_clause",        "willset_didset_block"};
+    static const std::unordered_set<std::string> kNodes{"function_declaration",
+                                                        "init_declaration",
+                                                        "deinit_declaration",
+                                                        "lambda_literal",
+                                                        "computed_property",
+                                                        "subscript_declaration",
+                                                        "protocol_function_declaration",
+                                                        "computed_getter",
+                                                        "computed_setter",
+                                                        "computed_modify",
+                                                        "willset_clause",
+                                                        "didset_clause",
+                                                        "willset_didset_block"};
     return kNodes;
 }
 

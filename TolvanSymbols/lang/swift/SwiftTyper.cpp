@@ -134,7 +134,8 @@ std::vector<std::string> SwiftTyper::enclosingTypePath(const SyntaxNode& node) {
         if (SS::typeDeclarationNodes().contains(a.type()))
             if (auto declared = SS::declaredName(a)) innermostFirst.push_back(std::move(declared->components));
     std::vector<std::string> path;
-    for (auto it = innermostFirst.rbegin(); it != innermostFirst.rend(); ++it) path.insert(path.end(), it->begin(), it->end());
+    for (auto it = innermostFirst.rbegin(); it != innermostFirst.rend(); ++it)
+        path.insert(path.end(), it->begin(), it->end());
     return path;
 }
 

@@ -130,7 +130,8 @@ std::vector<Definition> joinedRows(const TemplateLookup& lookup, std::string_vie
     for (const std::string& fileName : fileNames)
         for (std::string& p : world.pathsNamed(fileName)) {
             const auto name = TemplateNames::componentName(p, lookup.folder, lookup.ext);
-            if (name && lowercased(*name) == wanted && std::find(collected.begin(), collected.end(), p) == collected.end())
+            if (name && lowercased(*name) == wanted &&
+                std::find(collected.begin(), collected.end(), p) == collected.end())
                 collected.push_back(std::move(p));
         }
     return fileRows(nearest(std::move(collected), path));
@@ -188,13 +189,15 @@ std::optional<std::vector<Definition>> definitions(std::int64_t offset, std::str
         return std::nullopt;
     };
     if (rules.paths.empty()) return answer();
-    const std::size_t feed = offset == 0 ? std::string_view::npos : bytes.rfind('\n', static_cast<std::size_t>(offset - 1));
+    const std::size_t feed =
+        offset == 0 ? std::string_view::npos : bytes.rfind('\n', static_cast<std::size_t>(offset - 1));
     const std::int64_t lineStart = feed == std::string_view::npos ? 0 : static_cast<std::int64_t>(feed) + 1;
     const std::size_t next = bytes.find('\n', static_cast<std::size_t>(offset));
     const std::int64_t lineEnd = next == std::string_view::npos ? count : static_cast<std::int64_t>(next);
     const auto literal = quotedLiteral(offset, lineStart, lineEnd, bytes);
     if (!literal) return answer();
-    const std::string text = cutText(bytes, static_cast<std::uint64_t>(literal->first + 1), static_cast<std::uint64_t>(literal->second));
+    const std::string text =
+        cutText(bytes, static_cast<std::uint64_t>(literal->first + 1), static_cast<std::uint64_t>(literal->second));
     const std::string lead = leadText(literal->first, bytes);
     for (const PathRule& rule : rules.paths) {
         if (!rule.matches(lead)) continue;
@@ -210,41 +213,43 @@ std::optional<std::vector<Definition>> definitions(std::int64_t offset, std::str
 std::vector<Definition> resolve(const TemplateLookup& lookup, std::string_view path, const SyntaxTree* tree,
                                 const SymbolWorld& world) {
     switch (lookup.kind) {
-    case Kind::Scope: {
-        if (!tree || !tree->pack().references) return {};
-        const ReferenceResolver& resolver = *tree->pack().references;
-        const auto resolution = resolver.resolveName(*tree, lookup.name, path, world);
-        if (!resolution) return {};
-        return DefinitionEngine::definitions(*resolution, world, resolver.ignoresCase());
-    }
-    case Kind::Registered: return registeredRows(lookup.name, world);
-    case Kind::File: return fileRows(nearest(filesEnding(lookup.path, world), path));
-    case Kind::Relative:
-        return fileRows(exactlyAt(TemplateNames::normalizedPath(joinedPath(folderOf(path), lookup.path)), world));
-    case Kind::Namespaced: {
-        std::vector<std::string> found;
-        for (const auto& [file, registration] : world.registrations(RegistrationKind::Views, lookup.name)) {
-            if (!registration.folder) continue;
-            for (std::string& p : exactlyAt(TemplateNames::normalizedPath(*registration.folder) + "/" + lookup.path, world))
-                found.push_back(std::move(p));
+        case Kind::Scope: {
+            if (!tree || !tree->pack().references) return {};
+            const ReferenceResolver& resolver = *tree->pack().references;
+            const auto resolution = resolver.resolveName(*tree, lookup.name, path, world);
+            if (!resolution) return {};
+            return DefinitionEngine::definitions(*resolution, world, resolver.ignoresCase());
         }
-        return fileRows(found);
-    }
-    case Kind::Beside: {
-        std::vector<std::string> found;
-        for (const std::string& holder : world.pathsNamed(lookup.name))
-            for (std::string& p : exactlyAt(TemplateNames::normalizedPath(joinedPath(folderOf(holder), lookup.path)), world))
-                found.push_back(std::move(p));
-        return fileRows(found);
-    }
-    case Kind::Joined: return joinedRows(lookup, path, world);
-    case Kind::Type:
-        if (!lookup.type) return {};
-        return DefinitionEngine::definitions(Resolution{Resolution::Type{*lookup.type}}, world, true);
-    case Kind::Own:
-        if (lastComponent(path) == lookup.name) return {Definition{std::string(path), 1, ""}};
-        return {};
-    case Kind::Rendered: return renderedRows(lookup.name, path, world);
+        case Kind::Registered: return registeredRows(lookup.name, world);
+        case Kind::File: return fileRows(nearest(filesEnding(lookup.path, world), path));
+        case Kind::Relative:
+            return fileRows(exactlyAt(TemplateNames::normalizedPath(joinedPath(folderOf(path), lookup.path)), world));
+        case Kind::Namespaced: {
+            std::vector<std::string> found;
+            for (const auto& [file, registration] : world.registrations(RegistrationKind::Views, lookup.name)) {
+                if (!registration.folder) continue;
+                for (std::string& p :
+                     exactlyAt(TemplateNames::normalizedPath(*registration.folder) + "/" + lookup.path, world))
+                    found.push_back(std::move(p));
+            }
+            return fileRows(found);
+        }
+        case Kind::Beside: {
+            std::vector<std::string> found;
+            for (const std::string& holder : world.pathsNamed(lookup.name))
+                for (std::string& p :
+                     exactlyAt(TemplateNames::normalizedPath(joinedPath(folderOf(holder), lookup.path)), world))
+                    found.push_back(std::move(p));
+            return fileRows(found);
+        }
+        case Kind::Joined: return joinedRows(lookup, path, world);
+        case Kind::Type:
+            if (!lookup.type) return {};
+            return DefinitionEngine::definitions(Resolution{Resolution::Type{*lookup.type}}, world, true);
+        case Kind::Own:
+            if (lastComponent(path) == lookup.name) return {Definition{std::string(path), 1, ""}};
+            return {};
+        case Kind::Rendered: return renderedRows(lookup.name, path, world);
     }
     return {};
 }
@@ -270,8 +275,8 @@ bool insideScriptOrStyle(std::int64_t offset, std::string_view bytes) {
     return insideElement(offset, bytes, "script") || insideElement(offset, bytes, "style");
 }
 
-std::optional<std::pair<std::int64_t, std::int64_t>> quotedLiteral(std::int64_t offset, std::int64_t from, std::int64_t to,
-                                                                   std::string_view bytes) {
+std::optional<std::pair<std::int64_t, std::int64_t>> quotedLiteral(std::int64_t offset, std::int64_t from,
+                                                                   std::int64_t to, std::string_view bytes) {
     // Narrowed in a loop, not by recursion: quotes inside quotes may nest as
     // often as a line repeats them.
     std::optional<std::pair<std::int64_t, std::int64_t>> innermost;
@@ -281,7 +286,8 @@ std::optional<std::pair<std::int64_t, std::int64_t>> quotedLiteral(std::int64_t 
             const char q = bytes[static_cast<std::size_t>(i)];
             if (!isQuote(q)) continue;
             std::int64_t p = i + 1;
-            while (p < to && bytes[static_cast<std::size_t>(p)] != q) p += bytes[static_cast<std::size_t>(p)] == '\\' ? 2 : 1;
+            while (p < to && bytes[static_cast<std::size_t>(p)] != q)
+                p += bytes[static_cast<std::size_t>(p)] == '\\' ? 2 : 1;
             if (p >= to) return innermost;  // an unclosed quote hides what follows it
             if (i < offset && offset < p) {
                 found = std::make_pair(i, p);

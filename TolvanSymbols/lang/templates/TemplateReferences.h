@@ -33,8 +33,8 @@ std::vector<Definition> resolve(const TemplateLookup& lookup, std::string_view p
 std::optional<std::string> tagName(std::int64_t offset, std::string_view bytes);
 bool insideScriptOrStyle(std::int64_t offset, std::string_view bytes);
 // The quote indexes of the innermost literal on the line holding `offset`.
-std::optional<std::pair<std::int64_t, std::int64_t>> quotedLiteral(std::int64_t offset, std::int64_t from, std::int64_t to,
-                                                                   std::string_view bytes);
+std::optional<std::pair<std::int64_t, std::int64_t>> quotedLiteral(std::int64_t offset, std::int64_t from,
+                                                                   std::int64_t to, std::string_view bytes);
 std::string leadText(std::int64_t quote, std::string_view bytes);
 std::vector<std::string> filesEnding(std::string_view relative, const SymbolWorld& world);
 // The candidates sharing most folders with `path`, then the shallowest.

@@ -91,19 +91,23 @@ std::shared_ptr<const TemplateRules> buildRules(std::string_view id) {
     } else if (id == "php") {
         rules->tags = {{TagRule::Region::File, R::bladeComponent}, custom};
         rules->paths = {
-            PathRule(R"(@(?:include|includeIf|extends|component|each|includeFirst|extendsFirst|livewire)\(\s*)" + listTail,
-                     R::bladeView),
+            PathRule(
+                R"(@(?:include|includeIf|extends|component|each|includeFirst|extendsFirst|livewire)\(\s*)" + listTail,
+                R::bladeView),
             PathRule(R"(@include(?:When|Unless)\([^,]+,\s*)", R::bladeView),
-            PathRule(R"((?:\bview|View::make|View::first|View::exists|view\(\)->make|[vV]iewFactory->make|->view->make|->markdown|->view)\(\s*)" +
-                         listTail,
-                     R::bladeView),
-            PathRule(R"((?:->render|->renderView|->renderBlock|->renderBlockView|->stream|->htmlTemplate|->textTemplate|#\[Template)\(\s*)",
-                     R::twigFile)};
+            PathRule(
+                R"((?:\bview|View::make|View::first|View::exists|view\(\)->make|[vV]iewFactory->make|->view->make|->markdown|->view)\(\s*)" +
+                    listTail,
+                R::bladeView),
+            PathRule(
+                R"((?:->render|->renderView|->renderBlock|->renderBlockView|->stream|->htmlTemplate|->textTemplate|#\[Template)\(\s*)",
+                R::twigFile)};
     } else if (id == "python") {
         rules->paths = {
-            PathRule(R"(\b(?:render|render_to_string|render_to_response|get_template|select_template|TemplateResponse|SimpleTemplateResponse|render_template)\(\s*(?:[\w.]+\s*,\s*)?)" +
-                         listTail,
-                     R::djangoTemplate),
+            PathRule(
+                R"(\b(?:render|render_to_string|render_to_response|get_template|select_template|TemplateResponse|SimpleTemplateResponse|render_template)\(\s*(?:[\w.]+\s*,\s*)?)" +
+                    listTail,
+                R::djangoTemplate),
             PathRule(R"(\b\w*template(?:_name)?\s*[=:]\s*[(\[]?(?:[\s,]|'[^']*'|"[^"]*")*)", R::djangoTemplate),
             PathRule(R"(['"]template_name['"]\s*:\s*)", R::djangoTemplate)};
     } else if (id == "typescript" || id == "tsx" || id == "javascript") {
@@ -271,7 +275,8 @@ Groups bladeView(std::string_view literal) {
 }
 
 Groups djangoTemplate(std::string_view literal) {
-    if (!contains(literal, ".") || contains(literal, " ") || literal.starts_with("/") || contains(literal, "://")) return {};
+    if (!contains(literal, ".") || contains(literal, " ") || literal.starts_with("/") || contains(literal, "://"))
+        return {};
     return {{lookup(Kind::File, "", "templates/" + std::string(literal))},
             {lookup(Kind::File, "", "jinja2/" + std::string(literal))}};
 }

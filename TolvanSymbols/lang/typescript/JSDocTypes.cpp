@@ -11,15 +11,21 @@ namespace {
 
 // Types of the language itself, which no file declares.
 const std::unordered_set<std::string_view> kJSDocBuiltinTypes = {
-    "string", "number", "boolean", "null",   "undefined", "void",    "any",    "unknown", "object", "Object",
-    "Function", "function", "symbol", "bigint", "never",  "true",    "false",  "this",    "String", "Number",
-    "Boolean", "Symbol", "Array", "Map", "Set", "Record", "Partial", "Readonly", "RegExp", "Date", "Error", "*", "?"};
+    "string",   "number",   "boolean",  "null",   "undefined", "void",  "any",  "unknown", "object",
+    "Object",   "Function", "function", "symbol", "bigint",    "never", "true", "false",   "this",
+    "String",   "Number",   "Boolean",  "Symbol", "Array",     "Map",   "Set",  "Record",  "Partial",
+    "Readonly", "RegExp",   "Date",     "Error",  "*",         "?"};
 
 // Where a declaration's comment may stand: the statement or member that
 // holds it, reached through the nodes that only wrap it.
-const std::unordered_set<std::string_view> kJSDocWrappers = {
-    "assignment_expression", "variable_declarator", "lexical_declaration", "variable_declaration",
-    "expression_statement",  "export_statement",    "pair",                "parenthesized_expression"};
+const std::unordered_set<std::string_view> kJSDocWrappers = {"assignment_expression",
+                                                             "variable_declarator",
+                                                             "lexical_declaration",
+                                                             "variable_declaration",
+                                                             "expression_statement",
+                                                             "export_statement",
+                                                             "pair",
+                                                             "parenthesized_expression"};
 const std::unordered_set<std::string_view> kJSDocContainers = {"program", "statement_block", "class_body", "object"};
 
 bool jsdocNameChar(char c) {
@@ -27,8 +33,8 @@ bool jsdocNameChar(char c) {
 }
 
 void jsdocSkipSpace(std::string_view text, std::size_t& at) {
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r' ||
-                                text[at] == '*'))
+    while (at < text.size() &&
+           (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r' || text[at] == '*'))
         ++at;
 }
 
@@ -48,7 +54,8 @@ std::optional<std::string_view> jsdocBraced(std::string_view text, std::size_t& 
 }
 
 std::string_view jsdocTrim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\n' || text.front() == '\t' || text.front() == '\r'))
+    while (!text.empty() &&
+           (text.front() == ' ' || text.front() == '\n' || text.front() == '\t' || text.front() == '\r'))
         text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\t' || text.back() == '\r'))
         text.remove_suffix(1);
@@ -248,8 +255,13 @@ std::vector<TypeFacts> objectTypedefs(const SyntaxNode& comment, const TSNames& 
         if (!declared || (declared->first != "Object" && declared->first != "object")) continue;
         std::size_t end = declared->second;
         while (end < view.size() && jsdocNameChar(view[end])) ++end;
-        TypeFacts type{std::string(view.substr(declared->second, end - declared->second)), names.module,
-                       SymbolKind::Interface, lineAt(declared->second), {}, {}, {}};
+        TypeFacts type{std::string(view.substr(declared->second, end - declared->second)),
+                       names.module,
+                       SymbolKind::Interface,
+                       lineAt(declared->second),
+                       {},
+                       {},
+                       {}};
         const std::size_t until = i + 1 < typedefs.size() ? typedefs[i + 1] : view.size();
         for (std::size_t at : properties) {
             if (at < end || at >= until) continue;
@@ -271,7 +283,8 @@ std::vector<TypeFacts> objectTypedefs(const SyntaxNode& comment, const TSNames& 
 std::vector<Named> namedTypes(std::string_view type) {
     std::vector<Named> out;
     type = jsdocTrim(type);
-    while (type.size() >= 2 && type.front() == '(' && type.back() == ')') type = jsdocTrim(type.substr(1, type.size() - 2));
+    while (type.size() >= 2 && type.front() == '(' && type.back() == ')')
+        type = jsdocTrim(type.substr(1, type.size() - 2));
     for (std::string_view part : jsdocUnionParts(type)) {
         part = jsdocTrim(part);
         while (!part.empty() && (part.front() == '?' || part.front() == '!')) part.remove_prefix(1);
@@ -289,7 +302,8 @@ std::vector<Named> namedTypes(std::string_view type) {
         if (const std::size_t open = part.find('<'); open != std::string_view::npos && part.ends_with('>')) {
             const std::string_view outer = part.substr(0, open);
             if (outer == "Promise") {
-                for (Named& inner : namedTypes(part.substr(open + 1, part.size() - open - 2))) out.push_back(std::move(inner));
+                for (Named& inner : namedTypes(part.substr(open + 1, part.size() - open - 2)))
+                    out.push_back(std::move(inner));
                 continue;
             }
             part = outer;
@@ -339,7 +353,8 @@ std::optional<std::int64_t> declaredKeyLine(const SyntaxNode& name, std::string_
     }
     if (!comment) return std::nullopt;
     const std::string text = comment->text();
-    const auto type = holder->type() == "formal_parameters" ? jsdocParamType(text, name.text()) : jsdocTagType(text, "type");
+    const auto type =
+        holder->type() == "formal_parameters" ? jsdocParamType(text, name.text()) : jsdocTagType(text, "type");
     return type ? jsdocLiteralKeyLine(*comment, text, *type, key) : std::nullopt;
 }
 

@@ -3,8 +3,8 @@
 // language has no annotations: `@param {T} name` for a parameter,
 // `@type {T}` for a variable, `@returns {T}` for a function's result, and
 // `@typedef {import('./m').T} Name`, which names another module's type in
-// this file, and `@typedef {Object} Name` with its `@property` lines. Only plain names, unions of them and import types count;
-// arrays, maps, records and the primitive types name no declared type.
+// this file, and `@typedef {Object} Name` with its `@property` lines. Only plain names, unions of them and import types
+// count; arrays, maps, records and the primitive types name no declared type.
 
 #include <cstdint>
 #include <optional>

@@ -23,7 +23,8 @@ std::optional<std::pair<SyntaxNode, SyntaxNode>> jsLocalFunction(const std::stri
         if (up->type() != "statement_block") continue;
         for (const SyntaxNode& statement : up->namedChildren())
             if (statement.type() == "function_declaration")
-                if (const auto n = statement.child("name"); n && n->text() == name) return std::make_pair(statement, *up);
+                if (const auto n = statement.child("name"); n && n->text() == name)
+                    return std::make_pair(statement, *up);
     }
     return std::nullopt;
 }
@@ -44,8 +45,8 @@ std::optional<SyntaxNode> jsLocalFirstAssignment(const SyntaxNode& scope, const 
                 if (target && property && target->type() == "identifier" && target->text() == object &&
                     property->text() == member) {
                     const auto declared = TSTyper::declarations(object, target->startByte(), *target);
-                    const bool same = binding ? declared && !declared->empty() && declared->front().name == binding
-                                              : !declared;
+                    const bool same =
+                        binding ? declared && !declared->empty() && declared->front().name == binding : !declared;
                     if (same) return property;
                 }
             }
@@ -76,7 +77,8 @@ std::optional<SyntaxNode> jsLocalCallee(const SyntaxNode& call) {
     const auto object = callee->child("object");
     const auto property = callee->child("property");
     if (!object || !property || object->type() != "this") return std::nullopt;
-    std::optional<SyntaxNode> method = call.ancestor([](const SyntaxNode& n) { return n.type() == "method_definition"; });
+    std::optional<SyntaxNode> method =
+        call.ancestor([](const SyntaxNode& n) { return n.type() == "method_definition"; });
     const auto body = method ? method->parent() : std::nullopt;
     if (!body || body->type() != "class_body") return std::nullopt;
     for (const SyntaxNode& m : body->namedChildren())
@@ -111,7 +113,9 @@ std::optional<std::int64_t> declarationLine(const SyntaxNode& node) {
     if (!object || object->type() != "identifier") return std::nullopt;
     const std::string name = object->text();
     const std::string member = node.text();
-    auto lineOf = [](const std::optional<SyntaxNode>& n) { return n ? std::optional<std::int64_t>(n->line()) : std::nullopt; };
+    auto lineOf = [](const std::optional<SyntaxNode>& n) {
+        return n ? std::optional<std::int64_t>(n->line()) : std::nullopt;
+    };
     if (const auto declared = TSTyper::declarations(name, object->startByte(), *object)) {
         if (declared->empty() || !declared->front().name || declared->front().type) return std::nullopt;
         // A doc comment's object type literal declares the keys.
@@ -153,7 +157,8 @@ std::optional<std::int64_t> ownThisLine(const SyntaxNode& node) {
     const auto assignment = function->parent();
     if (!assignment || assignment->type() != "assignment_expression") return std::nullopt;
     const auto left = assignment->child("left");
-    if (!left || left->type() != "member_expression" || !(*assignment->child("right") == *function)) return std::nullopt;
+    if (!left || left->type() != "member_expression" || !(*assignment->child("right") == *function))
+        return std::nullopt;
     const auto owner = left->child("object");
     if (!owner || TSFacts::prototypeOwner(owner)) return std::nullopt;
     const auto body = function->child("body");

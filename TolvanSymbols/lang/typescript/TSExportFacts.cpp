@@ -1,8 +1,8 @@
 #include "TolvanSymbols/lang/typescript/TSExportFacts.h"
 
-#include "TolvanSymbols/lang/typescript/TSNames.h"
-
 #include <algorithm>
+
+#include "TolvanSymbols/lang/typescript/TSNames.h"
 
 namespace tolvan::TSExportFacts {
 namespace {
@@ -39,7 +39,8 @@ std::vector<MemberFacts> tsExportObjectMembers(const SyntaxNode& object, const T
             if (value && value->type() == "identifier") refs.push_back(tsValueRef(value->text(), names));
             members.push_back(tsExportMember(*key, tsQuoteTrimmed(key->text()), SymbolKind::Property, std::move(refs)));
         } else if (type == "method_definition") {
-            if (const auto name = c.child("name")) members.push_back(tsExportMember(*name, name->text(), SymbolKind::Method));
+            if (const auto name = c.child("name"))
+                members.push_back(tsExportMember(*name, name->text(), SymbolKind::Method));
         }
     }
     return members;
@@ -98,7 +99,8 @@ void tsCommonJSExport(const SyntaxNode& assignment, const TSNames& names, TypeFa
             }
             if (right->type() == "function_expression")
                 module.push_back(tsExportMember(*name, name->text(), SymbolKind::Function));
-            types.push_back(TypeFacts{"(default)", names.module, SymbolKind::Type, 0, {names.localRef(name->text())}, {}, {}});
+            types.push_back(
+                TypeFacts{"(default)", names.module, SymbolKind::Type, 0, {names.localRef(name->text())}, {}, {}});
         }
         return;
     }
@@ -194,7 +196,8 @@ void collect(const SyntaxNode& statement, const TSNames& names, TypeFacts& expor
         }
         std::vector<MemberFacts> keys = tsExportObjectMembers(*value, names);
         if (!keys.empty())
-            types.push_back(TypeFacts{name->text(), names.module, SymbolKind::Constant, name->line(), {}, {}, std::move(keys)});
+            types.push_back(
+                TypeFacts{name->text(), names.module, SymbolKind::Constant, name->line(), {}, {}, std::move(keys)});
     }
 }
 

@@ -104,7 +104,8 @@ struct TSExportSearch {
             if (auto found = resolve(tsExportsNamed(module, ref.name), false, hops + 1)) return found;
         // The export the name was asked at, of something no declaration is
         // found for, still beats nothing.
-        if (hops == 0 && !entries.named.empty()) return tsExportPlace(entries.named.front().first, entries.named.front().second);
+        if (hops == 0 && !entries.named.empty())
+            return tsExportPlace(entries.named.front().first, entries.named.front().second);
         return std::nullopt;
     }
 };

@@ -46,7 +46,8 @@ void addParameterProperties(const SyntaxNode& method, const TSNames& names, std:
                 declares = true;
         const auto pattern = p.child("pattern");
         if (!declares || !pattern || pattern->type() != "identifier") continue;
-        members.push_back(tsMember(pattern->text(), SymbolKind::Property, *pattern, false, names.typeNames(p.child("type"))));
+        members.push_back(
+            tsMember(pattern->text(), SymbolKind::Property, *pattern, false, names.typeNames(p.child("type"))));
     }
 }
 
@@ -139,9 +140,11 @@ void addMember(const SyntaxNode& x, const std::string& declarationType, const TS
         }
         members.push_back(tsMember(name->text(), SymbolKind::Property, *name, isStatic, std::move(t)));
         if (const auto literal = TSNarrowing::literalOf(x.child("type")))
-            members.push_back(tsMember(TSNarrowing::memberName(name->text(), *literal), SymbolKind::Property, *name, false));
+            members.push_back(
+                tsMember(TSNarrowing::memberName(name->text(), *literal), SymbolKind::Property, *name, false));
     } else if (type == "enum_assignment") {
-        if (const auto name = x.child("name")) members.push_back(tsMember(name->text(), SymbolKind::Constant, *name, true));
+        if (const auto name = x.child("name"))
+            members.push_back(tsMember(name->text(), SymbolKind::Constant, *name, true));
     } else if (type == "property_identifier" && declarationType == "enum_declaration") {
         members.push_back(tsMember(x.text(), SymbolKind::Constant, x, true));
     }
@@ -151,7 +154,8 @@ void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, 
     const std::string_view type = node.type();
     if (isTSTypeDeclarationNode(type) || type == "type_alias_declaration") {
         if (auto declared = declaredType(node, names)) out.types.push_back(std::move(*declared));
-        for (Registration& r : TSFrameworkFacts::decoratorRegistrations(node, names)) out.registrations.push_back(std::move(r));
+        for (Registration& r : TSFrameworkFacts::decoratorRegistrations(node, names))
+            out.registrations.push_back(std::move(r));
         if (type == "interface_declaration")
             if (const auto name = node.child("name"); name && name->text() == "GlobalComponents")
                 for (Registration& r : TSFrameworkFacts::globalComponentRegistrations(node, names))
@@ -318,11 +322,9 @@ void constructorFunctions(const SyntaxNode& program, const TSNames& names, std::
         auto assigned = members.find(name);
         if (assigned == members.end()) continue;
         // Joined to the type its literal's own keys make, if it has one.
-        const auto same = std::find_if(types.begin(), types.end(),
-                                       [&name, &names](const TypeFacts& t) {
-                                           return t.name == name && t.module == names.module &&
-                                                  t.kind == SymbolKind::Constant;
-                                       });
+        const auto same = std::find_if(types.begin(), types.end(), [&name, &names](const TypeFacts& t) {
+            return t.name == name && t.module == names.module && t.kind == SymbolKind::Constant;
+        });
         std::vector<MemberFacts> own;
         for (MemberFacts& m : assigned->second)
             if (m.kind != SymbolKind::Property || !propertyNamed(own, m.name)) own.push_back(std::move(m));
@@ -379,8 +381,8 @@ std::optional<TypeFacts> declaredType(const SyntaxNode& declaration, const TSNam
     facts.name = name->text();
     facts.module = names.module;
     facts.line = name->line();
-    facts.kind = type == "interface_declaration" ? SymbolKind::Interface
-                 : type == "enum_declaration"    ? SymbolKind::Enum
+    facts.kind = type == "interface_declaration"    ? SymbolKind::Interface
+                 : type == "enum_declaration"       ? SymbolKind::Enum
                  : type == "type_alias_declaration" ? SymbolKind::Type
                                                     : SymbolKind::Class;
     auto append = [](std::vector<TypeRef>& to, std::vector<TypeRef> more) {
@@ -471,7 +473,8 @@ std::optional<TypeFacts> defaultExport(const SyntaxNode& node, const TSNames& na
              value->type() == "function_expression" || value->type() == "arrow_function" || value->type() == "class"))
             return TypeFacts{"(default)", names.module, SymbolKind::Constant, node.line(), {}, {}, {}};
         if (const auto declaration = node.child("declaration");
-            declaration && (isTSTypeDeclarationNode(declaration->type()) || declaration->type() == "function_declaration")) {
+            declaration &&
+            (isTSTypeDeclarationNode(declaration->type()) || declaration->type() == "function_declaration")) {
             const auto name = declaration->child("name");
             if (!name) return std::nullopt;
             exported = name->text();

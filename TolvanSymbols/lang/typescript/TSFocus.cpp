@@ -12,13 +12,13 @@ namespace {
 // type literal rather than a body; and after which a "/" starts a regular
 // expression rather than a division.
 const std::unordered_set<std::string_view> kTSFocusObjectWords = {
-    "import", "export", "type",  "default", "return",    "typeof",  "case",  "in",  "of",  "void", "delete",
-    "throw",  "new",    "yield", "await",   "as",        "from",    "keyof", "const", "let", "var",  "satisfies"};
+    "import", "export", "type",  "default", "return", "typeof", "case",  "in",    "of",  "void", "delete",
+    "throw",  "new",    "yield", "await",   "as",     "from",   "keyof", "const", "let", "var",  "satisfies"};
 // Words that name a body whose declarations the file's names record reads:
 // a namespace's or global block's types and functions.
 const std::unordered_set<std::string_view> kTSFocusNamespaceWords = {"namespace", "module", "global"};
 
-const std::unordered_set<std::string_view> kTSFocusBodyNodes = {"class_body",  "statement_block", "interface_body",
+const std::unordered_set<std::string_view> kTSFocusBodyNodes = {"class_body", "statement_block", "interface_body",
                                                                 "object_type", "enum_body"};
 
 bool tsFocusWordByte(char c) {
@@ -35,7 +35,7 @@ bool tsFocusRegexMayStart(char previous, std::string_view word) {
 }
 
 struct TSFocusRegion {
-    std::size_t open = 0;  // the "{"
+    std::size_t open = 0;   // the "{"
     std::size_t close = 0;  // its "}"
 };
 
@@ -156,12 +156,11 @@ std::optional<std::vector<TSFocusRegion>> tsFocusBodies(std::string_view text) {
                 // operator or one of the words above.
                 const bool arrow = previous == '>' && previousAt > 0 && text[previousAt - 1] == '=';
                 if (stack.empty())
-                    open.body = previous == ')' || previous == '>' ||
-                                (tsFocusWordByte(previous) && !kTSFocusObjectWords.contains(word) &&
-                                 !kTSFocusNamespaceWords.contains(wordBefore) &&
-                                 !kTSFocusNamespaceWords.contains(word));
-                else
-                    open.body = previous == ')' || arrow;
+                    open.body =
+                        previous == ')' || previous == '>' ||
+                        (tsFocusWordByte(previous) && !kTSFocusObjectWords.contains(word) &&
+                         !kTSFocusNamespaceWords.contains(wordBefore) && !kTSFocusNamespaceWords.contains(word));
+                else open.body = previous == ')' || arrow;
             }
             stack.push_back(open);
         } else if (c == ')' || c == ']' || c == '}') {
@@ -216,7 +215,8 @@ bool TSFocus::holds(const SyntaxTree& tree) const {
     for (const auto& [begin, end] : blanked) {
         const auto body = tree.node(static_cast<std::int64_t>(begin - 1));
         if (!body || !kTSFocusBodyNodes.contains(body->type())) return false;
-        if (body->startByte() != static_cast<std::int64_t>(begin - 1) || body->endByte() != static_cast<std::int64_t>(end + 1))
+        if (body->startByte() != static_cast<std::int64_t>(begin - 1) ||
+            body->endByte() != static_cast<std::int64_t>(end + 1))
             return false;
         const auto holder = body->parent();
         for (auto up = holder; up; up = up->parent())

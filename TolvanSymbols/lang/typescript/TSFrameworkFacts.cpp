@@ -50,7 +50,8 @@ std::vector<MemberFacts> keyMembers(const std::optional<SyntaxNode>& object) {
     for (const SyntaxNode& c : object->namedChildren()) {
         if (c.type() != "pair") continue;
         const auto key = c.child("key");
-        if (key && key->type() == "property_identifier") out.push_back(frameworkMember(key->text(), SymbolKind::Property, *key));
+        if (key && key->type() == "property_identifier")
+            out.push_back(frameworkMember(key->text(), SymbolKind::Property, *key));
     }
     return out;
 }
@@ -59,8 +60,8 @@ void componentSuper(const std::optional<SyntaxNode>& node, const TSNames& names,
     if (!node || node->type() != "identifier") return;
     const auto it = names.imports.find(node->text());
     if (it == names.imports.end() || !it->second.module) return;
-    supers.push_back(TypeRef{.name = "(component)", .module = it->second.module, .exact = it->second.exact,
-                             .within = it->second.within});
+    supers.push_back(TypeRef{
+        .name = "(component)", .module = it->second.module, .exact = it->second.exact, .within = it->second.within});
 }
 
 // Element selectors only: a letter, then letters, digits, "-" and "_".
@@ -110,9 +111,9 @@ std::vector<MemberFacts> setupStoreMembers(const SyntaxNode& body, const TSNames
                 const auto value = d.child("value");
                 const bool isFunction =
                     value && (value->type() == "arrow_function" || value->type() == "function_expression");
-                locals.insert_or_assign(name->text(),
-                                        frameworkMember(name->text(), isFunction ? SymbolKind::Method : SymbolKind::Property,
-                                                        *name, storeLocalType(d, names)));
+                locals.insert_or_assign(
+                    name->text(), frameworkMember(name->text(), isFunction ? SymbolKind::Method : SymbolKind::Property,
+                                                  *name, storeLocalType(d, names)));
             }
         } else if (s.type() == "function_declaration") {
             if (const auto name = s.child("name"))
@@ -151,14 +152,15 @@ std::vector<MemberFacts> optionsStoreMembers(const SyntaxNode& options) {
             if (inner.empty()) continue;
             for (const SyntaxNode& p : inner.front().namedChildren()) {
                 if (p.type() != "pair") continue;
-                if (const auto pk = p.child("key")) members.push_back(frameworkMember(pk->text(), SymbolKind::Property, *pk));
+                if (const auto pk = p.child("key"))
+                    members.push_back(frameworkMember(pk->text(), SymbolKind::Property, *pk));
             }
         } else if (k == "getters" || k == "actions") {
             for (const SyntaxNode& m : value->namedChildren()) {
                 if (m.type() != "method_definition") continue;
                 if (const auto name = m.child("name"))
-                    members.push_back(
-                        frameworkMember(name->text(), k == "actions" ? SymbolKind::Method : SymbolKind::Property, *name));
+                    members.push_back(frameworkMember(
+                        name->text(), k == "actions" ? SymbolKind::Method : SymbolKind::Property, *name));
             }
         }
     }
@@ -199,12 +201,14 @@ TypeFacts componentType(const SyntaxNode& object, const TSNames& names) {
         const std::string key = entryKey(entry);
         const auto value = entry.child("value");
         if (key == "methods" || key == "computed") {
-            if (value && value->type() == "object") appendAll(facts.members, functionMembers(*value, SymbolKind::Method));
+            if (value && value->type() == "object")
+                appendAll(facts.members, functionMembers(*value, SymbolKind::Method));
         } else if (key == "data") {
             if (entry.type() == "method_definition") {
                 if (const auto body = entry.child("body"))
                     for (const SyntaxNode& s : body->namedChildren())
-                        if (s.type() == "return_statement") appendAll(facts.members, keyMembers(s.firstChild("object")));
+                        if (s.type() == "return_statement")
+                            appendAll(facts.members, keyMembers(s.firstChild("object")));
             } else if (value && value->type() == "arrow_function") {
                 const auto body = value->child("body");
                 if (body && body->type() == "parenthesized_expression") {
@@ -218,7 +222,8 @@ TypeFacts componentType(const SyntaxNode& object, const TSNames& names) {
                     if (s.type() != "string") continue;
                     const std::vector<SyntaxNode> content = s.namedChildren();
                     if (!content.empty())
-                        facts.members.push_back(frameworkMember(content.front().text(), SymbolKind::Property, content.front()));
+                        facts.members.push_back(
+                            frameworkMember(content.front().text(), SymbolKind::Property, content.front()));
                 }
             } else if (value && value->type() == "object") {
                 appendAll(facts.members, keyMembers(value));

@@ -13,8 +13,8 @@ namespace {
 const std::unordered_set<std::string_view> kTSTypeDeclarationNodes = {
     "class_declaration", "abstract_class_declaration", "class", "interface_declaration", "enum_declaration"};
 const std::unordered_set<std::string_view> kTSFunctionNodes = {
-    "function_declaration", "function_expression",           "arrow_function",
-    "method_definition",    "generator_function_declaration", "generator_function"};
+    "function_declaration",           "function_expression", "arrow_function", "method_definition",
+    "generator_function_declaration", "generator_function"};
 // Wrappers whose type argument is not the value's own type.
 const std::unordered_set<std::string_view> kTSWrapperTypeNames = {
     "Array", "Record", "Partial", "Readonly", "Required", "Pick", "Omit", "ReadonlyArray", "Map", "Set", "Promise"};
@@ -122,7 +122,8 @@ bool readComponents(TSNames& names, const SyntaxNode& node) {
         if (!k || !v) continue;
         const std::string folded = Registration::key(k->type() == "string" ? tsQuoteTrimmed(k->text()) : k->text());
         if (v->type() == "identifier") names.components[folded] = v->text();
-        else if (const auto specifier = tsDynamicImport(*v)) names.componentModules[folded] = names.reference("", *specifier);
+        else if (const auto specifier = tsDynamicImport(*v))
+            names.componentModules[folded] = names.reference("", *specifier);
     }
     return true;
 }
@@ -196,7 +197,8 @@ std::vector<SyntaxNode> tsOwnReturnValues(const SyntaxNode& body) {
         const SyntaxNode n = stack.back();
         stack.pop_back();
         if (n.type() == "return_statement") {
-            if (const std::vector<SyntaxNode> given = n.namedChildren(); !given.empty()) values.push_back(given.front());
+            if (const std::vector<SyntaxNode> given = n.namedChildren(); !given.empty())
+                values.push_back(given.front());
             continue;
         }
         if (isTSFunctionNode(n.type()) || n.type() == "class" || n.type() == "class_declaration") continue;

@@ -24,20 +24,20 @@ class SyntaxTree;
 struct TSNames {
     using RefMap = std::map<std::string, TypeRef, std::less<>>;
 
-    RefMap imports;     // local name -> the imported member
-    RefMap namespaces;  // namespace import -> the module
-    RefMap defaults;    // default import or require name -> the module's default export
-    RefMap modules;     // name bound to a whole module -> the module
-    RefMap sources;     // specifier as written -> the module
+    RefMap imports;                             // local name -> the imported member
+    RefMap namespaces;                          // namespace import -> the module
+    RefMap defaults;                            // default import or require name -> the module's default export
+    RefMap modules;                             // name bound to a whole module -> the module
+    RefMap sources;                             // specifier as written -> the module
     std::set<std::string, std::less<>> local;   // types declared in the file
     std::set<std::string, std::less<>> values;  // top-level functions and variables
     std::map<std::string, std::string, std::less<>> components;  // folded key -> identifier
-    RefMap componentModules;                                      // folded key -> lazily imported module
-    std::string module;  // the file's own module path
+    RefMap componentModules;                                     // folded key -> lazily imported module
+    std::string module;                                          // the file's own module path
     std::string path;
     std::optional<TSPaths> paths;
     std::optional<std::string> root;  // the project's folder, for packages inside it
-    std::string twin;  // ".ts" or ".js": the file a relative import most likely names
+    std::string twin;                 // ".ts" or ".js": the file a relative import most likely names
 
     static TSNames build(const SyntaxTree& tree, std::string_view path);
 

@@ -24,7 +24,8 @@ void matching(const TypeRef& ref, const std::string& discriminant, const SymbolW
     for (const DeclaredType& d : DefinitionEngine::declarations(ref, world))
         if (d.facts.kind == SymbolKind::Type && !d.facts.supers.empty()) {
             alias = true;
-            for (const TypeRef& alternative : d.facts.supers) matching(alternative, discriminant, world, depth + 1, out);
+            for (const TypeRef& alternative : d.facts.supers)
+                matching(alternative, discriminant, world, depth + 1, out);
         }
     if (!alias && !DefinitionEngine::members(discriminant, {ref}, world, {SymbolKind::Property}, false, false).empty())
         out.push_back(ref);

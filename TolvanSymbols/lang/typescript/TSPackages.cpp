@@ -27,8 +27,8 @@ using FileTime = std::optional<fs::file_time_type>;
 constexpr std::string_view kConditions[] = {"types", "import", "require", "node", "default"};
 // How TypeScript completes a path without an extension, or one whose
 // JavaScript file stands for its source or declarations.
-constexpr std::string_view kCompletions[] = {".ts", ".tsx", ".d.ts", ".mts", ".cts", ".d.mts", ".d.cts",
-                                             ".js", ".jsx", ".mjs", ".cjs"};
+constexpr std::string_view kCompletions[] = {".ts",    ".tsx", ".d.ts", ".mts", ".cts", ".d.mts",
+                                             ".d.cts", ".js",  ".jsx",  ".mjs", ".cjs"};
 constexpr int kMaxWorkspaceDepth = 4;
 
 FileTime modified(const fs::path& file) {
@@ -79,7 +79,8 @@ public:
         const std::string key = file.string();
         {
             const std::lock_guard lock(mutex_);
-            if (const auto it = files_.find(key); it != files_.end() && it->second.first == time) return it->second.second;
+            if (const auto it = files_.find(key); it != files_.end() && it->second.first == time)
+                return it->second.second;
         }
         std::shared_ptr<const Manifest> parsed;
         if (const auto bytes = wholeFile(file)) {
@@ -298,8 +299,7 @@ std::optional<std::string> exportTarget(const Manifest& value, const std::string
 // the pattern with the longest part before its "*".
 std::optional<std::string> exportsEntry(const Manifest& exports, const std::string& subpath,
                                         const std::vector<std::string>& custom) {
-    const bool bySubpath =
-        exports.is_object() && !exports.empty() && exports.begin().key().starts_with(".");
+    const bool bySubpath = exports.is_object() && !exports.empty() && exports.begin().key().starts_with(".");
     if (!bySubpath) return subpath == "." ? exportTarget(exports, "", custom) : std::nullopt;
     if (const auto exact = exports.find(subpath); exact != exports.end()) return exportTarget(*exact, "", custom);
     const Manifest* best = nullptr;
@@ -341,8 +341,8 @@ std::string throughDeclarationMap(const fs::path& root, const std::string& file)
 std::optional<std::string> existingFile(const fs::path& root, const std::string& path) {
     if (!insideRoot(path)) return std::nullopt;
     const std::string stem = TSPaths::stripExtension(path);
-    const bool javaScript = path.ends_with(".js") || path.ends_with(".mjs") || path.ends_with(".cjs") ||
-                            path.ends_with(".jsx");
+    const bool javaScript =
+        path.ends_with(".js") || path.ends_with(".mjs") || path.ends_with(".cjs") || path.ends_with(".jsx");
     if (javaScript)
         for (std::string_view extension : kCompletions)
             if (isFile(root / (stem + std::string(extension)))) return stem + std::string(extension);

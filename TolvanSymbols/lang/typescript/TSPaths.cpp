@@ -29,7 +29,7 @@ struct TSConfigCache {
 // Longest first; a declaration file's ".d.ts" before its ".ts".
 constexpr std::string_view kStripExtensions[] = {".d.ts", ".ts",  ".tsx", ".js",  ".jsx",    ".mjs",
                                                  ".cjs",  ".mts", ".cts", ".vue", ".svelte", ".d"};
-constexpr std::string_view kSpecifierExtensions[] = {".ts",  ".tsx", ".js",  ".jsx", ".mjs",    ".cjs",
+constexpr std::string_view kSpecifierExtensions[] = {".ts",  ".tsx", ".js",  ".jsx",    ".mjs", ".cjs",
                                                      ".mts", ".cts", ".vue", ".svelte", ".d"};
 
 std::string withoutOneExtension(std::string_view path, const std::string_view* first, const std::string_view* last) {
@@ -100,8 +100,10 @@ std::optional<TSPaths> readConfig(const std::string& root, const std::string& co
         TSPaths result;
         for (const auto& [pattern, value] : paths->items()) {
             std::vector<std::string> targets;
-            if (value.is_array() && std::all_of(value.begin(), value.end(), [](const auto& v) { return v.is_string(); }))
-                for (const auto& target : value) targets.push_back(TSPaths::normalize(base + "/" + target.get<std::string>()));
+            if (value.is_array() &&
+                std::all_of(value.begin(), value.end(), [](const auto& v) { return v.is_string(); }))
+                for (const auto& target : value)
+                    targets.push_back(TSPaths::normalize(base + "/" + target.get<std::string>()));
             result.aliases.emplace_back(pattern, std::move(targets));
         }
         std::stable_sort(result.aliases.begin(), result.aliases.end(), [](const auto& a, const auto& b) {
@@ -157,7 +159,8 @@ std::optional<TSPaths> TSPaths::load(const std::string& root, const std::string&
 
 TypeRef TSPaths::module(std::string_view member, std::string_view specifier, std::string_view path,
                         const std::optional<TSPaths>& paths) {
-    const std::string bare = withoutOneExtension(specifier, std::begin(kSpecifierExtensions), std::end(kSpecifierExtensions));
+    const std::string bare =
+        withoutOneExtension(specifier, std::begin(kSpecifierExtensions), std::end(kSpecifierExtensions));
     if (bare.starts_with(".")) return fileModule(member, normalize(folderOf(path) + "/" + bare));
     if (paths)
         if (const std::optional<std::string> mapped = paths->match(bare)) return fileModule(member, *mapped);
@@ -186,7 +189,8 @@ std::optional<std::string> TSPaths::match(std::string_view specifier) const {
         if (specifier.size() < prefix.size() + suffix.size() || !specifier.starts_with(prefix) ||
             !specifier.ends_with(suffix))
             continue;
-        const std::string_view middle = specifier.substr(prefix.size(), specifier.size() - prefix.size() - suffix.size());
+        const std::string_view middle =
+            specifier.substr(prefix.size(), specifier.size() - prefix.size() - suffix.size());
         std::string target;
         for (char c : targets.front()) {
             if (c == '*') target += middle;
@@ -248,7 +252,8 @@ std::string TSPaths::stripComments(std::string_view json) {
             i = feed - 1;  // the line feed itself stays
         } else if (c == ',') {
             std::size_t next = i + 1;
-            while (next < json.size() && (json[next] == ' ' || json[next] == '\t' || json[next] == '\r' || json[next] == '\n'))
+            while (next < json.size() &&
+                   (json[next] == ' ' || json[next] == '\t' || json[next] == '\r' || json[next] == '\n'))
                 ++next;
             if (next < json.size() && (json[next] == '}' || json[next] == ']')) continue;
             out += c;

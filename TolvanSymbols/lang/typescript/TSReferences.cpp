@@ -47,7 +47,8 @@ std::optional<SyntaxNode> blockDeclaration(const std::string& text, const Syntax
         if (up->type() != "statement_block") continue;
         for (const SyntaxNode& statement : up->namedChildren()) {
             const std::string& type = statement.type();
-            if (type != "function_declaration" && type != "generator_function_declaration" && type != "class_declaration")
+            if (type != "function_declaration" && type != "generator_function_declaration" &&
+                type != "class_declaration")
                 continue;
             if (const auto name = statement.child("name"); name && name->text() == text) return name;
         }
@@ -121,8 +122,8 @@ std::optional<SyntaxNode> importBinding(const std::string& text, const SyntaxNod
 // A name imported or required from a package the root does not hold (one
 // installed elsewhere, a runtime's built-in module) has no declaration here:
 // its own binding is the answer, as the language's server shows it.
-std::optional<SyntaxNode> unresolvedImportBinding(const std::string& text, const SyntaxNode& node,
-                                                  const TSNames& names, const SymbolWorld& world) {
+std::optional<SyntaxNode> unresolvedImportBinding(const std::string& text, const SyntaxNode& node, const TSNames& names,
+                                                  const SymbolWorld& world) {
     const TypeRef* ref = nullptr;
     for (const TSNames::RefMap* map : {&names.imports, &names.defaults, &names.modules})
         if (const auto it = map->find(text); it != map->end()) {
@@ -189,7 +190,8 @@ bool inRequirePattern(const SyntaxNode& node) {
     if (pattern && pattern->type() == "pair_pattern") pattern = pattern->parent();
     if (!pattern || pattern->type() != "object_pattern") return false;
     const auto declarator = pattern->parent();
-    return declarator && declarator->type() == "variable_declarator" && TSTyper::isRequireCall(declarator->child("value"));
+    return declarator && declarator->type() == "variable_declarator" &&
+           TSTyper::isRequireCall(declarator->child("value"));
 }
 
 std::optional<Resolution> resolveProperty(const SyntaxNode& node, const SyntaxNode& parent, const TSNames& names,
@@ -202,8 +204,8 @@ std::optional<Resolution> resolveProperty(const SyntaxNode& node, const SyntaxNo
         // A member of a namespace import or a required module is what that module exports.
         const std::string space = object->text();
         const TSNames::RefMap* bound = names.namespaces.contains(space) ? &names.namespaces
-                                       : names.modules.contains(space) ? &names.modules
-                                                                       : nullptr;
+                                       : names.modules.contains(space)  ? &names.modules
+                                                                        : nullptr;
         if (bound && !declaredLocally(space, *object)) {
             TypeRef ref = bound->find(space)->second;
             ref.name = node.text();
@@ -336,11 +338,13 @@ std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const Syntax
         // A member read on a name the module declares both as a value and as
         // a type (`const Code = ...; type Code = keyof typeof Code`) reads the
         // value.
-        if (names.values.contains(text) && !names.imports.contains(text)) return resolveValue(node, names, typer.world());
+        if (names.values.contains(text) && !names.imports.contains(text))
+            return resolveValue(node, names, typer.world());
         if (const auto it = names.imports.find(text); it != names.imports.end())
             if (auto value = TSExports::resolveValue(it->second, typer.world())) return value;
     }
-    if (parentType == "new_expression" || parentType == "extends_clause" || parentType == "class_heritage" || isObject) {
+    if (parentType == "new_expression" || parentType == "extends_clause" || parentType == "class_heritage" ||
+        isObject) {
         if (names.isTypeName(text) && !declaredLocally(text, node) && !names.namespaces.contains(text))
             return Resolution{Resolution::Type{typer.resolveTypeName(text)}};
     }
@@ -376,7 +380,9 @@ const TSNames& TSReferences::names(const SyntaxTree& tree, std::string_view path
     return *built;
 }
 
-FileFacts TSReferences::facts(const SyntaxTree& tree, std::string_view path) const { return TSFacts::facts(tree, path); }
+FileFacts TSReferences::facts(const SyntaxTree& tree, std::string_view path) const {
+    return TSFacts::facts(tree, path);
+}
 
 std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::size_t offset, std::string_view path,
                                                 const SymbolWorld& world) const {
@@ -459,7 +465,8 @@ std::optional<Resolution> TSReferences::resolveName(const SyntaxTree& tree, std:
     return lookupName(name, n, world);
 }
 
-std::optional<Resolution> TSReferences::lookupName(std::string_view name, const TSNames& names, const SymbolWorld& world) {
+std::optional<Resolution> TSReferences::lookupName(std::string_view name, const TSNames& names,
+                                                   const SymbolWorld& world) {
     if (const auto module = names.modules.find(name); module != names.modules.end()) {
         if (names.imports.contains(name)) {
             // The declaration the module gives, when it names one.

@@ -94,9 +94,8 @@ std::optional<std::pair<SyntaxNode, SyntaxNode>> usingBinding(const SyntaxNode& 
 // The calls that step a generator, and the types that declare one as
 // Generator<Y, R, N> does (what it yields, then what it returns).
 const std::set<std::string, std::less<>> kGeneratorSteps = {"next", "return", "throw"};
-const std::set<std::string, std::less<>> kGeneratorTypes = {"Generator", "AsyncGenerator", "Iterator",
-                                                             "AsyncIterator", "IterableIterator",
-                                                             "AsyncIterableIterator"};
+const std::set<std::string, std::less<>> kGeneratorTypes = {
+    "Generator", "AsyncGenerator", "Iterator", "AsyncIterator", "IterableIterator", "AsyncIterableIterator"};
 
 bool isScopeBlock(const std::string& type) {
     return type == "statement_block" || type == "program" || type == "switch_body" || type.ends_with("_statement");
@@ -251,10 +250,12 @@ std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) con
                     }
             // So does one the module gives members one by one (`var app =
             // exports = {}` or `Object.create(...)`, then `app.x = ...`).
-            if (!d.type && d.value && (d.value->type() == "assignment_expression" || d.value->type() == "call_expression"))
+            if (!d.type && d.value &&
+                (d.value->type() == "assignment_expression" || d.value->type() == "call_expression"))
                 if (const auto declarator = d.value->parent())
                     if (const auto statement = declarator->parent(); statement && TSFacts::isTopLevel(*statement))
-                        if (const TypeRef ref = names_.localRef(text); !DefinitionEngine::declarations(ref, world_).empty()) {
+                        if (const TypeRef ref = names_.localRef(text);
+                            !DefinitionEngine::declarations(ref, world_).empty()) {
                             out.push_back(ref);
                             continue;
                         }
@@ -349,7 +350,7 @@ std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) con
 }
 
 std::optional<std::vector<TSTyper::Declared>> TSTyper::declarations(std::string_view name, std::int64_t before,
-                                                                     const SyntaxNode& from) {
+                                                                    const SyntaxNode& from) {
     for (std::optional<SyntaxNode> node = from; node; node = node->parent()) {
         const std::string& type = node->type();
         if (isTSFunctionNode(type)) {
@@ -448,8 +449,8 @@ std::optional<SyntaxNode> TSTyper::thisComponent(const SyntaxNode& node) {
             }
             return std::nullopt;
         }
-        if (type == "function_declaration" || type == "generator_function" || type == "generator_function_declaration" ||
-            type == "class_body" || type == "program")
+        if (type == "function_declaration" || type == "generator_function" ||
+            type == "generator_function_declaration" || type == "class_body" || type == "program")
             return std::nullopt;
     }
     return std::nullopt;

@@ -150,7 +150,8 @@ std::map<std::string, std::string> ZigBuildMap::parse(std::string_view source, s
         const std::string span = argumentSpan(source, open);
         const std::vector<ScriptPattern::Match> files = rootFile.allMatches(span);
         if (files.empty()) continue;
-        const std::string raw = files.front().groups[1] ? *files.front().groups[1] : files.front().groups[2].value_or("");
+        const std::string raw =
+            files.front().groups[1] ? *files.front().groups[1] : files.front().groups[2].value_or("");
         const std::optional<std::string> path = normalizePath(dir.empty() ? raw : std::string(dir) + "/" + raw);
         if (!path) continue;
         if (m.groups[1]) variables[*m.groups[1]] = *path;
@@ -172,10 +173,8 @@ std::string ZigBuildMap::argumentSpan(std::string_view text, std::size_t open) {
     for (std::size_t i = open; i < text.size(); ++i) {
         const char c = text[i];
         if (quoted) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                quoted = false;
+            if (c == '\\') ++i;
+            else if (c == '"') quoted = false;
         } else if (c == '"') {
             quoted = true;
         } else if (c == '(') {

@@ -52,8 +52,12 @@ std::optional<SyntaxNode> ZigNames::findMember(std::string_view name, const Synt
 }
 
 TypeRef ZigNames::fileRef(std::string_view module) {
-    return TypeRef{.name = "file " + std::string(module), .module = std::string(module), .exact = true,
-                   .within = false, .file = std::nullopt, .caseSensitive = true};
+    return TypeRef{.name = "file " + std::string(module),
+                   .module = std::string(module),
+                   .exact = true,
+                   .within = false,
+                   .file = std::nullopt,
+                   .caseSensitive = true};
 }
 
 std::optional<SyntaxNode> ZigNames::enclosingContainer(const SyntaxNode& node) {
@@ -134,8 +138,12 @@ std::optional<TypeRef> ZigNames::containerRef(const SyntaxNode& container) {
     if (!id) return std::nullopt;
     const std::size_t hash = id->rfind('#');
     if (hash == std::string::npos) return std::nullopt;
-    return TypeRef{.name = id->substr(hash + 1), .module = id->substr(0, hash), .exact = true, .within = false,
-                   .file = std::nullopt, .caseSensitive = true};
+    return TypeRef{.name = id->substr(hash + 1),
+                   .module = id->substr(0, hash),
+                   .exact = true,
+                   .within = false,
+                   .file = std::nullopt,
+                   .caseSensitive = true};
 }
 
 std::optional<TypeRef> ZigNames::importRef(std::string_view imported) const {

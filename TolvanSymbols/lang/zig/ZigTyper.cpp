@@ -65,8 +65,12 @@ std::string ZigTyper::ownerKey(const TypeRef& ref) {
 }
 
 TypeRef ZigTyper::memberRef(std::string_view name, const TypeRef& owner) {
-    return TypeRef{.name = std::string(name), .module = ownerKey(owner), .exact = true, .within = false,
-                   .file = std::nullopt, .caseSensitive = true};
+    return TypeRef{.name = std::string(name),
+                   .module = ownerKey(owner),
+                   .exact = true,
+                   .within = false,
+                   .file = std::nullopt,
+                   .caseSensitive = true};
 }
 
 std::vector<TypeRef> ZigTyper::typeOf(const SyntaxNode& node, int depth) {
@@ -238,8 +242,11 @@ std::vector<TypeRef> ZigTyper::materialize(const std::vector<TypeRef>& refs, int
         if (hash == std::string::npos) {
             owners.push_back(ZigNames::fileRef(*r.module));
         } else {
-            owners = materialize({TypeRef{.name = r.module->substr(hash + 1), .module = r.module->substr(0, hash),
-                                          .exact = true, .within = false, .file = std::nullopt,
+            owners = materialize({TypeRef{.name = r.module->substr(hash + 1),
+                                          .module = r.module->substr(0, hash),
+                                          .exact = true,
+                                          .within = false,
+                                          .file = std::nullopt,
                                           .caseSensitive = true}},
                                  depth + 1);
         }
@@ -387,7 +394,8 @@ std::optional<ZigLocal> ZigTyper::local(std::string_view name, const SyntaxNode&
         if (type == "catch_expression" || type == "switch_case" || type == "else_clause" ||
             type == "errdefer_statement") {
             for (const SyntaxNode& c : cur->namedChildren())
-                if (c.type() == "payload" && payloadHolds(c, name)) return ZigLocal{ZigLocal::Kind::Capture, std::nullopt};
+                if (c.type() == "payload" && payloadHolds(c, name))
+                    return ZigLocal{ZigLocal::Kind::Capture, std::nullopt};
             continue;
         }
     }

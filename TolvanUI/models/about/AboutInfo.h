@@ -14,7 +14,7 @@ struct AboutInfo {
     static constexpr const char* kWebHost = "tolvanbox.dev";
     static constexpr const char* kFeedbackAddress = "feedback@tolvanbox.dev";
 
-    QString version;    // empty: unknown
+    QString version;  // empty: unknown
     QString build;
     QString copyright;  // empty: the line is left out
 

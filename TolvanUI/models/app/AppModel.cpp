@@ -54,9 +54,13 @@
 
 namespace tolvan::ui {
 
-AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName,
-                   std::optional<std::string> projectId, QObject* parent)
-    : QObject(parent), calls_(std::move(calls)), clock_(clock), prefs_(prefs), boxName_(std::move(boxName)),
+AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName, std::optional<std::string> projectId,
+                   QObject* parent)
+    : QObject(parent),
+      calls_(std::move(calls)),
+      clock_(clock),
+      prefs_(prefs),
+      boxName_(std::move(boxName)),
       projectList_(std::make_unique<ProjectList>(calls_, prefs_, boxName_, std::move(projectId))),
       banners_(std::make_unique<Banners>(*projectList_, [this] { git_->availability().markGitMissing(); })),
       workspace_(new Workspace(this)) {
@@ -89,10 +93,12 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     sidebar_->setCompose(compose_.get());
     shellCards_ =
         new ShellCards(*compose_, *projectList_, *git_, *workspace_, *banners_, calls_, clock_, prefs_, boxName_, this);
-    cardFactory_->setCardBuilder(CardBody::Kind::Shell, [shells = QPointer<ShellCards>(shellCards_)](const CardBody& body) {
-        return shells ? shells->makeStoredCard(body) : std::unique_ptr<CardModel>();
-    });
-    fileSearch_ = std::make_unique<FileSearch>(scope(), [adding = folderAdding_.get()] { return adding->loadFileRoots(); }, calls_, clock_);
+    cardFactory_->setCardBuilder(CardBody::Kind::Shell,
+                                 [shells = QPointer<ShellCards>(shellCards_)](const CardBody& body) {
+                                     return shells ? shells->makeStoredCard(body) : std::unique_ptr<CardModel>();
+                                 });
+    fileSearch_ = std::make_unique<FileSearch>(
+        scope(), [adding = folderAdding_.get()] { return adding->loadFileRoots(); }, calls_, clock_);
     find_ = std::make_unique<FindInFiles>(clock_);
     switcherDeck_ = std::make_unique<WorkspaceDeck>(*workspace_);
     cardSwitcher_ = std::make_unique<CardSwitcher>(*switcherDeck_);
@@ -106,9 +112,11 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
                     Qt::UniqueConnection);
     });
     fileTree_ = std::make_unique<FileTree>(
-        *projectList_, *git_, *banners_, [adding = folderAdding_.get()] { return adding->loadFileRoots(); }, calls_, prefs_, boxName_);
+        *projectList_, *git_, *banners_, [adding = folderAdding_.get()] { return adding->loadFileRoots(); }, calls_,
+        prefs_, boxName_);
     languages_ = std::make_unique<LanguageSupport>(
-        *projectList_, *files_, *banners_, [adding = folderAdding_.get()] { return adding->loadFileRoots(); }, calls_, clock_, prefs_, boxName_);
+        *projectList_, *files_, *banners_, [adding = folderAdding_.get()] { return adding->loadFileRoots(); }, calls_,
+        clock_, prefs_, boxName_);
     // Coming back to the program reads every folder listing the tree holds.
     sidebar_->setRefreshListings([tree = fileTree_.get()] { return tree->rereadAll(); });
     fileTree_->setRootFolds({[sidebar = sidebar_.get()](const std::string& checkout) {
@@ -120,20 +128,20 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
     gitSteps_ = new GitSteps(calls_, *banners_, *projectList_, cardLookup(), *git_, this);
     // The log cards' revert and cherry-pick entries show from now on.
     cardFactory_->setLogPickHook(gitSteps_->picks().askPickHook());
-    gitRepos_ = new GitRepos(calls_, prefs_, boxName_, *banners_, *projectList_, cardLookup(), *git_, *gitSteps_,
-                             {[this] {
-                                  Q_EMIT commands_->sidebarWanted();
-                                  preferences_->setSidebarTab(SidebarTab::Db);
-                              },
-                              [this](std::function<QCoro::Task<>()> open) { return cardFactory_->openInSplit(std::move(open)); }},
-                             this);
+    gitRepos_ = new GitRepos(
+        calls_, prefs_, boxName_, *banners_, *projectList_, cardLookup(), *git_, *gitSteps_,
+        {[this] {
+             Q_EMIT commands_->sidebarWanted();
+             preferences_->setSidebarTab(SidebarTab::Db);
+         },
+         [this](std::function<QCoro::Task<>()> open) { return cardFactory_->openInSplit(std::move(open)); }},
+        this);
     // A confirmed repository removal leaves the box's list through the
     // repository state, which also drops what the window held of it.
     gitSteps_->removals().setRepoRemover(
         [stars = &gitRepos_->stars()](std::string repoId) { return stars->removeRepo(std::move(repoId)); });
-    gitSteps_->runner().setStashLoader([git = git_.get()](std::string checkout, bool force) {
-        return git->loadStashes(std::move(checkout), force);
-    });
+    gitSteps_->runner().setStashLoader(
+        [git = git_.get()](std::string checkout, bool force) { return git->loadStashes(std::move(checkout), force); });
     preferences_ = std::make_unique<WindowPreferences>(prefs_);
     restoring_ = std::make_unique<ProjectRestore>(scope(), boxName_, *fileTree_, *sidebar_);
     recent_ = std::make_unique<RecentItems>(calls_, clock_, *projectList_);
@@ -141,12 +149,12 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
         calls_, clock_, prefs_, boxName_, *projectList_, *workspace_, *banners_, *workspaceList_, *recent_, *git_,
         WorkspaceSync::Window{[this](const Card& card) { return cardFactory_->makeWorkspaceCard(card); },
                               [this](bool all) { return cardFactory_->refreshFileCards(all); }});
-    switching_ = std::make_unique<WorkspaceSwitching>(
-        calls_, clock_, *sync_, *projectList_, *workspace_, *banners_, *workspaceList_, *recent_, *git_,
-        [this](const std::optional<std::string>& previousProject) {
-            restoring_->loadPinnedFiles();
-            restoring_->restoreFileTree(previousProject);
-        });
+    switching_ = std::make_unique<WorkspaceSwitching>(calls_, clock_, *sync_, *projectList_, *workspace_, *banners_,
+                                                      *workspaceList_, *recent_, *git_,
+                                                      [this](const std::optional<std::string>& previousProject) {
+                                                          restoring_->loadPinnedFiles();
+                                                          restoring_->restoreFileTree(previousProject);
+                                                      });
 }
 
 const ProjectScope& AppModel::scope() const { return *projectList_; }
@@ -163,7 +171,8 @@ AppModel::~AppModel() {
 }
 
 bool AppModel::allowsGitWrites() const {
-    return WindowPermissions::allowsGitWrites(projectList_->ownBox(), projectList_->projects(), projectList_->projectId());
+    return WindowPermissions::allowsGitWrites(projectList_->ownBox(), projectList_->projects(),
+                                              projectList_->projectId());
 }
 
 bool AppModel::allowsFileEdits(const std::string& rootId) const {

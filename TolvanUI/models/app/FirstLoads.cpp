@@ -17,9 +17,7 @@
 namespace tolvan::ui {
 namespace {
 
-bool firstLoadsGoOn(const QPointer<AppModel>& model, const CancelToken& token) {
-    return model && !token.isCancelled();
-}
+bool firstLoadsGoOn(const QPointer<AppModel>& model, const CancelToken& token) { return model && !token.isCancelled(); }
 
 }  // namespace
 

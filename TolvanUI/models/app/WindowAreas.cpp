@@ -97,8 +97,9 @@ PaletteCatalogue::Areas WindowAreas::palette(AppModel& model) {
 }
 
 SidebarFrame::Areas WindowAreas::sidebarFrame(AppModel& model) {
-    return {model.sidebar(),           model.projectList(), model.git(),          model.workspace(),  model.preferences(),
-            model.connectionSchemas(), model.fileTree(),    model.folderAdding(), model.cardLookup()};
+    return {model.sidebar(),   model.projectList(),  model.git(),
+            model.workspace(), model.preferences(),  model.connectionSchemas(),
+            model.fileTree(),  model.folderAdding(), model.cardLookup()};
 }
 
 CardChipLookups WindowAreas::cardChips(const AppModel& model) {

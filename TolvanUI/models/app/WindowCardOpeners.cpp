@@ -37,10 +37,10 @@ std::shared_ptr<WorkspaceCard> openersCard(std::unique_ptr<CardModel> model, std
 // A connection's dialect is its kind's; an unknown kind writes like PostgreSQL.
 SQLDialect openersDialect(const DBConnection& connection) {
     switch (connection.kind.value()) {
-    case DBKind::Case::Sqlite: return SQLDialect::sqlite;
-    case DBKind::Case::Mysql: return SQLDialect::mysql;
-    case DBKind::Case::Mariadb: return SQLDialect::mariadb;
-    default: return SQLDialect::postgres;
+        case DBKind::Case::Sqlite: return SQLDialect::sqlite;
+        case DBKind::Case::Mysql: return SQLDialect::mysql;
+        case DBKind::Case::Mariadb: return SQLDialect::mariadb;
+        default: return SQLDialect::postgres;
     }
 }
 
@@ -53,9 +53,9 @@ WindowCardOpeners::WindowCardOpeners(AppModel& app, ClientCalls calls, Clock& cl
         const auto* note = body.as<CardBody::Note>();
         return std::make_unique<NoteCardModel>(QString::fromStdString(note ? note->text : std::string()));
     });
-    app.cardFactory().setCardBuilder(CardBody::Kind::Table, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
-        return TableCardModel::make(body, *window);
-    });
+    app.cardFactory().setCardBuilder(
+        CardBody::Kind::Table,
+        [window](const CardBody& body) -> std::unique_ptr<CardModel> { return TableCardModel::make(body, *window); });
     app.cardFactory().setCardBuilder(CardBody::Kind::Sql, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
         return QueryCardModel::make(body, [window](const std::string& connectionId, const std::string& sql) {
             return window->openers().wireQueryCard(connectionId, sql);
@@ -64,15 +64,17 @@ WindowCardOpeners::WindowCardOpeners(AppModel& app, ClientCalls calls, Clock& cl
     app.cardFactory().setCardBuilder(CardBody::Kind::Log, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
         return LogCardModel::make(body, window->openers().calls(), window->openers().clock());
     });
-    app.cardFactory().setCardBuilder(CardBody::Kind::Diff, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
-        return DiffCardModel::make(body, [window](const std::string& repo, const std::string& from,
-                                                  const std::string& to) {
-            return window->openers().wireDiffCard(repo, from, to);
+    app.cardFactory().setCardBuilder(
+        CardBody::Kind::Diff, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
+            return DiffCardModel::make(
+                body, [window](const std::string& repo, const std::string& from, const std::string& to) {
+                    return window->openers().wireDiffCard(repo, from, to);
+                });
         });
-    });
-    app.cardFactory().setCardBuilder(CardBody::Kind::File, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
-        return FileCardModel::make(body, window->openers().calls(), window->openers().clock());
-    });
+    app.cardFactory().setCardBuilder(
+        CardBody::Kind::File, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
+            return FileCardModel::make(body, window->openers().calls(), window->openers().clock());
+        });
 }
 
 WindowCardOpeners::~WindowCardOpeners() = default;
@@ -96,11 +98,12 @@ std::shared_ptr<WorkspaceCard> WindowCardOpeners::openNoteCard(const std::string
 }
 
 std::shared_ptr<WorkspaceCard> WindowCardOpeners::makeQueryCard(const std::string& connectionId, const std::string& sql,
-                                                         std::optional<CardOrigin> origin) {
+                                                                std::optional<CardOrigin> origin) {
     return openersCard(wireQueryCard(connectionId, sql), std::move(origin), now());
 }
 
-std::shared_ptr<WorkspaceCard> WindowCardOpeners::openQueryCard(const std::string& connectionId, const std::string& sql) {
+std::shared_ptr<WorkspaceCard> WindowCardOpeners::openQueryCard(const std::string& connectionId,
+                                                                const std::string& sql) {
     auto card = makeQueryCard(connectionId, sql, std::nullopt);
     // A new query card asks for the keys, its caret after its text.
     if (auto* query = dynamic_cast<QueryCardModel*>(&card->model()))
@@ -110,7 +113,8 @@ std::shared_ptr<WorkspaceCard> WindowCardOpeners::openQueryCard(const std::strin
     return card;
 }
 
-std::unique_ptr<QueryCardModel> WindowCardOpeners::wireQueryCard(const std::string& connectionId, const std::string& sql) {
+std::unique_ptr<QueryCardModel> WindowCardOpeners::wireQueryCard(const std::string& connectionId,
+                                                                 const std::string& sql) {
     auto model = std::make_unique<QueryCardModel>(calls_, clock_, connectionId, QString::fromStdString(sql));
     model->connection().setAccessOf(accessOf());
     model->connection().setDialectOf(dialectOf());
@@ -124,8 +128,8 @@ std::unique_ptr<QueryCardModel> WindowCardOpeners::wireQueryCard(const std::stri
 }
 
 std::shared_ptr<WorkspaceCard> WindowCardOpeners::openTableCard(const std::string& connectionId, const DBTable& table,
-                                                         std::vector<Filter> filters,
-                                                         std::optional<CardOrigin> origin) {
+                                                                std::vector<Filter> filters,
+                                                                std::optional<CardOrigin> origin) {
     auto model = std::make_unique<TableCardModel>(calls_, clock_, connectionId, table, std::move(filters));
     model->setAccessOf(accessOf());
     model->setDialectOf(dialectOf());
@@ -140,20 +144,22 @@ std::shared_ptr<WorkspaceCard> WindowCardOpeners::openTableCard(const std::strin
 }
 
 void WindowCardOpeners::openTable(const QueryResult::ForeignKey& reference, const std::string& value,
-                            const WorkspaceCard& from, const std::string& label) {
+                                  const WorkspaceCard& from, const std::string& label) {
     const CardDetail detail = from.model().detail();
     if (detail.kind != CardDetail::Kind::Connection) return;
     const DBSchema* schema = cachedSchema(detail.id);
     const DBTable* table = schema ? schema->table(reference.schema, reference.table) : nullptr;
     if (!table) {
-        app_.banners().setBanner(QString::fromStdString(reference.schema + "." + reference.table + " is not in the schema."));
+        app_.banners().setBanner(
+            QString::fromStdString(reference.schema + "." + reference.table + " is not in the schema."));
         return;
     }
     openTableCard(detail.id, *table, {Filter::equals(reference.column, value)}, CardOrigin{from.id(), label});
 }
 
 std::shared_ptr<WorkspaceCard> WindowCardOpeners::openDiffCard(const std::string& repo, const std::string& from,
-                                                        const std::string& to, std::optional<CardOrigin> origin) {
+                                                               const std::string& to,
+                                                               std::optional<CardOrigin> origin) {
     Workspace& workspace = app_.workspace();
     if (CardPreferences::reuseOpen(prefs_)) {
         for (const auto& card : workspace.cards()) {
@@ -175,8 +181,9 @@ std::shared_ptr<WorkspaceCard> WindowCardOpeners::openDiffCard(const std::string
 }
 
 std::shared_ptr<WorkspaceCard> WindowCardOpeners::openLogCard(const std::string& repo, const std::string& ref,
-                                                       std::optional<std::string> path, const std::string& search,
-                                                       std::optional<CardOrigin> origin) {
+                                                              std::optional<std::string> path,
+                                                              const std::string& search,
+                                                              std::optional<CardOrigin> origin) {
     Workspace& workspace = app_.workspace();
     if (CardPreferences::reuseOpen(prefs_)) {
         for (const auto& card : workspace.cards()) {
@@ -200,7 +207,7 @@ std::shared_ptr<WorkspaceCard> WindowCardOpeners::openLogCard(const std::string&
 }
 
 std::unique_ptr<DiffCardModel> WindowCardOpeners::wireDiffCard(const std::string& repo, const std::string& from,
-                                                         const std::string& to) {
+                                                               const std::string& to) {
     auto model = std::make_unique<DiffCardModel>(calls_, repo, from, to);
     Prefs* prefs = &prefs_;
     // One Prefs serves the whole process and outlives every card of a window.
@@ -209,7 +216,7 @@ std::unique_ptr<DiffCardModel> WindowCardOpeners::wireDiffCard(const std::string
 }
 
 std::shared_ptr<WorkspaceCard> WindowCardOpeners::openFile(const std::string& rootId, const std::string& path,
-                                                    std::optional<CardOrigin> origin) {
+                                                           std::optional<CardOrigin> origin) {
     Workspace& workspace = app_.workspace();
     // An open file is always shown again, whatever the reuse setting says.
     for (const auto& card : workspace.cards()) {

@@ -41,8 +41,7 @@ APIError CardText::wrapping(std::exception_ptr failure) {
         if (failure) std::rethrow_exception(failure);
     } catch (const APIError& error) {
         return error;
-    } catch (...) {
-    }
+    } catch (...) {}
     return APIError(std::string(genericErrorCode), exceptionMessage(failure, "Unknown error"));
 }
 

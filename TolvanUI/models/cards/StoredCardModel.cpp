@@ -26,8 +26,7 @@ CardDetail StoredCardModel::detail() const {
                 return {K::Repo, v.repo};
             else if constexpr (std::is_same_v<T, CardBody::File> || std::is_same_v<T, CardBody::Shell>)
                 return {K::Root, v.root};
-            else
-                return {K::None, {}};
+            else return {K::None, {}};
         },
         body_.value);
 }

@@ -181,7 +181,7 @@ std::vector<std::string> ChangedFileTree::orderedPaths(const std::vector<GitFile
 }
 
 std::optional<std::string> ChangedFileTree::stepPath(const std::vector<std::string>& order,
-                                                    const std::optional<std::string>& selected, int step) {
+                                                     const std::optional<std::string>& selected, int step) {
     if (order.empty()) return std::nullopt;
     std::ptrdiff_t at = 0;
     if (selected) {

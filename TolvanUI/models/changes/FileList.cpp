@@ -83,8 +83,9 @@ std::vector<FileList::Entry> FileList::entries() const {
     }
     for (const ChangedFileTree::Row& row : ChangedFileTree::rows(card_.files, collapsed_, card_.viewed)) {
         if (const auto* folder = row.folder()) {
-            FolderRow shown{QString::fromStdString(folder->name), folder->depth,      folder->additions,
-                            folder->deletions,                    folder->files == folder->viewed, folder->collapsed};
+            FolderRow shown{
+                QString::fromStdString(folder->name), folder->depth,    folder->additions, folder->deletions,
+                folder->files == folder->viewed,      folder->collapsed};
             out.push_back({row.id(), folder->path, shown});
         } else {
             const auto* file = row.file();
@@ -122,9 +123,9 @@ FileList::Header FileList::header() const {
             StageAll all;
             all.state = *combined;
             const bool staged = *combined == StageState::Staged;
-            all.symbol = staged                                   ? QStringLiteral("checkmark.square.fill")
+            all.symbol = staged                             ? QStringLiteral("checkmark.square.fill")
                          : *combined == StageState::Partial ? QStringLiteral("minus.square.fill")
-                                                                  : QStringLiteral("square");
+                                                            : QStringLiteral("square");
             all.role = *combined == StageState::Unstaged ? PaletteRole::Secondary : PaletteRole::Accent;
             if (staged) {
                 all.help = QStringLiteral("All staged. Click to unstage all.");
@@ -278,7 +279,8 @@ void FileList::choose(const Entry& entry, const QString& commandId) {
         fileListCall(actions_.resolve, path);
     } else if (id == kStage || id == kUnstage) {
         if (actions_.stage)
-            actions_.stage(GitStageRequest{id == kStage ? GitStageCommand::Stage : GitStageCommand::Unstage, {path}, {}});
+            actions_.stage(
+                GitStageRequest{id == kStage ? GitStageCommand::Stage : GitStageCommand::Unstage, {path}, {}});
     } else if (id == kRollback) {
         if (actions_.rollback) actions_.rollback({path});
     } else if (id == kViewed) {

@@ -31,7 +31,7 @@ struct FileRow {
         QString symbol;  // "checkmark" for a viewed file; empty otherwise
         QString text;    // "?" or the status letter
         PaletteRole role = PaletteRole::Secondary;
-        QString help;    // "Untracked file." for the "?"
+        QString help;  // "Untracked file." for the "?"
         bool operator==(const LeadingMark&) const = default;
     };
     // The counts at the row's end: a word ("New", "Binary") or the two numbers.

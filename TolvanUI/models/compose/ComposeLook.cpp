@@ -9,16 +9,17 @@ namespace tolvan::ui {
 
 ComposeTone composeStateTone(ComposeState state, std::optional<std::int64_t> exitCode) {
     switch (state) {
-    case ComposeState::Running: return {PaletteRole::Green, 1.0};
-    case ComposeState::Starting:
-    case ComposeState::Restarting:
-    case ComposeState::Paused: return {PaletteRole::Amber, 1.0};
-    case ComposeState::Unhealthy:
-    case ComposeState::Dead: return {PaletteRole::Red, 1.0};
-    case ComposeState::Exited:
-        return exitCode && *exitCode != 0 ? ComposeTone{PaletteRole::Red, 1.0} : ComposeTone{PaletteRole::Secondary, 1.0};
-    case ComposeState::Created:
-    case ComposeState::NotCreated: return {PaletteRole::Secondary, 0.45};
+        case ComposeState::Running: return {PaletteRole::Green, 1.0};
+        case ComposeState::Starting:
+        case ComposeState::Restarting:
+        case ComposeState::Paused: return {PaletteRole::Amber, 1.0};
+        case ComposeState::Unhealthy:
+        case ComposeState::Dead: return {PaletteRole::Red, 1.0};
+        case ComposeState::Exited:
+            return exitCode && *exitCode != 0 ? ComposeTone{PaletteRole::Red, 1.0}
+                                              : ComposeTone{PaletteRole::Secondary, 1.0};
+        case ComposeState::Created:
+        case ComposeState::NotCreated: return {PaletteRole::Secondary, 0.45};
     }
     return {PaletteRole::Secondary, 1.0};
 }
@@ -28,7 +29,7 @@ ComposeLook ComposeLook::of(ComposeState state, std::optional<std::int64_t> exit
     look.dot = composeStateTone(state, exitCode);
     look.ring = state == ComposeState::Created || state == ComposeState::NotCreated;
     look.word = state == ComposeState::Exited && exitCode ? QStringLiteral("exited (%1)").arg(*exitCode)
-                                                         : QString::fromUtf8(composeStateWord(state).data());
+                                                          : QString::fromUtf8(composeStateWord(state).data());
     const bool redWord = state == ComposeState::Unhealthy || state == ComposeState::Dead ||
                          (state == ComposeState::Exited && exitCode && *exitCode != 0);
     look.wordRole = redWord ? PaletteRole::Red : PaletteRole::Secondary;

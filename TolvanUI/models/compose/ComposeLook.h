@@ -31,10 +31,10 @@ ComposeTone composeStateTone(ComposeState state, std::optional<std::int64_t> exi
 
 struct ComposeLook {
     ComposeTone dot;
-    bool ring = false;           // a 1 px ring in the secondary colour over the dot
-    QString word;                // "running", "exited (137)", "not created"
+    bool ring = false;  // a 1 px ring in the secondary colour over the dot
+    QString word;       // "running", "exited (137)", "not created"
     PaletteRole wordRole = PaletteRole::Secondary;
-    bool up = false;             // running, starting or unhealthy
+    bool up = false;  // running, starting or unhealthy
     bool offersStart = false;
     bool offersStop = false;
     bool restartEnabled = true;

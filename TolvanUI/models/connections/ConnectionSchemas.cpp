@@ -72,8 +72,8 @@ QCoro::Task<> ConnectionSchemas::loadConnections() {
     projects_.setAllConnections(std::move(*answer));
     const std::vector<DBConnection>& scoped = projects_.connections();
     const auto selected = projects_.selectedConnectionId();
-    const bool stays = selected && std::any_of(scoped.begin(), scoped.end(),
-                                               [&](const DBConnection& c) { return c.id == *selected; });
+    const bool stays =
+        selected && std::any_of(scoped.begin(), scoped.end(), [&](const DBConnection& c) { return c.id == *selected; });
     if (stays) co_return;
     projects_.setSelectedConnectionId(scoped.empty() ? std::nullopt : std::optional(scoped.front().id));
 }
@@ -197,8 +197,7 @@ QCoro::Task<> ConnectionSchemas::loadSchema(std::string id, bool force) {
     } else if (!ClientCalls::isCancelled(answer.error())) {
         const APIError& error = answer.error();
         const std::optional<DBConnection> known = connection(id);
-        const std::optional<std::string> place =
-            known ? std::optional(ErrorWording::place(*known)) : std::nullopt;
+        const std::optional<std::string> place = known ? std::optional(ErrorWording::place(*known)) : std::nullopt;
         const ErrorWording wording(error.code, error.message, error.sqlstate, error.detail, error.hint, place);
         // A schema loaded before stays; only the failure is recorded.
         const bool show = failures_.record(id, wording.sentence, wording.details, schemaAsked_.contains(id), wallNow());

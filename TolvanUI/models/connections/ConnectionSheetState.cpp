@@ -41,10 +41,10 @@ ConnectionSheetStateRead connectionSheetStateReadRegular(const QString& path, st
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        out.problem = errno == ENOENT || errno == ENOTDIR
-                          ? QStringLiteral("There is no file at ") + path + QStringLiteral(".")
-                          : QStringLiteral("The file ") + connectionSheetStateName(path) +
-                                QStringLiteral(" cannot be read.");
+        out.problem =
+            errno == ENOENT || errno == ENOTDIR
+                ? QStringLiteral("There is no file at ") + path + QStringLiteral(".")
+                : QStringLiteral("The file ") + connectionSheetStateName(path) + QStringLiteral(" cannot be read.");
         return out;
     }
     struct stat info {};
@@ -362,7 +362,8 @@ void ConnectionSheetState::readProjectEnv(const QString& path) {
         const std::string folder = QFileInfo(path).absolutePath().toStdString();
         applyImported(ConnectionImport::find(text.toStdString(), std::nullopt, folder));
     } catch (const ConnectionImport::Error&) {
-        setNote(QStringLiteral("There is no database in ") + connectionSheetStateName(path) + QStringLiteral("."), true);
+        setNote(QStringLiteral("There is no database in ") + connectionSheetStateName(path) + QStringLiteral("."),
+                true);
     } catch (const std::exception& e) {
         setNote(QString::fromUtf8(e.what()), true);
     }

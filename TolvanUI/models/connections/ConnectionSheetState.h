@@ -39,9 +39,9 @@ public:
         std::optional<DBConnection> editing;
         DBKind startKind = DBKind::postgres();
         std::optional<ImportedConnection> imported;
-        std::optional<QString> source;    // what the import came from, for the title
+        std::optional<QString> source;       // what the import came from, for the title
         std::optional<std::string> project;  // else the window's project
-        std::function<void()> saved;      // after a successful save, also once the sheet is gone
+        std::function<void()> saved;         // after a successful save, also once the sheet is gone
     };
 
     // Files read or checked here are regular files of at most this size.
@@ -156,8 +156,8 @@ private:
     bool removing_ = false;
     std::uint64_t pasteGeneration_ = 0;
     TaskHandle<> pasteWatch_;
-    std::uint64_t testSerial_ = 0;   // the newest test
-    std::uint64_t editSerial_ = 0;   // moves with every edit a test result depends on
+    std::uint64_t testSerial_ = 0;  // the newest test
+    std::uint64_t editSerial_ = 0;  // moves with every edit a test result depends on
 };
 
 }  // namespace tolvan::ui

@@ -211,8 +211,7 @@ QString ConnectionSheetTexts::shortVersion(const QString& serverVersion) {
     return {};
 }
 
-ConnectionSheetTexts::ResultLine ConnectionSheetTexts::resultLine(const std::optional<QString>& saveError,
-                                                                  bool testing,
+ConnectionSheetTexts::ResultLine ConnectionSheetTexts::resultLine(const std::optional<QString>& saveError, bool testing,
                                                                   const std::optional<ConnectionTest>& test) {
     ResultLine line;
     if (saveError) {
@@ -224,14 +223,15 @@ ConnectionSheetTexts::ResultLine ConnectionSheetTexts::resultLine(const std::opt
     } else if (test && test->ok) {
         line.lead = QStringLiteral("Connected");
         line.tone = ResultLine::Tone::Success;
-        const QString version = test->serverVersion ? shortVersion(connectionSheetText(*test->serverVersion)) : QString();
+        const QString version =
+            test->serverVersion ? shortVersion(connectionSheetText(*test->serverVersion)) : QString();
         if (!version.isEmpty()) line.rest += QStringLiteral(" · ") + version;
         line.rest += QStringLiteral(" · ") + QString::number(test->durationMs) + QStringLiteral(" ms");
     } else if (test) {
         line.lead = QStringLiteral("Failed");
         line.tone = ResultLine::Tone::Error;
-        line.rest = QStringLiteral(" · ") +
-                    (test->error ? connectionSheetText(*test->error) : QStringLiteral("unknown error"));
+        line.rest =
+            QStringLiteral(" · ") + (test->error ? connectionSheetText(*test->error) : QStringLiteral("unknown error"));
         line.help = test->error ? connectionSheetText(*test->error) : QString();
     }
     return line;
@@ -253,7 +253,8 @@ QString ConnectionSheetTexts::removalNote(const DBConnection& connection, const 
 std::optional<QString> ConnectionSheetTexts::importNote(const ImportedConnection& imported, bool ownBox) {
     const DBConnection& c = imported.connection;
     if (c.kind.isSQLite()) {
-        if (!ownBox) return QStringLiteral("A SQLite file is set on the computer that has it. Add this connection there.");
+        if (!ownBox)
+            return QStringLiteral("A SQLite file is set on the computer that has it. Add this connection there.");
         if (c.database.starts_with('/')) return std::nullopt;
         return QStringLiteral("The file \"") + connectionSheetText(c.database) +
                QStringLiteral("\" is relative to the project. Choose it (Choose…) or read the project's .env file.");
@@ -262,8 +263,9 @@ std::optional<QString> ConnectionSheetTexts::importNote(const ImportedConnection
     for (const char* host : kDockerHosts)
         if (c.host == host)
             return QStringLiteral("The host is \"") + connectionSheetText(c.host) +
-                   QStringLiteral("\", a docker-internal name. From the computer it is usually localhost with the "
-                                  "mapped port.");
+                   QStringLiteral(
+                       "\", a docker-internal name. From the computer it is usually localhost with the "
+                       "mapped port.");
     return std::nullopt;
 }
 
@@ -300,26 +302,26 @@ QString ConnectionSheetTexts::userPlaceholder(const DBKind& kind) {
 
 QString ConnectionSheetTexts::environmentLabel(DBEnvironment environment) {
     switch (environment) {
-    case DBEnvironment::Local: return QStringLiteral("Local");
-    case DBEnvironment::Staging: return QStringLiteral("Staging");
-    case DBEnvironment::Production: return QStringLiteral("Production");
+        case DBEnvironment::Local: return QStringLiteral("Local");
+        case DBEnvironment::Staging: return QStringLiteral("Staging");
+        case DBEnvironment::Production: return QStringLiteral("Production");
     }
     return QStringLiteral("Local");
 }
 
 QString ConnectionSheetTexts::accessText(DBAccess access, const DBKind& kind) {
     switch (access) {
-    case DBAccess::Preview:
-        return QStringLiteral("Every run rolls back and shows what it would do, Apply (") + KeyText::command("sql.run") +
-               QStringLiteral(") commits.");
-    case DBAccess::Direct: return QStringLiteral("Every run commits, like auto-commit. No preview, no undo.");
-    case DBAccess::ReadOnly: break;
+        case DBAccess::Preview:
+            return QStringLiteral("Every run rolls back and shows what it would do, Apply (") +
+                   KeyText::command("sql.run") + QStringLiteral(") commits.");
+        case DBAccess::Direct: return QStringLiteral("Every run commits, like auto-commit. No preview, no undo.");
+        case DBAccess::ReadOnly: break;
     }
     switch (kind.value()) {
-    case DBKind::Case::Sqlite: return QStringLiteral("Every run is read-only, the file is opened read-only.");
-    case DBKind::Case::Mysql: return QStringLiteral("Every run is read-only, MySQL refuses any write.");
-    case DBKind::Case::Mariadb: return QStringLiteral("Every run is read-only, MariaDB refuses any write.");
-    default: return QStringLiteral("Every run is read-only, Postgres refuses any write.");
+        case DBKind::Case::Sqlite: return QStringLiteral("Every run is read-only, the file is opened read-only.");
+        case DBKind::Case::Mysql: return QStringLiteral("Every run is read-only, MySQL refuses any write.");
+        case DBKind::Case::Mariadb: return QStringLiteral("Every run is read-only, MariaDB refuses any write.");
+        default: return QStringLiteral("Every run is read-only, Postgres refuses any write.");
     }
 }
 
@@ -334,20 +336,21 @@ const std::vector<std::int64_t>& ConnectionSheetTexts::idleChoices() {
 
 QString ConnectionSheetTexts::idleLabel(std::int64_t seconds) {
     switch (seconds) {
-    case 60: return QStringLiteral("1 min");
-    case 120: return QStringLiteral("2 min");
-    case 300: return QStringLiteral("5 min");
-    case 600: return QStringLiteral("10 min");
-    case 900: return QStringLiteral("15 min");
-    case 1800: return QStringLiteral("30 min");
-    case 3600: return QStringLiteral("1 hour");
-    case 0: return QStringLiteral("Never");
-    default: return QString::number(seconds) + QStringLiteral(" s");
+        case 60: return QStringLiteral("1 min");
+        case 120: return QStringLiteral("2 min");
+        case 300: return QStringLiteral("5 min");
+        case 600: return QStringLiteral("10 min");
+        case 900: return QStringLiteral("15 min");
+        case 1800: return QStringLiteral("30 min");
+        case 3600: return QStringLiteral("1 hour");
+        case 0: return QStringLiteral("Never");
+        default: return QString::number(seconds) + QStringLiteral(" s");
     }
 }
 
 QString ConnectionSheetTexts::openConnectionsHelp(const DBKind& kind) {
-    if (kind.isSQLite()) return QStringLiteral("Handles kept open on the file. More keep a long query from blocking browsing.");
+    if (kind.isSQLite())
+        return QStringLiteral("Handles kept open on the file. More keep a long query from blocking browsing.");
     return QStringLiteral(
         "Kept open per database. More keep a long query from blocking browsing, fewer are lighter on the server.");
 }

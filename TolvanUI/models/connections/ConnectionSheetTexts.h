@@ -97,7 +97,8 @@ struct ConnectionSheetTexts {
     static std::optional<QString> importNote(const ImportedConnection& imported, bool ownBox);
 
     // Kinds the kind switcher offers, in order.
-    static std::vector<DBKind> kindsOffered(bool ownBox, const DBKind& kind, const std::optional<DBConnection>& editing);
+    static std::vector<DBKind> kindsOffered(bool ownBox, const DBKind& kind,
+                                            const std::optional<DBConnection>& editing);
     static bool kindLocked(bool ownBox, const DBKind& kind, const std::optional<DBConnection>& editing);
     static QString sslLabel(const DBKind& kind, const std::string& value);
     static QString transportTitle(const DBKind& kind);

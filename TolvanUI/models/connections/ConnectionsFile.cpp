@@ -67,7 +67,8 @@ std::expected<ConnectionsFile, QString> ConnectionsFile::read(const QString& pat
     if (fd < 0) return std::unexpected(connectionsFileSystemError("The file could not be opened", errno));
     ConnectionsFileDescriptor file(fd);
     struct stat info {};
-    if (::fstat(fd, &info) != 0) return std::unexpected(connectionsFileSystemError("The file could not be read", errno));
+    if (::fstat(fd, &info) != 0)
+        return std::unexpected(connectionsFileSystemError("The file could not be read", errno));
     if (!S_ISREG(info.st_mode))
         return std::unexpected(QStringLiteral("Only a regular file can be imported, not a folder or a device."));
     if (info.st_size > kMaxBytes)

@@ -194,25 +194,23 @@ bool CardSwitcher::handleKey(int key, Qt::KeyboardModifiers modifiers, const QSt
     if (ctrl || super) return false;  // menu and keymap chords, the recent-card commands among them
 
     switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: showSelected(); break;
-    case Qt::Key_Backspace:
-        if (marked_.empty() && !query_.isEmpty())
-            setQuery(CardText::dropLastGrapheme(query_));
-        else
-            closeMarkedOrSelected();
-        break;
-    case Qt::Key_Delete: closeMarkedOrSelected(); break;
-    case Qt::Key_Escape: close(); break;
-    case Qt::Key_Down: move(1, shift); break;
-    case Qt::Key_Up: move(-1, shift); break;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: break;
-    default:
-        if (!text.isEmpty() && isTypedText(text)) setQuery(query_ + text);
-        break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: showSelected(); break;
+        case Qt::Key_Backspace:
+            if (marked_.empty() && !query_.isEmpty()) setQuery(CardText::dropLastGrapheme(query_));
+            else closeMarkedOrSelected();
+            break;
+        case Qt::Key_Delete: closeMarkedOrSelected(); break;
+        case Qt::Key_Escape: close(); break;
+        case Qt::Key_Down: move(1, shift); break;
+        case Qt::Key_Up: move(-1, shift); break;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: break;
+        default:
+            if (!text.isEmpty() && isTypedText(text)) setQuery(query_ + text);
+            break;
     }
     return true;
 }
@@ -223,15 +221,17 @@ QString CardSwitcher::rowTitle(const SwitcherCard& card) {
 }
 
 QString CardSwitcher::footerHelp() {
-    return QStringLiteral("Shift+Up/Down or Ctrl+click marks more cards, Ctrl+A marks every listed one. "
-                          "Backspace closes the marked ones.");
+    return QStringLiteral(
+        "Shift+Up/Down or Ctrl+click marks more cards, Ctrl+A marks every listed one. "
+        "Backspace closes the marked ones.");
 }
 
 QString CardSwitcher::markedText(int count) { return QStringLiteral("%1 marked").arg(count); }
 
 std::vector<CardSwitcher::Hint> CardSwitcher::footerHints(int markedCount) {
     if (markedCount >= 1)
-        return {{QStringLiteral("Backspace"), markedCount == 1 ? QStringLiteral("Close It") : QStringLiteral("Close Them")}};
+        return {{QStringLiteral("Backspace"),
+                 markedCount == 1 ? QStringLiteral("Close It") : QStringLiteral("Close Them")}};
     return {{QStringLiteral("Enter"), QStringLiteral("Show")}, {QStringLiteral("Backspace"), QStringLiteral("Close")}};
 }
 

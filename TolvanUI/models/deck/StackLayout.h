@@ -15,7 +15,7 @@ namespace tolvan::ui {
 
 class StackLayout {
 public:
-    static constexpr double kTop = 6;        // above the first slot
+    static constexpr double kTop = 6;  // above the first slot
     static constexpr double kSlotX = 14;
     static constexpr double kBelowCard = 6;  // the cell's room under its card
     static constexpr double kGap = 12;       // card bottom to next card top

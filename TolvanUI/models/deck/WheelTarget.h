@@ -12,11 +12,11 @@ namespace tolvan::ui {
 
 // One scroll view of the chain, as seen at the gesture's first moving event.
 struct WheelScroller {
-    bool isStack = false;     // a registered card stack
-    bool hasContent = true;   // it has something to scroll
-    bool canScroll = false;   // its range is larger than 0
-    bool atTop = false;       // within 1 px of its start
-    bool atBottom = false;    // within 1 px of its end
+    bool isStack = false;    // a registered card stack
+    bool hasContent = true;  // it has something to scroll
+    bool canScroll = false;  // its range is larger than 0
+    bool atTop = false;      // within 1 px of its start
+    bool atBottom = false;   // within 1 px of its end
 };
 
 struct WheelChain {

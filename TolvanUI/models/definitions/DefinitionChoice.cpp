@@ -42,30 +42,30 @@ QString DefinitionChoice::location(const SymbolHit& hit) {
 
 QString DefinitionChoice::letter(SymbolKind kind) {
     switch (kind) {
-    case SymbolKind::Class: return QStringLiteral("c");
-    case SymbolKind::Interface: return QStringLiteral("i");
-    case SymbolKind::Trait: return QStringLiteral("t");
-    case SymbolKind::Enum: return QStringLiteral("e");
-    case SymbolKind::Function: return QStringLiteral("f");
-    case SymbolKind::Method: return QStringLiteral("m");
-    case SymbolKind::Property: return QStringLiteral("p");
-    case SymbolKind::Constant: return QStringLiteral("k");
-    case SymbolKind::Type: return QStringLiteral("T");
+        case SymbolKind::Class: return QStringLiteral("c");
+        case SymbolKind::Interface: return QStringLiteral("i");
+        case SymbolKind::Trait: return QStringLiteral("t");
+        case SymbolKind::Enum: return QStringLiteral("e");
+        case SymbolKind::Function: return QStringLiteral("f");
+        case SymbolKind::Method: return QStringLiteral("m");
+        case SymbolKind::Property: return QStringLiteral("p");
+        case SymbolKind::Constant: return QStringLiteral("k");
+        case SymbolKind::Type: return QStringLiteral("T");
     }
     return QStringLiteral("f");
 }
 
 QString DefinitionChoice::word(SymbolKind kind) {
     switch (kind) {
-    case SymbolKind::Class: return QStringLiteral("class");
-    case SymbolKind::Interface: return QStringLiteral("interface");
-    case SymbolKind::Trait: return QStringLiteral("trait");
-    case SymbolKind::Enum: return QStringLiteral("enum");
-    case SymbolKind::Function: return QStringLiteral("function");
-    case SymbolKind::Method: return QStringLiteral("method");
-    case SymbolKind::Property: return QStringLiteral("property");
-    case SymbolKind::Constant: return QStringLiteral("constant");
-    case SymbolKind::Type: return QStringLiteral("type");
+        case SymbolKind::Class: return QStringLiteral("class");
+        case SymbolKind::Interface: return QStringLiteral("interface");
+        case SymbolKind::Trait: return QStringLiteral("trait");
+        case SymbolKind::Enum: return QStringLiteral("enum");
+        case SymbolKind::Function: return QStringLiteral("function");
+        case SymbolKind::Method: return QStringLiteral("method");
+        case SymbolKind::Property: return QStringLiteral("property");
+        case SymbolKind::Constant: return QStringLiteral("constant");
+        case SymbolKind::Type: return QStringLiteral("type");
     }
     return QStringLiteral("function");
 }

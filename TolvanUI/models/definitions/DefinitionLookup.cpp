@@ -7,8 +7,8 @@
 namespace tolvan::ui {
 
 std::optional<DefinitionQuery> DefinitionLookup::queryAt(const QString& text, qsizetype index,
-                                                         const std::optional<std::string>& path,
-                                                         const Accepts& accepts, const Locate& locate) {
+                                                         const std::optional<std::string>& path, const Accepts& accepts,
+                                                         const Locate& locate) {
     const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
     if (accepts) {
         index = std::min(index, std::max<qsizetype>(text.size() - 1, 0));

@@ -80,10 +80,8 @@ void reveal(FileCardModel& card, const SymbolHit& hit) {
     qsizetype length = name.size();
     if (offset + length > text.size() || QStringView(text).mid(offset, length) != name) length = 0;
     auto& table = definitionOpeningSelections();
-    if (length > 0)
-        table[&card.caret()] = length;
-    else
-        table.erase(&card.caret());
+    if (length > 0) table[&card.caret()] = length;
+    else table.erase(&card.caret());
     card.caret().reveal(offset, text);
 }
 

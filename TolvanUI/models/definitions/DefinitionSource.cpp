@@ -11,8 +11,8 @@ namespace tolvan::ui {
 namespace {
 
 constexpr std::array<std::string_view, 22> kDefinitionSourcePlain = {
-    "md",   "markdown", "mdx", "txt", "text", "rst", "json", "jsonc", "yaml",    "yml",    "toml",
-    "csv",  "tsv",      "lock", "env", "ini", "log", "svg",  "xml",   "dist", "example", "sample"};
+    "md",  "markdown", "mdx",  "txt", "text", "rst", "json", "jsonc", "yaml", "yml",     "toml",
+    "csv", "tsv",      "lock", "env", "ini",  "log", "svg",  "xml",   "dist", "example", "sample"};
 
 constexpr std::array<std::string_view, 12> kDefinitionSourceImages = {"png",  "jpg",  "jpeg", "gif", "webp", "heic",
                                                                       "heif", "tiff", "tif",  "bmp", "ico",  "icns"};

@@ -31,8 +31,8 @@ struct DefinitionSource {
     std::string root;
     std::optional<std::string> path;
     Open open;
-    Say say;                              // empty: the linker says notices itself
-    std::optional<std::string> missing;   // lower-cased extension lacking a pack
+    Say say;                             // empty: the linker says notices itself
+    std::optional<std::string> missing;  // lower-cased extension lacking a pack
     bool searchable = true;
 
     // "No Go to Definition for .lua files yet." while a pack is missing.

@@ -117,8 +117,7 @@ void DevicesModel::confirmRemove(const QString& id) {
     // The question answers for the device it was asked about.
     try {
         server_.box().remove(id.toStdString(), server_.wallNow());
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     cancelRemove();
 }
 

@@ -53,8 +53,8 @@ bool PairingController::isStarting() const {
 }
 
 PairingContent PairingController::content() const {
-    return PairingScreen::content(pairing(), setup().has_value(),
-                                  server_.state().kind == ServerState::Kind::Running, isStarting());
+    return PairingScreen::content(pairing(), setup().has_value(), server_.state().kind == ServerState::Kind::Running,
+                                  isStarting());
 }
 
 std::vector<PairingButton> PairingController::buttons() const { return PairingScreen::buttons(content(), pairing()); }

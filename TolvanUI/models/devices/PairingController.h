@@ -30,8 +30,8 @@ class PairingController : public QObject {
     Q_OBJECT
 public:
     // `clipboardText` reads the clipboard's current text.
-    PairingController(LocalServer& server, SystemActions& actions, Clock& clock,
-                      std::function<QString()> clipboardText, QObject* parent = nullptr);
+    PairingController(LocalServer& server, SystemActions& actions, Clock& clock, std::function<QString()> clipboardText,
+                      QObject* parent = nullptr);
     // Forgets the pairing, as disappeared() does.
     ~PairingController() override;
 

@@ -19,9 +19,7 @@ QString viaLabel(std::string_view address) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-PairingButton closeButton(const QString& text) {
-    return {text, PairingButton::Action::Close, false, false, true};
-}
+PairingButton closeButton(const QString& text) { return {text, PairingButton::Action::Close, false, false, true}; }
 
 }  // namespace
 
@@ -58,8 +56,7 @@ std::vector<PairingButton> PairingScreen::buttons(PairingContent content, const 
     using Action = PairingButton::Action;
     switch (content) {
         case PairingContent::Waiting:
-        case PairingContent::Starting:
-            return {closeButton(QStringLiteral("Cancel"))};
+        case PairingContent::Starting: return {closeButton(QStringLiteral("Cancel"))};
         case PairingContent::DeviceAsks: {
             QString name;
             if (pairing) {
@@ -69,8 +66,7 @@ std::vector<PairingButton> PairingScreen::buttons(PairingContent content, const 
             return {{QStringLiteral("Deny"), Action::Deny, false, false, true},
                     {QStringLiteral("Allow ") + name, Action::Allow, true, false, false}};
         }
-        case PairingContent::Paired:
-            return {{QStringLiteral("Done"), Action::Close, true, true, false}};
+        case PairingContent::Paired: return {{QStringLiteral("Done"), Action::Close, true, true, false}};
         case PairingContent::Denied:
         case PairingContent::Expired:
             return {closeButton(QStringLiteral("Cancel")),
@@ -111,8 +107,9 @@ QString PairingScreen::qrAccessibleName(const BoxSetup& setup) {
 
 QString PairingScreen::waitingNote(Timestamp expiresAt) {
     const QTime time = QDateTime::fromMSecsSinceEpoch(expiresAt.millisSinceEpoch).toLocalTime().time();
-    return QStringLiteral("Waiting for a device… The code works once, until %1. You allow the device here before it "
-                          "gets its own key.")
+    return QStringLiteral(
+               "Waiting for a device… The code works once, until %1. You allow the device here before it "
+               "gets its own key.")
         .arg(QLocale().toString(time, QLocale::ShortFormat));
 }
 
@@ -123,8 +120,9 @@ QString PairingScreen::requestLine(const Pairing::Redeemed& redeemed) {
 }
 
 QString PairingScreen::remoteAccessOffText(int port) {
-    return QStringLiteral("Devices reach this computer over HTTPS on port %1, with its own certificate and a key of "
-                          "their own. Turning it on listens on every network this computer is on.")
+    return QStringLiteral(
+               "Devices reach this computer over HTTPS on port %1, with its own certificate and a key of "
+               "their own. Turning it on listens on every network this computer is on.")
         .arg(port);
 }
 

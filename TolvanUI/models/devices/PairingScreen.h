@@ -24,7 +24,7 @@ struct PairingButton {
     enum class Action { Close, Deny, Allow, NewCode, TurnOnRemoteAccess };
     QString text;
     Action action = Action::Close;
-    bool primary = false;    // the emphasised look
+    bool primary = false;  // the emphasised look
     bool takesReturn = false;
     bool takesEscape = false;
     bool operator==(const PairingButton&) const = default;

@@ -26,11 +26,13 @@ CommitBoxState CommitBoxState::of(const Inputs& in) {
     s.pushTitle = in.amend ? QStringLiteral("Amend and Push") : QStringLiteral("Commit and Push");
     s.buttonToolTip = in.shortcutLive
                           ? QStringLiteral("Commit the staged files (%1), or \u25be to push them too.").arg(in.keyText)
-                          : QStringLiteral("Commit the staged files (%1 when this card is the current one), or \u25be "
-                                           "to push them too.")
+                          : QStringLiteral(
+                                "Commit the staged files (%1 when this card is the current one), or \u25be "
+                                "to push them too.")
                                 .arg(in.keyText);
-    s.amendToolTip = s.lastPushed ? QStringLiteral("The last commit is already pushed, so amending it needs a force push.")
-                                  : QStringLiteral("Replace the last commit.");
+    s.amendToolTip = s.lastPushed
+                         ? QStringLiteral("The last commit is already pushed, so amending it needs a force push.")
+                         : QStringLiteral("Replace the last commit.");
     s.statusLine = in.busy ? *in.busy : QStringLiteral("%1 staged \u00b7 %2 not staged").arg(s.staged).arg(s.notStaged);
     if (!in.ownBox) {
         if (in.hooksAllowed) {
@@ -62,7 +64,7 @@ QCoro::Task<bool> CommitBoxState::commit(GitActions& actions, QPointer<DiffCardM
 }
 
 QCoro::Task<> CommitBoxState::continueOperation(GitActions& actions, QPointer<DiffCardModel> diff,
-                                               GitOperationAction action) {
+                                                GitOperationAction action) {
     if (!diff) co_return;
     const std::string checkout = diff->repoID();
     const bool merge = diff->status() && diff->status()->operation == GitOperation::Merge;
@@ -71,7 +73,8 @@ QCoro::Task<> CommitBoxState::continueOperation(GitActions& actions, QPointer<Di
         message = diff->commitBox().message().toStdString();
     const bool ownMessage = message.has_value();
     QPointer<GitActions> self(&actions);
-    const std::optional<GitActionResult> result = co_await actions.continueOperation(checkout, action, std::move(message));
+    const std::optional<GitActionResult> result =
+        co_await actions.continueOperation(checkout, action, std::move(message));
     if (!self || !diff || !result || !ownMessage || result->status.operation) co_return;
     diff->commitBox().setMessage(QString());
 }

@@ -43,9 +43,9 @@ struct CommitBoxState {
     bool canCommit = false;
     bool lastPushed = false;  // amending it needs a force push
     bool pushEnabled = false;
-    bool warning = false;     // the pushed-amend strip shows
-    QString buttonTitle;      // "Commit" or "Amend", with the key while live
-    QString pushTitle;        // "Commit and Push" or "Amend and Push"
+    bool warning = false;  // the pushed-amend strip shows
+    QString buttonTitle;   // "Commit" or "Amend", with the key while live
+    QString pushTitle;     // "Commit and Push" or "Amend and Push"
     QString buttonToolTip;
     QString amendToolTip;
     QString statusLine;

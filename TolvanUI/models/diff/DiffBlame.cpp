@@ -39,8 +39,7 @@ QCoro::Task<> DiffBlame::load(std::string path) {
     if (blames_.contains(path) || loading_.contains(path) || !card_.summary) co_return;
     const GitFileChange* found = card_.change(path);
     if (!found) co_return;
-    if (card_.to == DiffRange::kIndex || found->status == GitFileChange::Status::Deleted || found->untracked)
-        co_return;
+    if (card_.to == DiffRange::kIndex || found->status == GitFileChange::Status::Deleted || found->untracked) co_return;
 
     QPointer<DiffBlame> self(this);
     const Asked asked = card_.askNow();

@@ -10,8 +10,7 @@
 
 namespace tolvan::ui {
 
-DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string from, std::string to,
-                             QObject* parent)
+DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string from, std::string to, QObject* parent)
     : CardModel(parent),
       calls_(std::move(calls)),
       detach_(poolDetach()),
@@ -26,9 +25,8 @@ DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string 
                                              patch_->forget(path);
                                          })),
       list_(std::make_unique<DiffChangeList>(selectedPath_, [this] { announce(); })),
-      staging_(std::make_unique<DiffStaging>(
-          DiffStaging::Card{repoID_, status_, result_->summary(), selectedPath_, *list_,
-                            [this] { return range_->isWorkingTree(); }})),
+      staging_(std::make_unique<DiffStaging>(DiffStaging::Card{repoID_, status_, result_->summary(), selectedPath_,
+                                                               *list_, [this] { return range_->isWorkingTree(); }})),
       commitBox_(std::make_unique<DiffCommitBox>([this] { announce(); })),
       blame_(std::make_unique<DiffBlame>(DiffBlame::Card{
           calls_, repoID_, range_->to(), result_->summary(), selectedPath_, detach_,
@@ -105,7 +103,6 @@ void DiffCardModel::setLoading(bool loading) {
 void DiffCardModel::setSelectedPath(std::optional<std::string> path) {
     setIfChanged(this, selectedPath_, std::move(path), &DiffCardModel::selectionChanged);
 }
-
 
 QString DiffCardModel::title() const {
     return DiffRange::title(repoID_, range_->from(), range_->to(), range_->mergeBase());

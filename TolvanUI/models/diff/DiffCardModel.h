@@ -180,16 +180,16 @@ public:
     bool hasSummary() const override { return result_->summary().has_value(); }
 
 Q_SIGNALS:
-    void rangeChanged();       // the range part's changes, repeated
-    void summaryChanged();     // the result part's changes, repeated
-    void statusChanged();      // status
-    void selectionChanged();   // selectedPath
-    void filesChanged();       // the per-file store's diffs, loadingFile, error and hunk sides, repeated
-    void layoutChanged();      // the patch view's layout, repeated
-    void statesChanged();      // the per-file store's states, repeated
-    void contextChanged();     // the context part's changes, repeated
-    void conflictsChanged();   // the conflicts part's changes, repeated
-    void focusRequested();     // the patch view's focusRequest, repeated
+    void rangeChanged();      // the range part's changes, repeated
+    void summaryChanged();    // the result part's changes, repeated
+    void statusChanged();     // status
+    void selectionChanged();  // selectedPath
+    void filesChanged();      // the per-file store's diffs, loadingFile, error and hunk sides, repeated
+    void layoutChanged();     // the patch view's layout, repeated
+    void statesChanged();     // the per-file store's states, repeated
+    void contextChanged();    // the context part's changes, repeated
+    void conflictsChanged();  // the conflicts part's changes, repeated
+    void focusRequested();    // the patch view's focusRequest, repeated
 
 private:
     static QCoro::Task<std::optional<GitStatus>> fetchStatus(ClientCalls calls, std::string repoID, bool wanted);
@@ -203,7 +203,7 @@ private:
     FontSource font_;
     const std::string repoID_;
     std::unique_ptr<DiffRangeEnds> range_;  // never replaced: the parts below read its ends
-    std::unique_ptr<DiffResult> result_;  // never replaced: the parts below read its summary
+    std::unique_ptr<DiffResult> result_;    // never replaced: the parts below read its summary
     bool wasLoaded_ = false;
     std::optional<std::string> selectedPath_;
     std::unique_ptr<DiffFiles> files_;  // reads the selection; never replaced
@@ -215,10 +215,10 @@ private:
     std::unique_ptr<DiffChangeList> list_;
     std::unique_ptr<DiffStaging> staging_;  // reads the fields above and the list; never replaced
     std::unique_ptr<DiffCommitBox> commitBox_;
-    std::unique_ptr<DiffBlame> blame_;  // reads the fields above; never replaced
+    std::unique_ptr<DiffBlame> blame_;          // reads the fields above; never replaced
     std::unique_ptr<DiffConflicts> conflicts_;  // reads the checkout; never replaced
-    std::unique_ptr<DiffContext> context_;  // reads the fields above; never replaced
-    std::unique_ptr<DiffPatch> patch_;  // reads and writes the store, reads staging and context; never replaced
+    std::unique_ptr<DiffContext> context_;      // reads the fields above; never replaced
+    std::unique_ptr<DiffPatch> patch_;          // reads and writes the store, reads staging and context; never replaced
     std::unique_ptr<DiffFileLoads> fileLoads_;  // reads and writes every part above; never replaced
 };
 

@@ -32,10 +32,8 @@ QCoro::Task<> DiffCardModel::load() {
 
     // Both requests are in flight at once; the status task starts here.
     auto statusTask = fetchStatus(calls_, repoID_, DiffRange::isPseudo(range_->to()));
-    auto read = [repo = repoID_, from = range_->from(), to = range_->to(),
-                 mergeBase = range_->mergeBase()](TolvanClient& c) {
-        return c.diffFiles(repo, from, to, mergeBase, GitDiffPart::Files);
-    };
+    auto read = [repo = repoID_, from = range_->from(), to = range_->to(), mergeBase = range_->mergeBase()](
+                    TolvanClient& c) { return c.diffFiles(repo, from, to, mergeBase, GitDiffPart::Files); };
     auto answer = co_await calls_.run(std::move(read));
     if (!self || serial != loadSerial_) co_return;
     std::optional<GitStatus> status = co_await statusTask;

@@ -146,7 +146,8 @@ QCoro::Task<> DiffFileLoads::loadHunkSides(std::string path) {
     if (newest == hunkSidesAsked_.end() || newest->second != asked) co_return;
     hunkSidesAsked_.erase(newest);
     // Without the sides the file-wide offers stay; the step checks again.
-    if (!answer || !card_.files.diffs().contains(path) || card_.staging.stageState(path) != StageState::Partial) co_return;
+    if (!answer || !card_.files.diffs().contains(path) || card_.staging.stageState(path) != StageState::Partial)
+        co_return;
     card_.files.setHunkSides(path, std::move(*answer));
 }
 

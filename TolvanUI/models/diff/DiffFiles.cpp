@@ -20,8 +20,8 @@ void DiffFiles::fail(const std::string& path, APIError error) {
     Q_EMIT changed();
 }
 
-const GitFileDiff& DiffFiles::take(const std::string& path, GitFileDiff diff, PatchSource source,
-                                   Documents documents, const DocumentKey& key) {
+const GitFileDiff& DiffFiles::take(const std::string& path, GitFileDiff diff, PatchSource source, Documents documents,
+                                   const DocumentKey& key) {
     sources_[path] = std::move(source);
     storeDocuments(std::move(documents), key);
     const GitFileDiff& taken = diffs_[path] = std::move(diff);

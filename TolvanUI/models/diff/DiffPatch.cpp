@@ -25,8 +25,8 @@ EditorFontChoices DiffPatch::font() const { return card_.font().adjusted(kFontDi
 DiffPatch::DocumentKey DiffPatch::keyFor(const std::string& path, PatchLayout layout, const PatchState& state,
                                          const ContextFile* context) const {
     const EditorFontChoices font = this->font();
-    return DocumentKey{path, layout, state, context ? static_cast<int>(context->lines.size()) : -1, font.family,
-                       font.size};
+    return DocumentKey{path,        layout,   state, context ? static_cast<int>(context->lines.size()) : -1,
+                       font.family, font.size};
 }
 
 PatchState DiffPatch::state(const std::string& path) const {
@@ -39,8 +39,7 @@ PatchState DiffPatch::state(const std::string& path) const {
     if (card_.staging.canDiscard()) actions.push_back(GitStageCommand::Discard);
     const auto sides = card_.files.hunkSides().find(path);
     const auto diff = card_.files.diffs().find(path);
-    if (*stage == StageState::Partial && sides != card_.files.hunkSides().end() &&
-        diff != card_.files.diffs().end()) {
+    if (*stage == StageState::Partial && sides != card_.files.hunkSides().end() && diff != card_.files.diffs().end()) {
         // Each hunk by itself: a staged one has nothing left to stage or
         // roll back, an unstaged one nothing to unstage.
         const auto& hunks = diff->second.hunks;

@@ -6,7 +6,9 @@
 namespace tolvan::ui {
 namespace {
 
-QString diffRangeText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString diffRangeText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 }  // namespace
 
@@ -34,7 +36,8 @@ std::string DiffRange::checkoutName(std::string_view repoID) {
 
 QString DiffRange::title(std::string_view repoID, std::string_view from, std::string_view to, bool mergeBase) {
     if (isSingleCommit(from, to)) return QStringLiteral("Commit ") + diffRangeText(to.substr(0, 8));
-    if (isWorkingTree(from, to)) return QStringLiteral("Changes \u00b7 ") + QString::fromStdString(checkoutName(repoID));
+    if (isWorkingTree(from, to))
+        return QStringLiteral("Changes \u00b7 ") + QString::fromStdString(checkoutName(repoID));
     if (repoID.find("--") != std::string_view::npos && to == kWorktree)
         return QString::fromStdString(checkoutName(repoID)) + RefText::rangeSeparator(mergeBase) +
                RefText::label(diffRangeText(from));

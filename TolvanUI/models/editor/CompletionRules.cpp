@@ -68,9 +68,7 @@ CompletionRules::Edit CompletionRules::accept(const QString& text, const SQLRang
     return edit;
 }
 
-int CompletionRules::listHeight(int entries) {
-    return std::clamp(entries, 0, kVisibleRows) * kRowHeight + kListChrome;
-}
+int CompletionRules::listHeight(int entries) { return std::clamp(entries, 0, kVisibleRows) * kRowHeight + kListChrome; }
 
 std::optional<qsizetype> CompletionRules::matchAt(const QString& text, const QString& partial) {
     if (partial.isEmpty()) return std::nullopt;

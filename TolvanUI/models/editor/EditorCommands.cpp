@@ -1,11 +1,11 @@
 #include "TolvanUI/models/editor/EditorCommands.h"
 
-#include "TolvanUI/models/runtime/KeymapStore.h"
 #include <algorithm>
 #include <array>
 #include <utility>
 
 #include "TolvanCore/workspace/Keymap.h"
+#include "TolvanUI/models/runtime/KeymapStore.h"
 
 namespace tolvan::ui {
 

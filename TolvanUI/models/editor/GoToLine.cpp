@@ -1,11 +1,11 @@
 #include "TolvanUI/models/editor/GoToLine.h"
 
-#include "TolvanUI/models/runtime/KeymapStore.h"
 #include <algorithm>
 #include <limits>
 
 #include "TolvanCore/symbols/DefinitionResolver.h"
 #include "TolvanCore/workspace/KeymapPreset.h"
+#include "TolvanUI/models/runtime/KeymapStore.h"
 
 namespace tolvan::ui {
 namespace {

@@ -23,9 +23,9 @@ struct RulerLayout {
     RulerLayout() = delete;
 
     static constexpr double kLeastThickness = 30;
-    static constexpr double kRunColumn = 14;      // added when the ruler shows run marks
-    static constexpr double kRunHitWidth = 16;    // clicks left of this hit a run mark
-    static constexpr double kLabelGap = 6;        // right edge to the number's end
+    static constexpr double kRunColumn = 14;    // added when the ruler shows run marks
+    static constexpr double kRunHitWidth = 16;  // clicks left of this hit a run mark
+    static constexpr double kLabelGap = 6;      // right edge to the number's end
 
     // The numbers are two points smaller than the text, never below 8.
     static double numberSize(double textSize);

@@ -10,8 +10,8 @@ namespace tolvan::ui {
 FileCardLink FileCardLink::resolve(const QUrl& url, const std::string& cardPath) {
     if (!url.scheme().isEmpty()) {
         const QString scheme = url.scheme().toLower();
-        const bool outside = scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-                             scheme == QLatin1String("mailto");
+        const bool outside =
+            scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
         return {outside ? Kind::System : Kind::Discarded, {}};
     }
     const QString path = url.path(QUrl::FullyDecoded);

@@ -11,8 +11,8 @@
 namespace tolvan::ui {
 namespace {
 
-constexpr std::array<const char*, 12> kFileCardPictureExtensions = {
-    "png", "jpg", "jpeg", "gif", "webp", "heic", "heif", "tiff", "tif", "bmp", "ico", "icns"};
+constexpr std::array<const char*, 12> kFileCardPictureExtensions = {"png",  "jpg",  "jpeg", "gif", "webp", "heic",
+                                                                    "heif", "tiff", "tif",  "bmp", "ico",  "icns"};
 
 // UTF-8 bytes of a UTF-16 text, counted without making the UTF-8 copy; a
 // text of more UTF-16 units than `cap` is over it without counting.
@@ -35,7 +35,11 @@ std::size_t fileCardUtf8Bytes(const QString& text, std::size_t cap) {
 }  // namespace
 
 FileCardModel::FileCardModel(ClientCalls calls, Clock& clock, std::string rootId, std::string path, QObject* parent)
-    : CardModel(parent), calls_(std::move(calls)), clock_(clock), rootId_(std::move(rootId)), path_(std::move(path)),
+    : CardModel(parent),
+      calls_(std::move(calls)),
+      clock_(clock),
+      rootId_(std::move(rootId)),
+      path_(std::move(path)),
       caret_(new EditorCaret(this)) {}
 
 FileCardModel::~FileCardModel() { noteTask_.cancel(); }
@@ -163,15 +167,15 @@ std::optional<CloseWarning> FileCardModel::closeWarning() const {
 
 bool FileCardModel::showsReader(bool enabled) const {
     const QString extension = extensionOf(path_);
-    const bool listed = extension == QLatin1String("md") || extension == QLatin1String("markdown") ||
-                        extension == QLatin1String("mdx");
+    const bool listed =
+        extension == QLatin1String("md") || extension == QLatin1String("markdown") || extension == QLatin1String("mdx");
     return listed && enabled && !isDirty() && content_ && content_->text;
 }
 
 bool FileCardModel::showsPreview(bool enabled) const {
     const QString extension = extensionOf(path_);
-    const bool listed = extension == QLatin1String("html") || extension == QLatin1String("htm") ||
-                        extension == QLatin1String("xhtml");
+    const bool listed =
+        extension == QLatin1String("html") || extension == QLatin1String("htm") || extension == QLatin1String("xhtml");
     return listed && enabled && !isDirty() && content_ && content_->text;
 }
 

@@ -2,9 +2,10 @@
 // merge of a disk change into unsaved text, and the caret kept across a
 // replaced text.
 
+#include "TolvanUI/models/files/FileCardModel.h"
+
 #include <algorithm>
 
-#include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 
 namespace tolvan::ui {

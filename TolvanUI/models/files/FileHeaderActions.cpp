@@ -83,16 +83,24 @@ FileHeaderPlan FileHeaderPlan::of(const FileCardFacts& file, bool dirty, bool ed
     }
     if (!plan.rendered) {
         plan.wrap.shown = true;
-        plan.wrap.symbol = switches.wraps ? QStringLiteral("text.alignleft")
-                                          : QStringLiteral("arrow.left.and.right.text.vertical");
-        plan.wrap.help = switches.wraps ? QStringLiteral("Long lines wrap.") : QStringLiteral("Long lines scroll sideways.");
+        plan.wrap.symbol =
+            switches.wraps ? QStringLiteral("text.alignleft") : QStringLiteral("arrow.left.and.right.text.vertical");
+        plan.wrap.help =
+            switches.wraps ? QStringLiteral("Long lines wrap.") : QStringLiteral("Long lines scroll sideways.");
     }
     if (editable) {
-        plan.discard = {true, QStringLiteral("arrow.uturn.backward"), QStringLiteral("Discard Changes: Read the file again."),
-                        dirty, std::nullopt, !dirty};
-        plan.save = {true, QStringLiteral("square.and.arrow.down"),
-                     QStringLiteral("Save (%1).").arg(KeyText::chord(saveKey())), dirty && !file.saving,
-                     dirty ? std::optional(PaletteRole::Green) : std::nullopt, !dirty};
+        plan.discard = {true,
+                        QStringLiteral("arrow.uturn.backward"),
+                        QStringLiteral("Discard Changes: Read the file again."),
+                        dirty,
+                        std::nullopt,
+                        !dirty};
+        plan.save = {true,
+                     QStringLiteral("square.and.arrow.down"),
+                     QStringLiteral("Save (%1).").arg(KeyText::chord(saveKey())),
+                     dirty && !file.saving,
+                     dirty ? std::optional(PaletteRole::Green) : std::nullopt,
+                     !dirty};
     }
     return plan;
 }
@@ -101,8 +109,8 @@ namespace FileHeaderActions {
 
 void flipView(Prefs& prefs, const FileHeaderPlan& plan) {
     if (!plan.viewSwitch.shown || !plan.viewSwitch.enabled) return;
-    const char* key = plan.view == FileHeaderPlan::View::Preview ? FileViewSwitches::kHtmlPreviewKey
-                                                                 : FileViewSwitches::kReaderKey;
+    const char* key =
+        plan.view == FileHeaderPlan::View::Preview ? FileViewSwitches::kHtmlPreviewKey : FileViewSwitches::kReaderKey;
     prefs.setBool(QString::fromLatin1(key), !plan.rendered);
 }
 

@@ -48,8 +48,7 @@ QCoro::Task<std::vector<Hit>> fileSearchAskAll(ClientCalls calls, std::vector<st
 
 }  // namespace
 
-FileSearch::FileSearch(const ProjectScope& scope, LoadRoots loadRoots, ClientCalls calls, Clock& clock,
-                       QObject* parent)
+FileSearch::FileSearch(const ProjectScope& scope, LoadRoots loadRoots, ClientCalls calls, Clock& clock, QObject* parent)
     : QObject(parent), scope_(scope), loadRoots_(std::move(loadRoots)), calls_(std::move(calls)), clock_(clock) {}
 
 QString FileSearch::trimmed(const QString& text) {
@@ -88,8 +87,8 @@ std::vector<SymbolHit> FileSearch::rankSymbols(const QString& trimmedQuery, std:
     score.reserve(collected.size());
     // A name that does not match is kept, after every one that does.
     for (const SymbolHit& hit : collected)
-        score.push_back(query.score(FuzzyKey(QString::fromStdString(hit.name)))
-                            .value_or(std::numeric_limits<std::int64_t>::min()));
+        score.push_back(
+            query.score(FuzzyKey(QString::fromStdString(hit.name))).value_or(std::numeric_limits<std::int64_t>::min()));
     std::vector<std::size_t> order(collected.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return score[a] > score[b]; });

@@ -30,10 +30,10 @@ class ProjectScope;
 class FileSearch : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kFindLimit = 50;        // per root
-    static constexpr int kSymbolLimit = 30;      // per root
-    static constexpr int kKept = 50;             // of the merged list
-    static constexpr int kTopFolderFiles = 30;   // per root, for the empty text in the files scope
+    static constexpr int kFindLimit = 50;       // per root
+    static constexpr int kSymbolLimit = 30;     // per root
+    static constexpr int kKept = 50;            // of the merged list
+    static constexpr int kTopFolderFiles = 30;  // per root, for the empty text in the files scope
 
     // Asks the box for the project's roots; a search waits for it while the
     // scope has none.

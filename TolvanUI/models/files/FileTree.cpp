@@ -148,9 +148,9 @@ QCoro::Task<> FileTree::rereadWorker(std::shared_ptr<Pass> pass) {
         if (!self) co_return;
         // A folder dropped meanwhile stays dropped.
         if (!listings_.contains(folder)) continue;
-        const Outcome outcome = answer ? Outcome::Entries
+        const Outcome outcome = answer                                ? Outcome::Entries
                                 : answer.error().code == notFoundCode ? Outcome::Gone
-                                                                     : Outcome::Failed;
+                                                                      : Outcome::Failed;
         switch (outcome) {
             case Outcome::Entries: storeListing(folder, std::move(*answer)); break;
             case Outcome::Gone: {

@@ -20,9 +20,9 @@ namespace tolvan::ui {
 
 struct SearchScopeAction {
     enum class Change {
-        Exclude,         // add the pattern to the excluded list
-        StopExcluding,   // remove it from the excluded list
-        Include,         // remove it from the excluded list, add it to the included one
+        Exclude,        // add the pattern to the excluded list
+        StopExcluding,  // remove it from the excluded list
+        Include,        // remove it from the excluded list, add it to the included one
     };
 
     QString title;

@@ -66,7 +66,7 @@ private:
     FileTree& tree_;
     ClientCalls calls_;
     std::map<std::string, SearchScopeInfo> searchScopes_;
-    std::set<std::string> unsupported_;  // scope keys whose box has no scope routes
+    std::set<std::string> unsupported_;            // scope keys whose box has no scope routes
     std::map<std::string, TaskHandle<>> changes_;  // the change under way per scope
 };
 

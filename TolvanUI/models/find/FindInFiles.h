@@ -50,7 +50,7 @@ public:
         std::vector<TextFileHits> files;
         bool truncated = false;
         std::int64_t searched = 0;
-        std::optional<QString> error;          // the first failure, kept only when nothing was found
+        std::optional<QString> error;           // the first failure, kept only when nothing was found
         std::vector<FindRootFailure> failures;  // every failure, kept only when something was found
         bool operator==(const Merged&) const = default;
     };

@@ -23,10 +23,10 @@ struct FindPanelRow {
     // A More row follows the listed lines of a file whose lines were cut.
     enum class Kind { File, Line, More };
     Kind kind = Kind::File;
-    std::size_t file = 0;   // into the files
-    std::size_t line = 0;   // into the file's lines; a line row only
-    std::int64_t index = 0; // among the line rows; a line row only
-    QString id;             // "f.<root>.<path>", "l.<root>.<path>.<line>" or "m.<root>.<path>"
+    std::size_t file = 0;    // into the files
+    std::size_t line = 0;    // into the file's lines; a line row only
+    std::int64_t index = 0;  // among the line rows; a line row only
+    QString id;              // "f.<root>.<path>", "l.<root>.<path>.<line>" or "m.<root>.<path>"
     bool operator==(const FindPanelRow&) const = default;
 };
 
@@ -49,7 +49,7 @@ public:
     };
     struct Lists {
         std::vector<FindPanelRow> rows;
-        std::vector<Hit> hits;  // hit i is the line row whose index is i
+        std::vector<Hit> hits;             // hit i is the line row whose index is i
         std::vector<std::size_t> hitRows;  // the row of each hit
         bool severalRoots = false;
     };

@@ -14,10 +14,8 @@ CellContent CellContent::of(const GridData& data, const GridEdits& edits, std::i
         if (!values || index >= static_cast<std::int64_t>(values->size())) return content;
         content.available = true;
         content.edit = edits.edit(row, index);
-        if (!content.edit)
-            content.value = (*values)[static_cast<std::size_t>(index)];
-        else if (!content.edit->isDefault())
-            content.value = content.edit->text;
+        if (!content.edit) content.value = (*values)[static_cast<std::size_t>(index)];
+        else if (!content.edit->isDefault()) content.value = content.edit->text;
         return content;
     }
     const std::int64_t newRow = row - loaded;

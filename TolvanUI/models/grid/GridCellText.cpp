@@ -38,10 +38,8 @@ QString GridCellText::display(const QString& value) {
     QString shown;
     shown.reserve(cut.size() + 16);
     for (const QChar c : cut) {
-        if (isLineBreak(c))
-            shown += QStringLiteral("\u23CE ");
-        else
-            shown += c;
+        if (isLineBreak(c)) shown += QStringLiteral("\u23CE ");
+        else shown += c;
     }
     return shown;
 }

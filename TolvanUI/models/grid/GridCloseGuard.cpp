@@ -112,23 +112,22 @@ QCoro::Task<bool> GridCloseGuard::windowShouldClose(Window window, Asker ask, Ve
     const Answer answer = co_await ask(std::move(question));
     if (!window.workspace) co_return true;
     switch (answer) {
-    case Answer::Cancel:
-        co_return false;
-    case Answer::Discard: {
-        // The window may still refuse; its edits must survive that.
-        if (own && !co_await own()) co_return false;
-        if (!window.workspace) co_return true;
-        discardAll(stagedEditors(*window.workspace));
-        co_return true;
-    }
-    case Answer::Save: {
-        std::vector<Window> windows{window};
-        const bool clean = co_await saveAll(std::move(staged), std::move(windows));
-        if (!window.isOpen()) co_return true;
-        if (!clean) co_return false;
-        if (!own) co_return true;
-        co_return co_await own();
-    }
+        case Answer::Cancel: co_return false;
+        case Answer::Discard: {
+            // The window may still refuse; its edits must survive that.
+            if (own && !co_await own()) co_return false;
+            if (!window.workspace) co_return true;
+            discardAll(stagedEditors(*window.workspace));
+            co_return true;
+        }
+        case Answer::Save: {
+            std::vector<Window> windows{window};
+            const bool clean = co_await saveAll(std::move(staged), std::move(windows));
+            if (!window.isOpen()) co_return true;
+            if (!clean) co_return false;
+            if (!own) co_return true;
+            co_return co_await own();
+        }
     }
     co_return false;
 }
@@ -141,15 +140,12 @@ QCoro::Task<bool> GridCloseGuard::shouldQuit(Asker ask) {
     const Answer answer = co_await ask(std::move(question));
     if (!self) co_return false;
     switch (answer) {
-    case Answer::Cancel:
-        co_return false;
-    case Answer::Discard:
-        discardAll(stagedEditors());
-        co_return true;
-    case Answer::Save: {
-        std::vector<Window> windows = this->windows();
-        co_return co_await saveAll(std::move(staged), std::move(windows));
-    }
+        case Answer::Cancel: co_return false;
+        case Answer::Discard: discardAll(stagedEditors()); co_return true;
+        case Answer::Save: {
+            std::vector<Window> windows = this->windows();
+            co_return co_await saveAll(std::move(staged), std::move(windows));
+        }
     }
     co_return false;
 }

@@ -38,9 +38,8 @@ bool GridColumnRules::alignsRight(const std::string& type) { return GridData::is
 double GridColumnRules::initialWidth(const GridData& data, std::int64_t index, const Measures& measure) {
     if (index < 0 || index >= static_cast<std::int64_t>(data.columns.size())) return 50;
     const QueryResult::Column& column = data.columns[static_cast<std::size_t>(index)];
-    double width = std::max(measure.headerName(QString::fromStdString(column.name)),
-                            measure.headerType(secondLine(column))) +
-                   24;
+    double width =
+        std::max(measure.headerName(QString::fromStdString(column.name)), measure.headerType(secondLine(column))) + 24;
     const std::int64_t sample = std::min<std::int64_t>(data.rowCount(), kSampleRows);
     for (std::int64_t r = 0; r < sample; ++r) {
         const GridData::Row* row = data.row(r);
@@ -70,8 +69,7 @@ double GridColumnRules::valuesWidth(const GridData& data, std::int64_t index, st
         }
     }
     double width = 50;
-    if (longest)
-        width = measure.cell(GridCellText::leading(QString::fromStdString(*longest), kSampleCharacters)) + 22;
+    if (longest) width = measure.cell(GridCellText::leading(QString::fromStdString(*longest), kSampleCharacters)) + 22;
     return std::clamp(width, 50.0, 360.0);
 }
 

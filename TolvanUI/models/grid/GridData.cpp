@@ -13,8 +13,7 @@ std::atomic<std::int64_t> gridDataStampCounter{0};
 
 std::int64_t GridData::nextStamp() {
     std::int64_t current = gridDataStampCounter.load();
-    while (!gridDataStampCounter.compare_exchange_weak(current, current + 1)) {
-    }
+    while (!gridDataStampCounter.compare_exchange_weak(current, current + 1)) {}
     return current + 1;
 }
 
@@ -23,8 +22,7 @@ GridData::GridData() {
     identity = nextStamp();
 }
 
-GridData::GridData(std::vector<QueryResult::Column> cols, std::vector<Row> initial,
-                   const std::vector<CellRef>& refs)
+GridData::GridData(std::vector<QueryResult::Column> cols, std::vector<Row> initial, const std::vector<CellRef>& refs)
     : columns(std::move(cols)), rows(std::move(initial)) {
     for (const CellRef& ref : refs) clipped.insert({ref.row, ref.column});
     version = nextStamp();
@@ -74,8 +72,7 @@ void GridData::takeFrom(const GridData& other) {
         if (mine && mine->start == chunk.start && mine->count == chunk.count && mine->rows &&
             *mine->rows == *chunk.rows)
             next.rows = std::move(mine->rows);
-        else
-            next.rows = chunk.rows;
+        else next.rows = chunk.rows;
     }
 }
 
@@ -120,8 +117,8 @@ std::int64_t GridData::applyWritten(const GridWritten& written) {
 
 const std::unordered_set<std::string_view>& GridData::numericTypeNames() {
     static const std::unordered_set<std::string_view> names = {
-        "int2", "int4", "int8", "smallint", "integer", "bigint", "float4", "float8",
-        "real", "double precision", "oid", "money"};
+        "int2",   "int4",   "int8", "smallint",         "integer", "bigint",
+        "float4", "float8", "real", "double precision", "oid",     "money"};
     return names;
 }
 
@@ -138,8 +135,8 @@ bool GridData::isMySQLNumericType(std::string_view type) {
     // "bigint(20) unsigned zerofill" or "decimal(10,2) unsigned".
     std::string_view rest = type;
     const std::string_view name = rest.substr(0, rest.find_first_of(" ("));
-    static const std::unordered_set<std::string_view> names = {
-        "tinyint", "smallint", "mediumint", "int", "integer", "bigint", "float", "double", "real", "decimal"};
+    static const std::unordered_set<std::string_view> names = {"tinyint", "smallint", "mediumint", "int",  "integer",
+                                                               "bigint",  "float",    "double",    "real", "decimal"};
     if (!names.contains(name)) return false;
     rest.remove_prefix(name.size());
     if (rest.starts_with('(')) {

@@ -104,8 +104,8 @@ public:
                                                                   PageFetch fetch) const;
     // Loads what is missing, makes the text and puts it on the clipboard; a
     // failure goes to `note` (silent without one).
-    QCoro::Task<> copyRows(std::vector<std::int64_t> numbers, PageFetch fetch, TextMaker make,
-                           SystemActions& system, NoteSink note) const;
+    QCoro::Task<> copyRows(std::vector<std::int64_t> numbers, PageFetch fetch, TextMaker make, SystemActions& system,
+                           NoteSink note) const;
     // "Copy failed. " and the error as a sentence; a refusal's own message.
     static QString copyFailureText(const CopyFailure& failure);
 

@@ -1,6 +1,8 @@
 // The clipboard side of GridData: loading rows that were dropped for a copy,
 // and the texts the copy commands make of selected rows.
 
+#include "TolvanUI/models/grid/GridData.h"
+
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
@@ -11,7 +13,6 @@
 #include <QPointer>
 
 #include "TolvanCore/db/DDL.h"
-#include "TolvanUI/models/grid/GridData.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 
 namespace tolvan::ui {
@@ -35,23 +36,23 @@ void gridDataCopyJSONString(std::string& out, const std::string& text) {
     out.push_back('"');
     for (unsigned char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '/': out += "\\/"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                static const char* hex = "0123456789abcdef";
-                out += "\\u00";
-                out.push_back(hex[c >> 4]);
-                out.push_back(hex[c & 0xF]);
-            } else {
-                out.push_back(static_cast<char>(c));
-            }
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '/': out += "\\/"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    static const char* hex = "0123456789abcdef";
+                    out += "\\u00";
+                    out.push_back(hex[c >> 4]);
+                    out.push_back(hex[c & 0xF]);
+                } else {
+                    out.push_back(static_cast<char>(c));
+                }
         }
     }
     out.push_back('"');

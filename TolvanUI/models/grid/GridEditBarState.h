@@ -37,12 +37,12 @@ struct GridEditBarState {
     bool shown = false;
     std::optional<QString> warning;  // the other-device sentence
     Strip strip = Strip::None;
-    QString refusal;                 // Refusal only
+    QString refusal;  // Refusal only
     DBAccess access = DBAccess::ReadOnly;
-    bool staged = false;             // tints the strip and shows the buttons
-    QString countText;               // the hint while nothing is staged
+    bool staged = false;  // tints the strip and shows the buttons
+    QString countText;    // the hint while nothing is staged
     std::optional<QString> error;
-    bool saving = false;             // spinner
+    bool saving = false;  // spinner
     QString saveTitle;
     QString saveHelp;
     bool saveEnabled = true;
@@ -50,7 +50,7 @@ struct GridEditBarState {
     // edits, and Revert would drop edits a preview is about to show.
     bool previewEnabled = true;
     bool revertEnabled = true;
-    bool saveKeyBound = false;       // Ctrl+S saves, only in the active card
+    bool saveKeyBound = false;  // Ctrl+S saves, only in the active card
 
     static GridEditBarState make(const Facts& facts);
     static Facts facts(const GridEditor& editor, bool isActive);

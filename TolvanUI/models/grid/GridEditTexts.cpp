@@ -59,13 +59,14 @@ QString GridEditTexts::sheetTitle(std::size_t statements, bool previewed) {
 
 QString GridEditTexts::sheetSummary(DBAccess access, std::size_t statements, const std::optional<WriteResult>& result) {
     if (!result) {
-        return access == DBAccess::Preview ? QStringLiteral("Save runs these and rolls them back first. Apply writes them.")
-                                           : QStringLiteral("Save runs these in one transaction and commits.");
+        return access == DBAccess::Preview
+                   ? QStringLiteral("Save runs these and rolls them back first. Apply writes them.")
+                   : QStringLiteral("Save runs these in one transaction and commits.");
     }
-    return QStringLiteral("Previewed: %1 %2 ran and rolled back in %3 ms, every row checked. Apply runs them again "
-                          "and commits.")
-        .arg(QString::number(statements),
-             statements == 1 ? QStringLiteral("statement") : QStringLiteral("statements"),
+    return QStringLiteral(
+               "Previewed: %1 %2 ran and rolled back in %3 ms, every row checked. Apply runs them again "
+               "and commits.")
+        .arg(QString::number(statements), statements == 1 ? QStringLiteral("statement") : QStringLiteral("statements"),
              QString::number(result->durationMs));
 }
 

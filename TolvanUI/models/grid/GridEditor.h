@@ -105,7 +105,6 @@ public:
     void markElsewhere(Elsewhere what, std::function<void()> settled);
     void settle();
 
-
 Q_SIGNALS:
     void editsChanged();
     void targetChanged();

@@ -19,8 +19,7 @@ GridKeyAction GridKeys::decide(int key, Qt::KeyboardModifiers modifiers, const G
 
     switch (key) {
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return held == Qt::NoModifier ? GridKeyAction{Kind::EditOrOpen} : GridKeyAction{};
+        case Qt::Key_Enter: return held == Qt::NoModifier ? GridKeyAction{Kind::EditOrOpen} : GridKeyAction{};
         case Qt::Key_Left:
         case Qt::Key_Right:
         case Qt::Key_Up:
@@ -36,8 +35,7 @@ GridKeyAction GridKeys::decide(int key, Qt::KeyboardModifiers modifiers, const G
             if (held != Qt::NoModifier) return {};
             if (facts.hasCellRange || facts.rowsSelected) return {Kind::ClearSelection};
             return {Kind::LeaveCard};
-        default:
-            return {};
+        default: return {};
     }
 }
 

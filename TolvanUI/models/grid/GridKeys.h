@@ -9,20 +9,20 @@
 namespace tolvan::ui {
 
 struct GridKeyFacts {
-    bool hasFocusCell = false;   // a focus cell exists
-    bool hasCellRange = false;   // anchor and focus both set
-    bool rowsSelected = false;   // the table has selected rows
-    bool editable = false;       // the grid's editor allows editing
-    bool hasFocus = false;       // the table holds the key focus
+    bool hasFocusCell = false;  // a focus cell exists
+    bool hasCellRange = false;  // anchor and focus both set
+    bool rowsSelected = false;  // the table has selected rows
+    bool editable = false;      // the grid's editor allows editing
+    bool hasFocus = false;      // the table holds the key focus
 };
 
 struct GridKeyAction {
     enum class Kind {
-        Pass,          // the table's own handling
-        EditOrOpen,    // Enter: edit the focus cell, or open the selected row
-        Move,          // move the focus cell by (rows, positions)
+        Pass,        // the table's own handling
+        EditOrOpen,  // Enter: edit the focus cell, or open the selected row
+        Move,        // move the focus cell by (rows, positions)
         ClearSelection,
-        LeaveCard,     // Escape with nothing selected: give up the key focus when the card is not active
+        LeaveCard,  // Escape with nothing selected: give up the key focus when the card is not active
         AddRow,
         DeleteRows,
     };

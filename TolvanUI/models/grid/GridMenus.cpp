@@ -42,8 +42,8 @@ std::vector<MenuItemData> GridMenus::cellMenu(const GridCellMenuFacts& facts) {
     if (facts.cell) {
         const GridCellMenuFacts::Cell& cell = *facts.cell;
         if (cell.openTable) {
-            items.push_back(gridMenusItem(kOpenReference, QStringLiteral("Open ") + *cell.openTable +
-                                                              QStringLiteral(" Row")));
+            items.push_back(
+                gridMenusItem(kOpenReference, QStringLiteral("Open ") + *cell.openTable + QStringLiteral(" Row")));
             items.push_back(MenuItemData::separator());
         }
         if (facts.offersFilter) {
@@ -54,7 +54,8 @@ std::vector<MenuItemData> GridMenus::cellMenu(const GridCellMenuFacts& facts) {
         }
         items.push_back(gridMenusItem(kCopyValue, QStringLiteral("Copy Value")));
         items.push_back(gridMenusItem(kCopyWhere, QStringLiteral("Copy as Where")));
-        items.push_back(gridMenusItem(kCopyValueList, QStringLiteral("Copy ") + cell.column + QStringLiteral(" as IN (…)")));
+        items.push_back(
+            gridMenusItem(kCopyValueList, QStringLiteral("Copy ") + cell.column + QStringLiteral(" as IN (…)")));
     }
     const QString rows = gridMenusRowsObject(facts.rows);
     items.push_back(gridMenusItem(kCopyTSV, QStringLiteral("Copy ") + rows + QStringLiteral(" as TSV")));
@@ -70,8 +71,8 @@ std::vector<MenuItemData> GridMenus::cellMenu(const GridCellMenuFacts& facts) {
             items.push_back(MenuItemData::separator());
         }
         items.push_back(gridMenusItem(kAddRow, QStringLiteral("Add Row")));
-        const QString verb = edit.verb == GridCellMenuFacts::RowsVerb::Restore ? QStringLiteral("Restore ")
-                                                                              : QStringLiteral("Delete ");
+        const QString verb =
+            edit.verb == GridCellMenuFacts::RowsVerb::Restore ? QStringLiteral("Restore ") : QStringLiteral("Delete ");
         items.push_back(gridMenusItem(kDeleteRows, verb + gridMenusRowsObject(facts.rows)));
     }
     return items;

@@ -17,12 +17,12 @@ namespace tolvan::ui {
 struct GridPaging {
     static constexpr int kMaxRetries = 3;
 
-    std::set<std::int64_t> inFlight;                 // start rows of pages being fetched
-    std::map<std::int64_t, Clock::Instant> failed;   // start row to when its last fetch failed
-    std::int64_t identity = -1;                      // the grid data this belongs to
-    GridRows::Range visible;                         // clamped to the grid
+    std::set<std::int64_t> inFlight;                // start rows of pages being fetched
+    std::map<std::int64_t, Clock::Instant> failed;  // start row to when its last fetch failed
+    std::int64_t identity = -1;                     // the grid data this belongs to
+    GridRows::Range visible;                        // clamped to the grid
     Clock::Duration retryAfter = std::chrono::seconds(5);
-    std::map<std::int64_t, int> retries;             // automatic retries made per start row
+    std::map<std::int64_t, int> retries;  // automatic retries made per start row
 };
 
 }  // namespace tolvan::ui

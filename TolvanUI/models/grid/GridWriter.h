@@ -120,8 +120,7 @@ private:
     Shown makeShown(const GridData& grid) const;
     QCoro::Task<> finishWrite(ClientCalls calls, std::string connectionId, WriteResult result, Shown shown,
                               SaveHooks hooks, std::int64_t identity);
-    QCoro::Task<std::optional<std::vector<Row>>> refetch(ClientCalls calls, std::string connectionId,
-                                                         Shown shown);
+    QCoro::Task<std::optional<std::vector<Row>>> refetch(ClientCalls calls, std::string connectionId, Shown shown);
 
     GridEditor& editor_;
     bool saving_ = false;

@@ -24,7 +24,9 @@ void applyPreviewedEdits(QPointer<Card> card, std::function<void()> reload) {
         if (!card) co_return;
         GridWriter::SaveHooks hooks;
         hooks.gridIdentity = [card] { return card ? card->grid().identity : std::int64_t{-1}; };
-        hooks.onSaved = [card](const GridWritten& written) { return card ? card->savedNote(written) : std::int64_t{0}; };
+        hooks.onSaved = [card](const GridWritten& written) {
+            return card ? card->savedNote(written) : std::int64_t{0};
+        };
         hooks.reload = reload;
         co_await card->editor().writer().apply(card->calls(), card->connectionId(), std::move(hooks));
     };

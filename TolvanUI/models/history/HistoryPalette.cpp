@@ -49,9 +49,9 @@ QString HistoryPalette::relativePhrase(Clock::WallTime then, Clock::WallTime now
 PaletteTint HistoryPalette::tint(const DBConnection* connection) {
     if (!connection) return {QStringLiteral("#7C4DFF"), QStringLiteral("#A98BFF")};
     switch (connection->environment) {
-    case DBEnvironment::Local: return {QStringLiteral("#4E9A1E"), QStringLiteral("#9BD65A")};
-    case DBEnvironment::Staging: return {QStringLiteral("#C77B12"), QStringLiteral("#FFB340")};
-    case DBEnvironment::Production: return {QStringLiteral("#E5484D"), QStringLiteral("#FF6369")};
+        case DBEnvironment::Local: return {QStringLiteral("#4E9A1E"), QStringLiteral("#9BD65A")};
+        case DBEnvironment::Staging: return {QStringLiteral("#C77B12"), QStringLiteral("#FFB340")};
+        case DBEnvironment::Production: return {QStringLiteral("#E5484D"), QStringLiteral("#FF6369")};
     }
     return {QStringLiteral("#7C4DFF"), QStringLiteral("#A98BFF")};
 }

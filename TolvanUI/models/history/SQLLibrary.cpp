@@ -180,8 +180,7 @@ std::vector<HistoryPaletteItem> SQLLibrary::historyPaletteItems() {
     return items;
 }
 
-std::shared_ptr<WorkspaceCard> SQLLibrary::openDerivedQueryCard(const std::string& connectionId,
-                                                                const std::string& sql,
+std::shared_ptr<WorkspaceCard> SQLLibrary::openDerivedQueryCard(const std::string& connectionId, const std::string& sql,
                                                                 std::optional<CardOrigin> origin, bool run) {
     auto card = cards_.openers().makeQueryCard(connectionId, sql, origin);
     cards_.workspace().insert(card, origin ? std::optional(origin->card) : std::nullopt);
@@ -193,12 +192,11 @@ void SQLLibrary::runOpened(const WorkspaceCard& card) {
     if (auto* runs = dynamic_cast<RunsStatement*>(&card.model())) auto running = runs->runStatementNow();
 }
 
-void SQLLibrary::openDistinctValues(const TableCardModel& table, const std::string& column,
-                                    const WorkspaceCard& card) {
+void SQLLibrary::openDistinctValues(const TableCardModel& table, const std::string& column, const WorkspaceCard& card) {
     const SQLDialect dialect = cards_.openers().dialectOf()(table.connectionId());
     const std::string sql = DistinctValues::sql(table.table(), column, table.filters(), dialect);
-    openDerivedQueryCard(table.connectionId(), sql, CardOrigin{card.id(), DistinctValues::originLabel(table.table(), column)},
-                         true);
+    openDerivedQueryCard(table.connectionId(), sql,
+                         CardOrigin{card.id(), DistinctValues::originLabel(table.table(), column)}, true);
 }
 
 }  // namespace tolvan::ui

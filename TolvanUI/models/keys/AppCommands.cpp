@@ -1,9 +1,9 @@
 #include "TolvanUI/models/keys/AppCommands.h"
 
-#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/keys/CommandDispatcher.h"
 #include "TolvanUI/models/keys/CommandWindow.h"
 #include "TolvanUI/models/scope/CardLookup.h"
+#include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/Reporter.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/workspace/Workspace.h"

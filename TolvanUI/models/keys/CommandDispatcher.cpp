@@ -46,7 +46,9 @@ CommandDispatcherAction commandDispatcherGit(const GitActionRow& row) {
 }
 
 CommandDispatcherAction commandDispatcherStep(void (CommandWindow::*step)()) {
-    return [step](CommandWindow& w, Origin) { return commandDispatcherDone([step](CommandWindow& x) { (x.*step)(); }, w); };
+    return [step](CommandWindow& w, Origin) {
+        return commandDispatcherDone([step](CommandWindow& x) { (x.*step)(); }, w);
+    };
 }
 
 using CommandDispatcherRows = std::vector<std::pair<const char*, CommandDispatcherAction>>;
@@ -117,7 +119,8 @@ bool CommandDispatcher::run(const QString& commandId, CommandWindow& window, Ori
 
 bool CommandDispatcher::dispatches(const QString& commandId) {
     const auto& table = commandDispatcherTable();
-    return std::any_of(table.begin(), table.end(), [&](const auto& row) { return commandId == QLatin1String(row.first); });
+    return std::any_of(table.begin(), table.end(),
+                       [&](const auto& row) { return commandId == QLatin1String(row.first); });
 }
 
 }  // namespace tolvan::ui

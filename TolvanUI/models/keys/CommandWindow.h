@@ -24,8 +24,8 @@ public:
     virtual void newSQLCard() = 0;
     virtual void newNote() = 0;
     virtual void newShellCard() = 0;
-    virtual void reopenClosedCard() = 0;  // starts; the answer does not wait
-    virtual void toggleFlag() = 0;        // the active card's, when there is one
+    virtual void reopenClosedCard() = 0;    // starts; the answer does not wait
+    virtual void toggleFlag() = 0;          // the active card's, when there is one
     virtual bool copyActiveCardPath() = 0;  // false: the active card shows no file
     virtual void toggleFocusMode() = 0;
     virtual void toggleSplit() = 0;

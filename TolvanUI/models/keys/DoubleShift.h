@@ -23,7 +23,7 @@ public:
     void reset();
 
 private:
-    bool armed_ = false;                // Shift alone is, or was just, held
+    bool armed_ = false;                 // Shift alone is, or was just, held
     std::optional<double> lastShiftUp_;  // the last clean release, none after a firing
 };
 

@@ -256,7 +256,8 @@ void ShortcutSheetModel::take(const KeyChord& chord) {
     }
     QStringList titles;
     for (const std::string& holder : holders) titles.push_back(QString::fromStdString(byID.at(holder).title));
-    setNote(ShortcutNote{id, QStringLiteral("%1 moved here from %2.").arg(KeyText::chord(chord), titles.join(QStringLiteral(", ")))});
+    setNote(ShortcutNote{
+        id, QStringLiteral("%1 moved here from %2.").arg(KeyText::chord(chord), titles.join(QStringLiteral(", ")))});
 }
 
 }  // namespace tolvan::ui

@@ -28,8 +28,7 @@ std::vector<std::pair<std::string, std::int64_t>> languageRulesTotals(const Lang
         }
     }
     std::vector<std::pair<std::string, std::int64_t>> ordered(totals.begin(), totals.end());
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     return ordered;
 }
 
@@ -47,9 +46,9 @@ std::string PackPrompt::id() const {
 }
 
 const std::set<std::string>& LanguageRules::plainTextExtensions() {
-    static const std::set<std::string> kinds = {"md",   "markdown", "mdx", "txt", "text", "rst",  "json", "jsonc",
-                                                "yaml", "yml",      "toml", "csv", "tsv",  "lock", "env",  "ini",
-                                                "log",  "svg",      "xml", "dist", "example", "sample"};
+    static const std::set<std::string> kinds = {"md",   "markdown", "mdx",  "txt",  "text",    "rst",   "json", "jsonc",
+                                                "yaml", "yml",      "toml", "csv",  "tsv",     "lock",  "env",  "ini",
+                                                "log",  "svg",      "xml",  "dist", "example", "sample"};
     return kinds;
 }
 

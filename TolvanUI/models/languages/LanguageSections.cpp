@@ -30,9 +30,10 @@ std::vector<LanguageSection> LanguageSections::sections(const std::vector<Langua
         const auto it = groups.find(bundle);
         if (it == groups.end()) continue;
         std::vector<LanguagePackInfo> sorted = it->second;
-        std::stable_sort(sorted.begin(), sorted.end(), [&collator](const LanguagePackInfo& a, const LanguagePackInfo& b) {
-            return collator.compare(QString::fromStdString(a.name), QString::fromStdString(b.name)) < 0;
-        });
+        std::stable_sort(
+            sorted.begin(), sorted.end(), [&collator](const LanguagePackInfo& a, const LanguagePackInfo& b) {
+                return collator.compare(QString::fromStdString(a.name), QString::fromStdString(b.name)) < 0;
+            });
         result.push_back({bundle, std::move(sorted)});
     }
     return result;

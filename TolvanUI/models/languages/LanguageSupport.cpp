@@ -94,8 +94,7 @@ QString LanguageSupport::packNames(const std::vector<std::string>& ids) const {
     return IndexActivity::packNames(files().packs(), ids);
 }
 
-void LanguageSupport::markInstallRequested(const std::vector<std::string>& ids, Instant now,
-                                           Clock::Duration lifetime) {
+void LanguageSupport::markInstallRequested(const std::vector<std::string>& ids, Instant now, Clock::Duration lifetime) {
     auto marks = files().installRequested();
     for (const std::string& id : ids) marks[id] = now;
     files().setInstallRequested(std::move(marks));

@@ -114,7 +114,8 @@ QString LanguageTexts::promptHeadline(const LanguageSupport& support, const File
 
 QString LanguageTexts::promptNote(const LanguageSupport& support, const std::vector<std::string>& ids) {
     QString note = whatPacksServe() + QStringLiteral(" need language support");
-    if (const auto size = LanguageAnswers::packDownloadSize(support, ids)) note += QStringLiteral(" (") + *size + QLatin1Char(')');
+    if (const auto size = LanguageAnswers::packDownloadSize(support, ids))
+        note += QStringLiteral(" (") + *size + QLatin1Char(')');
     return note + QLatin1Char('.');
 }
 
@@ -133,7 +134,8 @@ QString LanguageTexts::linkToolTip(const LanguageSupport& support, const std::ve
 }
 
 bool LanguageTexts::anyInstalling(const LanguageSupport& support, const std::vector<std::string>& ids) {
-    return std::any_of(ids.begin(), ids.end(), [&support](const std::string& id) { return support.isInstallingPack(id); });
+    return std::any_of(ids.begin(), ids.end(),
+                       [&support](const std::string& id) { return support.isInstallingPack(id); });
 }
 
 }  // namespace tolvan::ui

@@ -12,8 +12,8 @@ SymbolStatusPoll::Answer settledAnswer(const TaskHandle<SymbolStatusPoll::Answer
 
 }  // namespace
 
-QCoro::Task<SymbolStatusPoll::Answer> SymbolStatusPoll::status(ClientCalls calls, Clock& clock,
-                                                           std::string rootId, Clock::Duration maxAge) {
+QCoro::Task<SymbolStatusPoll::Answer> SymbolStatusPoll::status(ClientCalls calls, Clock& clock, std::string rootId,
+                                                               Clock::Duration maxAge) {
     if (const auto hit = known_.find(rootId); hit != known_.end() && clock.continuousNow() - hit->second.at < maxAge)
         co_return hit->second.status;
     if (const auto flight = asking_.find(rootId); flight != asking_.end() && flight->second.forgets == forgets_) {

@@ -35,8 +35,7 @@ public:
 
     // Reused when younger than `maxAge` (strictly); otherwise joins the
     // request in flight or sends one.
-    QCoro::Task<Answer> status(ClientCalls calls, Clock& clock, std::string rootId,
-                                                    Clock::Duration maxAge);
+    QCoro::Task<Answer> status(ClientCalls calls, Clock& clock, std::string rootId, Clock::Duration maxAge);
     // Forgets the cached answers, so the next caller asks the box; requests
     // in flight still answer their own callers.
     void forgetKnown() {

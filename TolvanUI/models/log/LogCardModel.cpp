@@ -146,8 +146,8 @@ QCoro::Task<> LogCardModel::start(std::function<QCoro::Task<>()> loadRefsFirst) 
     co_await load();
 }
 
-QCoro::Task<std::optional<LogCardModel::Laid>> LogCardModel::layOut(
-    std::shared_ptr<const std::vector<GitCommit>> page, bool continues, std::int64_t gen) {
+QCoro::Task<std::optional<LogCardModel::Laid>> LogCardModel::layOut(std::shared_ptr<const std::vector<GitCommit>> page,
+                                                                    bool continues, std::int64_t gen) {
     QPointer<LogCardModel> self(this);
     // The worker gets the open lanes and the page; it never sees the model.
     auto laid = std::make_shared<Laid>();
@@ -354,9 +354,8 @@ QCoro::Task<> LogCardModel::loadMore() {
     }
     // The window stays as it is while this page is on its way: only a load
     // or a window read changes it, and neither runs meanwhile.
-    const std::size_t joined = !window_.empty() && listed + static_cast<std::int64_t>(page->size()) >= windowAt_
-                                   ? window_.size()
-                                   : 0;
+    const std::size_t joined =
+        !window_.empty() && listed + static_cast<std::int64_t>(page->size()) >= windowAt_ ? window_.size() : 0;
     if (joined > 0) {
         const auto skipped = static_cast<std::size_t>(listed + static_cast<std::int64_t>(page->size()) - windowAt_);
         for (std::size_t i = std::min(skipped, window_.size()); i < window_.size(); ++i) page->push_back(window_[i]);

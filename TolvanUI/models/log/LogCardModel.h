@@ -51,9 +51,8 @@ public:
 
     // `work` runs the graph layouts (a thread pool in the program, the GUI
     // thread in tests); none: the process's own pool.
-    LogCardModel(ClientCalls calls, Clock& clock, std::string repoID, std::string ref,
-                 std::optional<std::string> path, std::optional<std::string> q,
-                 std::shared_ptr<ClientExecutor> work = nullptr);
+    LogCardModel(ClientCalls calls, Clock& clock, std::string repoID, std::string ref, std::optional<std::string> path,
+                 std::optional<std::string> q, std::shared_ptr<ClientExecutor> work = nullptr);
     ~LogCardModel() override;
 
     // A card from its stored body; nullptr for a body of another kind.
@@ -146,7 +145,7 @@ private:
     bool wasLoaded_ = false;
     struct Laid;
     QCoro::Task<std::optional<Laid>> layOut(std::shared_ptr<const std::vector<GitCommit>> page, bool continues,
-                                           std::int64_t gen);
+                                            std::int64_t gen);
     void replaceCommits(std::vector<GitCommit> commits, std::optional<CommitGraph> graph);
     void setLoading(bool loading);
     void setError(std::optional<APIError> error);

@@ -52,13 +52,13 @@ QVariant LogListModel::data(const QModelIndex& index, int role) const {
     if (!shown) return {};
     const GitCommit& commit = *shown;
     switch (role) {
-    case Qt::DisplayRole: return QString::fromStdString(commit.subject);
-    case HashRole: return QString::fromStdString(commit.hash);
-    case Qt::ToolTipRole: {
-        const CommitGraph::Row* row = log_->graphRow(commit.hash);
-        return LogTexts::rowToolTip(commit.hash, row ? std::optional(row->width) : std::nullopt);
-    }
-    default: return {};
+        case Qt::DisplayRole: return QString::fromStdString(commit.subject);
+        case HashRole: return QString::fromStdString(commit.hash);
+        case Qt::ToolTipRole: {
+            const CommitGraph::Row* row = log_->graphRow(commit.hash);
+            return LogTexts::rowToolTip(commit.hash, row ? std::optional(row->width) : std::nullopt);
+        }
+        default: return {};
     }
 }
 

@@ -36,7 +36,8 @@ std::vector<LogPickEntry> LogPicks::entries(const GitCommit& commit, bool showsB
         LogPickEntry entry;
         entry.pick = pick;
         entry.title = title(pick, status);
-        if (const auto reason = refusal(pick, commit, showsBranch, status)) entry.reason = QString::fromStdString(*reason);
+        if (const auto reason = refusal(pick, commit, showsBranch, status))
+            entry.reason = QString::fromStdString(*reason);
         if (entry.reason) entry.toolTip = *entry.reason;
         else if (pick == GitPick::CherryPick)
             entry.toolTip = QStringLiteral("A copy of it becomes a new commit. Nothing is pushed.");

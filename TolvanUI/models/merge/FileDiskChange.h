@@ -11,9 +11,9 @@
 namespace tolvan::ui {
 
 struct FileDiskChange {
-    FileContent file;   // as read from disk; its etag becomes the card's base on apply
-    QString disk;       // the disk text
-    QString mine;       // the card's text at the time of the merge
+    FileContent file;  // as read from disk; its etag becomes the card's base on apply
+    QString disk;      // the disk text
+    QString mine;      // the card's text at the time of the merge
     TextMerge::Result result;
     bool operator==(const FileDiskChange&) const = default;
 };

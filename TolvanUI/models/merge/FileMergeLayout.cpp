@@ -25,11 +25,10 @@ const TextMerge::Lines& fileMergeLayoutLines(const FileMergeSession::Part& part)
 }  // namespace
 
 QString FileMergeLayout::summary(int conflicts, int open) {
-    QString text = conflicts == 1 ? QStringLiteral("1 conflict") : QString::number(conflicts) + QStringLiteral(" conflicts");
-    if (open > 0)
-        text += QStringLiteral(", ") + QString::number(open) + QStringLiteral(" to pick");
-    else
-        text += QStringLiteral(", all picked");
+    QString text =
+        conflicts == 1 ? QStringLiteral("1 conflict") : QString::number(conflicts) + QStringLiteral(" conflicts");
+    if (open > 0) text += QStringLiteral(", ") + QString::number(open) + QStringLiteral(" to pick");
+    else text += QStringLiteral(", all picked");
     return text;
 }
 
@@ -45,16 +44,11 @@ FileMergeLayout::RowKind FileMergeLayout::rowKind(const FileMergeSession::Part& 
 
 FileMergeLayout::PickLook FileMergeLayout::look(Pick pick) {
     switch (pick) {
-    case Pick::Open:
-        return {Tint::Open, Tint::Open, Tint::Open, std::nullopt};
-    case Pick::Yours:
-        return {Tint::Take, Tint::Take, Tint::Drop, Pick::Yours};
-    case Pick::Disk:
-        return {Tint::Drop, Tint::Take, Tint::Take, Pick::Disk};
-    case Pick::Both:
-        return {Tint::Take, Tint::Take, Tint::Take, Pick::Both};
-    case Pick::Typed:
-        return {Tint::Open, Tint::Take, Tint::Open, std::nullopt};
+        case Pick::Open: return {Tint::Open, Tint::Open, Tint::Open, std::nullopt};
+        case Pick::Yours: return {Tint::Take, Tint::Take, Tint::Drop, Pick::Yours};
+        case Pick::Disk: return {Tint::Drop, Tint::Take, Tint::Take, Pick::Disk};
+        case Pick::Both: return {Tint::Take, Tint::Take, Tint::Take, Pick::Both};
+        case Pick::Typed: return {Tint::Open, Tint::Take, Tint::Open, std::nullopt};
     }
     return {};
 }
@@ -86,7 +80,9 @@ QString FileMergeLayout::applyHelp(bool enabled) {
     return QStringLiteral("Put the result into the card (") + applyKeyText() + QStringLiteral(").");
 }
 
-QString FileMergeLayout::applyKeyText() { return KeyText::chord(KeyChord("return", KeyModifiers{KeyModifier::Command})); }
+QString FileMergeLayout::applyKeyText() {
+    return KeyText::chord(KeyChord("return", KeyModifiers{KeyModifier::Command}));
+}
 
 QString FileMergeLayout::previousKeyText() {
     return KeyText::chord(KeyChord("up", KeyModifiers{KeyModifier::Option, KeyModifier::Command}));

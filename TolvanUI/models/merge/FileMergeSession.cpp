@@ -34,19 +34,16 @@ FileMergeSession::Part fileMergeSessionPart(int id, const TextMerge::Chunk& chun
     part.pick = FileMergeSession::Pick::Open;
     // Typed text ends the way the side it stands in for ends, so a conflict
     // at the end of a file without a final line break gets none added.
-    if (!conflict.mine.empty())
-        part.endsLine = fileMergeSessionEndsWithFeed(conflict.mine);
-    else if (!conflict.theirs.empty())
-        part.endsLine = fileMergeSessionEndsWithFeed(conflict.theirs);
-    else
-        part.endsLine = true;
+    if (!conflict.mine.empty()) part.endsLine = fileMergeSessionEndsWithFeed(conflict.mine);
+    else if (!conflict.theirs.empty()) part.endsLine = fileMergeSessionEndsWithFeed(conflict.theirs);
+    else part.endsLine = true;
     return part;
 }
 
 }  // namespace
 
-FileMergeSession::FileMergeSession(std::optional<FileDiskChange> change, Labels labels,
-                                   const TextMerge::Result& result, QObject* parent)
+FileMergeSession::FileMergeSession(std::optional<FileDiskChange> change, Labels labels, const TextMerge::Result& result,
+                                   QObject* parent)
     : QObject(parent), change_(std::move(change)), labels_(std::move(labels)) {
     parts_.reserve(result.chunks.size());
     for (const TextMerge::Chunk& chunk : result.chunks)
@@ -67,8 +64,12 @@ FileMergeSession::Labels FileMergeSession::diskLabels(const FileContent& file) {
         const QDateTime at = QDateTime::fromMSecsSinceEpoch(file.modified->millisSinceEpoch, Qt::UTC).toLocalTime();
         detail = QStringLiteral("Modified ") + QLocale().toString(at.time(), QLocale::ShortFormat);
     }
-    return Labels{QStringLiteral("Yours"), QStringLiteral("Unsaved in the card"), QStringLiteral("Yours"),
-                  QStringLiteral("On Disk"), detail, QStringLiteral("Disk")};
+    return Labels{QStringLiteral("Yours"),
+                  QStringLiteral("Unsaved in the card"),
+                  QStringLiteral("Yours"),
+                  QStringLiteral("On Disk"),
+                  detail,
+                  QStringLiteral("Disk")};
 }
 
 QString FileMergeSession::resultText() const {
@@ -99,26 +100,19 @@ void FileMergeSession::choose(Pick pick, int id) {
     if (!conflict) return;
     part.pick = pick;
     switch (pick) {
-    case Pick::Yours:
-        part.text = fileMergeSessionJoined(conflict->mine);
-        break;
-    case Pick::Disk:
-        part.text = fileMergeSessionJoined(conflict->theirs);
-        break;
-    case Pick::Both: {
-        QString text = fileMergeSessionJoined(conflict->mine);
-        // Without a break after a last mine line, the first theirs line
-        // would run on into it.
-        if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')) && !conflict->theirs.empty())
-            text += QLatin1Char('\n');
-        part.text = text + fileMergeSessionJoined(conflict->theirs);
-        break;
-    }
-    case Pick::Open:
-        part.text.clear();
-        break;
-    case Pick::Typed:
-        break;
+        case Pick::Yours: part.text = fileMergeSessionJoined(conflict->mine); break;
+        case Pick::Disk: part.text = fileMergeSessionJoined(conflict->theirs); break;
+        case Pick::Both: {
+            QString text = fileMergeSessionJoined(conflict->mine);
+            // Without a break after a last mine line, the first theirs line
+            // would run on into it.
+            if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')) && !conflict->theirs.empty())
+                text += QLatin1Char('\n');
+            part.text = text + fileMergeSessionJoined(conflict->theirs);
+            break;
+        }
+        case Pick::Open: part.text.clear(); break;
+        case Pick::Typed: break;
     }
     Q_EMIT partsChanged(id);
     setCurrent(id);
@@ -149,6 +143,8 @@ void FileMergeSession::move(int step) {
     setCurrent(ids[static_cast<std::size_t>(index)]);
 }
 
-void FileMergeSession::setCurrent(std::optional<int> id) { setIfChanged(this, current_, id, &FileMergeSession::currentChanged); }
+void FileMergeSession::setCurrent(std::optional<int> id) {
+    setIfChanged(this, current_, id, &FileMergeSession::currentChanged);
+}
 
 }  // namespace tolvan::ui

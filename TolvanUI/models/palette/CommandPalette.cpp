@@ -87,7 +87,8 @@ QString CommandPalette::returnHint() const {
 std::vector<std::pair<QString, QString>> CommandPalette::footerScopes() {
     std::vector<std::pair<QString, QString>> scopes;
     for (const PaletteItem::Group group : PaletteGroups::all())
-        if (const auto prefix = PaletteGroups::prefix(group)) scopes.emplace_back(QString(*prefix), PaletteGroups::footerName(group));
+        if (const auto prefix = PaletteGroups::prefix(group))
+            scopes.emplace_back(QString(*prefix), PaletteGroups::footerName(group));
     return scopes;
 }
 

@@ -153,7 +153,7 @@ std::vector<PaletteItem> PaletteBranchEntries::items(const Areas& areas, const s
                     });
                 };
                 const QString otherName = other ? QString::fromStdString(other->name) : QString();
-                item.runLabel = !other ? QStringLiteral("Switch")
+                item.runLabel = !other           ? QStringLiteral("Switch")
                                 : other->isAgent ? QStringLiteral("Review ") + otherName
                                                  : QStringLiteral("Work in ") + otherName;
                 item.writes = !other;
@@ -165,16 +165,15 @@ std::vector<PaletteItem> PaletteBranchEntries::items(const Areas& areas, const s
             item.subtitle = parts.join(QStringLiteral(" · "));
             // Beside the active card: the log of the default branch, else the diff.
             item.split = [factory, git, cards, window, repoId, checkout, d, n] {
-                branchEntriesStart<CardFactory>(factory, [git, cards, window, repoId, checkout, d,
-                                                          n](CardFactory& cardFactory) {
-                    return cardFactory.openInSplit([git, cards, window, repoId, checkout, d, n]() -> QCoro::Task<> {
-                        if (!git || !window) co_return;
-                        if (n == d) git->links().openLogCard(checkout, n, std::nullopt, std::nullopt, std::nullopt);
-                        else
-                            cards->openers().openDiffCard(repoId, d, n, std::nullopt);
-                        co_return;
+                branchEntriesStart<CardFactory>(
+                    factory, [git, cards, window, repoId, checkout, d, n](CardFactory& cardFactory) {
+                        return cardFactory.openInSplit([git, cards, window, repoId, checkout, d, n]() -> QCoro::Task<> {
+                            if (!git || !window) co_return;
+                            if (n == d) git->links().openLogCard(checkout, n, std::nullopt, std::nullopt, std::nullopt);
+                            else cards->openers().openDiffCard(repoId, d, n, std::nullopt);
+                            co_return;
+                        });
                     });
-                });
             };
             item.key = FuzzyKey(item.title);
             items.push_back(std::move(item));

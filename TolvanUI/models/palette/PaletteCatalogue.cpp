@@ -29,8 +29,8 @@ namespace {
 
 using CatalogueTone = PaletteItem::Tone;
 
-PaletteItem catalogueAction(std::string id, QString title, const char* command, CatalogueTone tone,
-                            std::string symbol, std::function<void()> run) {
+PaletteItem catalogueAction(std::string id, QString title, const char* command, CatalogueTone tone, std::string symbol,
+                            std::function<void()> run) {
     PaletteItem item;
     item.id = std::move(id);
     item.group = PaletteItem::Group::Actions;
@@ -44,9 +44,7 @@ PaletteItem catalogueAction(std::string id, QString title, const char* command, 
 
 }  // namespace
 
-QString PaletteCatalogue::keyText(const char* commandId) {
-    return KeymapStore::shared().keyText(commandId);
-}
+QString PaletteCatalogue::keyText(const char* commandId) { return KeymapStore::shared().keyText(commandId); }
 
 std::vector<PaletteItem> PaletteCatalogue::actionItems(const Areas& areas, WindowPanels* panels) {
     std::vector<PaletteItem> items;
@@ -89,8 +87,8 @@ std::vector<PaletteItem> PaletteCatalogue::actionItems(const Areas& areas, Windo
                                     "card.focusStack", CatalogueTone::Secondary, "rectangle.inset.filled", [window] {
                                         if (window) window->setFocusMode(!window->focusMode());
                                     }));
-    items.push_back(catalogueAction("a.workspace", QStringLiteral("New Workspace"), "workspace.new", CatalogueTone::Gray,
-                                    "square.stack", [switching] {
+    items.push_back(catalogueAction("a.workspace", QStringLiteral("New Workspace"), "workspace.new",
+                                    CatalogueTone::Gray, "square.stack", [switching] {
                                         if (switching) {
                                             auto started = switching->newWorkspace();
                                         }

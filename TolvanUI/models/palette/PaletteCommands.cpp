@@ -12,8 +12,7 @@ struct PaletteCommandsRow {
 };
 
 constexpr PaletteCommandsRow kPaletteCommandsTable[] = {
-    {"go.search", ""}, {"go.actions", ">"}, {"go.file", "/"},
-    {"go.symbol", "*"}, {"go.table", "@"}, {"go.branch", ":"},
+    {"go.search", ""}, {"go.actions", ">"}, {"go.file", "/"}, {"go.symbol", "*"}, {"go.table", "@"}, {"go.branch", ":"},
 };
 
 }  // namespace

@@ -22,7 +22,7 @@ constexpr PaletteGroupsRow kPaletteGroupsTable[] = {
 };
 
 constexpr PaletteItem::Group kPaletteGroupsOrder[] = {
-    PaletteItem::Group::Actions, PaletteItem::Group::Cards,  PaletteItem::Group::Investigations,
+    PaletteItem::Group::Actions, PaletteItem::Group::Cards,    PaletteItem::Group::Investigations,
     PaletteItem::Group::Tables,  PaletteItem::Group::Branches, PaletteItem::Group::Files,
     PaletteItem::Group::Symbols, PaletteItem::Group::History,
 };

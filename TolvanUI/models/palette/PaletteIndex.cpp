@@ -36,7 +36,8 @@ std::vector<PaletteItem> PaletteIndex::tableItems(const TableAreas& areas, const
             item.subtitle = connectionName;
             if (table.schema != "public") item.subtitle += QStringLiteral(" · ") + QString::fromStdString(table.schema);
             if (connection.environment != DBEnvironment::Local)
-                item.subtitle += QStringLiteral(" · ") + QString::fromStdString(std::string(rawText(connection.environment)));
+                item.subtitle +=
+                    QStringLiteral(" · ") + QString::fromStdString(std::string(rawText(connection.environment)));
             item.tone = PaletteItem::Tone::Blue;
             item.symbol = "tablecells";
             const std::string connectionId = connection.id;

@@ -84,10 +84,8 @@ std::vector<PaletteItem> PaletteRanking::results(std::vector<PaletteItem> catalo
             score = *found;
         }
         const PaletteRankingRanked entry{p, score * 4096 - static_cast<std::int64_t>(std::min<std::size_t>(p, 4095))};
-        if (!scope.group && item.group == Group::Symbols)
-            symbols.push_back(entry);
-        else
-            ranked.push_back(entry);
+        if (!scope.group && item.group == Group::Symbols) symbols.push_back(entry);
+        else ranked.push_back(entry);
     }
     const auto higher = [](const PaletteRankingRanked& a, const PaletteRankingRanked& b) { return a.rank > b.rank; };
     std::stable_sort(symbols.begin(), symbols.end(), higher);
@@ -99,14 +97,13 @@ std::vector<PaletteItem> PaletteRanking::results(std::vector<PaletteItem> catalo
         const auto it = best.find(group);
         if (it == best.end() || entry.rank > it->second) best[group] = entry.rank;
     }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [&](const PaletteRankingRanked& a, const PaletteRankingRanked& b) {
-                         const Group ga = candidates[a.index].group;
-                         const Group gb = candidates[b.index].group;
-                         if (ga == gb) return a.rank > b.rank;
-                         if (best[ga] != best[gb]) return best[ga] > best[gb];
-                         return ga < gb;
-                     });
+    std::stable_sort(ranked.begin(), ranked.end(), [&](const PaletteRankingRanked& a, const PaletteRankingRanked& b) {
+        const Group ga = candidates[a.index].group;
+        const Group gb = candidates[b.index].group;
+        if (ga == gb) return a.rank > b.rank;
+        if (best[ga] != best[gb]) return best[ga] > best[gb];
+        return ga < gb;
+    });
     const std::size_t keep = static_cast<std::size_t>(kCap) - symbols.size();
     if (ranked.size() > keep) ranked.resize(keep);
 

@@ -14,7 +14,7 @@
 namespace tolvan::ui {
 
 struct ContextFile {
-    std::vector<QString> lines;  // line 1 first, without terminators
+    std::vector<QString> lines;                    // line 1 first, without terminators
     std::vector<std::vector<SyntaxToken>> tokens;  // per line, offsets in the line
 
     // Splits at line feeds (a CR before one is dropped; a final line feed

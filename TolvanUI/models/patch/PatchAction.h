@@ -15,14 +15,16 @@ struct PatchAction {
     enum class Kind : std::uint8_t { Toggle, Reveal, Hunk, Menu };
 
     Kind kind = Kind::Toggle;
-    int hunk = 0;  // Toggle, Hunk, Menu
-    int gap = 0;   // Reveal
-    int down = 0;  // Reveal: lines to reveal at the top of the gap
-    int up = 0;    // Reveal: lines to reveal at the bottom of the gap
+    int hunk = 0;                                      // Toggle, Hunk, Menu
+    int gap = 0;                                       // Reveal
+    int down = 0;                                      // Reveal: lines to reveal at the top of the gap
+    int up = 0;                                        // Reveal: lines to reveal at the bottom of the gap
     GitStageCommand command = GitStageCommand::Stage;  // Hunk
 
     static PatchAction toggle(int hunk) { return {Kind::Toggle, hunk, 0, 0, 0, GitStageCommand::Stage}; }
-    static PatchAction reveal(int gap, int down, int up) { return {Kind::Reveal, 0, gap, down, up, GitStageCommand::Stage}; }
+    static PatchAction reveal(int gap, int down, int up) {
+        return {Kind::Reveal, 0, gap, down, up, GitStageCommand::Stage};
+    }
     static PatchAction hunkCommand(GitStageCommand command, int hunk) { return {Kind::Hunk, hunk, 0, 0, 0, command}; }
     static PatchAction menu(int hunk) { return {Kind::Menu, hunk, 0, 0, 0, GitStageCommand::Stage}; }
 

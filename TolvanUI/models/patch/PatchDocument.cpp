@@ -95,12 +95,14 @@ std::vector<PatchItem> PatchDocument::makeItems(const PatchSource& source, const
                 items.push_back(PatchItem::expander(i, std::nullopt, true, false));
             } else if (const std::int64_t size = *b.last - b.first + 1; size >= 1) {
                 const std::int64_t available =
-                    context ? std::clamp<std::int64_t>(static_cast<std::int64_t>(context->lines.size()) - b.first + 1, 0, size)
+                    context ? std::clamp<std::int64_t>(static_cast<std::int64_t>(context->lines.size()) - b.first + 1,
+                                                       0, size)
                             : 0;
                 const std::int64_t top = i == 0 ? 0 : std::min<std::int64_t>(available, patchStateCount(state.down, i));
                 const std::int64_t bottom =
                     i == n ? 0 : std::min<std::int64_t>(available - top, patchStateCount(state.up, i));
-                for (std::int64_t k = b.first; k < b.first + top; ++k) items.push_back(PatchItem::context(k, k + b.offset));
+                for (std::int64_t k = b.first; k < b.first + top; ++k)
+                    items.push_back(PatchItem::context(k, k + b.offset));
                 if (const std::int64_t hidden = size - top - bottom; hidden >= 1)
                     items.push_back(PatchItem::expander(i, hidden, i > 0, i < n));
                 for (std::int64_t k = *b.last - bottom + 1; k <= *b.last; ++k)
@@ -360,14 +362,16 @@ void PatchDocument::layExpander(const PatchItem& item) {
         const PatchAction all = item.canUp ? PatchAction::reveal(g, 0, n) : PatchAction::reveal(g, n, 0);
         if (n > kPatchRevealStep) {
             if (item.canDown)
-                labels.emplace_back(QStringLiteral("\u2193 20 more lines"), PatchAction::reveal(g, kPatchRevealStep, 0));
+                labels.emplace_back(QStringLiteral("\u2193 20 more lines"),
+                                    PatchAction::reveal(g, kPatchRevealStep, 0));
             if (item.canUp)
-                labels.emplace_back(QStringLiteral("\u2191 20 more lines"), PatchAction::reveal(g, 0, kPatchRevealStep));
+                labels.emplace_back(QStringLiteral("\u2191 20 more lines"),
+                                    PatchAction::reveal(g, 0, kPatchRevealStep));
             labels.emplace_back(QStringLiteral("\u2195 All %1 lines").arg(n), all);
         } else {
-            labels.emplace_back(n == 1 ? QStringLiteral("\u2195 Show 1 more line")
-                                       : QStringLiteral("\u2195 Show %1 more lines").arg(n),
-                                all);
+            labels.emplace_back(
+                n == 1 ? QStringLiteral("\u2195 Show 1 more line") : QStringLiteral("\u2195 Show %1 more lines").arg(n),
+                all);
         }
     }
     text_ += QStringLiteral("  ");
@@ -397,7 +401,8 @@ void PatchDocument::layExpander(const PatchItem& item) {
 QStringView PatchDocument::rowText(int row) const {
     if (row < 0 || row >= rowCount()) return {};
     const int start = starts_[static_cast<std::size_t>(row)];
-    const int end = row + 1 < rowCount() ? starts_[static_cast<std::size_t>(row) + 1] - 1 : static_cast<int>(text_.size());
+    const int end =
+        row + 1 < rowCount() ? starts_[static_cast<std::size_t>(row) + 1] - 1 : static_cast<int>(text_.size());
     return QStringView(text_).mid(start, end - start);
 }
 

@@ -46,7 +46,15 @@ public:
     enum class Side : std::uint8_t { Unified, Old, New };
 
     struct Row {
-        enum class Kind : std::uint8_t { Header = 0, Context = 1, Added = 2, Removed = 3, Filler = 4, Expander = 5, Note = 6 };
+        enum class Kind : std::uint8_t {
+            Header = 0,
+            Context = 1,
+            Added = 2,
+            Removed = 3,
+            Filler = 4,
+            Expander = 5,
+            Note = 6
+        };
         Kind kind = Kind::Context;
         std::optional<std::int64_t> oldLine;
         std::optional<std::int64_t> newLine;
@@ -74,7 +82,7 @@ public:
         int start = 0;
         int length = 0;
         SyntaxToken::Kind token = SyntaxToken::Kind::Keyword;  // Syntax
-        bool added = false;                                   // Changed: a word of an added line
+        bool added = false;                                    // Changed: a word of an added line
         PaletteRole color{};                                   // Styled: the foreground
         int action = -1;                                       // Link: index into actions()
         bool operator==(const Paint&) const = default;

@@ -12,16 +12,16 @@ struct PatchItem {
     enum class Kind : std::uint8_t { Header, Line, Context, Expander, Truncated };
 
     Kind kind = Kind::Truncated;
-    int hunk = 0;          // Header, Line
-    bool collapsed = false;  // Header
-    int lines = 0;         // Header: the hunk's line count
-    int index = 0;         // Line: index within the hunk
-    std::int64_t newLine = 0;  // Context
-    std::int64_t oldLine = 0;  // Context
-    int gap = 0;               // Expander
+    int hunk = 0;                        // Header, Line
+    bool collapsed = false;              // Header
+    int lines = 0;                       // Header: the hunk's line count
+    int index = 0;                       // Line: index within the hunk
+    std::int64_t newLine = 0;            // Context
+    std::int64_t oldLine = 0;            // Context
+    int gap = 0;                         // Expander
     std::optional<std::int64_t> hidden;  // Expander: none when the file's end is unknown
-    bool canDown = false;  // Expander
-    bool canUp = false;    // Expander
+    bool canDown = false;                // Expander
+    bool canUp = false;                  // Expander
 
     static PatchItem header(int hunk, bool collapsed, int lines) {
         PatchItem i{Kind::Header};

@@ -2,9 +2,7 @@
 
 namespace tolvan::ui {
 
-std::string_view patchLayoutName(PatchLayout layout) {
-    return layout == PatchLayout::Split ? "split" : "unified";
-}
+std::string_view patchLayoutName(PatchLayout layout) { return layout == PatchLayout::Split ? "split" : "unified"; }
 
 std::optional<PatchLayout> patchLayoutFromName(std::string_view name) {
     if (name == "unified") return PatchLayout::Unified;

@@ -4,9 +4,7 @@
 
 namespace {
 
-std::size_t patchStateMix(std::size_t h, std::size_t v) {
-    return (h ^ v) * 0x100000001B3ull + 0x9E3779B97F4A7C15ull;
-}
+std::size_t patchStateMix(std::size_t h, std::size_t v) { return (h ^ v) * 0x100000001B3ull + 0x9E3779B97F4A7C15ull; }
 
 }  // namespace
 

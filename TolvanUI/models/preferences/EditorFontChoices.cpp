@@ -12,8 +12,7 @@ EditorFontChoices EditorFontChoices::normalised(const QString& family, double si
     spec.family = family.isEmpty() ? defaultFamily() : family;
     if (!(size > 0))  // NaN fails this too
         spec.size = kDefaultSize;
-    else
-        spec.size = std::clamp(size, kMinSize, kMaxSize);
+    else spec.size = std::clamp(size, kMinSize, kMaxSize);
     return spec;
 }
 
@@ -42,8 +41,7 @@ QStringList EditorFontChoices::installedFamilies(const QStringList& fixedPitchFa
     hidden << QStringLiteral("Menlo");
     QStringList result;
     for (const QString& family : fixedPitchFamilies) {
-        if (family.isEmpty() || family.startsWith(u'.') || hidden.contains(family) || result.contains(family))
-            continue;
+        if (family.isEmpty() || family.startsWith(u'.') || hidden.contains(family) || result.contains(family)) continue;
         result << family;
     }
     std::sort(result.begin(), result.end(), [](const QString& a, const QString& b) { return a.compare(b) < 0; });

@@ -11,7 +11,7 @@ struct AddFolderQuestion;
 struct AddFolderTexts {
     QString title;
     QString message;
-    QString addAll;   // the default button
+    QString addAll;  // the default button
     QString addOnly;
     QString cancel;
 

@@ -95,7 +95,7 @@ void FolderAdding::clearAddQuestion(AddOrigin origin) {
 }
 
 QCoro::Task<> FolderAdding::addFolder(std::string path, std::optional<std::string> project, AddOrigin origin,
-                                  std::function<void(const AddedMember&)> completion) {
+                                      std::function<void(const AddedMember&)> completion) {
     QPointer<FolderAdding> self(this);
     if (window_.gitMissing && window_.gitMissing()) {
         const auto member = co_await registerFolder(canonicalPath(path), false, project, true);
@@ -104,21 +104,20 @@ QCoro::Task<> FolderAdding::addFolder(std::string path, std::optional<std::strin
     }
     const PickedFolder picked = PickedFolder::classify(path, homeFolder(), folderHoldsGit);
     if (picked.kind == PickedFolder::Kind::Inside) {
-        addQuestion_ = AddFolderQuestion{
-            Uuid::random(), picked.path, picked.top, origin,
-            [self, project, completion](std::string chosen, bool asRepo) {
-                return answerAddQuestion(self, std::move(chosen), asRepo, project, completion);
-            }};
+        addQuestion_ =
+            AddFolderQuestion{Uuid::random(), picked.path, picked.top, origin,
+                              [self, project, completion](std::string chosen, bool asRepo) {
+                                  return answerAddQuestion(self, std::move(chosen), asRepo, project, completion);
+                              }};
         Q_EMIT addQuestionChanged();
         co_return;
     }
-    const auto member =
-        co_await registerFolder(picked.path, picked.kind == PickedFolder::Kind::Repo, project, true);
+    const auto member = co_await registerFolder(picked.path, picked.kind == PickedFolder::Kind::Repo, project, true);
     if (self && member && completion) completion(*member);
 }
 
 QCoro::Task<std::optional<AddedMember>> FolderAdding::registerFolder(std::string path, bool asRepo,
-                                                                 std::optional<std::string> project, bool add) {
+                                                                     std::optional<std::string> project, bool add) {
     QPointer<FolderAdding> self(this);
     const std::string canonical = canonicalPath(path);
     for (const GitRepo& repo : projects_.allRepos()) {
@@ -137,7 +136,7 @@ QCoro::Task<std::optional<AddedMember>> FolderAdding::registerFolder(std::string
 }
 
 QCoro::Task<std::optional<AddedMember>> FolderAdding::registerNewFolder(std::string canonical, bool asRepo,
-                                                                    std::optional<std::string> project, bool add) {
+                                                                        std::optional<std::string> project, bool add) {
     QPointer<FolderAdding> self(this);
     const std::string name = folderLastComponent(canonical);
     std::vector<std::string> taken;
@@ -147,8 +146,9 @@ QCoro::Task<std::optional<AddedMember>> FolderAdding::registerNewFolder(std::str
     // The box gets the canonical path, so the same folder reached through a
     // link or a trailing "/." is one member.
     if (asRepo) {
-        auto request1 = [repo = GitRepo{id, name, canonical, std::nullopt, std::nullopt}](
-                                              TolvanClient& c) { return c.saveRepo(repo); };
+        auto request1 = [repo = GitRepo{id, name, canonical, std::nullopt, std::nullopt}](TolvanClient& c) {
+            return c.saveRepo(repo);
+        };
         auto stored = co_await calls_.run(std::move(request1));
         if (!self) co_return std::nullopt;
         if (!stored) {
@@ -166,8 +166,7 @@ QCoro::Task<std::optional<AddedMember>> FolderAdding::registerNewFolder(std::str
         co_await loadFileRoots();
         co_return member;
     }
-    auto request3 =
-        [root = FileRoot{id, name, canonical, false}](TolvanClient& c) { return c.saveFileRoot(root); };
+    auto request3 = [root = FileRoot{id, name, canonical, false}](TolvanClient& c) { return c.saveFileRoot(root); };
     auto stored = co_await calls_.run(std::move(request3));
     if (!self) co_return std::nullopt;
     if (!stored) {

@@ -16,7 +16,10 @@ namespace tolvan::ui {
 
 ProjectList::ProjectList(ClientCalls calls, Prefs& prefs, QString boxName, std::optional<std::string> projectId,
                          QObject* parent)
-    : ProjectScope(parent), calls_(std::move(calls)), prefs_(prefs), boxName_(std::move(boxName)),
+    : ProjectScope(parent),
+      calls_(std::move(calls)),
+      prefs_(prefs),
+      boxName_(std::move(boxName)),
       projectId_(std::move(projectId)) {}
 
 ProjectList::~ProjectList() = default;
@@ -235,8 +238,8 @@ QCoro::Task<bool> ProjectList::removeProject(std::string id) {
 }
 
 void ProjectList::showProject(const Project& project) {
-    const auto held = std::find_if(projects_.begin(), projects_.end(),
-                                   [&](const Project& p) { return p.id == project.id; });
+    const auto held =
+        std::find_if(projects_.begin(), projects_.end(), [&](const Project& p) { return p.id == project.id; });
     if (held == projects_.end() || *held == project) return;
     *held = project;
     Q_EMIT projectsChanged();

@@ -24,7 +24,7 @@ struct ExplainTreeRow {
     QString relation;  // empty when the node reads no relation
     QString index;     // "using <index>", empty without one
     QString estimatedRows;
-    QString rows;  // empty without timings
+    QString rows;                             // empty without timings
     PaletteRole rowsRole = PaletteRole::Ink;  // Amber when far off the estimate
     QString loops;
     QString selfMs;

@@ -13,8 +13,12 @@ namespace tolvan::ui {
 
 HistoryPanelState::HistoryPanelState(SQLLibrary& library, Clock& clock, std::string connectionId, Choose choose,
                                      Pin pin, QObject* parent)
-    : QObject(parent), library_(library), clock_(clock), connectionId_(std::move(connectionId)),
-      choose_(std::move(choose)), pin_(std::move(pin)) {}
+    : QObject(parent),
+      library_(library),
+      clock_(clock),
+      connectionId_(std::move(connectionId)),
+      choose_(std::move(choose)),
+      pin_(std::move(pin)) {}
 
 HistoryPanelState::~HistoryPanelState() { load_.cancel(); }
 

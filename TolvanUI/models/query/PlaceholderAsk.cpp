@@ -7,8 +7,7 @@
 
 namespace tolvan::ui {
 
-std::optional<PlaceholderAsk> PlaceholderAsk::make(std::string sql, bool explain,
-                                                   std::optional<std::int64_t> maxRows) {
+std::optional<PlaceholderAsk> PlaceholderAsk::make(std::string sql, bool explain, std::optional<std::int64_t> maxRows) {
     std::vector<std::string> names = Placeholder::names(std::string_view(sql));
     if (names.empty()) return std::nullopt;
     PlaceholderAsk ask;

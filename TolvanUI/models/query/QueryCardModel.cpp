@@ -20,8 +20,7 @@
 
 namespace tolvan::ui {
 
-QueryCardModel::QueryCardModel(ClientCalls calls, Clock& clock, std::string connectionId, QString sql,
-                               QObject* parent)
+QueryCardModel::QueryCardModel(ClientCalls calls, Clock& clock, std::string connectionId, QString sql, QObject* parent)
     : CardModel(parent),
       calls_(std::move(calls)),
       clock_(clock),
@@ -31,7 +30,8 @@ QueryCardModel::QueryCardModel(ClientCalls calls, Clock& clock, std::string conn
       caret_(new EditorCaret(this)),
       text_(std::make_unique<QueryText>(std::move(sql), [this] { return connection_->dialect(); })),
       paging_(std::make_unique<QueryPaging>(calls_, clock, connection_->id(), *result_, *editor_)),
-      explain_(std::make_unique<QueryExplain>(calls_, clock, connection_->id(), [this] { return connection_->dialect(); })),
+      explain_(
+          std::make_unique<QueryExplain>(calls_, clock, connection_->id(), [this] { return connection_->dialect(); })),
       export_(std::make_unique<QueryExport>(calls_, connection_->id(), result_->ran())),
       run_(std::make_unique<QueryRun>(calls_, clock, connection_->id(), *result_, *paging_, *editor_, *explain_)) {
     connect(text_.get(), &QueryText::sqlChanged, this, &QueryCardModel::sqlChanged);
@@ -144,7 +144,8 @@ CardBody QueryCardModel::body() const {
 }
 
 std::optional<CloseWarning> QueryCardModel::closeWarning() const {
-    if (hasStagedEdits()) return CloseWarning{editor_->changesText() + QStringLiteral(" in the grid, not saved"), false};
+    if (hasStagedEdits())
+        return CloseWarning{editor_->changesText() + QStringLiteral(" in the grid, not saved"), false};
     const QString text = text_->sql().trimmed();
     if (text.isEmpty() || text == text_->ranText().trimmed()) return std::nullopt;
     return CloseWarning{QString::fromLatin1(kNeverRanText),
@@ -189,7 +190,8 @@ std::int64_t QueryCardModel::savedNote(const GridWritten& written) {
 
 void QueryCardModel::pointEditorAt(DBAccess access) {
     const std::optional<DBSchema> schema = connection_->schema();
-    editor_->reset(EditTarget::make(schema ? &*schema : nullptr, connection_->dialect().family, paging_->grid().columns), access);
+    editor_->reset(
+        EditTarget::make(schema ? &*schema : nullptr, connection_->dialect().family, paging_->grid().columns), access);
 }
 
 void QueryCardModel::accessChanged(DBAccess access) {
@@ -201,7 +203,8 @@ void QueryCardModel::accessChanged(DBAccess access) {
             weak->result_->ranAs() == RanAs::Preview || weak->paging_->grid().columns.empty())
             return std::nullopt;
         const std::optional<DBSchema> schema = weak->connection_->schema();
-        return EditTarget::make(schema ? &*schema : nullptr, weak->connection_->dialect().family, weak->paging_->grid().columns);
+        return EditTarget::make(schema ? &*schema : nullptr, weak->connection_->dialect().family,
+                                weak->paging_->grid().columns);
     });
 }
 

@@ -104,12 +104,12 @@ public:
         "Shows how the database runs the statement under the cursor. The statement runs read-only: nothing is "
         "written.";
 
-    QueryCardModel(ClientCalls calls, Clock& clock, std::string connectionId, QString sql,
-                   QObject* parent = nullptr);
+    QueryCardModel(ClientCalls calls, Clock& clock, std::string connectionId, QString sql, QObject* parent = nullptr);
     ~QueryCardModel() override;
 
     // Makes a card on `connectionId` with `sql`, wired to its window.
-    using Wire = std::function<std::unique_ptr<QueryCardModel>(const std::string& connectionId, const std::string& sql)>;
+    using Wire =
+        std::function<std::unique_ptr<QueryCardModel>(const std::string& connectionId, const std::string& sql)>;
 
     // A stored query card made again from its connection and SQL, through
     // `wire` like an opened one; none for a body of another kind.
@@ -218,7 +218,7 @@ private:
     ClientCalls calls_;
     Clock& clock_;
     std::unique_ptr<QueryConnection> connection_;  // never replaced; the parts read its id
-    std::unique_ptr<QueryCardResult> result_;  // never replaced; the export reads what ran
+    std::unique_ptr<QueryCardResult> result_;      // never replaced; the export reads what ran
     std::optional<QString> copyNote_;
     OnRan onRan_;
     bool tornDown_ = false;

@@ -19,9 +19,8 @@ void QueryCardModel::switchConnection(const std::string& connectionId) {
     if (connectionId == connection_->id()) return;
     // Staged edits are never dropped silently: the switch waits for the
     // grid editor's question and is made again when the user goes on.
-    if (askFirst(QStringLiteral("switching the connection"), [connectionId](QPointer<QueryCardModel> weak) {
-            return querySwitchLater(weak, connectionId);
-        }))
+    if (askFirst(QStringLiteral("switching the connection"),
+                 [connectionId](QPointer<QueryCardModel> weak) { return querySwitchLater(weak, connectionId); }))
         return;
     run_->releaseResult();
     // A preview of the old connection can never be applied on the new one.

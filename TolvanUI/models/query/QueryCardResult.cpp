@@ -10,7 +10,9 @@ void QueryCardResult::setState(std::optional<ResultState> state) {
         Q_EMIT runningChanged();
 }
 
-void QueryCardResult::setBufferedRows(std::int64_t rows) { setIfChanged(this, bufferedRows_, rows, &QueryCardResult::changed); }
+void QueryCardResult::setBufferedRows(std::int64_t rows) {
+    setIfChanged(this, bufferedRows_, rows, &QueryCardResult::changed);
+}
 
 void QueryCardResult::setStarting(bool on) {
     const bool wasRunning = isRunning();
@@ -34,7 +36,9 @@ void QueryCardResult::setTail(std::optional<TailPage> tail) {
     setIfChanged(this, tail_, std::move(tail), &QueryCardResult::changed);
 }
 
-void QueryCardResult::setLoadingTail(bool on) { setIfChanged(this, loadingTail_, on, &QueryCardResult::loadingTailChanged); }
+void QueryCardResult::setLoadingTail(bool on) {
+    setIfChanged(this, loadingTail_, on, &QueryCardResult::loadingTailChanged);
+}
 
 void QueryCardResult::setRan(std::optional<QueryRan> ran) {
     setIfChanged(this, ran_, std::move(ran), &QueryCardResult::changed);

@@ -16,7 +16,8 @@ QString QueryCardTexts::runTitle(bool canApply, DBAccess access) {
 }
 
 std::optional<QString> QueryCardTexts::runHelp(bool canApply, DBAccess access) {
-    if (canApply) return QStringLiteral("Runs the previewed statement again and commits it if it touches as many rows.");
+    if (canApply)
+        return QStringLiteral("Runs the previewed statement again and commits it if it touches as many rows.");
     if (access == DBAccess::Preview)
         return QStringLiteral("Runs the statement and rolls it back. Nothing changes until Apply.");
     return std::nullopt;
@@ -27,12 +28,12 @@ QString QueryCardTexts::idleText(bool running, bool complete, const QString& sta
     if (running) return QStringLiteral("Running…");
     if (complete) return statusLine;
     switch (access) {
-    case DBAccess::Preview:
-        return runKey + QStringLiteral(" previews the statement under the cursor and rolls it back. ") + runKey +
-               QStringLiteral(" again applies it.");
-    case DBAccess::Direct:
-        return runKey + QStringLiteral(" runs the statement under the cursor and commits it, with no preview.");
-    default: return runKey + QStringLiteral(" runs the statement under the cursor. The connection is read-only.");
+        case DBAccess::Preview:
+            return runKey + QStringLiteral(" previews the statement under the cursor and rolls it back. ") + runKey +
+                   QStringLiteral(" again applies it.");
+        case DBAccess::Direct:
+            return runKey + QStringLiteral(" runs the statement under the cursor and commits it, with no preview.");
+        default: return runKey + QStringLiteral(" runs the statement under the cursor. The connection is read-only.");
     }
 }
 

@@ -27,7 +27,9 @@ namespace {
 
 QString queryExportFailed(const QString& message) { return QStringLiteral("Export failed: ") + message; }
 
-std::filesystem::path queryExportPath(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
+std::filesystem::path queryExportPath(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
 
 // None when `target` is a regular file or nothing, else why it is no export target.
 std::optional<QString> queryExportRefusal(const std::filesystem::path& target, const QString& name) {
@@ -109,8 +111,8 @@ QCoro::Task<std::optional<QString>> QueryExport::exportTo(ExportFormat format, Q
     QPointer<QueryExport> self(this);
     setExporting(format);
     QueryExportMark mark{self, [self](const QString& note) { self->ended(note); }};
-    const QString partialName = QStringLiteral(".") + name + QStringLiteral(".partial-") +
-                                QString::fromStdString(Uuid::random().text());
+    const QString partialName =
+        QStringLiteral(".") + name + QStringLiteral(".partial-") + QString::fromStdString(Uuid::random().text());
     const QString partial = QFileInfo(path).dir().filePath(partialName);
     const std::filesystem::path partialPath = queryExportPath(partial);
 

@@ -33,8 +33,9 @@ QString queryStatusSummary(const std::string& tag, bool preview) {
 
 QString QueryStatusLine::rowText(const ResultState::Complete& complete) {
     if (complete.truncated && complete.byteCap)
-        return QStringLiteral("First ") + queryStatusRows(complete.rowCount) + QStringLiteral(", stopped at the box's ") +
-               QueryCardTexts::byteLimit(*complete.byteCap) + QStringLiteral(" memory limit");
+        return QStringLiteral("First ") + queryStatusRows(complete.rowCount) +
+               QStringLiteral(", stopped at the box's ") + QueryCardTexts::byteLimit(*complete.byteCap) +
+               QStringLiteral(" memory limit");
     if (complete.truncated)
         return QStringLiteral("First ") + queryStatusRows(complete.rowCount) + QStringLiteral(", stopped here");
     return queryStatusRows(complete.rowCount);
@@ -66,8 +67,8 @@ QString QueryStatusLine::text(const Inputs& in) {
                                   QStringLiteral("previewed in ") + queryStatusMs(done.durationMs)});
     }
     if (!tag.trimmed().isEmpty() && !readsOnly(done.commandTag)) {
-        return queryStatusJoined({queryStatusSummary(done.commandTag, false),
-                                  in.gridHasColumns ? rows : QString(), queryStatusMs(done.durationMs)});
+        return queryStatusJoined({queryStatusSummary(done.commandTag, false), in.gridHasColumns ? rows : QString(),
+                                  queryStatusMs(done.durationMs)});
     }
     return queryStatusJoined({rows, queryStatusMs(done.durationMs), tag});
 }

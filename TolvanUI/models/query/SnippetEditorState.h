@@ -37,8 +37,7 @@ public:
         "{{name}} is a value, sent as a parameter. After FROM, JOIN or a dot it is a name, quoted. "
         "{{x:ident}} forces a name.";
 
-    SnippetEditorState(SQLLibrary& library, SnippetDraft draft, std::function<void()> close,
-                       QObject* parent = nullptr);
+    SnippetEditorState(SQLLibrary& library, SnippetDraft draft, std::function<void()> close, QObject* parent = nullptr);
 
     const SnippetDraft& draft() const { return draft_; }
     void setName(const QString& name);

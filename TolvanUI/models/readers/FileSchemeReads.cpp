@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include <QPointer>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 
 namespace tolvan::ui {

@@ -16,10 +16,10 @@ struct HTMLEngineHost {
     static constexpr const char* kNotStarted =
         "The web engine could not start on this computer, so this preview is simplified and shows no scripts.";
 
-    bool helperFound = true;      // the engine's helper program is there to start
-    bool runningAsRoot = false;   // the effective user is root
-    bool sandboxOff = false;      // the user turned the sandbox off for the engine
-    bool userNamespaces = true;   // the kernel lets this user make a user namespace
+    bool helperFound = true;     // the engine's helper program is there to start
+    bool runningAsRoot = false;  // the effective user is root
+    bool sandboxOff = false;     // the user turned the sandbox off for the engine
+    bool userNamespaces = true;  // the kernel lets this user make a user namespace
 
     // Why the engine cannot start here, said in the preview; none when it can.
     static std::optional<QString> blocker(const HTMLEngineHost& host);

@@ -6,7 +6,9 @@
 namespace tolvan::ui {
 namespace {
 
-bool previewIsOwnScheme(const QUrl& url) { return url.scheme().compare(QLatin1String(HTMLPreviewRules::kScheme), Qt::CaseInsensitive) == 0; }
+bool previewIsOwnScheme(const QUrl& url) {
+    return url.scheme().compare(QLatin1String(HTMLPreviewRules::kScheme), Qt::CaseInsensitive) == 0;
+}
 
 bool previewStaysInside(const QUrl& url) {
     const QString scheme = url.scheme().toLower();

@@ -225,8 +225,8 @@ private:
             }
             if (c == u'*' || c == u'_' || c == u'~') {
                 const qsizetype n = runLength(i, end, c);
-                const bool opens = i + n < end && !inlineIsSpace(s_[i + n]) &&
-                                   !(c == u'_' && i > 0 && s_[i - 1].isLetterOrNumber());
+                const bool opens =
+                    i + n < end && !inlineIsSpace(s_[i + n]) && !(c == u'_' && i > 0 && s_[i - 1].isLetterOrNumber());
                 const qsizetype k = c == u'~' ? 2 : std::min<qsizetype>(n, 3);
                 const qsizetype close = opens && (c != u'~' || n == 2) ? delimiterClose(i + k, end, c, k) : -1;
                 if (close > 0) {

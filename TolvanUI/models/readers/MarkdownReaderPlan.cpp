@@ -10,10 +10,10 @@ namespace {
 
 const std::map<QString, QString>& readerLanguageAliases() {
     static const std::map<QString, QString> aliases = {
-        {"javascript", "js"}, {"typescript", "ts"}, {"shell", "sh"}, {"console", "sh"}, {"python", "py"},
-        {"yml", "yaml"},      {"kotlin", "kt"},     {"c++", "cpp"},  {"c#", "cs"},      {"csharp", "cs"},
-        {"cs", "cs"},         {"golang", "go"},     {"rust", "rs"},  {"ruby", "rb"},    {"elixir", "ex"},
-        {"objc", "h"},
+        {"javascript", "js"}, {"typescript", "ts"}, {"shell", "sh"},  {"console", "sh"},
+        {"python", "py"},     {"yml", "yaml"},      {"kotlin", "kt"}, {"c++", "cpp"},
+        {"c#", "cs"},         {"csharp", "cs"},     {"cs", "cs"},     {"golang", "go"},
+        {"rust", "rs"},       {"ruby", "rb"},       {"elixir", "ex"}, {"objc", "h"},
     };
     return aliases;
 }
@@ -77,10 +77,10 @@ QString MarkdownReaderPlan::listMarker(const MarkdownListItem& item) {
 MarkdownHeadingLook MarkdownReaderPlan::headingLook(int level) {
     MarkdownHeadingLook look;
     switch (level) {
-    case 1: look.size = 23.625; break;
-    case 2: look.size = 18.9; break;
-    case 3: look.size = 15.93; break;
-    default: look.size = 13.5; break;
+        case 1: look.size = 23.625; break;
+        case 2: look.size = 18.9; break;
+        case 3: look.size = 15.93; break;
+        default: look.size = 13.5; break;
     }
     look.bold = level <= 2;
     look.muted = level >= 5;

@@ -17,20 +17,20 @@ namespace tolvan::ui {
 
 // The header over a shell code block that holds a command.
 struct MarkdownCommandHeader {
-    QString command;      // what Copy copies and Run runs
+    QString command;  // what Copy copies and Run runs
     bool showsRun = false;
     bool runEnabled = false;
-    QString offNote;      // "Run is off on this device." while shell commands are off
-    QString offToolTip;   // the sentence saying why
+    QString offNote;     // "Run is off on this device." while shell commands are off
+    QString offToolTip;  // the sentence saying why
     QString runToolTip;
     bool operator==(const MarkdownCommandHeader&) const = default;
 };
 
 struct MarkdownHeadingLook {
     double size = 13.5;
-    bool bold = false;      // else semibold
+    bool bold = false;  // else semibold
     bool muted = false;
-    bool rule = false;      // a hairline under the text
+    bool rule = false;  // a hairline under the text
     int spaceAbove = 4;
     bool operator==(const MarkdownHeadingLook&) const = default;
 };

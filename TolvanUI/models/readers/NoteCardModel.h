@@ -12,7 +12,8 @@ class NoteCardModel : public CardModel {
 public:
     explicit NoteCardModel(QString text = {}, QObject* parent = nullptr);
 
-    static constexpr const char* kPlaceholder = "Checked the cron, not it \u00B7 next: the webhook \u00B7 a hunch\u2026";
+    static constexpr const char* kPlaceholder =
+        "Checked the cron, not it \u00B7 next: the webhook \u00B7 a hunch\u2026";
 
     const QString& text() const { return text_; }
     // An equal text changes nothing and signals nothing.

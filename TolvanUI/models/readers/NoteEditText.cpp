@@ -8,8 +8,7 @@ namespace {
 
 // The editor also breaks paragraphs at the frame marks U+FDD0 and U+FDD1.
 bool noteBreaksLine(QChar c) {
-    return c == u'\n' || c == u'\r' || c == QChar(NoteEditText::kSeparator) || c == QChar(0xFDD0) ||
-           c == QChar(0xFDD1);
+    return c == u'\n' || c == u'\r' || c == QChar(NoteEditText::kSeparator) || c == QChar(0xFDD0) || c == QChar(0xFDD1);
 }
 
 // Where each character of the shown text starts in the note's text, plus
@@ -54,7 +53,8 @@ QString NoteEditText::shown(const QString& text) {
 
 QString NoteEditText::lineEnding(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r') return i + 1 < text.size() && text[i + 1] == u'\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
+        if (text[i] == u'\r')
+            return i + 1 < text.size() && text[i + 1] == u'\n' ? QStringLiteral("\r\n") : QStringLiteral("\r");
         if (noteBreaksLine(text[i])) return QStringLiteral("\n");
     }
     return QStringLiteral("\n");

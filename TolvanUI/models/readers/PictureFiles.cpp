@@ -6,7 +6,7 @@
 namespace tolvan::ui {
 
 const std::set<QString>& PictureFiles::extensions() {
-    static const std::set<QString> kinds = {"png", "jpg",  "jpeg", "gif", "webp", "heic",
+    static const std::set<QString> kinds = {"png",  "jpg",  "jpeg", "gif", "webp", "heic",
                                             "heif", "tiff", "tif",  "bmp", "ico",  "icns"};
     return kinds;
 }

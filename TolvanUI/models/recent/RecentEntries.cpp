@@ -33,8 +33,8 @@ RecentItem table(const std::string& connectionId, const std::string& connectionN
                  const std::string& name, Timestamp now) {
     std::string subtitle = connectionName;
     if (schema != "public") subtitle += " · " + schema;
-    return recentEntry("table:" + connectionId + ":" + schema + "." + name, RecentItem::Kind::Table, name,
-                       subtitle, {{"connection", connectionId}, {"schema", schema}, {"table", name}}, now);
+    return recentEntry("table:" + connectionId + ":" + schema + "." + name, RecentItem::Kind::Table, name, subtitle,
+                       {{"connection", connectionId}, {"schema", schema}, {"table", name}}, now);
 }
 
 std::optional<RecentItem> query(const std::string& connectionId, const std::string& connectionName,

@@ -25,8 +25,7 @@ QString AgentDetail::activity(Timestamp lastChange, Timestamp now) {
 std::vector<AgentDetailPart> AgentDetail::parts(const GitWorktree& worktree,
                                                 const std::optional<ReviewProgress>& progress, Timestamp now) {
     std::vector<AgentDetailPart> out;
-    if (progress)
-        out.push_back({QStringLiteral("viewed %1/%2").arg(progress->viewed).arg(progress->total), false});
+    if (progress) out.push_back({QStringLiteral("viewed %1/%2").arg(progress->viewed).arg(progress->total), false});
     if (worktree.lastChange) out.push_back({activity(*worktree.lastChange, now), true});
     return out;
 }

@@ -34,8 +34,8 @@ public:
     // "writing" within ten minutes of the last change, else "quiet <age>".
     static QString activity(Timestamp lastChange, Timestamp now);
     // "viewed <v>/<t>" when a review has progress, then the activity (quiet).
-    static std::vector<AgentDetailPart> parts(const GitWorktree& worktree, const std::optional<ReviewProgress>& progress,
-                                              Timestamp now);
+    static std::vector<AgentDetailPart> parts(const GitWorktree& worktree,
+                                              const std::optional<ReviewProgress>& progress, Timestamp now);
     // The parts joined by " · ".
     static QString line(const std::vector<AgentDetailPart>& parts);
 };

@@ -22,8 +22,8 @@ void AgentNotifier::post(const GitWorktree& worktree, const AgentSignal& signal)
 }
 
 std::vector<GitWorktree> AgentNotifier::signalsToTell(const std::optional<std::vector<GitWorktree>>& previous,
-                                                     const std::vector<GitWorktree>& current,
-                                                     const std::map<std::string, Timestamp>& seen) {
+                                                      const std::vector<GitWorktree>& current,
+                                                      const std::map<std::string, Timestamp>& seen) {
     std::vector<GitWorktree> out;
     if (!previous) return out;
     for (const GitWorktree& worktree : current) {

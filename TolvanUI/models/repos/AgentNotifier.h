@@ -7,9 +7,9 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <vector>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "TolvanCore/json/Timestamp.h"
 

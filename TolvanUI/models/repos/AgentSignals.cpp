@@ -38,13 +38,13 @@ int agentSignalsGroup(const AgentSignals& agents, const GitWorktree& w, Timestam
 
 }  // namespace
 
-AgentSignals::AgentSignals(Prefs& prefs, QString boxName, const ProjectScope& scope, GitState& git,
-                           CardLookup& cards, QObject* parent)
+AgentSignals::AgentSignals(Prefs& prefs, QString boxName, const ProjectScope& scope, GitState& git, CardLookup& cards,
+                           QObject* parent)
     : QObject(parent), prefs_(prefs), boxName_(std::move(boxName)), scope_(scope), git_(git), cards_(cards) {
     git.setWorktreeWatch([this] { restoreSeen(); },
-                               [this](const std::vector<GitWorktree>& before, const std::vector<GitWorktree>& after) {
-                                   noticeAgentSignals(before, after);
-                               });
+                         [this](const std::vector<GitWorktree>& before, const std::vector<GitWorktree>& after) {
+                             noticeAgentSignals(before, after);
+                         });
 }
 
 QString AgentSignals::agentsSeenKey() const {

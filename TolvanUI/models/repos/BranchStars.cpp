@@ -31,7 +31,11 @@ const Project* branchStarsCurrentProject(const ProjectList& projects) {
 
 BranchStars::BranchStars(ClientCalls calls, Reporter& reporter, ProjectList& projects, GitState& git,
                          GitQuestions& questions, QObject* parent)
-    : QObject(parent), calls_(std::move(calls)), reporter_(reporter), projects_(projects), git_(git),
+    : QObject(parent),
+      calls_(std::move(calls)),
+      reporter_(reporter),
+      projects_(projects),
+      git_(git),
       questions_(questions) {}
 
 std::vector<std::string> BranchStars::starredBranches(const std::string& repoId) const {

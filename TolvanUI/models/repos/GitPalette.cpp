@@ -74,24 +74,26 @@ QString gitPaletteSubtitle(const GitActionRow& row, const GitCheckoutFacts& fact
         return r.label + QStringLiteral(" \u00b7 ") + QString::fromUtf8(arrow) + QString::number(*count);
     };
     switch (row.action) {
-    case GitAction::Commit: {
-        const QString key = KeyText::command(row.look.command);
-        return (key.isEmpty() ? QString() : key + QStringLiteral(" \u00b7 ")) + QStringLiteral("Changes of ") + r.name;
-    }
-    case GitAction::Pull: return counted("\u2193");
-    case GitAction::Push:
-        if (facts.unpublished()) return r.label + QStringLiteral(" \u00b7 Push and track it");
-        return counted("\u2191");
-    case GitAction::NewBranch: {
-        const QString from = r.status && r.status->branch ? gitPaletteText(*r.status->branch) : QStringLiteral("HEAD");
-        return QStringLiteral("From ") + from + QStringLiteral(" in ") + r.name;
-    }
-    case GitAction::Stash:
-        if (!r.status) return r.name;
-        return r.status->entries.empty()
-                   ? QStringLiteral("Nothing to stash in ") + r.name
-                   : QString::number(r.status->entries.size()) + QStringLiteral(" changed in ") + r.name;
-    default: break;  // the checkout and its branch
+        case GitAction::Commit: {
+            const QString key = KeyText::command(row.look.command);
+            return (key.isEmpty() ? QString() : key + QStringLiteral(" \u00b7 ")) + QStringLiteral("Changes of ") +
+                   r.name;
+        }
+        case GitAction::Pull: return counted("\u2193");
+        case GitAction::Push:
+            if (facts.unpublished()) return r.label + QStringLiteral(" \u00b7 Push and track it");
+            return counted("\u2191");
+        case GitAction::NewBranch: {
+            const QString from =
+                r.status && r.status->branch ? gitPaletteText(*r.status->branch) : QStringLiteral("HEAD");
+            return QStringLiteral("From ") + from + QStringLiteral(" in ") + r.name;
+        }
+        case GitAction::Stash:
+            if (!r.status) return r.name;
+            return r.status->entries.empty()
+                       ? QStringLiteral("Nothing to stash in ") + r.name
+                       : QString::number(r.status->entries.size()) + QStringLiteral(" changed in ") + r.name;
+        default: break;  // the checkout and its branch
     }
     return r.label;
 }
@@ -110,8 +112,14 @@ PaletteItem gitPaletteSwitch(const GitRepo& repo, const GitPaletteRepo& r) {
 
 GitPalette::GitPalette(ClientCalls calls, Reporter& reporter, const ProjectList& projects, GitState& git,
                        GitSteps& steps, CardLookup& cards, OpenInSplit openInSplit, QObject* parent)
-    : QObject(parent), calls_(std::move(calls)), reporter_(reporter), projects_(projects), git_(git), steps_(steps),
-      cards_(cards), openInSplit_(std::move(openInSplit)) {}
+    : QObject(parent),
+      calls_(std::move(calls)),
+      reporter_(reporter),
+      projects_(projects),
+      git_(git),
+      steps_(steps),
+      cards_(cards),
+      openInSplit_(std::move(openInSplit)) {}
 
 bool GitPalette::allowsGitWrites() const {
     return WindowPermissions::allowsGitWrites(projects_.ownBox(), projects_.projects(), projects_.projectId());
@@ -131,20 +139,20 @@ std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const
         if (auto* diff = dynamic_cast<DiffCardModel*>(&active->model())) {
             QPointer<DiffCardModel> card(diff);
             if (diff->range().to() != "INDEX") {
-                items.push_back({.id = "a.blame",
-                                 .group = PaletteGroup::Actions,
-                                 .title = QStringLiteral("Toggle Blame"),
-                                 .subtitle = diff->blame().on() ? QStringLiteral("On, this diff")
-                                                                : QStringLiteral("This diff"),
-                                 .tone = PaletteTone::Orange,
-                                 .symbol = "person.text.rectangle",
-                                 .run = [card] {
-                                     if (card) card->blame().toggle();
-                                 }});
+                items.push_back(
+                    {.id = "a.blame",
+                     .group = PaletteGroup::Actions,
+                     .title = QStringLiteral("Toggle Blame"),
+                     .subtitle = diff->blame().on() ? QStringLiteral("On, this diff") : QStringLiteral("This diff"),
+                     .tone = PaletteTone::Orange,
+                     .symbol = "person.text.rectangle",
+                     .run = [card] {
+                         if (card) card->blame().toggle();
+                     }});
             }
             const QString side = diff->range().to() == "WORKTREE" ? QStringLiteral("working tree")
                                  : diff->range().to() == "INDEX"  ? QStringLiteral("staged")
-                                                          : gitPaletteText(diff->range().to());
+                                                                  : gitPaletteText(diff->range().to());
             items.push_back({.id = "a.difflog",
                              .group = PaletteGroup::Actions,
                              .title = QStringLiteral("Open Log"),
@@ -182,18 +190,18 @@ std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const
                                  if (palette) palette->steps_.runner().openChanges(checkout);
                              }});
         }
-        items.push_back({.id = id + ".worktree",
-                         .group = PaletteGroup::Branches,
-                         .title = QStringLiteral("Working Tree \u2192 ") + gitPaletteText(branch) + r.suffix,
-                         .subtitle = r.prefix + QStringLiteral("Commits and uncommitted changes against ") +
-                                     gitPaletteText(branch),
-                         .tone = PaletteTone::Amber,
-                         .symbol = "square.and.pencil",
-                         .run = [palette, checkout] {
-                             if (!palette) return;
-                             palette->cards_.openers().openDiffCard(checkout, palette->git_.defaultBranch(checkout), "WORKTREE",
-                                                         std::nullopt);
-                         }});
+        items.push_back(
+            {.id = id + ".worktree",
+             .group = PaletteGroup::Branches,
+             .title = QStringLiteral("Working Tree \u2192 ") + gitPaletteText(branch) + r.suffix,
+             .subtitle = r.prefix + QStringLiteral("Commits and uncommitted changes against ") + gitPaletteText(branch),
+             .tone = PaletteTone::Amber,
+             .symbol = "square.and.pencil",
+             .run = [palette, checkout] {
+                 if (!palette) return;
+                 palette->cards_.openers().openDiffCard(checkout, palette->git_.defaultBranch(checkout), "WORKTREE",
+                                                        std::nullopt);
+             }});
         items.push_back({.id = id + ".staged",
                          .group = PaletteGroup::Branches,
                          .title = QStringLiteral("Staged") + r.suffix,
@@ -201,7 +209,8 @@ std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const
                          .tone = PaletteTone::Green,
                          .symbol = "tray.full",
                          .run = [palette, checkout] {
-                             if (palette) palette->cards_.openers().openDiffCard(checkout, "HEAD", "INDEX", std::nullopt);
+                             if (palette)
+                                 palette->cards_.openers().openDiffCard(checkout, "HEAD", "INDEX", std::nullopt);
                          }});
         items.push_back({.id = id + ".log",
                          .group = PaletteGroup::Branches,
@@ -230,7 +239,8 @@ std::vector<PaletteItem> GitPalette::gitPaletteItems(const QString& typed) const
                              .run = [palette, open] { start(palette, [open](GitSteps&) { return open(); }); },
                              .split = std::function<void()>([palette, open] {
                                  if (!palette) return;
-                                 start(palette, [split = palette->openInSplit_, open](GitSteps&) { return split(open); });
+                                 start(palette,
+                                       [split = palette->openInSplit_, open](GitSteps&) { return split(open); });
                              })});
         }
     }
@@ -263,14 +273,14 @@ std::vector<PaletteItem> GitPalette::gitActionItems() const {
             if (group == next) return;
             if (group == GitActionGroup::Branch && projects_.ownBox()) {
                 const NewBranchDraft draft{checkout, std::nullopt, true};
-                items.push_back({.id = "a.git.worktree." + repo.id,
-                                 .title = QStringLiteral("New Worktree\u2026") + r.suffix,
-                                 .subtitle = QStringLiteral("A new branch in a folder next to ") +
-                                             gitPaletteText(repo.name),
-                                 .symbol = "folder.badge.plus",
-                                 .run = [palette, draft] {
-                                     if (palette) palette->steps_.questions().setNewBranchDraft(draft);
-                                 }});
+                items.push_back(
+                    {.id = "a.git.worktree." + repo.id,
+                     .title = QStringLiteral("New Worktree\u2026") + r.suffix,
+                     .subtitle = QStringLiteral("A new branch in a folder next to ") + gitPaletteText(repo.name),
+                     .symbol = "folder.badge.plus",
+                     .run = [palette, draft] {
+                         if (palette) palette->steps_.questions().setNewBranchDraft(draft);
+                     }});
             }
             if (next == GitActionGroup::Branch) items.push_back(gitPaletteSwitch(repo, r));
             group = next;

@@ -20,16 +20,16 @@ namespace tolvan::ui {
 
 struct RepoRow {
     enum class Kind {
-        GitMissing,     // the prompt shown instead of everything else
-        Empty,          // "No repositories."
-        Header,         // a repository, level 0
-        GroupHeader,    // "Worktrees" or "Branches"
+        GitMissing,   // the prompt shown instead of everything else
+        Empty,        // "No repositories."
+        Header,       // a repository, level 0
+        GroupHeader,  // "Worktrees" or "Branches"
         Changes,
         Staged,
         StashesHeader,
         Stash,
-        Worktree,       // a plain worktree row; the agents' rows may stand in
-        Agents,         // the Agents group's place in the Worktrees group
+        Worktree,  // a plain worktree row; the agents' rows may stand in
+        Agents,    // the Agents group's place in the Worktrees group
         Branch,
         AllBranches,
     };
@@ -38,10 +38,10 @@ struct RepoRow {
 
     Kind kind = Kind::Header;
     int level = 0;
-    QString key;            // unique within the section, stable while the row stays
+    QString key;  // unique within the section, stable while the row stays
     std::string repoId;
-    std::string checkout;   // changes, stashes and worktree rows
-    std::string branch;     // branch rows; the group name of a group header
+    std::string checkout;  // changes, stashes and worktree rows
+    std::string branch;    // branch rows; the group name of a group header
     std::optional<GitStash> stash;
     std::optional<GitWorktree> worktree;
 
@@ -52,21 +52,21 @@ struct RepoRow {
     double symbolSize = 9.5;
     bool symbolHidden = false;  // keeps the symbol's room, draws nothing
     QString title;
-    bool titleStrong = false;   // the current branch
+    bool titleStrong = false;  // the current branch
     bool titleMuted = false;
     bool elideMiddle = false;
-    QString trailing;           // counts, ages, a checkout label
-    bool trailingFixed = false; // in the fixed font
+    QString trailing;                    // counts, ages, a checkout label
+    bool trailingFixed = false;          // in the fixed font
     std::optional<std::int64_t> behind;  // the arrows of a branch
     std::optional<std::int64_t> ahead;
-    QString badge;              // the held branch's worktree symbol
+    QString badge;  // the held branch's worktree symbol
     QString badgeHelp;
     QString help;
 
     // Branch rows.
     bool current = false;
     bool starred = false;
-    QString hoverLabel;         // the button shown while hovered; empty: none
+    QString hoverLabel;  // the button shown while hovered; empty: none
     QString hoverHelp;
     DropEdge dropLine = DropEdge::None;
     // Header rows: the repository's branch line stands at the trailing end.

@@ -328,9 +328,9 @@ void RepoSection::appendChanges(std::vector<RepoRow>& rows, const std::string& r
     changes.elideMiddle = true;
     changes.trailing = RepoTexts::changeCounts(*status);
     changes.trailingFixed = true;
-    const QString first = writes ? QStringLiteral("What is not committed. Stage and commit it (%1).")
-                                       .arg(KeyText::command("git.changes"))
-                                 : QStringLiteral("Uncommitted changes against %1.").arg(base);
+    const QString first =
+        writes ? QStringLiteral("What is not committed. Stage and commit it (%1).").arg(KeyText::command("git.changes"))
+               : QStringLiteral("Uncommitted changes against %1.").arg(base);
     changes.help = first + QLatin1Char('\n') + RepoTexts::countsLine(*status);
     rows.push_back(changes);
     const std::size_t staged = status->staged().size();
@@ -364,8 +364,9 @@ void RepoSection::appendStashes(std::vector<RepoRow>& rows, const std::string& c
     header.open = open;
     header.symbol = QStringLiteral("archivebox");
     header.title = RepoTexts::stashesTitle(found->second.size());
-    header.help = QStringLiteral("Changes put aside (git stash). Unfold to see them: a click shows what one holds, "
-                                 "its menu applies or drops it.");
+    header.help = QStringLiteral(
+        "Changes put aside (git stash). Unfold to see them: a click shows what one holds, "
+        "its menu applies or drops it.");
     rows.push_back(header);
     if (!open) return;
     const Timestamp at = now();

@@ -167,8 +167,8 @@ private:
     std::optional<QString> hovered_;
     std::optional<std::string> draggingStar_;
     std::optional<QString> dropTarget_;
-    std::map<std::string, bool> shownOpen_;             // repository id -> open state its loads ran for
-    std::map<std::string, bool> driversOff_;            // checkout id -> localDriversOff last seen
+    std::map<std::string, bool> shownOpen_;   // repository id -> open state its loads ran for
+    std::map<std::string, bool> driversOff_;  // checkout id -> localDriversOff last seen
     CoalescedCall refreshOnce_{this, [this] { refresh(); }};
 };
 

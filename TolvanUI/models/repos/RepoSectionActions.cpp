@@ -47,7 +47,9 @@ void RepoSection::activate(const QString& key, bool alt) {
         case RepoRow::Kind::Header: areas_.sidebar.setFold(r.repoId, !r.open, SidebarFolds::List::Git); break;
         case RepoRow::Kind::GroupHeader: toggleGroup(r.branch); break;
         case RepoRow::Kind::Changes: showChanges(r.checkout); break;
-        case RepoRow::Kind::Staged: areas_.cards.openers().openDiffCard(r.checkout, "HEAD", "INDEX", std::nullopt); break;
+        case RepoRow::Kind::Staged:
+            areas_.cards.openers().openDiffCard(r.checkout, "HEAD", "INDEX", std::nullopt);
+            break;
         case RepoRow::Kind::StashesHeader:
             if (r.open) stashesOpen_.erase(r.checkout);
             else stashesOpen_.insert(r.checkout);
@@ -136,25 +138,30 @@ std::vector<MenuItemData> RepoSection::branchMenu(const RepoRow& row) const {
         const auto held = holder(row.repoId, row.branch);
         if (held) {
             const QString holderName = repoActionsQ(held->name);
-            if (held->isAgent) items.push_back(repoActionsItem("branch.review", QStringLiteral("Review %1").arg(holderName)));
-            items.push_back(repoActionsItem("branch.workIn", QStringLiteral("Work in %1").arg(holderName), held->id != checkout));
+            if (held->isAgent)
+                items.push_back(repoActionsItem("branch.review", QStringLiteral("Review %1").arg(holderName)));
+            items.push_back(
+                repoActionsItem("branch.workIn", QStringLiteral("Work in %1").arg(holderName), held->id != checkout));
         } else {
             items.push_back(repoActionsItem("branch.switch",
                                             QStringLiteral("Switch %1 to %2").arg(checkoutName(row.repoId), name)));
-            if (areas_.projects.ownBox()) items.push_back(repoActionsItem("branch.newWorktree", QStringLiteral("Open in a New Worktree")));
+            if (areas_.projects.ownBox())
+                items.push_back(repoActionsItem("branch.newWorktree", QStringLiteral("Open in a New Worktree")));
         }
         const std::vector<GitRef>* refs = areas_.git.refs().refs(row.repoId);
         const auto byName = refs ? refsByName(*refs) : std::map<std::string, GitRef>{};
         const auto ref = byName.find(row.branch);
         if (ref != byName.end() && !ref->second.otherUpstream)
-            items.push_back(repoActionsItem("branch.pull", held ? QStringLiteral("Pull %1").arg(name)
-                                                                : QStringLiteral("Update %1 from Its Remote").arg(name)));
+            items.push_back(
+                repoActionsItem("branch.pull", held ? QStringLiteral("Pull %1").arg(name)
+                                                    : QStringLiteral("Update %1 from Its Remote").arg(name)));
         items.push_back(repoActionsItem("branch.newBranch", QStringLiteral("New Branch from %1\u2026").arg(name)));
         if (areas_.projects.ownBox() && row.branch != defaultBranch && !held)
             items.push_back(repoActionsItem("branch.delete", QStringLiteral("Delete Branch\u2026")));
         items.push_back(MenuItemData::separator());
     }
-    items.push_back(repoActionsItem("branch.compare", QStringLiteral("Compare with %1").arg(repoActionsQ(defaultBranch))));
+    items.push_back(
+        repoActionsItem("branch.compare", QStringLiteral("Compare with %1").arg(repoActionsQ(defaultBranch))));
     items.push_back(repoActionsItem("branch.log", QStringLiteral("Log of %1").arg(name)));
     items.push_back(repoActionsItem("branch.copy", QStringLiteral("Copy Branch Name")));
     items.push_back(MenuItemData::separator());
@@ -165,8 +172,9 @@ std::vector<MenuItemData> RepoSection::branchMenu(const RepoRow& row) const {
 std::vector<MenuItemData> RepoSection::changesMenu(const RepoRow& row) const {
     std::vector<MenuItemData> items;
     if (allowsGitWrites()) items.push_back(repoActionsItem("changes.open", QStringLiteral("Commit\u2026")));
-    items.push_back(repoActionsItem(
-        "changes.compare", QStringLiteral("Compare with %1").arg(repoActionsQ(areas_.git.defaultBranch(row.checkout)))));
+    items.push_back(
+        repoActionsItem("changes.compare",
+                        QStringLiteral("Compare with %1").arg(repoActionsQ(areas_.git.defaultBranch(row.checkout)))));
     items.push_back(repoActionsItem("changes.unstaged", QStringLiteral("Unstaged Changes")));
     items.push_back(repoActionsItem("changes.reload", QStringLiteral("Reload Status")));
     return items;
@@ -182,7 +190,8 @@ void RepoSection::choose(const RepoRow& row, const QString& id) {
     const std::string checkout = areas_.git.activeCheckout(row.repoId);
     const std::string defaultBranch = areas_.git.defaultBranch(row.repoId);
     if (id.startsWith(QStringLiteral("git."))) {
-        auto running = GitActionsMenu::choose(areas_.steps, row.kind == RepoRow::Kind::Changes ? row.checkout : checkout, id);
+        auto running =
+            GitActionsMenu::choose(areas_.steps, row.kind == RepoRow::Kind::Changes ? row.checkout : checkout, id);
         return;
     }
     if (row.kind == RepoRow::Kind::Stash) {
@@ -198,8 +207,8 @@ void RepoSection::choose(const RepoRow& row, const QString& id) {
         const std::string to = label && !label->isEmpty() ? label->toStdString() : std::string("HEAD");
         areas_.cards.openers().openDiffCard(checkout, defaultBranch, to, std::nullopt);
     } else if (id == QStringLiteral("repo.unstaged") || id == QStringLiteral("changes.unstaged")) {
-        areas_.cards.openers().openDiffCard(row.kind == RepoRow::Kind::Changes ? row.checkout : checkout, "INDEX", "WORKTREE",
-                                     std::nullopt);
+        areas_.cards.openers().openDiffCard(row.kind == RepoRow::Kind::Changes ? row.checkout : checkout, "INDEX",
+                                            "WORKTREE", std::nullopt);
     } else if (id == QStringLiteral("repo.log")) {
         areas_.git.links().openLogCard(checkout, "HEAD", std::nullopt, std::nullopt, std::nullopt);
     } else if (id == QStringLiteral("repo.copyPath") || id == QStringLiteral("repo.reveal")) {
@@ -222,7 +231,8 @@ void RepoSection::choose(const RepoRow& row, const QString& id) {
     } else if (id == QStringLiteral("repo.remove")) {
         if (owner && hooks_.askRemoveRepository) hooks_.askRemoveRepository(*owner);
     } else if (id == QStringLiteral("branch.review")) {
-        if (const auto held = holder(row.repoId, row.branch); held && hooks_.reviewWorktree) hooks_.reviewWorktree(*held);
+        if (const auto held = holder(row.repoId, row.branch); held && hooks_.reviewWorktree)
+            hooks_.reviewWorktree(*held);
     } else if (id == QStringLiteral("branch.workIn")) {
         if (const auto held = holder(row.repoId, row.branch)) areas_.git.activateWorktree(*held, true);
     } else if (id == QStringLiteral("branch.switch")) {
@@ -247,7 +257,8 @@ void RepoSection::choose(const RepoRow& row, const QString& id) {
     } else if (id == QStringLiteral("changes.open")) {
         areas_.steps.runner().openChanges(row.checkout);
     } else if (id == QStringLiteral("changes.compare")) {
-        areas_.cards.openers().openDiffCard(row.checkout, areas_.git.defaultBranch(row.checkout), "WORKTREE", std::nullopt);
+        areas_.cards.openers().openDiffCard(row.checkout, areas_.git.defaultBranch(row.checkout), "WORKTREE",
+                                            std::nullopt);
     } else if (id == QStringLiteral("changes.reload")) {
         auto loading = areas_.git.loadStatus(row.checkout, true);
     }

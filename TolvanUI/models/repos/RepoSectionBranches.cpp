@@ -119,19 +119,23 @@ RepoRow RepoSection::branchRow(const GitRepo& repo, const GitRef& branch, const 
     if (dropTarget_ && *dropTarget_ == dropKey(repo.id, branch.name)) {
         const auto dragged = draggingStar_ ? std::find(starred.begin(), starred.end(), *draggingStar_) : starred.end();
         const auto target = std::find(starred.begin(), starred.end(), branch.name);
-        row.dropLine = dragged != starred.end() && target != starred.end() && dragged < target ? RepoRow::DropEdge::Bottom
-                                                                                            : RepoRow::DropEdge::Top;
+        row.dropLine = dragged != starred.end() && target != starred.end() && dragged < target
+                           ? RepoRow::DropEdge::Bottom
+                           : RepoRow::DropEdge::Top;
     }
     return row;
 }
 
 QString RepoSection::branchHelp(const GitRepo& repo, const GitRef& branch, const std::string& defaultBranch,
                                 bool starred, bool current) const {
-    QStringList lines{repoBranchesQ(branch.name), repoBranchesQ(branch.subject), QStringLiteral("Click to open its log.")};
+    QStringList lines{repoBranchesQ(branch.name), repoBranchesQ(branch.subject),
+                      QStringLiteral("Click to open its log.")};
     if (starred)
-        lines << QStringLiteral("Starred: always at the top. Drag it onto another star to reorder, Unstar in the menu.");
+        lines << QStringLiteral(
+            "Starred: always at the top. Drag it onto another star to reorder, Unstar in the menu.");
     if (branch.name != defaultBranch)
-        lines << QStringLiteral("Alt+click to compare: %1 \u2192 %2.").arg(repoBranchesQ(branch.name), repoBranchesQ(defaultBranch));
+        lines << QStringLiteral("Alt+click to compare: %1 \u2192 %2.")
+                     .arg(repoBranchesQ(branch.name), repoBranchesQ(defaultBranch));
     if (current) lines << QStringLiteral("Checked out in %1.").arg(checkoutName(repo.id));
     std::optional<QString> age;
     if (!branch.otherUpstream && (branch.ahead || branch.behind) && branch.time())

@@ -33,14 +33,18 @@ std::vector<QString> RepoTexts::trackingLines(const GitRef& branch, const std::o
         const QString u = QString::fromStdString(*branch.otherUpstream);
         lines.push_back(QStringLiteral("Tracks %1, not a remote branch of its own name.").arg(u));
         if (branch.behind)
-            lines.push_back(QStringLiteral("Behind %1 by %2, as of the last fetch.").arg(u, repoTextsCommits(*branch.behind)));
+            lines.push_back(
+                QStringLiteral("Behind %1 by %2, as of the last fetch.").arg(u, repoTextsCommits(*branch.behind)));
         if (gone) lines.push_back(QStringLiteral("%1 is gone, as of the last fetch.").arg(u));
         return lines;
     }
     if (branch.behind)
-        lines.push_back(QStringLiteral("Behind its remote by %1, as of the last fetch.").arg(repoTextsCommits(*branch.behind)));
-    if (branch.ahead) lines.push_back(QStringLiteral("Ahead of its remote by %1.").arg(repoTextsCommits(*branch.ahead)));
-    if (gone) lines.push_back(QStringLiteral("Its remote branch is gone, as of the last fetch (deleted on the remote)."));
+        lines.push_back(
+            QStringLiteral("Behind its remote by %1, as of the last fetch.").arg(repoTextsCommits(*branch.behind)));
+    if (branch.ahead)
+        lines.push_back(QStringLiteral("Ahead of its remote by %1.").arg(repoTextsCommits(*branch.ahead)));
+    if (gone)
+        lines.push_back(QStringLiteral("Its remote branch is gone, as of the last fetch (deleted on the remote)."));
     if (lastCommit && !lastCommit->isEmpty()) lines.push_back(QStringLiteral("Last commit %1.").arg(*lastCommit));
     return lines;
 }
@@ -66,7 +70,8 @@ QString RepoTexts::stashesTitle(std::size_t count) {
 }
 
 QString RepoTexts::worktreesCount(const std::vector<GitWorktree>& worktrees) {
-    const auto agents = std::count_if(worktrees.begin(), worktrees.end(), [](const GitWorktree& w) { return w.isAgent; });
+    const auto agents =
+        std::count_if(worktrees.begin(), worktrees.end(), [](const GitWorktree& w) { return w.isAgent; });
     if (agents == 0) return QString::number(worktrees.size());
     return QStringLiteral("%1 + %2 agents").arg(static_cast<qsizetype>(worktrees.size()) - agents).arg(agents);
 }

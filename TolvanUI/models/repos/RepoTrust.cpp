@@ -24,16 +24,19 @@
 namespace tolvan::ui {
 namespace {
 
-bool repoTrustIsBidiControl(char32_t c) {
-    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
+bool repoTrustIsBidiControl(char32_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
 
 }  // namespace
 
 RepoTrust::RepoTrust(ClientCalls calls, Reporter& reporter, ProjectList& projects, GitState& git,
                      GitQuestions& questions, CardLookup& cards, QObject* parent)
-    : QObject(parent), calls_(std::move(calls)), reporter_(reporter), projects_(projects), git_(git),
-      questions_(questions), cards_(cards) {}
+    : QObject(parent),
+      calls_(std::move(calls)),
+      reporter_(reporter),
+      projects_(projects),
+      git_(git),
+      questions_(questions),
+      cards_(cards) {}
 
 void RepoTrust::hintDrivers(const std::string& checkout) {
     const std::string repoId = GitState::repoIdOf(checkout);
@@ -75,7 +78,9 @@ QCoro::Task<> RepoTrust::loadDrivers(GitRepo repo) {
 QCoro::Task<> RepoTrust::setTrust(GitRepo repo, std::optional<std::string> fingerprint, bool trusted) {
     QPointer<RepoTrust> self(this);
     questions_.setTrustQuestion(std::nullopt);
-    auto request = [id = repo.id, trusted, fingerprint](TolvanClient& c) { return c.setTrust(id, trusted, fingerprint); };
+    auto request = [id = repo.id, trusted, fingerprint](TolvanClient& c) {
+        return c.setTrust(id, trusted, fingerprint);
+    };
     auto answer = co_await calls_.run(std::move(request));
     if (!self) co_return;
     if (!answer) {

@@ -16,7 +16,11 @@ namespace tolvan::ui {
 
 WorktreeDatabases::WorktreeDatabases(ClientCalls calls, Reporter& reporter, ProjectList& projects, GitState& git,
                                      std::function<void()> showConnections, QObject* parent)
-    : QObject(parent), calls_(std::move(calls)), reporter_(reporter), projects_(projects), git_(git),
+    : QObject(parent),
+      calls_(std::move(calls)),
+      reporter_(reporter),
+      projects_(projects),
+      git_(git),
       showConnections_(std::move(showConnections)) {}
 
 std::optional<DBConnection> WorktreeDatabases::worktreeConnection(const GitWorktree& worktree) const {

@@ -19,9 +19,7 @@ QString factsText(const std::string& text) { return QString::fromStdString(text)
 
 QString factsShortHead(const std::string& head) { return factsText(head.substr(0, 7)); }
 
-Clock::WallTime factsWallTime(Timestamp t) {
-    return Clock::WallTime(std::chrono::milliseconds(t.millisSinceEpoch));
-}
+Clock::WallTime factsWallTime(Timestamp t) { return Clock::WallTime(std::chrono::milliseconds(t.millisSinceEpoch)); }
 
 QString factsRelative(Timestamp date, Timestamp now) {
     return HistoryPalette::relativePhrase(factsWallTime(date), factsWallTime(now));
@@ -60,14 +58,15 @@ std::vector<WorktreeFactsGroup> WorktreeFacts::runs(const GitWorktree& worktree,
     if (worktree.base) {
         groups.push_back({{QStringLiteral("off "), Tone::Label}, {factsText(*worktree.base), Tone::Value}});
     } else if (!worktree.branch && worktree.head) {
-        groups.push_back({{QStringLiteral("detached at "), Tone::Label}, {factsShortHead(*worktree.head), Tone::Value}});
+        groups.push_back(
+            {{QStringLiteral("detached at "), Tone::Label}, {factsShortHead(*worktree.head), Tone::Value}});
     }
     if (worktree.db) {
         const WorktreeDB& db = *worktree.db;
         const QString address = factsText(db.address());
         if (!lookups.connection && StatusDatabaseLook::looksLikeComposeService(db)) {
-            groups.push_back({{factsComposeAddress(db), Tone::Value},
-                              {QStringLiteral(", no compose file for it"), Tone::Label}});
+            groups.push_back(
+                {{factsComposeAddress(db), Tone::Value}, {QStringLiteral(", no compose file for it"), Tone::Label}});
         } else if (!lookups.connection) {
             WorktreeFactsGroup group{{address, Tone::Value}};
             if (db.sameAsMain.value_or(false)) group.push_back({QStringLiteral(", as the main checkout"), Tone::Label});
@@ -122,8 +121,9 @@ std::optional<QString> WorktreeFacts::databaseSentence(const GitWorktree& worktr
         sentence += QStringLiteral(", your connection ") + factsText(lookups.connection->name);
         if (lookups.connection->environment == DBEnvironment::Production) sentence += QStringLiteral(" (production)");
     } else if (const auto neighbour = ConnectionMatch::firstOnSameServer(db.asConnection(), lookups.connections)) {
-        sentence += QStringLiteral(", not one of your connections: another database on the server of your connection ") +
-                    factsText(neighbour->name);
+        sentence +=
+            QStringLiteral(", not one of your connections: another database on the server of your connection ") +
+            factsText(neighbour->name);
     } else {
         sentence += QStringLiteral(", not one of your connections");
     }
@@ -136,19 +136,20 @@ QStringList WorktreeFacts::helpLines(const GitWorktree& worktree, const Worktree
     const QString base = factsText(lookups.reviewBase);
     if (worktree.branch) {
         const QString branch = factsText(*worktree.branch);
-        if (worktree.isMain)
-            lines << QStringLiteral("The main checkout, on %1.").arg(branch);
+        if (worktree.isMain) lines << QStringLiteral("The main checkout, on %1.").arg(branch);
         else if (worktree.base)
             lines << QStringLiteral("%1 off %2, the branch it was made from.").arg(branch, factsText(*worktree.base));
         else
-            lines << QStringLiteral("%1: where it was made from is not known, it is reviewed against %2.").arg(branch, base);
+            lines << QStringLiteral("%1: where it was made from is not known, it is reviewed against %2.")
+                         .arg(branch, base);
     } else {
         lines << (worktree.head ? QStringLiteral("Detached at %1.").arg(factsShortHead(*worktree.head))
                                 : QStringLiteral("Detached at no commit yet."));
     }
 
     QStringList pieces;
-    if (worktree.ahead && *worktree.ahead >= 1) pieces << factsCount(*worktree.ahead, "1 commit ahead", " commits ahead");
+    if (worktree.ahead && *worktree.ahead >= 1)
+        pieces << factsCount(*worktree.ahead, "1 commit ahead", " commits ahead");
     if (worktree.additions && worktree.deletions && *worktree.additions + *worktree.deletions >= 1)
         pieces << QStringLiteral("+%1 \u2212%2 against %3").arg(*worktree.additions).arg(*worktree.deletions).arg(base);
     if (status && !status->entries.empty())
@@ -166,7 +167,8 @@ QStringList WorktreeFacts::helpLines(const GitWorktree& worktree, const Worktree
     if (const auto sentence = databaseSentence(worktree, lookups)) lines << *sentence;
     if (worktree.signal && factsSaysSomething(*worktree.signal)) {
         const AgentSignal& signal = *worktree.signal;
-        QString said = QStringLiteral("Said ") + factsStateWord(signal) + QLatin1Char(' ') + factsRelative(signal.at, now);
+        QString said =
+            QStringLiteral("Said ") + factsStateWord(signal) + QLatin1Char(' ') + factsRelative(signal.at, now);
         if (signal.text) said += QStringLiteral(": ") + factsText(*signal.text);
         if (!lookups.unseen) said += QStringLiteral(" (reviewed since)");
         lines << said;
@@ -175,12 +177,11 @@ QStringList WorktreeFacts::helpLines(const GitWorktree& worktree, const Worktree
     const QString key = KeyText::command("go.search");
     const QString follow = key.isEmpty() ? QStringLiteral("search") : key;
     QString click = QStringLiteral("Click to review what it changed against %1. ").arg(base);
-    if (active)
-        click += QStringLiteral("Files, %1 and changes follow this worktree.").arg(follow);
-    else if (worktree.isAgent)
-        click += QStringLiteral("Work in This Worktree is in the menu.");
+    if (active) click += QStringLiteral("Files, %1 and changes follow this worktree.").arg(follow);
+    else if (worktree.isAgent) click += QStringLiteral("Work in This Worktree is in the menu.");
     else
-        click += QStringLiteral("Work Here (on hover, or in the menu) makes files, %1 and changes follow it.").arg(follow);
+        click +=
+            QStringLiteral("Work Here (on hover, or in the menu) makes files, %1 and changes follow it.").arg(follow);
     lines << click;
     return lines;
 }

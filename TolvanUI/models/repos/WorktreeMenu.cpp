@@ -16,7 +16,8 @@ std::vector<WorktreeMenuEntry> WorktreeMenu::entries(const GitWorktree& worktree
     out.push_back({Item::Log, QStringLiteral("Log")});
     out.push_back(divider);
     if (facts.ownBox && !worktree.isMain) {
-        out.push_back({Item::CopyIgnored, QStringLiteral("Copy Ignored Files from the Main Worktree (.env, \u2026)\u2026")});
+        out.push_back(
+            {Item::CopyIgnored, QStringLiteral("Copy Ignored Files from the Main Worktree (.env, \u2026)\u2026")});
         out.push_back(divider);
     }
     if (facts.canAddConnection) {

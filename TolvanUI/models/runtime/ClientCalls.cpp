@@ -15,7 +15,8 @@ APIError ClientCalls::describeException(std::exception_ptr exception) {
     } catch (const std::system_error&) {
         return APIError(std::string(unreachableCode), kUnreachableMessage);
     } catch (...) {
-        return APIError(std::string(internalCode), exceptionMessage(std::current_exception(), "The call failed for an unknown reason."));
+        return APIError(std::string(internalCode),
+                        exceptionMessage(std::current_exception(), "The call failed for an unknown reason."));
     }
 }
 

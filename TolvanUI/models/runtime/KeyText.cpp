@@ -10,10 +10,18 @@ constexpr struct {
     int qtKey;
     std::string_view name;
 } kNamedKeys[] = {
-    {Qt::Key_Return, "return"},   {Qt::Key_Enter, "return"},    {Qt::Key_Escape, "escape"},
-    {Qt::Key_Backspace, "delete"}, {Qt::Key_Delete, "forwarddelete"}, {Qt::Key_Tab, "tab"},
-    {Qt::Key_Backtab, "tab"},     {Qt::Key_Space, "space"},     {Qt::Key_Left, "left"},
-    {Qt::Key_Right, "right"},     {Qt::Key_Up, "up"},           {Qt::Key_Down, "down"},
+    {Qt::Key_Return, "return"},
+    {Qt::Key_Enter, "return"},
+    {Qt::Key_Escape, "escape"},
+    {Qt::Key_Backspace, "delete"},
+    {Qt::Key_Delete, "forwarddelete"},
+    {Qt::Key_Tab, "tab"},
+    {Qt::Key_Backtab, "tab"},
+    {Qt::Key_Space, "space"},
+    {Qt::Key_Left, "left"},
+    {Qt::Key_Right, "right"},
+    {Qt::Key_Up, "up"},
+    {Qt::Key_Down, "down"},
     {Qt::Key_Print, "print"},
 };
 
@@ -25,10 +33,9 @@ constexpr struct {
     char16_t shifted;
     char16_t unshifted;
 } kShiftedPunctuation[] = {
-    {u'{', u'['}, {u'}', u']'}, {u'_', u'-'}, {u'+', u'='}, {u'?', u'/'}, {u'~', u'`'},
-    {u':', u';'}, {u'"', u'\''}, {u'<', u','}, {u'>', u'.'}, {u'|', u'\\'}, {u'!', u'1'},
-    {u'@', u'2'}, {u'#', u'3'}, {u'$', u'4'}, {u'%', u'5'}, {u'^', u'6'}, {u'&', u'7'},
-    {u'*', u'8'}, {u'(', u'9'}, {u')', u'0'},
+    {u'{', u'['},  {u'}', u']'}, {u'_', u'-'}, {u'+', u'='},  {u'?', u'/'}, {u'~', u'`'}, {u':', u';'},
+    {u'"', u'\''}, {u'<', u','}, {u'>', u'.'}, {u'|', u'\\'}, {u'!', u'1'}, {u'@', u'2'}, {u'#', u'3'},
+    {u'$', u'4'},  {u'%', u'5'}, {u'^', u'6'}, {u'&', u'7'},  {u'*', u'8'}, {u'(', u'9'}, {u')', u'0'},
 };
 
 QChar keyTextUnshifted(QChar c) {
@@ -66,17 +73,15 @@ std::optional<KeyChord> KeyText::chordFromKey(int qtKey, Qt::KeyboardModifiers m
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F20)
         return KeyChord("f" + std::to_string(qtKey - Qt::Key_F1 + 1), chordModifiers);
     switch (qtKey) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_CapsLock:
-        return std::nullopt;
-    default:
-        break;
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Meta:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_CapsLock: return std::nullopt;
+        default: break;
     }
     const QString text = unshiftedText.trimmed();
     if (text.isEmpty() || text.front().isNonCharacter() || text.front().category() == QChar::Other_Control)

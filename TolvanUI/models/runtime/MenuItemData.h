@@ -15,14 +15,14 @@ struct MenuItemData {
     enum class Kind { Action, Toggle, Separator, Submenu };
 
     Kind kind = Kind::Action;
-    QString id;        // the command the view hands back when it is chosen
-    QString title;     // with "…" when it opens a window or asks a question
-    QString keyText;   // "Ctrl+Q", shown in the shortcut column; empty for none
+    QString id;       // the command the view hands back when it is chosen
+    QString title;    // with "…" when it opens a window or asks a question
+    QString keyText;  // "Ctrl+Q", shown in the shortcut column; empty for none
     bool enabled = true;
-    bool checked = false;              // toggles only
-    std::vector<MenuItemData> items;   // submenus only
-    QString toolTip;                   // plain text; empty for none
-    QString symbol;                    // drawn before the title; empty for none
+    bool checked = false;             // toggles only
+    std::vector<MenuItemData> items;  // submenus only
+    QString toolTip;                  // plain text; empty for none
+    QString symbol;                   // drawn before the title; empty for none
 
     static MenuItemData action(QString id, QString title, bool enabled = true, QString keyText = {}) {
         MenuItemData item;

@@ -4,8 +4,7 @@
 
 namespace tolvan::ui {
 
-Prefs::Prefs(std::unique_ptr<QSettings> settings, QObject* parent)
-    : QObject(parent), settings_(std::move(settings)) {}
+Prefs::Prefs(std::unique_ptr<QSettings> settings, QObject* parent) : QObject(parent), settings_(std::move(settings)) {}
 
 Prefs::~Prefs() = default;
 
@@ -39,21 +38,19 @@ namespace {
 // so a test reads exactly what a user's file would give.
 QVariant asIniReadsIt(const QVariant& value) {
     switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::Double:
-        return value.toString();
-    case QMetaType::QStringList: {
-        const QStringList list = value.toStringList();
-        // INI writes a list of none as "@Invalid()": the key is there, its value is not.
-        if (list.isEmpty()) return QVariant();
-        if (list.size() == 1) return list.front();
-        return list;
-    }
-    default:
-        return value;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Double: return value.toString();
+        case QMetaType::QStringList: {
+            const QStringList list = value.toStringList();
+            // INI writes a list of none as "@Invalid()": the key is there, its value is not.
+            if (list.isEmpty()) return QVariant();
+            if (list.size() == 1) return list.front();
+            return list;
+        }
+        default: return value;
     }
 }
 
@@ -96,37 +93,33 @@ std::optional<bool> Prefs::boolValue(const QString& key) const {
 std::optional<qint64> Prefs::intValue(const QString& key) const {
     const QVariant v = raw(key);
     switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-        return v.toLongLong();
-    case QMetaType::QString: {
-        bool ok = false;
-        const qint64 n = v.toString().toLongLong(&ok);
-        if (ok) return n;
-        return std::nullopt;
-    }
-    default:
-        return std::nullopt;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt: return v.toLongLong();
+        case QMetaType::QString: {
+            bool ok = false;
+            const qint64 n = v.toString().toLongLong(&ok);
+            if (ok) return n;
+            return std::nullopt;
+        }
+        default: return std::nullopt;
     }
 }
 
 std::optional<double> Prefs::doubleValue(const QString& key) const {
     const QVariant v = raw(key);
     switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return v.toDouble();
-    case QMetaType::QString: {
-        bool ok = false;
-        const double n = v.toString().toDouble(&ok);
-        if (ok) return n;
-        return std::nullopt;
-    }
-    default:
-        return std::nullopt;
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::LongLong: return v.toDouble();
+        case QMetaType::QString: {
+            bool ok = false;
+            const double n = v.toString().toDouble(&ok);
+            if (ok) return n;
+            return std::nullopt;
+        }
+        default: return std::nullopt;
     }
 }
 

@@ -13,7 +13,7 @@
 namespace tolvan::ui {
 
 struct ServerRunSettings {
-    std::string host;                            // "127.0.0.1", "::" or "0.0.0.0"
+    std::string host;  // "127.0.0.1", "::" or "0.0.0.0"
     std::uint16_t port = 0;
     std::optional<std::string> agentSocketPath;  // none: no agent socket
     bool https = false;                          // with the identity loadIdentity() made
@@ -22,9 +22,9 @@ struct ServerRunSettings {
 
 // How a run ended.
 struct ServerRunEnd {
-    bool cancelled = false;               // the stop token ended it
-    std::optional<int> posixError;        // the error number of a failed bind or listen
-    std::string description;              // the failure's own text, empty after a normal end
+    bool cancelled = false;         // the stop token ended it
+    std::optional<int> posixError;  // the error number of a failed bind or listen
+    std::string description;        // the failure's own text, empty after a normal end
     bool operator==(const ServerRunEnd&) const = default;
 };
 

@@ -12,9 +12,7 @@ bool SystemActions::isOpenableUrl(const QUrl& url) {
 }
 
 QUrl SystemActions::mailUrl(const QString& to, const QString& subject, const QString& body) {
-    const auto encode = [](const QString& text) {
-        return QString::fromLatin1(QUrl::toPercentEncoding(text));
-    };
+    const auto encode = [](const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
     QString text = QStringLiteral("mailto:") + encode(to).replace(QStringLiteral("%40"), QStringLiteral("@"));
     QStringList query;
     if (!subject.isEmpty()) query << QStringLiteral("subject=") + encode(subject);

@@ -17,9 +17,9 @@ namespace tolvan::ui {
 struct PickRequest {
     QString title;
     QString startFolder;
-    QString suggestedName;      // save pickers
-    QStringList nameFilters;    // "SQLite files (*.sqlite *.db)"
-    bool showHidden = false;    // ".env" files are hidden ones
+    QString suggestedName;    // save pickers
+    QStringList nameFilters;  // "SQLite files (*.sqlite *.db)"
+    bool showHidden = false;  // ".env" files are hidden ones
     // Save pickers ask before an existing file is chosen; off where the
     // caller asks itself.
     bool confirmOverwrite = true;

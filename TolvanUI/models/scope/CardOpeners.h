@@ -66,8 +66,7 @@ public:
     // A query card model with this window's client and clock and its five
     // closures (access, dialect, kind, schema, and onRan calling queryRan),
     // each holding the window weakly; not placed in the workspace.
-    virtual std::unique_ptr<QueryCardModel> wireQueryCard(const std::string& connectionId,
-                                                          const std::string& sql) = 0;
+    virtual std::unique_ptr<QueryCardModel> wireQueryCard(const std::string& connectionId, const std::string& sql) = 0;
     // After the origin's card and its earlier offspring (last without one);
     // loads the first page once.
     virtual std::shared_ptr<WorkspaceCard> openTableCard(const std::string& connectionId, const DBTable& table,

@@ -28,8 +28,7 @@ ActivityMenuData activityMenu(const std::vector<Entry>& entries, const QString& 
     activity.title = entries.empty() ? title : QStringLiteral("%1 (%2)").arg(title).arg(entries.size());
     if (entries.empty()) activity.emptyText = QStringLiteral("None since Tolvanbox started.");
     const std::size_t shown = std::min<std::size_t>(entries.size(), ActivityMenuData::kShownRows);
-    for (std::size_t i = 0; i < shown; ++i)
-        activity.rows.push_back(activityRow(entries[i], summaryOf(entries[i])));
+    for (std::size_t i = 0; i < shown; ++i) activity.rows.push_back(activityRow(entries[i], summaryOf(entries[i])));
     activity.footer = footer;
     return activity;
 }
@@ -41,9 +40,13 @@ QString shortTimeOfDay(Timestamp at) {
     return QLocale().toString(local.time(), QLocale::ShortFormat);
 }
 
-QString activityLine(const RemoteGitWrite& write) { return shortTimeOfDay(write.at) + QStringLiteral("  ") + summaryOf(write); }
+QString activityLine(const RemoteGitWrite& write) {
+    return shortTimeOfDay(write.at) + QStringLiteral("  ") + summaryOf(write);
+}
 
-QString activityLine(const AgentQuery& query) { return shortTimeOfDay(query.at) + QStringLiteral("  ") + summaryOf(query); }
+QString activityLine(const AgentQuery& query) {
+    return shortTimeOfDay(query.at) + QStringLiteral("  ") + summaryOf(query);
+}
 
 ActivityMenuData ActivityMenuData::remoteWrites(const std::vector<RemoteGitWrite>& writes) {
     return activityMenu(writes, QStringLiteral("Writes from Other Devices"),
@@ -52,8 +55,9 @@ ActivityMenuData ActivityMenuData::remoteWrites(const std::vector<RemoteGitWrite
 }
 
 ActivityMenuData ActivityMenuData::agentQueries(const std::vector<AgentQuery>& queries) {
-    return activityMenu(queries, QStringLiteral("Agent Queries"),
-                        QStringLiteral("Allowed per connection, in Edit Connection: Agents may run read-only queries."));
+    return activityMenu(
+        queries, QStringLiteral("Agent Queries"),
+        QStringLiteral("Allowed per connection, in Edit Connection: Agents may run read-only queries."));
 }
 
 }  // namespace tolvan::ui

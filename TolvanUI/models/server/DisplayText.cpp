@@ -51,8 +51,6 @@ QString DisplayText::cut(const QString& text, int limit) {
     return text;
 }
 
-QString DisplayText::deviceName(const QString& name) {
-    return cut(withoutControls(name).trimmed(), kNameLimit);
-}
+QString DisplayText::deviceName(const QString& name) { return cut(withoutControls(name).trimmed(), kNameLimit); }
 
 }  // namespace tolvan::ui

@@ -27,7 +27,8 @@ constexpr std::size_t kSocketPathLimit = 103;
 // copied on the calling thread; the QPointer inside is read on the GUI thread.
 template <class Call>
 void onGuiThread(const std::shared_ptr<Call>& call) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [call] { (*call)(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [call] { (*call)(); }, Qt::QueuedConnection);
 }
 
 template <class Entry>
@@ -100,7 +101,9 @@ std::optional<std::string> LocalServer::agentSocketPath() const {
     return path;
 }
 
-void LocalServer::setState(ServerState state) { setIfChanged(this, state_, std::move(state), &LocalServer::stateChanged); }
+void LocalServer::setState(ServerState state) {
+    setIfChanged(this, state_, std::move(state), &LocalServer::stateChanged);
+}
 
 void LocalServer::setTask(TaskHandle<> task) { setIfChanged(this, task_, std::move(task), &LocalServer::taskChanged); }
 

@@ -20,8 +20,8 @@
 #include <QObject>
 
 #include "TolvanCore/devices/BoxSetup.h"
-#include "TolvanCore/devices/Pairing.h"
 #include "TolvanCore/devices/PairedDevice.h"
+#include "TolvanCore/devices/Pairing.h"
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanCore/workspace/AgentQuery.h"
 #include "TolvanUI/models/runtime/CancelToken.h"

@@ -15,7 +15,8 @@ QString withoutFinalStop(const std::string& text) {
 }  // namespace
 
 ServerFailure ServerFailures::of(const ServerRunEnd& end, int port, const std::optional<ServerPortHolder>& holder) {
-    if (!end.posixError) return {QStringLiteral("Couldn't start the server: %1.").arg(withoutFinalStop(end.description)), {}};
+    if (!end.posixError)
+        return {QStringLiteral("Couldn't start the server: %1.").arg(withoutFinalStop(end.description)), {}};
     const int code = *end.posixError;
     if (code == EADDRINUSE && holder) {
         // One multi-argument arg(), so a "%2" in a program's name stays text.

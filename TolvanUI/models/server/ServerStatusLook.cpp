@@ -10,16 +10,14 @@ ServerStatusLook ServerStatusLook::of(const ServerState& state, bool remoteAcces
         case ServerState::Kind::Stopped:
             return {QStringLiteral("antenna.radiowaves.left.and.right.slash"), Tint::SecondaryText,
                     QStringLiteral("Server off")};
-        case ServerState::Kind::Starting:
-            return {on, Tint::Warning, QStringLiteral("Server starting…")};
+        case ServerState::Kind::Starting: return {on, Tint::Warning, QStringLiteral("Server starting…")};
         case ServerState::Kind::Running:
             if (remoteAccess) {
                 return {on, Tint::PrimaryText,
                         QStringLiteral("Server on :%1 (HTTPS), reachable from iPad / iPhone").arg(port)};
             }
             return {on, Tint::SecondaryText, QStringLiteral("Server on :%1, this computer only").arg(port)};
-        case ServerState::Kind::Failed:
-            break;
+        case ServerState::Kind::Failed: break;
     }
     return {QStringLiteral("exclamationmark.triangle"), Tint::Removed,
             state.failure ? state.failure->text() : QString()};

@@ -27,11 +27,12 @@ std::vector<AgentPaneSection> AgentPane::agentSections(const QString& tool) {
                      QStringLiteral("Run once in a terminal: read-only workspaces, schemas and queries for Claude "
                                     "Code.")),
              // The row names the two hooks; Copy hands over the whole block.
-             copyRow("Hooks", QStringLiteral("Stop and Notification"),
-                     QStringLiteral("JSON for ~/.claude/settings.json: the sidebar's done dot when Claude Code stops or "
-                                    "waits.\n\n") +
-                         hooks,
-                     hooks),
+             copyRow(
+                 "Hooks", QStringLiteral("Stop and Notification"),
+                 QStringLiteral("JSON for ~/.claude/settings.json: the sidebar's done dot when Claude Code stops or "
+                                "waits.\n\n") +
+                     hooks,
+                 hooks),
          }},
         {QStringLiteral("Codex"),
          {copyRow("Notify", QString::fromStdString(AgentSetup::codexNotify(path)),

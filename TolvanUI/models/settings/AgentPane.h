@@ -33,7 +33,8 @@ struct AgentPane {
 
     static constexpr const char* kToolSection = "Command Line Tool";
     static constexpr const char* kCopyToolTip = "Copies it to the clipboard.";
-    static constexpr const char* kDefaultFooter = "Agents reach this computer's box over tolvand, while the server is on.";
+    static constexpr const char* kDefaultFooter =
+        "Agents reach this computer's box over tolvand, while the server is on.";
 
     // The "Path" row of the tool section; `tool` is the path every snippet names.
     static AgentCopyRow pathRow(const QString& tool);

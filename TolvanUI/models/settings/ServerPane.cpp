@@ -31,16 +31,14 @@ QString querySummary(const AgentQuery& query) { return QString::fromStdString(qu
 
 QString ServerPane::statusText(const ServerState& state, std::uint16_t port, bool remoteAccess) {
     switch (state.kind) {
-    case ServerState::Kind::Stopped:
-        return QStringLiteral("Off");
-    case ServerState::Kind::Starting:
-        return QStringLiteral("Starting…");
-    case ServerState::Kind::Running:
-        return QStringLiteral("On :%1%2").arg(port).arg(remoteAccess
-                                                            ? QStringLiteral(" (HTTPS), reachable from iPad / iPhone")
-                                                            : QStringLiteral(", this computer only"));
-    case ServerState::Kind::Failed:
-        return state.failure ? state.failure->sentence : QString();
+        case ServerState::Kind::Stopped: return QStringLiteral("Off");
+        case ServerState::Kind::Starting: return QStringLiteral("Starting…");
+        case ServerState::Kind::Running:
+            return QStringLiteral("On :%1%2")
+                .arg(port)
+                .arg(remoteAccess ? QStringLiteral(" (HTTPS), reachable from iPad / iPhone")
+                                  : QStringLiteral(", this computer only"));
+        case ServerState::Kind::Failed: return state.failure ? state.failure->sentence : QString();
     }
     return {};
 }

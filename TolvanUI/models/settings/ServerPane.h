@@ -43,8 +43,9 @@ struct ServerPane {
         "still work.";
     static constexpr const char* kRemoteSection = "Remote Access";
     static constexpr const char* kRemoteSwitch = "Allow Remote Access (iPad, iPhone)";
-    static constexpr const char* kRemoteFooter = "Devices pair once with a code, in Devices. What each may do is set per "
-                                                 "project.";
+    static constexpr const char* kRemoteFooter =
+        "Devices pair once with a code, in Devices. What each may do is set per "
+        "project.";
     static constexpr const char* kWritesSection = "Writes from Other Devices";
     static constexpr const char* kQueriesSection = "Agent Queries";
     static constexpr const char* kQueriesFooter =

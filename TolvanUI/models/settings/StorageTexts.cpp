@@ -34,13 +34,13 @@ std::vector<MemoryPart> StorageTexts::memoryParts(const StorageReport& report) {
     std::vector<MemoryPart> parts;
     parts.push_back({MemoryPart::Kind::Indexes, QStringLiteral("Indexes"),
                      QStringLiteral("≈ ") + bytesText(report.indexBytes()), report.indexBytes()});
-    const QString results = report.results > 0 ? bytesText(report.resultsBytes) + QStringLiteral(" in ") +
-                                                     QString::number(report.results)
-                                               : QStringLiteral("None");
+    const QString results =
+        report.results > 0 ? bytesText(report.resultsBytes) + QStringLiteral(" in ") + QString::number(report.results)
+                           : QStringLiteral("None");
     parts.push_back({MemoryPart::Kind::Results, QStringLiteral("Query results"), results, report.resultsBytes});
     if (report.processBytes) {
-        const std::int64_t rest = std::max<std::int64_t>(0, *report.processBytes - report.indexBytes() -
-                                                                report.resultsBytes);
+        const std::int64_t rest =
+            std::max<std::int64_t>(0, *report.processBytes - report.indexBytes() - report.resultsBytes);
         QString value = bytesText(rest);
         if (!report.grammars.empty()) {
             const auto count = static_cast<std::int64_t>(report.grammars.size());
@@ -57,8 +57,7 @@ QString StorageTexts::freedSentence(const MemoryFreed& freed) {
         if (*freed.after < *freed.before)
             parts << bytesText(*freed.before - *freed.after) + QStringLiteral(" given back (") +
                          bytesText(*freed.before) + QStringLiteral(" → ") + bytesText(*freed.after) + u')';
-        else
-            parts << QStringLiteral("The footprint did not drop yet");
+        else parts << QStringLiteral("The footprint did not drop yet");
     }
     if (!freed.unloaded.empty())
         parts << storageTextsPlural(static_cast<std::int64_t>(freed.unloaded.size()), "root") +
@@ -103,8 +102,7 @@ std::optional<QString> StorageTexts::rootDetails(const IndexUsage& usage, Clock:
     if (usage.symbols)
         pieces << storageTextsGrouped(usage.symbolFiles.value_or(0)) + QStringLiteral(" files · ") +
                       storageTextsGrouped(*usage.symbols) + QStringLiteral(" symbols");
-    else if (usage.paths)
-        pieces << storageTextsGrouped(*usage.paths) + QStringLiteral(" paths");
+    else if (usage.paths) pieces << storageTextsGrouped(*usage.paths) + QStringLiteral(" paths");
     if (usage.lastUsed) {
         const Clock::WallTime then{std::chrono::milliseconds(usage.lastUsed->millisSinceEpoch)};
         pieces << (pieces.isEmpty() ? QStringLiteral("Used ") : QStringLiteral("used ")) +

@@ -43,8 +43,8 @@ public:
     static std::optional<std::vector<UpdateRelease>> parseFeed(const QByteArray& json);
 
     // The newest release above `current` that the user may be offered.
-    static std::optional<UpdateRelease> newerRelease(const std::vector<UpdateRelease>& releases,
-                                                     const QString& current, bool beta);
+    static std::optional<UpdateRelease> newerRelease(const std::vector<UpdateRelease>& releases, const QString& current,
+                                                     bool beta);
 
     // A feed is fetched over https, or over http from this computer itself.
     static bool isUsableFeed(const QUrl& feed);

@@ -18,7 +18,12 @@ QString orQuestionMark(const QString& part) { return part.isEmpty() ? QStringLit
 }  // namespace
 
 Updater::Updater(UpdateFeed* feed, Prefs& prefs, Clock& clock, QString version, QString build, QObject* parent)
-    : QObject(parent), feed_(feed), prefs_(prefs), clock_(clock), version_(std::move(version)), build_(std::move(build)) {
+    : QObject(parent),
+      feed_(feed),
+      prefs_(prefs),
+      clock_(clock),
+      version_(std::move(version)),
+      build_(std::move(build)) {
     connect(&prefs_, &Prefs::changed, this, [this](const QString& key) {
         if (key == updaterKey(UpdateCheck::kFeedKey) || key == updaterKey(UpdateCheck::kAutomaticKey)) {
             Q_EMIT stateChanged();
@@ -48,8 +53,9 @@ QString Updater::versionText(const QString& version, const QString& build) {
 }
 
 QString Updater::offToolTip() {
-    return QStringLiteral("No update feed is set. Set %1 in ~/.config/tolvanbox/tolvanbox.conf to the feed's https "
-                          "address to check for new releases.")
+    return QStringLiteral(
+               "No update feed is set. Set %1 in ~/.config/tolvanbox/tolvanbox.conf to the feed's https "
+               "address to check for new releases.")
         .arg(QString::fromLatin1(UpdateCheck::kFeedKey));
 }
 
@@ -142,10 +148,10 @@ QCoro::Task<> Updater::check(bool userAsked, CancelToken token) {
         co_return;
     }
     if (const auto newer = UpdateCheck::newerRelease(*releases, version_, beta())) {
-        setNotice(UpdateNotice{UpdateNotice::Kind::Newer,
-                               QStringLiteral("Tolvanbox %1 is available. This is %2.")
-                                   .arg(newer->version, orQuestionMark(version_)),
-                               newer->page});
+        setNotice(UpdateNotice{
+            UpdateNotice::Kind::Newer,
+            QStringLiteral("Tolvanbox %1 is available. This is %2.").arg(newer->version, orQuestionMark(version_)),
+            newer->page});
     } else if (userAsked) {
         setNotice(UpdateNotice{UpdateNotice::Kind::UpToDate,
                                QStringLiteral("Tolvanbox %1 is the newest release.").arg(orQuestionMark(version_)),

@@ -38,11 +38,11 @@ MenuItemData AppMenus::activitySubmenu(const char* id, const ActivityMenuData& a
 std::vector<MenuData> AppMenus::menuBar(const AppMenuState& state) {
     using Item = MenuItemData;
     std::vector<MenuData> menus;
-    menus.push_back({QStringLiteral("app"), QStringLiteral("Tolvanbox"),
+    menus.push_back({QStringLiteral("app"),
+                     QStringLiteral("Tolvanbox"),
                      {
                          Item::action(kAbout, QStringLiteral("About Tolvanbox")),
-                         Item::action(kCheckForUpdates, QStringLiteral("Check for Updates…"),
-                                      state.canCheckForUpdates),
+                         Item::action(kCheckForUpdates, QStringLiteral("Check for Updates…"), state.canCheckForUpdates),
                          Item::action(kInstallTool, QStringLiteral("Install Command Line Tool…")),
                          Item::separator(),
                          Item::action(kSettings, QStringLiteral("Settings…"), true, AppShortcuts::keyText(kSettings)),
@@ -52,28 +52,31 @@ std::vector<MenuData> AppMenus::menuBar(const AppMenuState& state) {
     const auto orNone = [](const std::vector<MenuItemData>& given, std::vector<MenuItemData> none) {
         return given.empty() ? none : given;
     };
-    menus.push_back({QStringLiteral("card"), QStringLiteral("Card"),
-                     orNone(state.cardItems, WorkspaceMenus::cardMenu(nullptr))});
+    menus.push_back(
+        {QStringLiteral("card"), QStringLiteral("Card"), orNone(state.cardItems, WorkspaceMenus::cardMenu(nullptr))});
     std::vector<MenuItemData> view = orNone(state.viewItems, WorkspaceMenus::viewItems(nullptr, false));
     view.push_back(Item::separator());
     view.push_back(Item::action(kRebuildIndex, QStringLiteral("Rebuild Index"), state.hasKeyProjectWindow));
     menus.push_back({QStringLiteral("view"), QStringLiteral("View"), std::move(view)});
-    menus.push_back({QStringLiteral("go"), QStringLiteral("Go"), orNone(state.goItems, WorkspaceMenus::goMenu(nullptr))});
+    menus.push_back(
+        {QStringLiteral("go"), QStringLiteral("Go"), orNone(state.goItems, WorkspaceMenus::goMenu(nullptr))});
     menus.push_back({QStringLiteral("git"), QStringLiteral("Git"), orNone(state.gitItems, GitMenu::items(nullptr))});
     // Connections files are written and read for the window's project.
-    menus.push_back({QStringLiteral("connections"), QStringLiteral("Connections"),
-                     {
-                         Item::action(kExportConnections, QStringLiteral("Export Connections…"),
-                                      state.hasKeyProjectWindow && state.canExportConnections),
-                         Item::action(kImportConnections, QStringLiteral("Import Connections…"),
-                                      state.hasKeyProjectWindow),
-                     }});
+    menus.push_back(
+        {QStringLiteral("connections"),
+         QStringLiteral("Connections"),
+         {
+             Item::action(kExportConnections, QStringLiteral("Export Connections…"),
+                          state.hasKeyProjectWindow && state.canExportConnections),
+             Item::action(kImportConnections, QStringLiteral("Import Connections…"), state.hasKeyProjectWindow),
+         }});
     // The Server menu follows the server's task, not its state: a starting
     // server can be stopped too.
     if (state.hasServer) {
         const QString toggleKey = KeyText::chord(KeyChord("s", {KeyModifier::Command, KeyModifier::Option}));
         menus.push_back(
-            {QStringLiteral("server"), QStringLiteral("Server"),
+            {QStringLiteral("server"),
+             QStringLiteral("Server"),
              {
                  Item::action(kToggleServer,
                               state.serverHasTask ? QStringLiteral("Stop Server") : QStringLiteral("Start Server"),

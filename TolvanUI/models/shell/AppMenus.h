@@ -14,8 +14,8 @@ namespace tolvan::ui {
 // What the menus depend on, read when a menu opens.
 struct AppMenuState {
     bool canCheckForUpdates = false;
-    bool hasServer = false;         // the box was built, so its server exists
-    bool serverHasTask = false;     // starting or running
+    bool hasServer = false;      // the box was built, so its server exists
+    bool serverHasTask = false;  // starting or running
     bool startOnLaunch = true;
     bool remoteAccess = false;
     bool hasKeyProjectWindow = false;

@@ -94,8 +94,8 @@ QCoro::Task<QStringList> QuitController::saveAll() {
     // A save still running is abandoned when the program ends; say so where
     // a person looking into lost changes will find it.
     if (!cutOff.isEmpty()) {
-        qWarning("tolvanbox: quit went on after %lld ms; still saving: %s",
-                 static_cast<long long>(kSaveWait.count()), qPrintable(cutOff.join(QStringLiteral(", "))));
+        qWarning("tolvanbox: quit went on after %lld ms; still saving: %s", static_cast<long long>(kSaveWait.count()),
+                 qPrintable(cutOff.join(QStringLiteral(", "))));
     }
     co_return unsaved;
 }

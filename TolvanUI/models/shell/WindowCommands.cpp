@@ -61,7 +61,8 @@ std::optional<QString> WindowCommands::commandFor(const KeyChord& pressed) {
     if (const auto bound = KeymapStore::shared().command(pressed, KeyScope::App))
         return findCommand(*bound) ? std::optional<QString>(QString::fromStdString(*bound)) : std::nullopt;
     for (const WindowCommand& command : kWindowCommandTable)
-        if (command.fixedKey && KeyChord::fromLabel(command.fixedKey) == pressed) return QString::fromLatin1(command.id);
+        if (command.fixedKey && KeyChord::fromLabel(command.fixedKey) == pressed)
+            return QString::fromLatin1(command.id);
     return std::nullopt;
 }
 

@@ -23,8 +23,7 @@ MenuItemData workspaceMenusItem(const char* id, QString title, bool enabled) {
 }
 
 MenuItemData workspaceMenusFixed(QString id, QString title, bool enabled, const char* key) {
-    return MenuItemData::action(std::move(id), std::move(title), enabled,
-                                KeyText::chord(*KeyChord::fromLabel(key)));
+    return MenuItemData::action(std::move(id), std::move(title), enabled, KeyText::chord(*KeyChord::fromLabel(key)));
 }
 
 }  // namespace
@@ -61,18 +60,20 @@ std::vector<MenuItemData> WorkspaceMenus::cardMenu(const Window* window) {
     items.push_back(workspaceMenusItem("card.reopen", reopen, closed));
     items.push_back(MenuItemData::separator());
 
-    items.push_back(workspaceMenusItem("card.flag", target && target->flagged() ? QStringLiteral("Unflag") : QStringLiteral("Flag"),
+    items.push_back(workspaceMenusItem("card.flag",
+                                       target && target->flagged() ? QStringLiteral("Unflag") : QStringLiteral("Flag"),
                                        target != nullptr));
     items.push_back(
         workspaceMenusItem("card.copyPath", QStringLiteral("Copy Path"),
                            window && CopyPath::activeCardPath(window->places, window->workspace).has_value()));
     items.push_back(workspaceMenusItem(
-        "card.focusStack", workspace && !workspace->focusMode() ? QStringLiteral("Focus Card") : QStringLiteral("Stack Cards"),
+        "card.focusStack",
+        workspace && !workspace->focusMode() ? QStringLiteral("Focus Card") : QStringLiteral("Stack Cards"),
         cards > 0));
     const bool inSplit = active && workspace->splitId() == active->id();
-    items.push_back(workspaceMenusItem("card.split",
-                                       inSplit ? QStringLiteral("Back to the Left Column") : QStringLiteral("Open in Split"),
-                                       cards >= 2 && active != nullptr));
+    items.push_back(workspaceMenusItem(
+        "card.split", inSplit ? QStringLiteral("Back to the Left Column") : QStringLiteral("Open in Split"),
+        cards >= 2 && active != nullptr));
     items.push_back(MenuItemData::separator());
     items.push_back(workspaceMenusItem("card.next", QStringLiteral("Next Card"), cards >= 2));
     items.push_back(workspaceMenusItem("card.previous", QStringLiteral("Previous Card"), cards >= 2));
@@ -119,8 +120,8 @@ std::vector<MenuItemData> WorkspaceMenus::goMenu(const Window* window) {
         const QString title = has ? QStringLiteral("%1  %2").arg(n).arg(workspace->cards()[n - 1]->model().title())
                                   : QStringLiteral("Card %1").arg(n);
         const std::string key = "Ctrl+" + std::to_string(n);
-        items.push_back(workspaceMenusFixed(QString::fromLatin1(kCardNumberPrefix) + QString::number(n), title, has,
-                                            key.c_str()));
+        items.push_back(
+            workspaceMenusFixed(QString::fromLatin1(kCardNumberPrefix) + QString::number(n), title, has, key.c_str()));
     }
     return items;
 }

@@ -17,8 +17,7 @@ ShellApprovals ShellApprovalStore::load() const {
     const auto bytes = prefs_->bytesValue(at);
     if (!bytes) return {};
     try {
-        return nlohmann::json::parse(bytes->constData(), bytes->constData() + bytes->size())
-            .get<ShellApprovals>();
+        return nlohmann::json::parse(bytes->constData(), bytes->constData() + bytes->size()).get<ShellApprovals>();
     } catch (...) {
         return {};
     }

@@ -48,8 +48,8 @@ std::unique_ptr<ShellCardModel> ShellCardModel::make(const CardBody& body, Clien
                                                      ShellApprovalStore approvals) {
     const auto* shell = body.as<CardBody::Shell>();
     if (!shell) return nullptr;
-    auto card = std::make_unique<ShellCardModel>(std::move(calls), clock, std::move(approvals), shell->root,
-                                                 shell->command);
+    auto card =
+        std::make_unique<ShellCardModel>(std::move(calls), clock, std::move(approvals), shell->root, shell->command);
     card->trust_ = ShellTrust{};
     card->edit_ = shell->edit;
     card->dir_ = shell->dir && !shell->dir->empty() ? shell->dir : std::nullopt;
@@ -80,9 +80,7 @@ void ShellCardModel::setWantsFocus(bool on) { setIfChanged(this, wantsFocus_, on
 void ShellCardModel::setWantsPicker(bool on) {
     setIfChanged(this, wantsPicker_, on, &ShellCardModel::wantsPickerChanged);
 }
-void ShellCardModel::setConfirming(bool on) {
-    setIfChanged(this, confirming_, on, &ShellCardModel::confirmingChanged);
-}
+void ShellCardModel::setConfirming(bool on) { setIfChanged(this, confirming_, on, &ShellCardModel::confirmingChanged); }
 void ShellCardModel::setStarting(bool on) {
     if (setIfChanged(this, starting_, on, &ShellCardModel::startingChanged)) Q_EMIT changed();
 }
@@ -301,8 +299,7 @@ CardBody::Shell ShellCardModel::ownEdit() const {
 }
 
 void ShellCardModel::takeIn(const CardBody::Shell& shell) {
-    trust_.synced(targetKey(), command_, ShellRunRequest::target(shell.root, shell.dir, shell.service),
-                  shell.command);
+    trust_.synced(targetKey(), command_, ShellRunRequest::target(shell.root, shell.dir, shell.service), shell.command);
     const bool target = rootID_ != shell.root || dir_ != shell.dir || service_ != shell.service;
     rootID_ = shell.root;
     dir_ = shell.dir;

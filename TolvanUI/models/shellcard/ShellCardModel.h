@@ -103,8 +103,8 @@ public:
     // Starts the command; returns when the run has ended or the card stopped
     // following it. `key` answers the confirmation question.
     QCoro::Task<> run(std::optional<std::string> key = std::nullopt);
-    void fill(const std::string& command, const std::optional<std::string>& root,
-              const std::optional<std::string>& dir, const std::optional<std::string>& service);
+    void fill(const std::string& command, const std::optional<std::string>& root, const std::optional<std::string>& dir,
+              const std::optional<std::string>& service);
     void typeCommand(const std::string& text);
     void chooseRoot(const std::string& root);
     void chooseService(const std::optional<std::string>& service);
@@ -121,16 +121,16 @@ public:
 
 Q_SIGNALS:
     void commandChanged();
-    void targetChanged();   // rootID, dir, service
+    void targetChanged();  // rootID, dir, service
     void timeoutChanged();
-    void runsChanged();     // runs, live started or finished, shownID
+    void runsChanged();  // runs, live started or finished, shownID
     // New lines or a new status of the live run.
     void liveChanged();
     void diffingChanged();
     void errorChanged();
     void wantsFocusChanged();
     void wantsPickerChanged();
-    void editChanged();     // edit and trust
+    void editChanged();  // edit and trust
     void confirmingChanged();
     void startingChanged();
 
@@ -165,7 +165,7 @@ private:
     ShellTrust trust_;
     bool confirming_ = false;
     bool starting_ = false;
-    bool stopWanted_ = false;               // Stop or close while starting
+    bool stopWanted_ = false;                 // Stop or close while starting
     std::optional<CardBody::Shell> pending_;  // another device's edit during a run
     ShellComparison* comparison_;             // a child
 };

@@ -113,7 +113,9 @@ QString ShellCardTexts::startTime(const Timestamp& at) {
         qsizetype first = last;
         while (first > 0 && format[first - 1] == QLatin1Char('m')) --first;
         if (last < 0) format = locale.timeFormat(QLocale::LongFormat);
-        else format.insert(last + 1, (first > 0 ? QString(format[first - 1]) : QStringLiteral(":")) + QStringLiteral("ss"));
+        else
+            format.insert(last + 1,
+                          (first > 0 ? QString(format[first - 1]) : QStringLiteral(":")) + QStringLiteral("ss"));
     }
     return locale.toString(QDateTime::fromMSecsSinceEpoch(at.millisSinceEpoch).time(), format);
 }

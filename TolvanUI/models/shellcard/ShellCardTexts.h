@@ -33,7 +33,8 @@ public:
     static constexpr const char* kDiffTitle = "Diff with Previous";
     static constexpr const char* kDiffTip = "This run's output against the run before it, line by line.";
     static constexpr const char* kRunCommandTip = "This run's command.";
-    static constexpr const char* kNoTargetText = "A shell command runs in a repo or folder. Add one to the project first.";
+    static constexpr const char* kNoTargetText =
+        "A shell command runs in a repo or folder. Add one to the project first.";
 
     // "Shell", or "$ " and the first line, " …" when cut.
     static QString title(const std::string& command);

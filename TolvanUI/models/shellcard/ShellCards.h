@@ -98,8 +98,7 @@ public:
     std::unique_ptr<ShellCardModel> makeCard(const std::string& rootId, const std::string& command);
     // After the focused card, its field taking the keyboard; none (with the
     // banner) without a root to run in.
-    std::shared_ptr<WorkspaceCard> openShellCard(const std::optional<std::string>& rootId,
-                                                 const std::string& command);
+    std::shared_ptr<WorkspaceCard> openShellCard(const std::optional<std::string>& rootId, const std::string& command);
 
     // Runs a command a file defines (a Markdown block, a manifest's task) in
     // a new shell card after the file's card, in the file's folder and, for

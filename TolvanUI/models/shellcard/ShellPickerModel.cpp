@@ -62,8 +62,8 @@ QCoro::Task<> ShellPickerModel::load() {
         if (entry.root != root || entry.dir.value_or(std::string()) != here)
             pieces.append(shells->shellTargetLabel(entry.root, entry.dir));
         if (entry.service) pieces.append(QStringLiteral("in ") + QString::fromStdString(*entry.service));
-        pieces.append(HistoryPalette::relativePhrase(
-            Clock::WallTime(std::chrono::milliseconds(entry.at.millisSinceEpoch)), now));
+        pieces.append(
+            HistoryPalette::relativePhrase(Clock::WallTime(std::chrono::milliseconds(entry.at.millisSinceEpoch)), now));
         items.push_back(Item{static_cast<int>(items.size()), QString::fromLatin1(kRecentGroup), entry.command,
                              pieces.join(QStringLiteral(" \u00b7 ")), entry.root, entry.dir, entry.service,
                              std::string()});
@@ -89,8 +89,7 @@ std::vector<ShellPickerModel::Item> ShellPickerModel::shown() const {
     QString query = search_;
     while (!query.isEmpty() && (query.front() == QLatin1Char(' ') || query.front() == QLatin1Char('\t')))
         query.remove(0, 1);
-    while (!query.isEmpty() && (query.back() == QLatin1Char(' ') || query.back() == QLatin1Char('\t')))
-        query.chop(1);
+    while (!query.isEmpty() && (query.back() == QLatin1Char(' ') || query.back() == QLatin1Char('\t'))) query.chop(1);
     query = query.toLower();
     if (query.isEmpty()) return items_;
     std::vector<Item> out;
@@ -139,9 +138,9 @@ std::optional<ShellPickerModel::PlaceMenu> ShellPickerModel::placeMenu(const std
     menu.entries.push_back({QStringLiteral("Run ") + title + QStringLiteral(" on ") + ShellCardTexts::thisPlace(own),
                             std::nullopt, !current});
     for (const ComposeServiceStatus& service : status->services)
-        menu.entries.push_back({QStringLiteral("Run ") + title + QStringLiteral(" in ") +
-                                    QString::fromStdString(service.name),
-                                service.name, current == service.name});
+        menu.entries.push_back(
+            {QStringLiteral("Run ") + title + QStringLiteral(" in ") + QString::fromStdString(service.name),
+             service.name, current == service.name});
     return menu;
 }
 

@@ -20,15 +20,16 @@ ComposeHintData ComposeDBHint::evaluate(const ComposeStacks& compose, const std:
     hint.root = match->root;
     hint.service = match->service.name;
     hint.dot = look.dot;
-    hint.sentence = QStringLiteral("This database is the compose service ") + name + QStringLiteral(": ") +
-                    look.word + QLatin1Char('.');
+    hint.sentence = QStringLiteral("This database is the compose service ") + name + QStringLiteral(": ") + look.word +
+                    QLatin1Char('.');
     hint.busy = compose.isBusy(match->root, match->service.name);
     if (hint.busy) return hint;
     hint.buttonEnabled = compose.shellAllowed(match->root);
     if (look.up) {
         hint.button = ComposeHintData::Button::Logs;
         hint.buttonTitle = QStringLiteral("Logs");
-        hint.buttonHelp = QStringLiteral("Runs docker compose logs --tail 200 ") + name + QStringLiteral(" in a shell card.");
+        hint.buttonHelp =
+            QStringLiteral("Runs docker compose logs --tail 200 ") + name + QStringLiteral(" in a shell card.");
     } else {
         hint.button = ComposeHintData::Button::Start;
         hint.buttonTitle = QStringLiteral("Start ") + name;

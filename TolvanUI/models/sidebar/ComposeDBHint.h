@@ -29,8 +29,8 @@ struct ComposeHintData {
     std::string root;
     std::string service;
     ComposeTone dot;
-    QString sentence;           // "This database is the compose service db: exited (1)."
-    bool busy = false;          // the spinner stands where the button would
+    QString sentence;   // "This database is the compose service db: exited (1)."
+    bool busy = false;  // the spinner stands where the button would
     Button button = Button::None;
     QString buttonTitle;
     QString buttonHelp;
@@ -41,7 +41,8 @@ struct ComposeHintData {
 
 class ComposeDBHint {
 public:
-    static ComposeHintData evaluate(const ComposeStacks& compose, const std::string& connectionId, const APIError& error);
+    static ComposeHintData evaluate(const ComposeStacks& compose, const std::string& connectionId,
+                                    const APIError& error);
     // The strip's button: the service's logs, or starting it.
     static void press(ComposeStacks& compose, const ComposeHintData& hint);
 };

@@ -56,8 +56,8 @@ std::vector<ComposeRowData> ComposeSection::rows() const {
         ComposeRowData header;
         header.kind = ComposeRowData::Kind::Stack;
         header.root = stack.root;
-        header.title = named ? QStringLiteral("Compose \u00B7 ") + QString::fromStdString(stack.name)
-                             : QStringLiteral("Compose");
+        header.title =
+            named ? QStringLiteral("Compose \u00B7 ") + QString::fromStdString(stack.name) : QStringLiteral("Compose");
         header.folded = foldedIds.contains(stack.root);
         if (header.folded) header.summary = upSummary(stack.status);
         QStringList files;
@@ -112,12 +112,13 @@ std::vector<MenuItemData> ComposeSection::menu(const std::string& rootId, const 
     const ComposeLook look = ComposeLook::of(*found);
     const QString name = QString::fromStdString(service);
     items.push_back(MenuItemData::action(QString::fromLatin1(kLogs), QStringLiteral("Logs"), allowed));
-    items.push_back(MenuItemData::action(QString::fromLatin1(kShell), QStringLiteral("New Shell Command in ") + name,
-                                         allowed));
+    items.push_back(
+        MenuItemData::action(QString::fromLatin1(kShell), QStringLiteral("New Shell Command in ") + name, allowed));
     items.push_back(MenuItemData::separator());
-    if (look.offersStart) items.push_back(MenuItemData::action(QString::fromLatin1(kStart), QStringLiteral("Start"), allowed));
-    items.push_back(MenuItemData::action(QString::fromLatin1(kRestart), QStringLiteral("Restart"),
-                                         allowed && look.restartEnabled));
+    if (look.offersStart)
+        items.push_back(MenuItemData::action(QString::fromLatin1(kStart), QStringLiteral("Start"), allowed));
+    items.push_back(
+        MenuItemData::action(QString::fromLatin1(kRestart), QStringLiteral("Restart"), allowed && look.restartEnabled));
     if (look.offersStop)
         items.push_back(MenuItemData::action(QString::fromLatin1(kStop), QStringLiteral("Stop\u2026"), allowed));
     if (!allowed) {
@@ -155,8 +156,9 @@ QString ComposeSection::stopTitle() const {
 QString ComposeSection::stopMessage() const {
     const QString name = stopping_ ? QString::fromStdString(stopping_->service) : QStringLiteral("the service");
     return QStringLiteral("This runs docker compose stop ") + name +
-           QStringLiteral(". Its container stops, and whatever runs in it (a request, a queue worker) is cut off. "
-                          "Start brings it back.");
+           QStringLiteral(
+               ". Its container stops, and whatever runs in it (a request, a queue worker) is cut off. "
+               "Start brings it back.");
 }
 
 void ComposeSection::answerStop(const StopTarget& presented, bool stop) {

@@ -32,15 +32,15 @@ struct ComposeRowData {
     enum class Kind { Stack, Problem, Service };
     Kind kind = Kind::Stack;
     std::string root;
-    std::string service;        // service rows
-    QString title;              // the stack's title, the problem text or the service name
-    bool folded = false;        // stacks
-    QString summary;            // beside a folded stack's title
-    ComposeLook look;           // services
-    bool busy = false;          // an action on the service runs
-    QString detail;             // the ports of a running service, else the state word
+    std::string service;  // service rows
+    QString title;        // the stack's title, the problem text or the service name
+    bool folded = false;  // stacks
+    QString summary;      // beside a folded stack's title
+    ComposeLook look;     // services
+    bool busy = false;    // an action on the service runs
+    QString detail;       // the ports of a running service, else the state word
     PaletteRole detailRole = PaletteRole::Secondary;
-    bool detailFixed = false;   // the ports, in the fixed-width font
+    bool detailFixed = false;  // the ports, in the fixed-width font
     QString help;
     QString accessibleName;
     bool operator==(const ComposeRowData&) const = default;

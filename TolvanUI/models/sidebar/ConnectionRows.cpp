@@ -25,8 +25,8 @@ SidebarRow connectionRowsTable(const DBTable& table, const DBConnection& connect
     row.table = table.name;
     const bool view = connectionRowsIsView(table);
     row.symbol = view ? QStringLiteral("eye") : QStringLiteral("tablecells");
-    row.symbolRole = table.kind == DBTable::Kind::Table ? PaletteRole::Secondary
-                                                         : PaletteColors::kindRole(CardKind::Table);
+    row.symbolRole =
+        table.kind == DBTable::Kind::Table ? PaletteRole::Secondary : PaletteColors::kindRole(CardKind::Table);
     row.title = connectionRowsText(table.name);
     if (view) {
         row.trailing = SidebarRow::Trailing::Tag;
@@ -173,11 +173,13 @@ QString ConnectionRows::kindHelp(const DBConnection& connection) {
 }
 
 QString ConnectionRows::countText(const std::vector<const DBTable*>& tables) {
-    const auto views = std::count_if(tables.begin(), tables.end(), [](const DBTable* t) { return connectionRowsIsView(*t); });
+    const auto views =
+        std::count_if(tables.begin(), tables.end(), [](const DBTable* t) { return connectionRowsIsView(*t); });
     const auto plain = static_cast<qint64>(tables.size()) - views;
     QString text = QString::number(plain) + (plain == 1 ? QStringLiteral(" table") : QStringLiteral(" tables"));
     if (views > 0)
-        text += QStringLiteral(" · ") + QString::number(views) + (views == 1 ? QStringLiteral(" view") : QStringLiteral(" views"));
+        text += QStringLiteral(" · ") + QString::number(views) +
+                (views == 1 ? QStringLiteral(" view") : QStringLiteral(" views"));
     return text;
 }
 

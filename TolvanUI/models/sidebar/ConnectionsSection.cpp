@@ -31,9 +31,13 @@ void ConnectionsSection::refresh() {
     refreshOnce_.cancel();
     if (!live_) return;
     const ConnectionSchemas& schemas = areas_.schemas;
-    const ConnectionRows::Input input{areas_.projects.connections(), schemas.schemas(),         schemas.loadingSchema(),
-                                      schemas.schemaFailures(), areas_.projects.selectedConnectionId(),
-                                      areas_.sidebar.folds(),  collapsed_};
+    const ConnectionRows::Input input{areas_.projects.connections(),
+                                      schemas.schemas(),
+                                      schemas.loadingSchema(),
+                                      schemas.schemaFailures(),
+                                      areas_.projects.selectedConnectionId(),
+                                      areas_.sidebar.folds(),
+                                      collapsed_};
     std::vector<SidebarRow> rows = ConnectionRows::rows(input);
 
     // Each connection row asks for its schema when it appears open or opens;

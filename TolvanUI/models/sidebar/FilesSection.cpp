@@ -24,21 +24,23 @@ namespace tolvan::ui {
 FileRowMarks filesSectionMarks(const GitState& git, const std::string& rootId) {
     auto marks = std::make_shared<const GitMarks>(git.repoStatus(git.activeCheckout(rootId)));
     if (marks->empty()) return {};
-    return FileRowMarks{
-        [marks](const std::string& path) -> std::optional<FileRowMark> {
-            const auto state = marks->state(path);
-            if (!state) return std::nullopt;
-            return FileRowMark{GitMarks::word(*state), GitMarks::role(*state)};
-        },
-        [marks](const std::string& folder) -> std::optional<FileRowBadge> {
-            const auto badge = marks->badge(folder);
-            if (!badge) return std::nullopt;
-            return FileRowBadge{badge->text(), badge->role(), badge->help()};
-        }};
+    return FileRowMarks{[marks](const std::string& path) -> std::optional<FileRowMark> {
+                            const auto state = marks->state(path);
+                            if (!state) return std::nullopt;
+                            return FileRowMark{GitMarks::word(*state), GitMarks::role(*state)};
+                        },
+                        [marks](const std::string& folder) -> std::optional<FileRowBadge> {
+                            const auto badge = marks->badge(folder);
+                            if (!badge) return std::nullopt;
+                            return FileRowBadge{badge->text(), badge->role(), badge->help()};
+                        }};
 }
 
 FilesSection::FilesSection(Areas areas, SystemActions& system, std::function<void()> addFolder, QObject* parent)
-    : QObject(parent), areas_(std::move(areas)), live_(&areas_.tree), system_(system),
+    : QObject(parent),
+      areas_(std::move(areas)),
+      live_(&areas_.tree),
+      system_(system),
       addFolder_(std::move(addFolder)) {
     FileTree& tree = areas_.tree;
     connect(&areas_.projects, &ProjectList::scopeChanged, this, [this] {
@@ -60,7 +62,9 @@ FilesSection::FilesSection(Areas areas, SystemActions& system, std::function<voi
     connect(&areas_.sidebar, &SidebarState::foldsChanged, this, &FilesSection::scheduleRefresh);
     // A root's Git marks come from the last status of its checkout in use.
     QPointer<GitState> marking(&areas_.git);
-    marks_ = [marking](const std::string& rootId) { return marking ? filesSectionMarks(*marking, rootId) : FileRowMarks{}; };
+    marks_ = [marking](const std::string& rootId) {
+        return marking ? filesSectionMarks(*marking, rootId) : FileRowMarks{};
+    };
     scheduleRefresh();
 }
 
@@ -211,7 +215,8 @@ void FilesSection::choose(const QString& commandId, const SidebarRow& row) {
         const FileEntry* entry = row.kind == SidebarRow::Kind::Folder ? entryOf(row) : nullptr;
         const auto change = entry ? SearchScopeAction::of(*entry) : std::nullopt;
         if (change)
-            auto changing = tree.scopes().updateSearchScope(row.rootId, [c = *change](SearchScope& s) { c.applyTo(s); });
+            auto changing =
+                tree.scopes().updateSearchScope(row.rootId, [c = *change](SearchScope& s) { c.applyTo(s); });
     } else if (commandId == QLatin1String(FilesSectionRows::kRemove)) {
         askRemoval(row.rootId);
     }
@@ -234,11 +239,12 @@ QString FilesSection::removalTitle(const std::optional<FileRoot>& root) {
 
 QString FilesSection::removalNote(const FileRoot& root) const {
     QString note = QStringLiteral("The folder and its files stay on disk (") + QString::fromStdString(root.path) +
-                   QStringLiteral("). Tolvanbox only stops listing it, in every project, and drops its symbol index. "
-                                  "Files pinned from it are unpinned, and open file cards from it stop loading.");
+                   QStringLiteral(
+                       "). Tolvanbox only stops listing it, in every project, and drops its symbol index. "
+                       "Files pinned from it are unpinned, and open file cards from it stop loading.");
     if (!live_) return note;
-    const std::vector<Project> others =
-        ProjectSharing::projects(root.id, ProjectSharing::Kind::Folder, areas_.projects.projects(), areas_.projects.projectId());
+    const std::vector<Project> others = ProjectSharing::projects(
+        root.id, ProjectSharing::Kind::Folder, areas_.projects.projects(), areas_.projects.projectId());
     if (others.empty()) return note;
     QStringList names;
     for (const Project& project : others) names.push_back(QString::fromStdString(project.name));

@@ -99,8 +99,7 @@ struct FilesRowsOut {
 
 // The rows of one folder's entries, from the cache when they still hold.
 const std::vector<SidebarRow>& filesRowsBlock(const FilesSectionRows::Input& input, const FileRef& dir, int level,
-                                              const std::vector<FileEntry>& entries,
-                                              FolderRowsCache::Block& block) {
+                                              const std::vector<FileEntry>& entries, FolderRowsCache::Block& block) {
     const bool sameInputs = block.pins == input.pinsGeneration && block.marks == input.marksGeneration &&
                             block.rows.size() == block.entries.size() &&
                             (block.rows.empty() || block.rows.front().level == level);
@@ -308,9 +307,9 @@ std::vector<MenuItemData> FilesSectionRows::rootMenu(const FileRoot& root) {
     // A repository leaves the box through the Git list, not here.
     if (!root.isRepo) {
         items.push_back(MenuItemData::separator());
-        items.push_back(MenuItemData::action(QString::fromLatin1(kRemove),
-                                             QStringLiteral("Remove ") + QString::fromStdString(root.name) +
-                                                 QStringLiteral("…")));
+        items.push_back(
+            MenuItemData::action(QString::fromLatin1(kRemove),
+                                 QStringLiteral("Remove ") + QString::fromStdString(root.name) + QStringLiteral("…")));
     }
     return items;
 }
@@ -326,7 +325,8 @@ std::vector<MenuItemData> FilesSectionRows::folderMenu(const FileEntry& entry) {
     } else if (entry.notSearched) {
         const SearchSkip& skip = *entry.notSearched;
         const QString title = skip.kind.rawValue == SearchSkip::Kind::kExcluded
-                                  ? QStringLiteral("Excluded by “") + QString::fromStdString(skip.pattern.value_or("")) +
+                                  ? QStringLiteral("Excluded by “") +
+                                        QString::fromStdString(skip.pattern.value_or("")) +
                                         QStringLiteral("” in Settings")
                                   : QString::fromStdString(skip.reason());
         items.push_back(MenuItemData::action(QString::fromLatin1(kSearchNote), title, false));

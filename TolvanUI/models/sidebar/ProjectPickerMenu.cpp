@@ -47,18 +47,21 @@ std::vector<MenuItemData> ProjectPickerMenu::items(const Facts& facts) {
     std::vector<MenuItemData> items;
     const Project* own = windowProject(facts.projects, facts.projectId);
     for (const Project& project : facts.projects) {
-        MenuItemData entry = MenuItemData::action(QString::fromLatin1(kSwitchPrefix) + QString::fromStdString(project.id),
-                                                  QString::fromStdString(project.name));
+        MenuItemData entry =
+            MenuItemData::action(QString::fromLatin1(kSwitchPrefix) + QString::fromStdString(project.id),
+                                 QString::fromStdString(project.name));
         if (&project == own) entry.symbol = QStringLiteral("checkmark");
         items.push_back(std::move(entry));
     }
     items.push_back(MenuItemData::separator());
-    items.push_back(MenuItemData::action(QString::fromLatin1(kNewFromFolder), QStringLiteral("New Project from Folder…")));
+    items.push_back(
+        MenuItemData::action(QString::fromLatin1(kNewFromFolder), QStringLiteral("New Project from Folder…")));
     items.push_back(MenuItemData::action(QString::fromLatin1(kNewEmpty), QStringLiteral("New Empty Project…")));
     items.push_back(MenuItemData::separator());
     items.push_back(MenuItemData::action(QString::fromLatin1(kAddFolder), QStringLiteral("Add Folder…")));
     items.push_back(MenuItemData::action(QString::fromLatin1(kAddConnection), QStringLiteral("Add Connection…")));
-    MenuItemData connections = MenuItemData::action(QString::fromLatin1(kConnectionsMenu), QStringLiteral("Connections"));
+    MenuItemData connections =
+        MenuItemData::action(QString::fromLatin1(kConnectionsMenu), QStringLiteral("Connections"));
     connections.kind = MenuItemData::Kind::Submenu;
     connections.items = {
         MenuItemData::action(QString::fromLatin1(kExportConnections), QStringLiteral("Export Connections…"),

@@ -73,9 +73,7 @@ public:
     // Why the delete entry is off; none while it is on.
     static std::optional<QString> deleteNote(const Facts& facts);
     static QString editTitle(const QString& name) { return QStringLiteral("Edit ") + name + QStringLiteral("…"); }
-    static QString deleteTitle(const QString& name) {
-        return QStringLiteral("Delete ") + name + QStringLiteral("…");
-    }
+    static QString deleteTitle(const QString& name) { return QStringLiteral("Delete ") + name + QStringLiteral("…"); }
     static QString deleteQuestion(const QString& name) {
         return QStringLiteral("Delete ") + name + QStringLiteral("?");
     }

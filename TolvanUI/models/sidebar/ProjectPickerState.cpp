@@ -17,7 +17,11 @@ const std::optional<std::string> kProjectPickerNoId;
 
 ProjectPickerState::ProjectPickerState(Areas areas, Prefs& prefs, SystemActions& system, WindowActions actions,
                                        QObject* parent)
-    : QObject(parent), areas_(std::move(areas)), live_(&areas_.switching), prefs_(prefs), system_(system),
+    : QObject(parent),
+      areas_(std::move(areas)),
+      live_(&areas_.switching),
+      prefs_(prefs),
+      system_(system),
       actions_(std::move(actions)) {
     connect(&areas_.projects, &ProjectList::projectsChanged, this, &ProjectPickerState::changed);
     connect(&areas_.projects, &ProjectList::projectIdChanged, this, &ProjectPickerState::changed);

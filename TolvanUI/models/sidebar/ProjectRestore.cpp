@@ -8,7 +8,10 @@
 namespace tolvan::ui {
 
 ProjectRestore::ProjectRestore(const ProjectScope& scope, QString boxName, FileTree& fileTree, SidebarState& sidebar)
-    : scope_(scope), boxName_(std::move(boxName)), fileTree_(fileTree), sidebar_(sidebar),
+    : scope_(scope),
+      boxName_(std::move(boxName)),
+      fileTree_(fileTree),
+      sidebar_(sidebar),
       restore_(std::make_shared<WindowRestore>()) {}
 
 ProjectRestore::~ProjectRestore() = default;

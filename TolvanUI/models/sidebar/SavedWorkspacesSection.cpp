@@ -14,7 +14,10 @@
 namespace tolvan::ui {
 
 SavedWorkspacesSection::SavedWorkspacesSection(Areas areas, QObject* parent)
-    : QObject(parent), areas_(areas), live_(&areas.sync), folded_(areas_.prefs.boolValue(QString::fromLatin1(kFoldKey), false)) {
+    : QObject(parent),
+      areas_(areas),
+      live_(&areas.sync),
+      folded_(areas_.prefs.boolValue(QString::fromLatin1(kFoldKey), false)) {
     connect(&areas_.list, &WorkspaceList::investigationsChanged, this, &SavedWorkspacesSection::rowsChanged);
     connect(&areas_.sync, &WorkspaceSync::workspaceStateChanged, this, &SavedWorkspacesSection::rowsChanged);
     connect(&areas_.list, &WorkspaceList::namingChanged, this, &SavedWorkspacesSection::namingChanged);

@@ -31,13 +31,13 @@ struct WorkspaceRowData {
     Uuid id;
     QString title;
     QString placeholder;
-    QString initial;            // what the name field starts with ("" for "Untitled")
-    std::optional<int> count;   // cards
-    int flags = 0;              // flagged cards; the flag mark shows from 1
-    bool selected = false;      // the workspace open in the window
-    bool editing = false;       // the name field shows
-    QString countText;          // "1 card", "12 cards"
-    QString help;               // the tool tip
+    QString initial;           // what the name field starts with ("" for "Untitled")
+    std::optional<int> count;  // cards
+    int flags = 0;             // flagged cards; the flag mark shows from 1
+    bool selected = false;     // the workspace open in the window
+    bool editing = false;      // the name field shows
+    QString countText;         // "1 card", "12 cards"
+    QString help;              // the tool tip
     bool operator==(const WorkspaceRowData&) const = default;
 };
 

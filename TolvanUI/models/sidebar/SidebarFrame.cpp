@@ -6,8 +6,8 @@
 #include "TolvanUI/models/connections/ConnectionSheetTexts.h"
 #include "TolvanUI/models/git/state/GitLoads.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/sidebar/ConnectionsSection.h"
 #include "TolvanUI/models/sidebar/FilesSection.h"
@@ -19,14 +19,19 @@ namespace tolvan::ui {
 
 SidebarFrame::SidebarFrame(Areas areas, SystemActions& system, ConnectionFiles* files, std::optional<SidebarTab> only,
                            QObject* parent)
-    : QObject(parent), areas_(areas), window_(&areas.sidebar), adding_(&areas.folderAdding), system_(system),
-      files_(files), only_(only),
+    : QObject(parent),
+      areas_(areas),
+      window_(&areas.sidebar),
+      adding_(&areas.folderAdding),
+      system_(system),
+      files_(files),
+      only_(only),
       connections_(new ConnectionsSection({areas.schemas, areas.projects, areas.sidebar, areas.cards}, this)),
-      filesSection_(new FilesSection({areas.tree, areas.projects, areas.git, areas.sidebar, areas.cards,
-                                      [adding = &areas.folderAdding] { return adding->loadFileRoots(); }},
-                                     system, [this] { auto picking = chooseFolder(); }, this)) {
-    connect(connections_, &ConnectionsSection::editWanted, this,
-            [this](const QString& id) { edit(id.toStdString()); });
+      filesSection_(new FilesSection(
+          {areas.tree, areas.projects, areas.git, areas.sidebar, areas.cards,
+           [adding = &areas.folderAdding] { return adding->loadFileRoots(); }},
+          system, [this] { auto picking = chooseFolder(); }, this)) {
+    connect(connections_, &ConnectionsSection::editWanted, this, [this](const QString& id) { edit(id.toStdString()); });
     connect(connections_, &ConnectionsSection::removalWanted, this,
             [this](const QString& id) { askRemoval(id.toStdString()); });
     // Queued: the request is cleared outside the signal that announced it.

@@ -43,7 +43,7 @@ struct SidebarRow {
 
     Kind kind = Kind::Connection;
     int level = 0;
-    QString key;               // unique within the list, stable while the row stays
+    QString key;  // unique within the list, stable while the row stays
     std::string connectionId;
     std::string schema;        // schema and table rows
     std::string table;         // table rows
@@ -53,7 +53,7 @@ struct SidebarRow {
     bool chevronRoom = false;  // keeps the chevron's room empty, so names line up
     bool open = false;
     std::optional<PaletteRole> dot;  // the environment's colour
-    QString symbol;            // a symbol name before the title, if any
+    QString symbol;                  // a symbol name before the title, if any
     PaletteRole symbolRole = PaletteRole::Secondary;
     QString title;
     bool titleSecondary = false;
@@ -62,8 +62,8 @@ struct SidebarRow {
     Trailing trailing = Trailing::None;
     QString trailingText;
     PaletteRole trailingRole = PaletteRole::Secondary;  // the colour of a Count
-    QString trailingHelp;      // the tool tip over the trailing part
-    QString help;              // the tool tip over the rest of the row
+    QString trailingHelp;                               // the tool tip over the trailing part
+    QString help;                                       // the tool tip over the rest of the row
 
     bool operator==(const SidebarRow&) const = default;
 };

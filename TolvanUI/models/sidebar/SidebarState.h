@@ -16,7 +16,6 @@
 #include <QString>
 
 #include "TolvanCore/json/Uuid.h"
-
 #include "TolvanUI/models/sidebar/SidebarFolds.h"
 #include "TolvanUI/models/sidebar/SidebarRequest.h"
 

@@ -2,8 +2,6 @@
 // palette opened and closed, and the Settings window opened from the app
 // menu and closed.
 
-#include "TolvanUI/models/smoke/SmokeWalk.h"
-
 #include <system_error>
 
 #include "TolvanCore/db/DBConnection.h"
@@ -17,6 +15,7 @@
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/smoke/SmokeWalk.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -86,7 +85,9 @@ QCoro::Task<> SmokeWalk::gitLogStep() {
     QPointer<LogCardModel> log = dynamic_cast<LogCardModel*>(&card->model());
     if (!log) throw Failure{"not a log card"};
     std::string what1 = "the commits";
-    std::function<bool()> condition1 = [log] { return !log || (!log->commits().empty() && !log->loading()) || log->error(); };
+    std::function<bool()> condition1 = [log] {
+        return !log || (!log->commits().empty() && !log->loading()) || log->error();
+    };
     co_await waitUntil(std::move(what1), std::move(condition1));
     if (!log) throw Failure{"not a log card"};
     if (log->error()) throw Failure{log->error()->message};
@@ -102,7 +103,8 @@ QCoro::Task<> SmokeWalk::sqliteQueryStep() {
     if (!schemas.connection(kSmokeConnection)) {
         SaveConnection request{smokeConnectionFor(*file), std::nullopt};
         std::optional<std::string> project;
-        const std::optional<APIError> refused = co_await schemas.saveConnection(std::move(request), true, std::move(project));
+        const std::optional<APIError> refused =
+            co_await schemas.saveConnection(std::move(request), true, std::move(project));
         if (refused) throw Failure{refused->message};
         if (!projects || !weakSchemas) co_return;
     }
@@ -150,12 +152,9 @@ QCoro::Task<> SmokeWalk::settingsStep() {
     std::vector<QPointer<QObject>> before;
     for (QObject* window : host_.visibleWindows()) before.emplace_back(window);
     switch (host_.chooseSettingsItem()) {
-    case SmokeHost::SettingsItem::NoAppMenu:
-        throw Failure{"no app menu"};
-    case SmokeHost::SettingsItem::NoItem:
-        throw Failure{"no Settings… item in the app menu"};
-    case SmokeHost::SettingsItem::Chosen:
-        break;
+        case SmokeHost::SettingsItem::NoAppMenu: throw Failure{"no app menu"};
+        case SmokeHost::SettingsItem::NoItem: throw Failure{"no Settings… item in the app menu"};
+        case SmokeHost::SettingsItem::Chosen: break;
     }
     QPointer<QObject> settings;
     std::string what4 = "the Settings window";

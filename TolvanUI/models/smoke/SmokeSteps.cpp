@@ -1,9 +1,6 @@
 // The walk's first four steps: the folder added and listed, a subfolder
 // opened, a file read in a file card and the Git changes shown.
 
-#include "TolvanUI/models/projects/FolderAdding.h"
-#include "TolvanUI/models/smoke/SmokeWalk.h"
-
 #include <system_error>
 
 #include "TolvanCore/files/FileEntry.h"
@@ -15,10 +12,12 @@
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/smoke/SmokeWalk.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {

@@ -28,7 +28,7 @@
 namespace tolvan {
 struct Uuid;
 struct FileEntry;
-}
+}  // namespace tolvan
 
 namespace tolvan::ui {
 

@@ -24,8 +24,16 @@ WorkspaceSwitching::WorkspaceSwitching(ClientCalls calls, Clock& clock, Workspac
                                        Workspace& workspace, Reporter& reporter, WorkspaceList& list,
                                        RecentItems& recent, GitState& git, RestoreProject restoreProject,
                                        QObject* parent)
-    : QObject(parent), calls_(std::move(calls)), clock_(clock), sync_(sync), projects_(projects),
-      workspace_(workspace), reporter_(reporter), list_(list), recent_(recent), git_(git),
+    : QObject(parent),
+      calls_(std::move(calls)),
+      clock_(clock),
+      sync_(sync),
+      projects_(projects),
+      workspace_(workspace),
+      reporter_(reporter),
+      list_(list),
+      recent_(recent),
+      git_(git),
       restoreProject_(std::move(restoreProject)) {
     connect(&sync_, &WorkspaceSync::deletedElsewhere, this, [this] {
         // Started and left to run: the sync loop that told it is stopped by it.
@@ -34,9 +42,8 @@ WorkspaceSwitching::WorkspaceSwitching(ClientCalls calls, Clock& clock, Workspac
 }
 
 Timestamp WorkspaceSwitching::wallNow() const {
-    return Timestamp::fromMillis(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     clock_.wallNow().time_since_epoch())
-                                     .count());
+    return Timestamp::fromMillis(
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock_.wallNow().time_since_epoch()).count());
 }
 
 void WorkspaceSwitching::showNotSwitched() {
@@ -141,7 +148,8 @@ QCoro::Task<> WorkspaceSwitching::newWorkspace() {
 
 QCoro::Task<std::expected<Uuid, APIError>> WorkspaceSwitching::replacementWorkspace(Uuid leaving) {
     QPointer<WorkspaceSwitching> self(this);
-    if (!projects_.projectId()) co_return std::unexpected(APIError(std::string(invalidCode), "This window has no project."));
+    if (!projects_.projectId())
+        co_return std::unexpected(APIError(std::string(invalidCode), "This window has no project."));
     auto request6 = [p = *projects_.projectId()](TolvanClient& c) { return c.investigations(p); };
     auto listed = co_await calls_.run(std::move(request6));
     if (!self) co_return std::unexpected(APIError(std::string(cancelledCode), ""));

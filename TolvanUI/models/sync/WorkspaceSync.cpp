@@ -25,17 +25,26 @@ namespace tolvan::ui {
 WorkspaceSync::WorkspaceSync(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName, ProjectList& projects,
                              Workspace& workspace, Banners& banners, WorkspaceList& list, RecentItems& recent,
                              GitState& git, Window window, QObject* parent)
-    : QObject(parent), calls_(std::move(calls)), clock_(clock), prefs_(prefs), boxName_(std::move(boxName)),
-      projects_(projects), workspace_(workspace), banners_(banners), list_(list), recent_(recent), git_(git),
-      window_(std::move(window)), workspaceId_(Uuid::random()) {}
+    : QObject(parent),
+      calls_(std::move(calls)),
+      clock_(clock),
+      prefs_(prefs),
+      boxName_(std::move(boxName)),
+      projects_(projects),
+      workspace_(workspace),
+      banners_(banners),
+      list_(list),
+      recent_(recent),
+      git_(git),
+      window_(std::move(window)),
+      workspaceId_(Uuid::random()) {}
 
 // The loop holds the sync weakly; cancelling wakes its sleep so it ends.
 WorkspaceSync::~WorkspaceSync() { autosave_.cancel(); }
 
 Timestamp WorkspaceSync::wallNow() const {
-    return Timestamp::fromMillis(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     clock_.wallNow().time_since_epoch())
-                                     .count());
+    return Timestamp::fromMillis(
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock_.wallNow().time_since_epoch()).count());
 }
 
 QString WorkspaceSync::openWorkspaceKey(const std::optional<std::string>& projectId) const {
@@ -79,8 +88,8 @@ bool WorkspaceSync::hasUnsavedChanges(const Investigation& snapshot) const {
 }
 
 bool WorkspaceSync::isBlankWorkspace() const {
-    return target_ && !workspaceUnloaded_ && title_ == "Untitled" && workspace_.cards().empty() &&
-           carried_.empty() && !WorkspaceRules::savedNote(workspace_.note().toStdString());
+    return target_ && !workspaceUnloaded_ && title_ == "Untitled" && workspace_.cards().empty() && carried_.empty() &&
+           !WorkspaceRules::savedNote(workspace_.note().toStdString());
 }
 
 void WorkspaceSync::setTarget(const std::optional<Uuid>& id) {
@@ -96,7 +105,9 @@ void WorkspaceSync::setSavedAt(const std::optional<Timestamp>& at) {
     setIfChanged(this, savedAt_, at, &WorkspaceSync::workspaceStateChanged);
 }
 void WorkspaceSync::forgetTarget() { setTarget(std::nullopt); }
-void WorkspaceSync::setSyncConflict(bool on) { setIfChanged(this, syncConflict_, on, &WorkspaceSync::syncConflictChanged); }
+void WorkspaceSync::setSyncConflict(bool on) {
+    setIfChanged(this, syncConflict_, on, &WorkspaceSync::syncConflictChanged);
+}
 void WorkspaceSync::setWorkspaceReadError(const std::optional<std::string>& text) {
     setIfChanged(this, workspaceReadError_, text, &WorkspaceSync::workspaceReadErrorChanged);
 }
@@ -175,7 +186,8 @@ QCoro::Task<> WorkspaceSync::renameOpenWorkspace(std::string title) {
 
 void WorkspaceSync::noteSaveSucceeded() {
     saveFailures_ = 0;
-    if (saveFailureBanner_ && banners_.errorBanner() && banners_.errorBanner()->id == *saveFailureBanner_) banners_.dismissErrorBanner();
+    if (saveFailureBanner_ && banners_.errorBanner() && banners_.errorBanner()->id == *saveFailureBanner_)
+        banners_.dismissErrorBanner();
     saveFailureBanner_.reset();
 }
 

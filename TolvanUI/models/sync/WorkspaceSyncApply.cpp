@@ -64,11 +64,12 @@ void WorkspaceSync::applyInvestigation(const Investigation& stored, const Uuid& 
 
     if (workspaceId_ != stored.id) workspace_.closing().setClosed({});
     const std::vector<Uuid> builtIds = applyCardIds(built);
-    const auto isBuilt = [&](const Uuid& id) { return std::find(builtIds.begin(), builtIds.end(), id) != builtIds.end(); };
+    const auto isBuilt = [&](const Uuid& id) {
+        return std::find(builtIds.begin(), builtIds.end(), id) != builtIds.end();
+    };
     Workspace::CardList kept;
     Workspace::CardList leaving;
-    for (const auto& card : workspace_.cards())
-        (keepOpen && !isBuilt(card->id()) ? kept : leaving).push_back(card);
+    for (const auto& card : workspace_.cards()) (keepOpen && !isBuilt(card->id()) ? kept : leaving).push_back(card);
     // A card kept open wins over a stored card of its id that could not be built.
     std::erase_if(carried, [&](const CarriedCard& c) {
         return std::any_of(kept.begin(), kept.end(), [&](const auto& k) { return k->id() == c.card.id; });

@@ -47,8 +47,7 @@ QCoro::Task<> WorkspaceSync::checkRemoteWorkspace() {
     if (syncConflict_ || syncHold_ != 0 || !target_) co_return;
     const std::uint64_t epoch = syncEpoch_;
     const auto known = revision_;
-    auto request1 = 
-        [id = *target_, known](TolvanClient& c) { return c.investigationRevision(id, known); };
+    auto request1 = [id = *target_, known](TolvanClient& c) { return c.investigationRevision(id, known); };
     auto answer = co_await calls_.run(std::move(request1));
     if (!self || syncEpoch_ != epoch) co_return;
     if (answer) {
@@ -75,7 +74,9 @@ QCoro::Task<std::expected<Investigation, APIError>> WorkspaceSync::readOpenWorks
         if (projects_.projectsFailed()) {
             const bool listed = co_await projects_.loadProjects(true);  // the read's wording tells the failure
             if (!self) co_return std::unexpected(APIError(std::string(cancelledCode), ""));
-            if (!listed) co_return std::unexpected(APIError(std::string(unavailableCode), "the box's projects could not be read"));
+            if (!listed)
+                co_return std::unexpected(
+                    APIError(std::string(unavailableCode), "the box's projects could not be read"));
         }
         const auto chosen = co_await chooseWorkspace(projects_.projectId());
         if (!self) co_return std::unexpected(APIError(std::string(cancelledCode), ""));
@@ -102,7 +103,8 @@ QCoro::Task<> WorkspaceSync::loadUnloadedWorkspace() {
 
 QCoro::Task<std::expected<Investigation, APIError>> WorkspaceSync::keepCopy(Investigation source, std::string title) {
     QPointer<WorkspaceSync> self(this);
-    if (!projects_.projectId()) co_return std::unexpected(APIError(std::string(invalidCode), "This window has no project."));
+    if (!projects_.projectId())
+        co_return std::unexpected(APIError(std::string(invalidCode), "This window has no project."));
     auto request3 = [title, p = *projects_.projectId()](TolvanClient& c) {
         return c.createInvestigation(NewInvestigation{title, p});
     };
@@ -131,8 +133,9 @@ QCoro::Task<bool> WorkspaceSync::keepCardsInNewWorkspace(Investigation snapshot,
     snapshot.revision = kept->revision;
     markSaved(snapshot);
     setSavedAt(wallNow());
-    banners_.setBanner(QString::fromStdString(title) +
-              QStringLiteral(" was deleted on another device. The cards here are kept in a new one by that name."));
+    banners_.setBanner(
+        QString::fromStdString(title) +
+        QStringLiteral(" was deleted on another device. The cards here are kept in a new one by that name."));
     co_await list_.refresh();
     co_return true;
 }
@@ -153,7 +156,8 @@ QCoro::Task<> WorkspaceSync::reloadRemoteWorkspace() {
     if (!copy) {
         if (ClientCalls::isCancelled(copy.error())) co_return;
         const ErrorWording wording(copy.error().code, copy.error().message);
-        banners_.showErrorBanner("Not reloaded. The cards here could not be kept: " + wording.sentence, wording.details);
+        banners_.showErrorBanner("Not reloaded. The cards here could not be kept: " + wording.sentence,
+                                 wording.details);
         co_return;
     }
     const auto read = co_await readOpenWorkspace();
@@ -197,7 +201,7 @@ QCoro::Task<> WorkspaceSync::overwriteRemoteWorkspace() {
         if (ClientCalls::isCancelled(copy.error())) co_return;
         const ErrorWording wording(copy.error().code, copy.error().message);
         banners_.showErrorBanner("Not overwritten. The other device's cards could not be kept: " + wording.sentence,
-                        wording.details);
+                                 wording.details);
         co_return;
     }
     if (syncEpoch_ != epoch || syncHold_ != 0) {
@@ -252,7 +256,7 @@ QCoro::Task<> WorkspaceSync::startEmptyWorkspace() {
     workspaceUnloaded_ = false;
     setWorkspaceReadError(std::nullopt);
     banners_.setBanner(QStringLiteral("Started empty in \"%1\". The workspace the box held is kept as it was.")
-                  .arg(QString::fromStdString(copyTitle)));
+                           .arg(QString::fromStdString(copyTitle)));
     co_await list_.refresh();
 }
 

@@ -38,8 +38,9 @@ std::vector<ReferencedByModel::Reference> ReferencedByModel::references(
     const std::vector<std::optional<std::string>>& values) {
     std::vector<Reference> found;
     for (const DBTable& table : tables) {
-        const auto keysToCard = std::count_if(table.foreignKeys.begin(), table.foreignKeys.end(),
-                                              [&](const DBForeignKey& k) { return referencedByPointsAt(k, cardTable); });
+        const auto keysToCard =
+            std::count_if(table.foreignKeys.begin(), table.foreignKeys.end(),
+                          [&](const DBForeignKey& k) { return referencedByPointsAt(k, cardTable); });
         for (const DBForeignKey& key : table.foreignKeys) {
             if (!referencedByPointsAt(key, cardTable)) continue;
             if (key.columns.empty() || key.columns.size() != key.referencedColumns.size()) continue;

@@ -157,7 +157,8 @@ QCoro::Task<> TableCardModel::count() {
 }
 
 void TableCardModel::numberFromTheEnd() {
-    if (positions_.size() != 1 || !std::holds_alternative<BrowsePosition::Last>(positions_.begin()->second.value)) return;
+    if (positions_.size() != 1 || !std::holds_alternative<BrowsePosition::Last>(positions_.begin()->second.value))
+        return;
     if (!total_ || !total_->exact || countedFilters_ != filters_ || total_->rows < grid_.rowCount()) return;
     const std::int64_t offset = total_->rows - grid_.rowCount();
     if (grid_.rowOffset == offset) return;

@@ -39,9 +39,9 @@ std::unique_ptr<TableCardModel> TableCardModel::make(const CardBody& body, CardL
     if (!stored) return nullptr;
     CardOpeners& openers = cards.openers();
     const std::optional<DBTable> found = tableRestoreLookup(openers, stored->connection, stored->schema, stored->table);
-    auto model = std::make_unique<TableCardModel>(openers.calls(), openers.clock(), stored->connection,
-                                                  found ? *found : placeholder(stored->schema, stored->table),
-                                                  stored->filters);
+    auto model =
+        std::make_unique<TableCardModel>(openers.calls(), openers.clock(), stored->connection,
+                                         found ? *found : placeholder(stored->schema, stored->table), stored->filters);
     model->setInitialSort(stored->sort);
     model->wireEditor();
     model->setAccessOf(openers.accessOf());
@@ -54,8 +54,8 @@ std::unique_ptr<TableCardModel> TableCardModel::make(const CardBody& body, CardL
                 return tableRestoreResolve(lookup, window, connection, schema, name);
             });
     }
-    const bool awaitSchema = !found && openers.connection(stored->connection) &&
-                             openers.cachedSchema(stored->connection) == nullptr;
+    const bool awaitSchema =
+        !found && openers.connection(stored->connection) && openers.cachedSchema(stored->connection) == nullptr;
     auto loading = restoreLoad(QPointer<TableCardModel>(model.get()), lookup, window, awaitSchema);
     return model;
 }
@@ -67,7 +67,8 @@ QCoro::Task<> TableCardModel::restoreLoad(QPointer<TableCardModel> model, CardLo
         co_await cards->openers().ensureSchema(connection, false);
         if (!model) co_return;
         if (window) {
-            if (auto table = tableRestoreLookup(cards->openers(), connection, model->table_.schema, model->table_.name)) {
+            if (auto table =
+                    tableRestoreLookup(cards->openers(), connection, model->table_.schema, model->table_.name)) {
                 model->setTable(std::move(*table));
                 model->resolveTable_ = nullptr;
             }

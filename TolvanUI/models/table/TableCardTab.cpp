@@ -4,9 +4,9 @@ namespace tolvan::ui {
 
 QString tableCardTabRaw(TableCardTab tab) {
     switch (tab) {
-    case TableCardTab::Data: return QStringLiteral("data");
-    case TableCardTab::Structure: return QStringLiteral("structure");
-    case TableCardTab::Ddl: return QStringLiteral("ddl");
+        case TableCardTab::Data: return QStringLiteral("data");
+        case TableCardTab::Structure: return QStringLiteral("structure");
+        case TableCardTab::Ddl: return QStringLiteral("ddl");
     }
     return {};
 }

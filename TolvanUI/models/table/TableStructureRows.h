@@ -29,9 +29,9 @@ public:
 
     struct Index {
         QString name;
-        QString columns;   // joined by ", "
-        QString kindMark;  // "PK", "Unique" or empty
-        QString method;    // "using ..."
+        QString columns;     // joined by ", "
+        QString kindMark;    // "PK", "Unique" or empty
+        QString method;      // "using ..."
         QString definition;  // the tool tip
         bool operator==(const Index&) const = default;
     };

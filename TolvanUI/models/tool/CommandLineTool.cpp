@@ -38,8 +38,8 @@ CommandLineTool::CommandLineTool(std::optional<QString> helperPath, QString link
 }
 
 std::optional<QString> CommandLineTool::findHelper(const QString& programFolder) {
-    const QFileInfo helper(QDir(programFolder).filePath(QString::fromUtf8(AgentSetup::pathInApp.data(),
-                                                                           AgentSetup::pathInApp.size())));
+    const QFileInfo helper(
+        QDir(programFolder).filePath(QString::fromUtf8(AgentSetup::pathInApp.data(), AgentSetup::pathInApp.size())));
     if (!helper.isFile() || !helper.isExecutable()) return std::nullopt;
     return helper.absoluteFilePath();
 }
@@ -54,8 +54,8 @@ void CommandLineTool::refresh() {
     if (helper) helperView = *helper;
     std::optional<std::string_view> destination;
     if (reading.destination) destination = *reading.destination;
-    const LinkState state = AgentSetup::linkState(helperView, reading.destination.has_value(), destination,
-                                                  reading.exists);
+    const LinkState state =
+        AgentSetup::linkState(helperView, reading.destination.has_value(), destination, reading.exists);
     if (state == state_) return;
     state_ = state;
     Q_EMIT stateChanged();
@@ -64,21 +64,20 @@ void CommandLineTool::refresh() {
 QString CommandLineTool::explanation() const {
     using Kind = LinkState::Kind;
     switch (state_.kind) {
-    case Kind::NoHelper:
-        return QStringLiteral("This build has no tolvand beside the Tolvanbox program (a release build has).");
-    case Kind::NotInstalledApp:
-        return QStringLiteral(
-            "Tolvanbox runs from removable media or a temporary mount. Install it first, a link here would break.");
-    case Kind::OtherFile:
-        return QStringLiteral("%1 is a file that is not Tolvanbox's link. Remove it yourself to install.")
-            .arg(linkPath_);
-    case Kind::Absent:
-        return QStringLiteral("tolvand is not in %1. Agents can still run it by its full path.").arg(linkFolder());
-    case Kind::Installed:
-        return QStringLiteral("%1 links to this copy of Tolvanbox.").arg(linkPath_);
-    case Kind::OtherLink:
-        return QStringLiteral("%1 links to %2, not to this copy of Tolvanbox.")
-            .arg(linkPath_, QString::fromStdString(state_.destination));
+        case Kind::NoHelper:
+            return QStringLiteral("This build has no tolvand beside the Tolvanbox program (a release build has).");
+        case Kind::NotInstalledApp:
+            return QStringLiteral(
+                "Tolvanbox runs from removable media or a temporary mount. Install it first, a link here would break.");
+        case Kind::OtherFile:
+            return QStringLiteral("%1 is a file that is not Tolvanbox's link. Remove it yourself to install.")
+                .arg(linkPath_);
+        case Kind::Absent:
+            return QStringLiteral("tolvand is not in %1. Agents can still run it by its full path.").arg(linkFolder());
+        case Kind::Installed: return QStringLiteral("%1 links to this copy of Tolvanbox.").arg(linkPath_);
+        case Kind::OtherLink:
+            return QStringLiteral("%1 links to %2, not to this copy of Tolvanbox.")
+                .arg(linkPath_, QString::fromStdString(state_.destination));
     }
     return {};
 }
@@ -87,24 +86,21 @@ ToolLinkRow CommandLineTool::linkRow() const {
     using Kind = LinkState::Kind;
     const QString prompt = privileged_ ? QStringLiteral(" Asks for an administrator's password.") : QString();
     switch (state_.kind) {
-    case Kind::NoHelper:
-        return {QStringLiteral("Not in this build")};
-    case Kind::NotInstalledApp:
-        return {QStringLiteral("Install Tolvanbox first")};
-    case Kind::Absent:
-        return {QStringLiteral("Not installed"), false, QStringLiteral("Install…"),
-                QStringLiteral("Links %1 to the tolvand beside this program.%2").arg(linkPath_, prompt),
-                ToolLinkRow::Action::Install};
-    case Kind::Installed:
-        return {linkPath_, false, QStringLiteral("Uninstall…"), QStringLiteral("Removes the link.%1").arg(prompt),
-                ToolLinkRow::Action::Uninstall};
-    case Kind::OtherFile:
-        return {QStringLiteral("Another file is there"), true};
-    case Kind::OtherLink:
-        return {QStringLiteral("Links to %1").arg(QString::fromStdString(state_.destination)), false,
-                QStringLiteral("Replace…"),
-                QStringLiteral("Points the link at the tolvand beside this program.%1").arg(prompt),
-                ToolLinkRow::Action::Install};
+        case Kind::NoHelper: return {QStringLiteral("Not in this build")};
+        case Kind::NotInstalledApp: return {QStringLiteral("Install Tolvanbox first")};
+        case Kind::Absent:
+            return {QStringLiteral("Not installed"), false, QStringLiteral("Install…"),
+                    QStringLiteral("Links %1 to the tolvand beside this program.%2").arg(linkPath_, prompt),
+                    ToolLinkRow::Action::Install};
+        case Kind::Installed:
+            return {linkPath_, false, QStringLiteral("Uninstall…"), QStringLiteral("Removes the link.%1").arg(prompt),
+                    ToolLinkRow::Action::Uninstall};
+        case Kind::OtherFile: return {QStringLiteral("Another file is there"), true};
+        case Kind::OtherLink:
+            return {QStringLiteral("Links to %1").arg(QString::fromStdString(state_.destination)), false,
+                    QStringLiteral("Replace…"),
+                    QStringLiteral("Points the link at the tolvand beside this program.%1").arg(prompt),
+                    ToolLinkRow::Action::Install};
     }
     return {};
 }
@@ -143,8 +139,12 @@ QCoro::Task<> CommandLineTool::uninstall() {
     if (state_.kind != LinkState::Kind::Installed || !helperPath_) co_return;
     const QString success = QStringLiteral("tolvand is no longer in %1.").arg(linkFolder());
     if (privileged_) {
-        const QStringList argv{QStringLiteral("pkexec"), QStringLiteral("/bin/sh"),      QStringLiteral("-c"),
-                               QString::fromLatin1(kUnlinkIfOursScript), QStringLiteral("sh"), linkPath_,
+        const QStringList argv{QStringLiteral("pkexec"),
+                               QStringLiteral("/bin/sh"),
+                               QStringLiteral("-c"),
+                               QString::fromLatin1(kUnlinkIfOursScript),
+                               QStringLiteral("sh"),
+                               linkPath_,
                                *helperPath_};
         co_await runPrivileged(argv, success);
         co_return;
@@ -153,10 +153,10 @@ QCoro::Task<> CommandLineTool::uninstall() {
     const auto removal = LinkFiles::unlinkIfPointsTo(linkPath_.toStdString(), helperPath_->toStdString(), error);
     refresh();
     switch (removal) {
-    case LinkFiles::Removal::Removed: setResult(ToolResult{success, false}); break;
-    case LinkFiles::Removal::Failed: setResult(ToolResult{failureText(QString::fromStdString(error)), true}); break;
-    case LinkFiles::Removal::NotOurs:
-    case LinkFiles::Removal::Missing: break;  // the row shows the new state
+        case LinkFiles::Removal::Removed: setResult(ToolResult{success, false}); break;
+        case LinkFiles::Removal::Failed: setResult(ToolResult{failureText(QString::fromStdString(error)), true}); break;
+        case LinkFiles::Removal::NotOurs:
+        case LinkFiles::Removal::Missing: break;  // the row shows the new state
     }
 }
 
@@ -184,31 +184,28 @@ QCoro::Task<> CommandLineTool::installFromMenu(Ask ask) {
     refresh();
     setResult(std::nullopt);
     switch (state_.kind) {
-    case Kind::NoHelper:
-    case Kind::NotInstalledApp:
-    case Kind::OtherFile:
-    {
-        const ToolAlert alert{explanation(), {}, true};
-        co_await ask(alert);
-        co_return;
-    }
-    case Kind::Installed: {
-        const ToolAlert question{explanation(), QStringLiteral("Uninstall"), false};
-        const bool chosen = co_await ask(question);
-        if (!self || !chosen) co_return;
-        co_await uninstall();
-        break;
-    }
-    case Kind::OtherLink: {
-        const ToolAlert question{explanation(), QStringLiteral("Replace"), false};
-        const bool chosen = co_await ask(question);
-        if (!self || !chosen) co_return;
-        co_await install();
-        break;
-    }
-    case Kind::Absent:
-        co_await install();
-        break;
+        case Kind::NoHelper:
+        case Kind::NotInstalledApp:
+        case Kind::OtherFile: {
+            const ToolAlert alert{explanation(), {}, true};
+            co_await ask(alert);
+            co_return;
+        }
+        case Kind::Installed: {
+            const ToolAlert question{explanation(), QStringLiteral("Uninstall"), false};
+            const bool chosen = co_await ask(question);
+            if (!self || !chosen) co_return;
+            co_await uninstall();
+            break;
+        }
+        case Kind::OtherLink: {
+            const ToolAlert question{explanation(), QStringLiteral("Replace"), false};
+            const bool chosen = co_await ask(question);
+            if (!self || !chosen) co_return;
+            co_await install();
+            break;
+        }
+        case Kind::Absent: co_await install(); break;
     }
     if (!self || !result_) co_return;
     const ToolAlert report{result_->text, {}, result_->failed};

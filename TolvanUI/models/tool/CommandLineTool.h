@@ -38,7 +38,7 @@ struct ToolLinkRow {
     enum class Action { None, Install, Uninstall };
     QString text;
     bool danger = false;
-    QString button;         // empty: no button
+    QString button;  // empty: no button
     QString buttonToolTip;
     Action action = Action::None;
     bool operator==(const ToolLinkRow&) const = default;

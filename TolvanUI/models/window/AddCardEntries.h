@@ -17,7 +17,7 @@ enum class AddCardAction { NewSql, PickTable, PickBranch, PickFile, NewNote, New
 
 struct AddCardEntry {
     CardKind kind = CardKind::Note;
-    QString title;   // also the entry's identity in the menu
+    QString title;  // also the entry's identity in the menu
     QString symbol;
     QString help;
     AddCardAction action = AddCardAction::NewNote;

@@ -69,17 +69,18 @@ AccessPillLook BadgeTexts::accessPill(DBAccess access, bool production,
     const bool direct = access == DBAccess::Direct;
     AccessPillLook look;
     look.role = direct || production ? PaletteRole::Red : PaletteRole::Accent;
-    QString text = direct ? QStringLiteral("direct") : compact ? QStringLiteral("preview")
-                                                                : QStringLiteral("preview first");
+    QString text = direct    ? QStringLiteral("direct")
+                   : compact ? QStringLiteral("preview")
+                             : QStringLiteral("preview first");
     if (production) text += QString::fromUtf16(kBadgeSeparator) + QStringLiteral("prod");
     if (holdsRights(serverAccess)) text += QString::fromUtf16(kBadgeSeparator) + QStringLiteral("su");
     look.text = text.toUpper();
     look.solid = direct;
     // The apply key comes from the key texts, as every key a text names.
     const QString applyKey = KeyText::chord(KeyChord("return", KeyModifiers{KeyModifier::Command}));
-    look.toolTip = direct ? QStringLiteral("Direct writes. Every run runs and commits, like auto-commit")
-                          : QStringLiteral("Preview first. Every run runs and rolls back, Apply (%1) writes it")
-                                .arg(applyKey);
+    look.toolTip =
+        direct ? QStringLiteral("Direct writes. Every run runs and commits, like auto-commit")
+               : QStringLiteral("Preview first. Every run runs and rolls back, Apply (%1) writes it").arg(applyKey);
     look.toolTip += production ? QStringLiteral(", on production.") : QStringLiteral(".");
     look.accessibleName = direct ? QStringLiteral("Writes: direct") : QStringLiteral("Writes: preview first");
     if (production) look.accessibleName += QStringLiteral(", on production");

@@ -23,9 +23,9 @@ namespace tolvan::ui {
 
 // A pill that marks a connection that takes writes.
 struct AccessPillLook {
-    QString text;                 // upper case, "PREVIEW FIRST · PROD · SU"
+    QString text;  // upper case, "PREVIEW FIRST · PROD · SU"
     PaletteRole role = PaletteRole::Accent;
-    bool solid = false;           // solid: coloured fill and white text; else tinted
+    bool solid = false;  // solid: coloured fill and white text; else tinted
     QString toolTip;
     QString accessibleName;
     bool operator==(const AccessPillLook&) const = default;
@@ -34,8 +34,8 @@ struct AccessPillLook {
 // The read-only badge: "RO", or "RO · " and an amber "SU" when the login holds
 // privileged rights on the server.
 struct ReadOnlyLook {
-    QString label;                // "RO" or "RO · "
-    bool privileged = false;      // "SU" follows in amber
+    QString label;            // "RO" or "RO · "
+    bool privileged = false;  // "SU" follows in amber
     QString toolTip;
     QString accessibleName;
     bool operator==(const ReadOnlyLook&) const = default;

@@ -30,7 +30,8 @@ std::optional<DetailChip> checkoutChip(const std::string& checkout, const CardCh
     // The main checkout, or a worktree the window has not loaded: its repository.
     const std::string repoId = gitMainCheckoutPath(checkout);
     if (const auto repo = lookups.repo ? lookups.repo(repoId) : std::nullopt)
-        return DetailChip{DetailChip::Kind::Checkout, branchSymbol, cardChipText(repo->name), cardChipText(repo->path), false};
+        return DetailChip{DetailChip::Kind::Checkout, branchSymbol, cardChipText(repo->name), cardChipText(repo->path),
+                          false};
     return std::nullopt;
 }
 
@@ -41,33 +42,35 @@ CardChips CardChips::of(const CardModel& model, Timestamp openedAt, const CardCh
     CardChips chips;
     const CardDetail detail = model.detail();
     switch (detail.kind) {
-    case CardDetail::Kind::Connection:
-        if (const auto connection = lookups.connection ? lookups.connection(detail.id) : std::nullopt)
-            chips.detail = DetailChip{DetailChip::Kind::Connection, QString(),
-                                      BadgeTexts::connectionChipText(*connection),
-                                      BadgeTexts::connectionChipToolTip(*connection), false, connection->id};
-        break;
-    case CardDetail::Kind::Repo:
-        chips.detail = checkoutChip(detail.id, lookups);
-        break;
-    case CardDetail::Kind::Root: {
-        const auto root = lookups.root ? lookups.root(detail.id) : std::nullopt;
-        const auto file = cardFilePath(model);
-        DetailChip chip{DetailChip::Kind::Root, QStringLiteral("folder"), cardChipText(root ? root->name : detail.id),
-                        cardChipText(root ? root->path : detail.id), true};
-        if (file) {
-            chip.text += QStringLiteral(" · ") + cardChipText(*file);
-            if (root) chip.toolTip += QLatin1Char('/') + cardChipText(*file);
+        case CardDetail::Kind::Connection:
+            if (const auto connection = lookups.connection ? lookups.connection(detail.id) : std::nullopt)
+                chips.detail = DetailChip{DetailChip::Kind::Connection,
+                                          QString(),
+                                          BadgeTexts::connectionChipText(*connection),
+                                          BadgeTexts::connectionChipToolTip(*connection),
+                                          false,
+                                          connection->id};
+            break;
+        case CardDetail::Kind::Repo: chips.detail = checkoutChip(detail.id, lookups); break;
+        case CardDetail::Kind::Root: {
+            const auto root = lookups.root ? lookups.root(detail.id) : std::nullopt;
+            const auto file = cardFilePath(model);
+            DetailChip chip{DetailChip::Kind::Root, QStringLiteral("folder"),
+                            cardChipText(root ? root->name : detail.id), cardChipText(root ? root->path : detail.id),
+                            true};
+            if (file) {
+                chip.text += QStringLiteral(" · ") + cardChipText(*file);
+                if (root) chip.toolTip += QLatin1Char('/') + cardChipText(*file);
+            }
+            chips.detail = chip;
+            break;
         }
-        chips.detail = chip;
-        break;
-    }
-    case CardDetail::Kind::None: {
-        const QDateTime opened = QDateTime::fromMSecsSinceEpoch(openedAt.millisSinceEpoch, Qt::UTC).toLocalTime();
-        chips.detail = DetailChip{DetailChip::Kind::Date, QString(), locale.toString(opened, QLocale::ShortFormat),
-                                  QString(), false};
-        break;
-    }
+        case CardDetail::Kind::None: {
+            const QDateTime opened = QDateTime::fromMSecsSinceEpoch(openedAt.millisSinceEpoch, Qt::UTC).toLocalTime();
+            chips.detail = DetailChip{DetailChip::Kind::Date, QString(), locale.toString(opened, QLocale::ShortFormat),
+                                      QString(), false};
+            break;
+        }
     }
     if (model.kind() == CardKind::File)
         if (const auto facts = model.fileFacts()) chips.gitignored = facts->gitignored;

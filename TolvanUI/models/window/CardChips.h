@@ -29,9 +29,9 @@ class ProjectScope;
 struct DetailChip {
     enum class Kind { Connection, Checkout, Root, Date };
     Kind kind = Kind::Date;
-    QString symbol;           // drawn before the text; empty for none
+    QString symbol;  // drawn before the text; empty for none
     QString text;
-    QString toolTip;          // plain text
+    QString toolTip;            // plain text
     bool elidesAtHead = false;  // a long root chip keeps the end of the file's path
     std::string connectionId;   // Connection only: whose environment and access the chip shows
     bool operator==(const DetailChip&) const = default;

@@ -4,9 +4,7 @@
 
 namespace tolvan::ui {
 
-bool CardPreferences::rounded(const Prefs& prefs) {
-    return prefs.boolValue(QString::fromLatin1(kRoundedKey), true);
-}
+bool CardPreferences::rounded(const Prefs& prefs) { return prefs.boolValue(QString::fromLatin1(kRoundedKey), true); }
 
 bool CardPreferences::startsInFocus(const Prefs& prefs) {
     return prefs.boolValue(QString::fromLatin1(kStartsInFocusKey), false);

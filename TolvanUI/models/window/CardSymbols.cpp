@@ -43,9 +43,9 @@ QString CardSymbols::fileSymbolName(const QString& path) {
     if (extensionIn(ext, {"md", "markdown", "txt", "rst", "adoc"})) return QStringLiteral("doc.plaintext");
     if (extensionIn(ext, {"json", "yaml", "yml", "csv", "tsv", "xml", "sql", "neon"}))
         return QStringLiteral("tablecells");
-    if (extensionIn(ext, {"php", "phtml", "swift", "js", "mjs", "cjs", "jsx", "ts", "tsx", "vue", "py", "rb", "go",
-                          "rs", "java", "kt", "c", "h", "cpp", "hpp", "cs", "m", "sh", "zsh", "bash", "css", "scss",
-                          "less", "html", "twig", "latte"}))
+    if (extensionIn(ext, {"php", "phtml", "swift", "js",   "mjs",  "cjs",  "jsx",  "ts",   "tsx",  "vue", "py",
+                          "rb",  "go",    "rs",    "java", "kt",   "c",    "h",    "cpp",  "hpp",  "cs",  "m",
+                          "sh",  "zsh",   "bash",  "css",  "scss", "less", "html", "twig", "latte"}))
         return QStringLiteral("curlybraces");
     return QStringLiteral("doc");
 }

@@ -15,7 +15,7 @@ public:
     static constexpr const char* kSystemMonospace = "SF Mono";
 
     struct Choice {
-        QString family;            // empty when the system fixed font is meant
+        QString family;  // empty when the system fixed font is meant
         bool systemFixed = false;
         bool operator==(const Choice&) const = default;
     };

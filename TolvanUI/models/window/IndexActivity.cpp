@@ -57,15 +57,17 @@ std::optional<IndexActivity> IndexActivity::derive(const std::vector<FileRoot>& 
             case SymbolPhase::Indexing:
                 if (status.total >= 1) {
                     const std::int64_t shown = std::min(status.done, status.total);
-                    return IndexActivity{QStringLiteral("Indexing %1 \u00B7 %2 / %3")
-                                                 .arg(indexRootName(root), groupedCount(shown), groupedCount(status.total)) +
-                                             suffix,
-                                         double(shown) / double(status.total)};
+                    return IndexActivity{
+                        QStringLiteral("Indexing %1 \u00B7 %2 / %3")
+                                .arg(indexRootName(root), groupedCount(shown), groupedCount(status.total)) +
+                            suffix,
+                        double(shown) / double(status.total)};
                 }
                 [[fallthrough]];
             case SymbolPhase::Walking:
             case SymbolPhase::Idle:
-                return IndexActivity{QStringLiteral("Indexing %1\u2026").arg(indexRootName(root)) + suffix, std::nullopt};
+                return IndexActivity{QStringLiteral("Indexing %1\u2026").arg(indexRootName(root)) + suffix,
+                                     std::nullopt};
         }
     }
 
@@ -80,7 +82,8 @@ std::optional<IndexActivity> IndexActivity::derive(const std::vector<FileRoot>& 
 QString IndexActivity::packNames(const std::vector<LanguagePackInfo>& packs, const std::vector<std::string>& ids) {
     QStringList names;
     for (const std::string& id : ids) {
-        const auto pack = std::find_if(packs.begin(), packs.end(), [&id](const LanguagePackInfo& p) { return p.id == id; });
+        const auto pack =
+            std::find_if(packs.begin(), packs.end(), [&id](const LanguagePackInfo& p) { return p.id == id; });
         names << QString::fromStdString(pack != packs.end() ? pack->name : id);
     }
     return names.join(QStringLiteral(", "));

@@ -71,7 +71,8 @@ QStringList StatusDatabaseLook::note(const GitWorktree& worktree, const std::vec
     if (connection) {
         const bool production = connection->environment == DBEnvironment::Production;
         lines << QStringLiteral("It is your connection %1%2")
-                     .arg(fromStd(connection->name), production ? QStringLiteral(", production.") : QStringLiteral("."));
+                     .arg(fromStd(connection->name),
+                          production ? QStringLiteral(", production.") : QStringLiteral("."));
     } else if (const auto neighbour = ConnectionMatch::firstOnSameServer(db.asConnection(), saved)) {
         lines << QStringLiteral("Not one of your connections: another database on the server of your connection %1.")
                      .arg(fromStd(neighbour->name));

@@ -49,9 +49,7 @@ std::vector<StatusPiece> StatusLine::leftGroup(const std::optional<StatusActiveC
             if (const auto name = lookups.connectionName(detail.id))
                 pieces.push_back({StatusPiece::Kind::Connection, *name, {}});
             break;
-        case CardDetail::Kind::Repo:
-            addRepositoryGroup(pieces, detail.id);
-            break;
+        case CardDetail::Kind::Repo: addRepositoryGroup(pieces, detail.id); break;
         case CardDetail::Kind::Root: {
             const bool repository = lookups.hasRepoOrWorktree(detail.id);
             if (repository) addRepositoryGroup(pieces, detail.id);
@@ -63,8 +61,7 @@ std::vector<StatusPiece> StatusLine::leftGroup(const std::optional<StatusActiveC
             }
             break;
         }
-        case CardDetail::Kind::None:
-            break;
+        case CardDetail::Kind::None: break;
     }
     return pieces;
 }
@@ -73,8 +70,7 @@ BranchPieceLook StatusLine::branchPiece(const std::string& checkout, const std::
                                         const std::optional<GitWorktree>& worktree,
                                         const std::optional<QString>& repoName, bool gitActionsAllowed) {
     BranchPieceLook look;
-    look.name = worktree ? QString::fromStdString(worktree->name)
-                         : repoName.value_or(QString::fromStdString(checkout));
+    look.name = worktree ? QString::fromStdString(worktree->name) : repoName.value_or(QString::fromStdString(checkout));
     if (status && status->branch) look.branch = QString::fromStdString(*status->branch);
     else if (worktree && worktree->branch) look.branch = QString::fromStdString(*worktree->branch);
     else if (status && status->head) look.branch = QString::fromStdString(status->head->substr(0, 8));

@@ -22,8 +22,8 @@ namespace tolvan::ui {
 struct StatusPiece {
     enum class Kind { Connection, Branch, Database, File, Folder };
     Kind kind = Kind::Connection;
-    QString text;           // connection or folder name, file path; empty for branch and database
-    std::string checkout;   // Branch and Database
+    QString text;          // connection or folder name, file path; empty for branch and database
+    std::string checkout;  // Branch and Database
     bool operator==(const StatusPiece&) const = default;
 };
 
@@ -42,12 +42,12 @@ struct StatusLookups {
 struct BranchPieceLook {
     QString name;
     std::optional<QString> branch;
-    QString label;                    // "<name> · <branch>" or the name
+    QString label;  // "<name> · <branch>" or the name
     std::optional<std::int64_t> behind;
     std::optional<std::int64_t> ahead;
-    std::optional<QString> operation; // "merge", "rebase", "cherry-pick", "revert"
-    bool opensMenu = false;           // Git actions allowed: a menu with a chevron
-    QString toolTip;                  // only with the menu
+    std::optional<QString> operation;  // "merge", "rebase", "cherry-pick", "revert"
+    bool opensMenu = false;            // Git actions allowed: a menu with a chevron
+    QString toolTip;                   // only with the menu
     bool operator==(const BranchPieceLook&) const = default;
 };
 

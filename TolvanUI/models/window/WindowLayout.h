@@ -23,8 +23,8 @@ struct WindowLayoutInput {
 };
 
 struct WindowLayoutPlan {
-    static constexpr int kPanelTop = 70;           // a panel's distance from the window's top edge
-    static constexpr double kDimOpacity = 0.12;    // black dimming under each panel
+    static constexpr int kPanelTop = 70;         // a panel's distance from the window's top edge
+    static constexpr double kDimOpacity = 0.12;  // black dimming under each panel
     static constexpr int kBannerBottom = 16;
     static constexpr int kBannerMaxWidth = 680;
 

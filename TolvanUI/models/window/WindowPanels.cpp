@@ -8,9 +8,7 @@ void WindowPanels::setPaletteOpen(bool open) { setIfChanged(this, paletteOpen_, 
 
 void WindowPanels::setFindOpen(bool open) { setIfChanged(this, findOpen_, open, &WindowPanels::panelsChanged); }
 
-void WindowPanels::setSwitcherOpen(bool open) {
-    setIfChanged(this, switcherOpen_, open, &WindowPanels::panelsChanged);
-}
+void WindowPanels::setSwitcherOpen(bool open) { setIfChanged(this, switcherOpen_, open, &WindowPanels::panelsChanged); }
 
 void WindowPanels::setPaletteScope(const std::optional<QString>& scope) {
     setIfChanged(this, paletteScope_, scope, &WindowPanels::panelsChanged);

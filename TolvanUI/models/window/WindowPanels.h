@@ -47,7 +47,7 @@ public:
 Q_SIGNALS:
     void panelsChanged();  // open flags, seed, scope
     void sidebarHiddenChanged();
-    void stripChanged();   // height, full screen
+    void stripChanged();  // height, full screen
 
 private:
     bool paletteOpen_ = false;

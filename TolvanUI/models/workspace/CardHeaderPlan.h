@@ -26,8 +26,8 @@ struct HeaderButton {
 
 struct OriginChip {
     QString label;
-    QString toolTip;                 // "Opened from card 2." or "Opened from card (closed)."
-    std::optional<Uuid> goesTo;      // none while the origin card is closed: a click does nothing
+    QString toolTip;             // "Opened from card 2." or "Opened from card (closed)."
+    std::optional<Uuid> goesTo;  // none while the origin card is closed: a click does nothing
     bool operator==(const OriginChip&) const = default;
 };
 

@@ -31,11 +31,11 @@ struct ColumnPlan {
     static constexpr int kDividerWidth = 10;
 
     Main main = Main::Empty;
-    std::optional<Uuid> card;      // Main::Card: the card filling the main column
-    ColumnMargins cardMargins;     // around that card
-    std::vector<Uuid> stack;       // Main::Stack: the stack's cards, the split card left out
-    int stackWidth = 0;            // the width handed to the stack
-    std::optional<Uuid> split;     // the split column's card
+    std::optional<Uuid> card;   // Main::Card: the card filling the main column
+    ColumnMargins cardMargins;  // around that card
+    std::vector<Uuid> stack;    // Main::Stack: the stack's cards, the split card left out
+    int stackWidth = 0;         // the width handed to the stack
+    std::optional<Uuid> split;  // the split column's card
     ColumnMargins splitMargins;
 
     static ColumnPlan of(const Workspace& workspace, int width, bool rounded, double fraction = kInitialFraction);

@@ -29,7 +29,8 @@ void qualifySameTitles(const Workspace& workspace, std::vector<RailRow>& rows, c
         if (indexes.size() < 2) continue;
         std::vector<QString> qualifiers;
         for (const std::size_t i : indexes) qualifiers.push_back(railQualifier(*workspace.cards()[i], lookups));
-        if (std::all_of(qualifiers.begin(), qualifiers.end(), [&](const QString& q) { return q == qualifiers.front(); }))
+        if (std::all_of(qualifiers.begin(), qualifiers.end(),
+                        [&](const QString& q) { return q == qualifiers.front(); }))
             continue;
         for (std::size_t k = 0; k < indexes.size(); ++k) rows[indexes[k]].qualifier = qualifiers[k];
     }
@@ -91,12 +92,12 @@ void run(Workspace& workspace, const Uuid& id, RailMenuItem::Action action) {
     const auto card = workspace.card(id);
     if (!card) return;
     switch (action) {
-    case A::CloseSplit: workspace.setSplitId(std::nullopt); break;
-    case A::OpenInSplit: workspace.split(id); break;
-    case A::ToggleFlag: card->setFlagged(!card->flagged()); break;
-    case A::Close: workspace.closing().closeCards({id}); break;
-    case A::Reopen:
-    case A::Separator: break;
+        case A::CloseSplit: workspace.setSplitId(std::nullopt); break;
+        case A::OpenInSplit: workspace.split(id); break;
+        case A::ToggleFlag: card->setFlagged(!card->flagged()); break;
+        case A::Close: workspace.closing().closeCards({id}); break;
+        case A::Reopen:
+        case A::Separator: break;
     }
 }
 

@@ -93,20 +93,21 @@ std::vector<KeyRow> WelcomePlan::nextKeys() const {
 
 std::vector<WelcomeStep> WelcomePlan::steps() const {
     std::vector<WelcomeStep> out;
-    WelcomeStep sources{1, QStringLiteral("Add a Repo or a Folder"), {}, hasSources(), QStringLiteral("Add Folder…"),
-                        !hasSources()};
-    sources.detail = hasSources()
-                         ? joinedWithMore(roots)
-                         : QStringLiteral("A Git repo brings Changes, branches and worktrees. Any folder brings its "
-                                          "files and %1 search. Both join this project.")
-                               .arg(welcomeKey("go.search"));
+    WelcomeStep sources{
+        1, QStringLiteral("Add a Repo or a Folder"), {}, hasSources(), QStringLiteral("Add Folder…"), !hasSources()};
+    sources.detail = hasSources() ? joinedWithMore(roots)
+                                  : QStringLiteral(
+                                        "A Git repo brings Changes, branches and worktrees. Any folder brings its "
+                                        "files and %1 search. Both join this project.")
+                                        .arg(welcomeKey("go.search"));
     out.push_back(sources);
     const bool connected = !connections.isEmpty();
-    WelcomeStep connection{2, QStringLiteral("Add a Connection"), {}, connected, QStringLiteral("Add Connection…"),
-                           hasSources() && !connected};
+    WelcomeStep connection{2,         QStringLiteral("Add a Connection"), {},
+                           connected, QStringLiteral("Add Connection…"),  hasSources() && !connected};
     connection.detail = connected ? joinedWithMore(connections)
-                                  : QStringLiteral("Paste a .env or a database URL. It is for SQL cards and tables, "
-                                                   "so skip it for a Git-only project.");
+                                  : QStringLiteral(
+                                        "Paste a .env or a database URL. It is for SQL cards and tables, "
+                                        "so skip it for a Git-only project.");
     out.push_back(connection);
     out.push_back(WelcomeStep{3, QStringLiteral("The Daily Keys"), {}, false, {}, false});
     return out;
@@ -118,8 +119,9 @@ std::vector<KeyRow> WelcomePlan::dailyKeys() const {
     if (!repos.isEmpty()) targets << QStringLiteral("branches :");
     if (hasSources()) targets << QStringLiteral("files /");
     std::vector<KeyRow> rows;
-    rows.push_back({welcomeKey("go.search"), targets.isEmpty() ? QStringLiteral("Search cards and actions")
-                                                               : QStringLiteral("Search ") + targets.join(QStringLiteral(", "))});
+    rows.push_back({welcomeKey("go.search"), targets.isEmpty()
+                                                 ? QStringLiteral("Search cards and actions")
+                                                 : QStringLiteral("Search ") + targets.join(QStringLiteral(", "))});
     if (!connections.isEmpty()) rows.push_back({welcomeKey("card.newSQL"), QStringLiteral("New SQL card")});
     rows.push_back({welcomeKey("card.newNote"), QStringLiteral("New note")});
     if (changesOffered && !repos.isEmpty())

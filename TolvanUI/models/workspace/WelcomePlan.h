@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include <QString>
 #include <QCoroTask>
+#include <QString>
 #include <QStringList>
 
 namespace tolvan::ui {
@@ -33,22 +33,22 @@ struct KeyRow {
 struct WelcomeStep {
     int number = 0;
     QString title;
-    QString detail;   // empty: none
+    QString detail;  // empty: none
     bool done = false;
-    QString button;   // empty: none
+    QString button;  // empty: none
     bool prominent = false;
     bool operator==(const WelcomeStep&) const = default;
 };
 
 struct WelcomePlan {
     bool hasProject = false;
-    QString projectName;              // "This Project" when there is none
-    bool projectUntouched = false;    // named "Default", without repositories or folders
-    bool workspaceRecorded = false;   // a snapshot of the window's workspace was loaded or saved
-    QStringList connections;          // names, in order
+    QString projectName;             // "This Project" when there is none
+    bool projectUntouched = false;   // named "Default", without repositories or folders
+    bool workspaceRecorded = false;  // a snapshot of the window's workspace was loaded or saved
+    QStringList connections;         // names, in order
     QStringList repos;
     QStringList roots;
-    bool changesOffered = false;      // this box, or the project lets other devices write with Git
+    bool changesOffered = false;  // this box, or the project lets other devices write with Git
     std::optional<QString> lastClosedTitle;
 
     // `saved`: what the window last loaded or saved of its workspace.

@@ -13,7 +13,8 @@
 namespace tolvan::ui {
 
 Workspace::Workspace(QObject* parent)
-    : QObject(parent), places_(std::make_unique<WorkspacePlaces>(*this)),
+    : QObject(parent),
+      places_(std::make_unique<WorkspacePlaces>(*this)),
       closing_(std::make_unique<WorkspaceClosing>(*this)) {}
 Workspace::~Workspace() = default;
 
@@ -230,7 +231,6 @@ void Workspace::close(const Uuid& id) {
     }
     if (cards_.empty()) setFocusMode(startsInFocus());
 }
-
 
 void Workspace::reinsert(std::shared_ptr<WorkspaceCard> card, int index) {
     const Uuid id = card->id();

@@ -1,7 +1,8 @@
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
-#include <QStringList>
 #include <algorithm>
+
+#include <QStringList>
 
 #include "TolvanUI/models/cards/CardKinds.h"
 
@@ -9,7 +10,11 @@ namespace tolvan::ui {
 
 WorkspaceCard::WorkspaceCard(Uuid id, std::unique_ptr<CardModel> model, std::optional<CardOrigin> origin,
                              Timestamp openedAt, bool flagged, std::optional<double> height)
-    : id_(id), model_(std::move(model)), origin_(std::move(origin)), openedAt_(openedAt), flagged_(flagged),
+    : id_(id),
+      model_(std::move(model)),
+      origin_(std::move(origin)),
+      openedAt_(openedAt),
+      flagged_(flagged),
       height_(height) {}
 
 WorkspaceCard::~WorkspaceCard() = default;

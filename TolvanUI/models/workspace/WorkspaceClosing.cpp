@@ -56,7 +56,8 @@ void WorkspaceClosing::closeCards(const std::vector<Uuid>& ids) {
     question.id = Uuid::random();
     for (const auto& c : closing) question.ids.push_back(c->id());
     question.lost = std::move(lost);
-    question.savable = std::any_of(closing.begin(), closing.end(), [](const auto& c) { return closingHasSavable(c->model()); });
+    question.savable =
+        std::any_of(closing.begin(), closing.end(), [](const auto& c) { return closingHasSavable(c->model()); });
     setCloseQuestion(std::move(question));
 }
 

@@ -61,8 +61,9 @@ QString StagedQuestion::title() const {
 
 QString StagedQuestion::message() const {
     return withCapital(action) +
-           QStringLiteral(" closes these cards. Save writes the changes as each connection says (preview first: the "
-                          "preview, then Apply).");
+           QStringLiteral(
+               " closes these cards. Save writes the changes as each connection says (preview first: the "
+               "preview, then Apply).");
 }
 
 QString StagedQuestion::notYetText() const {

@@ -53,7 +53,7 @@ struct ClosedCard {
 // Replacing the open workspace while grids hold staged edits.
 struct StagedQuestion {
     Uuid id;
-    QString action;  // lower-case, used inside sentences: "switching the project"
+    QString action;                                     // lower-case, used inside sentences: "switching the project"
     std::vector<std::shared_ptr<WorkspaceCard>> grids;  // cards with staged edits, in card order
     std::function<void()> followUp;                     // the waiting operation
 

@@ -1,7 +1,7 @@
 #include "TolvanUI/views/about/AboutWindow.h"
 
-#include <QFontDatabase>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QVBoxLayout>
 

@@ -123,8 +123,8 @@ QString FileListRows::toolTipAt(const QPoint& pos) const {
     const QRect rect = visualRect(index);
     if (const auto mark = file->stageMark(); mark && FileRowPainter::stageMarkRect(*file, rect).contains(pos))
         return mark->help;
-    if (const auto lead = file->leadingMark(); !lead.help.isEmpty() &&
-                                               FileRowPainter::leadingMarkRect(*file, rect).contains(pos))
+    if (const auto lead = file->leadingMark();
+        !lead.help.isEmpty() && FileRowPainter::leadingMarkRect(*file, rect).contains(pos))
         return lead.help;
     return file->toolTip();
 }

@@ -18,8 +18,7 @@ void FileRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const bool hovering = rows_->hoveredRow() == index.row();
     if (const FolderRow* folder = entry->folder())
         FileRowPainter::paintFolder(*painter, option.rect, *folder, hovering, rows_);
-    else
-        FileRowPainter::paintFile(*painter, option.rect, *entry->file(), hovering, rows_);
+    else FileRowPainter::paintFile(*painter, option.rect, *entry->file(), hovering, rows_);
 }
 
 QSize FileRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {

@@ -128,7 +128,8 @@ void FileRowPainter::paintFolder(QPainter& painter, const QRect& rect, const Fol
     x = symbol.right() + kFolderRowGap;
 
     const double right = rect.right() + 1 - kTrailing;
-    const double countsLeft = fileRowPaintCounts(painter, right, QRectF(rect), row.addedText(), row.removedText(), dark);
+    const double countsLeft =
+        fileRowPaintCounts(painter, right, QRectF(rect), row.addedText(), row.removedText(), dark);
     const double checkRoom = row.done ? 9 + kFolderRowGap : 0;
     painter.setFont(PartPaint::font(11.5));
     const QFontMetricsF fm(painter.font());

@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -106,9 +106,7 @@ void ConnectionSheet::fitHeight() {
     }
 }
 
-void ConnectionSheet::queueFit() {
-    fitOnce_.request();
-}
+void ConnectionSheet::queueFit() { fitOnce_.request(); }
 
 void ConnectionSheet::showState() {
     setTitle(state_->title());
@@ -134,7 +132,8 @@ void ConnectionSheet::showResult() {
     const QFontMetrics metrics(result_->font());
     const int room = std::max(40, result_->width() > 0 ? result_->width() : 200);
     const QString lead = metrics.elidedText(line.lead, Qt::ElideRight, room);
-    const QString rest = metrics.elidedText(line.rest, Qt::ElideRight, std::max(0, room - metrics.horizontalAdvance(lead)));
+    const QString rest =
+        metrics.elidedText(line.rest, Qt::ElideRight, std::max(0, room - metrics.horizontalAdvance(lead)));
     QString html;
     if (!lead.isEmpty())
         html += QStringLiteral("<span style=\"color:%1\">%2</span>")

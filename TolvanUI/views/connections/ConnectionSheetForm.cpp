@@ -85,8 +85,9 @@ void ConnectionSheetForm::addPasteSection() {
     if (state_.ownBox()) {
         readEnv_ = new PartButton(QStringLiteral("Read a Project's .env"), PartButton::Look::Neutral);
         readEnv_->setObjectName(QStringLiteral("readProjectEnv"));
-        readEnv_->setToolTip(QStringLiteral("Reads the kind, the server or the SQLite file (relative to the project) "
-                                            "from a Laravel, Symfony, Django or Docker .env file."));
+        readEnv_->setToolTip(
+            QStringLiteral("Reads the kind, the server or the SQLite file (relative to the project) "
+                           "from a Laravel, Symfony, Django or Docker .env file."));
         connect(readEnv_, &QAbstractButton::clicked, this, &ConnectionSheetForm::readEnvAsked);
         header->addWidget(readEnv_);
     }
@@ -111,21 +112,24 @@ void ConnectionSheetForm::addConnectionSection() {
     std::vector<PartSwitcher::Option> options;
     for (const DBKind& kind : state_.kindsOffered())
         options.push_back({sheetFormText(kind.text()), Texts::kindName(kind), {}, 0, std::nullopt, std::nullopt});
-    if (!Texts::isKnown(c.kind)) options.push_back({sheetFormText(c.kind.text()), sheetFormText(c.kind.text()), {}, 0, {}, {}});
+    if (!Texts::isKnown(c.kind))
+        options.push_back({sheetFormText(c.kind.text()), sheetFormText(c.kind.text()), {}, 0, {}, {}});
     kind_ = new PartSwitcher(std::move(options), false);
     kind_->setObjectName(QStringLiteral("kindSwitcher"));
     kind_->setSelection(sheetFormText(c.kind.text()));
     connect(kind_, &PartSwitcher::picked, this,
             [this](const QVariant& value) { state_.setKind(DBKind::parse(value.toString().toStdString())); });
     name_ = sheetFormField(c.kind.isSQLite() ? QStringLiteral("From the file's name")
-                                        : QStringLiteral("From the database's name"));
+                                             : QStringLiteral("From the database's name"));
     name_->setObjectName(QStringLiteral("nameField"));
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { state_.setName(text); });
-    std::vector<QWidget*> rows{PartForm::row(QStringLiteral("Kind"), kind_), PartForm::row(QStringLiteral("Name"), name_)};
+    std::vector<QWidget*> rows{PartForm::row(QStringLiteral("Kind"), kind_),
+                               PartForm::row(QStringLiteral("Name"), name_)};
     if (!Texts::isKnown(c.kind))
-        rows.push_back(sheetFormCaption(QStringLiteral("This version of Tolvanbox does not know ") + sheetFormText(c.kind.text()) +
-                                       QStringLiteral(". Update it to use this connection."),
-                                   PartTone::Warning));
+        rows.push_back(sheetFormCaption(QStringLiteral("This version of Tolvanbox does not know ") +
+                                            sheetFormText(c.kind.text()) +
+                                            QStringLiteral(". Update it to use this connection."),
+                                        PartTone::Warning));
     addSection(QStringLiteral("Connection"), rows);
 }
 
@@ -147,15 +151,18 @@ void ConnectionSheetForm::addServerSection() {
     database_->setObjectName(QStringLiteral("databaseField"));
     user_ = sheetFormField(Texts::userPlaceholder(kind));
     user_->setObjectName(QStringLiteral("userField"));
-    password_ = sheetFormField(state_.isEdit() ? QStringLiteral("Unchanged") : QStringLiteral("Kept in the box's keyring"));
+    password_ =
+        sheetFormField(state_.isEdit() ? QStringLiteral("Unchanged") : QStringLiteral("Kept in the box's keyring"));
     password_->setObjectName(QStringLiteral("passwordField"));
     password_->setEchoMode(QLineEdit::Password);
     password_->setToolTip(QStringLiteral("Kept in the keyring of the box."));
     password_->setText(state_.password());
     std::vector<QVariant> modes;
-    for (const SSLModeChoice& choice : kind.sslModes()) modes.emplace_back(QString::fromUtf8(choice.value.data(), qsizetype(choice.value.size())));
-    transport_ = new PartPicker(Texts::transportTitle(kind), std::nullopt, {modes},
-                                [kind](const QVariant& v) { return Texts::sslLabel(kind, v.toString().toStdString()); });
+    for (const SSLModeChoice& choice : kind.sslModes())
+        modes.emplace_back(QString::fromUtf8(choice.value.data(), qsizetype(choice.value.size())));
+    transport_ = new PartPicker(Texts::transportTitle(kind), std::nullopt, {modes}, [kind](const QVariant& v) {
+        return Texts::sslLabel(kind, v.toString().toStdString());
+    });
     transport_->setObjectName(QStringLiteral("transportPicker"));
     sheetFormPicker(transport_, Texts::transportTitle(kind));
     connect(host_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.setHost(t); });
@@ -250,10 +257,10 @@ void ConnectionSheetForm::addRunsSection() {
 
     runsFooter_ = sheetFormCaption({}, PartTone::Muted);
     runsFooter_->setObjectName(QStringLiteral("runsFooter"));
-    addSection(QStringLiteral("Runs"), {PartForm::row(QStringLiteral("Environment"), environment_),
-                                        PartForm::row(QStringLiteral("Access"), access_),
-                                        PartForm::row(QStringLiteral("Writes from Other Devices"), remoteWrites_),
-                                        agentsRow, runsFooter_});
+    addSection(
+        QStringLiteral("Runs"),
+        {PartForm::row(QStringLiteral("Environment"), environment_), PartForm::row(QStringLiteral("Access"), access_),
+         PartForm::row(QStringLiteral("Writes from Other Devices"), remoteWrites_), agentsRow, runsFooter_});
 }
 
 void ConnectionSheetForm::addPoolSection() {

@@ -5,8 +5,8 @@
 #include <QLayout>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/connections/ExportConnectionsSheet.h"
+#include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/views/connections/ConnectionPickRow.h"
 #include "TolvanUI/views/connections/SheetHeight.h"
 #include "TolvanUI/views/connections/SheetStatus.h"
@@ -104,8 +104,8 @@ void ExportConnectionsDialog::showSheet() {
     const ExportConnectionsSheet::Footer footer = ExportConnectionsSheet::footer(sheet_->mode());
     if (footer_->text() != footer.text) {
         footer_->setText(footer.text);
-        PartTone::setTone(footer_, footer.look == ExportConnectionsSheet::FooterLook::Warning ? PartTone::Error
-                                                                                              : PartTone::Muted);
+        PartTone::setTone(
+            footer_, footer.look == ExportConnectionsSheet::FooterLook::Warning ? PartTone::Error : PartTone::Muted);
         fitHeight();
     }
     export_->setText(sheet_->exportTitle());

@@ -19,8 +19,7 @@ void SheetHeight::fit(PartSheet& sheet, PartForm& form, int maxHeight) {
     page->adjustSize();
     // Wrapped texts need the width they get to tell their height.
     const int width = sheet.width();
-    const int pageHeight =
-        page->hasHeightForWidth() ? page->heightForWidth(width) : page->sizeHint().height();
+    const int pageHeight = page->hasHeightForWidth() ? page->heightForWidth(width) : page->sizeHint().height();
     form.setMinimumHeight(std::max(pageHeight, page->sizeHint().height()));
     QLayout* outer = sheet.layout();
     outer->activate();

@@ -120,10 +120,8 @@ void ActiveCard::watchWorkspace(QWidget* window, Workspace& workspace, Workspace
     watch(window, deck, &workspace);
     QPointer<Workspace> alive(&workspace);
     workspace.setActiveChanged([this, alive, &deck](const std::optional<Uuid>& id) {
-        if (alive)
-            activeDidChange(deck, id);
-        else
-            WheelRouter::instance().forgetWheel();
+        if (alive) activeDidChange(deck, id);
+        else WheelRouter::instance().forgetWheel();
     });
 }
 
@@ -194,10 +192,8 @@ bool ActiveCard::eventFilter(QObject* watched, QEvent* event) {
         const QPoint at = widget->mapTo(window, mouse->position().toPoint());
         const Hit hit = hitAt(window, at);
         if (hit.blocked) return false;
-        if (hit.card)
-            host->activateInPlace(*hit.card);
-        else
-            host->clearActive();
+        if (hit.card) host->activateInPlace(*hit.card);
+        else host->clearActive();
         return false;
     }
     if (event->type() == QEvent::ShortcutOverride) {

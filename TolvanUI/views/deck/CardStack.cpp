@@ -125,10 +125,8 @@ void CardStack::tilePass(const QRectF& rect) {
         const double cardHeight = slot.height() - StackLayout::kBelowCard;
         CardCell* cell = host(id);
         if (!cell) {
-            if (StackLayout::shouldShow(false, false, slot, rect))
-                createHost(static_cast<int>(i), true);
-            else
-                skipped = true;
+            if (StackLayout::shouldShow(false, false, slot, rect)) createHost(static_cast<int>(i), true);
+            else skipped = true;
             continue;
         }
         if (cell->geometry() != slot.toRect()) cell->setGeometry(slot.toRect());
@@ -250,24 +248,24 @@ void CardStack::focusStep() {
     const bool inPlace = input_.current && takeInPlace_ && takeInPlace_(*input_.current);
     switch (StackLayout::focusAction(input_.current.has_value(), input_.current && input_.current == input_.split,
                                      inPlace)) {
-    case StackLayout::FocusAction::None: return;
-    case StackLayout::FocusAction::AwaitRelease: awaitRelease(*input_.current); return;
-    case StackLayout::FocusAction::Scroll:
-        cancelAwait();
-        scrollToCard(*input_.current, true);
-        return;
+        case StackLayout::FocusAction::None: return;
+        case StackLayout::FocusAction::AwaitRelease: awaitRelease(*input_.current); return;
+        case StackLayout::FocusAction::Scroll:
+            cancelAwait();
+            scrollToCard(*input_.current, true);
+            return;
     }
 }
 
 void CardStack::awaitRelease(const Uuid& id) {
     cancelAwait();
     switch (StackLayout::releaseAction(QApplication::mouseButtons())) {
-    case StackLayout::ReleaseAction::ScrollNow: scrollToCard(id, true); return;
-    case StackLayout::ReleaseAction::Ignore: return;
-    case StackLayout::ReleaseAction::Wait:
-        clicked_ = id;
-        releaseTimer_->start();
-        return;
+        case StackLayout::ReleaseAction::ScrollNow: scrollToCard(id, true); return;
+        case StackLayout::ReleaseAction::Ignore: return;
+        case StackLayout::ReleaseAction::Wait:
+            clicked_ = id;
+            releaseTimer_->start();
+            return;
     }
 }
 

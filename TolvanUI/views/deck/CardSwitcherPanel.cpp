@@ -1,5 +1,7 @@
 #include "TolvanUI/views/deck/CardSwitcherPanel.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -8,8 +10,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-
-#include <utility>
 
 #include "TolvanUI/models/deck/ActiveCardHost.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
@@ -217,10 +217,8 @@ bool CardSwitcherPanel::event(QEvent* event) {
 }
 
 void CardSwitcherPanel::keyPressEvent(QKeyEvent* event) {
-    if (model_.handleKey(event->key(), event->modifiers(), event->text()))
-        event->accept();
-    else
-        event->ignore();  // goes on to the window
+    if (model_.handleKey(event->key(), event->modifiers(), event->text())) event->accept();
+    else event->ignore();  // goes on to the window
 }
 
 void CardSwitcherPanel::showEvent(QShowEvent* event) {
@@ -242,8 +240,7 @@ void CardSwitcherPanel::hideEvent(QHideEvent* event) {
     const bool sameCard = before && host && ActiveCard::cardOf(before) == host->activeId();
     if (before && before->isVisible() && before->isEnabled() && (sameCard || !ActiveCard::cardOf(before)))
         before->setFocus(Qt::OtherFocusReason);
-    else if (window())
-        window()->setFocus(Qt::OtherFocusReason);
+    else if (window()) window()->setFocus(Qt::OtherFocusReason);
 }
 
 void CardSwitcherPanel::changeEvent(QEvent* event) {

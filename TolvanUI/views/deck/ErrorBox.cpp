@@ -15,8 +15,8 @@ ErrorBox::ErrorBox(const APIError& error, const std::optional<QString>& sql, QWi
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(6);
 
-    QLabel* headline = addLine(QStringLiteral("\u26A0  ") + QString::fromStdString(error.sentence()), 12, false,
-                               PartTone::Error);
+    QLabel* headline =
+        addLine(QStringLiteral("\u26A0  ") + QString::fromStdString(error.sentence()), 12, false, PartTone::Error);
     headline->setFont(PartPaint::font(12, QFont::Medium));
     if (const auto where = ErrorLocation::locate(sql, error.position)) {
         // One line: the place in muted text, the excerpt in the error colour, monospaced.
@@ -24,8 +24,8 @@ ErrorBox::ErrorBox(const APIError& error, const std::optional<QString>& sql, QWi
         line->setTextFormat(Qt::RichText);
         line->setWordWrap(true);
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        line->setProperty("location", QStringLiteral("Line %1, column %2: ").arg(where->line).arg(where->column) +
-                                          where->excerpt);
+        line->setProperty("location",
+                          QStringLiteral("Line %1, column %2: ").arg(where->line).arg(where->column) + where->excerpt);
         layout->addWidget(line);
         labels_.emplace_back(line, -1);
         line->setProperty("excerpt", where->excerpt);
@@ -60,8 +60,8 @@ void ErrorBox::applyTones() {
                                     label->property("place").toString().toHtmlEscaped(),
                                     PartTone::color(PartTone::Error, dark).name())
                                .arg(PartPaint::font(11).pointSizeF())
-                               .arg(mono, label->property("excerpt").toString().toHtmlEscaped()
-                                              .replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+                               .arg(mono, label->property("excerpt").toString().toHtmlEscaped().replace(
+                                              QLatin1Char('\n'), QStringLiteral("<br>"))));
             continue;
         }
         QPalette p = label->palette();

@@ -77,8 +77,7 @@ void FloatingPanelLayer::relayout() {
         if (QWidget* widget = widgets_[panel]) {
             widget->setVisible(plan.shows(panel));
             const QSize size = widget->sizeHint().boundedTo(QSize(width() - 32, height() - 90));
-            widget->setGeometry((width() - size.width()) / 2, WindowLayoutPlan::kPanelTop, size.width(),
-                                size.height());
+            widget->setGeometry((width() - size.width()) / 2, WindowLayoutPlan::kPanelTop, size.width(), size.height());
         }
     }
     // Bottom of the stack first, so a later panel draws over an earlier one.

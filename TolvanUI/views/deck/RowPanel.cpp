@@ -38,8 +38,10 @@ RowPanel::RowPanel(RowDetail detail, OpenReference open, CopyText copy, QWidget*
     headerLayout->setContentsMargins(10, 0, 10, 0);
     headerLayout->addWidget(toned(detail_.title, 12.5, QFont::DemiBold, true, PartTone::Text, header));
     headerLayout->addStretch(1);
-    auto* copyButton = new PartButton(QIcon::fromTheme(QStringLiteral("edit-copy")), QStringLiteral("Copy as JSON"), header);
-    auto* closeButton = new PartButton(QIcon::fromTheme(QStringLiteral("window-close")), QStringLiteral("Close"), header);
+    auto* copyButton =
+        new PartButton(QIcon::fromTheme(QStringLiteral("edit-copy")), QStringLiteral("Copy as JSON"), header);
+    auto* closeButton =
+        new PartButton(QIcon::fromTheme(QStringLiteral("window-close")), QStringLiteral("Close"), header);
     headerLayout->addWidget(copyButton);
     headerLayout->addWidget(closeButton);
     copy_ = copyButton;
@@ -71,11 +73,14 @@ RowPanel::RowPanel(RowDetail detail, OpenReference open, CopyText copy, QWidget*
         auto* nameLayout = new QVBoxLayout(name);
         nameLayout->setContentsMargins(0, 0, 0, 0);
         nameLayout->setSpacing(1);
-        nameLayout->addWidget(toned(QString::fromStdString(column.name), 11.5, QFont::Normal, false, PartTone::Text, name));
-        nameLayout->addWidget(toned(QString::fromStdString(column.type), 9.5, QFont::Normal, false, PartTone::Muted, name));
+        nameLayout->addWidget(
+            toned(QString::fromStdString(column.name), 11.5, QFont::Normal, false, PartTone::Text, name));
+        nameLayout->addWidget(
+            toned(QString::fromStdString(column.type), 9.5, QFont::Normal, false, PartTone::Muted, name));
         rowLayout->addWidget(name, 0, Qt::AlignTop);
         if (!value) {
-            rowLayout->addWidget(toned(QStringLiteral("NULL"), 11, QFont::Normal, true, PartTone::Muted, row), 1, Qt::AlignTop);
+            rowLayout->addWidget(toned(QStringLiteral("NULL"), 11, QFont::Normal, true, PartTone::Muted, row), 1,
+                                 Qt::AlignTop);
         } else if (column.references) {
             auto* link = new PartButton(QString::fromStdString(*value).replace(u'&', QStringLiteral("&&")),
                                         PartButton::Look::Quiet, row);
@@ -104,9 +109,7 @@ RowPanel::RowPanel(RowDetail detail, OpenReference open, CopyText copy, QWidget*
     layout->addWidget(scroll, 1);
 }
 
-void RowPanel::setBelow(QWidget* section) {
-    fields_->insertWidget(fields_->count() - 1, section);
-}
+void RowPanel::setBelow(QWidget* section) { fields_->insertWidget(fields_->count() - 1, section); }
 
 void RowPanel::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);

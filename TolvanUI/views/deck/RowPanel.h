@@ -18,7 +18,8 @@ class RowPanel : public QWidget {
     Q_OBJECT
 public:
     // Opens the referenced table at a value, with the origin label.
-    using OpenReference = std::function<void(const QueryResult::ForeignKey&, const std::string& value, const QString& label)>;
+    using OpenReference =
+        std::function<void(const QueryResult::ForeignKey&, const std::string& value, const QString& label)>;
     using CopyText = std::function<void(const QString&)>;
 
     RowPanel(RowDetail detail, OpenReference open, CopyText copy, QWidget* parent = nullptr);

@@ -117,7 +117,8 @@ void SwitcherRows::paintEvent(QPaintEvent*) {
             painter.setFont(PartPaint::font(11));
             painter.setPen(muted);
         }
-        const int currentWidth = card.current ? QFontMetrics(PartPaint::font(11)).horizontalAdvance(QStringLiteral("Current")) + 8 : 0;
+        const int currentWidth =
+            card.current ? QFontMetrics(PartPaint::font(11)).horizontalAdvance(QStringLiteral("Current")) + 8 : 0;
 
         painter.setFont(PartPaint::font(12));
         const CardText::TitleParts parts = CardText::titleParts(CardSwitcher::rowTitle(card));
@@ -151,10 +152,8 @@ void SwitcherRows::paintEvent(QPaintEvent*) {
 
 void SwitcherRows::mouseMoveEvent(QMouseEvent* event) {
     const int at = rowAt(event->position().toPoint());
-    if (at < 0)
-        model_.setHovered(std::nullopt);
-    else
-        model_.setHovered(rows_[static_cast<std::size_t>(at)].id);
+    if (at < 0) model_.setHovered(std::nullopt);
+    else model_.setHovered(rows_[static_cast<std::size_t>(at)].id);
 }
 
 void SwitcherRows::leaveEvent(QEvent*) {
@@ -180,8 +179,7 @@ bool SwitcherRows::event(QEvent* event) {
         const int at = rowAt(help->pos());
         if (at >= 0 && closeRect(at).contains(help->pos()))
             QToolTip::showText(help->globalPos(), QStringLiteral("Close this card."), this);
-        else
-            QToolTip::hideText();
+        else QToolTip::hideText();
         return true;
     }
     return QWidget::event(event);

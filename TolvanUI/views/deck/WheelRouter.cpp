@@ -180,7 +180,8 @@ bool WheelRouter::route(const QWheelEvent& event, QWidget* receiver) {
     if (fromStack_ && std::abs(dy) < std::abs(dx)) {
         fromStack_ = false;
         if (host)
-            if (auto chain = scrollChain(gestureReceiver_ ? gestureReceiver_ : receiver, *host)) chain_ = std::move(*chain);
+            if (auto chain = scrollChain(gestureReceiver_ ? gestureReceiver_ : receiver, *host))
+                chain_ = std::move(*chain);
     }
 
     std::erase_if(chain_.views, [](const auto& v) { return !v; });

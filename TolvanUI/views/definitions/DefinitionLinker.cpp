@@ -1,6 +1,5 @@
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
 
-#include "TolvanUI/models/runtime/KeymapStore.h"
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -9,6 +8,7 @@
 #include <QWidget>
 
 #include "TolvanCore/workspace/KeymapPreset.h"
+#include "TolvanUI/models/runtime/KeymapStore.h"
 #include "TolvanUI/views/definitions/DefinitionPicker.h"
 #include "TolvanUI/views/definitions/DefinitionTextHost.h"
 #include "TolvanUI/views/keys/KeyPress.h"
@@ -137,96 +137,94 @@ void DefinitionLinker::apply(const DefinitionLookup::Outcome& outcome, const Def
     using Kind = DefinitionLookup::Outcome::Kind;
     const bool onScreen = pointer_ && pointer_->isVisible();
     switch (outcome.kind) {
-    case Kind::Nothing:
-        return;
-    case Kind::Open:
-        if (source.open) source.open(outcome.hits.front());
-        return;
-    case Kind::SayThroughSource:
-        if (source.say) source.say(outcome.message);
-        return;
-    case Kind::Say:
-        if (!onScreen) return;
-        if (const auto rect = host_->globalRect(query.range)) picker_->say(outcome.message, *rect);
-        return;
-    case Kind::Choose: {
-        if (!onScreen) return;
-        const auto rect = host_->globalRect(query.range);
-        if (!rect) {
+        case Kind::Nothing: return;
+        case Kind::Open:
             if (source.open) source.open(outcome.hits.front());
             return;
+        case Kind::SayThroughSource:
+            if (source.say) source.say(outcome.message);
+            return;
+        case Kind::Say:
+            if (!onScreen) return;
+            if (const auto rect = host_->globalRect(query.range)) picker_->say(outcome.message, *rect);
+            return;
+        case Kind::Choose: {
+            if (!onScreen) return;
+            const auto rect = host_->globalRect(query.range);
+            if (!rect) {
+                if (source.open) source.open(outcome.hits.front());
+                return;
+            }
+            picker_->show(QString::fromStdString(query.name), outcome.hits, source.open, *rect);
+            return;
         }
-        picker_->show(QString::fromStdString(query.name), outcome.hits, source.open, *rect);
-        return;
-    }
     }
 }
 
 bool DefinitionLinker::eventFilter(QObject* watched, QEvent* event) {
     if (!attached_ || !source_) return false;
     switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        if (watched != pointer_) return false;
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton || !isCtrlAlone(mouse->modifiers())) return false;
-        const auto index = host_->indexAt(mouse->position().toPoint());
-        if (!index) return false;
-        const auto query = queryAt(*index);
-        if (!query) return false;
-        endHover();
-        if (keys_) keys_->setFocus(Qt::MouseFocusReason);
-        host_->placeCaret(qsizetype(query->range.location));
-        go(*query);
-        return true;
-    }
-    case QEvent::MouseButtonDblClick: {
-        // A double click with Ctrl selects as usual; it starts no lookup.
-        return false;
-    }
-    case QEvent::MouseMove: {
-        if (watched != pointer_) return false;
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        hover(isCtrlAlone(mouse->modifiers()) && mouse->buttons() == Qt::NoButton, mouse->position().toPoint());
-        return false;
-    }
-    case QEvent::Leave:
-        if (watched == pointer_) endHover();
-        return false;
-    case QEvent::ShortcutOverride: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == keys_ && isGoKey(*key)) {
-            event->accept();
+        case QEvent::MouseButtonPress: {
+            if (watched != pointer_) return false;
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton || !isCtrlAlone(mouse->modifiers())) return false;
+            const auto index = host_->indexAt(mouse->position().toPoint());
+            if (!index) return false;
+            const auto query = queryAt(*index);
+            if (!query) return false;
+            endHover();
+            if (keys_) keys_->setFocus(Qt::MouseFocusReason);
+            host_->placeCaret(qsizetype(query->range.location));
+            go(*query);
             return true;
         }
-        return false;
-    }
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-        if (watched != keys_ && watched != pointer_) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (event->type() == QEvent::KeyPress && watched == keys_ && isGoKey(*key)) {
-            goAtCaret();
-            return true;
+        case QEvent::MouseButtonDblClick: {
+            // A double click with Ctrl selects as usual; it starts no lookup.
+            return false;
         }
-        if (pointer_ && (key->key() == Qt::Key_Control || key->key() == Qt::Key_Shift ||
-                         key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta)) {
-            const QPoint at = pointer_->mapFromGlobal(QCursor::pos());
-            const bool inside = pointer_->rect().contains(at);
-            hover(inside && isCtrlAlone(key->modifiers()), at);
+        case QEvent::MouseMove: {
+            if (watched != pointer_) return false;
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            hover(isCtrlAlone(mouse->modifiers()) && mouse->buttons() == Qt::NoButton, mouse->position().toPoint());
+            return false;
         }
-        return false;
-    }
-    case QEvent::Wheel: {
-        if (watched != pointer_ || !underlined_) return false;
-        QTimer::singleShot(0, this, [self = QPointer<DefinitionLinker>(this)] {
-            if (!self || !self->pointer_) return;
-            const QPoint at = self->pointer_->mapFromGlobal(QCursor::pos());
-            self->hover(isCtrlAlone(QGuiApplication::queryKeyboardModifiers()), at);
-        });
-        return false;
-    }
-    default:
-        return false;
+        case QEvent::Leave:
+            if (watched == pointer_) endHover();
+            return false;
+        case QEvent::ShortcutOverride: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (watched == keys_ && isGoKey(*key)) {
+                event->accept();
+                return true;
+            }
+            return false;
+        }
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            if (watched != keys_ && watched != pointer_) return false;
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (event->type() == QEvent::KeyPress && watched == keys_ && isGoKey(*key)) {
+                goAtCaret();
+                return true;
+            }
+            if (pointer_ && (key->key() == Qt::Key_Control || key->key() == Qt::Key_Shift ||
+                             key->key() == Qt::Key_Alt || key->key() == Qt::Key_Meta)) {
+                const QPoint at = pointer_->mapFromGlobal(QCursor::pos());
+                const bool inside = pointer_->rect().contains(at);
+                hover(inside && isCtrlAlone(key->modifiers()), at);
+            }
+            return false;
+        }
+        case QEvent::Wheel: {
+            if (watched != pointer_ || !underlined_) return false;
+            QTimer::singleShot(0, this, [self = QPointer<DefinitionLinker>(this)] {
+                if (!self || !self->pointer_) return;
+                const QPoint at = self->pointer_->mapFromGlobal(QCursor::pos());
+                self->hover(isCtrlAlone(QGuiApplication::queryKeyboardModifiers()), at);
+            });
+            return false;
+        }
+        default: return false;
     }
 }
 

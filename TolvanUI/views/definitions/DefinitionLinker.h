@@ -71,8 +71,7 @@ protected:
 private:
     void underline(const std::optional<TextRange>& range);
     void endHover();
-    void apply(const DefinitionLookup::Outcome& outcome, const DefinitionSource& source,
-               const DefinitionQuery& query);
+    void apply(const DefinitionLookup::Outcome& outcome, const DefinitionSource& source, const DefinitionQuery& query);
 
     std::unique_ptr<DefinitionTextHost> host_;
     QPointer<QWidget> pointer_;

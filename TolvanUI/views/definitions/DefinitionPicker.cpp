@@ -100,10 +100,8 @@ void DefinitionPicker::choose(int row) {
 void DefinitionPicker::watch(bool on) {
     if (on == watching_ || !qApp) return;
     watching_ = on;
-    if (on)
-        qApp->installEventFilter(this);
-    else
-        qApp->removeEventFilter(this);
+    if (on) qApp->installEventFilter(this);
+    else qApp->removeEventFilter(this);
 }
 
 bool DefinitionPicker::eventFilter(QObject* watched, QEvent* event) {
@@ -116,29 +114,25 @@ bool DefinitionPicker::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool active = choice_->isActive();
         switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (!active) break;
-            choose(choice_->selected());
-            return true;
-        case Qt::Key_Down:
-            if (!active) break;
-            choice_->moveSelection(1);
-            return true;
-        case Qt::Key_Up:
-            if (!active) break;
-            choice_->moveSelection(-1);
-            return true;
-        case Qt::Key_Escape:
-            close();
-            return true;
-        case Qt::Key_Control:
-        case Qt::Key_Shift:
-        case Qt::Key_Alt:
-        case Qt::Key_Meta:
-            return false;  // a modifier alone is no key yet
-        default:
-            break;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (!active) break;
+                choose(choice_->selected());
+                return true;
+            case Qt::Key_Down:
+                if (!active) break;
+                choice_->moveSelection(1);
+                return true;
+            case Qt::Key_Up:
+                if (!active) break;
+                choice_->moveSelection(-1);
+                return true;
+            case Qt::Key_Escape: close(); return true;
+            case Qt::Key_Control:
+            case Qt::Key_Shift:
+            case Qt::Key_Alt:
+            case Qt::Key_Meta: return false;  // a modifier alone is no key yet
+            default: break;
         }
         close();
         return false;

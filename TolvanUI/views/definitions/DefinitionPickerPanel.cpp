@@ -20,15 +20,14 @@ QColor definitionPanelRgb(double r, double g, double b, double a = 1) { return Q
 
 QColor definitionPanelTint(SymbolKind kind, bool dark) {
     switch (kind) {
-    case SymbolKind::Function:
-    case SymbolKind::Method:
-        return dark ? definitionPanelRgb(0.380, 0.686, 0.937) : definitionPanelRgb(0.188, 0.392, 0.839);
-    case SymbolKind::Property:
-        return dark ? definitionPanelRgb(0.878, 0.424, 0.459) : definitionPanelRgb(0.824, 0.267, 0.231);
-    case SymbolKind::Constant:
-        return dark ? definitionPanelRgb(0.820, 0.604, 0.400) : definitionPanelRgb(0.702, 0.420, 0);
-    default:
-        return dark ? definitionPanelRgb(0.337, 0.714, 0.761) : definitionPanelRgb(0.122, 0.478, 0.549);
+        case SymbolKind::Function:
+        case SymbolKind::Method:
+            return dark ? definitionPanelRgb(0.380, 0.686, 0.937) : definitionPanelRgb(0.188, 0.392, 0.839);
+        case SymbolKind::Property:
+            return dark ? definitionPanelRgb(0.878, 0.424, 0.459) : definitionPanelRgb(0.824, 0.267, 0.231);
+        case SymbolKind::Constant:
+            return dark ? definitionPanelRgb(0.820, 0.604, 0.400) : definitionPanelRgb(0.702, 0.420, 0);
+        default: return dark ? definitionPanelRgb(0.337, 0.714, 0.761) : definitionPanelRgb(0.122, 0.478, 0.549);
     }
 }
 
@@ -186,9 +185,9 @@ void DefinitionPickerPanel::paintEvent(QPaintEvent*) {
     const QString count = QString::number(choice_.hits().size());
     p.drawText(QPoint(header.right() - p.fontMetrics().horizontalAdvance(count), baseline), count);
 
-    const QRect list(content.left() + 4, content.top() + kDefinitionPanelListTop, content.width() - 8,
-                     std::min<int>(int(choice_.hits().size()), DefinitionChoice::kVisibleRows) *
-                         DefinitionChoice::kRowHeight);
+    const QRect list(
+        content.left() + 4, content.top() + kDefinitionPanelListTop, content.width() - 8,
+        std::min<int>(int(choice_.hits().size()), DefinitionChoice::kVisibleRows) * DefinitionChoice::kRowHeight);
     p.setClipRect(list);
     const QFont labelFont = definitionPanelFont(12, false, QFont::DemiBold);
     const QFont small = definitionPanelFont(11, false);
@@ -205,7 +204,8 @@ void DefinitionPickerPanel::paintEvent(QPaintEvent*) {
             QPainterPath fill;
             fill.addRoundedRect(QRectF(box), 5, 5);
             const double opacity = selected ? (dark ? 0.09 : 0.07) : (dark ? 0.05 : 0.04);
-            p.fillPath(fill, dark ? QColor::fromRgbF(1, 1, 1, opacity) : QColor::fromRgbF(0.067, 0.067, 0.067, opacity));
+            p.fillPath(fill,
+                       dark ? QColor::fromRgbF(1, 1, 1, opacity) : QColor::fromRgbF(0.067, 0.067, 0.067, opacity));
         }
         const QColor tint = definitionPanelTint(hit.kind, dark);
         const QRectF glyph(box.left() + 8, box.top() + 6, 16, 16);
@@ -223,8 +223,7 @@ void DefinitionPickerPanel::paintEvent(QPaintEvent*) {
         const int whereWidth = std::min(p.fontMetrics().horizontalAdvance(where) + 2, (right - textLeft) / 2);
         const int first = box.top() + 5 + 13;
         p.setPen(secondary);
-        p.drawText(QPoint(right - whereWidth, first),
-                   p.fontMetrics().elidedText(where, Qt::ElideLeft, whereWidth));
+        p.drawText(QPoint(right - whereWidth, first), p.fontMetrics().elidedText(where, Qt::ElideLeft, whereWidth));
         p.setFont(labelFont);
         p.setPen(primary);
         const QString label = DefinitionChoice::label(hit);

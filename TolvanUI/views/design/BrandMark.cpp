@@ -1,11 +1,11 @@
 #include "TolvanUI/views/design/BrandMark.h"
 
-#include <QLinearGradient>
 #include <QBoxLayout>
-#include <QtMath>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
+#include <QtMath>
 
 #include "TolvanUI/models/window/BrandPath.h"
 #include "TolvanUI/views/theme/Palette.h"
@@ -93,10 +93,10 @@ const QPainterPath& WordmarkShape::outline() {
         path.setFillRule(Qt::WindingFill);
         for (const BrandPathOp& op : BrandPath::wordmark()) {
             switch (op.kind) {
-            case BrandPathOp::Kind::Move: path.moveTo(op.to.x, op.to.y); break;
-            case BrandPathOp::Kind::Line: path.lineTo(op.to.x, op.to.y); break;
-            case BrandPathOp::Kind::Quad: path.quadTo(op.control.x, op.control.y, op.to.x, op.to.y); break;
-            case BrandPathOp::Kind::Close: path.closeSubpath(); break;
+                case BrandPathOp::Kind::Move: path.moveTo(op.to.x, op.to.y); break;
+                case BrandPathOp::Kind::Line: path.lineTo(op.to.x, op.to.y); break;
+                case BrandPathOp::Kind::Quad: path.quadTo(op.control.x, op.control.y, op.to.x, op.to.y); break;
+                case BrandPathOp::Kind::Close: path.closeSubpath(); break;
             }
         }
         return path;

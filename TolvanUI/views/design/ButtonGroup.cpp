@@ -18,7 +18,9 @@ ButtonGroup::ButtonGroup(std::vector<Item> items, QWidget* parent) : QWidget(par
 }
 
 double ButtonGroup::itemWidth(int index) const {
-    return QFontMetricsF(PartPaint::font(11, QFont::Medium)).horizontalAdvance(items_[static_cast<std::size_t>(index)].title) + 16;
+    return QFontMetricsF(PartPaint::font(11, QFont::Medium))
+               .horizontalAdvance(items_[static_cast<std::size_t>(index)].title) +
+           16;
 }
 
 QRectF ButtonGroup::itemRect(int index) const {
@@ -85,8 +87,7 @@ bool ButtonGroup::event(QEvent* event) {
         const int at = indexAt(help->pos());
         if (at >= 0 && !items_[static_cast<std::size_t>(at)].help.isEmpty())
             QToolTip::showText(help->globalPos(), items_[static_cast<std::size_t>(at)].help.toHtmlEscaped(), this);
-        else
-            QToolTip::hideText();
+        else QToolTip::hideText();
         return true;
     }
     return QWidget::event(event);

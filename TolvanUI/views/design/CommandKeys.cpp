@@ -15,10 +15,17 @@ constexpr struct {
     std::string_view name;
     Qt::Key key;
 } kCommandNamedKeys[] = {
-    {"return", Qt::Key_Enter}, {"escape", Qt::Key_Escape}, {"delete", Qt::Key_Backspace},
-    {"forwarddelete", Qt::Key_Delete}, {"tab", Qt::Key_Tab}, {"space", Qt::Key_Space},
-    {"left", Qt::Key_Left}, {"right", Qt::Key_Right}, {"up", Qt::Key_Up},
-    {"down", Qt::Key_Down}, {"print", Qt::Key_Print},
+    {"return", Qt::Key_Enter},
+    {"escape", Qt::Key_Escape},
+    {"delete", Qt::Key_Backspace},
+    {"forwarddelete", Qt::Key_Delete},
+    {"tab", Qt::Key_Tab},
+    {"space", Qt::Key_Space},
+    {"left", Qt::Key_Left},
+    {"right", Qt::Key_Right},
+    {"up", Qt::Key_Up},
+    {"down", Qt::Key_Down},
+    {"print", Qt::Key_Print},
 };
 
 std::optional<int> commandQtKey(const KeyChord& chord) {

@@ -65,10 +65,8 @@ QFont EditorFont::font(const EditorFontChoices& spec, EditorFontStyle style) {
     // The same stand-ins as every other font setting of the program.
     const FontFamilyFallback::Choice choice = FontFamilyFallback::resolve(spec.family, QFontDatabase::families());
     QFont font;
-    if (choice.systemFixed)
-        font = systemFixedFont(spec.size, style);
-    else
-        font = installedFont(choice.family, spec.size, style).value_or(systemFixedFont(spec.size, style));
+    if (choice.systemFixed) font = systemFixedFont(spec.size, style);
+    else font = installedFont(choice.family, spec.size, style).value_or(systemFixedFont(spec.size, style));
     font.setFixedPitch(true);
     font.setKerning(false);
     // Latin text is then laid out without the face's ligatures and contextual alternates.

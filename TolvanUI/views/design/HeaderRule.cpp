@@ -28,10 +28,8 @@ void HeaderRule::setLoading(bool loading) {
 bool HeaderRule::isTicking() const { return tick_->isActive(); }
 
 void HeaderRule::updateTicking() {
-    if (loading_ && isVisible())
-        tick_->start();
-    else
-        tick_->stop();
+    if (loading_ && isVisible()) tick_->start();
+    else tick_->stop();
 }
 
 void HeaderRule::showEvent(QShowEvent*) { updateTicking(); }

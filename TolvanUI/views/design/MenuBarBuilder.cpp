@@ -75,48 +75,47 @@ void MenuBarBuilder::fill(QMenu* menu, const std::vector<MenuItemData>& items, c
     menu->clear();
     for (const MenuItemData& item : items) {
         switch (item.kind) {
-        case MenuItemData::Kind::Separator:
-            menu->addSeparator();
-            break;
-        case MenuItemData::Kind::Submenu: {
-            QMenu* sub = menu->addMenu(menuText(item));
-            sub->setObjectName(item.id);
-            sub->setEnabled(item.enabled);
-            fill(sub, item.items, dispatch);
-            break;
-        }
-        case MenuItemData::Kind::Action:
-        case MenuItemData::Kind::Toggle: {
-            QAction* action = menu->addAction(menuText(item));
-            action->setObjectName(item.id);
-            action->setEnabled(item.enabled);
-            // Built as the menu opens, in the colour of the look shown; drawn
-            // again when the look changes while it is open.
-            if (!item.symbol.isEmpty()) {
-                action->setIcon(menuIcon(item.symbol, menu));
-                action->setProperty(kMenuSymbol, item.symbol);
-                MenuIconTint::install(menu);
+            case MenuItemData::Kind::Separator: menu->addSeparator(); break;
+            case MenuItemData::Kind::Submenu: {
+                QMenu* sub = menu->addMenu(menuText(item));
+                sub->setObjectName(item.id);
+                sub->setEnabled(item.enabled);
+                fill(sub, item.items, dispatch);
+                break;
             }
-            if (item.kind == MenuItemData::Kind::Toggle) {
-                action->setCheckable(true);
-                action->setChecked(item.checked);
+            case MenuItemData::Kind::Action:
+            case MenuItemData::Kind::Toggle: {
+                QAction* action = menu->addAction(menuText(item));
+                action->setObjectName(item.id);
+                action->setEnabled(item.enabled);
+                // Built as the menu opens, in the colour of the look shown; drawn
+                // again when the look changes while it is open.
+                if (!item.symbol.isEmpty()) {
+                    action->setIcon(menuIcon(item.symbol, menu));
+                    action->setProperty(kMenuSymbol, item.symbol);
+                    MenuIconTint::install(menu);
+                }
+                if (item.kind == MenuItemData::Kind::Toggle) {
+                    action->setCheckable(true);
+                    action->setChecked(item.checked);
+                }
+                if (!item.toolTip.isEmpty()) {
+                    // Box data: plain text in the tip.
+                    action->setToolTip(item.toolTip.toHtmlEscaped());
+                    menu->setToolTipsVisible(true);
+                }
+                // An entry without an id is a text only.
+                if (item.id.isEmpty()) break;
+                const QString id = item.id;
+                // Queued: the menu closes before the command runs, and a command
+                // that rebuilds this menu does not pull the action from under Qt.
+                // The call is owned by the menu's owner, not by the menu: a context
+                // menu that deletes itself on close is gone before the call runs.
+                QObject::connect(
+                    action, &QAction::triggered, menuOwner(menu), [dispatch, id] { dispatch(id); },
+                    Qt::QueuedConnection);
+                break;
             }
-            if (!item.toolTip.isEmpty()) {
-                // Box data: plain text in the tip.
-                action->setToolTip(item.toolTip.toHtmlEscaped());
-                menu->setToolTipsVisible(true);
-            }
-            // An entry without an id is a text only.
-            if (item.id.isEmpty()) break;
-            const QString id = item.id;
-            // Queued: the menu closes before the command runs, and a command
-            // that rebuilds this menu does not pull the action from under Qt.
-            // The call is owned by the menu's owner, not by the menu: a context
-            // menu that deletes itself on close is gone before the call runs.
-            QObject::connect(action, &QAction::triggered, menuOwner(menu), [dispatch, id] { dispatch(id); },
-                             Qt::QueuedConnection);
-            break;
-        }
         }
     }
 }

@@ -25,7 +25,8 @@ PartButton::PartButton(const QString& text, Look look, QWidget* parent) : QAbstr
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-PartButton::PartButton(const QIcon& icon, const QString& help, QWidget* parent) : PartButton(QString(), Look::Icon, parent) {
+PartButton::PartButton(const QIcon& icon, const QString& help, QWidget* parent)
+    : PartButton(QString(), Look::Icon, parent) {
     setIcon(icon);
     setToolTip(help);
     setAccessibleName(help);
@@ -80,21 +81,21 @@ void PartButton::paintEvent(QPaintEvent*) {
     QColor fill(Qt::transparent);
     QColor ink = textColor;
     switch (look_) {
-    case Look::Primary: {
-        const QColor base = PartTone::color(PartTone::PrimaryFill, dark);
-        fill = PartTone::faded(base, pressed ? 0.8 : (hovering_ ? 0.9 : 1.0));
-        ink = PartTone::color(PartTone::OnPrimary, dark);
-        break;
-    }
-    case Look::Neutral: fill = PartTone::faded(textColor, pressed ? 0.16 : (hovering_ ? 0.12 : 0.07)); break;
-    case Look::Quiet:
-        if (pressed || hovering_) fill = PartTone::faded(textColor, pressed ? 0.16 : 0.12);
-        ink = hovering_ ? textColor : PartTone::color(PartTone::Muted, dark);
-        break;
-    case Look::Icon:
-        if (pressed || hovering_) fill = PartTone::color(PartTone::Hover, dark);
-        ink = tint_ ? *tint_ : (hovering_ ? textColor : PartTone::color(PartTone::Muted, dark));
-        break;
+        case Look::Primary: {
+            const QColor base = PartTone::color(PartTone::PrimaryFill, dark);
+            fill = PartTone::faded(base, pressed ? 0.8 : (hovering_ ? 0.9 : 1.0));
+            ink = PartTone::color(PartTone::OnPrimary, dark);
+            break;
+        }
+        case Look::Neutral: fill = PartTone::faded(textColor, pressed ? 0.16 : (hovering_ ? 0.12 : 0.07)); break;
+        case Look::Quiet:
+            if (pressed || hovering_) fill = PartTone::faded(textColor, pressed ? 0.16 : 0.12);
+            ink = hovering_ ? textColor : PartTone::color(PartTone::Muted, dark);
+            break;
+        case Look::Icon:
+            if (pressed || hovering_) fill = PartTone::color(PartTone::Hover, dark);
+            ink = tint_ ? *tint_ : (hovering_ ? textColor : PartTone::color(PartTone::Muted, dark));
+            break;
     }
     PartPaint::fillRounded(painter, area, PartPaint::kRadius, fill);
 

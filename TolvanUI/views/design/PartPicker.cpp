@@ -29,9 +29,8 @@ PartPicker::PartPicker(const QString& title, const std::optional<QString>& key,
     menu_ = new QMenu(this);
     menu_->setSeparatorsCollapsible(false);  // an empty group still gets its divider
     connect(menu_, &QMenu::aboutToShow, this, &PartPicker::rebuildMenu);
-    connect(button_, &QAbstractButton::clicked, this, [this] {
-        menu_->popup(button_->mapToGlobal(QPoint(0, button_->height())));
-    });
+    connect(button_, &QAbstractButton::clicked, this,
+            [this] { menu_->popup(button_->mapToGlobal(QPoint(0, button_->height()))); });
     rebuildMenu();
 }
 

@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/PartForm.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartTone.h"
-#include "TolvanUI/views/design/PartForm.h"
 
 namespace tolvan::ui {
 

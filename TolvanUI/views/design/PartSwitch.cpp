@@ -51,10 +51,9 @@ void PartSwitch::paintEvent(QPaintEvent*) {
     const QColor on = PartTone::color(PartTone::Accent, dark);
     QColor track = off;
     if (knob_ > 0) {
-        track = QColor::fromRgbF(off.redF() + (on.redF() - off.redF()) * knob_,
-                                 off.greenF() + (on.greenF() - off.greenF()) * knob_,
-                                 off.blueF() + (on.blueF() - off.blueF()) * knob_,
-                                 off.alphaF() + (on.alphaF() - off.alphaF()) * knob_);
+        track = QColor::fromRgbF(
+            off.redF() + (on.redF() - off.redF()) * knob_, off.greenF() + (on.greenF() - off.greenF()) * knob_,
+            off.blueF() + (on.blueF() - off.blueF()) * knob_, off.alphaF() + (on.alphaF() - off.alphaF()) * knob_);
     }
     PartPaint::fillRounded(painter, QRectF(0, 0, 26, 14), 7, track);
     const QRectF knob(2 + knob_ * 12, 2, 10, 10);

@@ -119,8 +119,9 @@ void PartSwitcher::paintEvent(QPaintEvent*) {
         const bool on = chosen == i;
         if (on) {
             const QRectF fill = chosenFillRect().value_or(seg);
-            PartPaint::fillRounded(painter, fill, 3,
-                                   o.color ? PartTone::faded(*o.color, 0.15) : PartTone::color(PartTone::ChosenFill, dark));
+            PartPaint::fillRounded(
+                painter, fill, 3,
+                o.color ? PartTone::faded(*o.color, 0.15) : PartTone::color(PartTone::ChosenFill, dark));
         } else if (hovered_ == i && !(glide_ < 1.0))
             PartPaint::fillRounded(painter, seg, 3, PartTone::color(PartTone::Hover, dark));
         const QColor ink = on ? o.color.value_or(text) : muted;
@@ -178,10 +179,8 @@ bool PartSwitcher::event(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         const int at = indexAt(help->pos());
         const auto& tip = at >= 0 ? options_[static_cast<std::size_t>(at)].help : std::nullopt;
-        if (tip && !tip->isEmpty())
-            QToolTip::showText(help->globalPos(), tip->toHtmlEscaped(), this);
-        else
-            QToolTip::hideText();
+        if (tip && !tip->isEmpty()) QToolTip::showText(help->globalPos(), tip->toHtmlEscaped(), this);
+        else QToolTip::hideText();
         return true;
     }
     return QWidget::event(event);

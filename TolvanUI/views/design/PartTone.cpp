@@ -22,23 +22,23 @@ QColor rgb(int r, int g, int b, double opacity = 1.0) {
 
 TonePair pairOf(PartTone::Role role) {
     switch (role) {
-    case PartTone::Canvas: return {rgb(245, 245, 244), rgb(0, 0, 0)};
-    case PartTone::Panel: return {rgb(255, 255, 255), rgb(12, 12, 12)};
-    case PartTone::Text: return {rgb(17, 17, 17), rgb(237, 237, 237)};
-    case PartTone::Muted: return {rgb(107, 107, 107), rgb(143, 143, 143)};
-    case PartTone::Accent: return {rgb(15, 156, 116), rgb(62, 230, 176)};
-    case PartTone::Success: return {rgb(78, 154, 30), rgb(155, 214, 90)};
-    case PartTone::Warning: return {rgb(199, 123, 18), rgb(255, 179, 64)};
-    case PartTone::Error: return {rgb(229, 72, 77), rgb(255, 99, 105)};
-    case PartTone::Hairline: return {rgb(0, 0, 0, 0.09), rgb(255, 255, 255, 0.08)};
-    case PartTone::BoxEdge: return {rgb(0, 0, 0, 0.07), rgb(0, 0, 0, 0)};
-    case PartTone::Field: return {rgb(240, 240, 239), rgb(22, 22, 22)};
-    case PartTone::Link: return {rgb(10, 122, 255), rgb(90, 162, 255)};
-    case PartTone::Selection: return {rgb(17, 17, 17, 0.07), rgb(255, 255, 255, 0.09)};
-    case PartTone::Hover: return {rgb(17, 17, 17, 0.04), rgb(255, 255, 255, 0.05)};
-    case PartTone::ChosenFill: return {rgb(17, 17, 17, 0.09), rgb(255, 255, 255, 0.14)};
-    case PartTone::PrimaryFill: return {rgb(62, 230, 176), rgb(62, 230, 176)};
-    case PartTone::OnPrimary: return {rgb(10, 10, 10), rgb(10, 10, 10)};
+        case PartTone::Canvas: return {rgb(245, 245, 244), rgb(0, 0, 0)};
+        case PartTone::Panel: return {rgb(255, 255, 255), rgb(12, 12, 12)};
+        case PartTone::Text: return {rgb(17, 17, 17), rgb(237, 237, 237)};
+        case PartTone::Muted: return {rgb(107, 107, 107), rgb(143, 143, 143)};
+        case PartTone::Accent: return {rgb(15, 156, 116), rgb(62, 230, 176)};
+        case PartTone::Success: return {rgb(78, 154, 30), rgb(155, 214, 90)};
+        case PartTone::Warning: return {rgb(199, 123, 18), rgb(255, 179, 64)};
+        case PartTone::Error: return {rgb(229, 72, 77), rgb(255, 99, 105)};
+        case PartTone::Hairline: return {rgb(0, 0, 0, 0.09), rgb(255, 255, 255, 0.08)};
+        case PartTone::BoxEdge: return {rgb(0, 0, 0, 0.07), rgb(0, 0, 0, 0)};
+        case PartTone::Field: return {rgb(240, 240, 239), rgb(22, 22, 22)};
+        case PartTone::Link: return {rgb(10, 122, 255), rgb(90, 162, 255)};
+        case PartTone::Selection: return {rgb(17, 17, 17, 0.07), rgb(255, 255, 255, 0.09)};
+        case PartTone::Hover: return {rgb(17, 17, 17, 0.04), rgb(255, 255, 255, 0.05)};
+        case PartTone::ChosenFill: return {rgb(17, 17, 17, 0.09), rgb(255, 255, 255, 0.14)};
+        case PartTone::PrimaryFill: return {rgb(62, 230, 176), rgb(62, 230, 176)};
+        case PartTone::OnPrimary: return {rgb(10, 10, 10), rgb(10, 10, 10)};
     }
     return {rgb(17, 17, 17), rgb(237, 237, 237)};
 }

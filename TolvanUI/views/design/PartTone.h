@@ -16,8 +16,23 @@ namespace tolvan::ui {
 class PartTone {
 public:
     enum Role {
-        Canvas, Panel, Text, Muted, Accent, Success, Warning, Error,  // the public tones
-        Hairline, BoxEdge, Field, Link, Selection, Hover, ChosenFill, PrimaryFill, OnPrimary,
+        Canvas,
+        Panel,
+        Text,
+        Muted,
+        Accent,
+        Success,
+        Warning,
+        Error,  // the public tones
+        Hairline,
+        BoxEdge,
+        Field,
+        Link,
+        Selection,
+        Hover,
+        ChosenFill,
+        PrimaryFill,
+        OnPrimary,
     };
 
     static QColor color(Role role, bool dark);

@@ -43,8 +43,8 @@ void PickRow::paintEvent(QPaintEvent*) {
         PartPaint::fillRounded(painter, box, 2.5, PartTone::color(PartTone::Accent, dark));
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(PartTone::color(PartTone::Panel, dark), 1.6));
-        painter.drawPolyline(QPolygonF({box.topLeft() + QPointF(2.5, 5.5), box.topLeft() + QPointF(4.5, 8),
-                                        box.topLeft() + QPointF(8.5, 3)}));
+        painter.drawPolyline(QPolygonF(
+            {box.topLeft() + QPointF(2.5, 5.5), box.topLeft() + QPointF(4.5, 8), box.topLeft() + QPointF(8.5, 3)}));
     } else {
         PartPaint::strokeRoundedInside(painter, box, 2.5, PartTone::color(PartTone::Muted, dark));
     }

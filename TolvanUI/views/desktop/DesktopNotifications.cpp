@@ -41,8 +41,8 @@ void DesktopNotifications::notify(const QString& title, const QString& body) {
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("tolvanbox"));
     // Asynchronous: the GUI thread never waits for the notification daemon.
-    service.asyncCall(QStringLiteral("Notify"), QStringLiteral("Tolvanbox"), 0u, QString(), title, body,
-                      QStringList(), hints, -1);
+    service.asyncCall(QStringLiteral("Notify"), QStringLiteral("Tolvanbox"), 0u, QString(), title, body, QStringList(),
+                      hints, -1);
 }
 
 }  // namespace tolvan::ui

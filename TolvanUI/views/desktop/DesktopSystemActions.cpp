@@ -52,9 +52,7 @@ void DesktopSystemActions::revealInFileManager(const QString& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
-void DesktopSystemActions::notify(const QString& title, const QString& body) {
-    notifications_.notify(title, body);
-}
+void DesktopSystemActions::notify(const QString& title, const QString& body) { notifications_.notify(title, body); }
 
 void DesktopSystemActions::beep() { QApplication::beep(); }
 
@@ -79,20 +77,20 @@ QCoro::Task<std::optional<QString>> DesktopSystemActions::pick(PickRequest reque
     if (!request.nameFilters.isEmpty()) dialog->setNameFilters(request.nameFilters);
     if (request.showHidden) dialog->setFilter(dialog->filter() | QDir::Hidden);
     switch (kind) {
-    case PickKind::Open:
-        dialog->setFileMode(QFileDialog::ExistingFile);
-        dialog->setAcceptMode(QFileDialog::AcceptOpen);
-        break;
-    case PickKind::Save:
-        dialog->setFileMode(QFileDialog::AnyFile);
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        if (!request.suggestedName.isEmpty()) dialog->selectFile(request.suggestedName);
-        if (!request.confirmOverwrite) dialog->setOption(QFileDialog::DontConfirmOverwrite);
-        break;
-    case PickKind::Folder:
-        dialog->setFileMode(QFileDialog::Directory);
-        dialog->setOption(QFileDialog::ShowDirsOnly);
-        break;
+        case PickKind::Open:
+            dialog->setFileMode(QFileDialog::ExistingFile);
+            dialog->setAcceptMode(QFileDialog::AcceptOpen);
+            break;
+        case PickKind::Save:
+            dialog->setFileMode(QFileDialog::AnyFile);
+            dialog->setAcceptMode(QFileDialog::AcceptSave);
+            if (!request.suggestedName.isEmpty()) dialog->selectFile(request.suggestedName);
+            if (!request.confirmOverwrite) dialog->setOption(QFileDialog::DontConfirmOverwrite);
+            break;
+        case PickKind::Folder:
+            dialog->setFileMode(QFileDialog::Directory);
+            dialog->setOption(QFileDialog::ShowDirsOnly);
+            break;
     }
     const auto chosen = Wakeup<std::optional<QString>>::make();
     QObject::connect(dialog, &QDialog::finished, dialog, [chosen, dialog](int result) {

@@ -85,8 +85,7 @@ DevicesWindow::DevicesWindow(DevicesModel& model, std::function<void(QWidget*)> 
                                                 "pair again."),
                                  11, Tone::Secondary));
     form->addSpacing(12);
-    form->addWidget(devicesLabel(QStringLiteral("What Devices May Do"), 13, Tone::Primary,
-                                 QFont::DemiBold));
+    form->addWidget(devicesLabel(QStringLiteral("What Devices May Do"), 13, Tone::Primary, QFont::DemiBold));
     form->addWidget(section(grants_));
     form->addWidget(devicesLabel(QStringLiteral("Set per project in Projects, per connection in its sheet. What they "
                                                 "did shows under Server."),
@@ -127,8 +126,8 @@ void DevicesWindow::rebuildRows() {
     const bool dark = HostPalette::isDark(this);
     const std::vector<DeviceRowData> rows = model_.rows();
     if (rows.empty()) {
-        rows_->addWidget(devicesLabel(QStringLiteral("No device is paired with this computer yet."), 12,
-                                      Tone::Secondary));
+        rows_->addWidget(
+            devicesLabel(QStringLiteral("No device is paired with this computer yet."), 12, Tone::Secondary));
         return;
     }
     for (const DeviceRowData& device : rows) {
@@ -154,8 +153,7 @@ void DevicesWindow::rebuildRows() {
         line->addLayout(texts);
         line->addStretch();
 
-        QLabel* presence = devicesLabel(device.presence, 11,
-                                        device.online ? Tone::Primary : Tone::Secondary);
+        QLabel* presence = devicesLabel(device.presence, 11, device.online ? Tone::Primary : Tone::Secondary);
         if (device.online) {
             presence->setTextFormat(Qt::RichText);
             presence->setText(QStringLiteral("<span style=\"color:%1\">●</span>&nbsp;%2")
@@ -170,7 +168,8 @@ void DevicesWindow::rebuildRows() {
             auto* disconnect = new QPushButton(QStringLiteral("Disconnect"));
             disconnect->setObjectName(QStringLiteral("disconnect"));
             disconnect->setAutoDefault(false);
-            disconnect->setToolTip(QStringLiteral("Closes its connections now. The device may connect again with its key."));
+            disconnect->setToolTip(
+                QStringLiteral("Closes its connections now. The device may connect again with its key."));
             connect(disconnect, &QPushButton::clicked, this, [this, id] { model_.disconnect(id); });
             line->addWidget(disconnect);
         }
@@ -180,11 +179,12 @@ void DevicesWindow::rebuildRows() {
         more->setAutoRaise(true);
         more->setPopupMode(QToolButton::InstantPopup);
         more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-        more->setIcon(SymbolPainter::icon(QStringLiteral("ellipsis"), HostPalette::secondaryText(dark), 16,
-                                          devicePixelRatioF()));
+        more->setIcon(
+            SymbolPainter::icon(QStringLiteral("ellipsis"), HostPalette::secondaryText(dark), 16, devicePixelRatioF()));
         more->setAccessibleName(device.moreLabel);
         auto* menu = new QMenu(more);
-        QAction* disconnectItem = menu->addAction(QStringLiteral("Disconnect"), this, [this, id] { model_.disconnect(id); });
+        QAction* disconnectItem =
+            menu->addAction(QStringLiteral("Disconnect"), this, [this, id] { model_.disconnect(id); });
         disconnectItem->setEnabled(device.online);
         menu->addAction(QStringLiteral("Rename…"), this, [this, id] { model_.beginRename(id); });
         menu->addSeparator();
@@ -244,8 +244,7 @@ void DevicesWindow::showRename() {
     prompt->setFixedWidth(420);
     prompt->setWindowTitle(DevicesModel::renameTitle(*model_.renaming()));
     auto* layout = new QVBoxLayout(prompt);
-    layout->addWidget(devicesLabel(DevicesModel::renameTitle(*model_.renaming()), 13,
-                                   Tone::Primary, QFont::DemiBold));
+    layout->addWidget(devicesLabel(DevicesModel::renameTitle(*model_.renaming()), 13, Tone::Primary, QFont::DemiBold));
     auto* field = new QLineEdit(QString::fromStdString(model_.renaming()->name));
     field->setPlaceholderText(QStringLiteral("Name"));
     layout->addWidget(field);
@@ -277,8 +276,8 @@ void DevicesWindow::showRemove() {
     if (removeQuestion_) return;
     const QString id = QString::fromStdString(model_.removing()->id);
     // No stock icon: the program's other questions carry none either.
-    auto* question = new QMessageBox(QMessageBox::NoIcon, model_.removeTitle(), model_.removeTitle(),
-                                     QMessageBox::NoButton, this);
+    auto* question =
+        new QMessageBox(QMessageBox::NoIcon, model_.removeTitle(), model_.removeTitle(), QMessageBox::NoButton, this);
     question->setAttribute(Qt::WA_DeleteOnClose);
     question->setObjectName(QStringLiteral("removeQuestion"));
     question->setTextFormat(Qt::PlainText);

@@ -68,8 +68,7 @@ QLabel* iconLabel(int width) {
 }  // namespace
 
 PairingWindow::PairingWindow(LocalServer& server, SystemActions& actions, Clock& clock, QWidget* parent)
-    : QDialog(parent),
-      controller_(std::make_unique<PairingController>(server, actions, clock, [] {
+    : QDialog(parent), controller_(std::make_unique<PairingController>(server, actions, clock, [] {
           return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
       })) {
     setObjectName(QStringLiteral("pairingWindow"));
@@ -198,8 +197,8 @@ void PairingWindow::build() {
         pages_->addWidget(page(row));
     }
     // Denied and expired.
-    for (const char* text : {"The device was not allowed. The code is used up.",
-                             "The code expired. A new one is one click away."}) {
+    for (const char* text :
+         {"The device was not allowed. The code is used up.", "The code expired. A new one is one click away."}) {
         auto* layout = new QVBoxLayout;
         layout->addWidget(makeLabel(QString::fromUtf8(text), 12, Tone::Secondary));
         layout->addStretch();
@@ -273,8 +272,8 @@ void PairingWindow::refresh() {
             askLine_->setText(PairingScreen::requestLine(*asking));
         }
         if (const auto* approved = std::get_if<Pairing::Approved>(&pairing->state)) {
-            pairedIcon_->setPixmap(SymbolPainter::icon(QStringLiteral("checkmark.circle.fill"), HostPalette::added(dark),
-                                                       16, devicePixelRatioF())
+            pairedIcon_->setPixmap(SymbolPainter::icon(QStringLiteral("checkmark.circle.fill"),
+                                                       HostPalette::added(dark), 16, devicePixelRatioF())
                                        .pixmap(16, 16));
             pairedName_->setText(DisplayText::deviceName(QString::fromStdString(approved->name)) +
                                  QStringLiteral(" is paired"));

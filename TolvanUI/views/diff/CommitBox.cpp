@@ -1,5 +1,8 @@
 #include "TolvanUI/views/diff/CommitBox.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
@@ -13,9 +16,6 @@
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <cmath>
 
 #include "TolvanUI/models/diff/CommitBoxState.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
@@ -50,9 +50,9 @@ protected:
         const bool dark = PartTone::isDark(this);
         const QRectF area = rect();
         PartPaint::fillRounded(painter, area, PartPaint::kRadius, PartTone::color(PartTone::Field, dark));
-        PartPaint::strokeRoundedInside(painter, area, PartPaint::kRadius,
-                                       focused_ ? Palette::color(PaletteRole::Accent, dark)
-                                                : PartTone::color(PartTone::Hairline, dark));
+        PartPaint::strokeRoundedInside(
+            painter, area, PartPaint::kRadius,
+            focused_ ? Palette::color(PaletteRole::Accent, dark) : PartTone::color(PartTone::Hairline, dark));
     }
 
 private:
@@ -148,9 +148,9 @@ CommitBox::CommitBox(DiffCardModel& diff, DiffCardViewWindow window, QWidget* pa
     auto* strip = new QHBoxLayout(warning_);
     strip->setContentsMargins(10, 0, 10, 0);
     strip->setSpacing(8);
-    strip->addWidget(new DiffCardViewSymbol(QStringLiteral("exclamationmark.triangle.fill"), PaletteRole::Amber, 11,
-                                            warning_),
-                     0, Qt::AlignVCenter);
+    strip->addWidget(
+        new DiffCardViewSymbol(QStringLiteral("exclamationmark.triangle.fill"), PaletteRole::Amber, 11, warning_), 0,
+        Qt::AlignVCenter);
     // Wraps only when the card is too narrow for the sentence.
     auto* warningText = commitBoxLabel(QString::fromLatin1(CommitBoxState::kPushedWarning), 12, warning_);
     warningText->setWordWrap(true);
@@ -192,8 +192,8 @@ void CommitBox::refresh() {
     if (amendNow != amendShown_) {
         amendShown_ = amendNow;
         if (amendNow && window_.fillLastMessage) {
-            auto body = [fill = window_.fillLastMessage, diff = QPointer<DiffCardModel>(&diff_)](
-                            CancelToken) -> QCoro::Task<> { co_await fill(diff); };
+            auto body = [fill = window_.fillLastMessage,
+                         diff = QPointer<DiffCardModel>(&diff_)](CancelToken) -> QCoro::Task<> { co_await fill(diff); };
             TaskHandle<>::start(std::move(body));
         }
     }
@@ -202,9 +202,9 @@ void CommitBox::refresh() {
 
     const bool live = shortcutLive();
     const QString keyText = KeyText::command(kCommitBoxCommand);
-    const CommitBoxState s = CommitBoxState::of({diff_.status(), diff_.commitBox().message(), amendNow,
-                                                 window_.gitBusy(diff_.repoID()), live, keyText, window_.ownBox(),
-                                                 window_.mayWriteGit()});
+    const CommitBoxState s =
+        CommitBoxState::of({diff_.status(), diff_.commitBox().message(), amendNow, window_.gitBusy(diff_.repoID()),
+                            live, keyText, window_.ownBox(), window_.mayWriteGit()});
     button_->setText(s.buttonTitle);
     button_->setToolTip(s.buttonToolTip);
     button_->setEnabled(s.canCommit);

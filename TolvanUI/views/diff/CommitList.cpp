@@ -138,9 +138,7 @@ std::vector<std::size_t> CommitList::filteredCommits() const {
     return CommitFilter::passing(diff_.result().summary()->commits, query_->text(), author_->text());
 }
 
-void CommitList::retryCommits() {
-    auto retry = diff_.result().retryCommits();
-}
+void CommitList::retryCommits() { auto retry = diff_.result().retryCommits(); }
 
 void CommitList::scheduleRefresh() { refreshOnce_.request(); }
 

@@ -26,7 +26,8 @@ CommitRows::CommitRows(DiffCardModel& diff, Services services, QWidget* parent)
     rows_ = new CommitRowsModel(this);
     setModel(rows_);
     Clock& clock = services_.clock;
-    delegate_ = new CommitRowsDelegate(*rows_, [&clock] { return clock.wallNow(); }, this);
+    delegate_ = new CommitRowsDelegate(
+        *rows_, [&clock] { return clock.wallNow(); }, this);
     setItemDelegate(delegate_);
     connect(this, &QListView::clicked, this, [this](const QModelIndex& index) { openRow(index.row()); });
 }

@@ -17,8 +17,7 @@ QSize CommitRowsDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInde
     return {200, kRowHeight + kLine};
 }
 
-void CommitRowsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const {
+void CommitRowsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const GitCommit* commit = rows_.commitAt(index.row());
     if (!commit) return;
     const bool dark = Palette::isDark(option.widget);
@@ -60,8 +59,8 @@ void CommitRowsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     const int subjectWidth = right - left;
     if (subjectWidth > 0) {
-        const QString subject = QFontMetrics(subjectFont)
-                                    .elidedText(QString::fromStdString(commit->subject), Qt::ElideRight, subjectWidth);
+        const QString subject =
+            QFontMetrics(subjectFont).elidedText(QString::fromStdString(commit->subject), Qt::ElideRight, subjectWidth);
         text(subjectFont, Palette::color(PaletteRole::Ink, dark), QRect(left, row.top(), subjectWidth, kRowHeight),
              subject, Qt::AlignLeft);
     }

@@ -24,9 +24,9 @@ QVariant CommitRowsModel::data(const QModelIndex& index, int role) const {
     const GitCommit* commit = commitAt(index.row());
     if (!commit) return {};
     switch (role) {
-    case Qt::DisplayRole: return QString::fromStdString(commit->subject);
-    case Qt::ToolTipRole: return CommitFilter::rowHelp(*commit);
-    default: return {};
+        case Qt::DisplayRole: return QString::fromStdString(commit->subject);
+        case Qt::ToolTipRole: return CommitFilter::rowHelp(*commit);
+        default: return {};
     }
 }
 

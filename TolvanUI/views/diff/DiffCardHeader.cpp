@@ -289,9 +289,8 @@ void DiffCardHeader::refresh() {
         additions_->setText(DiffCardHeaderTexts::additions(summary->additions()));
         deletions_->setText(DiffCardHeaderTexts::deletions(summary->deletions()));
         const auto commits = static_cast<std::int64_t>(summary->commits.size());
-        showsCommits =
-            DiffCardHeaderTexts::showsCommits(diff_.result().commitsLoaded(), diff_.result().commitsKept(),
-                                              diff_.range().to(), commits);
+        showsCommits = DiffCardHeaderTexts::showsCommits(diff_.result().commitsLoaded(), diff_.result().commitsKept(),
+                                                         diff_.range().to(), commits);
         if (showsCommits) commits_->setText(DiffCardHeaderTexts::commits(commits));
     }
     commits_->setVisible(showsCommits);

@@ -44,10 +44,12 @@ QString DiffCardHeaderTexts::mergeBaseLabel(bool mergeBase) {
 }
 
 QString DiffCardHeaderTexts::mergeBaseHelp(bool mergeBase) {
-    return mergeBase ? QStringLiteral("What the head brings into the base, against their merge base, like a pull "
-                                      "request. Click for a plain two-dot diff.")
-                     : QStringLiteral("A plain two-dot diff, head against base. Click to compare against the merge "
-                                      "base.");
+    return mergeBase ? QStringLiteral(
+                           "What the head brings into the base, against their merge base, like a pull "
+                           "request. Click for a plain two-dot diff.")
+                     : QStringLiteral(
+                           "A plain two-dot diff, head against base. Click to compare against the merge "
+                           "base.");
 }
 
 QString DiffCardHeaderTexts::rollbackHelp(const std::optional<std::string>& name, const QString& keyText) {
@@ -73,8 +75,9 @@ QString DiffCardHeaderTexts::reloadTitle(const std::string& to) {
 QString DiffCardHeaderTexts::collapseAllTitle() { return QStringLiteral("Collapse or Expand All Hunks"); }
 
 QString DiffCardHeaderTexts::noGitWritesNote() {
-    return QStringLiteral("Commits happen on the computer: stage and commit there. This shows what is uncommitted. "
-                          "To commit from here, turn on Git Writes in Settings \u2192 Projects on the computer.");
+    return QStringLiteral(
+        "Commits happen on the computer: stage and commit there. This shows what is uncommitted. "
+        "To commit from here, turn on Git Writes in Settings \u2192 Projects on the computer.");
 }
 
 }  // namespace tolvan::ui

@@ -51,7 +51,12 @@ QCoro::Task<> diffCardViewLoad(QPointer<DiffCardModel> diff, std::function<QCoro
 
 DiffCardView::DiffCardView(DiffCardModel& diff, DiffCardViewWindow window, DiffCardViewParts parts,
                            SystemActions* system, QWidget* parent)
-    : QWidget(parent), diff_(diff), window_(std::move(window)), parts_(std::move(parts)), system_(system), tones_(this) {
+    : QWidget(parent),
+      diff_(diff),
+      window_(std::move(window)),
+      parts_(std::move(parts)),
+      system_(system),
+      tones_(this) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -73,8 +78,8 @@ DiffCardView::DiffCardView(DiffCardModel& diff, DiffCardViewWindow window, DiffC
         applyPermissions();
         installHooks();
     });
-    for (auto signal : {&DiffCardModel::summaryChanged, &DiffCardModel::statusChanged,
-                        &DiffCardModel::selectionChanged, &DiffCardModel::rangeChanged})
+    for (auto signal : {&DiffCardModel::summaryChanged, &DiffCardModel::statusChanged, &DiffCardModel::selectionChanged,
+                        &DiffCardModel::rangeChanged})
         connect(&diff_, signal, this, &DiffCardView::refreshList);
     for (auto signal : {&DiffChangeList::viewedChanged, &DiffChangeList::changed})
         connect(&diff_.list(), signal, this, &DiffCardView::refreshList);
@@ -148,8 +153,8 @@ void DiffCardView::buildNoteRow() {
 void DiffCardView::buildGitBars() {
     // Under the header: the operation bar, then the commit box, each with
     // its rule below; either shows only while refreshGitBars says so.
-    operationBar_ = new OperationBar(diff_, window_, [this](const std::string& path) { diff_.fileLoads().selectFile(path); },
-                                     this);
+    operationBar_ = new OperationBar(
+        diff_, window_, [this](const std::string& path) { diff_.fileLoads().selectFile(path); }, this);
     layout()->addWidget(operationBar_);
     operationRule_ = diffCardViewLine(this, false, tones_);
     layout()->addWidget(operationRule_);

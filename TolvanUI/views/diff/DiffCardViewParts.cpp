@@ -23,7 +23,9 @@ DiffCardViewParts DiffCardViewParts::standard(Prefs& prefs, SystemActions& syste
     parts.commitList = [&system, &clock](DiffCardModel& diff, QWidget* parent) -> QWidget* {
         return new CommitList(diff, CommitList::Services{system, clock}, parent);
     };
-    parts.statusCounts = [](DiffCardModel& diff, QWidget* parent) -> QWidget* { return new StatusCounts(diff, parent); };
+    parts.statusCounts = [](DiffCardModel& diff, QWidget* parent) -> QWidget* {
+        return new StatusCounts(diff, parent);
+    };
     parts.conflictPanel = [](DiffCardModel& diff, const std::string& path, QWidget* parent) -> QWidget* {
         return new ConflictPanel(diff, path, parent);
     };

@@ -69,7 +69,8 @@ const std::map<QString, DiffDrawing>& diffDrawings() {
 bool DiffCardViewSymbols::draws(const QString& name) { return diffDrawings().count(name) > 0; }
 
 SymbolLayer DiffCardViewSymbols::layer() {
-    return {&DiffCardViewSymbols::draws, [](QPainter& painter, const QRectF& box, const QString& name, const QColor& color) {
+    return {&DiffCardViewSymbols::draws,
+            [](QPainter& painter, const QRectF& box, const QString& name, const QColor& color) {
                 SymbolGrid::draw(painter, box, color, diffDrawings().at(name));
             }};
 }

@@ -36,8 +36,9 @@ struct DiffCardViewWindow {
     std::function<bool()> mayWriteGit = [] { return false; };
     std::function<bool()> ownBox = [] { return false; };
     // The branches and tags of the repository of a checkout; none when not loaded.
-    std::function<std::optional<std::vector<GitRef>>(const std::string& checkout)> refs =
-        [](const std::string&) { return std::optional<std::vector<GitRef>>(); };
+    std::function<std::optional<std::vector<GitRef>>(const std::string& checkout)> refs = [](const std::string&) {
+        return std::optional<std::vector<GitRef>>();
+    };
     std::function<QCoro::Task<>(std::string checkout)> loadRefs;
     // Opens what a link points at, after the card it came from.
     std::function<void(const GitLink& link, const std::string& checkout, const std::string& ref,
@@ -57,8 +58,9 @@ struct DiffCardViewWindow {
     // card keys rest.
     std::function<bool(const QWidget* view)> panelOpen = [](const QWidget*) { return false; };
     // The label of the Git step running on a checkout; none while none runs.
-    std::function<std::optional<QString>(const std::string& checkout)> gitBusy =
-        [](const std::string&) { return std::optional<QString>(); };
+    std::function<std::optional<QString>(const std::string& checkout)> gitBusy = [](const std::string&) {
+        return std::optional<QString>();
+    };
     // The commit box's steps: commit the card (true when it ran), and fill in
     // the last commit's message once Amend is turned on.
     std::function<QCoro::Task<bool>(QPointer<DiffCardModel> diff, bool push)> commit;

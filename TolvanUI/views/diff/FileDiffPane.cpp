@@ -38,7 +38,9 @@ public:
         elide();
     }
     const QString& fullText() const { return full_; }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(full_) + 2, QLabel::sizeHint().height()}; }
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance(full_) + 2, QLabel::sizeHint().height()};
+    }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -118,9 +120,8 @@ FileDiffPane::FileDiffPane(DiffCardModel& diff, const DiffCardViewWindow& window
     pages_->addWidget(filePage_);
     layout->addWidget(pages_);
 
-    for (auto signal : {&DiffCardModel::selectionChanged, &DiffCardModel::summaryChanged,
-                        &DiffCardModel::filesChanged, &DiffCardModel::contextChanged,
-                        &DiffCardModel::conflictsChanged, &DiffCardModel::statusChanged,
+    for (auto signal : {&DiffCardModel::selectionChanged, &DiffCardModel::summaryChanged, &DiffCardModel::filesChanged,
+                        &DiffCardModel::contextChanged, &DiffCardModel::conflictsChanged, &DiffCardModel::statusChanged,
                         &DiffCardModel::rangeChanged})
         connect(&diff_, signal, this, &FileDiffPane::refresh);
     connect(&diff_.list(), &DiffChangeList::viewedChanged, this, &FileDiffPane::refresh);
@@ -176,11 +177,10 @@ void FileDiffPane::buildHeader(QWidget* file) {
     error_->setMaximumWidth(260);
     row->addWidget(error_);
 
-    blame_ = new FileDiffPaneButton(
-        QStringLiteral("Blame"),
-        {QStringLiteral("person.text.rectangle"), PaletteRole::Accent, PaletteRole::Accent, QStringLiteral("xmark"),
-         true},
-        QString(), bar);
+    blame_ = new FileDiffPaneButton(QStringLiteral("Blame"),
+                                    {QStringLiteral("person.text.rectangle"), PaletteRole::Accent, PaletteRole::Accent,
+                                     QStringLiteral("xmark"), true},
+                                    QString(), bar);
     connect(blame_, &QAbstractButton::clicked, this, [this] { diff_.blame().toggle(); });
     row->addWidget(blame_);
 
@@ -237,8 +237,8 @@ void FileDiffPane::refresh() {
 void FileDiffPane::refreshHeader(const GitFileChange& change) {
     status_->setText(StatusMark::letter(change.status));
     tones_.set(status_, StatusMark::role(change.status));
-    static_cast<FileDiffPaneHeadLabel*>(oldPath_)->setFullText(
-        change.oldPath ? QString::fromStdString(*change.oldPath) : QString());
+    static_cast<FileDiffPaneHeadLabel*>(oldPath_)->setFullText(change.oldPath ? QString::fromStdString(*change.oldPath)
+                                                                              : QString());
     oldPath_->setVisible(change.oldPath.has_value());
     arrow_->setVisible(change.oldPath.has_value());
     static_cast<FileDiffPaneHeadLabel*>(path_)->setFullText(QString::fromStdString(change.path));
@@ -260,8 +260,7 @@ void FileDiffPane::refreshHeader(const GitFileChange& change) {
         error_->setToolTip(problem->toHtmlEscaped());
     }
     const bool deleted = change.status == GitFileChange::Status::Deleted;
-    blame_->setVisible(diff_.blame().on() && diff_.range().to() != DiffRange::kIndex && !deleted &&
-                       !change.untracked);
+    blame_->setVisible(diff_.blame().on() && diff_.range().to() != DiffRange::kIndex && !deleted && !change.untracked);
     blame_->setText(FileDiffPaneTexts::blameTitle(diff_.blame().isLoading(change.path)));
     const QString blameHelp = FileDiffPaneTexts::blameHelp(diff_.range().to(), diff_.range().isSingleCommit());
     blame_->setToolTip(blameHelp.toHtmlEscaped());

@@ -52,8 +52,8 @@ void FileDiffPaneButton::paintEvent(QPaintEvent*) {
     }
     qreal x = look_.chip ? kFileDiffPanePadding : 0;
     const qreal middle = box.center().y();
-    DiffCardViewSymbols::paint(painter, QRectF(x, middle - kFileDiffPaneSymbol / 2.0, kFileDiffPaneSymbol,
-                                               kFileDiffPaneSymbol),
+    DiffCardViewSymbols::paint(painter,
+                               QRectF(x, middle - kFileDiffPaneSymbol / 2.0, kFileDiffPaneSymbol, kFileDiffPaneSymbol),
                                look_.symbol, Palette::color(look_.symbolRole, this));
     x += kFileDiffPaneSymbol + kFileDiffPaneGap;
     const int textWidth = fontMetrics().horizontalAdvance(text());
@@ -62,9 +62,9 @@ void FileDiffPaneButton::paintEvent(QPaintEvent*) {
     painter.drawText(QRectF(x, 0, textWidth + 1, box.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     x += textWidth + kFileDiffPaneGap;
     if (look_.trailing)
-        DiffCardViewSymbols::paint(painter, QRectF(x, middle - kFileDiffPaneTrailing / 2.0, kFileDiffPaneTrailing,
-                                                   kFileDiffPaneTrailing),
-                                   *look_.trailing, Palette::color(look_.textRole, this));
+        DiffCardViewSymbols::paint(
+            painter, QRectF(x, middle - kFileDiffPaneTrailing / 2.0, kFileDiffPaneTrailing, kFileDiffPaneTrailing),
+            *look_.trailing, Palette::color(look_.textRole, this));
 }
 
 }  // namespace tolvan::ui

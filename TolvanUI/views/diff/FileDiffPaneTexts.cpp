@@ -42,8 +42,9 @@ QString FileDiffPaneTexts::blameTitle(bool loading) {
 
 QString FileDiffPaneTexts::blameHelp(const std::string& to, bool singleCommit) {
     const QString ref = singleCommit ? QString::fromStdString(to.substr(0, 8)) : fileDiffPaneLabel(to);
-    return QStringLiteral("Who last changed each line at %1. Click a hash to open that commit, click here to hide the "
-                          "blame.")
+    return QStringLiteral(
+               "Who last changed each line at %1. Click a hash to open that commit, click here to hide the "
+               "blame.")
         .arg(ref);
 }
 

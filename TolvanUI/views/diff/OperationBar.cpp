@@ -35,8 +35,9 @@ OperationBar::OperationBar(DiffCardModel& diff, DiffCardViewWindow window, Selec
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(10);
-    row->addWidget(new DiffCardViewSymbol(QStringLiteral("exclamationmark.triangle.fill"), PaletteRole::Amber, 11, this),
-                   0, Qt::AlignVCenter);
+    row->addWidget(
+        new DiffCardViewSymbol(QStringLiteral("exclamationmark.triangle.fill"), PaletteRole::Amber, 11, this), 0,
+        Qt::AlignVCenter);
     text_ = new QLabel(this);
     text_->setTextFormat(Qt::PlainText);
     text_->setFont(PartPaint::font(12));

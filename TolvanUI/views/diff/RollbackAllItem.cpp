@@ -16,8 +16,8 @@ RollbackAllItem::RollbackAllItem(DiffCardModel& diff, QObject* parent) : QAction
 
 void RollbackAllItem::refresh() {
     const std::size_t files = diff_.staging().discardPaths(diff_.list().order()).size();
-    setText(StatusCountsText::rollbackAllTitle(files, diff_.list().filtered()).replace(QLatin1Char('&'),
-                                                                                    QStringLiteral("&&")));
+    setText(StatusCountsText::rollbackAllTitle(files, diff_.list().filtered())
+                .replace(QLatin1Char('&'), QStringLiteral("&&")));
     setEnabled(files > 0);
     setVisible(diff_.staging().canDiscard() && diff_.range().isWorkingTree());
 }

@@ -38,13 +38,9 @@ int StatusCounts::widthOf(const std::vector<StatusCountsText::Item>& items, int 
     return width;
 }
 
-bool StatusCounts::compact() const {
-    return widthOf(long_, StatusCountsText::kLongSpacing) > width();
-}
+bool StatusCounts::compact() const { return widthOf(long_, StatusCountsText::kLongSpacing) > width(); }
 
-const std::vector<StatusCountsText::Item>& StatusCounts::shownItems() const {
-    return compact() ? compact_ : long_;
-}
+const std::vector<StatusCountsText::Item>& StatusCounts::shownItems() const { return compact() ? compact_ : long_; }
 
 QSize StatusCounts::sizeHint() const {
     return {widthOf(long_, StatusCountsText::kLongSpacing), fontMetrics().height()};

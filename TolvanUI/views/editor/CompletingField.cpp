@@ -13,9 +13,9 @@ namespace {
 
 PaletteRole completingFieldRole(FieldTokenKind kind) {
     switch (kind) {
-    case FieldTokenKind::Attribute: return PaletteRole::SyntaxVariable;
-    case FieldTokenKind::Table: return PaletteRole::SyntaxType;
-    case FieldTokenKind::Keyword: return PaletteRole::SyntaxKeyword;
+        case FieldTokenKind::Attribute: return PaletteRole::SyntaxVariable;
+        case FieldTokenKind::Table: return PaletteRole::SyntaxType;
+        case FieldTokenKind::Keyword: return PaletteRole::SyntaxKeyword;
     }
     return PaletteRole::Ink;
 }

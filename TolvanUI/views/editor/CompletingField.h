@@ -2,8 +2,8 @@
 // A one-line SQL text field with a completion list: typing asks the given
 // completion for the text and caret and lists its entries under the word
 // (after a space too, whenever there are entries); Up and Down pick, Return
-// or Tab accept, Escape closes the list. Return with no list open submits. Names the identifier table knows are coloured in place. GUI
-// thread only.
+// or Tab accept, Escape closes the list. Return with no list open submits. Names the identifier table knows are
+// coloured in place. GUI thread only.
 
 #include <functional>
 

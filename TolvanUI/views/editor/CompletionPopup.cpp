@@ -1,7 +1,5 @@
 #include "TolvanUI/views/editor/CompletionPopup.h"
 
-#include "TolvanUI/views/editor/DocumentText.h"
-
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QFocusEvent>
@@ -21,6 +19,7 @@
 #include "TolvanUI/models/editor/CompletionRules.h"
 #include "TolvanUI/views/design/KeyCap.h"
 #include "TolvanUI/views/design/PartPaint.h"
+#include "TolvanUI/views/editor/DocumentText.h"
 #include "TolvanUI/views/editor/EditorTextView.h"
 #include "TolvanUI/views/theme/Palette.h"
 

@@ -1,7 +1,5 @@
 #include "TolvanUI/views/editor/EditorTextView.h"
 
-#include "TolvanUI/views/editor/DocumentText.h"
-
 #include <algorithm>
 
 #include <QAbstractTextDocumentLayout>
@@ -22,6 +20,7 @@
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/views/design/EditorFont.h"
 #include "TolvanUI/views/design/PartPromptSheet.h"
+#include "TolvanUI/views/editor/DocumentText.h"
 #include "TolvanUI/views/editor/EditorFindBar.h"
 #include "TolvanUI/views/editor/LineNumberRuler.h"
 #include "TolvanUI/views/editor/SyntaxPainter.h"
@@ -183,8 +182,7 @@ void EditorTextView::applyText(const QString& model, std::optional<qsizetype> ca
     link_.editing = true;  // the caret's move below is no jump of the user's
     applying_ = true;
     if (document()->isEmpty()) {
-        const std::optional<qsizetype> feeds =
-            next.size() > kFillPiece ? editorTextLineFeedsKept(next) : std::nullopt;
+        const std::optional<qsizetype> feeds = next.size() > kFillPiece ? editorTextLineFeedsKept(next) : std::nullopt;
         if (feeds) {
             // Qt makes one block per line, which takes long for a long
             // text: the kept text is the whole text from now on, and the
@@ -524,8 +522,7 @@ void EditorTextView::changeEvent(QEvent* event) {
 
 std::optional<EditorCommand> EditorTextView::commandOf(const QKeyEvent& press) const {
     const Qt::KeyboardModifiers held = press.modifiers() & ~Qt::KeypadModifier;
-    return EditorCommands::commandFor(KeyPress::chordOf(press), press.nativeScanCode(),
-                                      held == Qt::ControlModifier);
+    return EditorCommands::commandFor(KeyPress::chordOf(press), press.nativeScanCode(), held == Qt::ControlModifier);
 }
 
 bool EditorTextView::event(QEvent* event) {
@@ -567,7 +564,9 @@ void EditorTextView::keyPressEvent(QKeyEvent* event) {
 void EditorTextView::runCommand(EditorCommand command) {
     finishFilling();
     const QTextCursor cursor = textCursor();
-    const auto seed = [&] { return EditorCommands::selectionAsFindText(text(), cursor.selectionStart(), cursor.selectionEnd()); };
+    const auto seed = [&] {
+        return EditorCommands::selectionAsFindText(text(), cursor.selectionStart(), cursor.selectionEnd());
+    };
     switch (command) {
         case EditorCommand::Find: findBar_->open(false, seed()); break;
         case EditorCommand::Replace: findBar_->open(!isReadOnly(), seed()); break;

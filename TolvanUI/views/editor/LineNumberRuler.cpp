@@ -20,9 +20,7 @@ LineNumberRuler::LineNumberRuler(EditorTextView* view) : QWidget(view), view_(vi
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-EditorFontChoices LineNumberRuler::spec() const {
-    return view_->editorFont();
-}
+EditorFontChoices LineNumberRuler::spec() const { return view_->editorFont(); }
 
 QFont LineNumberRuler::numberFont() const {
     const EditorFontChoices text = spec();
@@ -104,7 +102,8 @@ void LineNumberRuler::paintStatementBar(QPainter& painter) {
     if (cursor.hasSelection())
         selection = SQLRange{static_cast<std::size_t>(cursor.selectionStart()),
                              static_cast<std::size_t>(cursor.selectionEnd() - cursor.selectionStart())};
-    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+    const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()),
+                                    static_cast<std::size_t>(text.size()));
     const auto range = RulerLayout::statementBar(units, view_->statements(), cursor.selectionStart(), selection);
     if (!range) return;
     // The lines the range covers: from the line of its first unit to the
@@ -114,7 +113,8 @@ void LineNumberRuler::paintStatementBar(QPainter& painter) {
         const QTextBlock block = document->findBlock(static_cast<int>(at));
         const QRectF r = view_->blockBoundingGeometry(block).translated(view_->contentOffset());
         const QTextLayout* layout = block.layout();
-        const QTextLine line = layout ? layout->lineForTextPosition(static_cast<int>(at - block.position())) : QTextLine();
+        const QTextLine line =
+            layout ? layout->lineForTextPosition(static_cast<int>(at - block.position())) : QTextLine();
         if (!line.isValid()) return r;
         return QRectF(r.left(), r.top() + line.y(), r.width(), line.height());
     };
@@ -161,8 +161,8 @@ void LineNumberRuler::paintEvent(QPaintEvent*) {
             const QString label = QString::number(number);
             painter.setPen(block.blockNumber() == caretBlock ? current : plain);
             if (block.blockNumber() == caretBlock) highlighted_ = number;
-            painter.drawText(QPointF(thickness_ - numberMetrics.horizontalAdvance(label) - RulerLayout::kLabelGap, baseline),
-                             label);
+            painter.drawText(
+                QPointF(thickness_ - numberMetrics.horizontalAdvance(label) - RulerLayout::kLabelGap, baseline), label);
             if (runs_ && runs_->lines.contains(number)) {
                 const auto mark = RulerLayout::runMark(r.top() + (first.isValid() ? first.y() : 0), codeLine,
                                                        first.isValid() ? first.height() : r.height());
@@ -171,7 +171,8 @@ void LineNumberRuler::paintEvent(QPaintEvent*) {
                 path.lineTo(mark[1]);
                 path.lineTo(mark[2]);
                 path.closeSubpath();
-                const QColor fill = runs_->off ? Palette::withOpacity(plain, 0.5) : Palette::color(PaletteRole::Slate, this);
+                const QColor fill =
+                    runs_->off ? Palette::withOpacity(plain, 0.5) : Palette::color(PaletteRole::Slate, this);
                 painter.fillPath(path, fill);
             }
         }

@@ -20,8 +20,8 @@ SyntaxPainter::~SyntaxPainter() {
     if (watched_) disconnect(watched_, nullptr, this, nullptr);
 }
 
-void SyntaxPainter::paint(QTextDocument* document, SyntaxLanguage language,
-                          const Highlighter::Identifiers& identifiers, SQLDialect dialect, qsizetype limit) {
+void SyntaxPainter::paint(QTextDocument* document, SyntaxLanguage language, const Highlighter::Identifiers& identifiers,
+                          SQLDialect dialect, qsizetype limit) {
     bool repaint = false;
     if (watched_ != document) {
         if (watched_) disconnect(watched_, nullptr, this, nullptr);
@@ -92,9 +92,9 @@ void SyntaxPainter::highlightBlock(const QString& text) {
     if (plain_) return;  // no formats: the block shows the text colour
     const int previous = previousBlockState();
     highlighter_.state = states_[previous > 0 && previous < static_cast<int>(states_.size()) ? previous : 0];
-    highlighter_.tokens(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                            static_cast<std::size_t>(text.size())),
-                        tokens_);
+    highlighter_.tokens(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())),
+        tokens_);
     for (const SyntaxToken& token : tokens_) {
         if (token.length <= 0) continue;
         setFormat(token.start, token.length, Palette::color(syntaxRole(token.kind), dark_));

@@ -116,7 +116,8 @@ FileCardView::FileCardView(const CardContext& context, FileCardModel& file, Pref
     placeholderColumn->setSpacing(8);
     placeholderColumn->addStretch();
     auto* symbol = new QLabel(placeholder_);
-    symbol->setPixmap(IconSet::icon(QStringLiteral("doc"), Palette::color(PaletteRole::Secondary, this), 22).pixmap(22));
+    symbol->setPixmap(
+        IconSet::icon(QStringLiteral("doc"), Palette::color(PaletteRole::Secondary, this), 22).pixmap(22));
     placeholderColumn->addWidget(symbol, 0, Qt::AlignHCenter);
     placeholderText_ = fileCardLabel(placeholder_, 12, PaletteRole::Secondary);
     placeholderColumn->addWidget(placeholderText_, 0, Qt::AlignHCenter);
@@ -238,8 +239,9 @@ void FileCardView::showReader() {
 void FileCardView::showPreview() {
     const FileCardModel& file = *file_;
     if (!preview_) {
-        preview_ = new HTMLPreview(context_.calls, file.rootId(), QString::fromStdString(file.path()),
-                                   [this](const QUrl& url) { openLink(url); }, *system_, stack_);
+        preview_ = new HTMLPreview(
+            context_.calls, file.rootId(), QString::fromStdString(file.path()),
+            [this](const QUrl& url) { openLink(url); }, *system_, stack_);
         stack_->addWidget(preview_);
     }
     preview_->setText(file.text());  // an unchanged text does not reload
@@ -290,9 +292,9 @@ void FileCardView::buildBar() {
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(8);
     auto* symbol = new QLabel(bar_);
-    symbol->setPixmap(IconSet::icon(QStringLiteral("exclamationmark.triangle.fill"),
-                                    Palette::color(PaletteRole::Orange, this), 12)
-                          .pixmap(12));
+    symbol->setPixmap(
+        IconSet::icon(QStringLiteral("exclamationmark.triangle.fill"), Palette::color(PaletteRole::Orange, this), 12)
+            .pixmap(12));
     row->addWidget(symbol);
     barText_ = fileCardLabel(bar_, 12, PaletteRole::Ink);
     barText_->setMinimumWidth(0);
@@ -437,8 +439,8 @@ void FileCardView::showContent() {
         stack_->setCurrentWidget(spinner_);
         return;
     }
-    placeholderText_->setText(QString::fromUtf8(file.content()->tooLarge ? FileCardTexts::kTooLarge
-                                                                          : FileCardTexts::kBinary));
+    placeholderText_->setText(
+        QString::fromUtf8(file.content()->tooLarge ? FileCardTexts::kTooLarge : FileCardTexts::kBinary));
     editorPath_ = FileBodyActions::editorPath(context_.scope, file.rootId(), file.path());
     openInEditor_->setVisible(system_ && FileBodyActions::openInEditor(editorPath_).shown);
     stack_->setCurrentWidget(placeholder_);

@@ -41,7 +41,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        PartPaint::fillRounded(painter, rect(), 6, FindPanelTone::color(FindPanelTone::Field, FindPanelTone::isDark(this)));
+        PartPaint::fillRounded(painter, rect(), 6,
+                               FindPanelTone::color(FindPanelTone::Field, FindPanelTone::isDark(this)));
     }
 };
 
@@ -165,7 +166,8 @@ FindInFilesPanel::FindInFilesPanel(const Areas& areas, WindowPanels& panels, Sys
     toggles->setSpacing(2);
     toggles->setContentsMargins(0, 0, -4, 0);
     toggles_[0] = new FindToggle(QStringLiteral("Aa"), QStringLiteral("Match Case"), searchRow);
-    toggles_[1] = new FindToggle(QStringLiteral("W"), QStringLiteral("Whole Words: Not inside a longer name."), searchRow);
+    toggles_[1] =
+        new FindToggle(QStringLiteral("W"), QStringLiteral("Whole Words: Not inside a longer name."), searchRow);
     toggles_[2] = new FindToggle(QStringLiteral(".*"), QStringLiteral("Regex (ICU)"), searchRow);
     for (QToolButton* toggle : toggles_) {
         toggles->addWidget(toggle);
@@ -415,9 +417,7 @@ bool FindInFilesPanel::eventFilter(QObject* watched, QEvent* event) {
             case Qt::Key_Up: move(-1); return true;
             case Qt::Key_Down: move(1); return true;
             case Qt::Key_Return:
-            case Qt::Key_Enter:
-                open(watched == field_ && key->modifiers().testFlag(Qt::ControlModifier));
-                return true;
+            case Qt::Key_Enter: open(watched == field_ && key->modifiers().testFlag(Qt::ControlModifier)); return true;
             case Qt::Key_Escape:
                 if (watched == field_) {
                     panels_.setFindOpen(false);

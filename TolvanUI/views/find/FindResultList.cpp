@@ -55,8 +55,8 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
         const FindPanelRow& row = rows_.lists.rows[static_cast<std::size_t>(index.row())];
-        return {100, row.kind == FindPanelRow::Kind::File ? FindResultList::kFileRowHeight
-                                                          : FindResultList::kLineRowHeight};
+        return {100,
+                row.kind == FindPanelRow::Kind::File ? FindResultList::kFileRowHeight : FindResultList::kLineRowHeight};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -118,7 +118,8 @@ private:
 
     // Under the last listed line, where the number column ends, like a link.
     void paintMore(QPainter& p, const QRectF& r, const FindPanelRow& row, const TextFileHits& file, bool dark) const {
-        if (row.id == rows_.hovered) PartPaint::fillRounded(p, r, 5, FindPanelTone::color(FindPanelTone::Hovered, dark));
+        if (row.id == rows_.hovered)
+            PartPaint::fillRounded(p, r, 5, FindPanelTone::color(FindPanelTone::Hovered, dark));
         const QRectF inner = r.adjusted(8 + 48, 0, -8, 0);
         QFont font = PartPaint::font(11);
         font.setUnderline(row.id == rows_.hovered);
@@ -132,14 +133,14 @@ private:
         const bool selected = row.index == rows_.selected;
         const bool hovered = !selected && row.id == rows_.hovered;
         if (selected || hovered)
-            PartPaint::fillRounded(p, r, 5,
-                                   FindPanelTone::color(selected ? FindPanelTone::Selected : FindPanelTone::Hovered, dark));
+            PartPaint::fillRounded(
+                p, r, 5, FindPanelTone::color(selected ? FindPanelTone::Selected : FindPanelTone::Hovered, dark));
         const QRectF inner = r.adjusted(8, 0, -8, 0);
         const QFont mono11 = PartPaint::font(11, QFont::Normal, true);
         const QFont mono12 = PartPaint::font(12, QFont::Normal, true);
         // Both texts share the first baseline.
-        const double baseline = inner.top() + (inner.height() + QFontMetricsF(mono12).ascent() -
-                                               QFontMetricsF(mono12).descent()) / 2;
+        const double baseline =
+            inner.top() + (inner.height() + QFontMetricsF(mono12).ascent() - QFontMetricsF(mono12).descent()) / 2;
         p.setFont(mono11);
         p.setPen(FindPanelTone::color(FindPanelTone::Secondary, dark));
         const QString number = QString::number(line.line);
@@ -238,7 +239,8 @@ void FindResultList::contextMenuEvent(QContextMenuEvent* event) {
     if (row.kind != FindPanelRow::Kind::Line) return;
     const std::int64_t hit = row.index;
     QMenu menu(this);
-    connect(menu.addAction(QStringLiteral("Open")), &QAction::triggered, this, [this, hit] { Q_EMIT openRequested(hit, false); });
+    connect(menu.addAction(QStringLiteral("Open")), &QAction::triggered, this,
+            [this, hit] { Q_EMIT openRequested(hit, false); });
     connect(menu.addAction(QStringLiteral("Open in Split")), &QAction::triggered, this,
             [this, hit] { Q_EMIT openRequested(hit, true); });
     connect(menu.addAction(QStringLiteral("Copy Path")), &QAction::triggered, this,

@@ -76,10 +76,8 @@ CopyIgnoredSheet::CopyIgnoredSheet(CopyIgnoredDraft draft, Copy copy, QWidget* p
         row->setChecked(file.suggested);
         const std::string path = file.path;
         connect(row, &QAbstractButton::toggled, this, [this, path](bool on) {
-            if (on)
-                picked_.insert(path);
-            else
-                picked_.erase(path);
+            if (on) picked_.insert(path);
+            else picked_.erase(path);
             refresh();
         });
         rows->addWidget(row);

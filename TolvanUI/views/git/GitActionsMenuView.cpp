@@ -52,7 +52,8 @@ void GitActionsMenuView::fill(QMenu& menu, const GitAreas& areas, const std::str
     const std::vector<MenuItemData> items =
         GitActionsMenu::items(GitActionsMenu::inputs(areas.git, areas.clock, checkout));
     MenuBarBuilder::fill(&menu, items, dispatch);
-    QPointer<QMenu> stashes = menu.findChild<QMenu*>(QString::fromLatin1(GitActionsMenu::kStashes), Qt::FindDirectChildrenOnly);
+    QPointer<QMenu> stashes =
+        menu.findChild<QMenu*>(QString::fromLatin1(GitActionsMenu::kStashes), Qt::FindDirectChildrenOnly);
     if (stashes) gitActionsMenuFillStashes(*stashes, areas, checkout, stashMenu);
 
     // The list follows the loads while the menu is up.

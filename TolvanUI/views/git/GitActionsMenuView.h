@@ -22,8 +22,8 @@ struct GitAreas;
 class GitActionsMenuView {
 public:
     // Fills the submenu of one stash (its own actions); none leaves it empty.
-    using StashMenu = std::function<void(QMenu& menu, const GitAreas& areas, const std::string& checkout,
-                                         const GitStash& stash)>;
+    using StashMenu =
+        std::function<void(QMenu& menu, const GitAreas& areas, const std::string& checkout, const GitStash& stash)>;
 
     // Replaces the entries of `menu` with those of `checkout` (a caller adds
     // its own entries after them); `context` ends the menu's connections when

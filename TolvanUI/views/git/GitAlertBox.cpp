@@ -23,8 +23,7 @@ QString gitAlertBoxRich(const GitAlert& alert) {
         if (run.monospace)
             html += QStringLiteral("<span style=\"font-family: monospace; white-space: pre;\">") + text +
                     QStringLiteral("</span>");
-        else
-            html += text;
+        else html += text;
     }
     return html;
 }

@@ -190,8 +190,7 @@ QDialog* GitDialogs::makeConflictPick(int generation) {
             if (!weak) return;
             const GitConflictSide side =
                 id == QLatin1String(GitDialogTexts::kOurs) ? GitConflictSide::Ours : GitConflictSide::Theirs;
-            auto taking =
-                weak->steps.actions().takeConflictSide(presented.checkout, presented.conflict.path, side);
+            auto taking = weak->steps.actions().takeConflictSide(presented.checkout, presented.conflict.path, side);
         });
 }
 

@@ -81,9 +81,12 @@ private:
         const double h = box.height();
         const QPointF o = box.topLeft();
         cloud.moveTo(o + QPointF(0.28 * w, 0.86 * h));
-        cloud.cubicTo(o + QPointF(-0.06 * w, 0.86 * h), o + QPointF(-0.02 * w, 0.42 * h), o + QPointF(0.26 * w, 0.44 * h));
-        cloud.cubicTo(o + QPointF(0.30 * w, 0.12 * h), o + QPointF(0.74 * w, 0.10 * h), o + QPointF(0.78 * w, 0.42 * h));
-        cloud.cubicTo(o + QPointF(1.04 * w, 0.42 * h), o + QPointF(1.04 * w, 0.86 * h), o + QPointF(0.74 * w, 0.86 * h));
+        cloud.cubicTo(o + QPointF(-0.06 * w, 0.86 * h), o + QPointF(-0.02 * w, 0.42 * h),
+                      o + QPointF(0.26 * w, 0.44 * h));
+        cloud.cubicTo(o + QPointF(0.30 * w, 0.12 * h), o + QPointF(0.74 * w, 0.10 * h),
+                      o + QPointF(0.78 * w, 0.42 * h));
+        cloud.cubicTo(o + QPointF(1.04 * w, 0.42 * h), o + QPointF(1.04 * w, 0.86 * h),
+                      o + QPointF(0.74 * w, 0.86 * h));
         painter.setPen(QPen(color, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(cloud);
@@ -158,71 +161,71 @@ void RepoBranch::refresh() {
     clear();
     const WeakAreas weak(areas_);
     switch (state_.shows) {
-    case RepoBranchState::Shows::Busy:
-        label_ = repoBranchText(state_.text, PaletteRole::Muted, this);
-        row_->addWidget(label_);
-        break;
-    case RepoBranchState::Shows::NoRemote:
-        label_ = repoBranchText(state_.text, PaletteRole::Muted, this);
-        label_->setToolTip(state_.toolTip.toHtmlEscaped());
-        row_->addWidget(label_);
-        break;
-    case RepoBranchState::Shows::Operation: {
-        auto* button = new QToolButton(this);
-        button->setObjectName(QStringLiteral("repoOperation"));
-        button->setAutoRaise(true);
-        button->setText(state_.text);
-        button->setFont(PartPaint::font(11, QFont::DemiBold));
-        button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, Palette::color(PaletteRole::Amber, this));
-        button->setPalette(palette);
-        button->setToolTip(state_.toolTip.toHtmlEscaped());
-        connect(button, &QToolButton::clicked, this, [weak, id] {
-            if (weak) weak->steps.runner().openChanges(id);
-        });
-        button_ = button;
-        row_->addWidget(button);
-        break;
-    }
-    case RepoBranchState::Shows::Sync: {
-        auto* button = new RepoBranchButton(state_.syncTitle, state_.badge.value_or(QString()), QString(), state_.tint,
-                                            this);
-        button->setObjectName(QStringLiteral("repoSync"));
-        button->setToolTip(state_.toolTip.toHtmlEscaped());
-        // Decided again from the status this line shows.
-        connect(button, &QAbstractButton::clicked, this, [weak, id, shown = in.status] {
-            if (!weak) return;
-            auto body = [weak, id, shown](CancelToken) -> QCoro::Task<> {
-                if (weak) co_await RepoBranchState::sync(weak->steps, id, shown);
-            };
-            TaskHandle<>::start(std::move(body));
-        });
-        button_ = button;
-        row_->addWidget(button);
-        if (state_.alsoAhead) {
-            ahead_ = repoBranchText(*state_.alsoAhead, PaletteRole::Green, this, true);
-            row_->addWidget(ahead_);
+        case RepoBranchState::Shows::Busy:
+            label_ = repoBranchText(state_.text, PaletteRole::Muted, this);
+            row_->addWidget(label_);
+            break;
+        case RepoBranchState::Shows::NoRemote:
+            label_ = repoBranchText(state_.text, PaletteRole::Muted, this);
+            label_->setToolTip(state_.toolTip.toHtmlEscaped());
+            row_->addWidget(label_);
+            break;
+        case RepoBranchState::Shows::Operation: {
+            auto* button = new QToolButton(this);
+            button->setObjectName(QStringLiteral("repoOperation"));
+            button->setAutoRaise(true);
+            button->setText(state_.text);
+            button->setFont(PartPaint::font(11, QFont::DemiBold));
+            button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
+            QPalette palette = button->palette();
+            palette.setColor(QPalette::ButtonText, Palette::color(PaletteRole::Amber, this));
+            button->setPalette(palette);
+            button->setToolTip(state_.toolTip.toHtmlEscaped());
+            connect(button, &QToolButton::clicked, this, [weak, id] {
+                if (weak) weak->steps.runner().openChanges(id);
+            });
+            button_ = button;
+            row_->addWidget(button);
+            break;
         }
-        break;
-    }
-    case RepoBranchState::Shows::Publish: {
-        auto* button = new RepoBranchButton(state_.text, QString(),
-                                            QString::fromLatin1(gitActionRow(GitAction::Push).unpublished->symbol),
-                                            PaletteRole::Accent, this);
-        button->setObjectName(QStringLiteral("repoPublish"));
-        button->setToolTip(state_.toolTip.toHtmlEscaped());
-        connect(button, &QAbstractButton::clicked, this, [weak, id] {
-            if (!weak) return;
-            auto body = [weak, id](CancelToken) -> QCoro::Task<> {
-                if (weak) co_await RepoBranchState::publish(weak->steps, id);
-            };
-            TaskHandle<>::start(std::move(body));
-        });
-        button_ = button;
-        row_->addWidget(button);
-        break;
-    }
+        case RepoBranchState::Shows::Sync: {
+            auto* button =
+                new RepoBranchButton(state_.syncTitle, state_.badge.value_or(QString()), QString(), state_.tint, this);
+            button->setObjectName(QStringLiteral("repoSync"));
+            button->setToolTip(state_.toolTip.toHtmlEscaped());
+            // Decided again from the status this line shows.
+            connect(button, &QAbstractButton::clicked, this, [weak, id, shown = in.status] {
+                if (!weak) return;
+                auto body = [weak, id, shown](CancelToken) -> QCoro::Task<> {
+                    if (weak) co_await RepoBranchState::sync(weak->steps, id, shown);
+                };
+                TaskHandle<>::start(std::move(body));
+            });
+            button_ = button;
+            row_->addWidget(button);
+            if (state_.alsoAhead) {
+                ahead_ = repoBranchText(*state_.alsoAhead, PaletteRole::Green, this, true);
+                row_->addWidget(ahead_);
+            }
+            break;
+        }
+        case RepoBranchState::Shows::Publish: {
+            auto* button = new RepoBranchButton(state_.text, QString(),
+                                                QString::fromLatin1(gitActionRow(GitAction::Push).unpublished->symbol),
+                                                PaletteRole::Accent, this);
+            button->setObjectName(QStringLiteral("repoPublish"));
+            button->setToolTip(state_.toolTip.toHtmlEscaped());
+            connect(button, &QAbstractButton::clicked, this, [weak, id] {
+                if (!weak) return;
+                auto body = [weak, id](CancelToken) -> QCoro::Task<> {
+                    if (weak) co_await RepoBranchState::publish(weak->steps, id);
+                };
+                TaskHandle<>::start(std::move(body));
+            });
+            button_ = button;
+            row_->addWidget(button);
+            break;
+        }
     }
 }
 

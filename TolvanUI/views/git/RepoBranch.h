@@ -22,7 +22,6 @@ class QLabel;
 
 namespace tolvan::ui {
 
-
 class RepoBranch : public QWidget {
     Q_OBJECT
 public:

@@ -39,7 +39,9 @@ void StashActionsMenu::choose(const GitAreas& areas, const std::string& checkout
     if (id == QLatin1String(StashActions::kShow)) {
         if (stash.hash) areas.git.links().openCommitCard(checkout, *stash.hash, std::nullopt);
     } else if (id == QLatin1String(StashActions::kApply) || id == QLatin1String(StashActions::kPop)) {
-        if (run) run(checkout, stash, id == QLatin1String(StashActions::kApply) ? GitStashAction::Apply : GitStashAction::Pop);
+        if (run)
+            run(checkout, stash,
+                id == QLatin1String(StashActions::kApply) ? GitStashAction::Apply : GitStashAction::Pop);
     } else if (id == QLatin1String(StashActions::kDrop) && areas.projects.ownBox() && stash.hash) {
         areas.steps.questions().setPendingRemoval(
             PendingRemoval{PendingRemoval::Stash{checkout, stash}, false, std::nullopt});

@@ -8,8 +8,8 @@
 
 #include "TolvanUI/views/grid/GridCoordinator.h"
 #include "TolvanUI/views/grid/GridRowPainter.h"
-#include "TolvanUI/views/grid/GridTextCache.h"
 #include "TolvanUI/views/grid/GridTableView.h"
+#include "TolvanUI/views/grid/GridTextCache.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {

@@ -1,12 +1,12 @@
 #include "TolvanUI/views/grid/GridCellEditor.h"
 
-#include "TolvanUI/views/editor/DocumentText.h"
-
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
+#include "TolvanUI/views/editor/DocumentText.h"
 
 namespace tolvan::ui {
 
@@ -51,10 +51,8 @@ QString GridCellEditor::text() const {
 
 void GridCellEditor::begin() {
     input()->setFocus(Qt::OtherFocusReason);
-    if (lines_)
-        lines_->selectAll();
-    else
-        line_->selectAll();
+    if (lines_) lines_->selectAll();
+    else line_->selectAll();
 }
 
 void GridCellEditor::finish(End how) {

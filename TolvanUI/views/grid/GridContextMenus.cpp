@@ -37,9 +37,8 @@ QString gridContextMenusName(const GridData& data, std::int64_t index) {
 }  // namespace
 
 GridContextMenus::GridContextMenus(GridView& grid) : QObject(&grid), grid_(&grid) {
-    connect(&grid, &GridView::headerMenuRequested, this, [this](int position, const QPoint& globalPos) {
-        showMenu(headerMenu(position, grid_), globalPos);
-    });
+    connect(&grid, &GridView::headerMenuRequested, this,
+            [this](int position, const QPoint& globalPos) { showMenu(headerMenu(position, grid_), globalPos); });
     connect(&grid, &GridView::cellMenuRequested, this, [this](std::int64_t row, int position, const QPoint& globalPos) {
         showMenu(cellMenu(row, position, grid_), globalPos);
     });
@@ -89,8 +88,8 @@ GridCellMenuFacts GridContextMenus::cellFacts(std::int64_t row, int position) co
         shown.column = gridContextMenusName(grid.data(), cell->index);
         shown.value = cell->value;
         if (grid.canOpenReference(row, cell->index))
-            shown.openTable = QString::fromStdString(grid.data().columns[static_cast<std::size_t>(cell->index)]
-                                                         .references->table);
+            shown.openTable =
+                QString::fromStdString(grid.data().columns[static_cast<std::size_t>(cell->index)].references->table);
         facts.cell = shown;
     }
     if (grid.isEditable()) {
@@ -120,7 +119,8 @@ QMenu* GridContextMenus::headerMenu(int position, QWidget* parent) {
         else if (id == GridMenus::kCopyColumnName) grid->system().copyText(name);
         else if (id == GridMenus::kHide) coordinator.setColumnHidden(true, position);
         else if (id == GridMenus::kShowAll) coordinator.showAllColumns();
-        else if (id == GridMenus::kDistinct && grid->actions().onDistinct) grid->actions().onDistinct(name.toStdString());
+        else if (id == GridMenus::kDistinct && grid->actions().onDistinct)
+            grid->actions().onDistinct(name.toStdString());
     });
     return menu;
 }
@@ -150,9 +150,8 @@ QMenu* GridContextMenus::cellMenu(std::int64_t row, int position, QWidget* paren
         } else if (id == GridMenus::kCopyWhere) {
             view->system().copyText(coordinator.data().cellCondition(index, value, where));
         } else if (id == GridMenus::kCopyValueList) {
-            coordinator.cells().copyRows(rows, [rows, index, where](const GridData& d) {
-                return d.sqlValueList(rows, index, where);
-            });
+            coordinator.cells().copyRows(
+                rows, [rows, index, where](const GridData& d) { return d.sqlValueList(rows, index, where); });
         } else if (id == GridMenus::kCopyTSV) {
             coordinator.cells().copyRows(rows, [rows](const GridData& d) { return d.tsvText(rows, true); });
         } else if (id == GridMenus::kCopyJSON) {

@@ -26,7 +26,10 @@
 namespace tolvan::ui {
 
 GridCoordinator::GridCoordinator(GridView& view, GridTableView& table)
-    : QObject(&view), view_(view), table_(&table), model_(new GridTableModel(this)),
+    : QObject(&view),
+      view_(view),
+      table_(&table),
+      model_(new GridTableModel(this)),
       cells_(new GridEditing(*this, table)) {
     cells_->setParent(this);
     model_->bind(&data_, &edits_);
@@ -81,9 +84,7 @@ bool GridCoordinator::isColumnHidden(int position) const {
     return header->isSectionHidden(header->logicalIndex(position));
 }
 
-bool GridCoordinator::anyColumnHidden() const {
-    return table_ && table_->horizontalHeader()->hiddenSectionCount() > 0;
-}
+bool GridCoordinator::anyColumnHidden() const { return table_ && table_->horizontalHeader()->hiddenSectionCount() > 0; }
 
 std::vector<std::int64_t> GridCoordinator::selectedRows() const {
     std::vector<std::int64_t> rows;
@@ -170,10 +171,8 @@ void GridCoordinator::update(const GridData& data, const std::optional<SortKey>&
                     first = first < 0 ? oldCount : std::min(first, oldCount);
                     last = rowCount() - 1;
                 }
-                if (sameLayout && first >= 0)
-                    model_->rowsChanged(first, last);
-                else
-                    model_->allRowsChanged();
+                if (sameLayout && first >= 0) model_->rowsChanged(first, last);
+                else model_->allRowsChanged();
                 refreshRows();
                 if (first >= 0) widenColumns(first, last + 1);
             } else {
@@ -220,7 +219,8 @@ void GridCoordinator::widenColumns(std::int64_t first, std::int64_t last) {
     for (int logical = 1; logical < count; ++logical) {
         const int now = header->sectionSize(logical);
         if (header->isSectionHidden(logical) || now != autoWidths_[static_cast<std::size_t>(logical)]) continue;
-        const int wanted = static_cast<int>(std::lround(GridColumnRules::valuesWidth(data_, logical - 1, first, last, measure)));
+        const int wanted =
+            static_cast<int>(std::lround(GridColumnRules::valuesWidth(data_, logical - 1, first, last, measure)));
         if (wanted <= now) continue;
         header->resizeSection(logical, wanted);
         autoWidths_[static_cast<std::size_t>(logical)] = wanted;

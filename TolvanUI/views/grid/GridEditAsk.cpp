@@ -10,7 +10,8 @@ namespace tolvan::ui {
 
 GridEditAsk::GridEditAsk(GridEditor& editor, QWidget* window) : QObject(window), editor_(&editor), window_(window) {
     connect(&editor, &GridEditor::askingChanged, this, [this] {
-        QMetaObject::invokeMethod(this, [this] { present(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { present(); }, Qt::QueuedConnection);
     });
 }
 

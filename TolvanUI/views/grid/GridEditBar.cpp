@@ -217,8 +217,8 @@ void GridEditBar::refresh() {
     error_->setVisible(state_.error.has_value());
     error_->setText(state_.error.value_or(QString()));
     spinner_->setVisible(state_.saving);
-    for (QWidget* button : {static_cast<QWidget*>(preview_), static_cast<QWidget*>(revert_),
-                            static_cast<QWidget*>(save_)})
+    for (QWidget* button :
+         {static_cast<QWidget*>(preview_), static_cast<QWidget*>(revert_), static_cast<QWidget*>(save_)})
         button->setVisible(state_.staged);
     preview_->setEnabled(state_.previewEnabled);
     revert_->setEnabled(state_.revertEnabled);

@@ -84,7 +84,7 @@ void GridEditing::beginEditing(std::int64_t row, int position) {
     table_->scrollTo(cell);
 
     const QString text = content.value ? QString::fromStdString(*content.value) : QString();
-    const QString placeholder = content.value ? QString()
+    const QString placeholder = content.value         ? QString()
                                 : content.isDefault() ? QStringLiteral("DEFAULT")
                                                       : QStringLiteral("NULL");
     auto* field = new GridCellEditor(text, placeholder, GridCellText::hasLineBreak(text), table_);
@@ -123,8 +123,8 @@ void GridEditing::placeField() {
     const int rowHeight = table_->verticalHeader()->defaultSectionSize();
     int height = cell.height() > 0 ? cell.height() : rowHeight;
     if (field_->isMultiLine()) {
-        const int lines = std::min<int>(static_cast<int>(field_->text().count(QLatin1Char('\n'))) + 1,
-                                        kGridCoordinatorEditorLines);
+        const int lines =
+            std::min<int>(static_cast<int>(field_->text().count(QLatin1Char('\n'))) + 1, kGridCoordinatorEditorLines);
         height = std::max(height, rowHeight * lines);
     }
     field_->setGeometry(origin.x(), origin.y(), std::max(cell.width(), 120), height);
@@ -177,7 +177,7 @@ void GridEditing::stageCell(std::int64_t row, std::int64_t index, const CellEdit
 }
 
 void GridEditing::stageInto(GridEdits& edits, std::int64_t row, std::int64_t index, const CellEdit& value,
-                                bool& refused) {
+                            bool& refused) {
     const std::int64_t loaded = grid_.data().rowCount();
     if (row < 0 || index < 0) return;
     if (row < loaded) {
@@ -310,10 +310,8 @@ bool GridEditing::copyCellRange() {
     if (!bounds) return false;
     std::vector<std::int64_t> rows;
     for (std::int64_t r = bounds->top; r <= bounds->bottom && r < grid_.data().rowCount(); ++r) rows.push_back(r);
-    copyRows(std::move(rows), [top = bounds->top, bottom = bounds->bottom,
-                               indexes = rangeDataColumns()](const GridData& data) {
-        return GridRangeText::make(data, top, bottom, indexes);
-    });
+    copyRows(std::move(rows), [top = bounds->top, bottom = bounds->bottom, indexes = rangeDataColumns()](
+                                  const GridData& data) { return GridRangeText::make(data, top, bottom, indexes); });
     return true;
 }
 

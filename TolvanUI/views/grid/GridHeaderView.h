@@ -49,7 +49,7 @@ private:
     QPointer<GridCoordinator> coordinator_;
     std::optional<int> sortColumn_;
     bool sortDescending_ = false;
-    int frozenPress_ = -1;   // a press on the pinned overlay, by logical index
+    int frozenPress_ = -1;  // a press on the pinned overlay, by logical index
 };
 
 }  // namespace tolvan::ui

@@ -15,8 +15,8 @@
 
 namespace tolvan::ui {
 
-GridRowPainter::GridRowPainter(const GridCoordinator& coordinator, const GridTableView& table,
-                               const QWidget& surface, bool frozen, GridTextCache& texts)
+GridRowPainter::GridRowPainter(const GridCoordinator& coordinator, const GridTableView& table, const QWidget& surface,
+                               bool frozen, GridTextCache& texts)
     : coordinator_(coordinator), table_(table), texts_(texts) {
     const bool dark = Palette::isDark(&surface);
     background_ = Palette::color(PaletteRole::Surface, dark);

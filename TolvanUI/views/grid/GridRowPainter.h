@@ -28,8 +28,8 @@ class GridRowPainter {
 public:
     // `frozen` paints the columns at their unscrolled places (the pinned overlay).
     // `texts` keeps the surface's fitted cell texts from one pass to the next.
-    GridRowPainter(const GridCoordinator& coordinator, const GridTableView& table, const QWidget& surface,
-                   bool frozen, GridTextCache& texts);
+    GridRowPainter(const GridCoordinator& coordinator, const GridTableView& table, const QWidget& surface, bool frozen,
+                   GridTextCache& texts);
 
     // The colours of a row's background: selection, the cell range's row tint or none.
     struct RowLook {
@@ -39,8 +39,8 @@ public:
     RowLook rowLook(std::int64_t row) const;
 
     // Cells of positions first..<end of one row, at top y with the row's height.
-    void drawRow(QPainter& painter, std::int64_t row, int first, int end, bool emphasized, double top,
-                 double height, const QRectF& dirty) const;
+    void drawRow(QPainter& painter, std::int64_t row, int first, int end, bool emphasized, double top, double height,
+                 const QRectF& dirty) const;
 
 private:
     struct Column {
@@ -59,13 +59,13 @@ private:
     // The font last set on the painter: setting one resolves it anew, so a
     // row sets it only where it changes.
     mutable const QFont* font_ = nullptr;
-    std::vector<Column> columns_;  // by table position
+    std::vector<Column> columns_;                                      // by table position
     std::vector<std::pair<std::int64_t, std::int64_t>> selectedRows_;  // first and last row of each range
     bool hasRange_ = false;
     bool tableFocused_ = false;
     bool opensReferences_ = false;
-    QColor background_, hairline_, text_, secondary_, accent_, rangeTint_, rowTint_, added_, addedTint_,
-        removedTint_, modifiedTint_, link_, selectedText_, selectedTextDim_, selection_, selectionInactive_;
+    QColor background_, hairline_, text_, secondary_, accent_, rangeTint_, rowTint_, added_, addedTint_, removedTint_,
+        modifiedTint_, link_, selectedText_, selectedTextDim_, selection_, selectionInactive_;
 };
 
 }  // namespace tolvan::ui

@@ -5,9 +5,9 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QLayout>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -59,7 +59,7 @@ protected:
         // Below the cap the box holds all of its text, so a scroll bar would
         // only narrow the text and wrap it again.
         text_->setVerticalScrollBarPolicy(height < GridSaveSheet::kCodeMaxHeight ? Qt::ScrollBarAlwaysOff
-                                                                                  : Qt::ScrollBarAsNeeded);
+                                                                                 : Qt::ScrollBarAsNeeded);
         setFixedHeight(height);
         // The height set here reaches the box's layout only on a later pass,
         // which may not come: the text view would keep the old, taller size
@@ -76,7 +76,7 @@ protected:
     }
 
 private:
-    static constexpr int kMargin = 8;               // the document's margin on every side
+    static constexpr int kMargin = 8;  // the document's margin on every side
     static constexpr int kPadding = 2 * kMargin + 4;
 
     // The height of the text's lines at `width`, wrapped as the text view

@@ -189,8 +189,7 @@ void GridTableView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void GridTableView::mouseMoveEvent(QMouseEvent* event) {
-    if (dragging_ && coordinator_ && coordinator_->cellRange().exists() &&
-        event->buttons().testFlag(Qt::LeftButton)) {
+    if (dragging_ && coordinator_ && coordinator_->cellRange().exists() && event->buttons().testFlag(Qt::LeftButton)) {
         // Past an edge the table scrolls one step toward the pointer with each move.
         QPoint point = event->position().toPoint();
         const QRect area = viewport()->rect();
@@ -224,9 +223,9 @@ void GridTableView::contextMenuEvent(QContextMenuEvent* event) {
     QPoint point = event->pos();
     if (event->reason() != QContextMenuEvent::Mouse) {
         const auto& focus = coordinator_->cellRange().focus;
-        const QModelIndex at = focus ? model()->index(static_cast<int>(focus->row),
-                                                      horizontalHeader()->logicalIndex(focus->column))
-                                     : currentIndex();
+        const QModelIndex at =
+            focus ? model()->index(static_cast<int>(focus->row), horizontalHeader()->logicalIndex(focus->column))
+                  : currentIndex();
         point = visualRect(at).center();
     }
     // Past the last column the menu still serves the row, without a column.

@@ -3,7 +3,7 @@
 namespace tolvan::ui {
 
 const GridTextCache::Fitted& GridTextCache::fit(std::int64_t row, int position, const QString& text,
-                                               const GridFonts::Face& face, const QFont& font, double width) {
+                                                const GridFonts::Face& face, const QFont& font, double width) {
     const Key key{row, position};
     if (const auto it = entries_.find(key);
         it != entries_.end() && it->second.width == width && it->second.source == text && it->second.font == font)

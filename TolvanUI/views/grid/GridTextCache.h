@@ -23,7 +23,7 @@ public:
         QString source;  // the cell's whole text
         QFont font;
         double width = 0;  // the room it was fitted to
-        QString shown;  // the text as drawn: whole or cut with "…"; empty for none
+        QString shown;     // the text as drawn: whole or cut with "…"; empty for none
         double advance = 0;
     };
 

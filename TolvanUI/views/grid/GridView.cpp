@@ -105,9 +105,7 @@ void GridView::showNote(const QString& message) {
     expireNote(++noteGeneration_);
 }
 
-QString GridView::noteText() const {
-    return note_ ? note_->property("message").toString() : QString();
-}
+QString GridView::noteText() const { return note_ ? note_->property("message").toString() : QString(); }
 
 void GridView::placeNote() {
     auto* label = qobject_cast<QLabel*>(note_.data());

@@ -15,13 +15,13 @@ std::optional<KeyChord> KeyPress::chordOf(const QKeyEvent& event) {
 std::optional<KeyModifiers> KeyPress::heldAfter(const QKeyEvent& event) {
     KeyModifier own;
     switch (event.key()) {
-    case Qt::Key_Shift: own = KeyModifier::Shift; break;
-    case Qt::Key_Control: own = KeyModifier::Command; break;
-    case Qt::Key_Alt: own = KeyModifier::Option; break;
-    case Qt::Key_Meta:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R: own = KeyModifier::Control; break;
-    default: return std::nullopt;
+        case Qt::Key_Shift: own = KeyModifier::Shift; break;
+        case Qt::Key_Control: own = KeyModifier::Command; break;
+        case Qt::Key_Alt: own = KeyModifier::Option; break;
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R: own = KeyModifier::Control; break;
+        default: return std::nullopt;
     }
     // Platforms differ on whether a modifier key's own event already counts
     // it as held: the event's type says.
@@ -33,7 +33,7 @@ std::optional<KeyModifiers> KeyPress::heldAfter(const QKeyEvent& event) {
     if (mods & Qt::MetaModifier) held.insert(KeyModifier::Control);
     const auto bit = static_cast<std::uint8_t>(own);
     held.rawValue = event.type() == QEvent::KeyPress ? static_cast<std::uint8_t>(held.rawValue | bit)
-                                                      : static_cast<std::uint8_t>(held.rawValue & ~bit);
+                                                     : static_cast<std::uint8_t>(held.rawValue & ~bit);
     return held;
 }
 

@@ -46,9 +46,11 @@ ShortcutsPanel::ShortcutsPanel(bool embedded, KeymapStore* store, QWidget* paren
     : QWidget(parent), model_(std::make_unique<ShortcutSheetModel>(store ? *store : KeymapStore::shared())) {
     setObjectName(QStringLiteral("shortcutsPanel"));
     QPointer<ShortcutsPanel> self(this);
-    recorder_ = new KeyRecorder([self](const KeyChord& chord) {
-        if (self) self->model_->take(chord);
-    }, this);
+    recorder_ = new KeyRecorder(
+        [self](const KeyChord& chord) {
+            if (self) self->model_->take(chord);
+        },
+        this);
 
     bodyLayout_ = new QVBoxLayout(this);
     bodyLayout_->setContentsMargins(0, embedded ? 12 : 0, 0, 0);
@@ -117,7 +119,8 @@ QWidget* ShortcutsPanel::commandRow(const KeyCommand& command) {
     keysLayout->setContentsMargins(0, 0, 0, 0);
     keysLayout->setSpacing(6);
     if (model_->store().keymap().isChanged(id)) {
-        auto* back = new IconButton(QStringLiteral("arrow.turn.up.left"), QStringLiteral("Go back to the keymap's keys."), keys);
+        auto* back =
+            new IconButton(QStringLiteral("arrow.turn.up.left"), QStringLiteral("Go back to the keymap's keys."), keys);
         back->setObjectName(QStringLiteral("goBack"));
         connect(back, &QAbstractButton::clicked, this, [this, id] { model_->goBack(id); });
         keysLayout->addWidget(back);

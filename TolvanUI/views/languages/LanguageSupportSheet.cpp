@@ -4,11 +4,11 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/languages/LanguageSections.h"
 #include "TolvanUI/models/languages/LanguageAnswers.h"
+#include "TolvanUI/models/languages/LanguageSections.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
-#include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/languages/LanguageTexts.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartForm.h"
 #include "TolvanUI/views/design/PartSheet.h"
@@ -74,8 +74,8 @@ void LanguageSupportSheet::rebuild() {
             auto* holder = new QWidget;
             auto* column = new QVBoxLayout(holder);
             column->setContentsMargins(0, 0, 0, 6);
-            auto* summary = new RootIndexSummary(*support_, root, LanguageSections::summaryInstall(*support_, root.id),
-                                                 holder);
+            auto* summary =
+                new RootIndexSummary(*support_, root, LanguageSections::summaryInstall(*support_, root.id), holder);
             column->addWidget(summary);
             summaries_.push_back(summary);
             items.push_back(holder);

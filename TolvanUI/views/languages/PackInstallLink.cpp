@@ -40,19 +40,23 @@ void PackInstallLink::refresh() {
     if (packs_.empty()) return;
     const auto list = ids();
     installing_ = LanguageTexts::anyInstalling(*support_, list);
-    setText(installing_ ? LanguageTexts::linkInstallingText(*support_, list) : LanguageTexts::linkText(*support_, list));
+    setText(installing_ ? LanguageTexts::linkInstallingText(*support_, list)
+                        : LanguageTexts::linkText(*support_, list));
     setToolTip(installing_ ? QString() : LanguageTexts::linkToolTip(*support_, list).toHtmlEscaped());
     setCursor(installing_ ? Qt::ArrowCursor : Qt::PointingHandCursor);
     updateGeometry();
     update();
 }
 
-QSize PackInstallLink::sizeHint() const { return {fontMetrics().horizontalAdvance(text()) + 2, fontMetrics().height()}; }
+QSize PackInstallLink::sizeHint() const {
+    return {fontMetrics().horizontalAdvance(text()) + 2, fontMetrics().height()};
+}
 
 void PackInstallLink::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(Palette::color(installing_ ? PaletteRole::Secondary : PaletteRole::Accent, this));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                     fontMetrics().elidedText(text(), Qt::ElideRight, width()));
 }
 
 }  // namespace tolvan::ui

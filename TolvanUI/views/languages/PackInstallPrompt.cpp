@@ -80,8 +80,8 @@ PackInstallPrompt::PackInstallPrompt(LanguageSupport& support, FileRoot root, st
     installingRow->setContentsMargins(0, 0, 0, 0);
     installingRow->setSpacing(10);
     installingRow->addWidget(new MiniSpinner(installing_));
-    auto* installingText = new LanguageLabel(11, QFont::Normal, PaletteRole::Secondary, LanguageLabel::Fit::Whole,
-                                             installing_);
+    auto* installingText =
+        new LanguageLabel(11, QFont::Normal, PaletteRole::Secondary, LanguageLabel::Fit::Whole, installing_);
     installingText->setText(QStringLiteral("Installing\u2026"));
     installingRow->addWidget(installingText);
     install_ = new BarButton(QStringLiteral("Install"), std::nullopt, true, std::nullopt, this);

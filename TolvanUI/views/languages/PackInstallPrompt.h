@@ -21,8 +21,7 @@ class LanguageSupport;
 class PackInstallPrompt : public QWidget {
     Q_OBJECT
 public:
-    PackInstallPrompt(LanguageSupport& support, FileRoot root, std::vector<std::string> ids,
-                      QWidget* parent = nullptr);
+    PackInstallPrompt(LanguageSupport& support, FileRoot root, std::vector<std::string> ids, QWidget* parent = nullptr);
 
     QString headline() const;
     QString note() const;

@@ -5,8 +5,8 @@
 #include <QPainter>
 
 #include "TolvanUI/models/languages/LanguageSupport.h"
-#include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/languages/LanguageTexts.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/views/design/MiniSpinner.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"
@@ -65,8 +65,8 @@ PackRow::PackRow(LanguageSupport& support, LanguagePackInfo pack, QWidget* paren
     installingRow->setContentsMargins(8, 0, 8, 0);
     installingRow->setSpacing(5);
     installingRow->addWidget(new MiniSpinner(installing_));
-    auto* installingText = new LanguageLabel(11, QFont::Normal, PaletteRole::Secondary, LanguageLabel::Fit::Whole,
-                                             installing_);
+    auto* installingText =
+        new LanguageLabel(11, QFont::Normal, PaletteRole::Secondary, LanguageLabel::Fit::Whole, installing_);
     installingText->setText(QStringLiteral("Installing"));
     installingRow->addWidget(installingText);
     sizeLabel_ = new LanguageLabel(11, QFont::Normal, PaletteRole::Secondary, LanguageLabel::Fit::Whole, right);
@@ -117,8 +117,8 @@ void PackRow::refresh() {
     const auto state = LanguageTexts::rowState(*support_, pack_, hovering_);
     installing_->setVisible(state.action == LanguageTexts::RowAction::Installing);
     sizeLabel_->setVisible(state.action == LanguageTexts::RowAction::Size);
-    const bool button = state.action == LanguageTexts::RowAction::Remove ||
-                        state.action == LanguageTexts::RowAction::Install;
+    const bool button =
+        state.action == LanguageTexts::RowAction::Remove || state.action == LanguageTexts::RowAction::Install;
     action_->setVisible(button);
     if (button) action_->setText(state.text);
     if (state.action == LanguageTexts::RowAction::Size) sizeLabel_->setText(state.text);

@@ -6,8 +6,8 @@
 #include "TolvanCore/symbols/SymbolStatus.h"
 #include "TolvanUI/models/languages/LanguageAnswers.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
-#include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/languages/LanguageTexts.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/views/design/MiniSpinner.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/languages/LanguageLabel.h"
@@ -47,7 +47,8 @@ RootIndexSummary::RootIndexSummary(LanguageSupport& support, FileRoot root, std:
     rebuild_->setToolTip(QStringLiteral("Drop this root's index and cache, and read every file again."));
     install_ = new PartButton(QStringLiteral("Install"), PartButton::Look::Neutral, this);
     spinner_ = new MiniSpinner(this, 20);
-    for (QWidget* w : {static_cast<QWidget*>(rebuild_), static_cast<QWidget*>(install_), static_cast<QWidget*>(spinner_)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(rebuild_), static_cast<QWidget*>(install_), static_cast<QWidget*>(spinner_)})
         right->addWidget(w);
     row->addLayout(right, 0);
 

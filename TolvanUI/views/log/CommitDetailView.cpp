@@ -41,12 +41,12 @@ QLabel* commitDetailLabel(const QString& text, double size, bool mono, PaletteRo
 
 const char* commitDetailStatusText(GitFileChange::Status status) {
     switch (status) {
-    case GitFileChange::Status::Added: return "A";
-    case GitFileChange::Status::Modified: return "M";
-    case GitFileChange::Status::Deleted: return "D";
-    case GitFileChange::Status::Renamed: return "R";
-    case GitFileChange::Status::Copied: return "C";
-    case GitFileChange::Status::TypeChanged: return "T";
+        case GitFileChange::Status::Added: return "A";
+        case GitFileChange::Status::Modified: return "M";
+        case GitFileChange::Status::Deleted: return "D";
+        case GitFileChange::Status::Renamed: return "R";
+        case GitFileChange::Status::Copied: return "C";
+        case GitFileChange::Status::TypeChanged: return "T";
     }
     return "M";
 }
@@ -55,7 +55,11 @@ const char* commitDetailStatusText(GitFileChange::Status status) {
 
 CommitDetailView::CommitDetailView(LogCardModel& log, LogCardWindow window, SystemActions& system, Open open,
                                    std::function<Clock::WallTime()> now, QWidget* parent)
-    : QWidget(parent), log_(log), window_(std::move(window)), system_(system), open_(std::move(open)),
+    : QWidget(parent),
+      log_(log),
+      window_(std::move(window)),
+      system_(system),
+      open_(std::move(open)),
       now_(std::move(now)) {
     pages_ = new QStackedLayout(this);
     for (auto signal :
@@ -136,7 +140,8 @@ void CommitDetailView::buildDetail(QVBoxLayout* stack) {
     header->setSpacing(6);
     header->addWidget(commitDetailLabel(LogTexts::headerHash(shown.hash), 11, true, PaletteRole::Orange, dark, inner));
     auto* copy = new IconButton(QStringLiteral("doc.on.doc"), QStringLiteral("Copy Hash"), inner);
-    connect(copy, &IconButton::clicked, this, [this, full = QString::fromStdString(shown.hash)] { system_.copyText(full); });
+    connect(copy, &IconButton::clicked, this,
+            [this, full = QString::fromStdString(shown.hash)] { system_.copyText(full); });
     header->addWidget(copy);
     header->addStretch(1);
     auto* openDiff = new BarButton(QStringLiteral("Open Diff"), std::nullopt, false, std::nullopt, inner);
@@ -146,7 +151,8 @@ void CommitDetailView::buildDetail(QVBoxLayout* stack) {
         GitCommit pickable = log_.commit(hash) ? *log_.commit(hash) : shown;
         if (!pickable.parents) pickable.parents = detail.parents;
         pickButton_ = new QToolButton(inner);
-        pickButton_->setIcon(IconSet::icon(QStringLiteral("ellipsis"), Palette::color(PaletteRole::Secondary, dark), 14));
+        pickButton_->setIcon(
+            IconSet::icon(QStringLiteral("ellipsis"), Palette::color(PaletteRole::Secondary, dark), 14));
         pickButton_->setAutoRaise(true);
         pickButton_->setPopupMode(QToolButton::InstantPopup);
         pickButton_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
@@ -162,9 +168,8 @@ void CommitDetailView::buildDetail(QVBoxLayout* stack) {
     }
     stack->addLayout(header);
 
-    auto* byline = commitDetailLabel(
-        LogTexts::byline(shown.author, LogTexts::relativeDate(shown.date, now_())), 11, false, PaletteRole::Secondary,
-        dark, inner);
+    auto* byline = commitDetailLabel(LogTexts::byline(shown.author, LogTexts::relativeDate(shown.date, now_())), 11,
+                                     false, PaletteRole::Secondary, dark, inner);
     byline->setToolTip((QString::fromStdString(shown.email) + QStringLiteral("\n") + QString::fromStdString(shown.date))
                            .toHtmlEscaped());
     stack->addWidget(byline);
@@ -186,8 +191,7 @@ void CommitDetailView::buildDetail(QVBoxLayout* stack) {
     rulePalette.setColor(QPalette::Window, Palette::color(PaletteRole::Line, dark));
     rule->setPalette(rulePalette);
     stack->addWidget(rule);
-    stack->addWidget(
-        commitDetailLabel(LogTexts::filesSummary(detail), 11, true, PaletteRole::Secondary, dark, inner));
+    stack->addWidget(commitDetailLabel(LogTexts::filesSummary(detail), 11, true, PaletteRole::Secondary, dark, inner));
 
     auto* files = new QVBoxLayout();
     files->setSpacing(0);

@@ -216,7 +216,8 @@ void LogCardView::buildBody() {
     rows_ = new LogListModel(log_, list_);
     list_->setModel(rows_);
     Clock& clock = services_.clock;
-    delegate_ = new LogRowDelegate(log_, [&clock] { return clock.wallNow(); }, list_);
+    delegate_ = new LogRowDelegate(
+        log_, [&clock] { return clock.wallNow(); }, list_);
     list_->setItemDelegate(delegate_);
     connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, &LogCardView::selectionFromList);
     connect(list_, &QListView::activated, this, [this](const QModelIndex& index) {
@@ -265,8 +266,7 @@ bool LogCardView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        if (key->key() == Qt::Key_End && (mods == Qt::NoModifier || mods == Qt::ControlModifier) &&
-            log_.moreToLoad())
+        if (key->key() == Qt::Key_End && (mods == Qt::NoModifier || mods == Qt::ControlModifier) && log_.moreToLoad())
             auto toEnd = logCardViewToEnd(QPointer<LogCardView>(this), QPointer<LogCardModel>(&log_));
     }
     return QWidget::eventFilter(watched, event);
@@ -400,8 +400,7 @@ void LogCardView::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, [self] {
         if (!self) return;
         const QModelIndex current = self->list_->currentIndex();
-        if (current.isValid() && current.row() > 0)
-            self->list_->scrollTo(current, QAbstractItemView::PositionAtCenter);
+        if (current.isValid() && current.row() > 0) self->list_->scrollTo(current, QAbstractItemView::PositionAtCenter);
     });
     restartStatus();
 }

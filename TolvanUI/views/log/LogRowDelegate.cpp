@@ -26,12 +26,14 @@ void logRowPaintGraph(QPainter& painter, const CommitGraph::Row& row, QPointF or
         QPainterPath path(QPointF(stroke.start.x, stroke.start.y));
         const QPointF end(stroke.end.x, stroke.end.y);
         switch (stroke.shape) {
-        case Geometry::Stroke::Shape::Straight: path.lineTo(end); break;
-        case Geometry::Stroke::Shape::Quadratic: path.quadTo(QPointF(stroke.control1.x, stroke.control1.y), end); break;
-        case Geometry::Stroke::Shape::Cubic:
-            path.cubicTo(QPointF(stroke.control1.x, stroke.control1.y), QPointF(stroke.control2.x, stroke.control2.y),
-                         end);
-            break;
+            case Geometry::Stroke::Shape::Straight: path.lineTo(end); break;
+            case Geometry::Stroke::Shape::Quadratic:
+                path.quadTo(QPointF(stroke.control1.x, stroke.control1.y), end);
+                break;
+            case Geometry::Stroke::Shape::Cubic:
+                path.cubicTo(QPointF(stroke.control1.x, stroke.control1.y),
+                             QPointF(stroke.control2.x, stroke.control2.y), end);
+                break;
         }
         QPen pen(Palette::laneColor(stroke.color, dark), Geometry::kLineWidth);
         pen.setCapStyle(Qt::RoundCap);
@@ -80,9 +82,8 @@ void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     // is a light fill that takes dark text.
     const QPalette::ColorGroup group = (option.state & QStyle::State_Active) ? QPalette::Active : QPalette::Inactive;
     if (option.state & QStyle::State_Selected) painter->fillRect(box, option.palette.color(group, QPalette::Highlight));
-    const QColor ink = (option.state & QStyle::State_Selected)
-                           ? option.palette.color(group, QPalette::HighlightedText)
-                           : option.palette.color(group, QPalette::Text);
+    const QColor ink = (option.state & QStyle::State_Selected) ? option.palette.color(group, QPalette::HighlightedText)
+                                                               : option.palette.color(group, QPalette::Text);
     // On the selection's fill every text takes its ink, so none is lost on it.
     const bool selected = option.state & QStyle::State_Selected;
     const QColor grey = selected ? ink : Palette::color(PaletteRole::Secondary, dark);

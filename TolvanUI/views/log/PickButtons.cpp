@@ -22,10 +22,9 @@ bool PickButtons::addTo(QMenu& menu, const LogCardWindow& window, LogCardModel& 
         action->setToolTip(entry.toolTip);
         action->setData(static_cast<int>(entry.pick));
         QPointer<LogCardModel> card(&log);
-        QObject::connect(action, &QAction::triggered, &menu,
-                         [ask = window.askPick, card, pick = entry.pick, commit] {
-                             if (card) ask(pick, *card, commit);
-                         });
+        QObject::connect(action, &QAction::triggered, &menu, [ask = window.askPick, card, pick = entry.pick, commit] {
+            if (card) ask(pick, *card, commit);
+        });
     }
     return true;
 }

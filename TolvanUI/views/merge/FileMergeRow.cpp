@@ -18,14 +18,10 @@ using Tint = FileMergeLayout::Tint;
 
 std::optional<FileMergeCell::Fill> fileMergeRowFill(Tint tint) {
     switch (tint) {
-    case Tint::None:
-        return std::nullopt;
-    case Tint::Open:
-        return FileMergeCell::Fill{PaletteRole::Amber, 0.10};
-    case Tint::Take:
-        return FileMergeCell::Fill{PaletteRole::AddedFill, 1.0};
-    case Tint::Drop:
-        return FileMergeCell::Fill{PaletteRole::RemovedFill, 1.0};
+        case Tint::None: return std::nullopt;
+        case Tint::Open: return FileMergeCell::Fill{PaletteRole::Amber, 0.10};
+        case Tint::Take: return FileMergeCell::Fill{PaletteRole::AddedFill, 1.0};
+        case Tint::Drop: return FileMergeCell::Fill{PaletteRole::RemovedFill, 1.0};
     }
     return std::nullopt;
 }
@@ -40,21 +36,18 @@ QFont fileMergeRowSmall(const QFont& base, QFont::Weight weight) {
 }  // namespace
 
 FileMergeRow::FileMergeRow(FileMergeSession& session, int id, bool expanded, const QFont& mono, QWidget* parent)
-    : QWidget(parent), session_(&session), id_(id),
-      kind_(FileMergeLayout::rowKind(session.parts()[static_cast<std::size_t>(id)], expanded)), mono_(mono) {
+    : QWidget(parent),
+      session_(&session),
+      id_(id),
+      kind_(FileMergeLayout::rowKind(session.parts()[static_cast<std::size_t>(id)], expanded)),
+      mono_(mono) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     switch (kind_) {
-    case FileMergeLayout::RowKind::Conflict:
-        buildConflict(layout);
-        break;
-    case FileMergeLayout::RowKind::Folded:
-        buildFolded(layout);
-        break;
-    case FileMergeLayout::RowKind::Clean:
-        buildClean(layout);
-        break;
+        case FileMergeLayout::RowKind::Conflict: buildConflict(layout); break;
+        case FileMergeLayout::RowKind::Folded: buildFolded(layout); break;
+        case FileMergeLayout::RowKind::Clean: buildClean(layout); break;
     }
     layout->addWidget(FileMergeCell::divider(PaletteRole::FaintLine, Qt::Horizontal, this));
     if (editor_) {
@@ -79,14 +72,10 @@ const FileMergeSession::Part* FileMergeRow::part() const {
 
 FileMergeTakeButton* FileMergeRow::takeButton(Pick pick) const {
     switch (pick) {
-    case Pick::Yours:
-        return takeLeft_;
-    case Pick::Disk:
-        return takeRight_;
-    case Pick::Both:
-        return takeBoth_;
-    default:
-        return nullptr;
+        case Pick::Yours: return takeLeft_;
+        case Pick::Disk: return takeRight_;
+        case Pick::Both: return takeBoth_;
+        default: return nullptr;
     }
 }
 

@@ -42,8 +42,12 @@ QLabel* fileMergeViewLabel(const QString& text, int pixels, QFont::Weight weight
 
 FileMergeView::FileMergeView(FileMergeSession& session, const QString& title, std::function<void()> apply,
                              std::function<void()> cancel, Prefs& prefs, QWidget* parent)
-    : QDialog(parent), session_(&session), title_(title), applyAction_(std::move(apply)),
-      cancelAction_(std::move(cancel)), prefs_(prefs) {
+    : QDialog(parent),
+      session_(&session),
+      title_(title),
+      applyAction_(std::move(apply)),
+      cancelAction_(std::move(cancel)),
+      prefs_(prefs) {
     setWindowModality(Qt::WindowModal);
     setWindowTitle(title);
     setMinimumSize(900, 480);
@@ -127,7 +131,8 @@ QWidget* FileMergeView::buildHeader() {
     summary_ = fileMergeViewLabel(QString(), 12, QFont::Normal, PaletteRole::Secondary, header);
     layout->addWidget(summary_);
     layout->addStretch(1);
-    previous_ = new BarButton(QStringLiteral("Previous"), FileMergeLayout::previousKeyText(), false, std::nullopt, header);
+    previous_ =
+        new BarButton(QStringLiteral("Previous"), FileMergeLayout::previousKeyText(), false, std::nullopt, header);
     next_ = new BarButton(QStringLiteral("Next"), FileMergeLayout::nextKeyText(), false, std::nullopt, header);
     connect(previous_, &QAbstractButton::clicked, this, [this] {
         if (session_) session_->move(-1);
@@ -210,8 +215,8 @@ void FileMergeView::buildRows() {
 void FileMergeView::replaceRow(int id) {
     if (!session_ || id < 0 || id >= static_cast<int>(rows_.size())) return;
     FileMergeRow* old = rows_[static_cast<std::size_t>(id)];
-    auto* row =
-        new FileMergeRow(*session_, id, expanded_.count(id) > 0, EditorFont::font(FileMergeLayout::font(prefs_)), rowsHost_);
+    auto* row = new FileMergeRow(*session_, id, expanded_.count(id) > 0,
+                                 EditorFont::font(FileMergeLayout::font(prefs_)), rowsHost_);
     rowsLayout_->replaceWidget(old, row);
     old->hide();
     old->deleteLater();

@@ -174,8 +174,9 @@ void CommandPaletteView::open() {
         palette->submit(CommandPalette::Keys{held.alt, held.ctrl});
     };
     connect(field_, &QLineEdit::textEdited, palette, &CommandPalette::setQuery);
-    connect(palette, &CommandPalette::queryChanged, field_,
-            [this] { if (palette_) field_->setTextKeepingCaret(palette_->query()); });
+    connect(palette, &CommandPalette::queryChanged, field_, [this] {
+        if (palette_) field_->setTextKeepingCaret(palette_->query());
+    });
     connect(palette, &CommandPalette::repoScopeChanged, this, &CommandPaletteView::updateChip);
     connect(palette, &CommandPalette::selectionChanged, this, &CommandPaletteView::updateFooter);
     connect(palette, &CommandPalette::rowsChanged, this, [this] {
@@ -184,10 +185,8 @@ void CommandPaletteView::open() {
         // Placed again only when the rows change the panel's height.
         if (sizeHint() == size()) return;
         updateGeometry();
-        if (auto* layer = qobject_cast<FloatingPanelLayer*>(parentWidget()))
-            layer->relayout();
-        else
-            adjustSize();
+        if (auto* layer = qobject_cast<FloatingPanelLayer*>(parentWidget())) layer->relayout();
+        else adjustSize();
     });
     updateChip();
     updateFooter();
@@ -196,10 +195,8 @@ void CommandPaletteView::open() {
     // in the size the layer gives the panel, which it placed before it had
     // content.
     for (QWidget* part : {rowHolder, static_cast<QWidget*>(rows_), footer_}) part->show();
-    if (auto* layer = qobject_cast<FloatingPanelLayer*>(parentWidget()))
-        layer->relayout();
-    else
-        adjustSize();
+    if (auto* layer = qobject_cast<FloatingPanelLayer*>(parentWidget())) layer->relayout();
+    else adjustSize();
 }
 
 void CommandPaletteView::shut() {
@@ -222,8 +219,7 @@ void CommandPaletteView::updateSymbolsNote() {
     if (!symbolsNote_ || !palette_ || !languages_) return;
     const bool symbols = palette_->scope().group == PaletteItem::Group::Symbols;
     const std::optional<QString> text = symbols ? languages_->symbolStatusText() : std::nullopt;
-    const std::vector<LanguagePackInfo> packs =
-        text ? languages_->suggestedPacks() : std::vector<LanguagePackInfo>{};
+    const std::vector<LanguagePackInfo> packs = text ? languages_->suggestedPacks() : std::vector<LanguagePackInfo>{};
     QString said = text ? *text : QString();
     for (const LanguagePackInfo& pack : packs) said += QLatin1Char('\n') + QString::fromStdString(pack.id);
     if (said == symbolsNoteSaid_) return;
@@ -278,7 +274,8 @@ void CommandPaletteView::updateFooter() {
     // every key, the hints seldom.
     const PaletteItem* selected = palette_->selected();
     const bool dark = Palette::isDark(this);
-    QStringList said{palette_->returnHint(), selected && selected->alternateLabel ? *selected->alternateLabel : QString(),
+    QStringList said{palette_->returnHint(),
+                     selected && selected->alternateLabel ? *selected->alternateLabel : QString(),
                      dark ? QStringLiteral("dark") : QStringLiteral("light")};
     if (said == footerSaid_) return;
     footerSaid_ = std::move(said);
@@ -300,7 +297,8 @@ void CommandPaletteView::updateFooter() {
     std::vector<PaletteScopeHint*> scopes;
     for (const auto& [prefix, name] : CommandPalette::footerScopes()) {
         const QString seed = prefix;
-        scopes.push_back(new PaletteScopeHint(prefix, name, [palette, seed] { palette->setQuery(seed); }, footer_));
+        scopes.push_back(new PaletteScopeHint(
+            prefix, name, [palette, seed] { palette->setQuery(seed); }, footer_));
         footerLayout_->addWidget(scopes.back());
     }
     // This system's key texts ("Ctrl+Enter") are wider than one glyph: when
@@ -363,7 +361,9 @@ void CommandPaletteView::paintEvent(QPaintEvent*) {
     }
     const int split = body.top() + kPaletteViewBandSplit;
     const int tail = size.height() - split - 1;
-    const auto from = [ratio, w = width()](int top, int rows) { return QRectF(0, top * ratio, w * ratio, rows * ratio); };
+    const auto from = [ratio, w = width()](int top, int rows) {
+        return QRectF(0, top * ratio, w * ratio, rows * ratio);
+    };
     p.drawPixmap(QRectF(0, 0, width(), split), bands_, from(0, split));
     p.drawPixmap(QRectF(0, split, width(), height() - tail - split), bands_, from(split, 1));
     p.drawPixmap(QRectF(0, height() - tail, width(), tail), bands_, from(split + 1, tail));

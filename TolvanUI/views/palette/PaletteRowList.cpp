@@ -82,10 +82,8 @@ PaletteRowList::PaletteRowList(CommandPalette& palette, QWidget* parent) : QWidg
         updateGeometry();
         // Painted in the turn that ranked them: a posted update waits behind
         // whatever else the window has queued, which is most of a frame.
-        if (isVisible())
-            repaint();
-        else
-            update();
+        if (isVisible()) repaint();
+        else update();
     });
     connect(&palette, &CommandPalette::selectionChanged, this, [this] {
         scrollToSelection();
@@ -156,7 +154,8 @@ int PaletteRowList::rowAt(QPoint point) const {
 void PaletteRowList::scrollToSelection() {
     const int row = palette_.selection();
     if (row < 0 || row >= static_cast<int>(tops_.size())) return;
-    const int top = tops_[static_cast<std::size_t>(row)] - (headed_[static_cast<std::size_t>(row)] ? kRowListHeading : 0);
+    const int top =
+        tops_[static_cast<std::size_t>(row)] - (headed_[static_cast<std::size_t>(row)] ? kRowListHeading : 0);
     const int bottom = tops_[static_cast<std::size_t>(row)] + kRowHeight;
     if (top < offset_) offset_ = std::max(0, top);
     if (bottom > offset_ + height()) offset_ = bottom - height();
@@ -189,7 +188,8 @@ void PaletteRowList::paintEvent(QPaintEvent*) {
         const bool isHovered = palette_.hovered() == item.id;
         if (isSelected || isHovered) {
             p.setPen(Qt::NoPen);
-            p.setBrush(PaletteViewColors::color(isSelected ? PaletteViewColors::Role::Selected : PaletteViewColors::Role::Hovered, dark));
+            p.setBrush(PaletteViewColors::color(
+                isSelected ? PaletteViewColors::Role::Selected : PaletteViewColors::Role::Hovered, dark));
             p.drawRoundedRect(rowRect, 5, 5);
         }
         IconSet::paint(p, QRectF(left + 8, top + 4, 14, 14), QString::fromStdString(item.symbol),
@@ -221,7 +221,8 @@ void PaletteRowList::paintEvent(QPaintEvent*) {
             const int nameStart = static_cast<int>(slash + 1);
             std::vector<int> namePositions;
             std::vector<int> dirPositions;
-            for (const int pos : positions) (pos >= nameStart ? namePositions : dirPositions).push_back(pos - (pos >= nameStart ? nameStart : 0));
+            for (const int pos : positions)
+                (pos >= nameStart ? namePositions : dirPositions).push_back(pos - (pos >= nameStart ? nameStart : 0));
             int x = rowListDrawMatched(p, textX, baseline, textMax, item.title.mid(nameStart), namePositions, 12,
                                        primary, matched);
             if (slash >= 0)
@@ -241,10 +242,8 @@ void PaletteRowList::paintEvent(QPaintEvent*) {
 
 void PaletteRowList::mouseMoveEvent(QMouseEvent* event) {
     const int row = rowAt(event->position().toPoint());
-    if (row >= 0)
-        palette_.setHovered(palette_.rows()[static_cast<std::size_t>(row)].id);
-    else if (palette_.hovered())
-        palette_.leave(*palette_.hovered());
+    if (row >= 0) palette_.setHovered(palette_.rows()[static_cast<std::size_t>(row)].id);
+    else if (palette_.hovered()) palette_.leave(*palette_.hovered());
 }
 
 void PaletteRowList::leaveEvent(QEvent*) {

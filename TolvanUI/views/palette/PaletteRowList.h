@@ -47,9 +47,9 @@ private:
     int contentHeight() const;
 
     CommandPalette& palette_;
-    std::vector<int> tops_;      // per row, in content coordinates
-    std::vector<bool> headed_;   // per row: a heading above it
-    int extraHeight_ = 0;        // the empty text below the rows
+    std::vector<int> tops_;     // per row, in content coordinates
+    std::vector<bool> headed_;  // per row: a heading above it
+    int extraHeight_ = 0;       // the empty text below the rows
     int offset_ = 0;
 };
 

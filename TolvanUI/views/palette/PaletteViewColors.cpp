@@ -21,7 +21,8 @@ QColor PaletteViewColors::color(Role role, bool dark) {
         case Role::Hovered: return dark ? paletteViewColorsAlpha(Qt::white, 0.05) : paletteViewColorsAlpha(ink, 0.04);
         case Role::Matched: return dark ? QColor(62, 230, 176) : QColor(15, 156, 116);
         case Role::Slab: return dark ? QColor(12, 12, 12) : QColor(Qt::white);
-        case Role::Border: return dark ? paletteViewColorsAlpha(Qt::white, 0.08) : paletteViewColorsAlpha(Qt::black, 0.09);
+        case Role::Border:
+            return dark ? paletteViewColorsAlpha(Qt::white, 0.08) : paletteViewColorsAlpha(Qt::black, 0.09);
     }
     return ink;
 }

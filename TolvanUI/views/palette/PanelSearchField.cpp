@@ -55,10 +55,8 @@ void PanelSearchField::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, [this] {
         if (!isVisible()) return;
         setFocus(Qt::OtherFocusReason);
-        if (selectsAll_)
-            selectAll();
-        else
-            setCursorPosition(static_cast<int>(text().size()));
+        if (selectsAll_) selectAll();
+        else setCursorPosition(static_cast<int>(text().size()));
     });
 }
 
@@ -68,8 +66,7 @@ void PanelSearchField::hideEvent(QHideEvent* event) {
     if (!hadFocus) return;
     if (previous_ && previous_->isVisible() && previous_->window() == window())
         previous_->setFocus(Qt::OtherFocusReason);
-    else if (QWidget* top = window())
-        top->setFocus(Qt::OtherFocusReason);
+    else if (QWidget* top = window()) top->setFocus(Qt::OtherFocusReason);
     previous_.clear();
 }
 

@@ -37,10 +37,8 @@ void PatchDefinitionHost::placeCaret(qsizetype offset) {
 
 void PatchDefinitionHost::setLink(const std::optional<TextRange>& range) {
     if (!view_) return;
-    if (range)
-        view_->setLink(std::pair<qsizetype, qsizetype>(range->location, range->length));
-    else
-        view_->setLink(std::nullopt);
+    if (range) view_->setLink(std::pair<qsizetype, qsizetype>(range->location, range->length));
+    else view_->setLink(std::nullopt);
 }
 
 bool PatchDefinitionHost::accepts(const PatchDocument& document, qsizetype offset) {
@@ -52,7 +50,7 @@ bool PatchDefinitionHost::accepts(const PatchDocument& document, qsizetype offse
 }
 
 std::optional<std::pair<std::int64_t, std::int64_t>> PatchDefinitionHost::locate(const PatchDocument& document,
-                                                                                  qsizetype offset) {
+                                                                                 qsizetype offset) {
     const auto row = document.row(offset);
     if (!row) return std::nullopt;
     const auto& line = document.rows()[std::size_t(*row)].newLine;
@@ -67,8 +65,8 @@ DefinitionLookup::Accepts PatchDefinitionHost::acceptsFor(PatchTextView& view) {
 }
 
 DefinitionLookup::Locate PatchDefinitionHost::locateFor(PatchTextView& view) {
-    return [view = QPointer<PatchTextView>(&view)](qsizetype offset)
-               -> std::optional<std::pair<std::int64_t, std::int64_t>> {
+    return [view = QPointer<PatchTextView>(&view)](
+               qsizetype offset) -> std::optional<std::pair<std::int64_t, std::int64_t>> {
         if (!view || !view->document()) return std::nullopt;
         return locate(*view->document(), offset);
     };

@@ -30,8 +30,7 @@ public:
 
     // The rules over one document, as pure functions for the closures.
     static bool accepts(const PatchDocument& document, qsizetype offset);
-    static std::optional<std::pair<std::int64_t, std::int64_t>> locate(const PatchDocument& document,
-                                                                       qsizetype offset);
+    static std::optional<std::pair<std::int64_t, std::int64_t>> locate(const PatchDocument& document, qsizetype offset);
     // The closures, holding the view weakly.
     static DefinitionLookup::Accepts acceptsFor(PatchTextView& view);
     static DefinitionLookup::Locate locateFor(PatchTextView& view);

@@ -6,8 +6,8 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QToolTip>
 
 #include "TolvanUI/models/patch/PatchDocument.h"
@@ -114,7 +114,8 @@ std::vector<std::optional<int>> PatchGutter::blameLabels(int first, int last) co
         } else {
             out.push_back(std::nullopt);
             // Headers and expanders inside a run do not break it.
-            if (kind != PatchDocument::Row::Kind::Header && kind != PatchDocument::Row::Kind::Expander) previous.reset();
+            if (kind != PatchDocument::Row::Kind::Header && kind != PatchDocument::Row::Kind::Expander)
+                previous.reset();
         }
     }
     return out;
@@ -145,7 +146,8 @@ void PatchGutter::paintEvent(QPaintEvent* event) {
                     painter.fillRect(QRectF(0, top, width() - 1, box.height()),
                                      patchGutterOpaque(Palette::color(*fill, dark), panel));
                 const double y = top + textView_->baseline();
-                if (const auto run = labels.empty() ? std::nullopt : labels[static_cast<std::size_t>(r - range->first)]) {
+                if (const auto run =
+                        labels.empty() ? std::nullopt : labels[static_cast<std::size_t>(r - range->first)]) {
                     const GitBlameRun& g = blame_->runs[static_cast<std::size_t>(*run)];
                     if (g.isUncommitted()) {
                         painter.setPen(Palette::color(PaletteRole::Muted, dark));
@@ -232,7 +234,8 @@ bool PatchGutter::event(QEvent* event) {
         if (text.isEmpty()) QToolTip::hideText();
         else
             QToolTip::showText(help->globalPos(),
-                               QStringLiteral("<qt>") + text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")), this);
+                               QStringLiteral("<qt>") + text.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")),
+                               this);
         return true;
     }
     return QWidget::event(event);

@@ -285,4 +285,3 @@ void PatchPane::updateLinkers() {
 }
 
 }  // namespace tolvan::ui
-

@@ -49,8 +49,8 @@ void PatchPane::perform(const PatchAction& action, int row, bool alt, int pane) 
             } else {
                 // Lines come in over the hunk below: the expander stays still.
                 const int below = std::min(row + 1, doc->rowCount() - 1);
-                pendingAnchor_ = PatchAnchor{{PatchRowID::expander(action.gap), doc->ids()[static_cast<std::size_t>(below)]},
-                                             offset};
+                pendingAnchor_ = PatchAnchor{
+                    {PatchRowID::expander(action.gap), doc->ids()[static_cast<std::size_t>(below)]}, offset};
             }
             model_->patch().perform(action, path);
             return;

@@ -180,8 +180,8 @@ void PatchScrollView::reveal(qsizetype offset) {
     const auto& doc = textView_->document();
     if (!doc) return;
     const QRectF box = textView_->characterRect(offset);
-    ensureVisible(static_cast<int>(box.center().x()), static_cast<int>(box.center().y()),
-                  viewport()->width() / 4, static_cast<int>(std::ceil(textView_->lineHeight() * 2)));
+    ensureVisible(static_cast<int>(box.center().x()), static_cast<int>(box.center().y()), viewport()->width() / 4,
+                  static_cast<int>(std::ceil(textView_->lineHeight() * 2)));
 }
 
 void PatchScrollView::show(std::shared_ptr<const PatchDocument> document) {

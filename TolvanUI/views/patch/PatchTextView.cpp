@@ -8,8 +8,8 @@
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QMenu>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QTextLayout>
 
@@ -219,7 +219,8 @@ std::unique_ptr<QMenu> PatchTextView::contextMenu(std::optional<int> row) {
         }
     }
     // Alt+click on a header toggles every hunk; the menu offers the same.
-    if (document_ && row && document_->rows()[static_cast<std::size_t>(*row)].kind == PatchDocument::Row::Kind::Header) {
+    if (document_ && row &&
+        document_->rows()[static_cast<std::size_t>(*row)].kind == PatchDocument::Row::Kind::Header) {
         const PatchRowID id = document_->ids()[static_cast<std::size_t>(*row)];
         const bool collapsed = document_->isCollapsedHeader(*row);
         QAction* all = menu->addAction(collapsed ? tr("Expand All Hunks") : tr("Collapse All Hunks"));
@@ -273,9 +274,11 @@ void PatchTextView::paintEvent(QPaintEvent* event) {
     const QRectF area(dirty);
     const QRectF covered(area.left(), rect(range->first).top(), area.width(),
                          rect(range->second).bottom() - rect(range->first).top());
-    if (area.top() < covered.top()) painter.fillRect(QRectF(area.left(), area.top(), area.width(), covered.top() - area.top()), surface);
+    if (area.top() < covered.top())
+        painter.fillRect(QRectF(area.left(), area.top(), area.width(), covered.top() - area.top()), surface);
     if (area.bottom() > covered.bottom())
-        painter.fillRect(QRectF(area.left(), covered.bottom(), area.width(), area.bottom() - covered.bottom()), surface);
+        painter.fillRect(QRectF(area.left(), covered.bottom(), area.width(), area.bottom() - covered.bottom()),
+                         surface);
     const qsizetype selFrom = std::min(caret_, anchor_);
     const qsizetype selTo = std::max(caret_, anchor_);
     const QColor selection = palette().color(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
@@ -384,8 +387,8 @@ void PatchTextView::keyPressEvent(QKeyEvent* event) {
         (*command == EditorCommand::Find || *command == EditorCommand::FindNext ||
          *command == EditorCommand::FindPrevious)) {
         if (*command == EditorCommand::Find) {
-            const auto seed = document_ ? EditorCommands::selectionAsFindText(document_->text(), std::min(caret_, anchor_),
-                                                                              std::max(caret_, anchor_))
+            const auto seed = document_ ? EditorCommands::selectionAsFindText(
+                                              document_->text(), std::min(caret_, anchor_), std::max(caret_, anchor_))
                                         : std::nullopt;
             if (!event->isAutoRepeat()) onFind_(Find::Open, seed);
         } else {

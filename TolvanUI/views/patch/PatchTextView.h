@@ -40,8 +40,8 @@ public:
     enum class Find { Open, Next, Previous };
     using FindHandler = std::function<void(Find find, const std::optional<QString>& seed)>;
 
-    static constexpr int kInsetY = 4;     // above the first row and below the last
-    static constexpr int kPadding = 8;    // left of every row's text
+    static constexpr int kInsetY = 4;   // above the first row and below the last
+    static constexpr int kPadding = 8;  // left of every row's text
 
     explicit PatchTextView(QWidget* parent = nullptr);
     ~PatchTextView() override;

@@ -55,8 +55,7 @@ bool patchRowIsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
 }  // namespace
 
-PatchTextViewRow::PatchTextViewRow(const PatchDocument& document, int row, const QFont& font, double tabStop,
-                                   bool dark)
+PatchTextViewRow::PatchTextViewRow(const PatchDocument& document, int row, const QFont& font, double tabStop, bool dark)
     : layout_(patchRowLayout(document.rowText(row).toString(), font, tabStop)) {
     glyphs_ = layGlyphRuns(document, row, font, tabStop, dark);
     if (glyphs_) return;
@@ -100,12 +99,13 @@ bool PatchTextViewRow::layGlyphRuns(const PatchDocument& document, int row, cons
                 break;
             }
             case PatchDocument::Paint::Kind::Changed:
-                std::fill(backs.begin() + static_cast<std::ptrdiff_t>(from), backs.begin() + static_cast<std::ptrdiff_t>(to),
+                std::fill(backs.begin() + static_cast<std::ptrdiff_t>(from),
+                          backs.begin() + static_cast<std::ptrdiff_t>(to),
                           Palette::color(p.added ? PaletteRole::AddedWord : PaletteRole::RemovedWord, dark).rgba());
                 break;
             case PatchDocument::Paint::Kind::Styled:
-                std::fill(colors.begin() + static_cast<std::ptrdiff_t>(from), colors.begin() + static_cast<std::ptrdiff_t>(to),
-                          Palette::color(p.color, dark).rgba());
+                std::fill(colors.begin() + static_cast<std::ptrdiff_t>(from),
+                          colors.begin() + static_cast<std::ptrdiff_t>(to), Palette::color(p.color, dark).rgba());
                 break;
             case PatchDocument::Paint::Kind::Link: break;
         }
@@ -127,7 +127,9 @@ bool PatchTextViewRow::layGlyphRuns(const PatchDocument& document, int row, cons
 
     const QList<QPointF> positions = upright->positions();
     const double end = layout_->lineAt(0).naturalTextWidth();
-    const auto xOf = [&](std::size_t i) { return i < static_cast<std::size_t>(length) ? positions[static_cast<qsizetype>(i)].x() : end; };
+    const auto xOf = [&](std::size_t i) {
+        return i < static_cast<std::size_t>(length) ? positions[static_cast<qsizetype>(i)].x() : end;
+    };
     for (std::size_t i = 0; i < backs.size();) {
         std::size_t j = i + 1;
         while (j < backs.size() && backs[j] == backs[i]) ++j;
@@ -197,7 +199,8 @@ void PatchTextViewRow::draw(QPainter& painter, const QPointF& origin, int select
     // Backgrounds cover whole pixels, as a text layout's do; the selection
     // stands in for a word mark where they meet.
     const auto fill = [&](double left, double right, const QColor& color) {
-        if (right > left) painter.fillRect(QRectF(origin.x() + left, origin.y(), right - left, height).toAlignedRect(), color);
+        if (right > left)
+            painter.fillRect(QRectF(origin.x() + left, origin.y(), right - left, height).toAlignedRect(), color);
     };
     const bool selected = selectTo > selectFrom;
     const double selectLeft = selected ? line.cursorToX(selectFrom) : 0;
@@ -216,7 +219,8 @@ void PatchTextViewRow::draw(QPainter& painter, const QPointF& origin, int select
     for (const Run& run : runs_) {
         const Shaped& shaped = run.slanted ? italic_ : upright_;
         glyphs.setRawFont(shaped.font);
-        glyphs.setRawData(shaped.glyphs.constData() + run.from, shaped.positions.constData() + run.from, run.to - run.from);
+        glyphs.setRawData(shaped.glyphs.constData() + run.from, shaped.positions.constData() + run.from,
+                          run.to - run.from);
         painter.setPen(run.color);
         painter.drawGlyphRun(origin, glyphs);
     }

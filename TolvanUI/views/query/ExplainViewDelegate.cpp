@@ -16,8 +16,8 @@
 namespace tolvan::ui {
 namespace {
 
-constexpr int kExplainSpacing = 2;     // between the cell line and the details
-constexpr int kExplainDetailGap = 1;   // between two detail lines
+constexpr int kExplainSpacing = 2;    // between the cell line and the details
+constexpr int kExplainDetailGap = 1;  // between two detail lines
 constexpr int kExplainMaxDetailLines = 2;
 constexpr double kExplainChevron = 9;
 constexpr double kExplainDot = 4;
@@ -183,10 +183,8 @@ void ExplainViewDelegate::paintNode(QPainter& painter, const QRect& rect, const 
             QColor color;
         };
         const Cell cells[] = {
-            {row.estimatedRows, number_, ink},
-            {row.rows, number_, Palette::color(row.rowsRole, list_)},
-            {row.loops, number_, muted},
-            {row.selfMs, row.hot ? hotNumber_ : number_, ink},
+            {row.estimatedRows, number_, ink}, {row.rows, number_, Palette::color(row.rowsRole, list_)},
+            {row.loops, number_, muted},       {row.selfMs, row.hot ? hotNumber_ : number_, ink},
             {row.totalMs, number_, muted},
         };
         const auto columns = ExplainTree::columns();

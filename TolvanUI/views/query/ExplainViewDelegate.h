@@ -24,9 +24,9 @@ class ExplainViewDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     static constexpr int kMinWidth = 640;
-    static constexpr int kInset = 10;       // left and right of every line
-    static constexpr int kRowPadding = 4;   // above and below a node row's content
-    static constexpr int kIndent = 16;      // per level of depth
+    static constexpr int kInset = 10;      // left and right of every line
+    static constexpr int kRowPadding = 4;  // above and below a node row's content
+    static constexpr int kIndent = 16;     // per level of depth
     static constexpr int kDetailIndent = 17;
     static constexpr int kHeaderHeight = 24;
     static constexpr int kGlyphBox = 12;

@@ -62,9 +62,9 @@ private:
 PaletteRole historyPanelDotRole(const DBConnection* connection) {
     if (!connection) return PaletteRole::Muted;
     switch (connection->environment) {
-    case DBEnvironment::Production: return PaletteRole::Red;
-    case DBEnvironment::Staging: return PaletteRole::Amber;
-    default: return PaletteRole::Green;
+        case DBEnvironment::Production: return PaletteRole::Red;
+        case DBEnvironment::Staging: return PaletteRole::Amber;
+        default: return PaletteRole::Green;
     }
 }
 
@@ -82,15 +82,18 @@ QLabel* historyPanelMuted(const QString& text, QWidget* parent) {
 HistoryPanel::HistoryPanel(const CardContext& context, Clock& clock, const Prefs& prefs, std::string connectionId,
                            HistoryPanelState::Choose choose, HistoryPanelState::Pin pin, std::function<void()> closed,
                            QWidget* parent)
-    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), context_(context), clock_(clock),
-      closed_(std::move(closed)), canPin_(bool(pin)) {
+    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint),
+      context_(context),
+      clock_(clock),
+      closed_(std::move(closed)),
+      canPin_(bool(pin)) {
     setFixedSize(560, 380);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Palette::color(PaletteRole::Canvas, Palette::isDark(this)));
     setPalette(pal);
-    state_ = new HistoryPanelState(context.library, clock, std::move(connectionId), std::move(choose), std::move(pin),
-                                   this);
+    state_ =
+        new HistoryPanelState(context.library, clock, std::move(connectionId), std::move(choose), std::move(pin), this);
     EditorFontChoices font = EditorFontChoices::current(prefs);
     font.size = HistoryPanelState::fontSize(font.size);
     editorFont_ = EditorFont::font(font);
@@ -187,8 +190,7 @@ void HistoryPanel::rebuildRows() {
         auto* sql = new QLabel(row);
         sql->setFont(editorFont_);
         QPalette sqlPal = sql->palette();
-        sqlPal.setColor(QPalette::WindowText,
-                        Palette::color(entry.error ? PaletteRole::Red : PaletteRole::Ink, dark));
+        sqlPal.setColor(QPalette::WindowText, Palette::color(entry.error ? PaletteRole::Red : PaletteRole::Ink, dark));
         sql->setPalette(sqlPal);
         sql->setMinimumWidth(40);
         sql->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -239,8 +241,7 @@ bool HistoryPanel::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Down) return state_->move(1);
         if (key->key() == Qt::Key_Up) return state_->move(-1);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            (key->modifiers() & Qt::ControlModifier)) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ControlModifier)) {
             state_->chooseSelected(true);
             return true;
         }

@@ -34,9 +34,11 @@ QWidget* placeholderRow(const QString& name, const QFont& font, QLabel*& label, 
 
 }  // namespace
 
-PlaceholderSheet::PlaceholderSheet(PlaceholderAsk ask, const Values& remembered, const EditorFontChoices& font,
-                                   Run run, std::function<void()> cancel, QWidget* parent)
-    : PartSheet(QString(), parent), state_(std::move(ask), remembered), onRun_(std::move(run)),
+PlaceholderSheet::PlaceholderSheet(PlaceholderAsk ask, const Values& remembered, const EditorFontChoices& font, Run run,
+                                   std::function<void()> cancel, QWidget* parent)
+    : PartSheet(QString(), parent),
+      state_(std::move(ask), remembered),
+      onRun_(std::move(run)),
       onCancel_(std::move(cancel)) {
     setTitle(state_.title());
     setFixedWidth(PlaceholderSheetState::kWidth);

@@ -201,7 +201,8 @@ void QueryCardBars::refresh() {
         const TailPage& page = *m.result().tail();
         footerText_->setText(QueryCardTexts::tailText(std::int64_t(page.rows.size()), page.totalRows));
     } else {
-        footerText_->setText(QueryCardTexts::stoppedText(m.result().bufferedRows(), complete ? complete->byteCap : std::nullopt));
+        footerText_->setText(
+            QueryCardTexts::stoppedText(m.result().bufferedRows(), complete ? complete->byteCap : std::nullopt));
     }
     firstRows_->setVisible(tail);
     lastRows_->setVisible(!tail);

@@ -52,9 +52,9 @@ std::optional<QString> queryCardKeyText(std::string_view commandId) {
 PaletteRole queryCardEnvironmentRole(const DBConnection* connection) {
     if (!connection) return PaletteRole::Muted;
     switch (connection->environment) {
-    case DBEnvironment::Production: return PaletteRole::Red;
-    case DBEnvironment::Staging: return PaletteRole::Amber;
-    default: return PaletteRole::Green;
+        case DBEnvironment::Production: return PaletteRole::Red;
+        case DBEnvironment::Staging: return PaletteRole::Amber;
+        default: return PaletteRole::Green;
     }
 }
 
@@ -297,7 +297,7 @@ void QueryCardView::refreshConnection() {
     const DBConnection* connection = context_.openers.connection(query_->connection().id());
     // Room on the left for the environment's dot.
     connection_->setText(QStringLiteral("   ") + (connection ? QString::fromStdString(connection->name)
-                                                            : QString::fromStdString(query_->connection().id())));
+                                                             : QString::fromStdString(query_->connection().id())));
     if (QWidget* old = connection_->findChild<EnvironmentDot*>()) delete old;
     auto* dot = new EnvironmentDot(queryCardEnvironmentRole(connection), 6, connection_);
     dot->move(8, (connection_->sizeHint().height() - 6) / 2);
@@ -395,8 +395,9 @@ void QueryCardView::refreshAsking() {
     auto cancel = [weak, id] {
         if (weak) weak->runs().dropAsking(id);
     };
-    sheet_ = new PlaceholderSheet(*asking, library->valuesFor(asking->names), EditorFontChoices::current(services_.prefs),
-                                  std::move(run), std::move(cancel), window());
+    sheet_ =
+        new PlaceholderSheet(*asking, library->valuesFor(asking->names), EditorFontChoices::current(services_.prefs),
+                             std::move(run), std::move(cancel), window());
     sheet_->open();
 }
 

@@ -95,22 +95,23 @@ void QueryCardView::buildHeader(QWidget* parent) {
     copyLabel_ = queryHeaderText(header_);
     copyLabel_->setText(QStringLiteral("Copy as"));
     row->addWidget(copyLabel_);
-    copy_ = new ButtonGroup({{QStringLiteral("TSV"), QStringLiteral("Copy the rows fetched so far, tab separated."),
-                              false, [this] { copyWholeGrid(false); }},
-                             {QStringLiteral("Markdown"),
-                              QStringLiteral("Copy the rows fetched so far as a Markdown table, for a ticket or Slack."),
-                              false, [this] { copyWholeGrid(true); }}},
-                            header_);
+    copy_ =
+        new ButtonGroup({{QStringLiteral("TSV"), QStringLiteral("Copy the rows fetched so far, tab separated."), false,
+                          [this] { copyWholeGrid(false); }},
+                         {QStringLiteral("Markdown"),
+                          QStringLiteral("Copy the rows fetched so far as a Markdown table, for a ticket or Slack."),
+                          false, [this] { copyWholeGrid(true); }}},
+                        header_);
     row->addWidget(copy_);
     saveLabel_ = queryHeaderText(header_);
     saveLabel_->setText(QStringLiteral("Save as"));
     row->addWidget(saveLabel_);
-    save_ = new ButtonGroup({{QStringLiteral("CSV"), QStringLiteral("Save the whole result to a CSV file, with no row limit."),
-                              false, [this] { saveWholeResult(ExportFormat::Csv); }},
-                             {QStringLiteral("JSON"),
-                              QStringLiteral("Save the whole result to a JSON file, with no row limit."), false,
-                              [this] { saveWholeResult(ExportFormat::Json); }}},
-                            header_);
+    save_ = new ButtonGroup(
+        {{QStringLiteral("CSV"), QStringLiteral("Save the whole result to a CSV file, with no row limit."), false,
+          [this] { saveWholeResult(ExportFormat::Csv); }},
+         {QStringLiteral("JSON"), QStringLiteral("Save the whole result to a JSON file, with no row limit."), false,
+          [this] { saveWholeResult(ExportFormat::Json); }}},
+        header_);
     row->addWidget(save_);
     exportProgress_ = queryHeaderProgress(header_);
     row->addWidget(exportProgress_);
@@ -167,7 +168,7 @@ void QueryCardView::refreshHeader() {
     rerun_->setVisible(plan);
     if (plan && explained) {
         planTitle_->setText(query_->explain().analyzed() ? QStringLiteral("EXPLAIN ANALYZE")
-                                                   : QStringLiteral("EXPLAIN, not run (not a SELECT)"));
+                                                         : QStringLiteral("EXPLAIN, not run (not a SELECT)"));
         if (explained->executionMs) planTime_->setText(QueryCardTexts::milliseconds(*explained->executionMs));
     }
 
@@ -179,7 +180,8 @@ void QueryCardView::refreshHeader() {
     save_->setVisible(results && !exporting);
     exportProgress_->setVisible(results && exporting);
     exportText_->setVisible(results && exporting);
-    if (exporting) exportText_->setText(QStringLiteral("Exporting ") + queryHeaderFormatName(*exporting) + QStringLiteral("…"));
+    if (exporting)
+        exportText_->setText(QStringLiteral("Exporting ") + queryHeaderFormatName(*exporting) + QStringLiteral("…"));
     for (QLabel* label : {status_, columns_, copyLabel_, planTitle_, planTime_, saveLabel_, exportText_})
         queryHeaderTone(label, PaletteRole::Muted);
     if (!results) return;

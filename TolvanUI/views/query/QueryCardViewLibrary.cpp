@@ -38,11 +38,12 @@ void QueryCardView::toggleHistory() {
         if (historyPanel_) historyPanel_->hide();
         editSnippet(SnippetDraft{Snippet{"", entry.firstLine(), entry.connection, entry.sql}, true});
     };
-    historyPanel_ = new HistoryPanel(context_, services_.clock, services_.prefs, query_->connection().id(), choose, pin,
-                                     [self = QPointer(this)] {
-                                         if (self) self->historyPanel_ = nullptr;
-                                     },
-                                     this);
+    historyPanel_ = new HistoryPanel(
+        context_, services_.clock, services_.prefs, query_->connection().id(), choose, pin,
+        [self = QPointer(this)] {
+            if (self) self->historyPanel_ = nullptr;
+        },
+        this);
     historyPanel_->popUnder(history_);
 }
 

@@ -91,7 +91,8 @@ void QueryCardView::buildResults(QBoxLayout* layout) {
     results->addWidget(editRule_);
     QPointer<QueryCardView> self(this);
     editBar_ = new GridEditBar(
-        query_->editor(), [self]() -> const GridData& {
+        query_->editor(),
+        [self]() -> const GridData& {
             static const GridData none;
             return self && self->query_ ? self->query_->pages().grid() : none;
         },
@@ -111,9 +112,12 @@ void QueryCardView::buildResults(QBoxLayout* layout) {
     pages_->addWidget(explain_);
     layout->addWidget(pages_, 1);
 
-    sheets_ = new GridSaveSheetPresenter(query_->editor(), services_.system, [self] {
-        if (self) self->saveSheetApply();
-    }, this);
+    sheets_ = new GridSaveSheetPresenter(
+        query_->editor(), services_.system,
+        [self] {
+            if (self) self->saveSheetApply();
+        },
+        this);
     ask_ = new GridEditAsk(query_->editor(), this);
     connect(&query_->editor(), &GridEditor::editsChanged, this, [this] { refreshGrid(); });
     connect(&query_->editor(), &GridEditor::accessChanged, this, [this] {
@@ -153,7 +157,9 @@ void QueryCardView::buildGrid() {
     refreshGrid();
 }
 
-bool QueryCardView::postgres() const { return query_ && query_->connection().dialect().family == SQLDialect::Family::Postgres; }
+bool QueryCardView::postgres() const {
+    return query_ && query_->connection().dialect().family == SQLDialect::Family::Postgres;
+}
 
 void QueryCardView::refreshResults() {
     if (!query_) return;

@@ -23,7 +23,8 @@ namespace tolvan::ui {
 SnippetEditor::SnippetEditor(const CardContext& context, const Prefs& prefs, SnippetDraft draft, QWidget* parent)
     : PartSheet(QString(), parent) {
     setFixedWidth(560);
-    state_ = new SnippetEditorState(context.library, std::move(draft), [this] { accept(); }, this);
+    state_ = new SnippetEditorState(
+        context.library, std::move(draft), [this] { accept(); }, this);
     setTitle(state_->title());
     const Snippet& snippet = state_->draft().snippet;
 
@@ -35,13 +36,12 @@ SnippetEditor::SnippetEditor(const CardContext& context, const Prefs& prefs, Sni
     std::vector<std::vector<QVariant>> groups = {{QVariant()}};
     if (!known.empty()) groups.push_back(std::move(known));
     const WeakAreas window(context);
-    connection_ = new PartPicker(QStringLiteral("Connection"), std::nullopt, std::move(groups),
-                                 [window](const QVariant& value) {
-                                     if (!value.isValid()) return SnippetEditorState::connectionLabel(std::nullopt, nullptr);
-                                     const std::string id = value.toString().toStdString();
-                                     return SnippetEditorState::connectionLabel(
-                                         id, window ? window->openers.connection(id) : nullptr);
-                                 });
+    connection_ =
+        new PartPicker(QStringLiteral("Connection"), std::nullopt, std::move(groups), [window](const QVariant& value) {
+            if (!value.isValid()) return SnippetEditorState::connectionLabel(std::nullopt, nullptr);
+            const std::string id = value.toString().toStdString();
+            return SnippetEditorState::connectionLabel(id, window ? window->openers.connection(id) : nullptr);
+        });
     connection_->setSelection(snippet.connection ? QVariant(QString::fromStdString(*snippet.connection)) : QVariant());
 
     sql_ = new SQLEditor;

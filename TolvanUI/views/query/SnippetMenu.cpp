@@ -34,11 +34,12 @@ void SnippetMenu::fill() {
     }
     if (!any) addAction(QStringLiteral("No Snippets for This Connection Yet"))->setEnabled(false);
     addSeparator();
-    connect(addAction(QStringLiteral("New from Current SQL…")), &QAction::triggered, owner,
-            [act = actions_.fromCurrent] {
-                if (act) act();
-            },
-            Qt::QueuedConnection);
+    connect(
+        addAction(QStringLiteral("New from Current SQL…")), &QAction::triggered, owner,
+        [act = actions_.fromCurrent] {
+            if (act) act();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace tolvan::ui

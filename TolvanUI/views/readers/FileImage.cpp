@@ -39,8 +39,6 @@ std::optional<FileImage> FileImage::fromData(const QByteArray& bytes) {
     return FileImage{widest, nullptr, size, widest.size()};
 }
 
-QString FileImage::pixelText() const {
-    return QStringLiteral("%1 \u00D7 %2").arg(pixels.width()).arg(pixels.height());
-}
+QString FileImage::pixelText() const { return QStringLiteral("%1 \u00D7 %2").arg(pixels.width()).arg(pixels.height()); }
 
 }  // namespace tolvan::ui

@@ -41,8 +41,11 @@ private:
 
 HTMLFallbackView::HTMLFallbackView(ClientCalls calls, std::string rootId, QString path, OpenFile openFile,
                                    SystemActions& system, QWidget* parent)
-    : QWidget(parent), reads_(new FileSchemeReads(std::move(calls), std::move(rootId), this)),
-      address_(HTMLPreviewRules::pageUrl(path)), openFile_(std::move(openFile)), system_(system) {
+    : QWidget(parent),
+      reads_(new FileSchemeReads(std::move(calls), std::move(rootId), this)),
+      address_(HTMLPreviewRules::pageUrl(path)),
+      openFile_(std::move(openFile)),
+      system_(system) {
     setObjectName(QStringLiteral("htmlFallback"));
     note_ = new QLabel(QString::fromUtf8(kNoteText), this);
     note_->setObjectName(QStringLiteral("htmlFallbackNote"));
@@ -79,8 +82,8 @@ QVariant HTMLFallbackView::resource(int type, const QUrl& name) {
         if (type == QTextDocument::StyleSheetResource) return QString::fromUtf8(*data);
         return *data;
     }
-    const auto path = url.scheme() == QLatin1String(HTMLPreviewRules::kScheme) ? HTMLPreviewRules::resourcePath(url)
-                                                                               : std::nullopt;
+    const auto path =
+        url.scheme() == QLatin1String(HTMLPreviewRules::kScheme) ? HTMLPreviewRules::resourcePath(url) : std::nullopt;
     if (!path) {
         blocked_.push_back(url);
         return {};

@@ -1,13 +1,13 @@
 #include "TolvanUI/views/readers/HTMLPreview.h"
 
-#include <cerrno>
-#include <mutex>
-#include <vector>
-
 #include <sched.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <vector>
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -59,7 +59,8 @@ private:
 class PreviewFiles final : public QWebEngineUrlSchemeHandler {
 public:
     PreviewFiles(ClientCalls calls, std::string rootId, QString pagePath, QObject* parent)
-        : QWebEngineUrlSchemeHandler(parent), reads_(std::move(calls), std::move(rootId), this),
+        : QWebEngineUrlSchemeHandler(parent),
+          reads_(std::move(calls), std::move(rootId), this),
           pagePath_(std::move(pagePath)) {}
 
     void setPage(const QString& html) { page_ = html.toUtf8(); }
@@ -108,7 +109,9 @@ class PreviewPage final : public QWebEnginePage {
 public:
     PreviewPage(QWebEngineProfile* profile, QUrl address, HTMLPreview::OpenFile openFile, SystemActions& system,
                 QObject* parent)
-        : QWebEnginePage(profile, parent), address_(std::move(address)), openFile_(std::move(openFile)),
+        : QWebEnginePage(profile, parent),
+          address_(std::move(address)),
+          openFile_(std::move(openFile)),
           system_(system) {}
 
 protected:
@@ -229,10 +232,11 @@ void HTMLPreview::setEngineCanStartForTests(std::optional<bool> answer) {
     previewEngineAnswer() = host;
 }
 
-HTMLPreview::HTMLPreview(ClientCalls calls, std::string rootId, QString path, OpenFile openFile,
-                         SystemActions& system, QWidget* parent)
-    : QWidget(parent), made_(std::make_unique<Made>(Made{std::move(calls), std::move(rootId), std::move(path),
-                                                         std::move(openFile), system})) {
+HTMLPreview::HTMLPreview(ClientCalls calls, std::string rootId, QString path, OpenFile openFile, SystemActions& system,
+                         QWidget* parent)
+    : QWidget(parent),
+      made_(std::make_unique<Made>(
+          Made{std::move(calls), std::move(rootId), std::move(path), std::move(openFile), system})) {
     setObjectName(QStringLiteral("htmlPreview"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

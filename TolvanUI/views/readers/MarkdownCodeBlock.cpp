@@ -40,9 +40,8 @@ void codeBlockTint(QToolButton* button, const QString& symbol, PaletteRole role)
 
 }  // namespace
 
-MarkdownCodeBlock::MarkdownCodeBlock(const MarkdownBlock& block, const Run& run,
-                                     const std::optional<QString>& runOff, const EditorFontChoices& font,
-                                     SystemActions& system, QWidget* parent)
+MarkdownCodeBlock::MarkdownCodeBlock(const MarkdownBlock& block, const Run& run, const std::optional<QString>& runOff,
+                                     const EditorFontChoices& font, SystemActions& system, QWidget* parent)
     : QFrame(parent), header_(MarkdownReaderPlan::commandHeader(block, static_cast<bool>(run), runOff)) {
     setObjectName(QStringLiteral("markdownCode"));
     auto* column = new QVBoxLayout(this);
@@ -70,8 +69,8 @@ MarkdownCodeBlock::MarkdownCodeBlock(const MarkdownBlock& block, const Run& run,
     code_->setPlainText(text);
     painter_ = new SyntaxPainter(code_);
     painter_->setDark(Palette::isDark(this));
-    painter_->paint(code_->document(), MarkdownReaderPlan::codeLanguage(block.language, text.size()), {},
-                    SQLDialect{}, MarkdownReaderPlan::kColourLimit);
+    painter_->paint(code_->document(), MarkdownReaderPlan::codeLanguage(block.language, text.size()), {}, SQLDialect{},
+                    MarkdownReaderPlan::kColourLimit);
     // As tall as its lines, plus room for the sideways scroll bar.
     const int lines = code_->document()->blockCount();
     const int height = lines * code_->fontMetrics().lineSpacing() + 24 + 2;
@@ -86,8 +85,8 @@ void MarkdownCodeBlock::buildHeader(const Run& run, SystemActions& system) {
     row->setSpacing(8);
     auto* symbol = new QLabel(bar);
     if (IconSet::hasSymbol(QStringLiteral("terminal")))
-        symbol->setPixmap(IconSet::icon(QStringLiteral("terminal"), Palette::color(PaletteRole::Slate, this), 10)
-                              .pixmap(10, 10));
+        symbol->setPixmap(
+            IconSet::icon(QStringLiteral("terminal"), Palette::color(PaletteRole::Slate, this), 10).pixmap(10, 10));
     row->addWidget(symbol);
     if (!header_->offNote.isEmpty()) {
         offNote_ = new QLabel(header_->offNote, bar);

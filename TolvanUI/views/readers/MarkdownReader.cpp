@@ -127,48 +127,48 @@ QWidget* MarkdownReader::prose(const QString& text, double size, QWidget* parent
 QWidget* MarkdownReader::blockView(const MarkdownBlock& block, QWidget* parent) {
     using K = MarkdownBlock::Kind;
     switch (block.kind) {
-    case K::Heading: {
-        const MarkdownHeadingLook look = MarkdownReaderPlan::headingLook(block.level);
-        auto* box = new QWidget(parent);
-        box->setObjectName(QStringLiteral("markdownHeading%1").arg(block.level));
-        auto* stack = new QVBoxLayout(box);
-        stack->setContentsMargins(0, look.spaceAbove, 0, 0);
-        stack->setSpacing(6);
-        auto* text = prose(QString::fromStdString(block.text), look.size, box);
-        QFont font = text->font();
-        font.setWeight(look.bold ? QFont::Bold : QFont::DemiBold);
-        text->setFont(font);
-        readerColour(text, look.muted ? PaletteRole::Muted : PaletteRole::Ink);
-        stack->addWidget(text);
-        if (look.rule) stack->addWidget(readerRule(box));
-        return box;
-    }
-    case K::Paragraph: return prose(QString::fromStdString(block.text), kReaderTextSize, parent);
-    case K::List: return listView(block, parent);
-    case K::Quote: return quoteView(block, parent);
-    case K::Code:
-        return new MarkdownCodeBlock(block, fields_.run, fields_.runOff, fields_.editorFont, system_, parent);
-    case K::Table: return tableView(block, parent);
-    case K::Html: {
-        auto* source = new QLabel(QString::fromStdString(block.text), parent);
-        source->setObjectName(QStringLiteral("markdownHtml"));
-        source->setTextFormat(Qt::PlainText);
-        source->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        source->setWordWrap(true);
-        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSizeF(EditorFont::pointSize(11.5));
-        source->setFont(font);
-        readerColour(source, PaletteRole::Muted);
-        return source;
-    }
-    case K::Rule: {
-        auto* box = new QWidget(parent);
-        box->setObjectName(QStringLiteral("markdownRule"));
-        auto* stack = new QVBoxLayout(box);
-        stack->setContentsMargins(0, 4, 0, 4);
-        stack->addWidget(readerRule(box));
-        return box;
-    }
+        case K::Heading: {
+            const MarkdownHeadingLook look = MarkdownReaderPlan::headingLook(block.level);
+            auto* box = new QWidget(parent);
+            box->setObjectName(QStringLiteral("markdownHeading%1").arg(block.level));
+            auto* stack = new QVBoxLayout(box);
+            stack->setContentsMargins(0, look.spaceAbove, 0, 0);
+            stack->setSpacing(6);
+            auto* text = prose(QString::fromStdString(block.text), look.size, box);
+            QFont font = text->font();
+            font.setWeight(look.bold ? QFont::Bold : QFont::DemiBold);
+            text->setFont(font);
+            readerColour(text, look.muted ? PaletteRole::Muted : PaletteRole::Ink);
+            stack->addWidget(text);
+            if (look.rule) stack->addWidget(readerRule(box));
+            return box;
+        }
+        case K::Paragraph: return prose(QString::fromStdString(block.text), kReaderTextSize, parent);
+        case K::List: return listView(block, parent);
+        case K::Quote: return quoteView(block, parent);
+        case K::Code:
+            return new MarkdownCodeBlock(block, fields_.run, fields_.runOff, fields_.editorFont, system_, parent);
+        case K::Table: return tableView(block, parent);
+        case K::Html: {
+            auto* source = new QLabel(QString::fromStdString(block.text), parent);
+            source->setObjectName(QStringLiteral("markdownHtml"));
+            source->setTextFormat(Qt::PlainText);
+            source->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            source->setWordWrap(true);
+            QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+            font.setPointSizeF(EditorFont::pointSize(11.5));
+            source->setFont(font);
+            readerColour(source, PaletteRole::Muted);
+            return source;
+        }
+        case K::Rule: {
+            auto* box = new QWidget(parent);
+            box->setObjectName(QStringLiteral("markdownRule"));
+            auto* stack = new QVBoxLayout(box);
+            stack->setContentsMargins(0, 4, 0, 4);
+            stack->addWidget(readerRule(box));
+            return box;
+        }
     }
     return new QWidget(parent);
 }
@@ -244,9 +244,9 @@ QWidget* MarkdownReader::tableView(const MarkdownBlock& block, QWidget* parent) 
         font.setWeight(header ? QFont::DemiBold : QFont::Normal);
         label->setFont(font);
         switch (MarkdownReaderPlan::columnAlignment(block, column)) {
-        case MarkdownAlignment::Center: label->setAlignment(Qt::AlignHCenter | Qt::AlignTop); break;
-        case MarkdownAlignment::Trailing: label->setAlignment(Qt::AlignRight | Qt::AlignTop); break;
-        default: label->setAlignment(Qt::AlignLeft | Qt::AlignTop); break;
+            case MarkdownAlignment::Center: label->setAlignment(Qt::AlignHCenter | Qt::AlignTop); break;
+            case MarkdownAlignment::Trailing: label->setAlignment(Qt::AlignRight | Qt::AlignTop); break;
+            default: label->setAlignment(Qt::AlignLeft | Qt::AlignTop); break;
         }
         if (header) {
             label->setAutoFillBackground(true);

@@ -36,8 +36,8 @@ public:
     struct Fields {
         QString text;
         OpenLink open;
-        Run run;                       // empty: no Run button
-        std::optional<QString> runOff; // why Run is off, when it is
+        Run run;                        // empty: no Run button
+        std::optional<QString> runOff;  // why Run is off, when it is
         EditorFontChoices editorFont = EditorFontChoices::normalised({}, 0);
     };
 

@@ -47,9 +47,10 @@ AgentsGroupView::AgentsGroupView(const WorktreeRowsContext& context, std::string
     connect(&open, &AgentsOpen::changed, this, [this](const QString& repo) {
         if (repo.toStdString() == repoId_) followOpen();
     });
-    if (context_.calls.watch) context_.calls.watch(this, [self = QPointer(this)] {
-        if (self) self->refresh();
-    });
+    if (context_.calls.watch)
+        context_.calls.watch(this, [self = QPointer(this)] {
+            if (self) self->refresh();
+        });
     refresh();
     followOpen();
 }
@@ -75,9 +76,9 @@ void AgentsGroupView::refresh() {
 
 void AgentsGroupView::followOpen() {
     poll_.cancel();
-    if (isOpen()) poll_ = TaskHandle<>::start([self = QPointer(this), repo = repoId_](CancelToken token) {
-        return pollLoop(self, repo, token);
-    });
+    if (isOpen())
+        poll_ = TaskHandle<>::start(
+            [self = QPointer(this), repo = repoId_](CancelToken token) { return pollLoop(self, repo, token); });
     rebuildRows();
 }
 
@@ -125,7 +126,8 @@ void AgentsGroupView::paintEvent(QPaintEvent*) {
     IconSet::paint(p, chevron, QStringLiteral("chevron.right"), grey);
     p.restore();
     x += 12 + 6;
-    WorktreeSymbols::paintSparkles(p, QRectF(x + 1, header.center().y() - 5.0, 10, 10), Palette::color(PaletteRole::Grey, this));
+    WorktreeSymbols::paintSparkles(p, QRectF(x + 1, header.center().y() - 5.0, 10, 10),
+                                   Palette::color(PaletteRole::Grey, this));
     x += 12 + 6;
     p.setFont(agentsGroupFont(font(), 12));
     p.setPen(Palette::color(PaletteRole::Ink, this));

@@ -51,7 +51,8 @@ RepoRowView::RepoRowView(RepoSection& section, const RepoRow& row, QWidget* pare
 }
 
 QString RepoRowView::hoverId() const {
-    if (row_.kind == RepoRow::Kind::Branch) return QStringLiteral("b:") + QString::fromStdString(row_.repoId + row_.branch);
+    if (row_.kind == RepoRow::Kind::Branch)
+        return QStringLiteral("b:") + QString::fromStdString(row_.repoId + row_.branch);
     if (row_.kind == RepoRow::Kind::Worktree) return QStringLiteral("w:") + QString::fromStdString(row_.checkout);
     return {};
 }
@@ -142,8 +143,10 @@ void RepoRowView::paintEvent(QPaintEvent*) {
             painter.drawText(QRect(right - w, band.top(), w, band.height()), Qt::AlignVCenter | Qt::AlignRight, text);
             right -= w + 4;
         };
-        if (row_.ahead) drawRight(QStringLiteral("\u2191%1").arg(*row_.ahead), Palette::color(PaletteRole::Green, this));
-        if (row_.behind) drawRight(QStringLiteral("\u2193%1").arg(*row_.behind), Palette::color(PaletteRole::Blue, this));
+        if (row_.ahead)
+            drawRight(QStringLiteral("\u2191%1").arg(*row_.ahead), Palette::color(PaletteRole::Green, this));
+        if (row_.behind)
+            drawRight(QStringLiteral("\u2193%1").arg(*row_.behind), Palette::color(PaletteRole::Blue, this));
         // A group header draws its count in the fixed font below.
         if (!row_.trailing.isEmpty() && !trailing_ && !group) {
             const QString text = fm.elidedText(row_.trailing, Qt::ElideMiddle, std::max(0, (right - x) / 2));
@@ -165,7 +168,8 @@ void RepoRowView::paintEvent(QPaintEvent*) {
     const QFontMetrics tm(titleFont);
     const QString title = tm.elidedText(group ? row_.title.toUpper() : row_.title,
                                         row_.elideMiddle ? Qt::ElideMiddle : Qt::ElideRight, std::max(0, right - x));
-    painter.drawText(QRect(x, band.top(), std::max(0, right - x), band.height()), Qt::AlignVCenter | Qt::AlignLeft, title);
+    painter.drawText(QRect(x, band.top(), std::max(0, right - x), band.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     title);
     if (group && !row_.trailing.isEmpty()) {
         painter.setFont(countFont);
         painter.setPen(muted);

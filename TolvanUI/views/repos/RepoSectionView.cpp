@@ -41,9 +41,9 @@ RepoSectionView::RepoSectionView(const RepoAreas& areas, RepoSection& section, R
     column_->installEventFilter(this);
     viewport()->setAutoFillBackground(false);
 
-    empty_ = new SidebarEmpty(QStringLiteral("No repositories."), QStringLiteral("Add Folder\u2026"),
-                              QStringLiteral("A folder with a git checkout brings its branches, worktrees and changes."),
-                              column_);
+    empty_ = new SidebarEmpty(
+        QStringLiteral("No repositories."), QStringLiteral("Add Folder\u2026"),
+        QStringLiteral("A folder with a git checkout brings its branches, worktrees and changes."), column_);
     QPointer<RepoSection> owner(section_);
     connect(empty_, &SidebarEmpty::addClicked, this, [owner] {
         if (owner) owner->addRepo();
@@ -185,8 +185,10 @@ void RepoSectionView::showRows() {
         }
         if (placed) placedRows[row.key] = row;
         if (!view) {
-            if (row.kind == RepoRow::Kind::Worktree && views_.worktreeRow) view = views_.worktreeRow(*section_, row, column_);
-            else if (row.kind == RepoRow::Kind::Agents) view = views_.agentsGroup ? views_.agentsGroup(*section_, row, column_) : nullptr;
+            if (row.kind == RepoRow::Kind::Worktree && views_.worktreeRow)
+                view = views_.worktreeRow(*section_, row, column_);
+            else if (row.kind == RepoRow::Kind::Agents)
+                view = views_.agentsGroup ? views_.agentsGroup(*section_, row, column_) : nullptr;
             else {
                 auto* made = new RepoRowView(*section_, row, column_);
                 if (row.kind == RepoRow::Kind::Header && row.branchLine && views_.branchLine)

@@ -75,7 +75,8 @@ void paintRepoDrawing(QPainter& painter, const QRectF& box, const QString& name,
     } else if (name == QLatin1String("star.fill") || name == QLatin1String("sparkles")) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
-        painter.drawPath(name == QLatin1String("star.fill") ? repoSymbolStar(5, 7.5, 3.2) : repoSymbolStar(4, 7.5, 2.2));
+        painter.drawPath(name == QLatin1String("star.fill") ? repoSymbolStar(5, 7.5, 3.2)
+                                                            : repoSymbolStar(4, 7.5, 2.2));
     } else if (name == QLatin1String("smallcircle.filled.circle")) {
         painter.drawEllipse(QPointF(8, 8), 6, 6);
         painter.setPen(Qt::NoPen);

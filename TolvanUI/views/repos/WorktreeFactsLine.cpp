@@ -76,8 +76,7 @@ void WorktreeFactsLine::refresh() {
     if (worktree && !worktree->isMain) {
         const WorktreeLookups lookups =
             WorktreeLookups::of(git_->repos.databases(), git_->projects, git_->git,
-                                RepoSectionWindow::agentCalls(git_->repos, git_->steps, workspace_),
-                                *worktree);
+                                RepoSectionWindow::agentCalls(git_->repos, git_->steps, workspace_), *worktree);
         const Timestamp now = factsLineNow(git_->clock);
         groups_ = WorktreeFacts::runs(*worktree, lookups, now);
         if (!groups_.empty()) {
@@ -85,9 +84,10 @@ void WorktreeFactsLine::refresh() {
             help_ = WorktreeFacts::helpLines(*worktree, lookups, std::nullopt, active, now).join(QLatin1Char('\n'));
             offer = git_->repos.databases().canOfferEnvConnection(*worktree);
             if (offer)
-                add_->setToolTip(QStringLiteral("A connection from %1's .env: the sheet opens filled, the password with it.")
-                                     .arg(QString::fromStdString(worktree->name))
-                                     .toHtmlEscaped());
+                add_->setToolTip(
+                    QStringLiteral("A connection from %1's .env: the sheet opens filled, the password with it.")
+                        .arg(QString::fromStdString(worktree->name))
+                        .toHtmlEscaped());
         }
     }
     setToolTip(plainToolTip(help_));

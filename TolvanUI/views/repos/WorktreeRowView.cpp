@@ -125,7 +125,8 @@ WorktreeRowView::Layout WorktreeRowView::layout() const {
         // width first, the name what is left, the chip only what is left after both.
         int end = right;
         if (look_.changed) {
-            const int w = QFontMetrics(worktreeRowFont(font(), 11)).horizontalAdvance(QString::number(*look_.changed)) + 1;
+            const int w =
+                QFontMetrics(worktreeRowFont(font(), 11)).horizontalAdvance(QString::number(*look_.changed)) + 1;
             out.count = QRect(end - w, 0, w, line);
             end = out.count.left() - kSpacing;
         }
@@ -145,8 +146,9 @@ WorktreeRowView::Layout WorktreeRowView::layout() const {
         out.name = QRect(nameEnd - nameWidth, 0, nameWidth, line);
     }
     if (!look_.parts.empty())
-        out.details = QRect(contentLeft() + kDetailPadding, line - 4, std::max(0, right - contentLeft() - kDetailPadding),
-                            WorktreeRowLook::kHeightWithDetails - line);
+        out.details =
+            QRect(contentLeft() + kDetailPadding, line - 4, std::max(0, right - contentLeft() - kDetailPadding),
+                  WorktreeRowLook::kHeightWithDetails - line);
     return out;
 }
 
@@ -176,13 +178,16 @@ void WorktreeRowView::paintEvent(QPaintEvent*) {
     const QRectF symbolBox(l.symbol.center().x() - 5.0 + 0.5, line / 2.0 - 5.0, 10, 10);
     switch (look_.symbol) {
         case WorktreeRowLook::Symbol::Unseen: SignalDot::paint(p, QRectF(l.symbol), this); break;
-        case WorktreeRowLook::Symbol::Active: WorktreeSymbols::paintActiveMark(p, symbolBox, Palette::color(PaletteRole::Accent, this)); break;
+        case WorktreeRowLook::Symbol::Active:
+            WorktreeSymbols::paintActiveMark(p, symbolBox, Palette::color(PaletteRole::Accent, this));
+            break;
         case WorktreeRowLook::Symbol::Agent: WorktreeSymbols::paintSparkles(p, symbolBox, grey); break;
         case WorktreeRowLook::Symbol::Folder: IconSet::paint(p, symbolBox, QStringLiteral("folder"), grey); break;
     }
     p.setPen(Palette::color(PaletteRole::Ink, this));
     p.setFont(worktreeRowFont(font(), 12, look_.active ? QFont::Medium : QFont::Normal));
-    p.drawText(l.title, Qt::AlignVCenter | Qt::AlignLeft, p.fontMetrics().elidedText(look_.title, Qt::ElideMiddle, l.title.width()));
+    p.drawText(l.title, Qt::AlignVCenter | Qt::AlignLeft,
+               p.fontMetrics().elidedText(look_.title, Qt::ElideMiddle, l.title.width()));
     p.setFont(worktreeRowFont(font(), 11));
     if (!l.name.isEmpty()) {
         p.setPen(grey);

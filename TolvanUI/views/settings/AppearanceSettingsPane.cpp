@@ -23,23 +23,21 @@ AppearanceSettingsPane::AppearanceSettingsPane(Prefs& prefs, ThemeController* th
     rounded_ = new PartSwitch;
     rounded_->setObjectName(QStringLiteral("roundedCards"));
     look->addRow(QStringLiteral("Rounded Cards"), rounded_);
-    starts_ = new PartPicker(QStringLiteral("New Workspaces Start As"), std::nullopt, {{false, true}},
-                             [](const QVariant& v) {
-                                 return v.toBool() ? QStringLiteral("One Card in Focus") : QStringLiteral("Stack");
-                             });
+    starts_ = new PartPicker(
+        QStringLiteral("New Workspaces Start As"), std::nullopt, {{false, true}},
+        [](const QVariant& v) { return v.toBool() ? QStringLiteral("One Card in Focus") : QStringLiteral("Stack"); });
     starts_->setObjectName(QStringLiteral("startsInFocus"));
     look->addWide(starts_);
 
     Section* cards = addSection(QStringLiteral("Cards"));
-    reuse_ = new PartPicker(QStringLiteral("Opening a Card That Is Open"), std::nullopt, {{true, false}},
-                            [](const QVariant& v) {
-                                return v.toBool() ? QStringLiteral("Shows the Open One")
-                                                  : QStringLiteral("Opens Another");
-                            });
+    reuse_ = new PartPicker(
+        QStringLiteral("Opening a Card That Is Open"), std::nullopt, {{true, false}}, [](const QVariant& v) {
+            return v.toBool() ? QStringLiteral("Shows the Open One") : QStringLiteral("Opens Another");
+        });
     reuse_->setObjectName(QStringLiteral("reuseOpen"));
     cards->addWide(reuse_);
-    cards->setFooter(
-        QStringLiteral("A log, commit or diff with the same repo, refs, path and search. A file always shows its open card."));
+    cards->setFooter(QStringLiteral(
+        "A log, commit or diff with the same repo, refs, path and search. A file always shows its open card."));
     finish();
 
     connect(theme_, &PartSwitcher::picked, this, [this](const QVariant& value) {
@@ -48,7 +46,8 @@ AppearanceSettingsPane::AppearanceSettingsPane(Prefs& prefs, ThemeController* th
         if (controller_ && currentAppTheme(prefs_) != before) controller_->applyStored(prefs_);
     });
     connect(rounded_, &QAbstractButton::toggled, this, [this](bool on) {
-        if (on != CardPreferences::rounded(prefs_)) prefs_.setBool(QString::fromLatin1(CardPreferences::kRoundedKey), on);
+        if (on != CardPreferences::rounded(prefs_))
+            prefs_.setBool(QString::fromLatin1(CardPreferences::kRoundedKey), on);
     });
     connect(starts_, &PartPicker::selectionChanged, this, [this](const QVariant& value) {
         prefs_.setBool(QString::fromLatin1(CardPreferences::kStartsInFocusKey), value.toBool());

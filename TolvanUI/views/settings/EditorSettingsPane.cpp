@@ -72,8 +72,8 @@ EditorSettingsPane::EditorSettingsPane(Prefs& prefs, QWidget* parent) : Settings
     });
     connect(&prefs_, &Prefs::changed, this, [this](const QString& key) {
         static const QStringList keys = {
-            QString::fromLatin1(EditorFontChoices::kFamilyKey), QString::fromLatin1(EditorFontChoices::kSizeKey),
-            QString::fromLatin1(FileViewSwitches::kWrapsKey), QString::fromLatin1(FileViewSwitches::kReaderKey),
+            QString::fromLatin1(EditorFontChoices::kFamilyKey),     QString::fromLatin1(EditorFontChoices::kSizeKey),
+            QString::fromLatin1(FileViewSwitches::kWrapsKey),       QString::fromLatin1(FileViewSwitches::kReaderKey),
             QString::fromLatin1(FileViewSwitches::kHtmlPreviewKey), QString::fromLatin1(CopyPathStyles::kKey)};
         if (keys.contains(key)) refresh();
     });
@@ -94,13 +94,11 @@ PartSwitch* EditorSettingsPane::addSwitch(Section* section, const QString& title
 }
 
 void EditorSettingsPane::refresh() {
-    const auto stored = [this](const char* key) {
-        return prefs_.stringValue(QString::fromLatin1(key));
-    };
+    const auto stored = [this](const char* key) { return prefs_.stringValue(QString::fromLatin1(key)); };
     // The pickers show what is stored, also a value none of their entries has.
     font_->setSelection(stored(EditorFontChoices::kFamilyKey).value_or(EditorFontChoices::defaultFamily()));
-    size_->setSelection(prefs_.doubleValue(QString::fromLatin1(EditorFontChoices::kSizeKey))
-                            .value_or(EditorFontChoices::kDefaultSize));
+    size_->setSelection(
+        prefs_.doubleValue(QString::fromLatin1(EditorFontChoices::kSizeKey)).value_or(EditorFontChoices::kDefaultSize));
     sample_->setSpec(EditorFontChoices::current(prefs_));
     for (PartSwitch* toggle : {wraps_, reader_, html_}) {
         const QSignalBlocker quiet(toggle);

@@ -16,9 +16,9 @@ NoWindowView::NoWindowView(const QString& description, QWidget* parent) : QWidge
     layout->setSpacing(8);
     layout->addStretch(1);
     auto* symbol = new QLabel;
-    symbol->setPixmap(IconSet::icon(QStringLiteral("rectangle.inset.filled"),
-                                    Palette::color(PaletteRole::Muted, this), 40)
-                          .pixmap(40, 40));
+    symbol->setPixmap(
+        IconSet::icon(QStringLiteral("rectangle.inset.filled"), Palette::color(PaletteRole::Muted, this), 40)
+            .pixmap(40, 40));
     symbol->setAlignment(Qt::AlignCenter);
     layout->addWidget(symbol);
     QLabel* title = HostPalette::label(QStringLiteral("No Window"), 17, HostPalette::Tone::Primary, false, QFont::Bold);

@@ -39,8 +39,8 @@ ServerSettingsPane::ServerSettingsPane(LocalServer& server, Prefs& prefs, System
         layout->setContentsMargins(0, 0, 0, 0);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(HostPalette::label(QStringLiteral("Server"), 13, HostPalette::Tone::Primary, false,
-                                            QFont::Normal));
+        texts->addWidget(
+            HostPalette::label(QStringLiteral("Server"), 13, HostPalette::Tone::Primary, false, QFont::Normal));
         status_ = HostPalette::label({}, 11, HostPalette::Tone::Secondary, true, QFont::Normal);
         status_->setObjectName(QStringLiteral("serverStatus"));
         advice_ = HostPalette::label({}, 11, HostPalette::Tone::Secondary, true, QFont::Normal);
@@ -119,13 +119,12 @@ ServerSettingsPane::ServerSettingsPane(LocalServer& server, Prefs& prefs, System
     finish();
 
     connect(serverSwitch_, &QAbstractButton::toggled, this, [this](bool on) { ServerPane::setServerOn(server_, on); });
-    connect(startOnLaunch_, &QAbstractButton::toggled, this, [this](bool on) {
-        prefs_.setBool(QString::fromLatin1(LocalServer::kStartOnLaunchKey), on);
-    });
+    connect(startOnLaunch_, &QAbstractButton::toggled, this,
+            [this](bool on) { prefs_.setBool(QString::fromLatin1(LocalServer::kStartOnLaunchKey), on); });
     connect(remoteAccess_, &QAbstractButton::toggled, this, [this](bool on) { server_.setRemoteAccess(on); });
-    for (auto signal : {&LocalServer::stateChanged, &LocalServer::taskChanged, &LocalServer::remoteAccessChanged,
-                        &LocalServer::identityChanged, &LocalServer::remoteWritesChanged,
-                        &LocalServer::agentQueriesChanged})
+    for (auto signal :
+         {&LocalServer::stateChanged, &LocalServer::taskChanged, &LocalServer::remoteAccessChanged,
+          &LocalServer::identityChanged, &LocalServer::remoteWritesChanged, &LocalServer::agentQueriesChanged})
         connect(&server_, signal, this, &ServerSettingsPane::refresh, Qt::QueuedConnection);
     connect(&prefs_, &Prefs::changed, this, [this](const QString& key) {
         if (key == QLatin1String(LocalServer::kStartOnLaunchKey)) refresh();

@@ -6,8 +6,8 @@
 
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/design/EscapeCloses.h"
-#include "TolvanUI/views/settings/SettingsForm.h"
 #include "TolvanUI/views/server/HostPalette.h"
+#include "TolvanUI/views/settings/SettingsForm.h"
 #include "TolvanUI/views/shell/WindowPlacement.h"
 
 namespace tolvan::ui {

@@ -76,7 +76,8 @@ StorageRootRow::StorageRootRow(const IndexUsage& usage, Clock::WallTime now, Act
     auto* title = new QHBoxLayout;
     title->setSpacing(6);
     title->addWidget(storageRowsName(name));
-    if (!usage.exists) title->addWidget(new Pill(QStringLiteral("Gone"), Palette::color(PaletteRole::Amber, this), false));
+    if (!usage.exists)
+        title->addWidget(new Pill(QStringLiteral("Gone"), Palette::color(PaletteRole::Amber, this), false));
     if (const auto details = StorageTexts::rootDetails(usage, now)) {
         QLabel* label = storageRowsSmall(*details);
         label->setObjectName(QStringLiteral("details"));

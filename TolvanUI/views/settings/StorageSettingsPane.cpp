@@ -199,8 +199,9 @@ void StorageSettingsPane::buildMemory(SettingsForm& form, const StorageReport& r
     auto* free = new QPushButton(QStringLiteral("Free Memory"));
     free->setObjectName(QStringLiteral("freeMemory"));
     free->setEnabled(!storage_->busy());
-    free->setToolTip(QStringLiteral("Lets go of what no open project uses, and of every grammar and parser no parse "
-                                    "needs now. They load again when used. The open cards' query results stay."));
+    free->setToolTip(
+        QStringLiteral("Lets go of what no open project uses, and of every grammar and parser no parse "
+                       "needs now. They load again when used. The open cards' query results stay."));
     connect(free, &QPushButton::clicked, this,
             [this] { startAction([](StorageSettings& s) { return s.freeMemory(); }); });
     section->addHeaderWidget(free);
@@ -247,14 +248,15 @@ void StorageSettingsPane::buildDisk(SettingsForm& form, const StorageReport& rep
     auto* clean = new QPushButton(QStringLiteral("Clean Up Disk"));
     clean->setObjectName(QStringLiteral("cleanDisk"));
     clean->setEnabled(!storage_->busy());
-    clean->setToolTip(QStringLiteral("Deletes the caches of roots that are gone (a removed worktree or folder) and of "
-                                     "those unused past the rule below. A language pack is removed in Languages."));
+    clean->setToolTip(
+        QStringLiteral("Deletes the caches of roots that are gone (a removed worktree or folder) and of "
+                       "those unused past the rule below. A language pack is removed in Languages."));
     connect(clean, &QPushButton::clicked, this,
             [this] { startAction([](StorageSettings& s) { return s.cleanDisk(); }); });
     section->addHeaderWidget(clean);
     section->addRow(QStringLiteral("Symbol caches"),
-                    HostPalette::label(StorageTexts::bytesText(report.cacheBytes()), 13,
-                                       HostPalette::Tone::Secondary, false, QFont::Normal));
+                    HostPalette::label(StorageTexts::bytesText(report.cacheBytes()), 13, HostPalette::Tone::Secondary,
+                                       false, QFont::Normal));
     section->addRow(QStringLiteral("Language packs"),
                     HostPalette::label(StorageTexts::bytesText(report.packBytes()), 13, HostPalette::Tone::Secondary,
                                        false, QFont::Normal));
@@ -302,16 +304,15 @@ void StorageSettingsPane::buildLanguages(SettingsForm& form, const StorageReport
         lines->setSpacing(2);
         lines->addWidget(HostPalette::label(QString::fromStdString(pack.name), 13, HostPalette::Tone::Primary, false,
                                             QFont::Normal));
-        QLabel* memory = HostPalette::label(StorageTexts::packMemory(report, pack.id), 11,
-                                            HostPalette::Tone::Secondary, false, QFont::Normal);
+        QLabel* memory = HostPalette::label(StorageTexts::packMemory(report, pack.id), 11, HostPalette::Tone::Secondary,
+                                            false, QFont::Normal);
         memory->setObjectName(QStringLiteral("memory"));
         lines->addWidget(memory);
         QWidget* row = storagePaneValueRow(left, StorageTexts::bytesText(pack.bytes));
         row->setObjectName(QStringLiteral("pack:") + QString::fromStdString(pack.id));
         section->addWide(row);
     }
-    section->setFooter(
-        QStringLiteral("A grammar leaves memory after 10 min unused. Each parser holds ≈ 1 MB."));
+    section->setFooter(QStringLiteral("A grammar leaves memory after 10 min unused. Each parser holds ≈ 1 MB."));
 }
 
 void StorageSettingsPane::buildRules(SettingsForm& form, const StorageReport& report) {
@@ -322,9 +323,8 @@ void StorageSettingsPane::buildRules(SettingsForm& form, const StorageReport& re
         return std::vector<std::vector<QVariant>>{group};
     };
     auto* minutes = new PartPicker(QStringLiteral("Keep Closed Projects in Memory"), std::nullopt,
-                                   choices(StorageTexts::closedProjectChoices()), [](const QVariant& v) {
-                                       return StorageTexts::minutesLabel(storagePaneRuleOf(v));
-                                   });
+                                   choices(StorageTexts::closedProjectChoices()),
+                                   [](const QVariant& v) { return StorageTexts::minutesLabel(storagePaneRuleOf(v)); });
     minutes->setObjectName(QStringLiteral("closedProjectMinutes"));
     minutes->setSelection(storagePaneRuleValue(report.rules.closedProjectMinutes));
     auto* days = new PartPicker(QStringLiteral("Delete Caches Unused For"), std::nullopt,
@@ -361,9 +361,8 @@ void StorageSettingsPane::showClearDialog() {
     clear->setObjectName(QStringLiteral("clear"));
     QPushButton* cancel = dialog->addButton(QMessageBox::Cancel);
     dialog->setDefaultButton(cancel);
-    connect(clear, &QPushButton::clicked, this, [this, usage] {
-        startAction([usage](StorageSettings& s) { return s.clearIndex(usage); });
-    });
+    connect(clear, &QPushButton::clicked, this,
+            [this, usage] { startAction([usage](StorageSettings& s) { return s.clearIndex(usage); }); });
     // Closing it any way ends the question.
     connect(dialog, &QDialog::finished, this, [this] { storage_->dismissClear(); });
     clearDialog_ = dialog;

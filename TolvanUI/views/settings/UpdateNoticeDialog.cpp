@@ -30,8 +30,9 @@ void UpdateNoticeDialog::present() {
     box->setIcon(notice->kind == UpdateNotice::Kind::Failed ? QMessageBox::Warning : QMessageBox::Information);
     QPushButton* open = nullptr;
     if (notice->kind == UpdateNotice::Kind::Newer && notice->page) {
-        box->setInformativeText(QStringLiteral("Tolvanbox does not install updates itself: the release's page has "
-                                               "the new build."));
+        box->setInformativeText(
+            QStringLiteral("Tolvanbox does not install updates itself: the release's page has "
+                           "the new build."));
         open = box->addButton(QStringLiteral("Open Page"), QMessageBox::AcceptRole);
         box->addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
         box->setDefaultButton(open);

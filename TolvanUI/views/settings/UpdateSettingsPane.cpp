@@ -13,7 +13,8 @@ namespace tolvan::ui {
 
 UpdateSettingsPane::UpdateSettingsPane(Updater& updater, QWidget* parent) : SettingsForm(parent), updater_(updater) {
     Section* about = addSection(QStringLiteral("Tolvanbox"));
-    QLabel* version = HostPalette::label(updater_.versionText(), 13, HostPalette::Tone::Secondary, false, QFont::Normal);
+    QLabel* version =
+        HostPalette::label(updater_.versionText(), 13, HostPalette::Tone::Secondary, false, QFont::Normal);
     version->setObjectName(QStringLiteral("version"));
     version->setTextInteractionFlags(Qt::TextSelectableByMouse);
     about->addRow(QStringLiteral("Version"), version);

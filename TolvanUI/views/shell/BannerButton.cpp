@@ -14,8 +14,9 @@ BannerButton::BannerButton(const QString& title, QWidget* parent)
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFixedSize(QFontMetrics(bold).horizontalAdvance(QString(text()).replace(QStringLiteral("&&"), QStringLiteral("&"))) + 4,
-                 QFontMetrics(bold).height() + 4);
+    setFixedSize(
+        QFontMetrics(bold).horizontalAdvance(QString(text()).replace(QStringLiteral("&&"), QStringLiteral("&"))) + 4,
+        QFontMetrics(bold).height() + 4);
 }
 
 void BannerButton::paintEvent(QPaintEvent*) {

@@ -115,8 +115,9 @@ void IndexStatusDetails::refresh() {
     const auto installed = languages_ ? LanguageAnswers::installedPackIDs(*languages_)
                                       : IndexActivity::installedPackIds(files.packs(), files.symbolStatus());
     installed_->setHidden(installed.empty());
-    installed_->setLine(QStringLiteral("Installed: ") +
-                        (languages_ ? languages_->packNames(installed) : IndexActivity::packNames(files.packs(), installed)));
+    installed_->setLine(QStringLiteral("Installed: ") + (languages_
+                                                             ? languages_->packNames(installed)
+                                                             : IndexActivity::packNames(files.packs(), installed)));
     refreshRows();
 }
 

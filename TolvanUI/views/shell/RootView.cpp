@@ -109,11 +109,11 @@ RootView::~RootView() { firstLoads_.cancel(); }
 void RootView::attach(ProjectWindow& window) {
     QHBoxLayout* strip = window.stripLayout();
     front_ = new StripFront(*model_, *panels_, window.strip());
-    front_->setProjectPicker(
-        new ProjectPicker(*model_, services_.prefs, services_.system, services_.actions, front_));
+    front_->setProjectPicker(new ProjectPicker(*model_, services_.prefs, services_.system, services_.actions, front_));
     strip->insertWidget(0, front_);
     buttons_ = new WindowButtons(
-        *model_, *panels_, [self = QPointer<RootView>(this)] { return self ? self->currentConnectionName() : std::nullopt; },
+        *model_, *panels_,
+        [self = QPointer<RootView>(this)] { return self ? self->currentConnectionName() : std::nullopt; },
         [self = QPointer<RootView>(this)](AddCardAction action) {
             if (self && self->addCard_) self->addCard_(action);
         },

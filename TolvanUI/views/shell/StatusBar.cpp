@@ -204,9 +204,7 @@ void StatusBar::addPiece(const StatusPiece& piece) {
             left_->addWidget(row);
             break;
         }
-        case StatusPiece::Kind::Branch:
-            left_->addWidget(branchPiece(piece.checkout));
-            break;
+        case StatusPiece::Kind::Branch: left_->addWidget(branchPiece(piece.checkout)); break;
         case StatusPiece::Kind::Database:
             // Without a loaded worktree or a .env database the piece shows nothing.
             if (auto* database = StatusDatabase::make(areas_, piece.checkout, host)) left_->addWidget(database);
@@ -217,8 +215,8 @@ void StatusBar::addPiece(const StatusPiece& piece) {
             QWidget* row = statusRow(host, 5, &box);
             box->addWidget(new StatusSymbol(file ? QStringLiteral("doc") : QStringLiteral("folder"), 12,
                                             PaletteRole::Secondary, row));
-            box->addWidget(new StatusText(piece.text, file ? Qt::ElideMiddle : Qt::ElideRight,
-                                          PaletteRole::Secondary, row));
+            box->addWidget(
+                new StatusText(piece.text, file ? Qt::ElideMiddle : Qt::ElideRight, PaletteRole::Secondary, row));
             left_->addWidget(row);
             break;
         }
@@ -243,11 +241,11 @@ QWidget* StatusBar::branchPiece(const std::string& checkout) {
     box->addWidget(new StatusSymbol(QStringLiteral("arrow.branch"), 10, PaletteRole::Secondary, row));
     box->addWidget(new StatusText(look.label, Qt::ElideMiddle, PaletteRole::Secondary, row));
     if (look.behind)
-        box->addWidget(new StatusText(QStringLiteral("\u2193%1").arg(*look.behind), Qt::ElideNone,
-                                      PaletteRole::Steel, row));
+        box->addWidget(
+            new StatusText(QStringLiteral("\u2193%1").arg(*look.behind), Qt::ElideNone, PaletteRole::Steel, row));
     if (look.ahead)
-        box->addWidget(new StatusText(QStringLiteral("\u2191%1").arg(*look.ahead), Qt::ElideNone,
-                                      PaletteRole::Green, row));
+        box->addWidget(
+            new StatusText(QStringLiteral("\u2191%1").arg(*look.ahead), Qt::ElideNone, PaletteRole::Green, row));
     if (look.operation) {
         auto* operation = new StatusText(*look.operation, Qt::ElideNone, PaletteRole::Amber, row);
         QFont bold = operation->font();
@@ -262,8 +260,9 @@ QWidget* StatusBar::branchPiece(const std::string& checkout) {
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; } "
-                                         "QToolButton::menu-indicator { image: none; width: 0; }"));
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; padding: 0; } "
+                       "QToolButton::menu-indicator { image: none; width: 0; }"));
     button->setToolTip(look.toolTip.toHtmlEscaped());
     auto* inner = new QHBoxLayout(button);
     inner->setContentsMargins(0, 0, 0, 0);

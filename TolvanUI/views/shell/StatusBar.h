@@ -56,9 +56,9 @@ private:
     GitMenu gitMenu_;
     IndexStatusInline* index_ = nullptr;
     CoalescedCall rebuildOnce_{this, [this] {
-        pieces_.clear();
-        refresh();
-    }};
+                                   pieces_.clear();
+                                   refresh();
+                               }};
     std::vector<std::string> loadedCheckouts_;  // asked for since the pieces last changed
 };
 

@@ -76,7 +76,8 @@ QSize StatusDatabase::sizeHint() const {
 
 QSize StatusDatabase::minimumSizeHint() const {
     const QFontMetrics metrics = fontMetrics();
-    return {metrics.horizontalAdvance(kDatabaseDot) + kDatabaseGap + metrics.horizontalAdvance(QStringLiteral("\u2026")) + 2,
+    return {metrics.horizontalAdvance(kDatabaseDot) + kDatabaseGap +
+                metrics.horizontalAdvance(QStringLiteral("\u2026")) + 2,
             metrics.height()};
 }
 

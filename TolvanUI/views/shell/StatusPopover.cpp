@@ -12,7 +12,9 @@
 namespace tolvan::ui {
 
 StatusPopover::StatusPopover(QWidget* content, QWidget* anchor, std::function<void()> closed)
-    : QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint), content_(content), anchor_(anchor),
+    : QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint),
+      content_(content),
+      anchor_(anchor),
       closed_(std::move(closed)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);

@@ -31,7 +31,7 @@ ThinProgress::ThinProgress(QWidget* parent)
     });
     connect(slider_, &QVariantAnimation::finished, this, [this] {
         slider_->setDirection(slider_->direction() == QAbstractAnimation::Forward ? QAbstractAnimation::Backward
-                                                                                   : QAbstractAnimation::Forward);
+                                                                                  : QAbstractAnimation::Forward);
         updateSlide();
     });
 }

@@ -35,9 +35,7 @@ void WindowRegistry::add(ProjectWindow* window) {
     Q_EMIT windowsChanged();
 }
 
-std::vector<ProjectWindow*> WindowRegistry::windows() const {
-    return windows_;
-}
+std::vector<ProjectWindow*> WindowRegistry::windows() const { return windows_; }
 
 void WindowRegistry::focusWindowChanged(QWindow* focus) {
     ProjectWindow* found = nullptr;

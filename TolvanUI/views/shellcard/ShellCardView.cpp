@@ -73,7 +73,11 @@ QToolButton* shellCardViewMenuButton(QWidget* parent) {
 
 ShellCardView::ShellCardView(const CardContext& context, WorkspaceCard& card, ShellCardModel& shell,
                              SystemActions* system, std::function<bool(const QWidget*)> panelOpen, QWidget* parent)
-    : QWidget(parent), context_(context), shell_(&shell), cardId_(card.id()), system_(system),
+    : QWidget(parent),
+      context_(context),
+      shell_(&shell),
+      cardId_(card.id()),
+      system_(system),
       panelOpen_(std::move(panelOpen)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -116,8 +120,9 @@ ShellCardView::ShellCardView(const CardContext& context, WorkspaceCard& card, Sh
     whatRuns_->setTextFormat(Qt::PlainText);
     whatRuns_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     whatRuns_->setContentsMargins(12, 2, 12, 6);
-    whatRuns_->setToolTip(QStringLiteral("What runs on the box: docker compose exec in the compose folder, with the "
-                                         "command as one argument of sh -lc in the container."));
+    whatRuns_->setToolTip(
+        QStringLiteral("What runs on the box: docker compose exec in the compose folder, with the "
+                       "command as one argument of sh -lc in the container."));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSizeF(8.5);
     whatRuns_->setFont(mono);
@@ -371,13 +376,14 @@ void ShellCardView::refreshError() {
     const APIError& error = *shell_->error();
     downText_->setText(QString::fromStdString(error.sentence()));
     const std::string service = *shell_->service();
-    const bool noDocker = error.message == "docker is not running" || error.message == "docker is not installed on this box";
+    const bool noDocker =
+        error.message == "docker is not running" || error.message == "docker is not installed on this box";
     const bool busy = context_.compose.isBusy(shell_->rootID(), service);
     if (!start_) {
-        start_ = new BarButton(QStringLiteral("Start ") + QString::fromStdString(service), std::nullopt, true,
-                               QStringLiteral("Runs docker compose up -d ") + QString::fromStdString(service) +
-                                   QLatin1Char('.'),
-                               downBar_);
+        start_ = new BarButton(
+            QStringLiteral("Start ") + QString::fromStdString(service), std::nullopt, true,
+            QStringLiteral("Runs docker compose up -d ") + QString::fromStdString(service) + QLatin1Char('.'),
+            downBar_);
         downBar_->layout()->addWidget(start_);
         connect(start_, &QAbstractButton::clicked, this, &ShellCardView::startService);
     }
@@ -441,15 +447,16 @@ void ShellCardView::openPicker() {
     if (!shell_ || shell_->busy()) return;
     QPointer<ShellCardModel> shell = shell_;
     QPointer<ShellCommandField> field = field_;
-    auto* popup = new ShellPickerPopup(context_, shell_->rootID(), shell_->dir(),
-                                       [shell, field](const ShellPickerModel::Choice& choice) {
-                                           if (!shell) return;
-                                           shell->fill(choice.command, choice.root, choice.dir, choice.service);
-                                           QTimer::singleShot(0, field, [field] {
-                                               if (field) field->setFocus();
-                                           });
-                                       },
-                                       this);
+    auto* popup = new ShellPickerPopup(
+        context_, shell_->rootID(), shell_->dir(),
+        [shell, field](const ShellPickerModel::Choice& choice) {
+            if (!shell) return;
+            shell->fill(choice.command, choice.root, choice.dir, choice.service);
+            QTimer::singleShot(0, field, [field] {
+                if (field) field->setFocus();
+            });
+        },
+        this);
     popup->popUp(picker_->mapToGlobal(QPoint(0, picker_->height())));
 }
 

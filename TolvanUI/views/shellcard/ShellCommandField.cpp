@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include <QKeyEvent>
 #include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
 #include <QTextBlock>
 
 #include "TolvanUI/models/shellcard/ShellCardTexts.h"
@@ -44,33 +44,33 @@ void ShellCommandField::fitHeight() {
     const int line = fontMetrics().lineSpacing();
     setFixedHeight(lines * line + 2 * static_cast<int>(document()->documentMargin()) + 4);
     setVerticalScrollBarPolicy(std::max(shown, document()->blockCount()) > kMaxLines ? Qt::ScrollBarAsNeeded
-                                                                                       : Qt::ScrollBarAlwaysOff);
+                                                                                     : Qt::ScrollBarAlwaysOff);
 }
 
 void ShellCommandField::keyPressEvent(QKeyEvent* event) {
     const auto mods = event->modifiers();
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (mods & (Qt::ShiftModifier | Qt::AltModifier)) insertPlainText(QStringLiteral("\n"));
-        else Q_EMIT submitted();
-        event->accept();
-        return;
-    case Qt::Key_Down:
-        if (ShellCardTexts::trimmed(toPlainText().toStdString()).empty()) {
-            Q_EMIT pickerWanted();
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (mods & (Qt::ShiftModifier | Qt::AltModifier)) insertPlainText(QStringLiteral("\n"));
+            else Q_EMIT submitted();
             event->accept();
             return;
-        }
-        break;
-    case Qt::Key_Space:
-        if (mods & Qt::ControlModifier) {
-            Q_EMIT pickerWanted();
-            event->accept();
-            return;
-        }
-        break;
-    default: break;
+        case Qt::Key_Down:
+            if (ShellCardTexts::trimmed(toPlainText().toStdString()).empty()) {
+                Q_EMIT pickerWanted();
+                event->accept();
+                return;
+            }
+            break;
+        case Qt::Key_Space:
+            if (mods & Qt::ControlModifier) {
+                Q_EMIT pickerWanted();
+                event->accept();
+                return;
+            }
+            break;
+        default: break;
     }
     QPlainTextEdit::keyPressEvent(event);
 }

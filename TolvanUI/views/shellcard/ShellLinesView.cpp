@@ -106,7 +106,8 @@ bool ShellLinesView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const std::int64_t row = rowAt(help->pos().y());
-        if (row >= 0 && rows_(row).kind == Kind::Err) QToolTip::showText(help->globalPos(), QStringLiteral("stderr"), this);
+        if (row >= 0 && rows_(row).kind == Kind::Err)
+            QToolTip::showText(help->globalPos(), QStringLiteral("stderr"), this);
         else QToolTip::hideText();
         return true;
     }
@@ -128,47 +129,51 @@ void ShellLinesView::paintEvent(QPaintEvent*) {
     const QColor pink = Palette::color(PaletteRole::Pink, dark);
     std::int64_t row = std::max<std::int64_t>(0, rowAt(0));
     for (; row < count_; ++row) {
-        const int top = static_cast<int>(starts_[static_cast<std::size_t>(row)] * lineHeight_) + kShellLinesTop - scroll;
+        const int top =
+            static_cast<int>(starts_[static_cast<std::size_t>(row)] * lineHeight_) + kShellLinesTop - scroll;
         if (top > viewport()->height()) break;
-        const int height =
-            static_cast<int>((starts_[static_cast<std::size_t>(row) + 1] - starts_[static_cast<std::size_t>(row)]) *
-                             lineHeight_);
+        const int height = static_cast<int>(
+            (starts_[static_cast<std::size_t>(row) + 1] - starts_[static_cast<std::size_t>(row)]) * lineHeight_);
         const Row r = rows_(row);
         const QRect full(0, top, width, height);
         int left = kShellLinesBar + kShellLinesPad;
         QColor ink = text;
         switch (r.kind) {
-        case Kind::Err:
-            painter.fillRect(QRect(0, top, kShellLinesBar, height), amber);
-            ink = muted;
-            break;
-        case Kind::Note:
-        case Kind::Empty: ink = muted; break;
-        case Kind::Fold:
-            painter.fillRect(full, Palette::color(PaletteRole::SubtleFill, dark));
-            ink = muted;
-            left += kShellLinesMarker;
-            break;
-        case Kind::Added:
-        case Kind::Removed:
-        case Kind::Context: {
-            if (r.kind != Kind::Context)
-                painter.fillRect(full, Palette::color(r.kind == Kind::Added ? PaletteRole::AddedFill : PaletteRole::RemovedFill, dark));
-            painter.setPen(r.kind == Kind::Added ? pink : r.kind == Kind::Removed ? red : muted);
-            const QString marker = r.kind == Kind::Added    ? QStringLiteral("+")
-                                   : r.kind == Kind::Removed ? QStringLiteral("\u2212")
-                                                             : QStringLiteral(" ");
-            painter.drawText(QRect(kShellLinesBar, top, kShellLinesMarker + kShellLinesPad, lineHeight_), Qt::AlignCenter,
-                             marker);
-            left += kShellLinesMarker;
-            break;
-        }
-        case Kind::Out: break;
+            case Kind::Err:
+                painter.fillRect(QRect(0, top, kShellLinesBar, height), amber);
+                ink = muted;
+                break;
+            case Kind::Note:
+            case Kind::Empty: ink = muted; break;
+            case Kind::Fold:
+                painter.fillRect(full, Palette::color(PaletteRole::SubtleFill, dark));
+                ink = muted;
+                left += kShellLinesMarker;
+                break;
+            case Kind::Added:
+            case Kind::Removed:
+            case Kind::Context: {
+                if (r.kind != Kind::Context)
+                    painter.fillRect(
+                        full, Palette::color(r.kind == Kind::Added ? PaletteRole::AddedFill : PaletteRole::RemovedFill,
+                                             dark));
+                painter.setPen(r.kind == Kind::Added ? pink : r.kind == Kind::Removed ? red : muted);
+                const QString marker = r.kind == Kind::Added     ? QStringLiteral("+")
+                                       : r.kind == Kind::Removed ? QStringLiteral("\u2212")
+                                                                 : QStringLiteral(" ");
+                painter.drawText(QRect(kShellLinesBar, top, kShellLinesMarker + kShellLinesPad, lineHeight_),
+                                 Qt::AlignCenter, marker);
+                left += kShellLinesMarker;
+                break;
+            }
+            case Kind::Out: break;
         }
         painter.setPen(ink);
-        const QString shown = r.text ? QString::fromUtf8(r.text->data(), static_cast<qsizetype>(r.text->size())) : r.note;
+        const QString shown =
+            r.text ? QString::fromUtf8(r.text->data(), static_cast<qsizetype>(r.text->size())) : r.note;
         painter.drawText(QRect(left, top, width - left - kShellLinesPad, height),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, shown.isEmpty() ? QStringLiteral(" ") : shown);
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere,
+                         shown.isEmpty() ? QStringLiteral(" ") : shown);
     }
 }
 

@@ -23,7 +23,7 @@ public:
     enum class Kind { Out, Err, Note, Context, Added, Removed, Fold, Empty };
     struct Row {
         const std::string* text = nullptr;  // lines are read where they live
-        QString note;                        // Note, Fold and Empty rows
+        QString note;                       // Note, Fold and Empty rows
         Kind kind = Kind::Out;
     };
     // Answers the row at a position, which stays valid until the next change.

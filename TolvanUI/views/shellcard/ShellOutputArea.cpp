@@ -108,11 +108,12 @@ void ShellOutputArea::showOutput(bool firstShow) {
     const std::int64_t rows = head + (cut ? 1 : 0) + tail + (empty ? 1 : 0);
     QPointer<ShellCardModel> card = card_;
     const QString cutNote = cut ? ShellCardTexts::cutNote(output.cutLines, output.cutBytes) : QString();
-    const QString emptyNote = QString::fromUtf8(run->status.isRunning() ? ShellCardTexts::kNoOutputYet
-                                                                        : ShellCardTexts::kNoOutput);
+    const QString emptyNote =
+        QString::fromUtf8(run->status.isRunning() ? ShellCardTexts::kNoOutputYet : ShellCardTexts::kNoOutput);
     // The rows answer for this run only: until the next refresh lays out
     // another run's rows, a new run (with no lines yet) answers none.
-    auto rowAt = [card, id = run->status.id, head, cut, cutNote, emptyNote, empty](std::int64_t i) -> ShellLinesView::Row {
+    auto rowAt = [card, id = run->status.id, head, cut, cutNote, emptyNote,
+                  empty](std::int64_t i) -> ShellLinesView::Row {
         const ShellRun* now = card ? card->shown() : nullptr;
         if (!now || now->status.id != id) return {};
         const ShellOutput& out = now->output;
@@ -146,35 +147,41 @@ void ShellOutputArea::showComparison() {
     comparison.request(*older, *newer);
     const ShellComparison::Result* result = comparison.result(ShellComparison::pairOf(*older, *newer));
     if (!result) return;  // shown when it is ready
-    counts_->setText(QStringLiteral("<span style=\"color:%1\">+%2</span>&nbsp;&nbsp;<span style=\"color:%3\">\u2212%4</span>")
-                         .arg(Palette::color(PaletteRole::Green, this).name())
-                         .arg(result->counts.added)
-                         .arg(Palette::color(PaletteRole::Red, this).name())
-                         .arg(result->counts.removed));
+    counts_->setText(
+        QStringLiteral("<span style=\"color:%1\">+%2</span>&nbsp;&nbsp;<span style=\"color:%3\">\u2212%4</span>")
+            .arg(Palette::color(PaletteRole::Green, this).name())
+            .arg(result->counts.added)
+            .arg(Palette::color(PaletteRole::Red, this).name())
+            .arg(result->counts.removed));
     if (result->counts.added == 0 && result->counts.removed == 0) {
         const QString same = QString::fromUtf8(ShellCardTexts::kSameOutput);
-        diff_->setRows(1, [same](std::int64_t) { return ShellLinesView::Row{nullptr, same, ShellLinesView::Kind::Empty}; },
-                       false);
+        diff_->setRows(
+            1,
+            [same](std::int64_t) {
+                return ShellLinesView::Row{nullptr, same, ShellLinesView::Kind::Empty};
+            },
+            false);
         return;
     }
     // The rows stay with the comparison, which keeps them until another pair.
     const ShellComparison::Result* held = result;
     QPointer<ShellComparison> owner(&comparison);
     const ShellComparison::Pair pair = result->pair;
-    diff_->setRows(static_cast<std::int64_t>(held->rows.size()),
-                   [owner, pair](std::int64_t i) -> ShellLinesView::Row {
-                       const ShellComparison::Result* r = owner ? owner->result(pair) : nullptr;
-                       if (!r || i >= static_cast<std::int64_t>(r->rows.size())) return {};
-                       const ShellDiff::Row& row = r->rows[static_cast<std::size_t>(i)];
-                       if (const auto* fold = row.unchanged())
-                           return {nullptr, shellOutputAreaFoldText(fold->count), ShellLinesView::Kind::Fold};
-                       const GitDiffLine* line = row.line();
-                       const auto kind = line->kind == GitDiffLine::Kind::Added     ? ShellLinesView::Kind::Added
-                                         : line->kind == GitDiffLine::Kind::Removed ? ShellLinesView::Kind::Removed
-                                                                                    : ShellLinesView::Kind::Context;
-                       return {&line->text, {}, kind};
-                   },
-                   false);
+    diff_->setRows(
+        static_cast<std::int64_t>(held->rows.size()),
+        [owner, pair](std::int64_t i) -> ShellLinesView::Row {
+            const ShellComparison::Result* r = owner ? owner->result(pair) : nullptr;
+            if (!r || i >= static_cast<std::int64_t>(r->rows.size())) return {};
+            const ShellDiff::Row& row = r->rows[static_cast<std::size_t>(i)];
+            if (const auto* fold = row.unchanged())
+                return {nullptr, shellOutputAreaFoldText(fold->count), ShellLinesView::Kind::Fold};
+            const GitDiffLine* line = row.line();
+            const auto kind = line->kind == GitDiffLine::Kind::Added     ? ShellLinesView::Kind::Added
+                              : line->kind == GitDiffLine::Kind::Removed ? ShellLinesView::Kind::Removed
+                                                                         : ShellLinesView::Kind::Context;
+            return {&line->text, {}, kind};
+        },
+        false);
 }
 
 }  // namespace tolvan::ui

@@ -1,11 +1,11 @@
 #include "TolvanUI/views/shellcard/ShellPickerPopup.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
-#include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -143,14 +143,14 @@ bool ShellPickerPopup::eventFilter(QObject* watched, QEvent* event) {
     if (watched == search_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
-        case Qt::Key_Down: return picker_.moveSelection(1);
-        case Qt::Key_Up: return picker_.moveSelection(-1);
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (picker_.shown().empty()) return false;
-            pick();
-            return true;
-        default: break;
+            case Qt::Key_Down: return picker_.moveSelection(1);
+            case Qt::Key_Up: return picker_.moveSelection(-1);
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (picker_.shown().empty()) return false;
+                pick();
+                return true;
+            default: break;
         }
     }
     return QFrame::eventFilter(watched, event);

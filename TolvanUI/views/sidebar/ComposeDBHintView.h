@@ -52,8 +52,8 @@ private:
     QLabel* sentence_ = nullptr;
     PartButton* button_ = nullptr;
     QWidget* spinner_ = nullptr;
-    bool probed_ = false;                      // this appearance
-    std::optional<std::string> refreshed_;     // the root asked for this appearance
+    bool probed_ = false;                   // this appearance
+    std::optional<std::string> refreshed_;  // the root asked for this appearance
     CoalescedCall evaluateOnce_{this, [this] { evaluate(); }};
 };
 

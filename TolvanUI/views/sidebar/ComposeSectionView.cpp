@@ -117,7 +117,8 @@ void ComposeSectionView::paintEvent(QPaintEvent*) {
         p.setFont(composeViewFont(font(), 12));
         p.setPen(ink);
         const QRect title(x, r.top(), std::max(0, right - x), r.height());
-        p.drawText(title, Qt::AlignVCenter | Qt::AlignLeft, p.fontMetrics().elidedText(row.title, Qt::ElideRight, title.width()));
+        p.drawText(title, Qt::AlignVCenter | Qt::AlignLeft,
+                   p.fontMetrics().elidedText(row.title, Qt::ElideRight, title.width()));
     }
 }
 

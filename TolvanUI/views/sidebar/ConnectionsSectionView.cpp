@@ -17,8 +17,9 @@ ConnectionsSectionView::ConnectionsSectionView(SidebarFrame& frame, QWidget* par
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    empty_ = new SidebarEmpty(QString::fromUtf8(ConnectionRows::kEmptyText), QString::fromUtf8(ConnectionRows::kEmptyAction),
-                              QString::fromUtf8(ConnectionRows::kEmptyHelp), this);
+    empty_ =
+        new SidebarEmpty(QString::fromUtf8(ConnectionRows::kEmptyText), QString::fromUtf8(ConnectionRows::kEmptyAction),
+                         QString::fromUtf8(ConnectionRows::kEmptyHelp), this);
     column->addWidget(empty_);
     tree_ = new SidebarTree(this);
     column->addWidget(tree_, 1);
@@ -31,11 +32,10 @@ ConnectionsSectionView::ConnectionsSectionView(SidebarFrame& frame, QWidget* par
     connect(tree_, &SidebarTree::rowClicked, this, [section](int row) {
         if (section) section->activate(row);
     });
-    tree_->setMenus(
-        [section](int row) { return section ? section->menu(row) : std::vector<MenuItemData>{}; },
-        [section](const SidebarRow& row, const QString& commandId) {
-            if (section) section->choose(commandId, row.connectionId);
-        });
+    tree_->setMenus([section](int row) { return section ? section->menu(row) : std::vector<MenuItemData>{}; },
+                    [section](const SidebarRow& row, const QString& commandId) {
+                        if (section) section->choose(commandId, row.connectionId);
+                    });
     connect(section_, &ConnectionsSection::rowsChanged, this, &ConnectionsSectionView::showRows);
     showRows();
 }

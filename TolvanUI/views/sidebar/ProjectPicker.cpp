@@ -124,10 +124,9 @@ void ProjectPicker::presentNaming() {
         sheet_->raise();
         return;
     }
-    const PartPromptSheet::Prompt prompt{QString::fromUtf8(ProjectPickerMenu::kNewProjectTitle),
-                                         QString::fromUtf8(ProjectPickerMenu::kNamePrompt),
-                                         QString::fromUtf8(ProjectPickerMenu::kNewProjectFooter),
-                                         QString::fromUtf8(ProjectPickerMenu::kCreate), true};
+    const PartPromptSheet::Prompt prompt{
+        QString::fromUtf8(ProjectPickerMenu::kNewProjectTitle), QString::fromUtf8(ProjectPickerMenu::kNamePrompt),
+        QString::fromUtf8(ProjectPickerMenu::kNewProjectFooter), QString::fromUtf8(ProjectPickerMenu::kCreate), true};
     QPointer<ProjectPickerState> state(state_);
     sheet_ = new PartPromptSheet(
         prompt, [state] { return state ? state->newName() : QString(); },

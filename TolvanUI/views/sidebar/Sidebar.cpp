@@ -89,9 +89,10 @@ Sidebar::Sidebar(const SidebarAreas& areas, SystemActions& system, Setup setup, 
         polling_ =
             new SidebarPolling({areas.scope, areas.git, areas.sidebar, areas.workspace}, *setup.clock, active, this);
         if (app)
-            connect(app, &QGuiApplication::applicationStateChanged, polling_, [polling = polling_](Qt::ApplicationState state) {
-                polling->setApplicationActive(state == Qt::ApplicationActive);
-            });
+            connect(app, &QGuiApplication::applicationStateChanged, polling_,
+                    [polling = polling_](Qt::ApplicationState state) {
+                        polling->setApplicationActive(state == Qt::ApplicationActive);
+                    });
     }
     showSection();
 }

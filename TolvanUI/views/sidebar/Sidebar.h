@@ -69,7 +69,7 @@ private:
     void showSection();
     void presentRemoval();
 
-    SidebarFrame* frame_ = nullptr;  // child
+    SidebarFrame* frame_ = nullptr;      // child
     SidebarPolling* polling_ = nullptr;  // child
     ConnectionsSectionView* connections_ = nullptr;
     FilesSectionView* files_ = nullptr;

@@ -90,7 +90,8 @@ int TreeRowDelegate::trailingWidth(const SidebarRow& row) const {
         case SidebarRow::Trailing::Count:
             return QFontMetrics(treeRowFont(base, 11, true)).horizontalAdvance(row.trailingText);
         case SidebarRow::Trailing::Tag:
-        case SidebarRow::Trailing::Button: return QFontMetrics(treeRowFont(base, 11)).horizontalAdvance(row.trailingText);
+        case SidebarRow::Trailing::Button:
+            return QFontMetrics(treeRowFont(base, 11)).horizontalAdvance(row.trailingText);
     }
     return 0;
 }
@@ -121,8 +122,9 @@ TreeRowDelegate::Parts TreeRowDelegate::parts(const SidebarRow& row, const QRect
     const int wanted = laid ? qRound(laid->size().width()) : QFontMetrics(titleFont).horizontalAdvance(row.title);
     const int room = std::max(0, titleEnd - x - (badgeWidth > 0 ? badgeWidth + kGap : 0));
     parts.title = QRect(x, top, std::min(wanted, room), h);
-    if (badgeWidth > 0) parts.badge = QRect(parts.title.right() + 1 + kGap, top + (h - AccessBadge::kHeight) / 2,
-                                            badgeWidth, AccessBadge::kHeight);
+    if (badgeWidth > 0)
+        parts.badge = QRect(parts.title.right() + 1 + kGap, top + (h - AccessBadge::kHeight) / 2, badgeWidth,
+                            AccessBadge::kHeight);
     return parts;
 }
 
@@ -200,7 +202,8 @@ void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (!p.dot.isNull() && row->dot) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(Palette::color(*row->dot, widget));
-        painter->drawEllipse(QRectF(p.dot.left(), p.dot.center().y() - kTreeRowDot / 2.0 + 0.5, kTreeRowDot, kTreeRowDot));
+        painter->drawEllipse(
+            QRectF(p.dot.left(), p.dot.center().y() - kTreeRowDot / 2.0 + 0.5, kTreeRowDot, kTreeRowDot));
     }
     if (!p.symbol.isNull()) {
         // The square lies on whole pixels, so its picture lands exactly
@@ -257,8 +260,7 @@ void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         case SidebarRow::Trailing::Button: {
             const bool button = row->trailing == SidebarRow::Trailing::Button;
             const bool count = row->trailing == SidebarRow::Trailing::Count;
-            painter->setFont(
-                treeRowFont(tree_->font(), 11, count || row->trailing == SidebarRow::Trailing::Number));
+            painter->setFont(treeRowFont(tree_->font(), 11, count || row->trailing == SidebarRow::Trailing::Number));
             painter->setPen(button  ? Palette::color(PaletteRole::Accent, widget)
                             : count ? Palette::color(row->trailingRole, widget)
                                     : secondary);

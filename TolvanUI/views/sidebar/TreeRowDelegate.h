@@ -67,7 +67,7 @@ private:
     mutable std::map<QString, QPointer<AccessBadge>> badges_;
     mutable std::map<QString, QPixmap> pictures_;
     mutable QHash<QString, QStaticText> titles_;
-    mutable QFont titlesFont_;  // the font titles_ are laid out in
+    mutable QFont titlesFont_;            // the font titles_ are laid out in
     mutable qreal titlesLineHeight_ = 0;  // of titlesFont_
     mutable QHash<QString, QPixmap> symbols_;
 };

@@ -40,7 +40,8 @@ protected:
         if (underMouse()) painter.fillRect(rect(), Palette::color(PaletteRole::SubtleFill, dark));
         const QColor secondary = Palette::color(PaletteRole::Secondary, dark);
         const QColor tone = model_.dimmed(id_) ? secondary : Palette::color(PaletteRole::Steel, dark);
-        IconSet::paint(painter, QRectF(10, (height() - 9) / 2.0, 9, 9), QStringLiteral("arrow.turn.up.left"), secondary);
+        IconSet::paint(painter, QRectF(10, (height() - 9) / 2.0, 9, 9), QStringLiteral("arrow.turn.up.left"),
+                       secondary);
         const QFont countFont = PartPaint::font(11, QFont::Normal, true);
         const QString count = model_.countText(id_);
         const int countWidth = QFontMetrics(countFont).horizontalAdvance(count);
@@ -49,9 +50,9 @@ protected:
         const QFont labelFont = PartPaint::font(11.5, QFont::Normal, true);
         painter.setFont(labelFont);
         painter.setPen(tone);
-        painter.drawText(QRect(labelLeft, 0, std::max(0, labelRight - labelLeft), height()),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(labelFont).elidedText(label_, Qt::ElideMiddle, std::max(0, labelRight - labelLeft)));
+        painter.drawText(
+            QRect(labelLeft, 0, std::max(0, labelRight - labelLeft), height()), Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(labelFont).elidedText(label_, Qt::ElideMiddle, std::max(0, labelRight - labelLeft)));
         painter.setFont(countFont);
         painter.drawText(QRect(width() - 10 - countWidth, 0, countWidth, height()), Qt::AlignRight | Qt::AlignVCenter,
                          count);

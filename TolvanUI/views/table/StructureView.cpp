@@ -58,7 +58,8 @@ protected:
         for (const auto& row : owner_->columnRows()) {
             int x = kStructurePad;
             x = structurePart(painter, x, y, 220, row.name, PartPaint::font(12, QFont::Normal, true), ink, right);
-            x = structurePart(painter, x, y, 200, row.type, PartPaint::font(11.5, QFont::Normal, true), secondary, right);
+            x = structurePart(painter, x, y, 200, row.type, PartPaint::font(11.5, QFont::Normal, true), secondary,
+                              right);
             x = structurePart(painter, x, y, 60, row.nullability, PartPaint::font(11), secondary, right);
             if (row.primaryKey)
                 x = structurePart(painter, x, y, -1, QString::fromLatin1(TableStructureRows::kKeyMark),
@@ -102,10 +103,9 @@ protected:
             auto* help = static_cast<QHelpEvent*>(event);
             const int index = owner_->indexRowAt(help->pos());
             if (index >= 0)
-                QToolTip::showText(help->globalPos(), owner_->indexRows()[std::size_t(index)].definition.toHtmlEscaped(),
-                                   this);
-            else
-                QToolTip::hideText();
+                QToolTip::showText(help->globalPos(),
+                                   owner_->indexRows()[std::size_t(index)].definition.toHtmlEscaped(), this);
+            else QToolTip::hideText();
             return true;
         }
         if (event->type() == QEvent::PaletteChange) update();

@@ -36,7 +36,8 @@ TableCardFooter::TableCardFooter(Actions actions, QWidget* parent) : QWidget(par
 void TableCardFooter::buildPages() {
     auto* group = new ButtonGroup(
         {
-            {QString::fromLatin1(TableCardActions::kFirstTitle), QString::fromLatin1(TableCardActions::kFirstHelp), false,
+            {QString::fromLatin1(TableCardActions::kFirstTitle), QString::fromLatin1(TableCardActions::kFirstHelp),
+             false,
              [this] {
                  if (actions_.first) actions_.first();
              }},

@@ -98,8 +98,8 @@ TableCardView::TableCardView(const CardContext& context, WorkspaceCard& card, Ta
     detailLayout->setContentsMargins(0, 0, 0, 0);
     beside_ = new DetailBeside(data_, detailHolder_, pages_);
     structure_ = new StructureView(table.table(), pages_);
-    ddl_ = new DDLView(table.table(), table.dialect(),
-                       [this](const QString& text) { services_.system.copyText(text); }, pages_);
+    ddl_ = new DDLView(
+        table.table(), table.dialect(), [this](const QString& text) { services_.system.copyText(text); }, pages_);
     pages_->addWidget(beside_);
     pages_->addWidget(structure_);
     pages_->addWidget(ddl_);
@@ -108,7 +108,8 @@ TableCardView::TableCardView(const CardContext& context, WorkspaceCard& card, Ta
 
     QPointer<TableCardView> self(this);
     editBar_ = new GridEditBar(
-        table.editor(), [self]() -> const GridData& {
+        table.editor(),
+        [self]() -> const GridData& {
             static const GridData none;
             return self && self->table_ ? self->table_->grid() : none;
         },
@@ -119,16 +120,19 @@ TableCardView::TableCardView(const CardContext& context, WorkspaceCard& card, Ta
     layout->addWidget(editBar_);
     editRule_ = new CardRule(this);
     layout->addWidget(editRule_);
-    sheets_ = new GridSaveSheetPresenter(table.editor(), services_.system, [self] {
-        if (self) self->apply();
-    }, this);
+    sheets_ = new GridSaveSheetPresenter(
+        table.editor(), services_.system,
+        [self] {
+            if (self) self->apply();
+        },
+        this);
     ask_ = new GridEditAsk(table.editor(), this);
 
-    footer_ = new TableCardFooter(
-        {[this] { run(table_, [](TableCardModel& t) { return t.load(BrowsePosition::first()); }); },
-         [this] { run(table_, [](TableCardModel& t) { return t.load(BrowsePosition::last()); }); },
-         [this] { copyAsTSV(); }},
-        this);
+    footer_ =
+        new TableCardFooter({[this] { run(table_, [](TableCardModel& t) { return t.load(BrowsePosition::first()); }); },
+                             [this] { run(table_, [](TableCardModel& t) { return t.load(BrowsePosition::last()); }); },
+                             [this] { copyAsTSV(); }},
+                            this);
     layout->addWidget(footer_);
 
     connect(&table, &TableCardModel::tableChanged, this, [this] { refreshTable(); });
@@ -165,8 +169,8 @@ TableCardView::TableCardView(const CardContext& context, WorkspaceCard& card, Ta
         if (key == QLatin1String(EditorFontChoices::kFamilyKey) || key == QLatin1String(EditorFontChoices::kSizeKey))
             grid_->setEditorFont(EditorFontChoices::current(services_.prefs));
     });
-    for (auto signal : {&TableCardModel::durationChanged, &TableCardModel::countChanged,
-                        &TableCardModel::nextChanged, &TableCardModel::copyNoteChanged})
+    for (auto signal : {&TableCardModel::durationChanged, &TableCardModel::countChanged, &TableCardModel::nextChanged,
+                        &TableCardModel::copyNoteChanged})
         connect(&table, signal, this, [this] { refreshFooter(); });
     // The editor is told of a new access one turn later, never inside the
     // window model's own change.
@@ -193,8 +197,8 @@ TableCardView::TableCardView(const CardContext& context, WorkspaceCard& card, Ta
 
 TableCardView::~TableCardView() = default;
 
-std::function<QWidget*(const CardContext&, WorkspaceCard&, QWidget*)> TableCardView::contentFactory(Prefs& prefs,
-                                                                                          SystemActions& system) {
+std::function<QWidget*(const CardContext&, WorkspaceCard&, QWidget*)> TableCardView::contentFactory(
+    Prefs& prefs, SystemActions& system) {
     return [&prefs, &system](const CardContext& context, WorkspaceCard& card, QWidget* parent) -> QWidget* {
         auto* table = dynamic_cast<TableCardModel*>(&card.model());
         if (!table) return nullptr;
@@ -219,7 +223,8 @@ void TableCardView::buildTopBar(QBoxLayout* layout) {
         if (const auto tab = tableCardTabFromRaw(value.toString())) setTab(*tab);
     });
     topBar_->addWidget(tabs_);
-    reload_ = new IconButton(QStringLiteral("arrow.clockwise"), QString::fromLatin1(TableCardActions::kReloadHelp), bar);
+    reload_ =
+        new IconButton(QStringLiteral("arrow.clockwise"), QString::fromLatin1(TableCardActions::kReloadHelp), bar);
     connect(reload_, &QAbstractButton::clicked, this, [this] { reload(); });
     topBar_->addWidget(reload_);
     layout->addWidget(bar);
@@ -274,8 +279,8 @@ void TableCardView::refreshTable() {
     filterBox_->field()->setComplete([table = QPointer<TableCardModel>(table_)](const QString& text, int caret) {
         if (!table) return SQLCompletion::Result{};
         const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
-        return SQLCompletion::completeFilter(units, std::size_t(caret), table->table(), CompletionRecent::shared().texts(),
-                                             table->dialect().family);
+        return SQLCompletion::completeFilter(units, std::size_t(caret), table->table(),
+                                             CompletionRecent::shared().texts(), table->dialect().family);
     });
     refreshDialect();
     refreshFooter();
@@ -295,8 +300,8 @@ void TableCardView::showFilters() {
 
 void TableCardView::refreshData() {
     if (!table_) return;
-    const auto shows = TableCardActions::dataContent(table_->error().has_value(), table_->grid().columns.size(),
-                                                     table_->loading());
+    const auto shows =
+        TableCardActions::dataContent(table_->error().has_value(), table_->grid().columns.size(), table_->loading());
     rule_->setLoading(TableCardActions::headerLoading(table_->loading(), table_->grid().columns.size()));
     if (shows == TableCardActions::DataContent::Error) {
         auto* layout = errorHolder_->layout();

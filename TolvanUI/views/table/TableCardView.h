@@ -64,7 +64,7 @@ public:
     // What the window's card views build for a table card: this view over
     // the card's model, none for a card of another model.
     static std::function<QWidget*(const CardContext&, WorkspaceCard&, QWidget*)> contentFactory(Prefs& prefs,
-                                                                                      SystemActions& system);
+                                                                                                SystemActions& system);
 
     TableCardTab tab() const { return tab_; }
     void setTab(TableCardTab tab);

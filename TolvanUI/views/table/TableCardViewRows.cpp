@@ -109,7 +109,7 @@ void TableCardView::refreshDetail() {
             [self](const ReferencedByModel::Reference& reference, const QString& origin) {
                 if (!self || !self->table_) return;
                 self->context_.openers.openTableCard(self->table_->connectionId(), reference.table, reference.filters,
-                                                   CardOrigin{self->cardId_, origin.toStdString()});
+                                                     CardOrigin{self->cardId_, origin.toStdString()});
             },
             rowPanel_);
         rowPanel_->setBelow(referencedBy_);

@@ -45,7 +45,8 @@ void TableFilterBox::paintEvent(QPaintEvent*) {
     const bool dark = Palette::isDark(this);
     const QRectF box = QRectF(rect());
     PartPaint::fillRounded(painter, box, PartPaint::kRadius, Palette::color(PaletteRole::Panel, dark));
-    if (error_) PartPaint::strokeRoundedInside(painter, box, PartPaint::kRadius, Palette::color(PaletteRole::Red, dark));
+    if (error_)
+        PartPaint::strokeRoundedInside(painter, box, PartPaint::kRadius, Palette::color(PaletteRole::Red, dark));
 }
 
 void TableFilterBox::changeEvent(QEvent* event) {

@@ -8,9 +8,8 @@
 
 namespace tolvan::ui {
 
-AccessBadge::AccessBadge(DBAccess access, bool production,
-                         const std::optional<std::vector<std::string>>& serverAccess, bool compact,
-                         const DBKind& kind, QWidget* parent)
+AccessBadge::AccessBadge(DBAccess access, bool production, const std::optional<std::vector<std::string>>& serverAccess,
+                         bool compact, const DBKind& kind, QWidget* parent)
     : QWidget(parent) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (access == DBAccess::ReadOnly) {

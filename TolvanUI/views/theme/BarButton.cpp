@@ -7,8 +7,8 @@
 
 namespace tolvan::ui {
 
-BarButton::BarButton(const QString& title, std::optional<QString> shortcut, bool prominent,
-                     std::optional<QString> help, QWidget* parent)
+BarButton::BarButton(const QString& title, std::optional<QString> shortcut, bool prominent, std::optional<QString> help,
+                     QWidget* parent)
     : QAbstractButton(parent), title_(title), prominent_(prominent) {
     // The title is shown as given: "&" is doubled so it marks no mnemonic.
     setText(QString(title).replace(u'&', QStringLiteral("&&")));

@@ -14,8 +14,8 @@ class BarButton : public QAbstractButton {
 public:
     static constexpr int kHeight = 20;
 
-    BarButton(const QString& title, std::optional<QString> shortcut, bool prominent,
-              std::optional<QString> help, QWidget* parent = nullptr);
+    BarButton(const QString& title, std::optional<QString> shortcut, bool prominent, std::optional<QString> help,
+              QWidget* parent = nullptr);
 
     const QString& title() const { return title_; }
     bool prominent() const { return prominent_; }

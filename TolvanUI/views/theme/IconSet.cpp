@@ -361,8 +361,13 @@ const std::map<QString, SymbolDrawing>& symbolDrawings() {
              c.roundRect(2, 2, 12, 12, 3);
          }},
         {QStringLiteral("checkmark.square.fill"),
-         [](SymbolCanvas& c) { drawMarkedSquare(c, {c.at(4.5, 8.3), c.at(7, 10.8), c.at(11.5, 5.5)}); }},
-        {QStringLiteral("minus.square.fill"), [](SymbolCanvas& c) { drawMarkedSquare(c, {c.at(4.5, 8), c.at(11.5, 8)}); }},
+         [](SymbolCanvas& c) {
+             drawMarkedSquare(c, {c.at(4.5, 8.3), c.at(7, 10.8), c.at(11.5, 5.5)});
+         }},
+        {QStringLiteral("minus.square.fill"),
+         [](SymbolCanvas& c) {
+             drawMarkedSquare(c, {c.at(4.5, 8), c.at(11.5, 8)});
+         }},
         {QStringLiteral("line.3.horizontal.decrease"),
          [](SymbolCanvas& c) {
              c.stroke(1.5);

@@ -21,7 +21,8 @@ void SectionLabel::changeEvent(QEvent* event) {
 }
 
 void SectionLabel::recolor() {
-    const QColor wanted = Palette::color(PaletteRole::Secondary, Palette::isDark(parentWidget() ? parentWidget() : this));
+    const QColor wanted =
+        Palette::color(PaletteRole::Secondary, Palette::isDark(parentWidget() ? parentWidget() : this));
     QPalette own = palette();
     if (own.color(QPalette::WindowText) == wanted) return;
     own.setColor(QPalette::WindowText, wanted);

@@ -84,7 +84,8 @@ void SymbolPainter::paint(QPainter& p, const QRectF& r, const QString& name, con
     } else if (name == QLatin1String("ellipsis")) {
         p.setPen(Qt::NoPen);
         p.setBrush(color);
-        for (const qreal x : {3.5, 8.0, 12.5}) p.drawEllipse(QPointF(r.left() + x * u, r.center().y()), 1.3 * u, 1.3 * u);
+        for (const qreal x : {3.5, 8.0, 12.5})
+            p.drawEllipse(QPointF(r.left() + x * u, r.center().y()), 1.3 * u, 1.3 * u);
     } else if (name == QLatin1String("qrcode")) {
         for (const QPointF corner : {QPointF(1.5, 1.5), QPointF(9.5, 1.5), QPointF(1.5, 9.5)})
             p.drawRect(QRectF(r.left() + corner.x() * u, r.top() + corner.y() * u, 5 * u, 5 * u));

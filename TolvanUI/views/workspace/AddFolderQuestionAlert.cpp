@@ -9,7 +9,8 @@ namespace tolvan::ui {
 AddFolderQuestionAlert::AddFolderQuestionAlert(FolderAdding& adding, AddOrigin origin, QWidget* window)
     : QObject(window), adding_(adding), origin_(origin), window_(window) {
     connect(&adding_, &FolderAdding::addQuestionChanged, this, [this] {
-        QMetaObject::invokeMethod(this, [this] { present(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { present(); }, Qt::QueuedConnection);
     });
 }
 

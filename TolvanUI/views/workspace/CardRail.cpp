@@ -18,8 +18,8 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/theme/IconSet.h"
-#include "TolvanUI/views/workspace/DeckSymbols.h"
 #include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/views/workspace/DeckSymbols.h"
 
 namespace tolvan::ui {
 namespace {
@@ -164,7 +164,9 @@ bool RailRowView::event(QEvent* event) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const QString tip = toolTipAt(help->pos());
         if (tip.isEmpty()) QToolTip::hideText();
-        else QToolTip::showText(help->globalPos(), tip.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>")), this);
+        else
+            QToolTip::showText(help->globalPos(), tip.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>")),
+                               this);
         return true;
     }
     return QWidget::event(event);
@@ -183,7 +185,7 @@ void RailRowView::paintEvent(QPaintEvent*) {
     const int mid = height() / 2;
     if (row_.indented)
         DeckSymbols::paint(p, QRectF(9, mid - 4, 8, 8), QStringLiteral("arrow.turn.down.right"),
-                       Palette::color(PaletteRole::Muted, this));
+                           Palette::color(PaletteRole::Muted, this));
     const bool dark = Palette::isDark(this);
     IconSet::paint(p, QRectF(x, mid - 6, 12, 12), CardSymbols::cardSymbolName(row_.kind),
                    Palette::kindColor(row_.kind, dark));
@@ -197,12 +199,12 @@ void RailRowView::paintEvent(QPaintEvent*) {
     right -= numberWidth + 7;
     if (row_.flagged) {
         DeckSymbols::paint(p, QRectF(right - 9, mid - 4.5, 9, 9), QStringLiteral("flag.fill"),
-                       Palette::color(PaletteRole::Red, this));
+                           Palette::color(PaletteRole::Red, this));
         right -= 9 + 7;
     }
     if (row_.split) {
         DeckSymbols::paint(p, splitMarkRect(p.fontMetrics()), QStringLiteral("rectangle.righthalf.inset.filled"),
-                       Palette::color(PaletteRole::Muted, this));
+                           Palette::color(PaletteRole::Muted, this));
         right -= 10 + 7;
     }
     p.setFont(railFont(this, 12));
@@ -219,10 +221,12 @@ void RailRowView::paintEvent(QPaintEvent*) {
     int end = x;
     if (split) {
         const QString tail = metrics.elidedText(split->tail, Qt::ElideMiddle, room);
-        const QString head = metrics.elidedText(split->head, Qt::ElideMiddle, std::max(0, room - metrics.horizontalAdvance(tail)));
+        const QString head =
+            metrics.elidedText(split->head, Qt::ElideMiddle, std::max(0, room - metrics.horizontalAdvance(tail)));
         p.drawText(QRect(x, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft, head);
         p.setPen(Palette::color(PaletteRole::Secondary, this));
-        p.drawText(QRect(x + metrics.horizontalAdvance(head), 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft, tail);
+        p.drawText(QRect(x + metrics.horizontalAdvance(head), 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                   tail);
         end = x + metrics.horizontalAdvance(head) + metrics.horizontalAdvance(tail);
     } else {
         const auto mode = CardHeaderPlan::elidesInTheMiddle(row_.title) ? Qt::ElideMiddle : Qt::ElideRight;

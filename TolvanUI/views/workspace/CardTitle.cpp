@@ -7,9 +7,7 @@
 
 namespace tolvan::ui {
 
-CardTitle::CardTitle(QWidget* parent) : QWidget(parent) {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
+CardTitle::CardTitle(QWidget* parent) : QWidget(parent) { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); }
 
 void CardTitle::setTitle(const QString& title) {
     if (title_ == title) return;

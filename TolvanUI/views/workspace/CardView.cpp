@@ -198,8 +198,8 @@ void CardView::showChips(const CardChips& chips) {
     }
     if (!chips_.detail) return;
     const DetailChip& look = *chips_.detail;
-    const auto connection = look.kind == DetailChip::Kind::Connection ? chipLookups().connection(look.connectionId)
-                                                                       : std::nullopt;
+    const auto connection =
+        look.kind == DetailChip::Kind::Connection ? chipLookups().connection(look.connectionId) : std::nullopt;
     if (connection) {
         detailChip_ = new ConnectionChip(*connection, header_);
     } else if (look.kind == DetailChip::Kind::Date) {
@@ -301,8 +301,8 @@ void CardView::fitChips() {
     if (unsaved_->isVisibleTo(this)) fixed += 15;
     // Each shown chip takes its spacing after it as well.
     const int room = header_->width() - fixed - CardChips::kSpacing;
-    const ShownChips shown = CardChips::fit(room, width(originChip_), width(detailChip_),
-                                            chips_.gitignored ? width(gitignoredChip_) : 0);
+    const ShownChips shown =
+        CardChips::fit(room, width(originChip_), width(detailChip_), chips_.gitignored ? width(gitignoredChip_) : 0);
     if (originChip_) originChip_->setVisible(shown.origin);
     if (detailChip_) detailChip_->setVisible(shown.detail);
     gitignoredChip_->setVisible(shown.gitignored);

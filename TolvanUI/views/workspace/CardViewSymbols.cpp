@@ -98,7 +98,8 @@ const std::map<QString, HeaderDrawing>& headerDrawings() {
 bool CardViewSymbols::draws(const QString& name) { return headerDrawings().count(name) > 0; }
 
 SymbolLayer CardViewSymbols::layer() {
-    return {&CardViewSymbols::draws, [](QPainter& painter, const QRectF& box, const QString& name, const QColor& color) {
+    return {&CardViewSymbols::draws,
+            [](QPainter& painter, const QRectF& box, const QString& name, const QColor& color) {
                 SymbolGrid::draw(painter, box, color, headerDrawings().at(name));
             }};
 }

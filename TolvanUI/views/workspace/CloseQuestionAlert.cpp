@@ -10,7 +10,8 @@ namespace tolvan::ui {
 CloseQuestionAlert::CloseQuestionAlert(Workspace& workspace, QWidget* window)
     : QObject(window), workspace_(workspace), window_(window) {
     connect(&workspace_.closing(), &WorkspaceClosing::closeQuestionChanged, this, [this] {
-        QMetaObject::invokeMethod(this, [this] { present(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { present(); }, Qt::QueuedConnection);
     });
 }
 

@@ -34,7 +34,8 @@ void deckHalves(QPainter& p, const QRectF& b, const QColor& c, bool right) {
     p.setPen(QPen(c, 1.3 * u));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(frame, 2 * u, 2 * u);
-    const QRectF half = right ? QRectF(deckAt(b, 8.5, 5), deckAt(b, 12.5, 11)) : QRectF(deckAt(b, 3.5, 5), deckAt(b, 7.5, 11));
+    const QRectF half =
+        right ? QRectF(deckAt(b, 8.5, 5), deckAt(b, 12.5, 11)) : QRectF(deckAt(b, 3.5, 5), deckAt(b, 7.5, 11));
     p.setPen(Qt::NoPen);
     p.setBrush(c);
     p.drawRoundedRect(half, u, u);
@@ -61,11 +62,14 @@ void deckArrows(QPainter& p, const QRectF& b, const QColor& c, bool outward) {
 }  // namespace
 
 bool DeckSymbols::draws(const QString& name) {
-    static const QStringList names = {
-        QStringLiteral("flag"), QStringLiteral("flag.fill"), QStringLiteral("rectangle.lefthalf.inset.filled"),
-        QStringLiteral("rectangle.righthalf.inset.filled"), QStringLiteral("arrow.up.left.and.arrow.down.right"),
-        QStringLiteral("arrow.down.right.and.arrow.up.left"), QStringLiteral("checkmark"),
-        QStringLiteral("arrow.turn.down.right")};
+    static const QStringList names = {QStringLiteral("flag"),
+                                      QStringLiteral("flag.fill"),
+                                      QStringLiteral("rectangle.lefthalf.inset.filled"),
+                                      QStringLiteral("rectangle.righthalf.inset.filled"),
+                                      QStringLiteral("arrow.up.left.and.arrow.down.right"),
+                                      QStringLiteral("arrow.down.right.and.arrow.up.left"),
+                                      QStringLiteral("checkmark"),
+                                      QStringLiteral("arrow.turn.down.right")};
     return names.contains(name);
 }
 

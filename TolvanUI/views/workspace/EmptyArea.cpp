@@ -171,7 +171,8 @@ QWidget* EmptyArea::buildEmpty() {
     column->addWidget(hint);
     if (plan_.offersNewSQLCard()) {
         column->addSpacing(4);
-        auto* sql = new BarButton(QStringLiteral("New SQL Card"), KeyText::command("card.newSQL"), false, std::nullopt, page);
+        auto* sql =
+            new BarButton(QStringLiteral("New SQL Card"), KeyText::command("card.newSQL"), false, std::nullopt, page);
         sql->setObjectName(QStringLiteral("newSQLCard"));
         connect(sql, &QAbstractButton::clicked, this, &EmptyArea::newSQLCardRequested);
         column->addWidget(sql, 0, Qt::AlignHCenter);
@@ -250,9 +251,10 @@ QWidget* EmptyArea::buildSteps(QWidget* parent) {
     auto* head = new QVBoxLayout;
     head->setSpacing(6);
     head->addWidget(emptyLabel(plan_.setupTitle(), card, 17, QFont::DemiBold));
-    QLabel* about = emptyLabel(QStringLiteral("A project is a window with its repos, folders and connections. The cards "
-                                              "you open are its workspace, kept as you work."),
-                               card, 12, QFont::Normal, PaletteRole::Secondary);
+    QLabel* about =
+        emptyLabel(QStringLiteral("A project is a window with its repos, folders and connections. The cards "
+                                  "you open are its workspace, kept as you work."),
+                   card, 12, QFont::Normal, PaletteRole::Secondary);
     about->setWordWrap(true);
     head->addWidget(about);
     column->addLayout(head);
@@ -291,7 +293,8 @@ QWidget* EmptyArea::buildSteps(QWidget* parent) {
                     auto task = WelcomePlan::chooseFolder(weak->projects, add, *actions);
                 });
             else
-                connect(button, &QAbstractButton::clicked, this, [workspace] { workspace->setAsksForConnection(true); });
+                connect(button, &QAbstractButton::clicked, this,
+                        [workspace] { workspace->setAsksForConnection(true); });
             row->addWidget(button, 0, Qt::AlignTop);
         }
         column->addLayout(row);

@@ -10,7 +10,8 @@ namespace tolvan::ui {
 StagedQuestionAlert::StagedQuestionAlert(const WorkspaceAreas& areas, QWidget* window)
     : QObject(window), areas_(areas), window_(window) {
     connect(&areas_.workspace.closing(), &WorkspaceClosing::stagedQuestionChanged, this, [this] {
-        QMetaObject::invokeMethod(this, [this] { present(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { present(); }, Qt::QueuedConnection);
     });
 }
 
@@ -24,8 +25,8 @@ void StagedQuestionAlert::present() {
     }
     if (!pending) return;
     const Uuid questionId = pending->id;
-    auto* box = new QMessageBox(QMessageBox::Warning, pending->title(), pending->message(), QMessageBox::NoButton,
-                                window_);
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, pending->title(), pending->message(), QMessageBox::NoButton, window_);
     box->setProperty("questionId", pendingId);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -55,7 +55,8 @@ void SyncConflictBar::refresh() {
     const SyncBar bar = SyncBar::of(areas_.sync.syncConflict(), areas_.sync.workspaceReadError());
     setVisible(bar.row != SyncBar::Row::None);
     text_->setText(bar.text);
-    text_->setMaximumHeight(bar.row == SyncBar::Row::Unreadable ? fontMetrics().lineSpacing() * 2 + 4 : QWIDGETSIZE_MAX);
+    text_->setMaximumHeight(bar.row == SyncBar::Row::Unreadable ? fontMetrics().lineSpacing() * 2 + 4
+                                                                : QWIDGETSIZE_MAX);
     text_->setToolTip(bar.toolTip.toHtmlEscaped());
     while (QLayoutItem* item = buttons_->takeAt(0)) {
         delete item->widget();

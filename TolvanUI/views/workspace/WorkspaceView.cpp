@@ -71,7 +71,8 @@ private:
 namespace {
 
 std::optional<CardStack::Place> workspaceViewReadStackPlace(const Prefs& prefs) {
-    const QStringList parts = prefs.stringValue(QString::fromLatin1(WorkspaceView::kStackPlaceKey), QString()).split(u' ');
+    const QStringList parts =
+        prefs.stringValue(QString::fromLatin1(WorkspaceView::kStackPlaceKey), QString()).split(u' ');
     if (parts.size() != 2) return std::nullopt;
     const std::optional<Uuid> card = Uuid::parse(parts[0].toStdString());
     bool number = false;
@@ -173,7 +174,9 @@ CardView* WorkspaceView::stackView(const Uuid& id) const {
     CardCell* cell = stack_->host(id);
     return cell ? cell->findChild<CardView*>() : nullptr;
 }
-CardView* WorkspaceView::focusedView() const { return plan_.main == ColumnPlan::Main::Card ? focused_.data() : nullptr; }
+CardView* WorkspaceView::focusedView() const {
+    return plan_.main == ColumnPlan::Main::Card ? focused_.data() : nullptr;
+}
 CardView* WorkspaceView::splitView() const { return plan_.split ? splitCard_.data() : nullptr; }
 ShortcutSheet* WorkspaceView::shortcutSheet() const { return shortcutSheet_; }
 ConnectionSheet* WorkspaceView::connectionSheet() const { return connectionSheet_; }

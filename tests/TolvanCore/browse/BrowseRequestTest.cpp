@@ -1,12 +1,12 @@
 // BrowseRequest, BrowsePosition, BrowsePage, RowCount and TailPage.
 #include "TolvanCore/browse/BrowseRequest.h"
-#include "TolvanCore/browse/BrowsePage.h"
-#include "TolvanCore/browse/RowCount.h"
-#include "TolvanCore/query/TailPage.h"
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/browse/BrowsePage.h"
+#include "TolvanCore/browse/RowCount.h"
 #include "TolvanCore/json/RecordCoding.h"
+#include "TolvanCore/query/TailPage.h"
 
 namespace tolvan {
 namespace {
@@ -46,9 +46,12 @@ TEST(BrowsePosition, RefusesIncompleteAndUnknownKinds) {
 }
 
 TEST(BrowseRequest, RoundTripsAgainstGoldenText) {
-    const BrowseRequest request{"public", "users", SortKey{"name", true},
+    const BrowseRequest request{"public",
+                                "users",
+                                SortKey{"name", true},
                                 {Filter::equals("id", "7"), Filter{"tags", Filter::Op::In, {}}},
-                                BrowsePosition::after({"7"}), 200};
+                                BrowsePosition::after({"7"}),
+                                200};
     EXPECT_EQ(encodeJson(request),
               R"({"filters":[{"column":"id","op":"eq","values":["7"]},{"column":"tags","op":"in","values":[]}],)"
               R"("limit":200,"page":{"key":["7"],"kind":"after"},"schema":"public","sort":{"column":"name",)"
@@ -71,12 +74,13 @@ TEST(BrowseRequest, RequiredAndOptionalKeys) {
     // An eq filter without values decodes; the box refuses it when it builds the page.
     EXPECT_NO_THROW(decodeJson<BrowseRequest>(
         R"({"schema":"s","table":"t","filters":[{"column":"a","op":"eq","values":[]}],"page":{"kind":"first"},"limit":1})"));
-    for (const char* text : {
-             R"({"schema":"s","table":"t","page":{"kind":"first"},"limit":1})",
-             R"({"schema":"s","table":"t","filters":[],"limit":1})",
-             R"({"schema":"s","table":"t","filters":[],"page":{"kind":"first"}})",
-             R"({"schema":"s","table":"t","filters":[{"column":"a","op":"between","values":[]}],"page":{"kind":"first"},"limit":1})",
-         }) {
+    for (
+        const char* text : {
+            R"({"schema":"s","table":"t","page":{"kind":"first"},"limit":1})",
+            R"({"schema":"s","table":"t","filters":[],"limit":1})",
+            R"({"schema":"s","table":"t","filters":[],"page":{"kind":"first"}})",
+            R"({"schema":"s","table":"t","filters":[{"column":"a","op":"between","values":[]}],"page":{"kind":"first"},"limit":1})",
+        }) {
         SCOPED_TRACE(text);
         EXPECT_THROW(decodeJson<BrowseRequest>(text), DecodeError);
     }
@@ -86,12 +90,18 @@ TEST(BrowseRequest, RequiredAndOptionalKeys) {
 }
 
 TEST(BrowsePage, RoundTripsAgainstGoldenText) {
-    BrowsePage page{{QueryResult::Column{"id", "int4"}}, {{"1"}, {std::nullopt}}, {CellRef{1, 0, 5000}},
-                    BrowsePosition::after({"1"}), BrowsePosition::before({"1"}), 12000, 4};
-    EXPECT_EQ(encodeJson(page),
-              R"({"clipped":[{"column":0,"length":5000,"row":1}],"columns":[{"name":"id","type":"int4"}],"durationMs":4,)"
-              R"("estimatedRows":12000,"next":{"key":["1"],"kind":"after"},"previous":{"key":["1"],"kind":"before"},)"
-              R"("rows":[["1"],[null]]})");
+    BrowsePage page{{QueryResult::Column{"id", "int4"}},
+                    {{"1"}, {std::nullopt}},
+                    {CellRef{1, 0, 5000}},
+                    BrowsePosition::after({"1"}),
+                    BrowsePosition::before({"1"}),
+                    12000,
+                    4};
+    EXPECT_EQ(
+        encodeJson(page),
+        R"({"clipped":[{"column":0,"length":5000,"row":1}],"columns":[{"name":"id","type":"int4"}],"durationMs":4,)"
+        R"("estimatedRows":12000,"next":{"key":["1"],"kind":"after"},"previous":{"key":["1"],"kind":"before"},)"
+        R"("rows":[["1"],[null]]})");
     BrowsePage ends = page;
     ends.next.reset();
     ends.previous.reset();
@@ -128,8 +138,9 @@ TEST(TailPage, RoundTripsAgainstGoldenText) {
 TEST(TailPage, ListsCutCellsOnlyWhenThereAreAny) {
     TailPage cut{{QueryResult::Column{"s", "text"}}, {{"aaa"}}, 7, 6, 2};
     cut.clipped = std::vector<CellRef>{CellRef{6, 0, 5000}};
-    EXPECT_EQ(encodeJson(cut), R"({"clipped":[{"column":0,"length":5000,"row":6}],"columns":[{"name":"s","type":"text"}],)"
-                               R"("durationMs":2,"firstRow":6,"rows":[["aaa"]],"totalRows":7})");
+    EXPECT_EQ(encodeJson(cut),
+              R"({"clipped":[{"column":0,"length":5000,"row":6}],"columns":[{"name":"s","type":"text"}],)"
+              R"("durationMs":2,"firstRow":6,"rows":[["aaa"]],"totalRows":7})");
     EXPECT_EQ(decodeJson<TailPage>(encodeJson(cut)), cut);
 }
 

@@ -12,10 +12,12 @@ TEST(FilterCoding, EveryOperatorRoundTripsByName) {
         Filter::Op op;
         const char* name;
     } cases[] = {
-        {Filter::Op::Eq, "eq"},       {Filter::Op::Ne, "ne"},         {Filter::Op::Lt, "lt"},
-        {Filter::Op::Le, "le"},       {Filter::Op::Gt, "gt"},         {Filter::Op::Ge, "ge"},
-        {Filter::Op::Like, "like"},   {Filter::Op::Ilike, "ilike"},   {Filter::Op::IsNull, "isNull"},
-        {Filter::Op::IsNotNull, "isNotNull"}, {Filter::Op::In, "in"},
+        {Filter::Op::Eq, "eq"},         {Filter::Op::Ne, "ne"},
+        {Filter::Op::Lt, "lt"},         {Filter::Op::Le, "le"},
+        {Filter::Op::Gt, "gt"},         {Filter::Op::Ge, "ge"},
+        {Filter::Op::Like, "like"},     {Filter::Op::Ilike, "ilike"},
+        {Filter::Op::IsNull, "isNull"}, {Filter::Op::IsNotNull, "isNotNull"},
+        {Filter::Op::In, "in"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -105,7 +105,8 @@ TEST(WhereSyntax, Text) {
 }
 
 TEST(WhereSyntax, TextReadsBack) {
-    for (const char* typed : {"a = 1 and \"B c\" <> 'x''y' and n in (1, 'a,b')", "x is not null and y like 'a and b'"}) {
+    for (const char* typed :
+         {"a = 1 and \"B c\" <> 'x''y' and n in (1, 'a,b')", "x is not null and y like 'a and b'"}) {
         SCOPED_TRACE(typed);
         const auto filters = WhereSyntax::parse(typed);
         ASSERT_TRUE(filters.has_value());
@@ -115,8 +116,12 @@ TEST(WhereSyntax, TextReadsBack) {
 
 TEST(WhereSyntax, SqlQuotesForTheDialectAndBindsEveryValue) {
     const Filters filters = {
-        {"name", Op::Ilike, {"a%"}},     {"Ord`er\"", Op::Eq, {"1; drop table t"}}, {"n", Op::In, {"nan", "0x10"}},
-        {"gone", Op::IsNull, {}},       {"none", Op::In, {}},                      {"x", Op::Like, {"_"}},
+        {"name", Op::Ilike, {"a%"}},
+        {"Ord`er\"", Op::Eq, {"1; drop table t"}},
+        {"n", Op::In, {"nan", "0x10"}},
+        {"gone", Op::IsNull, {}},
+        {"none", Op::In, {}},
+        {"x", Op::Like, {"_"}},
         {"y", Op::Ge, {}},
     };
     const struct {
@@ -125,10 +130,12 @@ TEST(WhereSyntax, SqlQuotesForTheDialectAndBindsEveryValue) {
     } cases[] = {
         {SQLDialect::postgres, R"(x::text = $1 and "name"::text ilike $2 and "Ord`er""" = $3 and "n" in ($4, $5) and )"
                                R"("gone" is null and false and "x"::text like $6 and "y" >= $7)"},
-        {SQLDialect::sqlite, R"(x::text = $1 and lower(CAST("name" AS TEXT)) like lower(?2) and "Ord`er""" = ?3 and )"
-                             R"("n" in (?4, ?5) and "gone" is null and false and CAST("x" AS TEXT) like ?6 and "y" >= ?7)"},
-        {SQLDialect::mysql, "x::text = $1 and lower(CAST(`name` AS CHAR)) like lower(?) and `Ord``er\"` = ? and "
-                            "`n` in (?, ?) and `gone` is null and false and CAST(`x` AS CHAR) like ? and `y` >= ?"},
+        {SQLDialect::sqlite,
+         R"(x::text = $1 and lower(CAST("name" AS TEXT)) like lower(?2) and "Ord`er""" = ?3 and )"
+         R"("n" in (?4, ?5) and "gone" is null and false and CAST("x" AS TEXT) like ?6 and "y" >= ?7)"},
+        {SQLDialect::mysql,
+         "x::text = $1 and lower(CAST(`name` AS CHAR)) like lower(?) and `Ord``er\"` = ? and "
+         "`n` in (?, ?) and `gone` is null and false and CAST(`x` AS CHAR) like ? and `y` >= ?"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(SQLDialect::rawValue(c.dialect.family));
@@ -145,15 +152,17 @@ TEST(WhereSyntax, SqlQuotesForTheDialectAndBindsEveryValue) {
 
 TEST(WhereSyntax, LiteralSqlKeepsEveryValueInsideItsLiteral) {
     const Filters filters = {
-        {"name", Op::Eq, {"o'brien"}}, {"Note", Op::Like, {"a\\' or 1=1 --"}}, {"n", Op::In, {"1", "x'"}},
-        {"gone", Op::IsNull, {}},      {"none", Op::In, {}},
+        {"name", Op::Eq, {"o'brien"}}, {"Note", Op::Like, {"a\\' or 1=1 --"}},
+        {"n", Op::In, {"1", "x'"}},    {"gone", Op::IsNull, {}},
+        {"none", Op::In, {}},
     };
     const struct {
         SQLDialect dialect;
         std::string sql;
     } cases[] = {
-        {SQLDialect::postgres, R"("name" = 'o''brien' and "Note"::text like 'a\'' or 1=1 --' and "n" in ('1', 'x''') and )"
-                               R"("gone" is null and false)"},
+        {SQLDialect::postgres,
+         R"("name" = 'o''brien' and "Note"::text like 'a\'' or 1=1 --' and "n" in ('1', 'x''') and )"
+         R"("gone" is null and false)"},
         // Backslashes escape in MySQL literals, so they are doubled too.
         {SQLDialect::mysql, R"(`name` = 'o''brien' and CAST(`Note` AS CHAR) like 'a\\'' or 1=1 --' and )"
                             R"(`n` in ('1', 'x''') and `gone` is null and false)"},

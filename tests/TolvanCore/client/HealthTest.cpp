@@ -10,8 +10,8 @@ namespace {
 
 TEST(Health, CurrentEncodesSortedWithLevels) {
     const Health h = Health::current("studio");
-    EXPECT_EQ(encodeJson(h), R"({"boxName":"studio","level":4,"minimumLevel":4,"version":")" +
-                                 TolvanProtocol::appVersion() + R"("})");
+    EXPECT_EQ(encodeJson(h),
+              R"({"boxName":"studio","level":4,"minimumLevel":4,"version":")" + TolvanProtocol::appVersion() + R"("})");
 }
 
 TEST(Health, AbsentFieldsAreLeftOut) {

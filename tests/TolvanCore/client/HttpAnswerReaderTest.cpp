@@ -1,8 +1,8 @@
 #include "TolvanCore/client/HttpAnswerReader.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace tolvan {
 namespace {
@@ -31,9 +31,10 @@ void expectAnswer(const std::string& wire, bool needsEndOfStream, const Expected
 
 TEST(HttpAnswerReader, ReadsEveryFramingSplitAnywhere) {
     expectAnswer("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nX-Tag: one\r\n\r\nhello", false, {200, "hello", "one"});
-    expectAnswer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nX-Tag: two\r\n\r\n"
-                 "5\r\nhello\r\n7;ext=1\r\n, world\r\n0\r\nTrailer: x\r\n\r\n",
-                 false, {200, "hello, world", "two"});
+    expectAnswer(
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nX-Tag: two\r\n\r\n"
+        "5\r\nhello\r\n7;ext=1\r\n, world\r\n0\r\nTrailer: x\r\n\r\n",
+        false, {200, "hello, world", "two"});
     expectAnswer("HTTP/1.1 304 Not Modified\r\nX-Tag: three\r\n\r\n", false, {304, "", "three"});
     expectAnswer("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\nno", false,
                  {404, "no", ""});
@@ -53,8 +54,8 @@ TEST(HttpAnswerReader, RefusesBrokenTruncatedAndOversizedAnswers) {
         {"cut in a chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel", true,
          "the connection was lost before the answer was complete"},
         {"declared too long", "HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\n", false, "the answer is too long"},
-        {"declared too long, body in the same piece", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nshort",
-         false, "the answer is too long"},
+        {"declared too long, body in the same piece", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nshort", false,
+         "the answer is too long"},
         {"absurd length", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\nshort", false,
          "unreadable answer: bad Content-Length"},
         {"chunks too long", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nhello!\r\n6\r\nhello!\r\n",

@@ -1,8 +1,8 @@
 #include "TolvanCore/client/PinningDelegate.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace tolvan {
 namespace {

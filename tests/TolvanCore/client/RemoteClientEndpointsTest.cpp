@@ -1,12 +1,12 @@
 #include "TolvanCore/client/RemoteClient.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanCore/compose/ComposeStatus.h"
@@ -72,16 +72,15 @@
 namespace tolvan {
 namespace {
 
+using testing::baseUrl;
+using testing::failureOf;
 using testing::LoopbackHttpServer;
 using testing::ok;
-using testing::requestLine;
-using testing::failureOf;
-using testing::baseUrl;
 using testing::ReceivedRequest;
+using testing::requestLine;
 
 bool hasField(const ReceivedRequest& request, const std::string& field) {
-    return request.head.find("\r\n" + field + "\r\n") != std::string::npos ||
-           request.head.ends_with("\r\n" + field);
+    return request.head.find("\r\n" + field + "\r\n") != std::string::npos || request.head.ends_with("\r\n" + field);
 }
 
 const Uuid kId = *Uuid::parse("e621e1f8-c36c-495a-93fc-0c247a3e6e5f");
@@ -172,8 +171,7 @@ TEST(RemoteClientEndpoints, EachOperationSendsItsRequest) {
          "{\"fingerprint\":\"fp\",\"trust\":true}"},
         {"fetch without a flag", [](RemoteClient& c) { c.fetch("r"); }, wire(GitActionResult{}),
          "POST /v1/repos/r/fetch", "{}"},
-        {"switch",
-         [](RemoteClient& c) { c.switchBranch("r", "main", GitDirtySwitch::Stash, true, std::nullopt); },
+        {"switch", [](RemoteClient& c) { c.switchBranch("r", "main", GitDirtySwitch::Stash, true, std::nullopt); },
          wire(GitActionResult{}), "POST /v1/repos/r/switch",
          "{\"branch\":\"main\",\"dirty\":\"stash\",\"leaveCommits\":true}"},
         {"pop stash sends an empty record", [](RemoteClient& c) { c.popStash("r", 2); }, wire(GitActionResult{}),
@@ -192,7 +190,9 @@ TEST(RemoteClientEndpoints, EachOperationSendsItsRequest) {
         {"create stash", [](RemoteClient& c) { c.createStash("r", std::nullopt, true); }, wire(GitActionResult{}),
          "POST /v1/repos/r/stashes", "{\"includeUntracked\":true}"},
         {"git changes wait in milliseconds",
-         [](RemoteClient& c) { c.gitChanges({"a", "b"}, std::nullopt, std::chrono::seconds(25)); },
+         [](RemoteClient& c) {
+             c.gitChanges({"a", "b"}, std::nullopt, std::chrono::seconds(25));
+         },
          wire(GitChanges{}), "GET /v1/git/changes?repos=a,b&wait=25000", std::nullopt},
         {"git changes after a generation",
          [](RemoteClient& c) { c.gitChanges({"a"}, 7, std::chrono::milliseconds(0)); }, wire(GitChanges{}),
@@ -226,8 +226,7 @@ TEST(RemoteClientEndpoints, EachOperationSendsItsRequest) {
          "GET /v1/repos/r/commits/HEAD~1", std::nullopt},
         {"diff", [](RemoteClient& c) { c.diff("r", std::nullopt, std::nullopt, false); }, wire(GitDiffSummary{}),
          "GET /v1/repos/r/diff?mergeBase=0", std::nullopt},
-        {"diff files",
-         [](RemoteClient& c) { c.diffFiles("r", std::nullopt, std::nullopt, false, GitDiffPart::Files); },
+        {"diff files", [](RemoteClient& c) { c.diffFiles("r", std::nullopt, std::nullopt, false, GitDiffPart::Files); },
          wire(GitDiffSummary{}), "GET /v1/repos/r/diff?mergeBase=0&only=files", std::nullopt},
         {"file diff with an old path", [](RemoteClient& c) { c.fileDiff("r", "a", std::nullopt, true, "p", "o"); },
          wire(GitFileDiff{}), "GET /v1/repos/r/diff/file?from=a&mergeBase=1&oldPath=o&path=p", std::nullopt},
@@ -240,11 +239,14 @@ TEST(RemoteClientEndpoints, EachOperationSendsItsRequest) {
          wire(SearchScopeInfo{}), "PUT /v1/files/r/scope", "{}"},
         {"symbols with an empty query", [](RemoteClient& c) { c.symbols("r", "", 20); }, "[]",
          "GET /v1/files/r/symbols?limit=20&q=", std::nullopt},
-        {"install packs ignores the answer", [](RemoteClient& c) { c.installPack(InstallPacksRequest{{"a", "b"}}); },
+        {"install packs ignores the answer",
+         [](RemoteClient& c) {
+             c.installPack(InstallPacksRequest{{"a", "b"}});
+         },
          "{\"whatever\":1}", "POST /v1/packs/install", "{\"ids\":[\"a\",\"b\"]}"},
         {"delete index", [](RemoteClient& c) { c.deleteIndex("r"); }, "", "DELETE /v1/files/r/index", std::nullopt},
-        {"free memory", [](RemoteClient& c) { c.freeMemory(); }, wire(MemoryFreed{}),
-         "POST /v1/storage/free-memory", "{}"},
+        {"free memory", [](RemoteClient& c) { c.freeMemory(); }, wire(MemoryFreed{}), "POST /v1/storage/free-memory",
+         "{}"},
         {"clean disk", [](RemoteClient& c) { c.cleanDisk(); }, wire(DiskCleaned{}), "POST /v1/storage/clean-disk",
          "{}"},
         {"storage rules keep both keys, absent as null",
@@ -262,8 +264,8 @@ TEST(RemoteClientEndpoints, EachOperationSendsItsRequest) {
          "GET /v1/history?limit=200", std::nullopt},
         {"history filtered", [](RemoteClient& c) { c.history("main", "a+b", 200); }, "[]",
          "GET /v1/history?connection=main&limit=200&q=a%2Bb", std::nullopt},
-        {"clear the whole history", [](RemoteClient& c) { c.clearHistory(std::nullopt); }, "",
-         "DELETE /v1/history?", std::nullopt},
+        {"clear the whole history", [](RemoteClient& c) { c.clearHistory(std::nullopt); }, "", "DELETE /v1/history?",
+         std::nullopt},
         {"delete a history entry", [](RemoteClient& c) { c.deleteHistoryEntry(kId); }, "",
          "DELETE /v1/history/" + kIdText, std::nullopt},
         {"save snippet", [](RemoteClient& c) { c.saveSnippet(Snippet{"my snip"}); }, wire(Snippet{}),
@@ -289,7 +291,9 @@ TEST(RemoteClientEndpoints, EachOperationSendsItsRequest) {
         {"disconnect device", [](RemoteClient& c) { c.disconnectDevice("d1"); }, "",
          "POST /v1/admin/devices/d1/disconnect", std::nullopt},
         {"agent notice",
-         [](RemoteClient& c) { c.notifyAgent(AgentNotifyRequest{"/w", AgentSignal::State::Done, std::nullopt}); },
+         [](RemoteClient& c) {
+             c.notifyAgent(AgentNotifyRequest{"/w", AgentSignal::State::Done, std::nullopt});
+         },
          "{\"name\":\"n\",\"state\":\"done\",\"worktree\":\"w\"}", "POST /v1/agents/notify",
          "{\"path\":\"/w\",\"state\":\"done\"}"},
         {"remove this device", [](RemoteClient& c) { c.removeDeviceSelf(); }, "", "DELETE /v1/devices/self",
@@ -427,12 +431,12 @@ TEST(RemoteClientEndpoints, SchemaIsRevalidatedWithItsTag) {
     DBSchema second;
     second.serverAccess = std::vector<std::string>{"second"};
     LoopbackHttpServer server({
-        ok(wire(first), "ETag: \"t1\"\r\n"),         // first fetch: no tag sent
-        LoopbackHttpServer::answer(304, ""),          // revalidated: the cached schema
-        LoopbackHttpServer::answer(304, ""),          // refresh answered 304: still the cached one
-        ok(wire(second)),                              // new schema without a tag: the old entry stays
-        LoopbackHttpServer::answer(304, ""),          // so the old tag goes out again
-        LoopbackHttpServer::answer(304, ""),          // another connection, nothing cached
+        ok(wire(first), "ETag: \"t1\"\r\n"),  // first fetch: no tag sent
+        LoopbackHttpServer::answer(304, ""),  // revalidated: the cached schema
+        LoopbackHttpServer::answer(304, ""),  // refresh answered 304: still the cached one
+        ok(wire(second)),                     // new schema without a tag: the old entry stays
+        LoopbackHttpServer::answer(304, ""),  // so the old tag goes out again
+        LoopbackHttpServer::answer(304, ""),  // another connection, nothing cached
     });
     RemoteClient client(baseUrl(server));
     EXPECT_EQ(client.schema("main", false), first);
@@ -446,9 +450,12 @@ TEST(RemoteClientEndpoints, SchemaIsRevalidatedWithItsTag) {
     const struct {
         const char* line;
         bool tagged;
-    } expected[] = {{"GET /v1/db/main/schema HTTP/1.1", false},           {"GET /v1/db/main/schema HTTP/1.1", true},
-                    {"GET /v1/db/main/schema?refresh=1 HTTP/1.1", false}, {"GET /v1/db/main/schema HTTP/1.1", true},
-                    {"GET /v1/db/main/schema HTTP/1.1", true},            {"GET /v1/db/other/schema HTTP/1.1", false}};
+    } expected[] = {{"GET /v1/db/main/schema HTTP/1.1", false},
+                    {"GET /v1/db/main/schema HTTP/1.1", true},
+                    {"GET /v1/db/main/schema?refresh=1 HTTP/1.1", false},
+                    {"GET /v1/db/main/schema HTTP/1.1", true},
+                    {"GET /v1/db/main/schema HTTP/1.1", true},
+                    {"GET /v1/db/other/schema HTTP/1.1", false}};
     for (std::size_t i = 0; i < received.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(requestLine(received[i]), expected[i].line);
@@ -499,8 +506,7 @@ TEST(RemoteClientEndpoints, ExportDownloadsIntoTheDestination) {
     }
     const std::string csv = "id,name\n1,a\n";
     const std::string refused = "{\"error\":{\"code\":\"invalid\",\"message\":\"bad sql\"}}";
-    LoopbackHttpServer server({LoopbackHttpServer::answer(400, refused), LoopbackHttpServer::answer(304, ""),
-                               ok(csv)});
+    LoopbackHttpServer server({LoopbackHttpServer::answer(400, refused), LoopbackHttpServer::answer(304, ""), ok(csv)});
     RemoteClient client(baseUrl(server), std::string("k"));
     const ExportRequest request{"select * from t"};
 

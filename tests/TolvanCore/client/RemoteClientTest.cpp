@@ -1,7 +1,6 @@
 #include "TolvanCore/client/RemoteClient.h"
 
 #include <arpa/inet.h>
-#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -9,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/base/TolvanProtocol.h"
 #include "TolvanCore/client/Health.h"
@@ -24,13 +25,13 @@
 namespace tolvan {
 namespace {
 
-using testing::LoopbackHttpServer;
-using testing::ok;
-using testing::requestLine;
+using testing::baseUrl;
 using testing::closedPort;
 using testing::failureOf;
-using testing::baseUrl;
+using testing::LoopbackHttpServer;
+using testing::ok;
 using testing::ReceivedRequest;
+using testing::requestLine;
 using testing::TestIdentity;
 using testing::TestKeyKind;
 
@@ -83,14 +84,10 @@ TEST(RemoteClient, PathSegmentKeepsAnIdInOneSegment) {
         const char* id;
         const char* expected;
     } cases[] = {
-        {"falcon", "falcon"},
-        {"app/sub", "app%2Fsub"},
-        {"a b?c", "a%20b%3Fc"},
-        {"x#y%z;w", "x%23y%25z%3Bw"},
-        {"..", "%2E%2E"},
-        {".", "%2E"},
-        {"...", "..."},
-        {"a+b:c@d", "a+b:c@d"},
+        {"falcon", "falcon"},   {"app/sub", "app%2Fsub"},
+        {"a b?c", "a%20b%3Fc"}, {"x#y%z;w", "x%23y%25z%3Bw"},
+        {"..", "%2E%2E"},       {".", "%2E"},
+        {"...", "..."},         {"a+b:c@d", "a+b:c@d"},
         {"\xC3\xA9", "%C3%A9"},
     };
     for (const auto& c : cases) {
@@ -239,10 +236,8 @@ TEST(RemoteClient, RetriesAfter429AtMostTwiceWithClampedWaits) {
         std::vector<std::int64_t> waits;
         const char* code;  // of the failure, or "" for success
     } cases[] = {
-        {"zero waits the least",
-         {LoopbackHttpServer::answer(429, "", "Retry-After: 0\r\n"), ok("[]")}, {200}, ""},
-        {"thirty waits the most",
-         {LoopbackHttpServer::answer(429, "", "Retry-After: 30\r\n"), ok("[]")}, {5000}, ""},
+        {"zero waits the least", {LoopbackHttpServer::answer(429, "", "Retry-After: 0\r\n"), ok("[]")}, {200}, ""},
+        {"thirty waits the most", {LoopbackHttpServer::answer(429, "", "Retry-After: 30\r\n"), ok("[]")}, {5000}, ""},
         {"fraction", {LoopbackHttpServer::answer(429, "", "retry-after: 1.5\r\n"), ok("[]")}, {1500}, ""},
         {"date and no field wait a second",
          {LoopbackHttpServer::answer(429, "", "Retry-After: Wed, 21 Oct 2026 07:28:00 GMT\r\n"),
@@ -256,8 +251,9 @@ TEST(RemoteClient, RetriesAfter429AtMostTwiceWithClampedWaits) {
           LoopbackHttpServer::answer(429, "{\"error\":{\"code\":\"busy\",\"message\":\"slow down\"}}")},
          {1000, 1000},
          "busy"},
-        {"third bare 429", {LoopbackHttpServer::answer(429, ""), LoopbackHttpServer::answer(429, ""),
-                            LoopbackHttpServer::answer(429, "")},
+        {"third bare 429",
+         {LoopbackHttpServer::answer(429, ""), LoopbackHttpServer::answer(429, ""),
+          LoopbackHttpServer::answer(429, "")},
          {1000, 1000},
          "http_429"},
     };

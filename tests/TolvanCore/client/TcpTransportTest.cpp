@@ -1,12 +1,13 @@
 #include "TolvanCore/client/TcpTransport.h"
 
 #include <arpa/inet.h>
-#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/client/PinningDelegate.h"
 #include "TolvanCore/devices/ServerPin.h"
@@ -16,23 +17,27 @@
 namespace tolvan {
 namespace {
 
-using testing::LoopbackHttpServer;
 using testing::closedPort;
 using testing::errorOf;
+using testing::LoopbackHttpServer;
 using testing::TestIdentity;
 using testing::TestKeyKind;
 
-TcpEndpoint loopback(const LoopbackHttpServer& server, bool tls) {
-    return {tls, "127.0.0.1", server.port()};
-}
+TcpEndpoint loopback(const LoopbackHttpServer& server, bool tls) { return {tls, "127.0.0.1", server.port()}; }
 
 TEST(TcpTransport, PlainExchangeWritesTheRequestAndReadsTheAnswer) {
-    LoopbackHttpServer server({LoopbackHttpServer::answer(201, "{\"ok\":true}", "X-Tag: a\r\n"),
-                               "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n"});
+    LoopbackHttpServer server(
+        {LoopbackHttpServer::answer(201, "{\"ok\":true}", "X-Tag: a\r\n"),
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n"});
     TcpTransport transport(loopback(server, false));
 
-    HttpRequest post{"POST", "/v1/connections?a=1%202", {{"Content-Type", "application/json"}, {"Host", "evil"},
-                     {"Content-Length", "99"}, {"Connection", "keep-alive"}}, "{\"x\":1}"};
+    HttpRequest post{"POST",
+                     "/v1/connections?a=1%202",
+                     {{"Content-Type", "application/json"},
+                      {"Host", "evil"},
+                      {"Content-Length", "99"},
+                      {"Connection", "keep-alive"}},
+                     "{\"x\":1}"};
     const HttpResponse created = transport.perform(post);
     EXPECT_EQ(created.status, 201);
     EXPECT_EQ(created.body, "{\"ok\":true}");

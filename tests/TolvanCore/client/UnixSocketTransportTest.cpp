@@ -1,6 +1,5 @@
 #include "TolvanCore/client/UnixSocketTransport.h"
 
-#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -8,21 +7,23 @@
 #include <cstring>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
 namespace {
 
-using testing::LoopbackHttpServer;
 using testing::errorOf;
+using testing::LoopbackHttpServer;
 
 TEST(UnixSocketTransport, ExchangesWithLengthAndChunkedAnswers) {
     testing::TempDir dir;
     const std::string path = (dir / "admin.sock").string();
-    LoopbackHttpServer server(
-        path, {LoopbackHttpServer::answer(200, "[]", "Content-Type: application/json\r\n"),
-               "HTTP/1.1 404 Not Found\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n{\"er\r\n3\r\nr\":\r\n2\r\n1}\r\n0\r\n\r\n"});
+    LoopbackHttpServer server(path, {LoopbackHttpServer::answer(200, "[]", "Content-Type: application/json\r\n"),
+                                     "HTTP/1.1 404 Not Found\r\nTransfer-Encoding: "
+                                     "chunked\r\n\r\n4\r\n{\"er\r\n3\r\nr\":\r\n2\r\n1}\r\n0\r\n\r\n"});
     UnixSocketTransport transport(path);
 
     const HttpResponse list = transport.perform({"GET", "/v1/admin/devices", {{"Accept", "application/json"}}});

@@ -1,9 +1,9 @@
 #include "TolvanCore/client/WireOp.h"
 
-#include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace tolvan {
 namespace {

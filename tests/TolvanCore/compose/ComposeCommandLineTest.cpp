@@ -8,7 +8,8 @@ namespace {
 using Args = std::vector<std::string>;
 
 TEST(ComposeCommandLine, ArgumentListsAreExactAndNeverQuoted) {
-    EXPECT_EQ(composePSArguments("/p"), (Args{"compose", "--project-directory", "/p", "ps", "--all", "--format", "json"}));
+    EXPECT_EQ(composePSArguments("/p"),
+              (Args{"compose", "--project-directory", "/p", "ps", "--all", "--format", "json"}));
     EXPECT_EQ(composeVerbArguments("/p", "web", ComposeVerb::Start),
               (Args{"compose", "--project-directory", "/p", "up", "-d", "web"}));
     EXPECT_EQ(composeVerbArguments("/p", "web", ComposeVerb::Stop),
@@ -47,7 +48,8 @@ TEST(ComposeCommandLine, ReadableFormsQuoteEachVariablePiece) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(composeShellQuote(c.text), c.quoted);
     }
-    EXPECT_EQ(composeExecDisplay("web", "/srv/app", "npm test"), "docker compose exec -T -w /srv/app web sh -lc 'npm test'");
+    EXPECT_EQ(composeExecDisplay("web", "/srv/app", "npm test"),
+              "docker compose exec -T -w /srv/app web sh -lc 'npm test'");
     EXPECT_EQ(composeExecDisplay("web", std::nullopt, "npm test"), "docker compose exec -T web sh -lc 'npm test'");
     EXPECT_EQ(composeLogsCommand("web", 200), "docker compose logs --no-color --tail 200 web");
     EXPECT_EQ(composeLogsCommand("we b", 5), "docker compose logs --no-color --tail 5 'we b'");

@@ -47,8 +47,10 @@ TEST(ComposeContainer, ABadRecordCostsItsLineOrTheWholeArray) {
     EXPECT_EQ(fromLines[1].service, "db");
     EXPECT_TRUE(ComposeContainer::parse("[" + std::string(kWebLine) + "," + bad + "]").empty());
 
-    const auto sparse = ComposeContainer::parse(R"({"Service":"x","Publishers":[{"TargetPort":5432,"PublishedPort":15432}]})"
-                                                "\n" R"({"Name":"no-service"})");
+    const auto sparse =
+        ComposeContainer::parse(R"({"Service":"x","Publishers":[{"TargetPort":5432,"PublishedPort":15432}]})"
+                                "\n"
+                                R"({"Name":"no-service"})");
     ASSERT_EQ(sparse.size(), 1u);
     EXPECT_EQ(sparse[0], (ComposeContainer{"x", "x", "", "", 0, "", {{std::nullopt, 15432, 5432, "tcp"}}}));
 }
@@ -59,8 +61,10 @@ TEST(ComposeContainer, StateWordsBecomeStates) {
         const char* health;
         ComposeState expected;
     } cases[] = {
-        {"Running", "Starting", ComposeState::Starting}, {"running", "healthy", ComposeState::Running},
-        {"running", "unhealthy", ComposeState::Unhealthy}, {"running", "odd", ComposeState::Running},
+        {"Running", "Starting", ComposeState::Starting},
+        {"running", "healthy", ComposeState::Running},
+        {"running", "unhealthy", ComposeState::Unhealthy},
+        {"running", "odd", ComposeState::Running},
         // clang-format off
         {"restarting", "", ComposeState::Restarting},      {"paused", "", ComposeState::Paused},
         {"created", "", ComposeState::Created},            {"removing", "", ComposeState::Dead},
@@ -118,8 +122,9 @@ TEST(ComposeStatus, AssemblesDeclaredServicesThenContainerOnlyOnes) {
     EXPECT_FALSE(missing.live);
     EXPECT_EQ(missing.problem, "docker is not installed");
     EXPECT_EQ(missing.services.size(), 2u);
-    EXPECT_EQ(encodeJson(ComposeStatus::assemble("r", ComposeProject{"/p", {}, {}, {}, {}}, std::nullopt, std::nullopt)),
-              R"({"files":[],"live":false,"path":"/p","root":"r","services":[]})");
+    EXPECT_EQ(
+        encodeJson(ComposeStatus::assemble("r", ComposeProject{"/p", {}, {}, {}, {}}, std::nullopt, std::nullopt)),
+        R"({"files":[],"live":false,"path":"/p","root":"r","services":[]})");
 }
 
 TEST(ComposeActionRequest, VerbsAreStrictLowerCase) {

@@ -1,7 +1,8 @@
+#include "TolvanCore/compose/ComposeProject.h"
+
 #include <gtest/gtest.h>
 
 #include "TolvanCore/compose/ComposeFiles.h"
-#include "TolvanCore/compose/ComposeProject.h"
 #include "TolvanCore/compose/MiniYAML.h"
 
 namespace tolvan {
@@ -34,7 +35,8 @@ TEST(ComposeProject, ReadsShortAndLongPorts) {
         {"8080:80", {{std::nullopt, 8080, 80, "tcp"}}},
         {"127.0.0.1:8080:80/UDP", {{"127.0.0.1", 8080, 80, "udp"}}},
         {"\"[::1]:8080:80\"", {{"::1", 8080, 80, "tcp"}}},
-        {"8000-8002:80-82", {{std::nullopt, 8000, 80, "tcp"}, {std::nullopt, 8001, 81, "tcp"}, {std::nullopt, 8002, 82, "tcp"}}},
+        {"8000-8002:80-82",
+         {{std::nullopt, 8000, 80, "tcp"}, {std::nullopt, 8001, 81, "tcp"}, {std::nullopt, 8002, 82, "tcp"}}},
         {"8000-8001:80", {}},
         {"\"80\"", {}},
         {"9000-10000:9000-10000", {}},
@@ -117,7 +119,8 @@ TEST(ComposeProject, OverrideFilesAddPortsAndReplaceMountsByTarget) {
     EXPECT_EQ(web.image, "nginx");
     EXPECT_EQ(web.containerName, "shop-web");
     EXPECT_EQ(web.workingDir, "/app");
-    EXPECT_EQ(web.ports, (std::vector<ComposePort>{{std::nullopt, 8080, 80, "tcp"}, {std::nullopt, 9229, 9229, "tcp"}}));
+    EXPECT_EQ(web.ports,
+              (std::vector<ComposePort>{{std::nullopt, 8080, 80, "tcp"}, {std::nullopt, 9229, 9229, "tcp"}}));
     EXPECT_EQ(web.mounts, (std::vector<ComposeMount>{{"/p/cfg", "/etc/cfg", true}, {"/p/other", "/src", false}}));
     EXPECT_EQ(p.services[1].name, "db");
     EXPECT_EQ(p.services[2].name, "bare");
@@ -133,7 +136,8 @@ TEST(ComposeProject, AFileTheReaderRejectsBecomesAProblem) {
     const ComposeProject p = ComposeProject::parse("/p", files, kEnv, std::nullopt);
     EXPECT_EQ(p.files.size(), 3u);
     EXPECT_TRUE(p.services.empty());
-    EXPECT_EQ(p.problem, "compose.yaml: line 4: expected `key: value`; compose.override.yaml: line 1: an unclosed quote");
+    EXPECT_EQ(p.problem,
+              "compose.yaml: line 4: expected `key: value`; compose.override.yaml: line 1: an unclosed quote");
 }
 
 TEST(ComposeServiceSpec, MapsHostFoldersIntoTheContainer) {
@@ -143,8 +147,8 @@ TEST(ComposeServiceSpec, MapsHostFoldersIntoTheContainer) {
         const char* host;
         std::optional<std::string> container;
     } cases[] = {
-        {"/p/sub/x", "/code/x"}, {"/p", "/app"},         {"/q", std::nullopt}, {"/p/./sub/../y/", "/app/y"},
-        {"/q/t/x", "/trail/x"},  {"/pp", std::nullopt},
+        {"/p/sub/x", "/code/x"},      {"/p", "/app"},         {"/q", std::nullopt},
+        {"/p/./sub/../y/", "/app/y"}, {"/q/t/x", "/trail/x"}, {"/pp", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.host);

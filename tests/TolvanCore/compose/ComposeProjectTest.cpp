@@ -38,12 +38,14 @@ TEST(ComposeProject, RoundTrips) {
         EXPECT_EQ(decodeJson<ComposeProject>(encodeJson(p)), p);
     }
     EXPECT_THROW(decodeJson<ComposeServiceSpec>(R"({"name":"db","mounts":[]})"), DecodeError);  // no ports
-    EXPECT_THROW(decodeJson<ComposePort>(R"({"published":1,"target":2})"), DecodeError);       // no proto
+    EXPECT_THROW(decodeJson<ComposePort>(R"({"published":1,"target":2})"), DecodeError);        // no proto
 }
 
 TEST(ComposeServiceSpec, PublishedPortIsTheFirstTcpEntryForTheTarget) {
     ComposeServiceSpec s;
-    s.ports = {{std::nullopt, 1000, 80, "udp"}, {std::nullopt, 1001, 80, "TCP"}, {std::nullopt, 1002, 80, "tcp"},
+    s.ports = {{std::nullopt, 1000, 80, "udp"},
+               {std::nullopt, 1001, 80, "TCP"},
+               {std::nullopt, 1002, 80, "tcp"},
                {std::nullopt, 1003, 80, "tcp"}};
     EXPECT_EQ(s.publishedPort(80), 1002);
     EXPECT_EQ(s.publishedPort(81), std::nullopt);

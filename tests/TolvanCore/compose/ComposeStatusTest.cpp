@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/compose/ComposeActionRequest.h"
+#include "TolvanCore/json/RecordCoding.h"
 
 namespace tolvan {
 namespace {
@@ -143,8 +143,8 @@ TEST(ComposePort, LabelsAndHostMatching) {
         std::int64_t port;
         bool matches;
     } cases[] = {
-        {"0.0.0.0", "LOCALHOST", 5432, true}, {std::nullopt, "localhost", 5432, true},
-        {"::1", "localhost", 5432, true},     {"", "127.0.0.1", 5432, true},
+        {"0.0.0.0", "LOCALHOST", 5432, true},      {std::nullopt, "localhost", 5432, true},
+        {"::1", "localhost", 5432, true},          {"", "127.0.0.1", 5432, true},
         {"192.168.1.5", "localhost", 5432, false}, {"0.0.0.0", "db.example", 5432, false},
         {"db.example", "db.example", 5432, true},  {"db.example", "DB.example", 5432, false},
         {"0.0.0.0", "localhost", 5433, false},     {std::nullopt, "", 5432, true},
@@ -173,9 +173,9 @@ TEST(ComposeActionRequestCoding, VerbsAreStrict) {
     const ComposeActionRequest request{"r", "web", ComposeVerb::Restart};
     EXPECT_EQ(encodeJson(request), R"({"root":"r","service":"web","verb":"restart"})");
     EXPECT_EQ(decodeJson<ComposeActionRequest>(R"({"root":"r","service":"web","verb":"restart"})"), request);
-    for (const char* bad : {R"({"root":"r","service":"web","verb":"Restart"})",
-                            R"({"root":"r","service":"web","verb":""})", R"({"root":"r","service":"web"})",
-                            R"({"root":"r","verb":"stop"})", R"({"service":"web","verb":"stop"})"}) {
+    for (const char* bad :
+         {R"({"root":"r","service":"web","verb":"Restart"})", R"({"root":"r","service":"web","verb":""})",
+          R"({"root":"r","service":"web"})", R"({"root":"r","verb":"stop"})", R"({"service":"web","verb":"stop"})"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(decodeJson<ComposeActionRequest>(bad), DecodeError);
     }

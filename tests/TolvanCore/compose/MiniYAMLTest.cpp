@@ -1,9 +1,9 @@
 #include "TolvanCore/compose/MiniYAML.h"
 
-#include <gtest/gtest.h>
-
 #include <ostream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace tolvan {
 
@@ -48,12 +48,12 @@ TEST(MiniYAML, ReadsTheDocumentedSubset) {
         {"empty", "", null},
         {"blank lines and comments", "\n  \n# only a comment\n", null},
         {"only a start marker", "---\n", null},
-        {"nested maps",
-         "name: app\nservices:\n  web:\n    image: nginx\n",
+        {"nested maps", "name: app\nservices:\n  web:\n    image: nginx\n",
          m({{"name", s("app")}, {"services", m({{"web", m({{"image", s("nginx")}})}})}})},
         {"scalars stay text", "port: 8080\ndebug: true\nratio: 1.5\n",
          m({{"port", s("8080")}, {"debug", s("true")}, {"ratio", s("1.5")}})},
-        {"null forms", "a: ~\nb: null\nc: NULL\nd: Null\ne:", m({{"a", null}, {"b", null}, {"c", null}, {"d", null}, {"e", null}})},
+        {"null forms",
+         "a: ~\nb: null\nc: NULL\nd: Null\ne:", m({{"a", null}, {"b", null}, {"c", null}, {"d", null}, {"e", null}})},
         {"empty quotes are text", "x: \"\"", m({{"x", s("")}})},
         {"colon inside a word", "image: redis:7", m({{"image", s("redis:7")}})},
         {"a scalar line alone", "a:b", s("a:b")},
@@ -73,7 +73,8 @@ TEST(MiniYAML, ReadsTheDocumentedSubset) {
          m({{"b", s("2")}, {"a", s("3")}})},
         {"literal block", "cmd: |\n  one\n  two\nnext: x\n", m({{"cmd", s("one\ntwo\n")}, {"next", s("x")}})},
         {"literal block, strip", "cmd: |-\n  one\n  two\n", m({{"cmd", s("one\ntwo")}})},
-        {"literal block, keep (the text ends in two blank lines)", "cmd: |+\n  one\n  two\n\n", m({{"cmd", s("one\ntwo\n\n")}})},
+        {"literal block, keep (the text ends in two blank lines)", "cmd: |+\n  one\n  two\n\n",
+         m({{"cmd", s("one\ntwo\n\n")}})},
         {"folded block", "cmd: >\n  one\n  two\n", m({{"cmd", s("one two\n")}})},
         {"block keeps deeper indentation and #", "cmd: |\n  a\n    # b\n", m({{"cmd", s("a\n  # b\n")}})},
         {"flow continued over lines", "ports: [80, 443,\n  8080]\n", m({{"ports", l({s("80"), s("443"), s("8080")})}})},

@@ -1,12 +1,12 @@
 // ConnectionBundle with PasswordExport and EncryptedSecrets, and the export
 // and import messages that carry it.
 #include "TolvanCore/db/ConnectionBundle.h"
-#include "TolvanCore/db/ExportConnectionsRequest.h"
-#include "TolvanCore/db/ImportConnectionsRequest.h"
-#include "TolvanCore/db/ImportConnectionsResult.h"
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/db/ExportConnectionsRequest.h"
+#include "TolvanCore/db/ImportConnectionsRequest.h"
+#include "TolvanCore/db/ImportConnectionsResult.h"
 #include "TolvanCore/json/RecordCoding.h"
 
 namespace tolvan {
@@ -25,7 +25,8 @@ const Timestamp kAt = Timestamp::fromMillis(1700000000000);
 const EncryptedSecrets kSealed{"pbkdf2-sha256", 600000, "AAECAwQFBgcICQoLDA0ODw==", "c2VhbGVk"};
 
 TEST(ConnectionBundle, MatchesGoldenText) {
-    const auto bundle = ConnectionBundle::make(kAt, PasswordExport::Encrypted, {shopConnection()}, std::nullopt, kSealed);
+    const auto bundle =
+        ConnectionBundle::make(kAt, PasswordExport::Encrypted, {shopConnection()}, std::nullopt, kSealed);
     EXPECT_EQ(bundle.format, "tolvanbox.connections");
     EXPECT_EQ(bundle.version, 1);
     EXPECT_EQ(encodeJson(bundle),
@@ -43,9 +44,11 @@ TEST(ConnectionBundle, RoundTripsEveryMode) {
     newer.format = "someone.else";
     const ConnectionBundle cases[] = {
         ConnectionBundle::make(kAt, PasswordExport::None, {shopConnection()}),
-        ConnectionBundle::make(kAt, PasswordExport::Plain, {shopConnection()}, std::map<std::string, std::string>{{"shop", "pw"}}),
+        ConnectionBundle::make(kAt, PasswordExport::Plain, {shopConnection()},
+                               std::map<std::string, std::string>{{"shop", "pw"}}),
         ConnectionBundle::make(kAt, PasswordExport::Plain, {shopConnection()}, std::map<std::string, std::string>{}),
-        ConnectionBundle::make(kAt, PasswordExport::Encrypted, {shopConnection(), shopConnection()}, std::nullopt, kSealed),
+        ConnectionBundle::make(kAt, PasswordExport::Encrypted, {shopConnection(), shopConnection()}, std::nullopt,
+                               kSealed),
         newer,
     };
     for (const auto& c : cases) {
@@ -79,7 +82,8 @@ TEST(ConnectionBundle, RefusesUnknownModesAndMissingKeys) {
 }
 
 TEST(ExportConnectionsRequest, RoundTripsAgainstGoldenText) {
-    const ExportConnectionsRequest request{std::vector<std::string>{"shop"}, PasswordExport::Encrypted, "correct horse"};
+    const ExportConnectionsRequest request{std::vector<std::string>{"shop"}, PasswordExport::Encrypted,
+                                           "correct horse"};
     EXPECT_EQ(encodeJson(request), R"({"ids":["shop"],"passphrase":"correct horse","passwords":"encrypted"})");
     const ExportConnectionsRequest cases[] = {
         request,
@@ -99,7 +103,8 @@ TEST(ImportConnectionsRequest, RoundTripsAgainstGoldenText) {
     EXPECT_EQ(encodeJson(request),
               R"({"bundle":{"connections":[],"exportedAt":"2023-11-14T22:13:20.000Z","format":"tolvanbox.connections",)"
               R"("passwords":"none","version":1},"overwrite":true,"passphrase":"pp"})");
-    const ImportConnectionsRequest plain{ConnectionBundle::make(kAt, PasswordExport::None, {shopConnection()}), std::nullopt, false};
+    const ImportConnectionsRequest plain{ConnectionBundle::make(kAt, PasswordExport::None, {shopConnection()}),
+                                         std::nullopt, false};
     for (const auto& c : {request, plain}) {
         SCOPED_TRACE(encodeJson(c));
         EXPECT_EQ(decodeJson<ImportConnectionsRequest>(encodeJson(c)), c);

@@ -67,9 +67,11 @@ TEST(ConnectionImport, ReadsServerUrls) {
          server(DBKind::mysql(), "localhost", "localhost", 3306, "", "root")},
         {"mysql without path", "mysql2://h", server(DBKind::mysql(), "h", "h", 3306, "", "")},
         {"mysqli", "mysqli://u:pw@h:3307/app", server(DBKind::mysql(), "app", "h", 3307, "app", "u", "prefer", "pw")},
-        {"mariadb ssl item", "mariadb://h/db?ssl=true", server(DBKind::mariadb(), "db", "h", 3306, "db", "", "require")},
+        {"mariadb ssl item", "mariadb://h/db?ssl=true",
+         server(DBKind::mariadb(), "db", "h", 3306, "db", "", "require")},
         {"pgsql scheme in capitals", "PGSQL://h/db", server(DBKind::postgres(), "db", "h", 5432, "db", "")},
-        {"tls value not a mode", "postgres://h/db?sslmode=maybe", server(DBKind::postgres(), "db", "h", 5432, "db", "")},
+        {"tls value not a mode", "postgres://h/db?sslmode=maybe",
+         server(DBKind::postgres(), "db", "h", 5432, "db", "")},
         {"tls item name is case-sensitive", "postgres://h/db?SSLMODE=require",
          server(DBKind::postgres(), "db", "h", 5432, "db", "")},
         {"first tls item decides", "postgres://h/db?ssl=maybe&sslmode=require",
@@ -78,8 +80,8 @@ TEST(ConnectionImport, ReadsServerUrls) {
          server(DBKind::postgres(), "db", "h", 5432, "db", "", "require")},
         {"tls item without value", "postgres://h/db?sslmode", server(DBKind::postgres(), "db", "h", 5432, "db", "")},
         {"leading slashes dropped", "postgres://h//shop", server(DBKind::postgres(), "shop", "h", 5432, "shop", "")},
-        {"nested path kept", "postgres://h/a/b", server(DBKind::postgres(), "a/b", "h", 5432, "a/b", "", "prefer",
-                                                         std::nullopt, "a-b")},
+        {"nested path kept", "postgres://h/a/b",
+         server(DBKind::postgres(), "a/b", "h", 5432, "a/b", "", "prefer", std::nullopt, "a-b")},
         {"ipv6 literal", "postgres://[::1]:5433/db", server(DBKind::postgres(), "db", "::1", 5433, "db", "")},
         {"surrounding blank lines", "\n  postgres://h/db \r\n", server(DBKind::postgres(), "db", "h", 5432, "db", "")},
         {"no host", "postgres:///shop", std::nullopt},
@@ -130,8 +132,8 @@ TEST(ConnectionImport, ReadsEnvironmentFiles) {
          server(DBKind::postgres(), "app", "localhost", 5432, "app", "me", "verify-full")},
         {"sqlite engine without a file", "DB_CONNECTION=sqlite\nDB_HOST=ignored",
          sqlite("database", "database/database.sqlite")},
-        {"sqlite engine against the base", "DB_CONNECTION=sqlite", sqlite("database", "/work/site/database/database.sqlite"),
-         "/work/site"},
+        {"sqlite engine against the base", "DB_CONNECTION=sqlite",
+         sqlite("database", "/work/site/database/database.sqlite"), "/work/site"},
         {"sqlite engine with a file", "DB_ENGINE=django.db.backends.sqlite3\nDB_NAME=/srv/app.db",
          sqlite("app", "/srv/app.db")},
         {"mysql marker", "MYSQL_DATABASE=shop", server(DBKind::mysql(), "shop", "localhost", 3306, "shop", "")},
@@ -143,7 +145,8 @@ TEST(ConnectionImport, ReadsEnvironmentFiles) {
          server(DBKind::mariadb(), "m", "localhost", 3306, "m", "")},
         {"port not a number", "DB_CONNECTION=mysql\nDB_DATABASE=d\nDB_PORT=abc",
          server(DBKind::mysql(), "d", "localhost", 3306, "d", "")},
-        {"port in hexadecimal", "DB_DATABASE=d\nDB_PORT=0x1538", server(DBKind::postgres(), "d", "localhost", 5432, "d", "")},
+        {"port in hexadecimal", "DB_DATABASE=d\nDB_PORT=0x1538",
+         server(DBKind::postgres(), "d", "localhost", 5432, "d", "")},
         {"empty host falls through", "DB_DATABASE=d\nDB_HOST=\nPGHOST=pg.local\nPGPASSWORD=pw",
          server(DBKind::postgres(), "d", "pg.local", 5432, "d", "", "prefer", "pw")},
         {"tls mode not accepted", "POSTGRES_DB=d\nPGSSLMODE=required-ish",
@@ -164,12 +167,12 @@ TEST(ConnectionImport, ReadsEnvironmentFiles) {
 }
 
 TEST(ConnectionImport, UsesAGivenIdUnchanged) {
-    check({"url", "postgres://h/Shop", server(DBKind::postgres(), "Shop", "h", 5432, "Shop", "", "prefer", std::nullopt,
-                                              "Given ID")},
+    check({"url", "postgres://h/Shop",
+           server(DBKind::postgres(), "Shop", "h", 5432, "Shop", "", "prefer", std::nullopt, "Given ID")},
           "Given ID");
     check({"sqlite", "sqlite:///a.db", sqlite("a", "/a.db", "wt-1")}, "wt-1");
-    check({"env", "DB_DATABASE=x", server(DBKind::postgres(), "x", "localhost", 5432, "x", "", "prefer", std::nullopt,
-                                           "wt-2")},
+    check({"env", "DB_DATABASE=x",
+           server(DBKind::postgres(), "x", "localhost", 5432, "x", "", "prefer", std::nullopt, "wt-2")},
           "wt-2");
 }
 
@@ -191,17 +194,16 @@ TEST(ConnectionImport, ParsesEnvironmentLines) {
         "===\n"
         "N=a=b=c\u2028O=next line\n");
     const ConnectionImport::Env expected = {
-        {"A", "=B"},          {"C", ""},     {"D", "1"}, {"E", "two words"}, {"H", "\"quoted\" # note"},
-        {"I", "'mixed\""},    {"J", ""},     {"K", "\""},         {"L", "y"},         {"M", "z"},
-        {"N", "a=b=c"},       {"O", "next line"},
+        {"A", "=B"},       {"C", ""},          {"D", "1"},  {"E", "two words"}, {"H", "\"quoted\" # note"},
+        {"I", "'mixed\""}, {"J", ""},          {"K", "\""}, {"L", "y"},         {"M", "z"},
+        {"N", "a=b=c"},    {"O", "next line"},
     };
     EXPECT_EQ(env, expected);
 }
 
 TEST(ConnectionImport, MergesEnvironmentFilesLastStrongest) {
     const std::vector<std::string> files = {"DB_DATABASE=first\nDB_USER=u", "DB_DATABASE=second"};
-    EXPECT_EQ(ConnectionImport::find(files),
-              server(DBKind::postgres(), "second", "localhost", 5432, "second", "u"));
+    EXPECT_EQ(ConnectionImport::find(files), server(DBKind::postgres(), "second", "localhost", 5432, "second", "u"));
     EXPECT_EQ(ConnectionImport::find(std::vector<std::string>{"  mysql://h/db  "}),
               server(DBKind::mysql(), "db", "h", 3306, "db", ""));
     // Several files are never read as URLs, only as keys.

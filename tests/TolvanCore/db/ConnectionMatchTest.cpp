@@ -25,8 +25,8 @@ TEST(ConnectionMatch, NormalizesHosts) {
         const char* host;
         const char* normalized;
     } cases[] = {
-        {"[::1]", "localhost"},   {"LOCALHOST", "localhost"}, {"127.0.0.1", "localhost"}, {"", "localhost"},
-        {"[]", "localhost"},      {"DB.Example", "db.example"}, {"[fe80::1]", "fe80::1"}, {"127.0.0.2", "127.0.0.2"},
+        {"[::1]", "localhost"}, {"LOCALHOST", "localhost"},   {"127.0.0.1", "localhost"}, {"", "localhost"},
+        {"[]", "localhost"},    {"DB.Example", "db.example"}, {"[fe80::1]", "fe80::1"},   {"127.0.0.2", "127.0.0.2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.host);
@@ -79,7 +79,8 @@ TEST(ConnectionMatch, FindsSavedConnections) {
     EXPECT_EQ(ConnectionMatch::savedID(conn("env", DBKind::Case::Postgres, "::1", 5433, "shop"), saved), std::nullopt);
     EXPECT_EQ(ConnectionMatch::savedID(conn("env", DBKind::Case::Sqlite, "", 0, "/data/app.db"), saved), "file");
 
-    const auto server = ConnectionMatch::firstOnSameServer(conn("env", DBKind::Case::Postgres, "[::1]", 5432, "new"), saved);
+    const auto server =
+        ConnectionMatch::firstOnSameServer(conn("env", DBKind::Case::Postgres, "[::1]", 5432, "new"), saved);
     ASSERT_TRUE(server.has_value());
     EXPECT_EQ(server->id, "other");
     EXPECT_FALSE(ConnectionMatch::firstOnSameServer(conn("env", DBKind::Case::Mysql, "localhost", 5432, "x"), saved));

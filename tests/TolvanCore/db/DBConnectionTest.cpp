@@ -29,10 +29,11 @@ DBConnection sampleConnection() {
 }
 
 TEST(DBConnection, MatchesGoldenText) {
-    EXPECT_EQ(encodeJson(sampleConnection()),
-              R"({"access":"preview","agentQueries":false,"database":"shop","environment":"staging","host":"db.internal",)"
-              R"("id":"shop","idleTimeoutSeconds":1800,"kind":"mysql","maxConnections":2,"maxRows":500,"name":"Shop",)"
-              R"("port":3306,"remoteWrites":true,"sslmode":"require","timeoutSeconds":10,"user":"app"})");
+    EXPECT_EQ(
+        encodeJson(sampleConnection()),
+        R"({"access":"preview","agentQueries":false,"database":"shop","environment":"staging","host":"db.internal",)"
+        R"("id":"shop","idleTimeoutSeconds":1800,"kind":"mysql","maxConnections":2,"maxRows":500,"name":"Shop",)"
+        R"("port":3306,"remoteWrites":true,"sslmode":"require","timeoutSeconds":10,"user":"app"})");
 }
 
 TEST(DBConnection, RoundTrips) {
@@ -88,8 +89,8 @@ TEST(DBConnection, ReadsEnumerationsTolerantly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.extra);
-        const auto got = decodeJson<DBConnection>(std::string(R"({"id":"a","name":"A","database":"d","user":"u",)") +
-                                                  c.extra + "}");
+        const auto got =
+            decodeJson<DBConnection>(std::string(R"({"id":"a","name":"A","database":"d","user":"u",)") + c.extra + "}");
         EXPECT_EQ(got.environment, c.environment);
         EXPECT_EQ(got.idleTimeoutSeconds, c.idle);
         EXPECT_EQ(got.access, c.access);
@@ -101,8 +102,8 @@ TEST(DBConnection, ReadsEnumerationsTolerantly) {
 
 TEST(DBConnection, RefusesMissingOrMistypedRequiredValues) {
     for (const char* text : {
-             R"({"id":"a","name":"A","database":"d"})",                       // no user
-             R"({"id":"a","name":"A","user":"u"})",                           // no database
+             R"({"id":"a","name":"A","database":"d"})",  // no user
+             R"({"id":"a","name":"A","user":"u"})",      // no database
              R"({"id":"a","name":"A","database":"d","user":"u","port":"5432"})",
              R"({"id":"a","name":"A","database":"d","user":"u","access":1})",
          }) {

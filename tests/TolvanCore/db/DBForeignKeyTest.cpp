@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/db/DBTable.h"
+#include "TolvanCore/json/RecordCoding.h"
 
 namespace tolvan {
 namespace {

@@ -8,9 +8,14 @@ namespace tolvan {
 namespace {
 
 DBTable usersTable() {
-    return DBTable{"public", "users", DBTable::Kind::View, 42,
+    return DBTable{"public",
+                   "users",
+                   DBTable::Kind::View,
+                   42,
                    {DBColumn{"id", "bigint", false, "nextval('x')", 1}, DBColumn{"name", "text", true, {}, {}}},
-                   {"id"}, {}, 16384u};
+                   {"id"},
+                   {},
+                   16384u};
 }
 
 TEST(DBSchemaCoding, RoundTrips) {
@@ -29,10 +34,11 @@ TEST(DBSchemaCoding, RoundTrips) {
 
 TEST(DBSchemaCoding, GoldenText) {
     const DBSchema schema{{usersTable()}, std::nullopt, DBKind::sqlite()};
-    EXPECT_EQ(encodeJson(schema),
-              R"j({"kind":"sqlite","tables":[{"columns":[{"defaultValue":"nextval('x')","name":"id","nullable":false,)j"
-              R"j("number":1,"type":"bigint"},{"name":"name","nullable":true,"type":"text"}],"estimatedRows":42,"foreignKeys":[],)j"
-              R"j("indexes":[],"kind":"view","name":"users","oid":16384,"primaryKey":["id"],"schema":"public"}]})j");
+    EXPECT_EQ(
+        encodeJson(schema),
+        R"j({"kind":"sqlite","tables":[{"columns":[{"defaultValue":"nextval('x')","name":"id","nullable":false,)j"
+        R"j("number":1,"type":"bigint"},{"name":"name","nullable":true,"type":"text"}],"estimatedRows":42,"foreignKeys":[],)j"
+        R"j("indexes":[],"kind":"view","name":"users","oid":16384,"primaryKey":["id"],"schema":"public"}]})j");
 }
 
 TEST(DBKindCoding, KnownAndUnknownNames) {
@@ -40,8 +46,12 @@ TEST(DBKindCoding, KnownAndUnknownNames) {
         const char* name;
         DBKind kind;
     } cases[] = {
-        {"postgres", DBKind::postgres()}, {"sqlite", DBKind::sqlite()},        {"mysql", DBKind::mysql()},
-        {"mariadb", DBKind::mariadb()},   {"Postgres", DBKind::unknown("Postgres")}, {"", DBKind::unknown("")},
+        {"postgres", DBKind::postgres()},
+        {"sqlite", DBKind::sqlite()},
+        {"mysql", DBKind::mysql()},
+        {"mariadb", DBKind::mariadb()},
+        {"Postgres", DBKind::unknown("Postgres")},
+        {"", DBKind::unknown("")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,28 +65,35 @@ TEST(DBTableCoding, IndexesAndTolerantKind) {
     DBTable t{"public", "t", DBTable::Kind::PartitionedTable, {}, {}, {}, {}};
     t.indexes = {DBIndex{"t_pkey", {"id"}, true, true, "CREATE UNIQUE INDEX t_pkey ON t (id)"}, DBIndex{}};
     EXPECT_EQ(decodeJson<DBTable>(encodeJson(t)), t);
-    EXPECT_EQ(encodeJson(t.indexes[0]),
-              R"j({"columns":["id"],"definition":"CREATE UNIQUE INDEX t_pkey ON t (id)","name":"t_pkey","primary":true,)j"
-              R"j("unique":true})j");
+    EXPECT_EQ(
+        encodeJson(t.indexes[0]),
+        R"j({"columns":["id"],"definition":"CREATE UNIQUE INDEX t_pkey ON t (id)","name":"t_pkey","primary":true,)j"
+        R"j("unique":true})j");
     EXPECT_THROW(decodeJson<DBIndex>(R"({"name":"i","columns":[],"unique":true,"primary":false})"), DecodeError);
 
     const auto old = decodeJson<DBTable>(
         R"({"schema":"s","name":"t","kind":"hypertable","columns":[],"primaryKey":[],"foreignKeys":[],"indexes":null})");
     EXPECT_EQ(old.kind, DBTable::Kind::Table);
     EXPECT_TRUE(old.indexes.empty());
-    EXPECT_THROW(decodeJson<DBTable>(R"({"schema":"s","name":"t","kind":1,"columns":[],"primaryKey":[],"foreignKeys":[]})"),
-                 DecodeError);
+    EXPECT_THROW(
+        decodeJson<DBTable>(R"({"schema":"s","name":"t","kind":1,"columns":[],"primaryKey":[],"foreignKeys":[]})"),
+        DecodeError);
     EXPECT_EQ(dbTableKindFromRaw("materializedView"), DBTable::Kind::MaterializedView);
     EXPECT_EQ(dbTableKindFromRaw("hypertable"), std::nullopt);
     EXPECT_EQ(t.id(), "public.t");
 }
 
 TEST(DBTable, ForeignKeyOfAColumn) {
-    DBTable t{"public", "orders", DBTable::Kind::Table, {}, {}, {},
-              {DBForeignKey{"pair", {"a", "b"}, "public", "p", {"x", "y"}},
-               DBForeignKey{"a_fk", {"a"}, "crm", "accounts", {"id", "ignored"}},
-               DBForeignKey{"b_none", {"b"}, "public", "u", {}},
-               DBForeignKey{"b_later", {"b"}, "public", "v", {"id"}}}};
+    DBTable t{
+        "public",
+        "orders",
+        DBTable::Kind::Table,
+        {},
+        {},
+        {},
+        {DBForeignKey{"pair", {"a", "b"}, "public", "p", {"x", "y"}},
+         DBForeignKey{"a_fk", {"a"}, "crm", "accounts", {"id", "ignored"}},
+         DBForeignKey{"b_none", {"b"}, "public", "u", {}}, DBForeignKey{"b_later", {"b"}, "public", "v", {"id"}}}};
     EXPECT_EQ(t.foreignKey("a"), (QueryResult::ForeignKey{"crm", "accounts", "id"}));
     EXPECT_EQ(t.foreignKey("b"), std::nullopt);  // the first key decides, though it names no column
     EXPECT_EQ(t.foreignKey("c"), std::nullopt);
@@ -113,7 +130,10 @@ TEST(DBSchema, Lookups) {
 }
 
 TEST(DBSchema, FillsReferencesOfResultColumns) {
-    DBTable orders{"public", "orders", DBTable::Kind::Table, {},
+    DBTable orders{"public",
+                   "orders",
+                   DBTable::Kind::Table,
+                   {},
                    {DBColumn{"id", "int", false, {}, 1}, DBColumn{"customer_id", "int", true, {}, 2}},
                    {"id"},
                    {DBForeignKey{"fk", {"customer_id"}, "public", "customers", {"id"}}}};

@@ -43,16 +43,20 @@ TEST(DDL, QualifiesOutsidePublicOnly) {
 }
 
 TEST(DDL, CreateTableText) {
-    DBTable full{"public", "orders", DBTable::Kind::Table, 10,
+    DBTable full{"public",
+                 "orders",
+                 DBTable::Kind::Table,
+                 10,
                  {DBColumn{"id", "bigint", false, "nextval('orders_id_seq'::regclass)", 1},
                   DBColumn{"Customer", "integer", true, std::nullopt, 2}, DBColumn{"note", "text", true, "", 3}},
                  {"id"},
                  {DBForeignKey{"orders_customer_fk", {"Customer"}, "crm", "customers", {"id"}},
                   DBForeignKey{"orders_self_fk", {"id"}, "public", "orders", {"id"}}}};
-    full.indexes = {DBIndex{"orders_pkey", {"id"}, true, true, "CREATE UNIQUE INDEX orders_pkey ON orders (id)"},
-                    DBIndex{"orders_note", {"note"}, false, false, "CREATE INDEX orders_note ON orders (note)"},
-                    DBIndex{"orders_blank", {"note"}, false, false, ""},
-                    DBIndex{"orders_cu", {"Customer"}, true, false, "CREATE UNIQUE INDEX orders_cu ON orders (\"Customer\")"}};
+    full.indexes = {
+        DBIndex{"orders_pkey", {"id"}, true, true, "CREATE UNIQUE INDEX orders_pkey ON orders (id)"},
+        DBIndex{"orders_note", {"note"}, false, false, "CREATE INDEX orders_note ON orders (note)"},
+        DBIndex{"orders_blank", {"note"}, false, false, ""},
+        DBIndex{"orders_cu", {"Customer"}, true, false, "CREATE UNIQUE INDEX orders_cu ON orders (\"Customer\")"}};
     DBTable keyWithoutIndex{"app", "t", DBTable::Kind::PartitionedTable, {}, {DBColumn{"a", "int", false}}, {"a"}, {}};
     DBTable view{"public", "active_users", DBTable::Kind::View, {}, {DBColumn{"id", "int"}}, {}, {}};
     DBTable matview{"stats", "Daily", DBTable::Kind::MaterializedView, {}, {}, {}, {}};
@@ -65,7 +69,8 @@ TEST(DDL, CreateTableText) {
     } cases[] = {
         {"one column", DBTable{"public", "t", DBTable::Kind::Table, {}, {DBColumn{"id", "integer", true}}, {}, {}},
          "create table t (\n    id integer\n);\n"},
-        {"no columns", DBTable{"public", "empty", DBTable::Kind::Table, {}, {}, {}, {}}, "create table empty (\n\n);\n"},
+        {"no columns", DBTable{"public", "empty", DBTable::Kind::Table, {}, {}, {}, {}},
+         "create table empty (\n\n);\n"},
         {"everything", full,
          "create table orders (\n"
          "    id bigint default nextval('orders_id_seq'::regclass) not null,\n"
@@ -78,7 +83,8 @@ TEST(DDL, CreateTableText) {
          "\n"
          "CREATE INDEX orders_note ON orders (note);\n"
          "CREATE UNIQUE INDEX orders_cu ON orders (\"Customer\");\n"},
-        {"key without its index", keyWithoutIndex, "create table app.t (\n    a int not null,\n    primary key (a)\n);\n"},
+        {"key without its index", keyWithoutIndex,
+         "create table app.t (\n    a int not null,\n    primary key (a)\n);\n"},
         {"view", view, "-- active_users is a view, its definition is not in the schema we load\n"},
         {"materialized view", matview,
          "-- stats.\"Daily\" is a materializedView, its definition is not in the schema we load\n"},
@@ -91,7 +97,10 @@ TEST(DDL, CreateTableText) {
 }
 
 TEST(DDL, QuotesInTheDialectOfTheTable) {
-    DBTable t{"shop", "Order Lines", DBTable::Kind::Table, {},
+    DBTable t{"shop",
+              "Order Lines",
+              DBTable::Kind::Table,
+              {},
               {DBColumn{"id", "bigint", false}, DBColumn{"Note`s", "varchar(20)", true, "'x'"}},
               {"id"},
               {DBForeignKey{"fk`1", {"id"}, "public", "Orders", {"id"}}}};

@@ -64,8 +64,11 @@ TEST(HistoryEntryCoding, DecodingRules) {
         {"missing runs", "{" + base + R"(,"source":"query"})", false, {}},
         {"runs of wrong type", "{" + base + R"(,"source":"query","runs":"1"})", false, {}},
         {"source not a text", "{" + base + R"(,"source":1,"runs":1})", false, {}},
-        {"bad id", R"({"id":"nope")" + base.substr(base.find(",\"sql\"")) + R"(,"connection":"c","durationMs":1,"source":"query","runs":1})",
-         false, {}},
+        {"bad id",
+         R"({"id":"nope")" + base.substr(base.find(",\"sql\"")) +
+             R"(,"connection":"c","durationMs":1,"source":"query","runs":1})",
+         false,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,8 +11,8 @@ using Entry = SQLCompletion::Entry;
 using Kind = SQLCompletion::Entry::Kind;
 using Family = SQLDialect::Family;
 
-DBTable table(std::string schema, std::string name, std::vector<DBColumn> columns,
-              std::vector<DBForeignKey> keys = {}, std::optional<std::int64_t> rows = std::nullopt) {
+DBTable table(std::string schema, std::string name, std::vector<DBColumn> columns, std::vector<DBForeignKey> keys = {},
+              std::optional<std::int64_t> rows = std::nullopt) {
     DBTable t;
     t.schema = std::move(schema);
     t.name = std::move(name);
@@ -29,7 +29,9 @@ DBSchema shop() {
         table("public", "customers", {{"id", "integer"}, {"name", "text"}, {"created_at", "timestamp with time zone"}},
               {}, 1234567),
         table("public", "orders",
-              {{"id", "bigint"}, {"customer_id", "integer"}, {"total", "numeric(10,2)"},
+              {{"id", "bigint"},
+               {"customer_id", "integer"},
+               {"total", "numeric(10,2)"},
                {"placed_at", "timestamp with time zone"}},
               {{"orders_customer_fk", {"customer_id"}, "public", "customers", {"id"}}}),
         table("analytics", "order_items", {{"order_id", "bigint"}, {"qty", "smallint"}}),

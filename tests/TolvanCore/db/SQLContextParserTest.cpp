@@ -18,8 +18,9 @@ DBTable parserTable(std::string schema, std::string name, std::vector<std::strin
 }
 
 DBSchema testSchema() {
-    return DBSchema{{parserTable("public", "a", {"a1", "a2"}), parserTable("public", "b", {"b1"}), parserTable("public", "t", {"id", "v"}),
-                     parserTable("public", "users", {"id", "name"}), parserTable("public", "u", {"uid"})}};
+    return DBSchema{{parserTable("public", "a", {"a1", "a2"}), parserTable("public", "b", {"b1"}),
+                     parserTable("public", "t", {"id", "v"}), parserTable("public", "users", {"id", "name"}),
+                     parserTable("public", "u", {"uid"})}};
 }
 
 struct Walk {

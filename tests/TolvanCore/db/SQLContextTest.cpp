@@ -20,7 +20,8 @@ using Clause = SQLContext::Clause;
 DBSchema contextSchema() {
     DBSchema schema;
     schema.tables.push_back(DBTable{"public", "t", DBTable::Kind::Table, {}, {DBColumn{"id", "int"}}, {}, {}});
-    schema.tables.push_back(DBTable{"public", "users", DBTable::Kind::Table, {}, {DBColumn{"id", "int"}, DBColumn{"name", "text"}}, {}, {}});
+    schema.tables.push_back(DBTable{
+        "public", "users", DBTable::Kind::Table, {}, {DBColumn{"id", "int"}, DBColumn{"name", "text"}}, {}, {}});
     return schema;
 }
 
@@ -61,8 +62,10 @@ TEST(SQLContext, Expectations) {
         {"SELECT * FROM t LEFT ", Expect::keywordList({"join", "outer join"}), Clause::From},
         {"SELECT * FROM t CROSS ", Expect::keywordList({"join"}), Clause::From},
         {"SELECT * FROM t GROUP ", Expect::keywordList({"by"}), Clause::GroupBy},
-        {"SELECT * FROM t WHERE id IS ", Expect::keywordList({"null", "not null", "true", "false", "distinct from"}), Clause::Where},
-        {"SELECT * FROM t WHERE id IS NOT ", Expect::keywordList({"null", "true", "false", "distinct from"}), Clause::Where},
+        {"SELECT * FROM t WHERE id IS ", Expect::keywordList({"null", "not null", "true", "false", "distinct from"}),
+         Clause::Where},
+        {"SELECT * FROM t WHERE id IS NOT ", Expect::keywordList({"null", "true", "false", "distinct from"}),
+         Clause::Where},
         {"SELECT * FROM t ORDER BY id NULLS ", Expect::keywordList({"first", "last"}), Clause::OrderBy},
         {"SELECT 1 UNION ", Expect::keywordList({"all", "select"}), Clause::None},
         {"SELECT * FROM t AS ", Expect::make(EK::Nothing), Clause::From},
@@ -104,16 +107,11 @@ TEST(SQLContext, NothingInsideLiteralsCommentsAndNumbers) {
         const char* text;
         SQLDialect dialect;
     } cases[] = {
-        {"SELECT 'ab|c'", SQLDialect::postgres},
-        {"SELECT 'open", SQLDialect::postgres},
-        {"SELECT \"Na|me\"", SQLDialect::postgres},
-        {"SELECT /* a| */ 1", SQLDialect::postgres},
-        {"SELECT /* open", SQLDialect::postgres},
-        {"SELECT 1 -- note", SQLDialect::postgres},
-        {"SELECT 1 # note", SQLDialect::mysql},
-        {"SELECT 12|3", SQLDialect::postgres},
-        {"SELECT 123", SQLDialect::postgres},
-        {"SELECT $$ body | $$", SQLDialect::postgres},
+        {"SELECT 'ab|c'", SQLDialect::postgres},    {"SELECT 'open", SQLDialect::postgres},
+        {"SELECT \"Na|me\"", SQLDialect::postgres}, {"SELECT /* a| */ 1", SQLDialect::postgres},
+        {"SELECT /* open", SQLDialect::postgres},   {"SELECT 1 -- note", SQLDialect::postgres},
+        {"SELECT 1 # note", SQLDialect::mysql},     {"SELECT 12|3", SQLDialect::postgres},
+        {"SELECT 123", SQLDialect::postgres},       {"SELECT $$ body | $$", SQLDialect::postgres},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -203,12 +201,9 @@ TEST(SQLContext, DialectFallsBackToTheSchemaKind) {
         std::optional<DBKind> kind;
         SQLDialect dialect;
     } cases[] = {
-        {std::nullopt, SQLDialect::postgres},
-        {DBKind::unknown("oracle"), SQLDialect::postgres},
-        {DBKind::postgres(), SQLDialect::postgres},
-        {DBKind::sqlite(), SQLDialect::sqlite},
-        {DBKind::mysql(), SQLDialect::mysql},
-        {DBKind::mariadb(), SQLDialect::mariadb},
+        {std::nullopt, SQLDialect::postgres},       {DBKind::unknown("oracle"), SQLDialect::postgres},
+        {DBKind::postgres(), SQLDialect::postgres}, {DBKind::sqlite(), SQLDialect::sqlite},
+        {DBKind::mysql(), SQLDialect::mysql},       {DBKind::mariadb(), SQLDialect::mariadb},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind ? c.kind->text() : "none");

@@ -1,12 +1,12 @@
 // SaveConnection, ImportedConnection, ImportRequest and ConnectionTest: the
 // small messages that travel with a saved connection.
 #include "TolvanCore/db/SaveConnection.h"
-#include "TolvanCore/db/ConnectionTest.h"
-#include "TolvanCore/db/ImportRequest.h"
-#include "TolvanCore/db/ImportedConnection.h"
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/db/ConnectionTest.h"
+#include "TolvanCore/db/ImportRequest.h"
+#include "TolvanCore/db/ImportedConnection.h"
 #include "TolvanCore/json/RecordCoding.h"
 
 namespace tolvan {
@@ -35,8 +35,9 @@ TEST(SaveConnection, RoundTripsAgainstGoldenText) {
         SCOPED_TRACE(c.password.value_or("<none>"));
         EXPECT_EQ(decodeJson<SaveConnection>(encodeJson(c)), c);
     }
-    EXPECT_EQ(decodeJson<SaveConnection>(std::string(R"({"password":null,"connection":)") + kMinimalText + "}").password,
-              std::nullopt);
+    EXPECT_EQ(
+        decodeJson<SaveConnection>(std::string(R"({"password":null,"connection":)") + kMinimalText + "}").password,
+        std::nullopt);
     EXPECT_THROW(decodeJson<SaveConnection>(R"({"password":"x"})"), DecodeError);
     EXPECT_THROW(decodeJson<SaveConnection>(std::string(R"({"password":5,"connection":)") + kMinimalText + "}"),
                  DecodeError);

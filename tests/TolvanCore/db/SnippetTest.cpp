@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/db/RenderSnippetRequest.h"
 #include "TolvanCore/db/RenderedSQL.h"
+#include "TolvanCore/json/RecordCoding.h"
 
 namespace tolvan {
 namespace {

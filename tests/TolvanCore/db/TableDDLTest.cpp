@@ -10,7 +10,8 @@ namespace {
 TEST(TableDDL, AnEngineWithoutItsOwnTextSendsNoKey) {
     const std::string server = "CREATE TABLE `t` (\n  `id` int(11) DEFAULT NULL\n) ENGINE=InnoDB";
     EXPECT_EQ(encodeJson(TableDDL{}), "{}");
-    EXPECT_EQ(encodeJson(TableDDL{server}), R"({"text":"CREATE TABLE `t` (\n  `id` int(11) DEFAULT NULL\n) ENGINE=InnoDB"})");
+    EXPECT_EQ(encodeJson(TableDDL{server}),
+              R"({"text":"CREATE TABLE `t` (\n  `id` int(11) DEFAULT NULL\n) ENGINE=InnoDB"})");
     EXPECT_EQ(decodeJson<TableDDL>(encodeJson(TableDDL{server})), TableDDL{server});
     EXPECT_EQ(decodeJson<TableDDL>("{}"), TableDDL{});
     EXPECT_EQ(decodeJson<TableDDL>(R"({"text":null})"), TableDDL{});

@@ -1,8 +1,8 @@
 #include "TolvanCore/devices/BoxSetup.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace tolvan {
 namespace {
@@ -32,7 +32,10 @@ TEST(BoxSetupLink, WrittenLinksReadBackToTheSameSetup) {
         {"https://box.local:6868", kPin, "A7K2-9QXM", {}, "A&B=C+D #1 / ?x% caf\xC3\xA9 \xE2\x86\x92"},
         {"http://127.0.0.1:6868", std::nullopt, "x", {}, std::nullopt},
         {"http://localhost:6868", std::nullopt, std::string(128, 'c'), {"http://[::1]:6868"}, std::nullopt},
-        {"https://100.64.1.2:6868", kPin, "a+b&c=d;e", {"https://a:1", "https://b:2", "https://c:3"},
+        {"https://100.64.1.2:6868",
+         kPin,
+         "a+b&c=d;e",
+         {"https://a:1", "https://b:2", "https://c:3"},
          std::string(80, 'n')},
         {"https://10.0.0.9/base?x=1", kPin, kSecret, {}, "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD box"},
     };
@@ -50,9 +53,8 @@ TEST(BoxSetupLink, WrittenLinksReadBackToTheSameSetup) {
 
 TEST(BoxSetupLink, GoldenLinkText) {
     const BoxSetup setup{"https://192.168.1.20:6868", kPin, "c0de", {"https://[fe80::1]:6868"}, "A&B+C \xC3\xA9"};
-    EXPECT_EQ(setup.link(),
-              "tolvanbox://pair?url=https://192.168.1.20:6868&url=https://%5Bfe80::1%5D:6868&pin=" + kPin +
-                  "&code=c0de&box=A%26B%2BC%20%C3%A9");
+    EXPECT_EQ(setup.link(), "tolvanbox://pair?url=https://192.168.1.20:6868&url=https://%5Bfe80::1%5D:6868&pin=" +
+                                kPin + "&code=c0de&box=A%26B%2BC%20%C3%A9");
     // A present but empty name is written, and reads back as no name.
     const BoxSetup unnamed{"http://127.0.0.1:6868", std::nullopt, "x", {}, ""};
     EXPECT_EQ(unnamed.link(), "tolvanbox://pair?url=http://127.0.0.1:6868&code=x&box=");
@@ -122,24 +124,29 @@ TEST(BoxSetupLink, ReadsFieldsAsTheLinkGivesThem) {
         std::string text;
         BoxSetup expected;
     } cases[] = {
-        {"loopback without pin", link("url=http://127.0.0.1:6868&code=abc"),
+        {"loopback without pin",
+         link("url=http://127.0.0.1:6868&code=abc"),
          {"http://127.0.0.1:6868", std::nullopt, "abc", {}, std::nullopt}},
         {"upper-case grouped pin",
          link("url=https://10.0.0.1:6868&pin=0123%204567%2089AB%20CDEF%200123%204567%2089AB%20CDEF%200123%204567%"
               "2089AB%20CDEF%200123%204567%2089AB%20CDEF&code=abc"),
          {"https://10.0.0.1:6868", kPin, "abc", {}, std::nullopt}},
-        {"pin with colons", link("url=https://10.0.0.1&pin=01:23:45:67:89:AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:23:45:67:"
-                                 "89:AB:CD:EF:01:23:45:67:89:AB:CD:EF&code=abc"),
+        {"pin with colons",
+         link("url=https://10.0.0.1&pin=01:23:45:67:89:AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:23:45:67:"
+              "89:AB:CD:EF:01:23:45:67:89:AB:CD:EF&code=abc"),
          {"https://10.0.0.1", kPin, "abc", {}, std::nullopt}},
-        {"pin with dashes", link("url=https://10.0.0.1&pin=01234567-89abcdef-01234567-89abcdef-01234567-89abcdef-"
-                                 "01234567-89abcdef&code=abc"),
+        {"pin with dashes",
+         link("url=https://10.0.0.1&pin=01234567-89abcdef-01234567-89abcdef-01234567-89abcdef-"
+              "01234567-89abcdef&code=abc"),
          {"https://10.0.0.1", kPin, "abc", {}, std::nullopt}},
-        {"base64 pin", link("url=https://10.0.0.1&pin=sha256//ASNFZ4mrze8BI0VniavN7wEjRWeJq83vASNFZ4mrze8%3D&code=abc"),
+        {"base64 pin",
+         link("url=https://10.0.0.1&pin=sha256//ASNFZ4mrze8BI0VniavN7wEjRWeJq83vASNFZ4mrze8%3D&code=abc"),
          {"https://10.0.0.1", kPin, "abc", {}, std::nullopt}},
         {"pin dropped behind a plain loopback address",
          link("url=http://127.0.0.1:6868&url=https://10.0.0.1:6868&pin=" + kPin + "&code=abc"),
          {"http://127.0.0.1:6868", std::nullopt, "abc", {"https://10.0.0.1:6868"}, std::nullopt}},
-        {"https loopback keeps its pin", link("url=https://%5B::1%5D:6868&pin=" + kPin + "&code=abc"),
+        {"https loopback keeps its pin",
+         link("url=https://%5B::1%5D:6868&pin=" + kPin + "&code=abc"),
          {"https://[::1]:6868", kPin, "abc", {}, std::nullopt}},
         {"only four addresses are looked at",
          link("url=http://127.0.0.1:1&url=http://127.0.0.1:2&url=http://127.0.0.1:3&url=http://127.0.0.1:4"
@@ -149,15 +156,20 @@ TEST(BoxSetupLink, ReadsFieldsAsTheLinkGivesThem) {
           "abc",
           {"http://127.0.0.1:2", "http://127.0.0.1:3", "http://127.0.0.1:4"},
           std::nullopt}},
-        {"a url item without value is skipped", link("url&url=http://127.0.0.1&code=abc"),
+        {"a url item without value is skipped",
+         link("url&url=http://127.0.0.1&code=abc"),
          {"http://127.0.0.1", std::nullopt, "abc", {}, std::nullopt}},
-        {"plus stays plus, first item wins", link("url=http://localhost&code=a+b&code=zz&box=x+y&box=z"),
+        {"plus stays plus, first item wins",
+         link("url=http://localhost&code=a+b&code=zz&box=x+y&box=z"),
          {"http://localhost", std::nullopt, "a+b", {}, "x+y"}},
-        {"long name cut to 80", link("url=http://localhost&code=c&box=" + std::string(81, 'n')),
+        {"long name cut to 80",
+         link("url=http://localhost&code=c&box=" + std::string(81, 'n')),
          {"http://localhost", std::nullopt, "c", {}, std::string(80, 'n')}},
-        {"empty name is none", link("url=http://localhost&code=c&box="),
+        {"empty name is none",
+         link("url=http://localhost&code=c&box="),
          {"http://localhost", std::nullopt, "c", {}, std::nullopt}},
-        {"code of 128 kept as written", link("url=http://localhost&code=" + std::string(127, 'C') + "%C3%A9"),
+        {"code of 128 kept as written",
+         link("url=http://localhost&code=" + std::string(127, 'C') + "%C3%A9"),
          {"http://localhost", std::nullopt, std::string(127, 'C') + "\xC3\xA9", {}, std::nullopt}},
     };
     for (const auto& c : cases) {
@@ -176,8 +188,9 @@ TEST(BoxSetupLink, ProblemMessages) {
               "use its Pair a Device\u2026");
     EXPECT_EQ(BoxSetup::message(Problem::NoPin),
               "The setup has no certificate pin. On the computer: Server \u2192 Pair a Device\u2026");
-    EXPECT_EQ(BoxSetup::message(Problem::NoCode),
-              "The pairing link has no pairing code. On the computer: Server \u2192 Pair a Device\u2026 makes a new one.");
+    EXPECT_EQ(
+        BoxSetup::message(Problem::NoCode),
+        "The pairing link has no pairing code. On the computer: Server \u2192 Pair a Device\u2026 makes a new one.");
 }
 
 TEST(BoxSetupLink, HostLabel) {

@@ -22,24 +22,28 @@ TEST(DeviceKey, ReadsTheIdOnlyFromKeyShapedText) {
         std::string key;
         std::optional<std::string> id;
     } cases[] = {
-        {prefix + "abc_" + tail32, "abc"},                       // 32 characters suffice
+        {prefix + "abc_" + tail32, "abc"},  // 32 characters suffice
         {prefix + "abc_" + std::string(31, 'x'), std::nullopt},
         {prefix + "abc_" + std::string(20, '_') + "123456789012", "abc"},  // further "_" count
         // Characters, not bytes: 32 bytes of "é" are 16 characters, CR LF is one.
-        {prefix + "abc_" + std::string(16, 'x') + std::string(8, 'e') + [] {
-             std::string accents;
-             for (int i = 0; i < 8; ++i) accents += "\xcc\x81";  // U+0301 joins the letter before it
-             return accents;
-         }(), std::nullopt},
-        {prefix + "abc_" + [] {
-             std::string e;
-             for (int i = 0; i < 16; ++i) e += "\xc3\xa9";
-             return e;
-         }(), std::nullopt},
+        {prefix + "abc_" + std::string(16, 'x') + std::string(8, 'e') +
+             [] {
+                 std::string accents;
+                 for (int i = 0; i < 8; ++i) accents += "\xcc\x81";  // U+0301 joins the letter before it
+                 return accents;
+             }(),
+         std::nullopt},
+        {prefix + "abc_" +
+             [] {
+                 std::string e;
+                 for (int i = 0; i < 16; ++i) e += "\xc3\xa9";
+                 return e;
+             }(),
+         std::nullopt},
         {prefix + "abc_" + std::string(30, 'x') + "\r\n", std::nullopt},
         {prefix + "abc_" + std::string(31, 'x') + "\r\n", "abc"},
-        {prefix + "ÄbcΩ٣_" + tail32, "ÄbcΩ٣"},                   // letters and numbers of any script
-        {prefix + "_" + tail32, std::nullopt},                   // empty id
+        {prefix + "ÄbcΩ٣_" + tail32, "ÄbcΩ٣"},  // letters and numbers of any script
+        {prefix + "_" + tail32, std::nullopt},  // empty id
         {prefix + "ab-c_" + tail32, std::nullopt},
         {prefix + "ab.c_" + tail32, std::nullopt},
         // The ASCII neighbours of digits and letters are neither.
@@ -50,10 +54,10 @@ TEST(DeviceKey, ReadsTheIdOnlyFromKeyShapedText) {
         {prefix + "a`_" + tail32, std::nullopt},
         {prefix + "a{_" + tail32, std::nullopt},
         {prefix + "a\x7f_" + tail32, std::nullopt},
-        {prefix + "Ω-_" + tail32, std::nullopt},                 // after a letter of another script
+        {prefix + "Ω-_" + tail32, std::nullopt},  // after a letter of another script
         {prefix + "09azAZ_" + tail32, "09azAZ"},
-        {prefix + "abc" + tail32, std::nullopt},                 // no "_" after the id
-        {"xyz_abc_" + tail32, std::nullopt},                     // wrong prefix
+        {prefix + "abc" + tail32, std::nullopt},  // no "_" after the id
+        {"xyz_abc_" + tail32, std::nullopt},      // wrong prefix
         {"abc_" + tail32, std::nullopt},
         {"", std::nullopt},
         {prefix, std::nullopt},

@@ -1,8 +1,8 @@
 #include "TolvanCore/devices/HostAddress.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace tolvan {
 namespace {

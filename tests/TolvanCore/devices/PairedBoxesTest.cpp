@@ -1,8 +1,8 @@
 #include "TolvanCore/devices/PairedBoxes.h"
 
-#include <gtest/gtest.h>
-
 #include <unordered_set>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/json/DecodeError.h"
 #include "TolvanCore/json/RecordCoding.h"
@@ -53,9 +53,8 @@ TEST(PairedBox, JsonRoundTripsAndGoldenText) {
         SCOPED_TRACE(b.id);
         EXPECT_EQ(decodeJson<PairedBox>(encodeJson(b)), b);
     }
-    EXPECT_EQ(encodeJson(cases[0]),
-              R"({"deviceID":"dev-7","id":"1","name":"Studio","pin":")" + kBoxPin +
-                  R"(","plainHTTP":false,"url":"https://10.0.0.1:6868"})");
+    EXPECT_EQ(encodeJson(cases[0]), R"({"deviceID":"dev-7","id":"1","name":"Studio","pin":")" + kBoxPin +
+                                        R"(","plainHTTP":false,"url":"https://10.0.0.1:6868"})");
     EXPECT_EQ(encodeJson(cases[1]), R"({"id":"2","plainHTTP":true,"url":"http://127.0.0.1:6868"})");
 }
 
@@ -105,10 +104,8 @@ TEST(PairedBox, EqualityAndHashFollowCanonicalEquivalence) {
 TEST(PairedBoxes, LookupsByIdPinAndAddress) {
     PairedBoxes list;
     list.boxes = {
-        box("a", "https://10.0.0.1:6868", kBoxPin),
-        box("b", "http://127.0.0.1:6868"),
-        box("c", "https://10.0.0.2:6868", kBoxPin),
-        box("a", "https://dup:1"),
+        box("a", "https://10.0.0.1:6868", kBoxPin),   box("b", "http://127.0.0.1:6868"),
+        box("c", "https://10.0.0.2:6868", kBoxPin),   box("a", "https://dup:1"),
         box("d", "https://10.0.0.3:6868", kOtherPin),
     };
     list.current = "c";
@@ -174,13 +171,14 @@ TEST(PairedBoxes, RemoveDropsEveryMatchAndClearsCurrent) {
 
 TEST(PairedBoxes, DisplayOrder) {
     const PairedBoxes list{{
-        box("1", "u", std::nullopt, "Box 10"),
-        box("2", "u", std::nullopt, "Beta"),
-        box("3", "u", std::nullopt, "Box 2"),
-        box("4", "u", std::nullopt, "alpha"),
-        box("5", "https://10.0.0.9:6868"),
-        box("6", "u", std::nullopt, "beta"),
-    }, std::nullopt};
+                               box("1", "u", std::nullopt, "Box 10"),
+                               box("2", "u", std::nullopt, "Beta"),
+                               box("3", "u", std::nullopt, "Box 2"),
+                               box("4", "u", std::nullopt, "alpha"),
+                               box("5", "https://10.0.0.9:6868"),
+                               box("6", "u", std::nullopt, "beta"),
+                           },
+                           std::nullopt};
     EXPECT_EQ(ids(list.sortedBoxes()), (std::vector<std::string>{"5", "4", "2", "6", "3", "1"}));
     EXPECT_EQ(ids(list.boxes), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
 }
@@ -204,9 +202,9 @@ TEST(PairedBoxes, JsonRoundTripsAndRefusals) {
     EXPECT_TRUE(empty.boxes.empty());
     EXPECT_EQ(empty.currentBox(), std::nullopt);
     EXPECT_EQ(decodeJson<PairedBoxes>(R"({"boxes":[],"current":null})").current, std::nullopt);
-    for (const char* bad : {R"({})", R"({"boxes":null})", R"({"boxes":{}})",
-                            R"({"boxes":[{"id":"a","url":"u","plainHTTP":true},{"id":"b","url":"u"}]})",
-                            R"({"boxes":[],"current":3})"}) {
+    for (const char* bad :
+         {R"({})", R"({"boxes":null})", R"({"boxes":{}})",
+          R"({"boxes":[{"id":"a","url":"u","plainHTTP":true},{"id":"b","url":"u"}]})", R"({"boxes":[],"current":3})"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(decodeJson<PairedBoxes>(bad), DecodeError);
     }

@@ -10,9 +10,13 @@ namespace {
 Timestamp at(const char* text) { return *parseTimestamp(text); }
 
 TEST(PairedDeviceCoding, MatchesGoldenText) {
-    const PairedDevice v{.id = "0123456789abcdef", .name = "Anna's iPad", .kind = DeviceKind::Ipad,
-                         .pairedAt = at("2025-01-02T03:04:05.006Z"), .lastSeen = at("2025-01-03T00:00:00.000Z"),
-                         .lastAddress = "192.168.1.20", .online = true};
+    const PairedDevice v{.id = "0123456789abcdef",
+                         .name = "Anna's iPad",
+                         .kind = DeviceKind::Ipad,
+                         .pairedAt = at("2025-01-02T03:04:05.006Z"),
+                         .lastSeen = at("2025-01-03T00:00:00.000Z"),
+                         .lastAddress = "192.168.1.20",
+                         .online = true};
     const char* golden = R"({"id":"0123456789abcdef","kind":"ipad","lastAddress":"192.168.1.20",)"
                          R"("lastSeen":"2025-01-03T00:00:00.000Z","name":"Anna's iPad","online":true,)"
                          R"("pairedAt":"2025-01-02T03:04:05.006Z"})";
@@ -24,7 +28,11 @@ TEST(PairedDeviceCoding, RoundTripsAndLeavesAbsentOptionalsOut) {
     const PairedDevice values[] = {
         {.id = "a", .name = "n", .kind = DeviceKind::Linux, .pairedAt = Timestamp{0}},
         {.id = "b", .name = "", .kind = DeviceKind::Other, .pairedAt = Timestamp{1}, .lastSeen = Timestamp{2}},
-        {.id = "c", .name = "ü", .kind = DeviceKind::Mac, .pairedAt = Timestamp{3}, .lastAddress = "::1",
+        {.id = "c",
+         .name = "ü",
+         .kind = DeviceKind::Mac,
+         .pairedAt = Timestamp{3},
+         .lastAddress = "::1",
          .online = true},
     };
     for (const auto& v : values) {
@@ -45,7 +53,7 @@ TEST(PairedDeviceCoding, ReadsNullAsAbsentAndRefusesMissingRequiredKeys) {
     EXPECT_EQ(encodeJsonValue(v)["kind"], "other");
 
     const char* refused[] = {
-        R"({"id":"a","kind":"ipad","name":"n","pairedAt":"2025-01-02T03:04:05.006Z"})",            // no online
+        R"({"id":"a","kind":"ipad","name":"n","pairedAt":"2025-01-02T03:04:05.006Z"})",           // no online
         R"({"id":"a","kind":3,"name":"n","online":true,"pairedAt":"2025-01-02T03:04:05.006Z"})",  // kind not text
         R"({"id":null,"kind":"ipad","name":"n","online":true,"pairedAt":"2025-01-02T03:04:05.006Z"})",
         R"({"id":"a","kind":"ipad","name":"n","online":true,"pairedAt":"yesterday"})",
@@ -76,8 +84,8 @@ TEST(DeviceKindNames, RawTextsLabelsAndTolerantReading) {
         const char* raw;
         const char* label;
     } cases[] = {
-        {DeviceKind::Ipad, "ipad", "iPad"},   {DeviceKind::Iphone, "iphone", "iPhone"},
-        {DeviceKind::Mac, "mac", "Mac"},      {DeviceKind::Linux, "linux", "Linux"},
+        {DeviceKind::Ipad, "ipad", "iPad"},     {DeviceKind::Iphone, "iphone", "iPhone"},
+        {DeviceKind::Mac, "mac", "Mac"},        {DeviceKind::Linux, "linux", "Linux"},
         {DeviceKind::Other, "other", "Device"},
     };
     ASSERT_EQ(std::size(cases), kAllDeviceKinds.size());
@@ -101,8 +109,10 @@ TEST(DeviceViaNames, RawTextsLabelsAndTolerantReading) {
         const char* raw;
         const char* label;
     } cases[] = {
-        {DeviceVia::Tailscale, "tailscale", "Tailscale"}, {DeviceVia::Lan, "lan", "Local network"},
-        {DeviceVia::Loopback, "loopback", "This machine"}, {DeviceVia::Internet, "internet", "Internet"},
+        {DeviceVia::Tailscale, "tailscale", "Tailscale"},
+        {DeviceVia::Lan, "lan", "Local network"},
+        {DeviceVia::Loopback, "loopback", "This machine"},
+        {DeviceVia::Internet, "internet", "Internet"},
         {DeviceVia::Relay, "relay", "Relay"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {

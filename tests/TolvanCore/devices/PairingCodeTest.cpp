@@ -38,12 +38,15 @@ TEST(PairingCode, NormalizesWhatPeopleType) {
         {"7k3m-q9xz", "7K3MQ9XZ", true},
         {" 7K3M Q9XZ ", "7K3MQ9XZ", true},
         {"7K3M_Q9XZ", "7K3MQ9XZ", true},
-        {"oIlO-ilol", "0110110" "1", true},     // O reads as 0, I and L as 1, either case
-        {"7K3MQ9XU", "7K3MQ9XU", false},        // U is not in the alphabet
-        {"7K3MQ9X", "7K3MQ9X", false},          // 7 characters
-        {"7K3MQ9XZZ", "7K3MQ9XZZ", false},      // 9 characters
+        {"oIlO-ilol",
+         "0110110"
+         "1",
+         true},                             // O reads as 0, I and L as 1, either case
+        {"7K3MQ9XU", "7K3MQ9XU", false},    // U is not in the alphabet
+        {"7K3MQ9X", "7K3MQ9X", false},      // 7 characters
+        {"7K3MQ9XZZ", "7K3MQ9XZZ", false},  // 9 characters
         {"7K3MQ9X!", "7K3MQ9X!", false},
-        {"7K3MQ9Xé", "7K3MQ9XÉ", false},        // full Unicode upper-casing, still not a code
+        {"7K3MQ9Xé", "7K3MQ9XÉ", false},  // full Unicode upper-casing, still not a code
         {"", "", false},
     };
     for (const auto& c : cases) {
@@ -58,12 +61,10 @@ TEST(PairingCode, DisplaysCanonicalCodesWithADash) {
         const char* input;
         const char* shown;
     } cases[] = {
-        {"7K3MQ9XZ", "7K3M-Q9XZ"},
-        {"7k3m q9xz", "7K3M-Q9XZ"},
-        {"abcu-wxyz", "ABCU-WXYZ"},       // 8 characters after normalising, alphabet not checked
-        {"7k3mq9x", "7k3mq9x"},           // another length: unchanged, case kept
-        {"short", "short"},
-        {"", ""},
+        {"7K3MQ9XZ", "7K3M-Q9XZ"},  {"7k3m q9xz", "7K3M-Q9XZ"},
+        {"abcu-wxyz", "ABCU-WXYZ"},  // 8 characters after normalising, alphabet not checked
+        {"7k3mq9x", "7k3mq9x"},      // another length: unchanged, case kept
+        {"short", "short"},         {"", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);

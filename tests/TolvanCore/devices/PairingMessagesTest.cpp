@@ -9,16 +9,19 @@ namespace tolvan {
 namespace {
 
 TEST(PairingMessagesCoding, MatchGoldenTexts) {
-    const PairRedeem redeem{.code = "7K3M-Q9XZ", .name = "Phone", .kind = DeviceKind::Iphone,
-                            .replaces = "0123456789abcdef"};
+    const PairRedeem redeem{
+        .code = "7K3M-Q9XZ", .name = "Phone", .kind = DeviceKind::Iphone, .replaces = "0123456789abcdef"};
     const char* redeemText = R"({"code":"7K3M-Q9XZ","kind":"iphone","name":"Phone","replaces":"0123456789abcdef"})";
     EXPECT_EQ(encodeJson(redeem), redeemText);
     EXPECT_EQ(decodeJson<PairRedeem>(redeemText), redeem);
 
-    const PairGranted granted{.deviceID = "0123456789abcdef", .key = "tbk_0123456789abcdef_" + std::string(64, 'a'),
-                              .name = "Phone", .boxName = "studio"};
-    const std::string grantedText = R"({"boxName":"studio","deviceID":"0123456789abcdef","key":"tbk_0123456789abcdef_)" +
-                                    std::string(64, 'a') + R"(","name":"Phone"})";
+    const PairGranted granted{.deviceID = "0123456789abcdef",
+                              .key = "tbk_0123456789abcdef_" + std::string(64, 'a'),
+                              .name = "Phone",
+                              .boxName = "studio"};
+    const std::string grantedText =
+        R"({"boxName":"studio","deviceID":"0123456789abcdef","key":"tbk_0123456789abcdef_)" + std::string(64, 'a') +
+        R"(","name":"Phone"})";
     EXPECT_EQ(encodeJson(granted), grantedText);
     EXPECT_EQ(decodeJson<PairGranted>(grantedText), granted);
 

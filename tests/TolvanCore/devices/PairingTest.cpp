@@ -8,18 +8,21 @@ namespace tolvan {
 namespace {
 
 Pairing pairing(Pairing::State state, std::optional<std::string> hint = {}) {
-    return Pairing{.id = "00112233aabbccdd", .code = "7K3MQ9XZ", .secret = std::string(64, 'e'),
-                   .expiresAt = *parseTimestamp("2025-06-01T12:10:00.000Z"), .nameHint = std::move(hint),
+    return Pairing{.id = "00112233aabbccdd",
+                   .code = "7K3MQ9XZ",
+                   .secret = std::string(64, 'e'),
+                   .expiresAt = *parseTimestamp("2025-06-01T12:10:00.000Z"),
+                   .nameHint = std::move(hint),
                    .state = std::move(state)};
 }
 
 TEST(PairingCoding, MatchesGoldenText) {
-    const Pairing v = pairing(Pairing::Redeemed{.name = "Phone", .kind = DeviceKind::Iphone, .address = "10.0.0.7"},
-                              "Kitchen");
+    const Pairing v =
+        pairing(Pairing::Redeemed{.name = "Phone", .kind = DeviceKind::Iphone, .address = "10.0.0.7"}, "Kitchen");
     const std::string golden =
         R"({"code":"7K3MQ9XZ","expiresAt":"2025-06-01T12:10:00.000Z","id":"00112233aabbccdd","nameHint":"Kitchen",)"
-        R"("secret":")" + std::string(64, 'e') +
-        R"(","state":{"redeemed":{"address":"10.0.0.7","kind":"iphone","name":"Phone"}}})";
+        R"("secret":")" +
+        std::string(64, 'e') + R"(","state":{"redeemed":{"address":"10.0.0.7","kind":"iphone","name":"Phone"}}})";
     EXPECT_EQ(encodeJson(v), golden);
     EXPECT_EQ(decodeJson<Pairing>(golden), v);
     EXPECT_EQ(v.displayCode(), "7K3M-Q9XZ");
@@ -52,8 +55,8 @@ TEST(PairingCoding, StateReadsExactlyOneMember) {
         std::optional<Pairing::State> state;
     } cases[] = {
         {R"({"waiting":{}})", Pairing::Waiting{}},
-        {R"({"waiting":{},"note":1})", Pairing::Waiting{}},   // keys that name no member are ignored
-        {R"({"denied":{"why":"x"}})", Pairing::Denied{}},     // contents of value-less members are ignored
+        {R"({"waiting":{},"note":1})", Pairing::Waiting{}},  // keys that name no member are ignored
+        {R"({"denied":{"why":"x"}})", Pairing::Denied{}},    // contents of value-less members are ignored
         {R"({})", std::nullopt},
         {R"({"waiting":{},"denied":{}})", std::nullopt},
         {R"({"waiting":null})", std::nullopt},

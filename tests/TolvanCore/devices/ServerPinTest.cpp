@@ -1,9 +1,10 @@
 #include "TolvanCore/devices/ServerPin.h"
 
-#include <gtest/gtest.h>
-#include <openssl/evp.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
 
 #include "TolvanCore/text/HexString.h"
 #include "tests/support/TestIdentity.h"
@@ -87,13 +88,13 @@ TEST(ServerPin, NormalizeAcceptsEveryWrittenFormAndNothingElse) {
         {"01:23:45:67:89:AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:23:45:67:89:AB:CD:EF:01:23:45:67:89:AB:CD:EF", kPinHex},
         {"0123-4567-89ab-cdef-0123-4567-89ab-cdef-0123-4567-89ab-cdef-0123-4567-89ab-cdef", kPinHex},
         {curl, kPinHex},
-        {kPinHex.substr(1), std::nullopt},       // 63 digits
-        {kPinHex + "0", std::nullopt},           // 65 digits
+        {kPinHex.substr(1), std::nullopt},  // 63 digits
+        {kPinHex + "0", std::nullopt},      // 65 digits
         {kPinHex.substr(1) + "g", std::nullopt},
         {"sha256//" + std::string("AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHg=="), std::nullopt},  // 31 bytes
         {"sha256//" + std::string("AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8g"), std::nullopt},  // 33 bytes
         {"SHA256//" + curl.substr(8), std::nullopt},
-        {"sha256//" + curl.substr(8, 43), std::nullopt},                // padding missing
+        {"sha256//" + curl.substr(8, 43), std::nullopt},  // padding missing
         {"sha256//*" + curl.substr(9), std::nullopt},
         {"", std::nullopt},
         {"   ", std::nullopt},

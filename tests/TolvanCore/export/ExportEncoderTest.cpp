@@ -1,11 +1,11 @@
 // ExportEncoder with the records of a result export: ExportFormat,
 // ExportRequest and ExportStats.
 #include "TolvanCore/export/ExportEncoder.h"
-#include "TolvanCore/export/ExportRequest.h"
-#include "TolvanCore/export/ExportStats.h"
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/export/ExportRequest.h"
+#include "TolvanCore/export/ExportStats.h"
 #include "TolvanCore/json/RecordCoding.h"
 
 namespace tolvan {
@@ -31,17 +31,28 @@ TEST(ExportEncoder, WholeFiles) {
     } cases[] = {
         {"csv without rows", ExportFormat::Csv, {"id", "name"}, {}, "id,name\r\n"},
         {"json without rows", ExportFormat::Json, {"id", "name"}, {}, "[]\n"},
-        {"csv rows over batches", ExportFormat::Csv, {"id", "name"},
-         {{{"1", "a"}}, {}, {{"2", std::nullopt}, {"3", ""}}}, "id,name\r\n1,a\r\n2,\r\n3,\r\n"},
-        {"json rows over batches", ExportFormat::Json, {"id", "name"},
+        {"csv rows over batches",
+         ExportFormat::Csv,
+         {"id", "name"},
+         {{{"1", "a"}}, {}, {{"2", std::nullopt}, {"3", ""}}},
+         "id,name\r\n1,a\r\n2,\r\n3,\r\n"},
+        {"json rows over batches",
+         ExportFormat::Json,
+         {"id", "name"},
          {{{"1", "a"}}, {}, {{"2", std::nullopt}, {"3", ""}}},
          "[\n{\"id\":\"1\",\"name\":\"a\"},\n{\"id\":\"2\",\"name\":null},\n{\"id\":\"3\",\"name\":\"\"}\n]\n"},
         {"csv no columns", ExportFormat::Csv, {}, {{{}}}, "\r\n\r\n"},
         {"json no columns", ExportFormat::Json, {}, {{{}, {"x"}}}, "[\n{},\n{}\n]\n"},
         {"csv short and long rows", ExportFormat::Csv, {"a", "b"}, {{{"1"}, {"1", "2", "3"}}}, "a,b\r\n1\r\n1,2,3\r\n"},
-        {"json short and long rows", ExportFormat::Json, {"a", "b"}, {{{"1"}, {"1", "2", "3"}}},
+        {"json short and long rows",
+         ExportFormat::Json,
+         {"a", "b"},
+         {{{"1"}, {"1", "2", "3"}}},
          "[\n{\"a\":\"1\"},\n{\"a\":\"1\",\"b\":\"2\"}\n]\n"},
-        {"json repeated names keep column order", ExportFormat::Json, {"z", "a", "z"}, {{{"1", "2", "3"}}},
+        {"json repeated names keep column order",
+         ExportFormat::Json,
+         {"z", "a", "z"},
+         {{{"1", "2", "3"}}},
          "[\n{\"z\":\"1\",\"a\":\"2\",\"z\":\"3\"}\n]\n"},
         {"csv header quoted like cells", ExportFormat::Csv, {"a,b", " c"}, {}, "\"a,b\",\" c\"\r\n"},
     };
@@ -106,7 +117,10 @@ TEST(ExportEncoder, InvalidUtf8BecomesReplacementCharacters) {
         std::string csv;
         std::string json;
     } cases[] = {
-        {"lone byte", "a\xFF" "b", "a" + r + "b", "\"a" + r + "b\""},
+        {"lone byte",
+         "a\xFF"
+         "b",
+         "a" + r + "b", "\"a" + r + "b\""},
         {"cut at the end", "caf\xC3", "caf" + r, "\"caf" + r + "\""},
         {"cut three-byte sequence is one", "\xE2\x82x", r + "x", "\"" + r + "x\""},
         {"lone continuation", "\x80", r, "\"" + r + "\""},
@@ -159,8 +173,8 @@ TEST(ExportRequest, RoundTripsAgainstGoldenText) {
         SCOPED_TRACE(encodeJson(r));
         EXPECT_EQ(decodeJson<ExportRequest>(encodeJson(r)), r);
     }
-    for (const char* text : {R"({"sql":"s"})", R"({"format":"csv"})", R"({"sql":"s","format":"xlsx"})",
-                             R"({"sql":"s","format":"CSV"})"}) {
+    for (const char* text :
+         {R"({"sql":"s"})", R"({"format":"csv"})", R"({"sql":"s","format":"xlsx"})", R"({"sql":"s","format":"CSV"})"}) {
         SCOPED_TRACE(text);
         EXPECT_THROW(decodeJson<ExportRequest>(text), DecodeError);
     }

@@ -62,24 +62,24 @@ TEST(FileFinder, ScoresByTier) {
         const char* path;
         std::optional<std::int64_t> score;
     } cases[] = {
-        {"main", "src/main.txt", 7'000'000 - 12},                   // the stem equals the query
-        {"main.txt", "src/main.txt", 7'000'000 - 12},               // the name equals it
-        {"MAIN", "src/main.txt", 7'000'000 - 12},                   // case does not matter
-        {"gitignore", ".gitignore", 5'000'000 - 10},                // an empty stem: the name contains it
-        {"fi", "src/FileIndex.txt", 6'000'000 - 17},                // a prefix of the name
-        {"fin", "src/FileIndex.txt", 4'000'000 + 99'000 - 17},      // fuzzy in the name, one jump
-        {"fidx", "src/FileIndex.txt", 1'000'000 + 19'000 - 17},     // d follows no word start: loose
-        {"src/", "src/main.txt", 3'000'000 - 12},                   // ends in "/": whole, a run of the path
-        {"sfi", "src/FileIndex.txt", 2'000'000 + 119'000 - 17},     // fuzzy over the path, ends in the name
-        {"sm", "src/main/x.txt", 2'000'000 + 99'000 - 14},          // fuzzy over the path, ends in a folder
+        {"main", "src/main.txt", 7'000'000 - 12},                // the stem equals the query
+        {"main.txt", "src/main.txt", 7'000'000 - 12},            // the name equals it
+        {"MAIN", "src/main.txt", 7'000'000 - 12},                // case does not matter
+        {"gitignore", ".gitignore", 5'000'000 - 10},             // an empty stem: the name contains it
+        {"fi", "src/FileIndex.txt", 6'000'000 - 17},             // a prefix of the name
+        {"fin", "src/FileIndex.txt", 4'000'000 + 99'000 - 17},   // fuzzy in the name, one jump
+        {"fidx", "src/FileIndex.txt", 1'000'000 + 19'000 - 17},  // d follows no word start: loose
+        {"src/", "src/main.txt", 3'000'000 - 12},                // ends in "/": whole, a run of the path
+        {"sfi", "src/FileIndex.txt", 2'000'000 + 119'000 - 17},  // fuzzy over the path, ends in the name
+        {"sm", "src/main/x.txt", 2'000'000 + 99'000 - 14},       // fuzzy over the path, ends in a folder
         {"ac", "abc", 1'000'000 + 10'000 - 3},
-        {"app/main", "src/app/main.txt", 7'000'000 + 300'000 - 16}, // the last folder equals the folder part
-        {"app/main", "app2/main.md", 7'000'000 + 200'000 - 12},     // the last folder contains it
+        {"app/main", "src/app/main.txt", 7'000'000 + 300'000 - 16},        // the last folder equals the folder part
+        {"app/main", "app2/main.md", 7'000'000 + 200'000 - 12},            // the last folder contains it
         {"src/app/main", "x/src/app/main.txt", 7'000'000 + 300'000 - 18},  // the folder path ends with it
-        {"rc/ap/main", "src/app/main.txt", 7'000'000 + 100'000 - 16},  // the folder path contains it
-        {"sa/main", "src/app/main.txt", 7'000'000 + 50'000 - 16},   // fuzzy in the folder path
-        {"s/ba", "s/b/a", 2'000'000 + 119'000 - 5},                 // the name part fails: scored whole
-        {"/main", "main.txt", 7'000'000 - 8},                       // an empty folder part: the name decides
+        {"rc/ap/main", "src/app/main.txt", 7'000'000 + 100'000 - 16},      // the folder path contains it
+        {"sa/main", "src/app/main.txt", 7'000'000 + 50'000 - 16},          // fuzzy in the folder path
+        {"s/ba", "s/b/a", 2'000'000 + 119'000 - 5},                        // the name part fails: scored whole
+        {"/main", "main.txt", 7'000'000 - 8},                              // an empty folder part: the name decides
         {"/main", "src/main.txt", 7'000'000 - 12},
         {"fb", "Index/FooBar.txt", 4'000'000 + 99'000 - 16},
         {"fb", "\xC4\xB0ndex/FooBar.txt", 1'000'000 + 10'000 - 18},  // no word starts after İ: loose only
@@ -117,9 +117,9 @@ TEST(FileFinder, RanksBestFirstThenByPath) {
     EXPECT_EQ(FileFinder::ranked("app/main", paths, 10),
               (std::vector<std::string>{"src/app/main.txt", "app2/main.md"}));
     // a/main.txt and b/main.txt score the same: ascending path order.
-    EXPECT_EQ(FileFinder::ranked("main", paths, 10),
-              (std::vector<std::string>{"a/main.txt", "b/main.txt", "app2/main.md", "src/app/main.txt",
-                                        "docs/domain.md"}));
+    EXPECT_EQ(
+        FileFinder::ranked("main", paths, 10),
+        (std::vector<std::string>{"a/main.txt", "b/main.txt", "app2/main.md", "src/app/main.txt", "docs/domain.md"}));
     EXPECT_EQ(FileFinder::ranked("main", paths, 2), (std::vector<std::string>{"a/main.txt", "b/main.txt"}));
     EXPECT_TRUE(FileFinder::ranked("main", paths, 0).empty());
     EXPECT_TRUE(FileFinder::ranked("main", paths, -3).empty());
@@ -130,7 +130,9 @@ TEST(FileFinder, TiesCompareCanonicalForms) {
     // Equal scores and lengths. By bytes the decomposed "e" + accent comes
     // first; in canonical form both begin with "é", and "a" sorts before "z".
     const std::string decomposed = "e\xCC\x81z/x.txt";
-    const std::string precomposed = "\xC3\xA9" "ab/x.txt";
+    const std::string precomposed =
+        "\xC3\xA9"
+        "ab/x.txt";
     ASSERT_EQ(decomposed.size(), precomposed.size());
     EXPECT_EQ(FileFinder::ranked("x.txt", std::vector<std::string>{decomposed, precomposed}, 10),
               (std::vector<std::string>{precomposed, decomposed}));
@@ -145,9 +147,9 @@ TEST(FileFinder, Highlights) {
     } cases[] = {
         {"main", "src/main.txt", {4, 5, 6, 7}},
         {"fin", "src/FileIndex.txt", {4, 8, 9}},
-        {"src", "src/main.txt", {0, 1, 2}},                   // a run before the name
-        {"sfi", "src/FileIndex.txt", {0, 4, 5}},              // fuzzy from the start
-        {"fidx", "src/FileIndex.txt", {4, 8, 10, 15}},        // greedy from the end
+        {"src", "src/main.txt", {0, 1, 2}},             // a run before the name
+        {"sfi", "src/FileIndex.txt", {0, 4, 5}},        // fuzzy from the start
+        {"fidx", "src/FileIndex.txt", {4, 8, 10, 15}},  // greedy from the end
         {"app/main", "src/app/main.txt", {4, 5, 6, 8, 9, 10, 11}},
         {"sa/main", "src/app/main.txt", {0, 4, 8, 9, 10, 11}},  // folder part by its own highlights
         {"/main", "main.txt", {0, 1, 2, 3}},
@@ -241,7 +243,8 @@ std::optional<std::int64_t> plainScore(const std::string& query, const std::stri
 
 TEST(FileFinder, ScoresAsPlainSearchesOverThePathDo) {
     std::mt19937 rng(5);
-    static const char* const kPieces[] = {"a", "b", "ab", "A", "B", "/", "_", ".", "-", " ", "1", "\xC3\xA9", "\xC4\xB0"};
+    static const char* const kPieces[] = {"a", "b", "ab", "A", "B",        "/",       "_",
+                                          ".", "-", " ",  "1", "\xC3\xA9", "\xC4\xB0"};
     int scoredCount = 0;
     for (int round = 0; round < 20000; ++round) {
         // Lengths on both sides of 64 and 128 bytes.
@@ -281,10 +284,10 @@ TEST(FileFinder, RankingInPartsGivesWhatOnePassGives) {
 TEST(FileFinder, RankingThatSkipsHopelessCandidatesGivesTheFullRanking) {
     std::mt19937 rng(7);
     const auto pick = [&](const auto& list) { return std::string(list[rng() % std::size(list)]); };
-    static const char* const kFolders[] = {"src", "app", "a", "ab", "lib/core", "\xC3\xA9t\xC3\xA9", "\xC4\xB0x",
-                                           "test_app", "Main", "s-rc", "x.y", "\xCE\xA3\xCE\x91"};
-    static const char* const kWords[] = {"main", "Main", "app", "App", "a", "ab", "Test", "core", "m",
-                                         "ma\xC3\x9F", "\xC3\xA9", "in", "Ctrl", "x_y", "ai"};
+    static const char* const kFolders[] = {"src",       "app",      "a",    "ab",   "lib/core", "\xC3\xA9t\xC3\xA9",
+                                           "\xC4\xB0x", "test_app", "Main", "s-rc", "x.y",      "\xCE\xA3\xCE\x91"};
+    static const char* const kWords[] = {"main", "Main",       "app",      "App", "a",    "ab",  "Test", "core",
+                                         "m",    "ma\xC3\x9F", "\xC3\xA9", "in",  "Ctrl", "x_y", "ai"};
     static const char* const kEnds[] = {"", ".ts", ".c", ".md", ".main"};
     std::set<std::string> unique;
     while (unique.size() < 3 * FileFinder::kPartSize + 123) {
@@ -298,17 +301,19 @@ TEST(FileFinder, RankingThatSkipsHopelessCandidatesGivesTheFullRanking) {
     std::vector<std::string> canonical;
     for (const Candidate& c : candidates) canonical.push_back(canonicalForm(c.path));
 
-    std::vector<std::string> queries = {"main", "/main", "app/main", "a/b", "src/", "ma", "mn", "am", "tst",
-                                        "\xC3\xA9", "\xC4\xB0x/main", "s/a/m", "core/ai.ts", "ctrl", "xy", "a"};
+    std::vector<std::string> queries = {"main", "/main",    "app/main",       "a/b",   "src/",       "ma",   "mn", "am",
+                                        "tst",  "\xC3\xA9", "\xC4\xB0x/main", "s/a/m", "core/ai.ts", "ctrl", "xy", "a"};
     for (int k = 0; k < 40; ++k) {
         // Pieces of real paths: runs, skips and whole paths, some split.
         const std::string& path = candidates[rng() % candidates.size()].path;
         const std::size_t at = rng() % path.size();
         std::string query;
-        for (std::size_t i = at; i < path.size() && query.size() < 3 + static_cast<std::size_t>(k % 9); i += 1 + rng() % 3) {
+        for (std::size_t i = at; i < path.size() && query.size() < 3 + static_cast<std::size_t>(k % 9);
+             i += 1 + rng() % 3) {
             // Whole characters only.
             while (i < path.size() && (static_cast<unsigned char>(path[i]) & 0xC0) == 0x80) ++i;
-            for (std::size_t j = i; j < path.size() && (j == i || (static_cast<unsigned char>(path[j]) & 0xC0) == 0x80); ++j)
+            for (std::size_t j = i; j < path.size() && (j == i || (static_cast<unsigned char>(path[j]) & 0xC0) == 0x80);
+                 ++j)
                 query += path[j];
         }
         queries.push_back(k % 10 == 0 ? path : query);
@@ -326,7 +331,8 @@ TEST(FileFinder, RankingThatSkipsHopelessCandidatesGivesTheFullRanking) {
             std::vector<std::string> expected;
             for (std::size_t i = 0; i < all.size() && static_cast<std::int64_t>(i) < limit; ++i)
                 expected.push_back(candidates[all[i].second].path);
-            for (const unsigned workers : {1u, 3u}) EXPECT_EQ(FileFinder::ranked(text, candidates, limit, workers), expected);
+            for (const unsigned workers : {1u, 3u})
+                EXPECT_EQ(FileFinder::ranked(text, candidates, limit, workers), expected);
         }
     }
 }

@@ -1,12 +1,11 @@
+#include <gtest/gtest.h>
+
 #include "TolvanCore/files/FileContent.h"
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/FileHit.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/files/WriteFileRequest.h"
 #include "TolvanCore/files/WriteFileResult.h"
-
-#include <gtest/gtest.h>
-
 #include "TolvanCore/json/RecordCoding.h"
 
 namespace tolvan {
@@ -94,7 +93,8 @@ void expectRefused(std::initializer_list<const char*> texts) {
 }
 
 TEST(FileRecordsCoding, RefusesMissingOrMistypedRequiredKeys) {
-    expectRefused<FileRoot>({R"({"id":"a","name":"A","path":"/a"})", R"({"id":"a","name":"A","path":"/a","isRepo":"yes"})"});
+    expectRefused<FileRoot>(
+        {R"({"id":"a","name":"A","path":"/a"})", R"({"id":"a","name":"A","path":"/a","isRepo":"yes"})"});
     expectRefused<FileContent>({
         R"({"binary":false,"path":"a","root":"r","size":1,"tooLarge":false})",
         R"({"binary":false,"gitignored":false,"path":"a","root":"r","size":1.5,"tooLarge":false})",

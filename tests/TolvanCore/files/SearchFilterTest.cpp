@@ -63,9 +63,9 @@ TEST(SearchFilter, PatternsNameFolders) {
         const char* path;
         bool matches;
     } cases[] = {
-        {"/build", "build", true},   {"/build", "src/build", false}, {"src/gen", "src/gen", true},
-        {"src/gen", "a/src/gen", false}, {"build", "build", true},   {"build", "a/b/build", true},
-        {"build", "a/rebuild", false}, {"build", "Build", false},    {"build", "build/x", false},
+        {"/build", "build", true},       {"/build", "src/build", false}, {"src/gen", "src/gen", true},
+        {"src/gen", "a/src/gen", false}, {"build", "build", true},       {"build", "a/b/build", true},
+        {"build", "a/rebuild", false},   {"build", "Build", false},      {"build", "build/x", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " ~ " + c.path);
@@ -82,19 +82,29 @@ TEST(SearchFilter, DefaultsNeedTheirMarkers) {
     } cases[] = {
         {"node_modules at any depth", {}, "web/app/node_modules", Decision::skipped(standard("node_modules", "npm"))},
         {"inside a skipped folder", {}, "node_modules/x/y", Decision::skipped(kInside)},
-        {"npm comes before CMake", {"package.json", "CMakeLists.txt"}, "build", Decision::skipped(standard("build", "npm"))},
+        {"npm comes before CMake",
+         {"package.json", "CMakeLists.txt"},
+         "build",
+         Decision::skipped(standard("build", "npm"))},
         {"CMake alone", {"CMakeLists.txt"}, "build", Decision::skipped(standard("build", "CMake"))},
         {"no marker", {"README.md"}, "build", Decision::walk()},
-        {"marker beside the folder, not at the root", {"sub/CMakeLists.txt"}, "sub/build",
+        {"marker beside the folder, not at the root",
+         {"sub/CMakeLists.txt"},
+         "sub/build",
          Decision::skipped(standard("build", "CMake"))},
         {"marker elsewhere", {"sub/CMakeLists.txt"}, "build", Decision::walk()},
         {"file-name ending", {"App.csproj"}, "bin", Decision::skipped(standard("bin", ".NET"))},
         {"the name must end with it", {"App.csproj.user"}, "bin", Decision::walk()},
         {"a short path at the root", {"bin/console"}, "var/cache", Decision::skipped(standard("var/cache", "Symfony"))},
-        {"a short path deeper", {"app/bin/console"}, "app/var/cache",
+        {"a short path deeper",
+         {"app/bin/console"},
+         "app/var/cache",
          Decision::skipped(standard("var/cache", "Symfony"))},
         {"a short path without its marker", {"bin/console"}, "app/var/cache", Decision::walk()},
-        {"a marker path under the matched folder", {"venv/pyvenv.cfg"}, "venv", Decision::skipped(standard("venv", "Python"))},
+        {"a marker path under the matched folder",
+         {"venv/pyvenv.cfg"},
+         "venv",
+         Decision::skipped(standard("venv", "Python"))},
         {"patterns are case-sensitive", {"CMakeLists.txt"}, "Build", Decision::walk()},
     };
     for (const auto& c : cases) {
@@ -115,8 +125,8 @@ TEST(SearchFilter, ExcludedBeatsIncludedBeatsDefaults) {
                               });
 
     const SearchFilter both(SearchScope::make(false, {"build"}, {"build"}), {}, markersIn({}));
-    expectDecisions(both, {{"build", Decision::skipped(excludedBy("build"))},
-                           {"a/build", Decision::skipped(excludedBy("build"))}});
+    expectDecisions(
+        both, {{"build", Decision::skipped(excludedBy("build"))}, {"a/build", Decision::skipped(excludedBy("build"))}});
 
     // Normalised on the way in; an empty result is no pattern.
     const SearchFilter messy(SearchScope::make(false, {" ./gen/ ", "/"}, {}), {}, markersIn({}));
@@ -158,8 +168,8 @@ TEST(SearchFilter, GitignoredFoldersUnlessTheScopeSearchesThem) {
 
     const SearchFilter searching(SearchScope::make(true, {}, {}), {"out", "node_modules"}, markersIn({}));
     EXPECT_TRUE(searching.ignored().empty());
-    expectDecisions(searching, {{"out", Decision::walk()},
-                                {"node_modules", Decision::skipped(standard("node_modules", "npm"))}});
+    expectDecisions(searching,
+                    {{"out", Decision::walk()}, {"node_modules", Decision::skipped(standard("node_modules", "npm"))}});
 
     const SearchFilter includedIgnored(SearchScope::make(false, {}, {"out"}), {"out"}, markersIn({}));
     expectDecisions(includedIgnored, {{"out", Decision::walk()}});

@@ -48,10 +48,10 @@ TEST(SearchScopeInfoCoding, GoldenAndRoundTrips) {
               R"("truncated":true,"walkMilliseconds":4})");
     for (const auto& info : {bare, full}) EXPECT_EQ(decodeJson<SearchScopeInfo>(encodeJson(info)), info);
 
-    for (const char* text : {R"({"scope":{},"skipped":[]})", R"({"scope":{},"truncated":false})",
-                             R"({"skipped":[],"truncated":false})",
-                             R"({"scope":{},"skipped":[{"path":"a"}],"truncated":false})",
-                             R"({"scope":{},"skipped":[{"path":"a","skip":{"kind":1}}],"truncated":false})"}) {
+    for (const char* text :
+         {R"({"scope":{},"skipped":[]})", R"({"scope":{},"truncated":false})", R"({"skipped":[],"truncated":false})",
+          R"({"scope":{},"skipped":[{"path":"a"}],"truncated":false})",
+          R"({"scope":{},"skipped":[{"path":"a","skip":{"kind":1}}],"truncated":false})"}) {
         SCOPED_TRACE(text);
         EXPECT_THROW(decodeJson<SearchScopeInfo>(text), DecodeError);
     }
@@ -77,7 +77,9 @@ TEST(SearchScopeInfo, HeaviestFoldersReportWhereTheWeightLies) {
     } cases[] = {
         {"one deep folder", filesIn("web/node/lib", 10), 5, {{"web/node/lib", 10}}},
         {"nested choice", concat({filesIn("a/x", 6), filesIn("a/y", 4), filesIn("b", 1)}), 5, {{"a", 10}, {"b", 1}}},
-        {"fewer than the limit", concat({filesIn("a", 3), filesIn("b", 2), filesIn("c", 1)}), 5,
+        {"fewer than the limit",
+         concat({filesIn("a", 3), filesIn("b", 2), filesIn("c", 1)}),
+         5,
          {{"a", 3}, {"b", 2}, {"c", 1}}},
         {"limit cuts", concat({filesIn("a", 3), filesIn("b", 2), filesIn("c", 1)}), 2, {{"a", 3}, {"b", 2}}},
         {"ties by path", concat({filesIn("b", 2), filesIn("a", 2)}), 5, {{"a", 2}, {"b", 2}}},

@@ -39,10 +39,16 @@ TEST(SearchScope, NormalizesPatterns) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"  ./src/gen/ \n", "src/gen"}, {"/build/", "/build"}, {"././x", "x"}, {"/", ""},
-        {"   ", ""},                    {"a//", "a"},          {"node_modules", "node_modules"},
+        {"  ./src/gen/ \n", "src/gen"},
+        {"/build/", "/build"},
+        {"././x", "x"},
+        {"/", ""},
+        {"   ", ""},
+        {"a//", "a"},
+        {"node_modules", "node_modules"},
         // Pasted patterns bring Unicode spaces along: no-break and ideographic.
-        {"\xC2\xA0./src/gen/\xE3\x80\x80", "src/gen"}, {"\t/build\xE2\x80\xA8", "/build"},
+        {"\xC2\xA0./src/gen/\xE3\x80\x80", "src/gen"},
+        {"\t/build\xE2\x80\xA8", "/build"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

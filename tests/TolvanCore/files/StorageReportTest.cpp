@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/files/DiskCleaned.h"
 #include "TolvanCore/files/MemoryFreed.h"
+#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/workspace/Project.h"
 
 namespace tolvan {
@@ -13,8 +13,8 @@ namespace {
 const Timestamp kReportAt = *parseTimestamp("2025-06-07T08:09:10.011Z");
 
 IndexUsage loaded(std::string root, std::int64_t pathsBytes, std::int64_t symbolsBytes, std::int64_t cacheBytes) {
-    return IndexUsage::make(std::move(root), std::nullopt, true, true, 10, pathsBytes, 2, 30, symbolsBytes,
-                            cacheBytes, kReportAt);
+    return IndexUsage::make(std::move(root), std::nullopt, true, true, 10, pathsBytes, 2, 30, symbolsBytes, cacheBytes,
+                            kReportAt);
 }
 
 StorageReport sample() {
@@ -107,7 +107,8 @@ TEST(StorageRulesCoding, MissingKeysTakeDefaultsAndNullIsNever) {
         EXPECT_EQ(rules.cacheDays, c.days);
         EXPECT_EQ(decodeJson<StorageRules>(encodeJson(rules)), rules);
     }
-    EXPECT_EQ(encodeJson(StorageRules{std::nullopt, std::nullopt}), R"({"cacheDays":null,"closedProjectMinutes":null})");
+    EXPECT_EQ(encodeJson(StorageRules{std::nullopt, std::nullopt}),
+              R"({"cacheDays":null,"closedProjectMinutes":null})");
     EXPECT_EQ(encodeJson(StorageRules{}), R"({"cacheDays":30,"closedProjectMinutes":15})");
     for (const char* bad : {R"({"cacheDays":"30"})", R"({"closedProjectMinutes":1.5})", "[]"}) {
         SCOPED_TRACE(bad);

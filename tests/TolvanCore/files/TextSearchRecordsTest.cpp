@@ -1,8 +1,7 @@
-#include "TolvanCore/files/TextSearchRequest.h"
-#include "TolvanCore/files/TextSearchResult.h"
-
 #include <gtest/gtest.h>
 
+#include "TolvanCore/files/TextSearchRequest.h"
+#include "TolvanCore/files/TextSearchResult.h"
 #include "TolvanCore/json/RecordCoding.h"
 
 namespace tolvan {

@@ -35,9 +35,9 @@ TEST(AgentSignal, StateReadsTolerantly) {
         const char* json;
         std::optional<State> state;  // none: the reading fails
     } cases[] = {
-        {R"("done")", State::Done},       {R"("waiting")", State::Waiting}, {R"("working")", State::Working},
-        {R"("Done")", State::Working},    {R"("")", State::Working},        {R"("paused")", State::Working},
-        {"1", std::nullopt},              {"null", std::nullopt},           {"[\"done\"]", std::nullopt},
+        {R"("done")", State::Done},    {R"("waiting")", State::Waiting}, {R"("working")", State::Working},
+        {R"("Done")", State::Working}, {R"("")", State::Working},        {R"("paused")", State::Working},
+        {"1", std::nullopt},           {"null", std::nullopt},           {"[\"done\"]", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);

@@ -16,7 +16,8 @@ TEST(GitChanges, WireText) {
 
 TEST(GitRemoteInfo, WireTextAndFetchDate) {
     test::expectWireText(GitRemoteInfo{{"origin"}, std::nullopt}, R"({"remotes":["origin"]})");
-    test::expectWireText(GitRemoteInfo{{}, "2025-03-01T09:30:00Z"}, R"({"fetchedAt":"2025-03-01T09:30:00Z","remotes":[]})");
+    test::expectWireText(GitRemoteInfo{{}, "2025-03-01T09:30:00Z"},
+                         R"({"fetchedAt":"2025-03-01T09:30:00Z","remotes":[]})");
     test::expectRefused<GitRemoteInfo>({R"({"fetchedAt":"2025-03-01T09:30:00Z"})"});
     const struct {
         std::optional<std::string> text;

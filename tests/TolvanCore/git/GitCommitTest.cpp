@@ -8,12 +8,18 @@
 namespace tolvan {
 namespace {
 
-const GitCommit kCommit{"1a2b3c4d5e", "1a2b3c4", "Ada", "ada@example.org", "2025-03-01T09:30:00+01:00",
-                        "fix login", std::vector<std::string>{"aa", "bb"}};
+const GitCommit kCommit{"1a2b3c4d5e",
+                        "1a2b3c4",
+                        "Ada",
+                        "ada@example.org",
+                        "2025-03-01T09:30:00+01:00",
+                        "fix login",
+                        std::vector<std::string>{"aa", "bb"}};
 
 TEST(GitCommit, WireText) {
-    test::expectWireText(kCommit, R"({"author":"Ada","date":"2025-03-01T09:30:00+01:00","email":"ada@example.org",)"
-                                  R"("hash":"1a2b3c4d5e","parents":["aa","bb"],"shortHash":"1a2b3c4","subject":"fix login"})");
+    test::expectWireText(kCommit,
+                         R"({"author":"Ada","date":"2025-03-01T09:30:00+01:00","email":"ada@example.org",)"
+                         R"("hash":"1a2b3c4d5e","parents":["aa","bb"],"shortHash":"1a2b3c4","subject":"fix login"})");
     GitCommit noParents = kCommit;
     noParents.parents.reset();
     GitCommit root = kCommit;

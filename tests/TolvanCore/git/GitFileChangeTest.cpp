@@ -33,17 +33,15 @@ TEST(GitFileChange, StatusReadsTolerantly) {
         const char* json;
         std::optional<Status> status;  // none: the read fails
     } cases[] = {
-        {R"("added")", Status::Added},     {R"("copied")", Status::Copied},  {R"("unmerged")", Status::Modified},
-        {R"("Added")", Status::Modified},  {R"("")", Status::Modified},      {"3", std::nullopt},
+        {R"("added")", Status::Added},    {R"("copied")", Status::Copied}, {R"("unmerged")", Status::Modified},
+        {R"("Added")", Status::Modified}, {R"("")", Status::Modified},     {"3", std::nullopt},
         {"null", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
         const std::string text = std::string(R"({"path":"p","status":)") + c.json + "}";
-        if (c.status)
-            EXPECT_EQ(decodeJson<GitFileChange>(text).status, *c.status);
-        else
-            EXPECT_THROW(decodeJson<GitFileChange>(text), DecodeError);
+        if (c.status) EXPECT_EQ(decodeJson<GitFileChange>(text).status, *c.status);
+        else EXPECT_THROW(decodeJson<GitFileChange>(text), DecodeError);
     }
 }
 
@@ -62,9 +60,9 @@ TEST(GitFileChange, StatusFromLetter) {
         const char* letter;
         std::optional<Status> status;
     } cases[] = {
-        {"A", Status::Added},   {"M", Status::Modified}, {"D", Status::Deleted},     {"R", Status::Renamed},
-        {"C", Status::Copied},  {"T", Status::TypeChanged}, {"U", Status::Modified}, {"a", std::nullopt},
-        {"", std::nullopt},     {"AM", std::nullopt},    {"?", std::nullopt},
+        {"A", Status::Added},  {"M", Status::Modified},    {"D", Status::Deleted},  {"R", Status::Renamed},
+        {"C", Status::Copied}, {"T", Status::TypeChanged}, {"U", Status::Modified}, {"a", std::nullopt},
+        {"", std::nullopt},    {"AM", std::nullopt},       {"?", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.letter);
@@ -73,7 +71,11 @@ TEST(GitFileChange, StatusFromLetter) {
 }
 
 TEST(GitDiffSummary, WireTextAndSums) {
-    const GitDiffSummary summary{"main", "WORKTREE", true, "abc", "def",
+    const GitDiffSummary summary{"main",
+                                 "WORKTREE",
+                                 true,
+                                 "abc",
+                                 "def",
                                  {{"a", std::nullopt, Status::Modified, 3, 1, false},
                                   {"bin", std::nullopt, Status::Modified, std::nullopt, std::nullopt, false},
                                   {"b", std::nullopt, Status::Added, 4000000000, 2, true}},
@@ -83,7 +85,8 @@ TEST(GitDiffSummary, WireTextAndSums) {
     test::expectWireText(GitDiffSummary{"a", "b", false, "a", "b", {}, {}},
                          R"({"base":"a","commits":[],"files":[],"from":"a","head":"b","mergeBase":false,"to":"b"})");
     test::expectRoundTrips<GitDiffSummary>({summary});
-    test::expectRefused<GitDiffSummary>({R"({"base":"a","commits":[],"from":"a","head":"b","mergeBase":false,"to":"b"})"});
+    test::expectRefused<GitDiffSummary>(
+        {R"({"base":"a","commits":[],"from":"a","head":"b","mergeBase":false,"to":"b"})"});
 }
 
 TEST(GitDiffPart, IsStrict) {

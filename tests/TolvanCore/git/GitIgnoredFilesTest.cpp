@@ -13,8 +13,8 @@ TEST(GitIgnoredFiles, WireText) {
     test::expectWireText(GitIgnoredFiles{"falcon", {{".env", 120, true}}, 3},
                          R"({"files":[{"path":".env","size":120,"suggested":true}],"from":"falcon","more":3})");
     test::expectRoundTrips<GitIgnoredFiles>({{"", {}, 0}, {"f", {{"a/b.local", 0, true}, {"x", 1, false}}, 0}});
-    test::expectRefused<GitIgnoredFiles>({R"({"files":[],"from":"f"})",
-                                          R"({"files":[{"path":"a","size":1}],"from":"f","more":0})"});
+    test::expectRefused<GitIgnoredFiles>(
+        {R"({"files":[],"from":"f"})", R"({"files":[{"path":"a","size":1}],"from":"f","more":0})"});
 }
 
 TEST(GitIgnoredFile, OffersTopLevelFilesAndLocalSettings) {
@@ -22,9 +22,18 @@ TEST(GitIgnoredFile, OffersTopLevelFilesAndLocalSettings) {
         const char* path;
         bool offered;
     } cases[] = {
-        {".env", true},           {"notes.txt", true},         {"/.env", true},          {"config/.env.local", true},
-        {"app/settings.local", true}, {"app/db.local.json", true}, {"build/out.bin", false}, {".DS_Store", false},
-        {"app/.DS_Store", false}, {"", false},                 {"//", false},            {"a//b/.env", true},
+        {".env", true},
+        {"notes.txt", true},
+        {"/.env", true},
+        {"config/.env.local", true},
+        {"app/settings.local", true},
+        {"app/db.local.json", true},
+        {"build/out.bin", false},
+        {".DS_Store", false},
+        {"app/.DS_Store", false},
+        {"", false},
+        {"//", false},
+        {"a//b/.env", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -38,7 +47,7 @@ TEST(GitIgnoredFile, SuggestsLocalSettings) {
         bool suggested;
     } cases[] = {
         {".env.production", true}, {"settings.local", true}, {"db.local.json", true},
-        {"notes.txt", false},      {"local.txt", false},      {"env", false},
+        {"notes.txt", false},      {"local.txt", false},     {"env", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/gitactions/GitPickRequest.h"
 #include "TolvanCore/git/GitStatus.h"
+#include "TolvanCore/gitactions/GitPickRequest.h"
 #include "tests/support/RecordChecks.h"
 
 namespace tolvan {

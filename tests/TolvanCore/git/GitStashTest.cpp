@@ -24,12 +24,9 @@ TEST(GitStash, DisplayText) {
         const char* subject;
         const char* message;
     } cases[] = {
-        {"On main: wip", "wip (main)"},
-        {"On feature/x: a: b", "a: b (feature/x)"},
-        {"On main", "On main"},
-        {"WIP on main: 1a2b3c4 fix", "WIP on main: 1a2b3c4 fix"},
-        {"on main: wip", "on main: wip"},
-        {"", ""},
+        {"On main: wip", "wip (main)"},   {"On feature/x: a: b", "a: b (feature/x)"},
+        {"On main", "On main"},           {"WIP on main: 1a2b3c4 fix", "WIP on main: 1a2b3c4 fix"},
+        {"on main: wip", "on main: wip"}, {"", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.subject);
@@ -86,10 +83,8 @@ TEST(GitStashRequest, StrictBodyReader) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
-        if (c.accepted)
-            EXPECT_EQ(GitStashRequest::hashFromBody(c.body), c.hash);
-        else
-            EXPECT_THROW(GitStashRequest::hashFromBody(c.body), StashBodyError);
+        if (c.accepted) EXPECT_EQ(GitStashRequest::hashFromBody(c.body), c.hash);
+        else EXPECT_THROW(GitStashRequest::hashFromBody(c.body), StashBodyError);
     }
     EXPECT_EQ(encodeJson(GitStashRequest{}), "{}");
     EXPECT_EQ(encodeJson(GitStashRequest{hash40}), R"({"hash":")" + hash40 + "\"}");

@@ -43,17 +43,22 @@ TEST(GitStatus, ReadingRules) {
         R"({"entries":[{"conflicted":false,"path":"a"}]})",
         R"({"entries":[{"path":"a","untracked":false}]})",
     });
-    const auto read = decodeJson<GitStatus>(
-        R"({"entries":[{"conflicted":false,"path":"a","staged":"exploded","untracked":false}]})");
+    const auto read =
+        decodeJson<GitStatus>(R"({"entries":[{"conflicted":false,"path":"a","staged":"exploded","untracked":false}]})");
     EXPECT_EQ(read.entries.at(0).staged, Status::Modified);
     EXPECT_EQ(read.entries.at(0).unstaged, std::nullopt);
 }
 
 TEST(GitStatus, ListsOverlapAndKeepOrder) {
-    const GitStatus status{std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                           {entry("both", Status::Renamed, Status::Modified), entry("new", std::nullopt, std::nullopt, true),
-                            entry("c", std::nullopt, Status::Modified, false, true), entry("s", Status::Added, std::nullopt),
-                            entry("clean", std::nullopt, std::nullopt)}};
+    const GitStatus status{
+        std::nullopt,
+        std::nullopt,
+        std::nullopt,
+        std::nullopt,
+        std::nullopt,
+        {entry("both", Status::Renamed, Status::Modified), entry("new", std::nullopt, std::nullopt, true),
+         entry("c", std::nullopt, Status::Modified, false, true), entry("s", Status::Added, std::nullopt),
+         entry("clean", std::nullopt, std::nullopt)}};
     EXPECT_EQ(paths(status.staged()), (std::vector<std::string>{"both", "s"}));
     EXPECT_EQ(paths(status.unstaged()), (std::vector<std::string>{"both", "c"}));
     EXPECT_EQ(paths(status.untracked()), (std::vector<std::string>{"new"}));

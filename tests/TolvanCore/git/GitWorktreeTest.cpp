@@ -33,9 +33,9 @@ TEST(GitWorktree, RoundTripsAgainstGoldenText) {
     full.signal = AgentSignal{AgentSignal::State::Waiting, "needs review", Timestamp::fromMillis(1741064767000)};
     GitWorktree quietAgent = parsed();
     quietAgent.signal = AgentSignal{AgentSignal::State::Done, std::nullopt, Timestamp::fromMillis(0)};
-    EXPECT_NE(encodeJson(full).find(
-                  R"("signal":{"at":"2025-03-04T05:06:07.000Z","state":"waiting","text":"needs review"})"),
-              std::string::npos);
+    EXPECT_NE(
+        encodeJson(full).find(R"("signal":{"at":"2025-03-04T05:06:07.000Z","state":"waiting","text":"needs review"})"),
+        std::string::npos);
     GitWorktree detached = parsed();
     detached.branch.reset();
     detached.head.reset();
@@ -43,8 +43,9 @@ TEST(GitWorktree, RoundTripsAgainstGoldenText) {
         SCOPED_TRACE(encodeJson(w));
         EXPECT_EQ(decodeJson<GitWorktree>(encodeJson(w)), w);
     }
-    EXPECT_THROW(decodeJson<GitWorktree>(R"({"id":"a","repo":"a","name":"a","path":"/a","isMain":true,"isAgent":false})"),
-                 DecodeError);
+    EXPECT_THROW(
+        decodeJson<GitWorktree>(R"({"id":"a","repo":"a","name":"a","path":"/a","isMain":true,"isAgent":false})"),
+        DecodeError);
 }
 
 TEST(GitWorktree, TitlesGeneratedNamesByTheirBranch) {
@@ -60,7 +61,9 @@ TEST(GitWorktree, TitlesGeneratedNamesByTheirBranch) {
         {"3f9c2a1", "b", "b"},                              // no "-": the whole name
         {"agent-3f9c2a1-", "b", "b"},                       // empty last piece skipped
         {"---", "b", "---"},
-        {"agent-\xEF\xBC\x93" "f9c2a1", "b", "b"},          // fullwidth 3
+        {"agent-\xEF\xBC\x93"
+         "f9c2a1",
+         "b", "b"},  // fullwidth 3
         {"agent-3f9c2a1g", "b", "agent-3f9c2a1g"},
     };
     for (const auto& c : cases) {

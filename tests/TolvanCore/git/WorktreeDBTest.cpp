@@ -30,8 +30,9 @@ ComposeServiceSpec service(const char* name, std::optional<std::string> containe
 
 TEST(WorktreeDB, RoundTripsAgainstGoldenText) {
     const WorktreeDB db{"localhost", 5432, "App", DBKind::Case::Postgres, "shop", true};
-    EXPECT_EQ(encodeJson(db),
-              R"({"connection":"shop","database":"App","host":"localhost","kind":"postgres","port":5432,"sameAsMain":true})");
+    EXPECT_EQ(
+        encodeJson(db),
+        R"({"connection":"shop","database":"App","host":"localhost","kind":"postgres","port":5432,"sameAsMain":true})");
     const WorktreeDB bare{"h", 3306, "d", DBKind::unknown("tidb"), std::nullopt, std::nullopt};
     for (const WorktreeDB& v : {db, bare}) {
         SCOPED_TRACE(encodeJson(v));

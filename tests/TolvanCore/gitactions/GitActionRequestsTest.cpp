@@ -30,18 +30,22 @@ void expectEnumTexts(const std::vector<std::pair<E, std::string>>& table, const 
 }
 
 TEST(GitActionEnums, WireTexts) {
-    expectEnumTexts<GitPullMode>({{GitPullMode::FfOnly, "ffOnly"}, {GitPullMode::Rebase, "rebase"}, {GitPullMode::Merge, "merge"}},
-                                 R"("ff-only")");
+    expectEnumTexts<GitPullMode>(
+        {{GitPullMode::FfOnly, "ffOnly"}, {GitPullMode::Rebase, "rebase"}, {GitPullMode::Merge, "merge"}},
+        R"("ff-only")");
     expectEnumTexts<GitDirtySwitch>(
-        {{GitDirtySwitch::Refuse, "refuse"}, {GitDirtySwitch::Stash, "stash"}, {GitDirtySwitch::Carry, "carry"}}, R"("Stash")");
-    expectEnumTexts<GitStageCommand>(
-        {{GitStageCommand::Stage, "stage"}, {GitStageCommand::Unstage, "unstage"}, {GitStageCommand::Discard, "discard"}},
-        R"("reset")");
+        {{GitDirtySwitch::Refuse, "refuse"}, {GitDirtySwitch::Stash, "stash"}, {GitDirtySwitch::Carry, "carry"}},
+        R"("Stash")");
+    expectEnumTexts<GitStageCommand>({{GitStageCommand::Stage, "stage"},
+                                      {GitStageCommand::Unstage, "unstage"},
+                                      {GitStageCommand::Discard, "discard"}},
+                                     R"("reset")");
     expectEnumTexts<GitOperationAction>({{GitOperationAction::Continue, "continue"},
                                          {GitOperationAction::Abort, "abort"},
                                          {GitOperationAction::Skip, "skip"}},
                                         R"("quit")");
-    expectEnumTexts<GitConflictSide>({{GitConflictSide::Ours, "ours"}, {GitConflictSide::Theirs, "theirs"}}, R"("base")");
+    expectEnumTexts<GitConflictSide>({{GitConflictSide::Ours, "ours"}, {GitConflictSide::Theirs, "theirs"}},
+                                     R"("base")");
     EXPECT_EQ(std::size(kAllGitPullModes), 3u);
     EXPECT_EQ(kAllGitPullModes[0], GitPullMode::FfOnly);
     EXPECT_THROW(decodeJson<GitPullMode>("0"), DecodeError);
@@ -58,7 +62,8 @@ TEST(GitActionRequests, WireTexts) {
     expectBody(GitPullRequest{GitPullMode::Rebase}, R"({"mode":"rebase"})");
     expectBody(GitUpdateBranchRequest{"dev"}, R"({"branch":"dev"})");
     expectBody(GitPushRequest{true}, R"({"force":true})");
-    expectBody(GitSwitchRequest{"dev", GitDirtySwitch::Carry, std::nullopt, std::nullopt}, R"({"branch":"dev","dirty":"carry"})");
+    expectBody(GitSwitchRequest{"dev", GitDirtySwitch::Carry, std::nullopt, std::nullopt},
+               R"({"branch":"dev","dirty":"carry"})");
     expectBody(GitSwitchRequest{"1a2b3c4", GitDirtySwitch::Stash, true, false},
                R"({"branch":"1a2b3c4","detach":false,"dirty":"stash","leaveCommits":true})");
     expectBody(GitNewBranchRequest{"x", std::nullopt, false}, R"({"name":"x","switchTo":false})");
@@ -77,7 +82,8 @@ TEST(GitActionRequests, WireTexts) {
 }
 
 TEST(GitActionRequests, NullOptionalsReadAsAbsent) {
-    const auto request = decodeJson<GitSwitchRequest>(R"({"branch":"dev","detach":null,"dirty":"refuse","leaveCommits":null})");
+    const auto request =
+        decodeJson<GitSwitchRequest>(R"({"branch":"dev","detach":null,"dirty":"refuse","leaveCommits":null})");
     EXPECT_EQ(request.leaveCommits, std::nullopt);
     EXPECT_EQ(request.detach, std::nullopt);
     EXPECT_EQ(decodeJson<GitStageRequest>(R"({"command":"stage","hunk":null,"paths":[]})").hunk, std::nullopt);
@@ -89,8 +95,9 @@ TEST(GitActionRequests, RefuseMissingFlagsAndUnknownTexts) {
     test::expectRefused<GitPullRequest>({"{}", R"({"mode":"ff"})"});
     test::expectRefused<GitSwitchRequest>({R"({"branch":"dev"})", R"({"dirty":"refuse"})"});
     test::expectRefused<GitNewWorktreeRequest>({R"({"branch":"b"})"});
-    test::expectRefused<GitStageRequest>({R"({"command":"stage"})", R"({"paths":[]})",
-                                          R"({"command":"stage","hunk":{"newCount":1,"newStart":1,"oldCount":1},"paths":[]})"});
+    test::expectRefused<GitStageRequest>(
+        {R"({"command":"stage"})", R"({"paths":[]})",
+         R"({"command":"stage","hunk":{"newCount":1,"newStart":1,"oldCount":1},"paths":[]})"});
     test::expectRefused<GitCommitRequest>({R"({"amend":false,"message":"m"})", R"({"message":"m","push":false})"});
     test::expectRefused<GitResolveRequest>({R"({"take":"ours"})", R"({"path":"a","take":"mine"})"});
     test::expectRefused<GitOperationRequest>({"{}"});
@@ -99,9 +106,7 @@ TEST(GitActionRequests, RefuseMissingFlagsAndUnknownTexts) {
     test::expectRefused<GitUpdateBranchRequest>({"{}"});
 }
 
-TEST(GitHunkRange, RoundTrips) {
-    test::expectRoundTrips<GitHunkRange>({{0, 0, 1, 5}, {7, 3, 7, 0}});
-}
+TEST(GitHunkRange, RoundTrips) { test::expectRoundTrips<GitHunkRange>({{0, 0, 1, 5}, {7, 3, 7, 0}}); }
 
 }  // namespace
 }  // namespace tolvan

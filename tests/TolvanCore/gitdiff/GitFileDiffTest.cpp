@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/gitdiff/GitFileContent.h"
 #include "TolvanCore/git/GitPseudoRef.h"
+#include "TolvanCore/gitdiff/GitFileContent.h"
 #include "tests/support/RecordChecks.h"
 
 namespace tolvan {
@@ -11,23 +11,34 @@ namespace {
 
 using Kind = GitDiffLine::Kind;
 
-GitDiffLine line(Kind kind, const char* text, std::optional<std::int64_t> oldLine,
-                 std::optional<std::int64_t> newLine, bool noNewline = false) {
+GitDiffLine line(Kind kind, const char* text, std::optional<std::int64_t> oldLine, std::optional<std::int64_t> newLine,
+                 bool noNewline = false) {
     return {kind, text, oldLine, newLine, noNewline};
 }
 
 GitHunk hunk(std::int64_t oldStart, std::int64_t oldCount, std::int64_t newStart, std::int64_t newCount,
              std::vector<GitDiffLine> lines = {line(Kind::Context, "x", 1, 1)}) {
-    return {"@@ -" + std::to_string(oldStart) + " +" + std::to_string(newStart) + " @@", oldStart, oldCount,
-            newStart, newCount, std::move(lines)};
+    return {"@@ -" + std::to_string(oldStart) + " +" + std::to_string(newStart) + " @@",
+            oldStart,
+            oldCount,
+            newStart,
+            newCount,
+            std::move(lines)};
 }
 
 TEST(GitFileDiff, WireText) {
-    const GitFileDiff diff{"a.txt", std::nullopt, false,
-                           {{"@@ -1 +1,2 @@ f()", 1, 1, 1, 2,
+    const GitFileDiff diff{"a.txt",
+                           std::nullopt,
+                           false,
+                           {{"@@ -1 +1,2 @@ f()",
+                             1,
+                             1,
+                             1,
+                             2,
                              {line(Kind::Removed, "old", 1, std::nullopt), line(Kind::Added, "new", std::nullopt, 1),
                               line(Kind::Context, "", 2, 2, true)}}},
-                           false, 12};
+                           false,
+                           12};
     test::expectWireText(
         diff, R"x({"hunks":[{"header":"@@ -1 +1,2 @@ f()","lines":[{"kind":"removed","noNewline":false,"oldLine":1,)x"
               R"("text":"old"},{"kind":"added","newLine":1,"noNewline":false,"text":"new"},)"
@@ -55,12 +66,15 @@ TEST(GitDiffLine, KindReadsTolerantly) {
     const struct {
         const char* kind;
         Kind expected;
-    } cases[] = {{"context", Kind::Context}, {"added", Kind::Added}, {"removed", Kind::Removed},
-                 {"moved", Kind::Context},   {"ADDED", Kind::Context}};
+    } cases[] = {{"context", Kind::Context},
+                 {"added", Kind::Added},
+                 {"removed", Kind::Removed},
+                 {"moved", Kind::Context},
+                 {"ADDED", Kind::Context}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        const auto read = decodeJson<GitDiffLine>(std::string(R"({"kind":")") + c.kind +
-                                                  R"(","noNewline":false,"text":"t"})");
+        const auto read =
+            decodeJson<GitDiffLine>(std::string(R"({"kind":")") + c.kind + R"(","noNewline":false,"text":"t"})");
         EXPECT_EQ(read.kind, c.expected);
     }
     EXPECT_THROW(decodeJson<GitDiffLine>(R"({"kind":1,"noNewline":false,"text":"t"})"), DecodeError);
@@ -100,8 +114,8 @@ TEST(GitFileDiff, CountsLines) {
     const struct {
         std::string_view data;
         std::int64_t lines;
-    } cases[] = {{"", 0}, {"a", 1}, {"a\n", 1}, {"a\nb", 2}, {"\n", 1}, {"\n\n", 2}, {"a\r\nb\r\n", 2},
-                 {std::string_view("a\0b", 3), 1}};
+    } cases[] = {{"", 0},   {"a", 1},    {"a\n", 1},        {"a\nb", 2},
+                 {"\n", 1}, {"\n\n", 2}, {"a\r\nb\r\n", 2}, {std::string_view("a\0b", 3), 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.data)));
         EXPECT_EQ(GitFileDiff::lineCount(c.data), c.lines);

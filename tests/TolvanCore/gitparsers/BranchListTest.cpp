@@ -17,7 +17,11 @@ TEST(BranchList, OrdersStarredThenCurrentThenTheRest) {
         Names expected;
     } cases[] = {
         {"starred, current, then cut", {"main", "dev", "a", "b"}, {"dev", "gone"}, "main", 1, {"dev", "main", "a"}},
-        {"a starred current branch is listed once", {"main", "dev", "a"}, {"dev", "main"}, "main", 10,
+        {"a starred current branch is listed once",
+         {"main", "dev", "a"},
+         {"dev", "main"},
+         "main",
+         10,
          {"dev", "main", "a"}},
         {"a current branch that does not exist", {"a", "b"}, {}, "detached", 10, {"a", "b"}},
         {"no current branch", {"a", "b"}, {"b"}, std::nullopt, 10, {"b", "a"}},

@@ -71,9 +71,7 @@ TEST(CommitGraph, LaysOutSmallHistories) {
           {"D"},
           1,
           1}},
-        {"a merge at the top",
-         {{"M", {"X", "Y"}}},
-         {{{"M", 0, 0, 2, {out(0, 0, 0), out(0, 1, 1)}}}, {"X", "Y"}, 2, 2}},
+        {"a merge at the top", {{"M", {"X", "Y"}}}, {{{"M", 0, 0, 2, {out(0, 0, 0), out(0, 1, 1)}}}, {"X", "Y"}, 2, 2}},
         {"two tips on one parent",
          {{"A", {"C"}}, {"B", {"C"}}, {"C", {}}},
          {{{"A", 0, 0, 1, {out(0, 0, 0)}},
@@ -147,7 +145,7 @@ TEST(CommitGraph, AppendingPageByPageLaysOutAsOneBuild) {
     // Two branches merged, one that ends, a three-parent merge and a root.
     const std::vector<GitCommit> log = {
         commit("M", {"A", "B", "C"}), commit("A", {"D"}), commit("B", {"D"}), commit("C", {"E"}),
-        commit("D", {"E"}),          commit("E", {"F"}), commit("X", {"F"}), commit("F", {}),
+        commit("D", {"E"}),           commit("E", {"F"}), commit("X", {"F"}), commit("F", {}),
     };
     const CommitGraph whole(log);
     for (std::size_t page = 1; page <= log.size(); ++page) {

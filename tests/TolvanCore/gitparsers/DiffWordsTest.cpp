@@ -69,11 +69,13 @@ TEST(DiffWords, PairsRemovedLinesWithTheAddedLinesAfterThem) {
         std::vector<std::pair<std::size_t, std::size_t>> pairs;
     } cases[] = {
         {"nothing", {}, {}},
-        {"two removed, three added", {Kind::Removed, Kind::Removed, Kind::Added, Kind::Added, Kind::Added},
+        {"two removed, three added",
+         {Kind::Removed, Kind::Removed, Kind::Added, Kind::Added, Kind::Added},
          {{0, 2}, {1, 3}}},
         {"removed before context", {Kind::Removed, Kind::Context, Kind::Added}, {}},
         {"added alone", {Kind::Context, Kind::Added, Kind::Added}, {}},
-        {"two blocks", {Kind::Removed, Kind::Added, Kind::Context, Kind::Removed, Kind::Removed, Kind::Added},
+        {"two blocks",
+         {Kind::Removed, Kind::Added, Kind::Context, Kind::Removed, Kind::Removed, Kind::Added},
          {{0, 1}, {3, 5}}},
     };
     for (const auto& c : cases) {
@@ -86,14 +88,9 @@ GitDiffLine line(Kind kind, std::string text) { return {kind, std::move(text), s
 
 TEST(DiffWords, HighlightsTheLinesOfAHunk) {
     const std::vector<GitDiffLine> hunk = {
-        line(Kind::Context, "int a = 1;"),
-        line(Kind::Removed, "foo bar"),
-        line(Kind::Removed, "keep this"),
-        line(Kind::Added, "foo baz"),
-        line(Kind::Added, "keep that"),
-        line(Kind::Added, "brand new"),
-        line(Kind::Removed, "gone"),
-        line(Kind::Context, "end"),
+        line(Kind::Context, "int a = 1;"), line(Kind::Removed, "foo bar"), line(Kind::Removed, "keep this"),
+        line(Kind::Added, "foo baz"),      line(Kind::Added, "keep that"), line(Kind::Added, "brand new"),
+        line(Kind::Removed, "gone"),       line(Kind::Context, "end"),
     };
     const std::vector<Ranges> expected = {{}, {{4, 7}}, {{5, 9}}, {{4, 7}}, {{5, 9}}, {}, {}, {}};
     EXPECT_EQ(DiffWords::lines(hunk), expected);

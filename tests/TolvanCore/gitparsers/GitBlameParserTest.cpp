@@ -27,13 +27,14 @@ std::vector<Span> runsOf(const GitBlame& blame) {
 
 TEST(GitBlameParser, ReadsARealBlameAtARef) {
     // Captured with "git blame --porcelain --no-textconv HEAD~2 -- letters.txt".
-    const GitBlame blame = GitBlameParser::parse(testing::gitFixture("blame-at-ref.txt"), "HEAD~2", "letters.txt", 20000);
+    const GitBlame blame =
+        GitBlameParser::parse(testing::gitFixture("blame-at-ref.txt"), "HEAD~2", "letters.txt", 20000);
     EXPECT_EQ(blame.ref, "HEAD~2");
     EXPECT_EQ(blame.path, "letters.txt");
     EXPECT_FALSE(blame.truncated);
     EXPECT_EQ(runsOf(blame), (std::vector<Span>{{kAdd, 1, 2}, {kSide, 3, 1}, {kAdd, 4, 4}, {kMain, 8, 1}}));
-    EXPECT_EQ(blame.runs[0], (GitBlameRun{kAdd, "ce651218", "Ada Lovelace", "2024-05-01T09:07:00Z",
-                                          "Add letters and notes", 1, 2}));
+    EXPECT_EQ(blame.runs[0],
+              (GitBlameRun{kAdd, "ce651218", "Ada Lovelace", "2024-05-01T09:07:00Z", "Add letters and notes", 1, 2}));
     // A commit met again takes what its first key lines said.
     EXPECT_EQ(blame.runs[2].summary, "Add letters and notes");
     EXPECT_EQ(blame.runs[2].date, "2024-05-01T09:07:00Z");
@@ -41,15 +42,22 @@ TEST(GitBlameParser, ReadsARealBlameAtARef) {
 }
 
 TEST(GitBlameParser, ReadsUncommittedLinesOfTheWorkingTree) {
-    const GitBlame blame = GitBlameParser::parse(testing::gitFixture("blame-worktree.txt"), "WORKTREE", "letters.txt", 20000);
-    EXPECT_EQ(runsOf(blame), (std::vector<Span>{{kAdd, 1, 2}, {kLonger, 3, 1}, {kAdd, 4, 4}, {kMain, 8, 1},
-                                               {kLonger, 9, 11}, {std::string(40, '0'), 20, 1}}));
+    const GitBlame blame =
+        GitBlameParser::parse(testing::gitFixture("blame-worktree.txt"), "WORKTREE", "letters.txt", 20000);
+    EXPECT_EQ(runsOf(blame), (std::vector<Span>{{kAdd, 1, 2},
+                                                {kLonger, 3, 1},
+                                                {kAdd, 4, 4},
+                                                {kMain, 8, 1},
+                                                {kLonger, 9, 11},
+                                                {std::string(40, '0'), 20, 1}}));
     EXPECT_TRUE(blame.runs.back().isUncommitted());
     EXPECT_EQ(blame.runs.back().author, "Not Committed Yet");
 
-    const GitBlame cut = GitBlameParser::parse(testing::gitFixture("blame-worktree.txt"), "WORKTREE", "letters.txt", 10);
+    const GitBlame cut =
+        GitBlameParser::parse(testing::gitFixture("blame-worktree.txt"), "WORKTREE", "letters.txt", 10);
     EXPECT_TRUE(cut.truncated);
-    EXPECT_EQ(runsOf(cut), (std::vector<Span>{{kAdd, 1, 2}, {kLonger, 3, 1}, {kAdd, 4, 4}, {kMain, 8, 1}, {kLonger, 9, 2}}));
+    EXPECT_EQ(runsOf(cut),
+              (std::vector<Span>{{kAdd, 1, 2}, {kLonger, 3, 1}, {kAdd, 4, 4}, {kMain, 8, 1}, {kLonger, 9, 2}}));
 }
 
 // Porcelain lines for one file line: the header, the key lines when given,
@@ -72,8 +80,11 @@ TEST(GitBlameParser, GroupsLinesIntoRuns) {
     } cases[] = {
         {"empty", "", 10, {}, false},
         {"one commit in several groups", line(a, 1, 1, aKeys) + line(a, 2, 2) + line(a, 5, 3), 10, {{a, 1, 3}}, false},
-        {"interleaved commits", line(a, 1, 1, aKeys) + line(a, 2, 2) + line(b, 1, 3, "author B\n") + line(a, 3, 4), 10,
-         {{a, 1, 2}, {b, 3, 1}, {a, 4, 1}}, false},
+        {"interleaved commits",
+         line(a, 1, 1, aKeys) + line(a, 2, 2) + line(b, 1, 3, "author B\n") + line(a, 3, 4),
+         10,
+         {{a, 1, 2}, {b, 3, 1}, {a, 4, 1}},
+         false},
         {"two of three lines", line(a, 1, 1) + line(a, 2, 2) + line(a, 3, 3), 2, {{a, 1, 2}}, true},
         {"three of three lines", line(a, 1, 1) + line(a, 2, 2) + line(a, 3, 3), 3, {{a, 1, 3}}, false},
         {"a short hash is no header", line(std::string(39, 'a'), 1, 1) + line(a, 2, 2), 10, {{a, 2, 1}}, false},

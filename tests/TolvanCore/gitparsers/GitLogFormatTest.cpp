@@ -25,8 +25,8 @@ TEST(GitLogFormat, ReadsARealLog) {
                                      "2024-05-01T11:12:00+02:00", "No e-mail",
                                      Parents{"ce76a04103fe2377a6d66be7bf11b362ad061c04"}}));
     EXPECT_EQ(commits[2].subject, "Merge branch 'side'");
-    EXPECT_EQ(commits[2].parents, (Parents{"f16027a5efa96170f82d703de57f21126a3aa3ae",
-                                           "7308c706092aea091eda1e1e97a73aa00ff31289"}));
+    EXPECT_EQ(commits[2].parents,
+              (Parents{"f16027a5efa96170f82d703de57f21126a3aa3ae", "7308c706092aea091eda1e1e97a73aa00ff31289"}));
     EXPECT_EQ(commits[3].subject, "Main: \xC3\xA4ndert ein Zeichen");
     EXPECT_EQ(commits[4].subject, "Side: \"quoted\" and spaced   subject");
     EXPECT_EQ(commits[6].subject, "root: nothing yet");
@@ -34,7 +34,11 @@ TEST(GitLogFormat, ReadsARealLog) {
 }
 
 TEST(GitLogFormat, LeavesOutRecordsOfAnotherShape) {
-    const std::string seven = "h\x1fs\x1f" "a\x1f" "e\x1f" "d\x1fsubject\x1fp1 p2";
+    const std::string seven =
+        "h\x1fs\x1f"
+        "a\x1f"
+        "e\x1f"
+        "d\x1fsubject\x1fp1 p2";
     const struct {
         const char* name;
         std::string output;
@@ -42,8 +46,21 @@ TEST(GitLogFormat, LeavesOutRecordsOfAnotherShape) {
     } cases[] = {
         {"empty", "", {}},
         {"one record with the final line feed", seven + "\x1e\n", {"h"}},
-        {"six fields", "x\x1f" "a\x1f" "b\x1f" "c\x1f" "d\x1f" "e\x1e\n" + seven + "\x1e\n", {"h"}},
-        {"eight fields", seven + "\x1f" "extra\x1e\n" + seven + "\x1e", {"h"}},
+        {"six fields",
+         "x\x1f"
+         "a\x1f"
+         "b\x1f"
+         "c\x1f"
+         "d\x1f"
+         "e\x1e\n" +
+             seven + "\x1e\n",
+         {"h"}},
+        {"eight fields",
+         seven +
+             "\x1f"
+             "extra\x1e\n" +
+             seven + "\x1e",
+         {"h"}},
         {"line separators before a record", "\xE2\x80\xA8\r\n\x0b" + seven + "\x1e", {"h"}},
         {"no record separator at the end", seven, {"h"}},
     };
@@ -87,15 +104,22 @@ TEST(GitShowFormat, ReadsACommitWithoutFilesOrBody) {
 }
 
 TEST(GitShowFormat, RefusesAHeaderItCannotRead) {
-    const std::string seven = "h\x1fs\x1f" "a\x1f" "e\x1f" "d\x1fsubject\x1f";
+    const std::string seven =
+        "h\x1fs\x1f"
+        "a\x1f"
+        "e\x1f"
+        "d\x1fsubject\x1f";
     EXPECT_FALSE(GitShowFormat::parse("", ""));
-    EXPECT_FALSE(GitShowFormat::parse(seven + "\x1f" "body", ""));        // no record separator
-    EXPECT_FALSE(GitShowFormat::parse(seven + "\x1e\0\nM\0a\0"s, ""));    // seven fields
+    EXPECT_FALSE(GitShowFormat::parse(seven + "\x1f"
+                                              "body",
+                                      ""));                             // no record separator
+    EXPECT_FALSE(GitShowFormat::parse(seven + "\x1e\0\nM\0a\0"s, ""));  // seven fields
     const auto root = GitShowFormat::parse("\n" + seven + "\x1f \n body \n\n\x1e\0\nM\0a\0"s, "\n1\t2\ta\0"s);
     ASSERT_TRUE(root);
     EXPECT_EQ(root->body, "body");
     EXPECT_EQ(root->parents, Parents{});
-    EXPECT_EQ(root->files, (std::vector<GitFileChange>{{"a", std::nullopt, GitFileChange::Status::Modified, 1, 2, false}}));
+    EXPECT_EQ(root->files,
+              (std::vector<GitFileChange>{{"a", std::nullopt, GitFileChange::Status::Modified, 1, 2, false}}));
 }
 
 }  // namespace

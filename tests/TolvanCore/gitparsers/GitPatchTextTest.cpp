@@ -1,8 +1,8 @@
 #include "TolvanCore/gitparsers/GitPatchText.h"
 
-#include <gtest/gtest.h>
-
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/GitSandbox.h"
 
@@ -12,8 +12,7 @@ namespace {
 using Side = GitPatchText::Side;
 using Range = GitPatchText::Range;
 
-const std::string kHeader =
-    "diff --git a/f.txt b/f.txt\nindex 1111111..2222222 100644\n--- a/f.txt\n+++ b/f.txt\n";
+const std::string kHeader = "diff --git a/f.txt b/f.txt\nindex 1111111..2222222 100644\n--- a/f.txt\n+++ b/f.txt\n";
 const std::string kHunk1 = "@@ -1,3 +1,3 @@\n-a\n+A\n b\n c\n";
 const std::string kHunk2 = "@@ -10,3 +10,4 @@ ctx\n j\n+new\n k\n l\n";
 const std::string kHunk3 = "@@ -20,2 +21,1 @@\n-t\n u\n";
@@ -42,24 +41,25 @@ TEST(GitPatchText, ChoosesTheHunksThatOverlapTheRange) {
         {"counts left out are one", kHeader + "@@ -3 +3 @@\n-x\n+y\n", Side::Old, 4, 1, std::nullopt},
         {"no hunk at all", kHeader, Side::New, 1, 100, std::nullopt},
         {"an empty text", "", Side::New, 1, 1, std::nullopt},
-        {"a header without the space after @@ opens no hunk", kHeader + "@@-1 +1 @@\n-x\n", Side::New, 1, 1, std::nullopt},
+        {"a header without the space after @@ opens no hunk", kHeader + "@@-1 +1 @@\n-x\n", Side::New, 1, 1,
+         std::nullopt},
         {"an unreadable old start", kHeader + "@@ -x,1 +2,1 @@\n-a\n+b\n", Side::Old, 1, 100, std::nullopt},
         {"the same hunk by its new start", kHeader + "@@ -x,1 +2,1 @@\n-a\n+b\n", Side::New, 2, 1,
          kHeader + "@@ -x,1 +2,1 @@\n-a\n+b\n"},
         {"no final line feed", kHeader + "@@ -1 +1 @@\n-a\n+b", Side::New, 1, 1, kHeader + "@@ -1 +1 @@\n-a\n+b\n"},
         {"trailing empty lines", kHeader + "@@ -1 +1 @@\n-a\n+b\n\n\n", Side::New, 1, 1,
          kHeader + "@@ -1 +1 @@\n-a\n+b\n"},
-        {"a line of one space stays", kHeader + "@@ -1 +1 @@\n-a\n \n", Side::New, 1, 1, kHeader + "@@ -1 +1 @@\n-a\n \n"},
+        {"a line of one space stays", kHeader + "@@ -1 +1 @@\n-a\n \n", Side::New, 1, 1,
+         kHeader + "@@ -1 +1 @@\n-a\n \n"},
         {"a marker travels with its hunk",
          kHeader + "@@ -1 +1 @@\n-a\n\\ No newline at end of file\n@@ -5 +5 @@\n-e\n+f\n\\ No newline at end of file\n",
          Side::Old, 1, 1, kHeader + "@@ -1 +1 @@\n-a\n\\ No newline at end of file\n"},
         {"carriage returns are kept", kHeader + "@@ -1 +1 @@\n-a\r\n+b\r\n@@ -4 +4 @@\n-d\r\n", Side::New, 4, 1,
          kHeader + "@@ -4 +4 @@\n-d\r\n"},
-        {"a start at the top of the range does not wrap", kDiff, Side::New,
-         std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max(), std::nullopt},
-        {"a hunk at the top of the range",
-         kHeader + "@@ -9223372036854775807,9223372036854775807 +1 @@\n-a\n", Side::Old,
-         std::numeric_limits<std::int64_t>::min(), 1, std::nullopt},
+        {"a start at the top of the range does not wrap", kDiff, Side::New, std::numeric_limits<std::int64_t>::max(),
+         std::numeric_limits<std::int64_t>::max(), std::nullopt},
+        {"a hunk at the top of the range", kHeader + "@@ -9223372036854775807,9223372036854775807 +1 @@\n-a\n",
+         Side::Old, std::numeric_limits<std::int64_t>::min(), 1, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,16 +73,11 @@ TEST(GitPatchText, ReadsOneSideOfAHeader) {
         Side side;
         std::optional<Range> range;
     } cases[] = {
-        {"@@ -12,7 +14,9 @@", Side::Old, Range{12, 7}},
-        {"@@ -12,7 +14,9 @@", Side::New, Range{14, 9}},
-        {"@@ -3 +3 @@", Side::New, Range{3, 1}},
-        {"@@ -3,x +3 @@", Side::Old, Range{3, 1}},
-        {"@@ -3,,4,5 +3 @@", Side::Old, Range{3, 4}},
-        {"@@ -+3,2 +3 @@", Side::Old, Range{3, 2}},
-        {"@@ -x,1 +2,1 @@", Side::Old, std::nullopt},
-        {"@@ - +2,1 @@", Side::Old, std::nullopt},
-        {"@@ -1,2", Side::Old, std::nullopt},
-        {"@@ -99999999999999999999 +1 @@", Side::Old, std::nullopt},
+        {"@@ -12,7 +14,9 @@", Side::Old, Range{12, 7}}, {"@@ -12,7 +14,9 @@", Side::New, Range{14, 9}},
+        {"@@ -3 +3 @@", Side::New, Range{3, 1}},        {"@@ -3,x +3 @@", Side::Old, Range{3, 1}},
+        {"@@ -3,,4,5 +3 @@", Side::Old, Range{3, 4}},   {"@@ -+3,2 +3 @@", Side::Old, Range{3, 2}},
+        {"@@ -x,1 +2,1 @@", Side::Old, std::nullopt},   {"@@ - +2,1 @@", Side::Old, std::nullopt},
+        {"@@ -1,2", Side::Old, std::nullopt},           {"@@ -99999999999999999999 +1 @@", Side::Old, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.header);

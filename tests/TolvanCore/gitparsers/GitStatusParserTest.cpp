@@ -14,7 +14,9 @@ using namespace std::string_literals;
 GitStatusEntry changed(std::string path, std::optional<Status> staged, std::optional<Status> unstaged) {
     return GitStatusEntry{std::move(path), std::nullopt, staged, unstaged, false, false};
 }
-GitStatusEntry untracked(std::string path) { return GitStatusEntry{std::move(path), std::nullopt, {}, {}, true, false}; }
+GitStatusEntry untracked(std::string path) {
+    return GitStatusEntry{std::move(path), std::nullopt, {}, {}, true, false};
+}
 GitStatusEntry conflicted(std::string path) {
     return GitStatusEntry{std::move(path), std::nullopt, std::nullopt, Status::Modified, false, true};
 }
@@ -100,8 +102,7 @@ TEST(GitStatusParser, ReadsHeadersAndSkipsWhatItCannotRead) {
         {"a header without a value", "# branch.head\0# branch.head \0"s, GitStatus{}},
         // The value is all after the key's space, a second space included.
         {"the last of a header wins", "# branch.head a\0# branch.head  b\0"s, GitStatus{" b"}},
-        {"a gone upstream has no counts", "# branch.upstream origin/x\0"s,
-         GitStatus{{}, {}, "origin/x", {}, {}, {}}},
+        {"a gone upstream has no counts", "# branch.upstream origin/x\0"s, GitStatus{{}, {}, "origin/x", {}, {}, {}}},
         {"stash and ignored records", "# stash 2\0! build/\0"s, GitStatus{}},
         {"a path with spaces", "1 .M" + modes + "a b.txt\0",
          GitStatus{{}, {}, {}, {}, {}, {changed("a b.txt", std::nullopt, Status::Modified)}}},
@@ -134,7 +135,6 @@ TEST(GitStatusParser, ACutOutputKeepsWhatCameBeforeTheCut) {
         for (std::size_t i = 0; i + 1 < part.entries.size(); ++i) ASSERT_EQ(part.entries[i], whole.entries[i]) << cut;
     }
 }
-
 
 // The box reads git's status while git writes it, in pieces that end
 // anywhere: inside a record, on its NUL, between a rename and its old path.

@@ -17,9 +17,15 @@ TEST(CommitHash, RecognisesSevenToSixtyFourHexCharacters) {
         std::string text;
         bool hash;
     } cases[] = {
-        {"abc1234", true},       {"ABCDEF0", true},           {"abc123", false},
-        {std::string(64, 'f'), true}, {std::string(65, 'f'), false}, {"abc123g", false},
-        {"\xEF\xBC\xA1\xEF\xBD\x82" "c12345", false},  // fullwidth A and b: git reads no hash from them
+        {"abc1234", true},
+        {"ABCDEF0", true},
+        {"abc123", false},
+        {std::string(64, 'f'), true},
+        {std::string(65, 'f'), false},
+        {"abc123g", false},
+        {"\xEF\xBC\xA1\xEF\xBD\x82"
+         "c12345",
+         false},  // fullwidth A and b: git reads no hash from them
         // clang-format off
         {"HEAD", false},         {std::string(40, '0'), true},
         {"", false},             {"abc 1234", false},
@@ -41,14 +47,14 @@ TEST(GitWorktreeBase, NormalizesRefNames) {
         {"refs/remotes/origin/main", &kWithMain, "main"},
         {"origin/main", &kWithMain, "main"},
         {"origin/main", &kWithoutMain, "origin/main"},
-        {"release/1.0", &kWithMain, "release/1.0"},    // a local name with "/" stays whole
+        {"release/1.0", &kWithMain, "release/1.0"},  // a local name with "/" stays whole
         {"upstream/release/1.0", &kWithMain, "release/1.0"},
         {"HEAD", &kWithMain, std::nullopt},
         {"refs/heads/HEAD", &kWithMain, std::nullopt},
         {"", &kWithMain, std::nullopt},
         {"refs/heads/", &kWithMain, std::nullopt},
         {kHash40.c_str(), &kWithMain, std::nullopt},
-        {"feat", &kWithMain, std::nullopt},            // the worktree's own branch
+        {"feat", &kWithMain, std::nullopt},  // the worktree's own branch
         {"origin/feat", &kWithMain, std::nullopt},
         {"develop", &kWithMain, "develop"},
     };
@@ -85,13 +91,13 @@ TEST(GitWorktreeBase, ReadsTheBaseFromTheUpstream) {
         Base base;
     } cases[] = {
         {"origin/main\n", "feature", "main"},
-        {"origin/feature", "feature", std::nullopt},   // tracks its namesake
+        {"origin/feature", "feature", std::nullopt},  // tracks its namesake
         {"", "feature", std::nullopt},
         {" \n", "feature", std::nullopt},
-        {"origin/main\t", "feature", "origin/main\t"},   // a tab is not trimmed here
+        {"origin/main\t", "feature", "origin/main\t"},  // a tab is not trimmed here
         {"main", "feature", "main"},
         {"origin/develop", "feature", "origin/develop"},
-        {"/origin/feature", "feature", std::nullopt},   // leading "/" is not the split
+        {"/origin/feature", "feature", std::nullopt},  // leading "/" is not the split
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.upstream);

@@ -67,14 +67,16 @@ TEST(GitWorktreeParser, ReadsBlocksOfEveryShape) {
     } cases[] = {
         {"empty", "", {}},
         {"main and a sibling",
-         "worktree /src/app\nHEAD 1\nbranch refs/heads/main\n\nworktree /src/app-login\nHEAD 2\nbranch refs/heads/login\n",
+         "worktree /src/app\nHEAD 1\nbranch refs/heads/main\n\nworktree /src/app-login\nHEAD 2\nbranch "
+         "refs/heads/login\n",
          {{"falcon", "app", "/src/app", "main", true, false, false},
           {"falcon--app-login", "app-login", "/src/app-login", "login", false, false, false}}},
         {"a bare main entry makes the first linked one the main checkout",
          "worktree /src/app.git\nbare\n\nworktree /src/x\nHEAD 1\ndetached\n",
          {{"falcon", "x", "/src/x", std::nullopt, true, false, false}}},
         {"locked with and without a reason, prunable left out",
-         "worktree /m\n\nworktree /a\nlocked\n\nworktree /b\nlocked why\n\nworktree /c\nprunable\n\nworktree /d\nprunable gone\n",
+         "worktree /m\n\nworktree /a\nlocked\n\nworktree /b\nlocked why\n\nworktree /c\nprunable\n\nworktree "
+         "/d\nprunable gone\n",
          {{"falcon", "m", "/m", std::nullopt, true, false, false},
           {"falcon--a", "a", "/a", std::nullopt, false, false, true},
           {"falcon--b", "b", "/b", std::nullopt, false, false, true}}},
@@ -82,21 +84,23 @@ TEST(GitWorktreeParser, ReadsBlocksOfEveryShape) {
          "\n\n\nworktree /m\n\n\n\nHEAD 1\n\n\n\nworktree /x\nbranch other/ref\nfuture-key value\n",
          {{"falcon", "m", "/m", std::nullopt, true, false, false},
           {"falcon--x", "x", "/x", "other/ref", false, false, false}}},
-        {"three folders with one slug", "worktree /m\n\nworktree /a/Login\n\nworktree /b/login\n\nworktree /c/LOGIN\n",
+        {"three folders with one slug",
+         "worktree /m\n\nworktree /a/Login\n\nworktree /b/login\n\nworktree /c/LOGIN\n",
          {{"falcon", "m", "/m", std::nullopt, true, false, false},
           {"falcon--login", "Login", "/a/Login", std::nullopt, false, false, false},
           {"falcon--login-2", "login", "/b/login", std::nullopt, false, false, false},
           {"falcon--login-3", "LOGIN", "/c/LOGIN", std::nullopt, false, false, false}}},
-        {"the NUL form", "worktree /m\0HEAD 1\0\0worktree /n\0branch refs/heads/b\0\0"s,
-         {{"falcon", "m", "/m", std::nullopt, true, false, false},
-          {"falcon--n", "n", "/n", "b", false, false, false}}},
+        {"the NUL form",
+         "worktree /m\0HEAD 1\0\0worktree /n\0branch refs/heads/b\0\0"s,
+         {{"falcon", "m", "/m", std::nullopt, true, false, false}, {"falcon--n", "n", "/n", "b", false, false, false}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(seen(GitWorktreeParser::parse(c.output, "falcon")), c.expected);
     }
 
-    const auto heads = GitWorktreeParser::parse("worktree /m\nHEAD " + zeros + "\n\nworktree /d\nHEAD abc\ndetached\n", "r");
+    const auto heads =
+        GitWorktreeParser::parse("worktree /m\nHEAD " + zeros + "\n\nworktree /d\nHEAD abc\ndetached\n", "r");
     ASSERT_EQ(heads.size(), 2u);
     EXPECT_FALSE(heads[0].head);  // a branch without commits
     EXPECT_EQ(heads[1].head, "abc");
@@ -136,8 +140,9 @@ TEST(GitWorktreeParser, TellsAgentWorktreesByTheirPlace) {
 TEST(GitWorktreeParser, ParsedRecordsWriteOnlyTheirOwnKeys) {
     const auto trees = GitWorktreeParser::parse("worktree /src/app\nHEAD abc\ndetached\n", "falcon");
     ASSERT_EQ(trees.size(), 1u);
-    EXPECT_EQ(encodeJson(trees[0]),
-              R"({"head":"abc","id":"falcon","isAgent":false,"isMain":true,"locked":false,"name":"app","path":"/src/app","repo":"falcon"})");
+    EXPECT_EQ(
+        encodeJson(trees[0]),
+        R"({"head":"abc","id":"falcon","isAgent":false,"isMain":true,"locked":false,"name":"app","path":"/src/app","repo":"falcon"})");
     EXPECT_EQ(decodeJson<GitWorktree>(encodeJson(trees[0])), trees[0]);
     EXPECT_EQ(gitMainCheckoutPath("falcon--fix-login"), "falcon");
     EXPECT_EQ(gitMainCheckoutPath("a--b--c"), "a");

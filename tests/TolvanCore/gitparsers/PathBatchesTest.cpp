@@ -32,8 +32,8 @@ TEST(PathBatches, APathOverTheLimitGoesAlone) {
         {{}, {}},
         {{"abcdefghij"}, {{"abcdefghij"}}},
         {{"ab", "abcdefghijkl", "c"}, {{"ab"}, {"abcdefghijkl"}, {"c"}}},
-        {{"abcd", "efgh"}, {{"abcd", "efgh"}}},        // 5 + 5 = 10: exactly the limit
-        {{"abcd", "efghi"}, {{"abcd"}, {"efghi"}}},    // 5 + 6 > 10
+        {{"abcd", "efgh"}, {{"abcd", "efgh"}}},      // 5 + 5 = 10: exactly the limit
+        {{"abcd", "efghi"}, {{"abcd"}, {"efghi"}}},  // 5 + 6 > 10
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.paths.size());

@@ -19,10 +19,14 @@ TEST(QuietFetchTargets, OnlyRefspecsThatLandUnderRemoteBranches) {
         std::vector<QuietFetchTarget> targets;
     } cases[] = {
         {"no remotes", {}, "", {}},
-        {"standard", {"origin"}, configOf({{"remote.origin.fetch", "+refs/heads/*:refs/remotes/origin/*"}}),
+        {"standard",
+         {"origin"},
+         configOf({{"remote.origin.fetch", "+refs/heads/*:refs/remotes/origin/*"}}),
          {{"origin", {"+refs/heads/*:refs/remotes/origin/*"}}}},
         {"no fetch key", {"origin"}, "", {}},
-        {"mirror", {"m"}, configOf({{"remote.m.fetch", "+refs/*:refs/*"}, {"remote.m.fetch", "refs/tags/*:refs/tags/*"}}),
+        {"mirror",
+         {"m"},
+         configOf({{"remote.m.fetch", "+refs/*:refs/*"}, {"remote.m.fetch", "refs/tags/*:refs/tags/*"}}),
          {}},
         {"negative travels along",
          {"origin"},
@@ -31,7 +35,9 @@ TEST(QuietFetchTargets, OnlyRefspecsThatLandUnderRemoteBranches) {
                    {"remote.origin.fetch", "refs/heads/x:refs/heads/x"}}),
          {{"origin", {"^refs/heads/skip", "+refs/heads/*:refs/remotes/origin/*"}}}},
         {"only negative", {"origin"}, configOf({{"remote.origin.fetch", "^refs/heads/skip"}}), {}},
-        {"no destination", {"o"}, configOf({{"remote.o.fetch", "refs/heads/main"}, {"remote.o.fetch", "refs/heads/a:"}}),
+        {"no destination",
+         {"o"},
+         configOf({{"remote.o.fetch", "refs/heads/main"}, {"remote.o.fetch", "refs/heads/a:"}}),
          {{"o", {"refs/heads/main", "refs/heads/a:"}}}},
         {"blank refspec dropped", {"o"}, configOf({{"remote.o.fetch", " \t"}}), {}},
         {"skip switches",
@@ -42,8 +48,8 @@ TEST(QuietFetchTargets, OnlyRefspecsThatLandUnderRemoteBranches) {
                    {"remote.d.fetch", "refs/heads/*:refs/remotes/d/*"},
                    {"remote.a.skipfetchall", "YES"},
                    {"remote.b.skipfetchall", "false"},
-                   {"remote.d.skipfetchall", "On"}})
-             + std::string("remote.c.skipfetchall") + std::string(1, '\0'),  // no value: ignored
+                   {"remote.d.skipfetchall", "On"}}) +
+             std::string("remote.c.skipfetchall") + std::string(1, '\0'),  // no value: ignored
          {{"b", {"refs/heads/*:refs/remotes/b/*"}}, {"c", {"refs/heads/*:refs/remotes/c/*"}}}},
         {"letter case of names",
          {"Origin"},
@@ -53,8 +59,10 @@ TEST(QuietFetchTargets, OnlyRefspecsThatLandUnderRemoteBranches) {
          {"Origin"},
          configOf({{"remote.Origin.fetch", "refs/heads/*:refs/remotes/Origin/*"}, {"remote.Origin.skipFetchAll", "1"}}),
          {}},
-        {"order of the remote list", {"z", "a"},
-         configOf({{"remote.a.fetch", "refs/heads/*:refs/remotes/a/*"}, {"remote.z.fetch", "refs/heads/*:refs/remotes/z/*"}}),
+        {"order of the remote list",
+         {"z", "a"},
+         configOf({{"remote.a.fetch", "refs/heads/*:refs/remotes/a/*"},
+                   {"remote.z.fetch", "refs/heads/*:refs/remotes/z/*"}}),
          {{"z", {"refs/heads/*:refs/remotes/z/*"}}, {"a", {"refs/heads/*:refs/remotes/a/*"}}}},
     };
     for (const auto& c : cases) {

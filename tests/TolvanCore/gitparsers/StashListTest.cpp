@@ -7,14 +7,26 @@ namespace {
 
 TEST(StashList, ReadsLinesInGitsOrderAndSkipsWhatIsNoStash) {
     const std::string hash(40, 'a');
-    const std::string text = "stash@{0}\x1fOn main: wip\x1f" "2025-03-14T09:26:53+01:00\x1f" + hash +
-                             "\n\nstash@{1}\x1fWIP on main: 1234567 x\x1f" "2025-03-13T08:00:00Z\x1f\n"
-                             "stash@{2}\x1fonly two\n"
-                             "stash@{x}\x1fs\x1f" "d\x1fh\n"
-                             "stash@{-1}\x1fs\x1f" "d\n"
-                             "stash@{}\x1fs\x1f" "d\n"
-                             "stash3\x1fs\x1f" "d\n"
-                             "stash@{12}\x1f\x1f" "d\x1f" + hash + "\x1f" "extra\n";
+    const std::string text =
+        "stash@{0}\x1fOn main: wip\x1f"
+        "2025-03-14T09:26:53+01:00\x1f" +
+        hash +
+        "\n\nstash@{1}\x1fWIP on main: 1234567 x\x1f"
+        "2025-03-13T08:00:00Z\x1f\n"
+        "stash@{2}\x1fonly two\n"
+        "stash@{x}\x1fs\x1f"
+        "d\x1fh\n"
+        "stash@{-1}\x1fs\x1f"
+        "d\n"
+        "stash@{}\x1fs\x1f"
+        "d\n"
+        "stash3\x1fs\x1f"
+        "d\n"
+        "stash@{12}\x1f\x1f"
+        "d\x1f" +
+        hash +
+        "\x1f"
+        "extra\n";
     const std::vector<GitStash> stashes = StashList::parse(text);
     ASSERT_EQ(stashes.size(), 3u);
     EXPECT_EQ(stashes[0], (GitStash{0, "On main: wip", "2025-03-14T09:26:53+01:00", hash}));
@@ -27,9 +39,9 @@ TEST(StashList, FullHashesAreLowerCaseOf40Or64Digits) {
         std::string text;
         bool full;
     } cases[] = {
-        {std::string(40, 'f'), true},       {std::string(64, '0'), true},
-        {std::string(40, 'F'), false},      {std::string(39, 'a'), false},
-        {std::string(41, 'a'), false},      {std::string(63, 'a'), false},
+        {std::string(40, 'f'), true},        {std::string(64, '0'), true},
+        {std::string(40, 'F'), false},       {std::string(39, 'a'), false},
+        {std::string(41, 'a'), false},       {std::string(63, 'a'), false},
         {std::string(39, 'a') + "g", false}, {"", false},
     };
     for (const auto& c : cases) {
@@ -43,7 +55,8 @@ TEST(StashList, DroppedIdComesFromTheLastGroupOfTheFirstDroppedLine) {
         const char* tail;
         std::optional<std::string> id;
     } cases[] = {
-        {"Dropped refs/stash@{0} (0123456789abcdef0123456789abcdef01234567)", "0123456789abcdef0123456789abcdef01234567"},
+        {"Dropped refs/stash@{0} (0123456789abcdef0123456789abcdef01234567)",
+         "0123456789abcdef0123456789abcdef01234567"},
         {"warning: x\nDropped stash@{1} (first) (ABCDEF12)", "ABCDEF12"},
         {"Dropped stash@{0} )abc(\nDropped stash@{1} (beef)", "beef"},  // closing before opening: next line
         {"Dropped stash@{0} (not hex)", std::nullopt},

@@ -1,10 +1,10 @@
 #include "TolvanCore/highlight/SyntaxLines.h"
 
-#include <gtest/gtest.h>
-
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace tolvan {
 namespace {
@@ -89,14 +89,13 @@ TEST(SyntaxLines, RemovingACommentEndScansOnPastTheEdit) {
 TEST(SyntaxLines, CrLfLinesExcludeTheTerminatorFromTheLine) {
     FakeView view(u"// a\r\nint b;\r\n");
     std::vector<TextRange> ranges;
-    view.lines.update(view.text, view.highlighter,
-                      [&](TextRange r, const std::vector<SyntaxToken>& tokens) {
-                          ranges.push_back(r);
-                          if (r.location == 0) {
-                              ASSERT_EQ(tokens.size(), 1u);
-                              EXPECT_EQ(tokens[0].length, 4);  // the comment stops before "\r\n"
-                          }
-                      });
+    view.lines.update(view.text, view.highlighter, [&](TextRange r, const std::vector<SyntaxToken>& tokens) {
+        ranges.push_back(r);
+        if (r.location == 0) {
+            ASSERT_EQ(tokens.size(), 1u);
+            EXPECT_EQ(tokens[0].length, 4);  // the comment stops before "\r\n"
+        }
+    });
     EXPECT_EQ(ranges, (std::vector<TextRange>{{0, 6}, {6, 8}}));
 }
 
@@ -110,7 +109,7 @@ TEST(SyntaxLines, PendingEditsMergeAndHideTheLineIndex) {
     view.update();
     EXPECT_EQ(view.lines.lineIndex(5), 1u);
     EXPECT_EQ(view.lines.lineIndex(6), 2u);
-    view.lines.noteEdit({10, 2}, 2);                                 // typed 2 units at 10
+    view.lines.noteEdit({10, 2}, 2);                                // typed 2 units at 10
     EXPECT_EQ(view.lines.noteEdit({2, 1}, 1), (TextRange{2, 11}));  // pending moves by 1 to 11..13
     EXPECT_EQ(view.lines.delta, 3);
     EXPECT_FALSE(view.lines.lineIndex(0).has_value());
@@ -130,8 +129,8 @@ TEST(SyntaxLines, RandomEditsMatchAFullScan) {
             const int edits = std::uniform_int_distribution<int>(1, 3)(rng);
             for (int e = 0; e < edits; ++e) {
                 const std::size_t at = std::uniform_int_distribution<std::size_t>(0, view.text.size())(rng);
-                const std::size_t removed = std::min<std::size_t>(
-                    view.text.size() - at, std::uniform_int_distribution<std::size_t>(0, 3)(rng));
+                const std::size_t removed =
+                    std::min<std::size_t>(view.text.size() - at, std::uniform_int_distribution<std::size_t>(0, 3)(rng));
                 view.replace(at, removed, pieces[std::uniform_int_distribution<std::size_t>(0, 9)(rng)]);
             }
             view.update();

@@ -1,11 +1,12 @@
 #include "TolvanCore/io/AtomicFile.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <set>
 #include <system_error>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/FullDisk.h"
 #include "tests/support/TempDir.h"
@@ -64,7 +65,8 @@ TEST(AtomicFile, EnsureDirectoryCreatesPrivateParents) {
 
 // Sets a file's modification time to `millis` after the epoch.
 void touchAt(const std::filesystem::path& p, std::int64_t millis) {
-    const timespec times[2] = {{millis / 1000, (millis % 1000) * 1'000'000}, {millis / 1000, (millis % 1000) * 1'000'000}};
+    const timespec times[2] = {{millis / 1000, (millis % 1000) * 1'000'000},
+                               {millis / 1000, (millis % 1000) * 1'000'000}};
     ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << p;
 }
 
@@ -86,11 +88,11 @@ TEST(AtomicFile, RemovesOnlyItsOwnStaleTemporaryFiles) {
         {".f6c1a3e0-0000-4000-8000-000000000000.json.ZZZZZZ", cutoff - 60'000, true},
         {".x.000000", cutoff - 1, true},
         {".projects.json.a1B2c3.bak", cutoff - 1, false},  // not the pattern
-        {".projects.json.a1B2c", cutoff - 1, false},        // five, not six
-        {".projects.json.a1B2-3", cutoff - 1, false},       // not a letter or digit
-        {"projects.json.a1B2c3", cutoff - 1, false},        // no leading dot
-        {"..abcdef", cutoff - 1, false},                    // no name inside
-        {".devices.json.Q9q9Q9", cutoff, false},            // changed at the cutoff: may be a save in flight
+        {".projects.json.a1B2c", cutoff - 1, false},       // five, not six
+        {".projects.json.a1B2-3", cutoff - 1, false},      // not a letter or digit
+        {"projects.json.a1B2c3", cutoff - 1, false},       // no leading dot
+        {"..abcdef", cutoff - 1, false},                   // no name inside
+        {".devices.json.Q9q9Q9", cutoff, false},           // changed at the cutoff: may be a save in flight
         {"projects.json", cutoff - 1, false},
     };
     for (const auto& c : cases) {

@@ -1,9 +1,9 @@
 #include "TolvanCore/io/FileSystem.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <system_error>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/TempDir.h"
 

@@ -36,18 +36,10 @@ TEST(LocalVolume, NetworkAndUserSpaceFileSystemsAreNotLocal) {
         unsigned long type;
         bool local;
     } cases[] = {
-        {"ext4", 0xEF53, true},
-        {"btrfs", 0x9123683E, true},
-        {"xfs", 0x58465342, true},
-        {"tmpfs", 0x01021994, true},
-        {"overlay", 0x794C7630, true},
-        {"nfs", 0x6969, false},
-        {"smb", 0x517B, false},
-        {"cifs", 0xFF534D42, false},
-        {"smb2", 0xFE534D42, false},
-        {"9p", 0x01021997, false},
-        {"fuse", 0x65735546, false},
-        {"ceph", 0x00C36400, false},
+        {"ext4", 0xEF53, true},      {"btrfs", 0x9123683E, true},   {"xfs", 0x58465342, true},
+        {"tmpfs", 0x01021994, true}, {"overlay", 0x794C7630, true}, {"nfs", 0x6969, false},
+        {"smb", 0x517B, false},      {"cifs", 0xFF534D42, false},   {"smb2", 0xFE534D42, false},
+        {"9p", 0x01021997, false},   {"fuse", 0x65735546, false},   {"ceph", 0x00C36400, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,10 +1,11 @@
 #include "TolvanCore/io/UsableProcessors.h"
 
-#include <gtest/gtest.h>
 #include <sched.h>
 
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace tolvan {
 namespace {

@@ -26,7 +26,8 @@ TEST(WriteAll, GivesAPipeEveryByteInOrder) {
             ::close(fds[1]);
         });
         char buffer[4096];
-        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<std::size_t>(n));
+        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+            got.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fds[0]);
     EXPECT_TRUE(wrote);

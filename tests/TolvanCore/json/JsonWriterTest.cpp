@@ -1,11 +1,11 @@
 #include "TolvanCore/json/JsonWriter.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/json/RecordCoding.h"
 
@@ -21,13 +21,14 @@ TEST(JsonWriter, WritesEveryKindOfValueAsTheLibraryDoes) {
     } cases[] = {
         {"null", nullptr},
         {"booleans", Json::array({true, false})},
-        {"integers", Json::array({0, -1, std::numeric_limits<std::int64_t>::min(),
-                                  std::numeric_limits<std::int64_t>::max()})},
+        {"integers",
+         Json::array({0, -1, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()})},
         {"unsigned", std::numeric_limits<std::uint64_t>::max()},
         {"fractions", Json::array({0.1, -0.0, 1e300, 1.0, 2.5e-8})},
         {"not a number", std::nan("")},
         {"empty containers", Json{{"a", Json::array()}, {"b", Json::object()}}},
-        {"nested, keys sorted", Json{{"zeta", {{"y", 1}, {"x", Json::array({Json::object(), nullptr})}}}, {"alpha", "a"}}},
+        {"nested, keys sorted",
+         Json{{"zeta", {{"y", 1}, {"x", Json::array({Json::object(), nullptr})}}}, {"alpha", "a"}}},
         {"keys that need escapes", Json{{"quote\"back\\slash\n", 1}, {"\x01", 2}, {"caf\xC3\xA9", 3}}},
         {"escapes", "\"\\/\b\f\n\r\t\x01\x1F\x7F"},
         {"non-ASCII kept", "Åsa Öberg 李小龙 \xF0\x9F\x98\x80"},
@@ -47,7 +48,7 @@ TEST(JsonWriter, WritesEveryKindOfValueAsTheLibraryDoes) {
 // Every string of up to four bytes drawn from the bytes where escaping and
 // UTF-8 checks change their mind: each boundary of every sequence range.
 TEST(JsonWriter, ReplacesInvalidUtf8ExactlyAsTheLibraryDoes) {
-    const unsigned char alphabet[] = {0x00, 0x1F, '"', '\\', 'a', 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF,
+    const unsigned char alphabet[] = {0x00, 0x1F, '"',  '\\', 'a',  0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF,
                                       0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
     constexpr std::size_t n = sizeof alphabet;
     std::string text;
@@ -65,7 +66,8 @@ TEST(JsonWriter, ReplacesInvalidUtf8ExactlyAsTheLibraryDoes) {
         for (std::size_t k = 0; k < length; ++k) total *= n;
         for (std::size_t index = 0; index < total; ++index) {
             text.clear();
-            for (std::size_t k = 0, rest = index; k < length; ++k, rest /= n) text.push_back(static_cast<char>(alphabet[rest % n]));
+            for (std::size_t k = 0, rest = index; k < length; ++k, rest /= n)
+                text.push_back(static_cast<char>(alphabet[rest % n]));
             check();
         }
     }

@@ -79,21 +79,23 @@ TEST(RecordCoding, AbsentOptionalsAndDefaults) {
 }
 
 TEST(RecordCoding, FailuresNameTheKeyPath) {
-    const std::string base = R"("id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","color":"red","at":"1970-01-01T00:00:00.000Z")";
+    const std::string base =
+        R"("id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","color":"red","at":"1970-01-01T00:00:00.000Z")";
     const struct {
         std::string text;
         std::string path;
     } cases[] = {
-        {"{" + base + R"(,"items":[]})", "count"},                                     // missing
-        {"{" + base + R"(,"count":null,"items":[]})", "count"},                        // null required
-        {"{" + base + R"(,"count":1.5,"items":[]})", "count"},                         // fraction
-        {"{" + base + R"(,"count":"1","items":[]})", "count"},                         // wrong type
-        {"{" + base + R"(,"count":9223372036854775808,"items":[]})", "count"},         // out of range
+        {"{" + base + R"(,"items":[]})", "count"},                              // missing
+        {"{" + base + R"(,"count":null,"items":[]})", "count"},                 // null required
+        {"{" + base + R"(,"count":1.5,"items":[]})", "count"},                  // fraction
+        {"{" + base + R"(,"count":"1","items":[]})", "count"},                  // wrong type
+        {"{" + base + R"(,"count":9223372036854775808,"items":[]})", "count"},  // out of range
         {"{" + base + R"(,"count":1,"items":[{"name":"a"},{"weight":2}]})", "items[1].name"},
         {"{" + base + R"(,"count":1,"items":[{"name":"a","weight":"x"}]})", "items[0].weight"},
         {"{" + base + R"(,"count":1,"items":[],"tags":{"k":3}})", "tags.k"},
         {R"({"id":"nope","color":"red","at":"1970-01-01T00:00:00.000Z","count":1,"items":[]})", "id"},
-        {R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","color":"blue","at":"1970-01-01T00:00:00.000Z","count":1,"items":[]})", "color"},
+        {R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","color":"blue","at":"1970-01-01T00:00:00.000Z","count":1,"items":[]})",
+         "color"},
         {"[]", ""},
     };
     for (const auto& c : cases) {
@@ -169,7 +171,8 @@ TEST(RecordCoding, RefusesNestingPastTheLimit) {
 // A failure's message reaches the client that sent the text: it says what
 // and where in a few words, and never repeats a long piece of the input.
 TEST(RecordCoding, FailuresNeverRepeatLongInput) {
-    const std::string base = R"("id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","color":"red","at":"1970-01-01T00:00:00.000Z")";
+    const std::string base =
+        R"("id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","color":"red","at":"1970-01-01T00:00:00.000Z")";
     const std::string digits(100'000, '7');
     const std::string letters(100'000, 'q');
     const struct {
@@ -183,17 +186,21 @@ TEST(RecordCoding, FailuresNeverRepeatLongInput) {
         {"a huge integer in a list", R"([1,)" + digits + "]", "", "a number is too large"},
         {"an unterminated text", "{" + base + R"(,"count":1,"items":[{"name":")" + letters, "",
          "not valid JSON: parse error at line 1"},
-        {"a control character after a long text", "{" + base + R"(,"count":1,"items":[{"name":")" + letters + "\x01\"}]}",
-         "", "control character U+0001"},
-        {"a long enum value", R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","at":"1970-01-01T00:00:00.000Z",)"
-                              R"("count":1,"items":[],"color":")" + letters + R"("})",
+        {"a control character after a long text",
+         "{" + base + R"(,"count":1,"items":[{"name":")" + letters + "\x01\"}]}", "", "control character U+0001"},
+        {"a long enum value",
+         R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","at":"1970-01-01T00:00:00.000Z",)"
+         R"("count":1,"items":[],"color":")" +
+             letters + R"("})",
          "color", "unknown value \"qqq"},
         {"a long map key", "{" + base + R"(,"count":1,"items":[],"tags":{")" + letters + R"(":1}})",
          "tags." + std::string(DecodeError::kQuoteBytes, 'q') + "\u2026", "expected a text"},
-        {"a long UUID", R"({"id":")" + letters + R"(","color":"red","at":"1970-01-01T00:00:00.000Z","count":1,"items":[]})",
-         "id", "not a UUID: qqq"},
-        {"a long date", R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","color":"red","at":")" + letters +
-                            R"(","count":1,"items":[]})",
+        {"a long UUID",
+         R"({"id":")" + letters + R"(","color":"red","at":"1970-01-01T00:00:00.000Z","count":1,"items":[]})", "id",
+         "not a UUID: qqq"},
+        {"a long date",
+         R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","color":"red","at":")" + letters +
+             R"(","count":1,"items":[]})",
          "at", "not a date in the protocol form: qqq"},
     };
     for (const auto& c : cases) {
@@ -211,7 +218,8 @@ TEST(RecordCoding, FailuresNeverRepeatLongInput) {
     }
     // A short value is still quoted whole, and a cut keeps whole characters.
     try {
-        decodeJson<Outer>(R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","color":"blue","at":"1970-01-01T00:00:00.000Z","count":1,"items":[]})");
+        decodeJson<Outer>(
+            R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","color":"blue","at":"1970-01-01T00:00:00.000Z","count":1,"items":[]})");
         ADD_FAILURE() << "decoded";
     } catch (const DecodeError& e) {
         EXPECT_EQ(std::string(e.what()), "color: unknown value \"blue\"");
@@ -227,14 +235,10 @@ TEST(UuidCoding, UpperOnWriteEitherCaseOnRead) {
         const char* text;
         bool ok;
     } cases[] = {
-        {"e621e1f8-c36c-495a-93fc-0c247a3e6e5f", true},
-        {"E621E1F8-C36C-495A-93FC-0C247A3E6E5F", true},
-        {"E621E1F8C36C495A93FC0C247A3E6E5F", false},
-        {"E621E1F8-C36C-495A-93FC-0C247A3E6E5", false},
-        {"G621E1F8-C36C-495A-93FC-0C247A3E6E5F", false},
-        {"E621E1F8-C36C-495A-93FC-0C247A3E6E5F0", false},
-        {"E621E1F-8C36C-495A-93FC-0C247A3E6E5F", false},
-        {"", false},
+        {"e621e1f8-c36c-495a-93fc-0c247a3e6e5f", true},  {"E621E1F8-C36C-495A-93FC-0C247A3E6E5F", true},
+        {"E621E1F8C36C495A93FC0C247A3E6E5F", false},     {"E621E1F8-C36C-495A-93FC-0C247A3E6E5", false},
+        {"G621E1F8-C36C-495A-93FC-0C247A3E6E5F", false}, {"E621E1F8-C36C-495A-93FC-0C247A3E6E5F0", false},
+        {"E621E1F-8C36C-495A-93FC-0C247A3E6E5F", false}, {"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

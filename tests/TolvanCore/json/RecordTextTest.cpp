@@ -1,8 +1,8 @@
 #include "TolvanCore/json/RecordText.h"
 
-#include <gtest/gtest.h>
-
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/git/GitLogResponse.h"
 #include "TolvanCore/git/GitStatus.h"
@@ -42,21 +42,21 @@ TEST(RecordText, StatusTextIsTheDumpedValue) {
     } cases[] = {
         {"nothing known", GitStatus{}},
         {"a clean branch", GitStatus{.branch = "main", .head = std::string(40, 'a')}},
-        {"every member",
-         GitStatus{.branch = "feature",
-                   .head = std::string(40, 'b'),
-                   .upstream = "origin/feature",
-                   .ahead = 3,
-                   .behind = 0,
-                   .entries = {renamed, untracked, conflicted},
-                   .operation = GitOperation::CherryPick,
-                   .localDriversOff = false,
-                   .nestedRepos = std::vector<std::string>{}}},
+        {"every member", GitStatus{.branch = "feature",
+                                   .head = std::string(40, 'b'),
+                                   .upstream = "origin/feature",
+                                   .ahead = 3,
+                                   .behind = 0,
+                                   .entries = {renamed, untracked, conflicted},
+                                   .operation = GitOperation::CherryPick,
+                                   .localDriversOff = false,
+                                   .nestedRepos = std::vector<std::string>{}}},
         {"every kind of change on either side",
          GitStatus{.entries = {{.path = "a", .staged = GitFileChange::Status::Added},
                                {.path = "d", .unstaged = GitFileChange::Status::Deleted},
                                {.path = "c", .oldPath = "b", .staged = GitFileChange::Status::Copied},
-                               {.path = "t", .staged = GitFileChange::Status::TypeChanged,
+                               {.path = "t",
+                                .staged = GitFileChange::Status::TypeChanged,
                                 .unstaged = GitFileChange::Status::TypeChanged}}}},
         {"nested repositories and a negative count",
          GitStatus{.ahead = -1, .nestedRepos = std::vector<std::string>{"vendor/lib", "tools/x"}}},

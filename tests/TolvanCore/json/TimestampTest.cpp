@@ -21,7 +21,7 @@ TEST(TimestampCoding, AcceptsRealInstantsOnly) {
         {"2023-02-29T00:00:00.000Z", std::nullopt},  // 2023 is not a leap year
         {"2024-13-01T00:00:00.000Z", std::nullopt},
         {"2024-01-01T24:00:00.000Z", std::nullopt},
-        {"2024-01-01T00:00:00Z", std::nullopt},        // no fraction
+        {"2024-01-01T00:00:00Z", std::nullopt},  // no fraction
         {"2024-01-01T00:00:00.000+01:00", std::nullopt},
         {"2024-01-01 00:00:00.000Z", std::nullopt},
         {"2024-01-01T00:00:00.000Zjunk", std::nullopt},

@@ -41,13 +41,40 @@ TEST(ExplainPlan, ReadsAnAnalyzedPlan) {
         double cost;
         Lines details;
     } expected[] = {
-        {"0", "Hash Join", std::nullopt, std::nullopt, 10, 10.0, 1, 4.0, 1.0, 35.5,
+        {"0",
+         "Hash Join",
+         std::nullopt,
+         std::nullopt,
+         10,
+         10.0,
+         1,
+         4.0,
+         1.0,
+         35.5,
          {"join type: Inner", "hash cond: (o.customer_id = customers.id)", "buffers: 3 hit, 0 read"}},
-        {"0.0", "Seq Scan", "orders o", std::nullopt, 100, 100.0, 1, 2.5, 2.5, 30.0,
+        {"0.0",
+         "Seq Scan",
+         "orders o",
+         std::nullopt,
+         100,
+         100.0,
+         1,
+         2.5,
+         2.5,
+         30.0,
          {"filter: (total > 10)", "rows removed by filter: 900"}},
         // Its child ran five times and took longer than the hash itself reports.
         {"0.1", "Hash", std::nullopt, std::nullopt, 5, 5.0, 1, 0.5, 0.0, 1.05, {}},
-        {"0.1.0", "Index Scan", "customers", "customers_pkey", 5, 10.0, 5, 1.0, 1.0, 1.0,
+        {"0.1.0",
+         "Index Scan",
+         "customers",
+         "customers_pkey",
+         5,
+         10.0,
+         5,
+         1.0,
+         1.0,
+         1.0,
          {"index cond: (id < 6)", "buffers: 0 hit, 2 read"}},
     };
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -107,25 +134,72 @@ TEST(ExplainPlan, NodeRulesForOddValues) {
         std::size_t children;
         Lines details;
     } cases[] = {
-        {"zero loops keep a factor of one", R"({"Actual Loops":0,"Actual Rows":0,"Actual Total Time":3})", 0.0, 0, 3.0,
-         0, 0, {}},
-        {"loops multiply rows and time", R"({"Actual Loops":5,"Actual Total Time":2.0,"Actual Rows":10})", 50.0, 5,
-         10.0, 0, 0, {}},
-        {"fractional loops are truncated", R"({"Actual Loops":2.9,"Actual Rows":1})", 2.0, 2, std::nullopt, 0, 0, {}},
-        {"loops as text are missing", R"({"Actual Loops":"5","Actual Rows":1})", 1.0, std::nullopt, std::nullopt, 0, 0,
+        {"zero loops keep a factor of one",
+         R"({"Actual Loops":0,"Actual Rows":0,"Actual Total Time":3})",
+         0.0,
+         0,
+         3.0,
+         0,
+         0,
          {}},
-        {"words are not numbers", R"({"Total Cost":"NaN","Actual Rows":"inf","Plan Rows":"0x10"})", std::nullopt,
-         std::nullopt, std::nullopt, 0, 0, {}},
-        {"plans with a non-object are no children", R"({"Plans":[{"Node Type":"A"},5]})", std::nullopt, std::nullopt,
-         std::nullopt, 0, 0, {}},
-        {"plans that are no list", R"({"Plans":{"Node Type":"A"}})", std::nullopt, std::nullopt, std::nullopt, 0, 0,
+        {"loops multiply rows and time",
+         R"({"Actual Loops":5,"Actual Total Time":2.0,"Actual Rows":10})",
+         50.0,
+         5,
+         10.0,
+         0,
+         0,
+         {}},
+        {"fractional loops are truncated", R"({"Actual Loops":2.9,"Actual Rows":1})", 2.0, 2, std::nullopt, 0, 0, {}},
+        {"loops as text are missing",
+         R"({"Actual Loops":"5","Actual Rows":1})",
+         1.0,
+         std::nullopt,
+         std::nullopt,
+         0,
+         0,
+         {}},
+        {"words are not numbers",
+         R"({"Total Cost":"NaN","Actual Rows":"inf","Plan Rows":"0x10"})",
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         0,
+         0,
+         {}},
+        {"plans with a non-object are no children",
+         R"({"Plans":[{"Node Type":"A"},5]})",
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         0,
+         0,
+         {}},
+        {"plans that are no list",
+         R"({"Plans":{"Node Type":"A"}})",
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         0,
+         0,
          {}},
         {"mistyped details are left out",
          R"({"Join Type":1,"Sort Key":["a",2],"Group Key":[],"Heap Fetches":"3","Rows Removed by Filter":-1,)"
          R"("Shared Hit Blocks":0,"Shared Read Blocks":0})",
-         std::nullopt, std::nullopt, std::nullopt, 0, 0, {"group key: "}},
-        {"buffers with reads only", R"({"Shared Read Blocks":4,"Heap Fetches":2})", std::nullopt, std::nullopt,
-         std::nullopt, 0, 0, {"heap fetches: 2", "buffers: 0 hit, 4 read"}},
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         0,
+         0,
+         {"group key: "}},
+        {"buffers with reads only",
+         R"({"Shared Read Blocks":4,"Heap Fetches":2})",
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         0,
+         0,
+         {"heap fetches: 2", "buffers: 0 hit, 4 read"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,9 +238,9 @@ TEST(ExplainPlan, RelationNames) {
 }
 
 TEST(ExplainPlan, ParallelWorkersNeverGiveNegativeOwnTime) {
-    const auto plan = ExplainPlan::parse(
-        R"([{"Plan":{"Node Type":"Gather","Actual Total Time":5,"Actual Loops":1,"Plans":[)"
-        R"({"Node Type":"Parallel Seq Scan","Actual Total Time":4,"Actual Loops":3}]}}])");
+    const auto plan =
+        ExplainPlan::parse(R"([{"Plan":{"Node Type":"Gather","Actual Total Time":5,"Actual Loops":1,"Plans":[)"
+                           R"({"Node Type":"Parallel Seq Scan","Actual Total Time":4,"Actual Loops":3}]}}])");
     EXPECT_EQ(plan.root.selfMs, 0.0);
     EXPECT_EQ(plan.root.children[0].totalMs, 12.0);
     EXPECT_EQ(plan.hottestNodeID(), "0.0");
@@ -175,9 +249,9 @@ TEST(ExplainPlan, ParallelWorkersNeverGiveNegativeOwnTime) {
                   R"({"Plan":{"Actual Total Time":3,"Plans":[{"Actual Total Time":1},{"Actual Total Time":1}]}})")
                   .hottestNodeID(),
               "0");
-    EXPECT_EQ(ExplainPlan::parse(R"({"Plan":{"Total Cost":3,"Plans":[{"Total Cost":1},{"Total Cost":1}]}})")
-                  .hottestNodeID(),
-              "0");
+    EXPECT_EQ(
+        ExplainPlan::parse(R"({"Plan":{"Total Cost":3,"Plans":[{"Total Cost":1},{"Total Cost":1}]}})").hottestNodeID(),
+        "0");
 }
 
 TEST(ExplainPlan, OnlyTheFirstOfSeveralPlansIsRead) {
@@ -187,7 +261,8 @@ TEST(ExplainPlan, OnlyTheFirstOfSeveralPlansIsRead) {
 }
 
 TEST(ExplainPlan, RefusesWhatIsNoPlan) {
-    for (const char* text : {"[]", "[1,2]", R"([{"Plan":{}},3])", R"({"plan":{}})", R"({"Plan":5})", R"([{"Plan":[]}])"}) {
+    for (const char* text :
+         {"[]", "[1,2]", R"([{"Plan":{}},3])", R"({"plan":{}})", R"({"Plan":5})", R"([{"Plan":[]}])"}) {
         SCOPED_TRACE(text);
         try {
             ExplainPlan::parse(text);
@@ -235,8 +310,8 @@ TEST(ExplainPlan, RowEstimatesPerEngine) {
         {"postgres too large", R"({"Plan":{"Plan Rows":1e30}})", Family::Postgres, std::nullopt},
         {"sqlite never", fixture("postgres-costs-only.json"), Family::Sqlite, std::nullopt},
         {"mysql nested loop", fixture("mysql-nested-loop.json"), Family::Mysql, 3},
-        {"mysql scan times filtered",
-         R"({"query_block":{"table":{"rows_examined_per_scan":200,"filtered":"10.00"}}})", Family::Mysql, 20},
+        {"mysql scan times filtered", R"({"query_block":{"table":{"rows_examined_per_scan":200,"filtered":"10.00"}}})",
+         Family::Mysql, 20},
         {"mysql produced rows win",
          R"({"query_block":{"table":{"rows_examined_per_scan":200,"filtered":"10.00","rows_produced_per_join":7}}})",
          Family::Mysql, 7},

@@ -70,13 +70,13 @@ TEST(GridRows, TrimFillAndReplace) {
     EXPECT_EQ(rows.loadedCount(), 500);
     EXPECT_FALSE(rows.replace(10, {"x"}));
 
-    EXPECT_FALSE(rows.fill(10, page(0, 500)));     // not a chunk start
-    EXPECT_FALSE(rows.fill(1000, page(0, 500)));   // loaded
-    EXPECT_FALSE(rows.fill(1500, page(0, 500)));   // outside the rows
-    EXPECT_TRUE(rows.fill(0, page(0, 480)));       // short: padded with empty rows
+    EXPECT_FALSE(rows.fill(10, page(0, 500)));    // not a chunk start
+    EXPECT_FALSE(rows.fill(1000, page(0, 500)));  // loaded
+    EXPECT_FALSE(rows.fill(1500, page(0, 500)));  // outside the rows
+    EXPECT_TRUE(rows.fill(0, page(0, 480)));      // short: padded with empty rows
     EXPECT_EQ(*rows.row(479), Row{"479"});
     EXPECT_EQ(*rows.row(480), Row{});
-    EXPECT_TRUE(rows.fill(500, page(500, 600)));   // long: cut to the chunk
+    EXPECT_TRUE(rows.fill(500, page(500, 600)));  // long: cut to the chunk
     EXPECT_EQ(rows.chunks[1].rows->size(), 500u);
     EXPECT_EQ(rows.loadedCount(), 1500);
 
@@ -98,7 +98,7 @@ TEST(GridRows, MissingRanges) {
     rows.trim(9000, 9100, 0, {});
     // Visible 0-40 with margin 1,000: the window ends at 1,040, so the first three chunks.
     EXPECT_EQ(rows.missingRanges(0, 40, 1000), (std::vector<Range>{{0, 500}, {500, 1000}, {1000, 1500}}));
-    EXPECT_EQ(rows.missingRanges(9500, 9400, 0), std::vector<Range>{});  // reversed
+    EXPECT_EQ(rows.missingRanges(9500, 9400, 0), std::vector<Range>{});       // reversed
     EXPECT_EQ(rows.missingRanges(20000, 20100, 1000), std::vector<Range>{});  // far past the rows
     EXPECT_EQ(rows.missingRanges(std::vector<std::int64_t>{1200, 3, 9050, 1499, -5, 10000}),
               (std::vector<Range>{{0, 500}, {1000, 1500}}));

@@ -33,8 +33,7 @@ TEST(QueryRequest, OptionalKeys) {
     EXPECT_FALSE(bare.maxRows || bare.limit || bare.params || bare.write);
     EXPECT_EQ(encodeJson(bare), R"({"sql":"select 1"})");
     EXPECT_EQ(decodeJson<QueryRequest>(R"({"sql":"s","params":null})").params, std::nullopt);
-    EXPECT_EQ(decodeJson<QueryRequest>(R"({"sql":"s","params":[]})").params,
-              std::vector<std::optional<std::string>>{});
+    EXPECT_EQ(decodeJson<QueryRequest>(R"({"sql":"s","params":[]})").params, std::vector<std::optional<std::string>>{});
     // An empty write marker asks for a preview (or a direct write).
     EXPECT_EQ(encodeJson(WriteRun{}), "{}");
     EXPECT_EQ(decodeJson<WriteRun>("{}"), WriteRun{});

@@ -23,12 +23,9 @@ TEST(QueryResultCoding, SourceTableIsAnUnsigned32BitNumber) {
         std::optional<std::uint32_t> expected;
         bool ok;
     } cases[] = {
-        {"null", std::nullopt, true},
-        {"0", 0u, true},
-        {"4294967295", 4294967295u, true},
-        {"4294967296", std::nullopt, false},
-        {"-1", std::nullopt, false},
-        {"1.5", std::nullopt, false},
+        {"null", std::nullopt, true},      {"0", 0u, true},
+        {"4294967295", 4294967295u, true}, {"4294967296", std::nullopt, false},
+        {"-1", std::nullopt, false},       {"1.5", std::nullopt, false},
         {"\"7\"", std::nullopt, false},
     };
     for (const auto& c : cases) {

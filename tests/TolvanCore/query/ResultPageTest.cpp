@@ -1,10 +1,10 @@
 // ResultPage with its ResultState, CellRef and CellValue.
 #include "TolvanCore/query/ResultPage.h"
-#include "TolvanCore/query/CellValue.h"
 
 #include <gtest/gtest.h>
 
 #include "TolvanCore/json/RecordCoding.h"
+#include "TolvanCore/query/CellValue.h"
 
 namespace tolvan {
 namespace {
@@ -24,11 +24,12 @@ ResultPage samplePage() {
 }
 
 TEST(ResultPage, MatchesGoldenText) {
-    EXPECT_EQ(encodeJson(samplePage()),
-              R"({"bufferedRows":1200,"clipped":[{"column":1,"length":70000,"row":501}],)"
-              R"("columns":[{"name":"id","sourceColumn":1,"sourceTable":16384,"type":"int4"},{"name":"note","type":"text"}],)"
-              R"("offset":500,"resultID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","rows":[["1",null],["2","abc"]],)"
-              R"("state":{"commandTag":"SELECT 1200","durationMs":83,"rowCount":1200,"status":"complete","truncated":true}})");
+    EXPECT_EQ(
+        encodeJson(samplePage()),
+        R"({"bufferedRows":1200,"clipped":[{"column":1,"length":70000,"row":501}],)"
+        R"("columns":[{"name":"id","sourceColumn":1,"sourceTable":16384,"type":"int4"},{"name":"note","type":"text"}],)"
+        R"("offset":500,"resultID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","rows":[["1",null],["2","abc"]],)"
+        R"("state":{"commandTag":"SELECT 1200","durationMs":83,"rowCount":1200,"status":"complete","truncated":true}})");
 }
 
 TEST(ResultPage, RoundTrips) {

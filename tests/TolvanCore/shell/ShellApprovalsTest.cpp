@@ -1,8 +1,8 @@
 #include "TolvanCore/shell/ShellApprovals.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/json/DecodeError.h"
 #include "TolvanCore/json/RecordCoding.h"
@@ -29,8 +29,8 @@ TEST(ShellApprovals, KeepsEachKeyOnceNewestLastUpToTheLimit) {
     approvals.approve(target(), "ls");
     approvals.approve(target(), "pwd");
     approvals.approve(target(), " ls ");
-    EXPECT_EQ(approvals.keys, (std::vector<std::string>{ShellApprovals::key(target(), "pwd"),
-                                                         ShellApprovals::key(target(), "ls")}));
+    EXPECT_EQ(approvals.keys,
+              (std::vector<std::string>{ShellApprovals::key(target(), "pwd"), ShellApprovals::key(target(), "ls")}));
 
     ShellApprovals full;
     for (int i = 0; i < 201; ++i) full.approve(target(), "echo " + std::to_string(i));

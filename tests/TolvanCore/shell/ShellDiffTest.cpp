@@ -1,9 +1,9 @@
 #include "TolvanCore/shell/ShellDiff.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/shell/ShellRun.h"
 
@@ -50,14 +50,21 @@ TEST(ShellDiff, RowsInTheMannerOfAUnifiedDiff) {
         {"both empty", "", "", {}},
         {"all added", "", "abc", {"+a . 1", "+b . 2", "+c . 3"}},
         {"all removed", "abc", "", {"-a 1 .", "-b 2 .", "-c 3 ."}},
-        {"one line changed in the middle", "abcdefghij", "abcdEfghij",
+        {"one line changed in the middle",
+         "abcdefghij",
+         "abcdEfghij",
          {"= 1", " b 2 2", " c 3 3", " d 4 4", "-e 5 .", "+E . 5", " f 6 6", " g 7 7", " h 8 8", "= 2"}},
-        {"six matched lines between changes show whole", "XabcdefY", "xabcdefy",
+        {"six matched lines between changes show whole",
+         "XabcdefY",
+         "xabcdefy",
          {"-X 1 .", "+x . 1", " a 2 2", " b 3 3", " c 4 4", " d 5 5", " e 6 6", " f 7 7", "-Y 8 .", "+y . 8"}},
-        {"seven fold one", "XabcdefgY", "xabcdefgy",
-         {"-X 1 .", "+x . 1", " a 2 2", " b 3 3", " c 4 4", "= 1", " e 6 6", " f 7 7", " g 8 8", "-Y 9 .",
-          "+y . 9"}},
-        {"a change at the start has no leading fold", "Xabcdefg", "abcdefg",
+        {"seven fold one",
+         "XabcdefgY",
+         "xabcdefgy",
+         {"-X 1 .", "+x . 1", " a 2 2", " b 3 3", " c 4 4", "= 1", " e 6 6", " f 7 7", " g 8 8", "-Y 9 .", "+y . 9"}},
+        {"a change at the start has no leading fold",
+         "Xabcdefg",
+         "abcdefg",
          {"-X 1 .", " a 2 1", " b 3 2", " c 4 3", "= 4"}},
     };
     for (const Case& c : cases) {

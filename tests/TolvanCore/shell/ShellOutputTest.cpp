@@ -1,9 +1,9 @@
 #include "TolvanCore/shell/ShellOutput.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/json/RecordCoding.h"
 
@@ -67,7 +67,8 @@ TEST(ShellOutput, ClipsLongLinesOnCharacterBoundaries) {
         {"exactly the limit", std::string(4096, 'a'), std::string(4096, 'a')},
         {"one byte over", std::string(4097, 'a'), std::string(4096, 'a') + " \u2026 (1 more bytes)"},
         {"inside a character", std::string(4095, 'a') + e + "b", std::string(4095, 'a') + " \u2026 (3 more bytes)"},
-        {"character ends at the limit", std::string(4094, 'a') + e + "b", std::string(4094, 'a') + e + " \u2026 (1 more bytes)"},
+        {"character ends at the limit", std::string(4094, 'a') + e + "b",
+         std::string(4094, 'a') + e + " \u2026 (1 more bytes)"},
         {"empty", "", ""},
     };
     for (const auto& c : cases) {
@@ -173,18 +174,11 @@ TEST(ShellOutput, LinesFromALineNumber) {
         std::int64_t from;
         const char* expected;
     } cases[] = {
-        {&cut, 0, "0:h0,h1,h2,"},   // stops at the head's end, past which lines were dropped
-        {&cut, 2, "2:h2,"},
-        {&cut, 3, "5:t5,t6,"},      // asked for a dropped line: starts at the first kept one
-        {&cut, 4, "5:t5,t6,"},
-        {&cut, 6, "6:t6,"},
-        {&cut, 7, "7:"},
-        {&cut, 100, "7:"},
-        {&cut, -5, "0:h0,h1,h2,"},
-        {&whole, 0, "0:a,b,c,"},    // nothing dropped: head and tail together
-        {&whole, 1, "1:b,c,"},
-        {&whole, 2, "2:c,"},
-        {&whole, 3, "3:"},
+        {&cut, 0, "0:h0,h1,h2,"},                          // stops at the head's end, past which lines were dropped
+        {&cut, 2, "2:h2,"},        {&cut, 3, "5:t5,t6,"},  // asked for a dropped line: starts at the first kept one
+        {&cut, 4, "5:t5,t6,"},     {&cut, 6, "6:t6,"},      {&cut, 7, "7:"},   {&cut, 100, "7:"},
+        {&cut, -5, "0:h0,h1,h2,"}, {&whole, 0, "0:a,b,c,"},  // nothing dropped: head and tail together
+        {&whole, 1, "1:b,c,"},     {&whole, 2, "2:c,"},     {&whole, 3, "3:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -227,16 +221,18 @@ TEST(ShellOutput, CountingTheLinesABatchDropsEqualsAppendingThem) {
         const char* name;
         std::vector<std::vector<std::size_t>> batches;
     } cases[] = {
-        {"batches smaller than the tail", {std::vector<std::size_t>(400, 80), std::vector<std::size_t>(1000, 80),
-                                           std::vector<std::size_t>(1000, 80), std::vector<std::size_t>(10, 80)}},
-        {"a batch that fills the tail exactly", {std::vector<std::size_t>(300, 127), std::vector<std::size_t>(1024, 127),
-                                                 std::vector<std::size_t>(1025, 127)}},
-        {"batches far over the tail", {std::vector<std::size_t>(5000, 80), std::vector<std::size_t>(9000, 80),
-                                       std::vector<std::size_t>(3000, 10)}},
-        {"clipped lines", {std::vector<std::size_t>(9, 5000), std::vector<std::size_t>(40, 5000),
-                           std::vector<std::size_t>(40, 4096)}},
-        {"the newest line alone is over the tail", {std::vector<std::size_t>(500, 100), {80, 80, 200000},
-                                                    {200000, 200000}, {1}}},
+        {"batches smaller than the tail",
+         {std::vector<std::size_t>(400, 80), std::vector<std::size_t>(1000, 80), std::vector<std::size_t>(1000, 80),
+          std::vector<std::size_t>(10, 80)}},
+        {"a batch that fills the tail exactly",
+         {std::vector<std::size_t>(300, 127), std::vector<std::size_t>(1024, 127),
+          std::vector<std::size_t>(1025, 127)}},
+        {"batches far over the tail",
+         {std::vector<std::size_t>(5000, 80), std::vector<std::size_t>(9000, 80), std::vector<std::size_t>(3000, 10)}},
+        {"clipped lines",
+         {std::vector<std::size_t>(9, 5000), std::vector<std::size_t>(40, 5000), std::vector<std::size_t>(40, 4096)}},
+        {"the newest line alone is over the tail",
+         {std::vector<std::size_t>(500, 100), {80, 80, 200000}, {200000, 200000}, {1}}},
         {"empty lines", {std::vector<std::size_t>(40000, 0), std::vector<std::size_t>(200000, 0)}},
     };
     for (const Case& c : cases) {
@@ -264,8 +260,8 @@ TEST(ShellOutput, CountingTheLinesABatchDropsEqualsAppendingThem) {
             ASSERT_EQ(counted, appended);
             EXPECT_EQ(counted.headBytes, appended.headBytes);
             EXPECT_EQ(counted.tailBytes, appended.tailBytes);
-            for (const std::int64_t from : {std::int64_t{0}, appended.tailFrom() - 1, appended.tailFrom() + 1,
-                                            appended.count - 1})
+            for (const std::int64_t from :
+                 {std::int64_t{0}, appended.tailFrom() - 1, appended.tailFrom() + 1, appended.count - 1})
                 EXPECT_EQ(counted.lines(from), appended.lines(from)) << "from " << from;
         }
     }

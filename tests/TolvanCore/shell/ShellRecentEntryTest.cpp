@@ -24,9 +24,9 @@ TEST(ShellRecentEntryCoding, NullIsAbsentAndRequiredKeysAreChecked) {
         decodeJson<ShellRecentEntry>(R"({"at":"2025-05-06T07:08:09.010Z","command":"ls","dir":null,"root":"app"})");
     EXPECT_EQ(entry.dir, std::nullopt);
     EXPECT_EQ(encodeJson(entry), R"({"at":"2025-05-06T07:08:09.010Z","command":"ls","root":"app"})");
-    for (const char* text : {R"({"command":"ls","root":"app"})", R"({"at":"2025-05-06T07:08:09.010Z","root":"app"})",
-                             R"({"at":"2025-05-06T07:08:09.010Z","command":"ls"})",
-                             R"({"at":"yesterday","command":"ls","root":"app"})"}) {
+    for (const char* text :
+         {R"({"command":"ls","root":"app"})", R"({"at":"2025-05-06T07:08:09.010Z","root":"app"})",
+          R"({"at":"2025-05-06T07:08:09.010Z","command":"ls"})", R"({"at":"yesterday","command":"ls","root":"app"})"}) {
         SCOPED_TRACE(text);
         EXPECT_THROW(decodeJson<ShellRecentEntry>(text), DecodeError);
     }

@@ -1,9 +1,9 @@
 #include "TolvanCore/shell/ShellRecent.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/json/DecodeError.h"
 #include "TolvanCore/json/RecordCoding.h"
@@ -12,9 +12,13 @@ namespace tolvan {
 namespace {
 
 ShellRecentEntry entry(std::string root, std::string command, std::int64_t at,
-                       std::optional<std::string> dir = std::nullopt, std::optional<std::string> service = std::nullopt) {
-    return {.root = std::move(root), .dir = std::move(dir), .service = std::move(service),
-            .command = std::move(command), .at = Timestamp{at}};
+                       std::optional<std::string> dir = std::nullopt,
+                       std::optional<std::string> service = std::nullopt) {
+    return {.root = std::move(root),
+            .dir = std::move(dir),
+            .service = std::move(service),
+            .command = std::move(command),
+            .at = Timestamp{at}};
 }
 
 std::vector<std::string> commands(const std::vector<ShellRecentEntry>& entries) {
@@ -80,7 +84,9 @@ TEST(ShellRecent, EntriesJoinOwnersNewestFirstOncePerCommand) {
         {"the repository", {"app"}, {"app:ls", "app--fix:make test"}},
         {"a worktree reads its repository's list", {"app--fix"}, {"app:ls", "app--fix:make test"}},
         {"an owner named twice is read once", {"app", "app--fix", "app"}, {"app:ls", "app--fix:make test"}},
-        {"two owners, the newest run of a command wins", {"app", "lib"}, {"lib:make test", "lib:cargo build", "app:ls"}},
+        {"two owners, the newest run of a command wins",
+         {"app", "lib"},
+         {"lib:make test", "lib:cargo build", "app:ls"}},
         {"no roots", {}, {}},
         {"an unknown root", {"nope"}, {}},
     };

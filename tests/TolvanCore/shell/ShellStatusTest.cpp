@@ -45,19 +45,17 @@ TEST(ShellStatusCoding, StatesAreWireTolerant) {
         const char* state;
         std::optional<ShellState> expected;  // none: refused
     } cases[] = {
-        {"\"running\"", ShellState::Running}, {"\"exited\"", ShellState::Exited},
+        {"\"running\"", ShellState::Running},     {"\"exited\"", ShellState::Exited},
         {"\"cancelled\"", ShellState::Cancelled}, {"\"timedOut\"", ShellState::TimedOut},
-        {"\"failed\"", ShellState::Failed}, {"\"lost\"", ShellState::Lost},
-        {"\"paused\"", ShellState::Lost}, {"3", std::nullopt},
+        {"\"failed\"", ShellState::Failed},       {"\"lost\"", ShellState::Lost},
+        {"\"paused\"", ShellState::Lost},         {"3", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
         Json j = encodeJsonValue(running());
         j["state"] = Json::parse(c.state);
-        if (c.expected)
-            EXPECT_EQ(decodeJson<ShellStatus>(j.dump()).state, *c.expected);
-        else
-            EXPECT_THROW(decodeJson<ShellStatus>(j.dump()), DecodeError);
+        if (c.expected) EXPECT_EQ(decodeJson<ShellStatus>(j.dump()).state, *c.expected);
+        else EXPECT_THROW(decodeJson<ShellStatus>(j.dump()), DecodeError);
     }
 }
 
@@ -82,9 +80,12 @@ TEST(ShellStatus, RunningAndSucceeded) {
         bool running;
         bool succeeded;
     } cases[] = {
-        {ShellState::Running, std::nullopt, true, false}, {ShellState::Exited, 0, false, true},
-        {ShellState::Exited, 1, false, false},           {ShellState::Exited, std::nullopt, false, false},
-        {ShellState::Failed, 0, false, false},           {ShellState::TimedOut, std::nullopt, false, false},
+        {ShellState::Running, std::nullopt, true, false},
+        {ShellState::Exited, 0, false, true},
+        {ShellState::Exited, 1, false, false},
+        {ShellState::Exited, std::nullopt, false, false},
+        {ShellState::Failed, 0, false, false},
+        {ShellState::TimedOut, std::nullopt, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(encodeJson(c.state));

@@ -1,10 +1,10 @@
 #include "TolvanCore/shell/ShellText.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/shell/ShellStatus.h"
 
@@ -47,8 +47,8 @@ TEST(ShellText, CleansLinesAsATerminalShowsThem) {
     const struct {
         std::string text;
         bool plain;
-    } reads[] = {{"", true}, {"one\ntwo\n\n", true}, {"~ }\n", true}, {"tab\there\n", false},
-                 {"crlf\r\n", false}, {"del\x7f", false}, {"\xc3\xa9\n", false}, {std::string(1, '\0'), false}};
+    } reads[] = {{"", true},          {"one\ntwo\n\n", true}, {"~ }\n", true},       {"tab\there\n", false},
+                 {"crlf\r\n", false}, {"del\x7f", false},     {"\xc3\xa9\n", false}, {std::string(1, '\0'), false}};
     for (const auto& r : reads) EXPECT_EQ(ShellText::isPlainLines(r.text), r.plain) << r.text;
     EXPECT_TRUE(ShellText::isPlain(""));
     EXPECT_TRUE(ShellText::isPlain("plain \xc3\xa9"));
@@ -68,11 +68,13 @@ TEST(ShellText, CountsShortPlainLinesOrAnswersNone) {
     } cases[] = {
         {"nothing", "", 0, 0},
         {"lines, empty ones too", "one\ntwo\n\n", 0, 3},
-        {"many lines over many blocks", [] {
+        {"many lines over many blocks",
+         [] {
              std::string text;
              for (int i = 0; i < 100; ++i) text += "ab\n";
              return text;
-         }(), 0, 100},
+         }(),
+         0, 100},
         {"no final line feed", "a\nb", 0, std::nullopt},
         {"a tab", "a\tb\n", 0, std::nullopt},
         {"a carriage return", "a\r\n", 0, std::nullopt},

@@ -10,9 +10,18 @@ TEST(CommandTag, ReadsTheCountAtTheEnd) {
         const char* tag;
         std::optional<std::int64_t> rows;
     } cases[] = {
-        {"UPDATE 3", 3},   {"UPDATE  3", 3},   {"INSERT 0 1", 1},    {"INSERT 0 5", 5}, {"DELETE -1", -1},
-        {"", std::nullopt}, {"UPDATE", std::nullopt}, {"SELECT", std::nullopt}, {"CREATE TABLE", std::nullopt},
-        {"UPDATE x", std::nullopt}, {"UPDATE 0x10", std::nullopt}, {"UPDATE 1e3", std::nullopt},
+        {"UPDATE 3", 3},
+        {"UPDATE  3", 3},
+        {"INSERT 0 1", 1},
+        {"INSERT 0 5", 5},
+        {"DELETE -1", -1},
+        {"", std::nullopt},
+        {"UPDATE", std::nullopt},
+        {"SELECT", std::nullopt},
+        {"CREATE TABLE", std::nullopt},
+        {"UPDATE x", std::nullopt},
+        {"UPDATE 0x10", std::nullopt},
+        {"UPDATE 1e3", std::nullopt},
         {"UPDATE nan", std::nullopt},
     };
     for (const auto& c : cases) {

@@ -14,8 +14,9 @@ TEST(SQLDialect, FamilyFromRawValue) {
         const char* raw;
         std::optional<D::Family> family;
     } cases[] = {
-        {"postgres", D::Family::Postgres}, {"sqlite", D::Family::Sqlite}, {"mysql", D::Family::Mysql},
-        {"mariadb", D::Family::Mariadb},   {"Postgres", std::nullopt},    {"MYSQL", std::nullopt},
+        {"postgres", D::Family::Postgres}, {"sqlite", D::Family::Sqlite},
+        {"mysql", D::Family::Mysql},       {"mariadb", D::Family::Mariadb},
+        {"Postgres", std::nullopt},        {"MYSQL", std::nullopt},
         {"postgresql", std::nullopt},      {"", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -38,8 +39,8 @@ TEST(SQLDialect, Texts) {
         SQLDialect d;
         std::string quoted, qualifiedMain, qualifiedOther, marker, literal, cast, like, ilike, insert;
     } cases[] = {
-        {D::postgres, R"("a""b")", R"("main"."t")", R"("s"."t")", "$3", R"('it''s \x')", "c::text",
-         "c::text like $1", "c::text ilike $1", R"(INSERT INTO "t" DEFAULT VALUES)"},
+        {D::postgres, R"("a""b")", R"("main"."t")", R"("s"."t")", "$3", R"('it''s \x')", "c::text", "c::text like $1",
+         "c::text ilike $1", R"(INSERT INTO "t" DEFAULT VALUES)"},
         {D::sqlite, R"("a""b")", R"("t")", R"("s"."t")", "?3", R"('it''s \x')", "CAST(c AS TEXT)",
          "CAST(c AS TEXT) like $1", "lower(CAST(c AS TEXT)) like lower($1)", R"(INSERT INTO "t" DEFAULT VALUES)"},
         {D::mysql, "`a\"b`", "`main`.`t`", "`s`.`t`", "?", R"('it''s \\x')", "CAST(c AS CHAR)",
@@ -128,20 +129,25 @@ TEST(SQLDialect, SessionLimitsAndReadOnly) {
     } cases[] = {
         {D::postgres, true, 30000, 5000, ""},
         {D::sqlite, true, 30000, std::nullopt, ""},
-        {D::mysql, true, 30000, std::nullopt, "SET SESSION transaction_read_only = ON, SESSION max_execution_time = 30000"},
+        {D::mysql, true, 30000, std::nullopt,
+         "SET SESSION transaction_read_only = ON, SESSION max_execution_time = 30000"},
         {D::mariadb, false, 1500, std::nullopt, "SET SESSION tx_read_only = OFF, SESSION max_statement_time = 1.5"},
         {D::mariadb, true, 30000, std::nullopt, "SET SESSION tx_read_only = ON, SESSION max_statement_time = 30.0"},
         {D::mysql, false, -5, std::nullopt, "SET SESSION transaction_read_only = OFF, SESSION max_execution_time = 0"},
         {D::mariadb, false, -5, std::nullopt, "SET SESSION tx_read_only = OFF, SESSION max_statement_time = 0.0"},
         {D::mariadb, false, 1, std::nullopt, "SET SESSION tx_read_only = OFF, SESSION max_statement_time = 0.001"},
-        {D::mysql, false, 0, 1, "SET SESSION transaction_read_only = OFF, SESSION max_execution_time = 0, "
-                                "SESSION innodb_lock_wait_timeout = 1, SESSION lock_wait_timeout = 1"},
-        {D::mysql, false, 0, 1000, "SET SESSION transaction_read_only = OFF, SESSION max_execution_time = 0, "
-                                   "SESSION innodb_lock_wait_timeout = 1, SESSION lock_wait_timeout = 1"},
-        {D::mysql, false, 0, 1001, "SET SESSION transaction_read_only = OFF, SESSION max_execution_time = 0, "
-                                   "SESSION innodb_lock_wait_timeout = 2, SESSION lock_wait_timeout = 2"},
-        {D::mysql, false, 0, 0, "SET SESSION transaction_read_only = OFF, SESSION max_execution_time = 0, "
-                                "SESSION innodb_lock_wait_timeout = 1, SESSION lock_wait_timeout = 1"},
+        {D::mysql, false, 0, 1,
+         "SET SESSION transaction_read_only = OFF, SESSION max_execution_time = 0, "
+         "SESSION innodb_lock_wait_timeout = 1, SESSION lock_wait_timeout = 1"},
+        {D::mysql, false, 0, 1000,
+         "SET SESSION transaction_read_only = OFF, SESSION max_execution_time = 0, "
+         "SESSION innodb_lock_wait_timeout = 1, SESSION lock_wait_timeout = 1"},
+        {D::mysql, false, 0, 1001,
+         "SET SESSION transaction_read_only = OFF, SESSION max_execution_time = 0, "
+         "SESSION innodb_lock_wait_timeout = 2, SESSION lock_wait_timeout = 2"},
+        {D::mysql, false, 0, 0,
+         "SET SESSION transaction_read_only = OFF, SESSION max_execution_time = 0, "
+         "SESSION innodb_lock_wait_timeout = 1, SESSION lock_wait_timeout = 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -29,7 +29,6 @@ struct Case {
     const char* tokens;
 };
 
-
 template <std::size_t N>
 void check(const Case (&cases)[N]) {
     for (const auto& c : cases) {
@@ -41,7 +40,8 @@ void check(const Case (&cases)[N]) {
         std::size_t at = 0;
         for (const auto& t : tokens) {
             EXPECT_EQ(t.text, std::u16string_view(text).substr(t.range.location, t.range.length));
-            for (; at < t.range.location; ++at) EXPECT_NE(std::u16string_view(u"\t\n\f\r ").find(text[at]), std::u16string_view::npos);
+            for (; at < t.range.location; ++at)
+                EXPECT_NE(std::u16string_view(u"\t\n\f\r ").find(text[at]), std::u16string_view::npos);
             at = t.end();
         }
         // The UTF-8 entry finds the same tokens, counted in bytes.
@@ -152,7 +152,8 @@ TEST(SQLToken, DerivedValues) {
         {"\"Open\"", D::postgres, "Open"},
         {"\"Open\"\"", D::postgres, "Open\""},
         {"\"abc", D::postgres, "abc"},
-        {"[A b]", D::sqlite, "A b"}, {"[a\"\"b", D::sqlite, "a\"\"b"},
+        {"[A b]", D::sqlite, "A b"},
+        {"[a\"\"b", D::sqlite, "a\"\"b"},
         {"`x``y`", D::mysql, "x`y"},
         {"SeLeCt", D::postgres, "select"},
         {"ÄÖÜ", D::postgres, "äöü"},
@@ -199,7 +200,8 @@ TEST(SQLLexer, EveryPrefixKeepsTheInvariants) {
                 ASSERT_GE(t.range.location, at);
                 ASSERT_GT(t.range.length, 0u);
                 ASSERT_LE(t.end(), n);
-                for (; at < t.range.location; ++at) ASSERT_NE(std::u16string_view(u"\t\n\f\r ").find(prefix[at]), std::u16string_view::npos);
+                for (; at < t.range.location; ++at)
+                    ASSERT_NE(std::u16string_view(u"\t\n\f\r ").find(prefix[at]), std::u16string_view::npos);
                 ASSERT_EQ(t.text, prefix.substr(t.range.location, t.range.length));
                 if (!t.closed) {
                     ASSERT_EQ(t.end(), n);

@@ -153,7 +153,8 @@ TEST(SQLStatements, IncrementalUpdateMatchesRebuildAtEveryPosition) {
         const std::u16string base = t.text;
         for (std::size_t at = 0; at <= base.size(); ++at) {
             for (char16_t ch : inserts) {
-                SCOPED_TRACE(utf8FromUtf16(base) + " insert " + utf8FromUtf16(std::u16string(1, ch)) + " at " + std::to_string(at));
+                SCOPED_TRACE(utf8FromUtf16(base) + " insert " + utf8FromUtf16(std::u16string(1, ch)) + " at " +
+                             std::to_string(at));
                 SQLStatements::Index index(base, t.dialect);
                 std::u16string edited = base;
                 edited.insert(at, 1, ch);

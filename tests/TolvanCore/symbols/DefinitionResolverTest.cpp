@@ -13,8 +13,7 @@ namespace {
 using Access = SymbolAccess;
 
 // The text with "|" marking the cursor; the query made there.
-std::optional<DefinitionQuery> queryAt(std::string marked, std::optional<std::string> path,
-                                       bool withPosition = false) {
+std::optional<DefinitionQuery> queryAt(std::string marked, std::optional<std::string> path, bool withPosition = false) {
     const std::size_t cursor = marked.find('|');
     marked.erase(cursor, 1);
     const std::u16string text = utf16FromUtf8(marked);
@@ -105,10 +104,10 @@ TEST(DefinitionResolver, PathTokens) {
         {"pkg:lib/|x.txt", "lib/x.txt"},
         {"p|kg:lib/x.txt", std::nullopt},
         {"$HO|ME/x.txt", std::nullopt},
-        {"\"src/ma|in\"", "src/main"},          // a "/" needs no extension
-        {"RE|ADME", std::nullopt},              // neither "/" nor an extension
-        {"a.|verylongext", std::nullopt},       // 11 characters are no extension
-        {"f|oo.ts:12:3", std::nullopt},         // all up to the first ":" is dropped
+        {"\"src/ma|in\"", "src/main"},     // a "/" needs no extension
+        {"RE|ADME", std::nullopt},         // neither "/" nor an extension
+        {"a.|verylongext", std::nullopt},  // 11 characters are no extension
+        {"f|oo.ts:12:3", std::nullopt},    // all up to the first ":" is dropped
         {"| x", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -135,9 +134,9 @@ TEST(DefinitionResolver, LinesAndColumns) {
         std::int64_t column;
         std::int64_t offset;
     } cases[] = {
-        {1, 0, 0}, {1, 1, 1}, {1, 9, 3},  // past the end of a line: after its line break
-        {2, 0, 3}, {2, 9, 7},             // CR LF is one break of two units
-        {3, 1, 8}, {3, 9, 9}, {4, 0, 9},  // past the last line: the text's length
+        {1, 0, 0},  {1, 1, 1}, {1, 9, 3},  // past the end of a line: after its line break
+        {2, 0, 3},  {2, 9, 7},             // CR LF is one break of two units
+        {3, 1, 8},  {3, 9, 9}, {4, 0, 9},  // past the last line: the text's length
         {2, -5, 3}, {0, 0, 0},
     };
     for (const auto& c : cases) {

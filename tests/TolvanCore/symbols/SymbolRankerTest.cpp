@@ -34,12 +34,13 @@ TEST(SymbolRanker, DollarNamesPreferProperties) {
         hit("a/A.php", "items", SymbolKind::Method, "A"),
         hit("b/B.php", "items", SymbolKind::Property, "B"),
     };
-    const auto ranked = SymbolRanker::rankDefinitions("$items", candidates, context(SymbolAccess::Instance, "$obj"),
-                                                      {}, {}, 50);
+    const auto ranked =
+        SymbolRanker::rankDefinitions("$items", candidates, context(SymbolAccess::Instance, "$obj"), {}, {}, 50);
     EXPECT_EQ(order(ranked), (std::vector<std::string>{"b/B.php:B", "a/A.php:A"}));
     // Without the "$" the input order stands.
-    EXPECT_EQ(order(SymbolRanker::rankDefinitions("items", candidates, context(SymbolAccess::Instance, "$obj"), {}, {}, 50)),
-              (std::vector<std::string>{"a/A.php:A", "b/B.php:B"}));
+    EXPECT_EQ(
+        order(SymbolRanker::rankDefinitions("items", candidates, context(SymbolAccess::Instance, "$obj"), {}, {}, 50)),
+        (std::vector<std::string>{"a/A.php:A", "b/B.php:B"}));
 }
 
 TEST(SymbolRanker, TypeReceiverKeepsItsOwnMembers) {
@@ -87,8 +88,8 @@ TEST(SymbolRanker, VariableReceiverOrdersByProximityThenPathLength) {
         hit("app/Main.php", "run", SymbolKind::Method, "Main"),
         hit("z/D.php", "run", SymbolKind::Method, {}),
     };
-    const auto ranked = SymbolRanker::rankDefinitions("run", candidates,
-                                                      context(SymbolAccess::Instance, "job", "app/Main.php"), {}, {}, 50);
+    const auto ranked = SymbolRanker::rankDefinitions(
+        "run", candidates, context(SymbolAccess::Instance, "job", "app/Main.php"), {}, {}, 50);
     EXPECT_EQ(order(ranked), (std::vector<std::string>{"app/Main.php:Main", "app/C.php:C", "lib/Bb.php:B",
                                                        "far/away/deep/A.php:A", "z/D.php:-"}));
 }

@@ -1,3 +1,6 @@
+#include <gtest/gtest.h>
+
+#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/symbols/InstallPacksRequest.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanCore/symbols/SourceSymbol.h"
@@ -6,10 +9,6 @@
 #include "TolvanCore/symbols/SymbolHit.h"
 #include "TolvanCore/symbols/SymbolKind.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
-
-#include <gtest/gtest.h>
-
-#include "TolvanCore/json/RecordCoding.h"
 
 namespace tolvan {
 namespace {
@@ -68,8 +67,8 @@ TEST(SymbolContextCoding, AccessDefaultsToPlainAndMustBeKnown) {
     const SymbolContext full{"a.php", SymbolAccess::Static, "self", 10, 2};
     EXPECT_EQ(encodeJson(full), R"({"access":"static","column":2,"line":10,"path":"a.php","receiver":"self"})");
     EXPECT_EQ(encodeJson(SymbolContext{}), R"({"access":"plain"})");
-    expectRoundTrips<SymbolContext>({full, {}, {{}, SymbolAccess::Instance, "$this", {}, {}},
-                                     {{}, SymbolAccess::New, {}, 1, {}}});
+    expectRoundTrips<SymbolContext>(
+        {full, {}, {{}, SymbolAccess::Instance, "$this", {}, {}}, {{}, SymbolAccess::New, {}, 1, {}}});
     EXPECT_EQ(decodeJson<SymbolContext>("{}"), SymbolContext{});
     EXPECT_THROW(decodeJson<SymbolContext>(R"({"access":"protected"})"), DecodeError);
 
@@ -88,8 +87,8 @@ TEST(SymbolStatusCoding, DefaultsAndTolerantPhase) {
     EXPECT_EQ(encodeJson(bare), R"({"done":0,"indexed":3,"installing":[],"missing":{},"packs":[],"phase":"idle",)"
                                 R"("ready":true,"suggested":[],"symbols":0,"total":0})");
 
-    const SymbolStatus busy{10, 200, {"swift"}, {{"php", 4}, {"rb", 1}}, false, SymbolPhase::Installing, 1, 2,
-                            {"php", "ruby"}, {"go"}};
+    const SymbolStatus busy{
+        10, 200, {"swift"}, {{"php", 4}, {"rb", 1}}, false, SymbolPhase::Installing, 1, 2, {"php", "ruby"}, {"go"}};
     std::vector<SymbolStatus> values{bare, busy};
     for (auto phase : {SymbolPhase::Walking, SymbolPhase::Loading, SymbolPhase::Indexing}) {
         SymbolStatus s = busy;
@@ -99,8 +98,8 @@ TEST(SymbolStatusCoding, DefaultsAndTolerantPhase) {
     expectRoundTrips(values);
 
     EXPECT_EQ(decodeJson<SymbolStatus>(R"({"indexed":0,"phase":"compacting"})").phase, SymbolPhase::Idle);
-    for (const char* bad : {"{}", R"({"indexed":1,"phase":2})", R"({"indexed":1,"missing":{"php":"4"}})",
-                            R"({"indexed":1,"ready":1})"}) {
+    for (const char* bad :
+         {"{}", R"({"indexed":1,"phase":2})", R"({"indexed":1,"missing":{"php":"4"}})", R"({"indexed":1,"ready":1})"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(decodeJson<SymbolStatus>(bad), DecodeError);
     }

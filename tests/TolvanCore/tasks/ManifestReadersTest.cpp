@@ -27,10 +27,9 @@ TEST(JSONMembers, ReadsTheWantedObjectWithKeyLines) {
          std::vector<Member>{{"a", 1, "1"}}},
         {"escapes", R"({"scripts": {"\u0041": "\uD83D\uDE00", "r": "a\rb\tc\/\"", "u": "\u00e9\u12"}})",
          std::vector<Member>{{"A", 1, "??"}, {"r", 1, "ab\tc/\""}, {"u", 1, "\u00E912"}}},
-        {"non-string values have none",
-         R"({"scripts": {"n": 12, "o": {"deep": [1, true]}, "t": true}})",
+        {"non-string values have none", R"({"scripts": {"n": 12, "o": {"deep": [1, true]}, "t": true}})",
          std::vector<Member>{{"n", 1, std::nullopt}, {"o", 1, std::nullopt}, {"t", 1, std::nullopt}}},
-        {"cut off inside the object", "{\"scripts\": {\"a\": \"1\", \"b\": \"2\", \"c\": \"3", 
+        {"cut off inside the object", "{\"scripts\": {\"a\": \"1\", \"b\": \"2\", \"c\": \"3",
          std::vector<Member>{{"a", 1, "1"}, {"b", 1, "2"}}},
         {"a raw line feed ends a string", "{\"scripts\": {\"a\": \"1\", \"b\": \"x\ny\"}}",
          std::vector<Member>{{"a", 1, "1"}}},
@@ -46,9 +45,11 @@ TEST(JSONMembers, ReadsTheWantedObjectWithKeyLines) {
 }
 
 TEST(JSONMembers, NestingIsBounded) {
-    const std::string deep = "{\"scripts\": {\"a\": " + std::string(70, '[') + std::string(70, ']') + ", \"b\": \"2\"}}";
+    const std::string deep =
+        "{\"scripts\": {\"a\": " + std::string(70, '[') + std::string(70, ']') + ", \"b\": \"2\"}}";
     EXPECT_EQ(JSONMembers::members("scripts", deep), std::vector<Member>{});
-    const std::string fits = "{\"scripts\": {\"a\": " + std::string(60, '[') + std::string(60, ']') + ", \"b\": \"2\"}}";
+    const std::string fits =
+        "{\"scripts\": {\"a\": " + std::string(60, '[') + std::string(60, ']') + ", \"b\": \"2\"}}";
     EXPECT_EQ(JSONMembers::members("scripts", fits), (std::vector<Member>{{"a", 1, std::nullopt}, {"b", 1, "2"}}));
 }
 
@@ -71,8 +72,12 @@ TEST(MakefileTargets, ReadsRuleLines) {
         "\u00E9t\u00E9/v1.2: ##   spaced help  \r\n"
         "-dash: x\n";
     const std::vector<MakefileTargets::Target> expected = {
-        {"all", 2, std::nullopt}, {"a", 3, std::nullopt},  {"b", 3, std::nullopt},
-        {"build", 8, "Build it"}, {"long", 11, std::nullopt}, {"dbl", 14, std::nullopt},
+        {"all", 2, std::nullopt},
+        {"a", 3, std::nullopt},
+        {"b", 3, std::nullopt},
+        {"build", 8, "Build it"},
+        {"long", 11, std::nullopt},
+        {"dbl", 14, std::nullopt},
         {"\u00E9t\u00E9/v1.2", 15, "spaced help"},
     };
     EXPECT_EQ(MakefileTargets::targets(text), expected);
@@ -120,8 +125,8 @@ TEST(TaskfileTasks, ReadsTasksAtTheFirstIndent) {
         "    deep:\n"
         "\tafter-tab:\n"
         "    gone:\n";
-    const std::vector<TaskfileTasks::Task> expected = {{"build", 3}, {"my task", 5}, {"lint", 9}, {"q", 10}, {"- foo", 11},
-                                                       {"deep", 15}};
+    const std::vector<TaskfileTasks::Task> expected = {{"build", 3}, {"my task", 5}, {"lint", 9},
+                                                       {"q", 10},    {"- foo", 11},  {"deep", 15}};
     EXPECT_EQ(TaskfileTasks::tasks(text), expected);
 }
 

@@ -10,8 +10,8 @@ TEST(ShellBlock, KnowsShellLanguages) {
         std::optional<std::string> language;
         bool shell;
     } cases[] = {
-        {"Bash", true},  {"ZSH", true},          {"console", true},      {"shell-session", true}, {"sh", true},
-        {"shellscript", false}, {"ps1", false},  {"bash ", false},       {std::nullopt, false},  {"", false},
+        {"Bash", true},         {"ZSH", true},  {"console", true}, {"shell-session", true}, {"sh", true},
+        {"shellscript", false}, {"ps1", false}, {"bash ", false},  {std::nullopt, false},   {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(ShellBlock::isShell(c.language), c.shell) << c.language.value_or("(none)");
 }

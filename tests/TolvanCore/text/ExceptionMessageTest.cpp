@@ -1,9 +1,9 @@
 #include "TolvanCore/text/ExceptionMessage.h"
 
-#include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <system_error>
+
+#include <gtest/gtest.h>
 
 namespace tolvan {
 namespace {

@@ -1,8 +1,8 @@
 #include "TolvanCore/text/LineLengths.h"
 
-#include <gtest/gtest.h>
-
 #include <random>
+
+#include <gtest/gtest.h>
 
 namespace tolvan {
 namespace {
@@ -54,9 +54,9 @@ TEST(LineLengths, UpdatesMatchAWholeBuild) {
 
     std::u16string lines = u"longest line\nshort\nmid line\n";
     LineLengths t(lines);
-    edit(lines, t, 13, 2, u"");      // shortening another line keeps longest
+    edit(lines, t, 13, 2, u"");  // shortening another line keeps longest
     EXPECT_EQ(t.longest, 12);
-    edit(lines, t, 0, 13, u"");      // deleting the longest line recomputes it
+    edit(lines, t, 0, 13, u"");  // deleting the longest line recomputes it
     EXPECT_EQ(t.longest, 8);
 
     LineLengths missed(lines);
@@ -70,8 +70,7 @@ TEST(LineLengths, UpdatesMatchAWholeBuild) {
     LineLengths r(random);
     for (int round = 0; round < 500 && !testing::Test::HasFailure(); ++round) {
         const std::size_t at = std::uniform_int_distribution<std::size_t>(0, random.size())(rng);
-        const std::size_t removed =
-            std::min(random.size() - at, std::uniform_int_distribution<std::size_t>(0, 3)(rng));
+        const std::size_t removed = std::min(random.size() - at, std::uniform_int_distribution<std::size_t>(0, 3)(rng));
         edit(random, r, at, removed, pieces[std::uniform_int_distribution<std::size_t>(0, 6)(rng)]);
     }
 }

@@ -46,7 +46,8 @@ TEST(MarkdownBlock, ParsesBlocks) {
         {"table",
          "| a | b |\n|:--|--:|\n| x |\n| 1 | 2 | 3 |",
          {B::table({"a", "b"}, {A::Leading, A::Trailing}, {{"x", ""}, {"1", "2"}})}},
-        {"table escapes and code", "a | b\n--- | :-:\n\\| | `x|y`",
+        {"table escapes and code",
+         "a | b\n--- | :-:\n\\| | `x|y`",
          {B::table({"a", "b"}, {A::Auto, A::Center}, {{"|", "`x|y`"}})}},
         {"div block ends at blank line", "<div>\n*x*\n\ntext", {B::html("<div>\n*x*"), B::paragraph("text")}},
         {"comment runs over blank lines", "<!-- a\n\nb -->\nc", {B::html("<!-- a\n\nb -->"), B::paragraph("c")}},
@@ -89,10 +90,14 @@ TEST(MarkdownBlock, TakesLinkDefinitionsOutOfTheText) {
         Blocks blocks;
         std::vector<D> definitions;
     } cases[] = {
-        {"definitions after a paragraph", "See [the docs][docs] and [PyPI].\n\n[docs]: https://x.org/docs/\n[PyPI]: <https://p.org/a b>",
-         {B::paragraph("See [the docs][docs] and [PyPI].")}, {{"docs", "https://x.org/docs/"}, {"PyPI", "https://p.org/a b"}}},
-        {"titles and indent", "   [a]: /u \"T\"\n[b]: /v 'T'\n[c]: /w (T)\ntext",
-         {B::paragraph("text")}, {{"a", "/u"}, {"b", "/v"}, {"c", "/w"}}},
+        {"definitions after a paragraph",
+         "See [the docs][docs] and [PyPI].\n\n[docs]: https://x.org/docs/\n[PyPI]: <https://p.org/a b>",
+         {B::paragraph("See [the docs][docs] and [PyPI].")},
+         {{"docs", "https://x.org/docs/"}, {"PyPI", "https://p.org/a b"}}},
+        {"titles and indent",
+         "   [a]: /u \"T\"\n[b]: /v 'T'\n[c]: /w (T)\ntext",
+         {B::paragraph("text")},
+         {{"a", "/u"}, {"b", "/v"}, {"c", "/w"}}},
         {"a heading right after", "[a]: /u\n# H", {B::heading(1, "H")}, {{"a", "/u"}}},
         {"not inside a paragraph", "text\n[a]: /u", {B::paragraph("text [a]: /u")}, {}},
         {"no destination", "[a]:\ntext", {B::paragraph("[a]: text")}, {}},

@@ -1,7 +1,5 @@
 #include "TolvanCore/text/QRMatrix.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +7,8 @@
 #include <fstream>
 #include <string>
 #include <unordered_set>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/TempDir.h"
 
@@ -33,8 +33,7 @@ void writePGM(const QRMatrix& m, const std::filesystem::path& file, int scale) {
     std::ofstream out(file, std::ios::binary);
     out << "P5\n" << side << ' ' << side << "\n255\n";
     for (int py = 0; py < side; ++py)
-        for (int px = 0; px < side; ++px)
-            out.put(m.isDark(px / scale - quiet, py / scale - quiet) ? '\0' : '\xff');
+        for (int px = 0; px < side; ++px) out.put(m.isDark(px / scale - quiet, py / scale - quiet) ? '\0' : '\xff');
 }
 
 // What a standard reader makes of the drawn symbol; zbarimg ends its output
@@ -55,9 +54,8 @@ std::string decodeWithZbar(const QRMatrix& m, const std::filesystem::path& file)
 TEST(QRMatrix, DecodesWithAStandardReaderAtEveryLevelAndManyVersions) {
     if (!std::filesystem::exists(kZbar)) GTEST_SKIP() << "zbarimg is not installed";
     testing::TempDir dir;
-    const std::string link =
-        "tolvanbox://pair?url=https://192.168.1.20:6868&pin=" + std::string(64, 'a') + "&code=" + std::string(64, '0') +
-        "&box=Studio%20box";
+    const std::string link = "tolvanbox://pair?url=https://192.168.1.20:6868&pin=" + std::string(64, 'a') +
+                             "&code=" + std::string(64, '0') + "&box=Studio%20box";
     const std::string texts[] = {
         "",
         "x",
@@ -99,14 +97,14 @@ TEST(QRMatrix, PicksTheSmallestVersionThatHoldsTheInput) {
         Correction level;
         int version;  // 0: does not fit
     } cases[] = {
-        {0, Correction::Low, 1},        {0, Correction::Medium, 1},    {0, Correction::Quartile, 1},
-        {0, Correction::High, 1},       {17, Correction::Low, 1},      {18, Correction::Low, 2},
-        {7, Correction::High, 1},       {8, Correction::High, 2},      {14, Correction::Medium, 1},
-        {15, Correction::Medium, 2},    {11, Correction::Quartile, 1}, {12, Correction::Quartile, 2},
-        {230, Correction::Low, 9},      {231, Correction::Low, 10},    {271, Correction::Low, 10},
-        {272, Correction::Low, 11},     {2953, Correction::Low, 40},   {2954, Correction::Low, 0},
-        {2331, Correction::Medium, 40}, {2332, Correction::Medium, 0}, {1663, Correction::Quartile, 40},
-        {1664, Correction::Quartile, 0}, {1273, Correction::High, 40}, {1274, Correction::High, 0},
+        {0, Correction::Low, 1},         {0, Correction::Medium, 1},    {0, Correction::Quartile, 1},
+        {0, Correction::High, 1},        {17, Correction::Low, 1},      {18, Correction::Low, 2},
+        {7, Correction::High, 1},        {8, Correction::High, 2},      {14, Correction::Medium, 1},
+        {15, Correction::Medium, 2},     {11, Correction::Quartile, 1}, {12, Correction::Quartile, 2},
+        {230, Correction::Low, 9},       {231, Correction::Low, 10},    {271, Correction::Low, 10},
+        {272, Correction::Low, 11},      {2953, Correction::Low, 40},   {2954, Correction::Low, 0},
+        {2331, Correction::Medium, 40},  {2332, Correction::Medium, 0}, {1663, Correction::Quartile, 40},
+        {1664, Correction::Quartile, 0}, {1273, Correction::High, 40},  {1274, Correction::High, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.bytes) + " bytes at level " + std::to_string(static_cast<int>(c.level)));
@@ -190,8 +188,7 @@ TEST(QRMatrix, ScoresRunsFinderLikePatternsBlocksAndBalance) {
         // Row 0 is a finder-like pattern, read once each way through its light
         // padding (80); six light rows (5 each) and columns with runs of six
         // or seven (30); 30 blocks below row 0 (90); 5 dark of 49: k = 7 (70).
-        {"finder-like row",
-         grid({"#.###.#", ".......", ".......", ".......", ".......", ".......", "......."}),
+        {"finder-like row", grid({"#.###.#", ".......", ".......", ".......", ".......", ".......", "......."}),
          80 + 30 + 30 + 90 + 70},
     };
     for (const auto& c : cases) {
@@ -238,8 +235,7 @@ TEST(QRMatrix, DrawsHalfBlockLinesWithAQuietZone) {
 
     const auto coloured = m->terminalLines(2, true);
     ASSERT_EQ(coloured.size(), plain.size());
-    for (std::size_t i = 0; i < plain.size(); ++i)
-        EXPECT_EQ(coloured[i], "\x1b[30;107m" + plain[i] + "\x1b[0m");
+    for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(coloured[i], "\x1b[30;107m" + plain[i] + "\x1b[0m");
 
     EXPECT_EQ(m->terminalLines(1, false).size(), 12u);  // 23 rows: the last line's lower row is light
 }

@@ -45,15 +45,15 @@ TEST(Redaction, HidesValuesAndKeepsNames) {
         {"password with @ and / before a port and an @ in the path",
          "https://u:p@ss/w0rd@example.com:8443/users/me@example.com",
          "https://u:[redacted]@example.com:8443/users/me@example.com"},
-        {"password with @ and / before a bare host", "ftp://u:a/b@c@files.example.com", "ftp://u:[redacted]@files.example.com"},
+        {"password with @ and / before a bare host", "ftp://u:a/b@c@files.example.com",
+         "ftp://u:[redacted]@files.example.com"},
         {"scheme after digits", "see 1postgres://u:pw@h/db", "see 1postgres://u:[redacted]@h/db"},
         {"scheme after signs", "-x+y.z://u:pw@h", "-x+y.z://u:[redacted]@h"},
         {"scheme after a long run of letters", std::string(5000, 'a') + "postgres://u:pw@h",
          std::string(5000, 'a') + "postgres://u:[redacted]@h"},
         {"digits alone are no scheme", "12://u:pw@h", "12://u:pw@h"},
         {"a long run of letters alone", std::string(20000, 'a'), std::string(20000, 'a')},
-        {"json string value", R"({"password":"hunter2","user":"bob"})",
-         R"({"password":"[redacted]","user":"bob"})"},
+        {"json string value", R"({"password":"hunter2","user":"bob"})", R"({"password":"[redacted]","user":"bob"})"},
         {"json empty string value", R"({"client_secret": ""})", R"({"client_secret": "[redacted]"})"},
         {"json number value up to the comma", R"({"password": 12345, "user":"bob"})",
          R"({"password": [redacted], "user":"bob"})"},
@@ -91,24 +91,24 @@ TEST(Redaction, LeavesNearMissesAlone) {
     const std::vector<std::string> texts = {
         "",
         "nothing to see here",
-        "postgres://admin@db.example.com/app",   // user without a password
-        "https://example.com:8443/path",          // a port is not a password
+        "postgres://admin@db.example.com/app",            // user without a password
+        "https://example.com:8443/path",                  // a port is not a password
         "https://example.com:8443/users/me@example.com",  // nor a port and a path holding "@"
         "https://example.com/users/me@example.com",       // the same without a port
         "https://example.com:8443?to=me@example.com",     // or with a query
         "see https://example.com:8443/a@b and mysql://h:3306/db?u=x@y",
-        "Authorization: Bearer abcdefg",          // 7 characters are too short
-        "AKIAIOSFODNN7EXAMPL",                    // 15 characters after the prefix
-        "AKIAIOSFODNN7EXAMPLEX",                  // 17: no word boundary after 16
+        "Authorization: Bearer abcdefg",  // 7 characters are too short
+        "AKIAIOSFODNN7EXAMPL",            // 15 characters after the prefix
+        "AKIAIOSFODNN7EXAMPLEX",          // 17: no word boundary after 16
         "ghp_short",
         "sk_prod_abcdefghijkl",
         "sk-short",
         "abc.defghijkl.mnopqrst",
         "-----BEGIN PUBLIC KEY-----\nabc\n-----END PUBLIC KEY-----",
-        "the password is secret",                 // names without a value
+        "the password is secret",  // names without a value
         "SELECT password FROM users",
         "passport=123",
-        "\xff\xfe not utf-8 \xc3",                // invalid bytes come back as they were
+        "\xff\xfe not utf-8 \xc3",  // invalid bytes come back as they were
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
@@ -137,12 +137,18 @@ TEST(Redaction, SecretNames) {
         const char* name;
         bool secret;
     } cases[] = {
-        {"apiKey", true},        {"APIKey", true},       {"PASSWORD", true},   {"user_password", true},
-        {"db-passwd", true},     {"x_pwd", true},        {"userSalt", true},   {"tokens_used", true},
-        {"secretary", true},     {"client_credentials", true}, {"TOTP", true}, {"signingKey", true},
-        {"Private-Key", true},   {"sessionKey", true},   {"passport", false},  {"author", false},
-        {"keyboard", false},     {"salted", false},      {"otpx", false},      {"", false},
-        {"pwdx", false},         {"api", false},         {"Kennwort", false},  {"ПарольToken", true},
+        {"apiKey", true},      {"APIKey", true},
+        {"PASSWORD", true},    {"user_password", true},
+        {"db-passwd", true},   {"x_pwd", true},
+        {"userSalt", true},    {"tokens_used", true},
+        {"secretary", true},   {"client_credentials", true},
+        {"TOTP", true},        {"signingKey", true},
+        {"Private-Key", true}, {"sessionKey", true},
+        {"passport", false},   {"author", false},
+        {"keyboard", false},   {"salted", false},
+        {"otpx", false},       {"", false},
+        {"pwdx", false},       {"api", false},
+        {"Kennwort", false},   {"ПарольToken", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

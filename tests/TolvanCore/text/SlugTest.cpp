@@ -16,11 +16,11 @@ TEST(Slug, SlugifiesNamesOfAnyScript) {
         {"Shop API", "shop-api"},
         {"Web App", "web-app"},
         {"Café Crème", "café-crème"},
-        {"Cafe\xCC\x81", "café"},            // decomposed accent joins its letter
+        {"Cafe\xCC\x81", "café"},  // decomposed accent joins its letter
         {"Ünïcödé", "ünïcödé"},
         {"Москва 2024", "москва-2024"},
         {"東京/大阪", "東京-大阪"},
-        {"①②", "①②"},                      // numbers of another numeric type
+        {"①②", "①②"},  // numbers of another numeric type
         {"a.b..c", "a-b-c"},
         {"../../etc/passwd", "etc-passwd"},
         {"--", ""},
@@ -39,9 +39,9 @@ TEST(Slug, ValidOnlyWhenEqualToItsOwnSlug) {
         const char* id;
         bool valid;
     } cases[] = {
-        {"falcon", true},   {"v2", true},   {"web-app-2", true}, {"a1-b2-c3", true}, {"", false},         {"Falcon", false},
-        {"web app", false}, {"web_app", false},  {"web--app", false}, {"-web", false},    {"web-", false},
-        {"a/b", false},     {"..", false},       {"a.json", false},  {"a\nb", false},
+        {"falcon", true},  {"v2", true},       {"web-app-2", true}, {"a1-b2-c3", true},  {"", false},
+        {"Falcon", false}, {"web app", false}, {"web_app", false},  {"web--app", false}, {"-web", false},
+        {"web-", false},   {"a/b", false},     {"..", false},       {"a.json", false},   {"a\nb", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -61,7 +61,8 @@ TEST(Slug, LimitedInBytes) {
     } cases[] = {
         {"the longest", std::string(kMaxSlugBytes, 'a'), true},
         {"a byte more", std::string(kMaxSlugBytes + 1, 'a'), false},
-        {"words at the limit", std::string(kMaxSlugBytes / 2 - 1, 'a') + "-" + std::string(kMaxSlugBytes / 2, 'b'), true},
+        {"words at the limit", std::string(kMaxSlugBytes / 2 - 1, 'a') + "-" + std::string(kMaxSlugBytes / 2, 'b'),
+         true},
         {"two-byte letters at the limit", cyrillic, true},
         {"one two-byte letter more", cyrillic + "\u0436", false},
         {"the probe's 250", std::string(250, 'c'), false},

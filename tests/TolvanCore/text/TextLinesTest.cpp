@@ -10,12 +10,8 @@ TEST(TextLines, FirstNonEmptyLineSkipsBlankLinesOnly) {
         const char* text;
         std::optional<std::string> line;
     } cases[] = {
-        {"", std::nullopt},
-        {"\n\n", std::nullopt},
-        {"one", "one"},
-        {"one\ntwo", "one"},
-        {"\n\nthird\nfourth", "third"},
-        {"cr stays\r\nnext", "cr stays\r"},
+        {"", std::nullopt},         {"\n\n", std::nullopt},         {"one", "one"},
+        {"one\ntwo", "one"},        {"\n\nthird\nfourth", "third"}, {"cr stays\r\nnext", "cr stays\r"},
         {"  \nspaces count", "  "},
     };
     for (const Case& c : cases) {

@@ -33,11 +33,7 @@ TEST(TextMerge, Lines) {
         const char* text;
         std::vector<std::string> lines;
     } cases[] = {
-        {"", {}},
-        {"a", {"a"}},
-        {"a\n", {"a\n"}},
-        {"a\r\nb", {"a\r\n", "b"}},
-        {"\n\n", {"\n", "\n"}},
+        {"", {}}, {"a", {"a"}}, {"a\n", {"a\n"}}, {"a\r\nb", {"a\r\n", "b"}}, {"\n\n", {"\n", "\n"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -71,8 +67,8 @@ TEST(TextMerge, Merges) {
         {"appending changes an unterminated last line", "a\nb", "a\nb\nc\n", "a\nB", "a\n<<<b\nc\n|||b===B>>>", 1},
         {"line ending conversion", "a\nb\nc\n", "a\r\nb\r\nc\r\n", "a\nB\nc\n",
          "<<<a\r\nb\r\nc\r\n|||a\nb\nc\n===a\nB\nc\n>>>", 1},
-        {"composed and decomposed accents differ", "caf\xC3\xA9\n", "cafe\xCC\x81\n", "caf\xC3\xA9\n",
-         "cafe\xCC\x81\n", 0},
+        {"composed and decomposed accents differ", "caf\xC3\xA9\n", "cafe\xCC\x81\n", "caf\xC3\xA9\n", "cafe\xCC\x81\n",
+         0},
         {"accents apart, touching edits", "caf\xC3\xA9\n", "cafe\xCC\x81\n", "caf\xC3\xA9\nx\n",
          "<<<cafe\xCC\x81\n|||caf\xC3\xA9\n===caf\xC3\xA9\nx\n>>>", 1},
         {"same change twice, other edit apart", "1\n2\n3\n4\n5\n6\n", "1\nB\n3\n4\n5\nF\n", "1\nB\n3\n4\n5\n6\n",

@@ -1,10 +1,10 @@
 #include "TolvanCore/text/UnicodeCompare.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace tolvan {
 namespace {
@@ -41,15 +41,59 @@ TEST(UnicodeCompare, SortKeysOrderExactlyAsTheStandardCompare) {
     // Case, digit runs (leading zeros, long runs), accents precomposed and
     // combining, dots and dot files, other punctuation, ill-formed UTF-8.
     const std::vector<std::string> names{
-        "",           "a",           "A",          "b",          "B.txt",      "b.txt",         "b.TXT",
-        "b.txt~",     ".env",        ".Env",       "..hidden",   "_draft",     "-dash",         "a b",
-        "a.b",        "a-b",         "a_b",        "ab",         "x9",         "x10",           "x010",
-        "x0010",      "file7",       "file007",    "file7.txt",  "file70.txt", "file.7",        "v1.2.10",
-        "v1.10.2",    "v1.2.9",      "12345678901234567890", "12345678901234567891", "9",     "09",
-        "resume",     "r\xC3\xA9sum\xC3\xA9", "Re\xCC\x81sume\xCC\x81", "R\xC3\xA9sum\xC3\xA9", "Caf\xC3\xA9",
-        "Cafe\xCC\x81", "cafe",     "\xC3\xA5ngstr\xC3\xB6m",   "\xE2\x84\xABngstr\xC3\xB6m", "zebra",
-        "\xC3\x9Ftra\xC3\x9F" "e", "strasse",     "\xE6\x97\xA5\xE6\x9C\xAC",   "\xD0\x90\xD0\xB1", "bad\xFFname",
-        "bad\xFEname", "bad\xC3",    "emoji\xF0\x9F\x98\x80",
+        "",
+        "a",
+        "A",
+        "b",
+        "B.txt",
+        "b.txt",
+        "b.TXT",
+        "b.txt~",
+        ".env",
+        ".Env",
+        "..hidden",
+        "_draft",
+        "-dash",
+        "a b",
+        "a.b",
+        "a-b",
+        "a_b",
+        "ab",
+        "x9",
+        "x10",
+        "x010",
+        "x0010",
+        "file7",
+        "file007",
+        "file7.txt",
+        "file70.txt",
+        "file.7",
+        "v1.2.10",
+        "v1.10.2",
+        "v1.2.9",
+        "12345678901234567890",
+        "12345678901234567891",
+        "9",
+        "09",
+        "resume",
+        "r\xC3\xA9sum\xC3\xA9",
+        "Re\xCC\x81sume\xCC\x81",
+        "R\xC3\xA9sum\xC3\xA9",
+        "Caf\xC3\xA9",
+        "Cafe\xCC\x81",
+        "cafe",
+        "\xC3\xA5ngstr\xC3\xB6m",
+        "\xE2\x84\xABngstr\xC3\xB6m",
+        "zebra",
+        "\xC3\x9Ftra\xC3\x9F"
+        "e",
+        "strasse",
+        "\xE6\x97\xA5\xE6\x9C\xAC",
+        "\xD0\x90\xD0\xB1",
+        "bad\xFFname",
+        "bad\xFEname",
+        "bad\xC3",
+        "emoji\xF0\x9F\x98\x80",
     };
     for (const std::string& a : names) {
         for (const std::string& b : names) {
@@ -66,7 +110,8 @@ TEST(UnicodeCompare, SortKeysGiveTheBrowserOrder) {
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         return localizedStandardSortKey(a) < localizedStandardSortKey(b);
     });
-    const std::vector<std::string> expected{"alpha", "Beta", "box 9", "Box 10", "resume", "r\xC3\xA9sum\xC3\xA9", "x9", "x10"};
+    const std::vector<std::string> expected{"alpha", "Beta", "box 9", "Box 10", "resume", "r\xC3\xA9sum\xC3\xA9",
+                                            "x9",    "x10"};
     EXPECT_EQ(names, expected);
 }
 

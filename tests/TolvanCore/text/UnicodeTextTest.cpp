@@ -25,8 +25,8 @@ TEST(UnicodeText, ClassifiesSpacesAndLineEnds) {
         {0x1C, false, false, false, false},  // information separators are not white space
         {U'a', false, false, false, false},
         {0x85, false, true, true, true},
-        {0xA0, true, true, true, false},     // no-break space
-        {0x3000, true, true, true, false},   // ideographic space
+        {0xA0, true, true, true, false},    // no-break space
+        {0x3000, true, true, true, false},  // ideographic space
         {0x2028, false, true, true, true},
         {0x200B, false, false, false, false},  // zero width space is a format character
         {0xD800, false, false, false, false},
@@ -48,11 +48,15 @@ TEST(UnicodeText, SplitsAtEveryKindOfLineEnd) {
         {"", {""}},
         {"a", {"a"}},
         {"a\nb", {"a", "b"}},
-        {"a\r\nb", {"a", "b"}},          // CR LF is one break
+        {"a\r\nb", {"a", "b"}},  // CR LF is one break
         {"a\r\rb", {"a", "", "b"}},
         {"a\vb\fc", {"a", "b", "c"}},
-        {"a\xC2\x85" "b", {"a", "b"}},     // NEL
-        {"a\xE2\x80\xA8" "b\xE2\x80\xA9", {"a", "b", ""}},  // LS, PS
+        {"a\xC2\x85"
+         "b",
+         {"a", "b"}},  // NEL
+        {"a\xE2\x80\xA8"
+         "b\xE2\x80\xA9",
+         {"a", "b", ""}},  // LS, PS
         {"a\n", {"a", ""}},
     };
     for (const auto& c : cases) {
@@ -63,13 +67,16 @@ TEST(UnicodeText, SplitsAtEveryKindOfLineEnd) {
 
 TEST(UnicodeText, SplitsARunOfMixedLineEnds) {
     const Lines expected = {"a", "", "b", "c", "d", "e", "f", "g", ""};
-    EXPECT_EQ(splitLines("a\r\n\r\nb\x0b" "c\x0c" "d\re\u0085f\u2028g\u2029"), expected);
+    EXPECT_EQ(splitLines("a\r\n\r\nb\x0b"
+                         "c\x0c"
+                         "d\re\u0085f\u2028g\u2029"),
+              expected);
     EXPECT_EQ(splitLines(""), Lines{""});
 }
 
 TEST(UnicodeText, TrimsBlanksOrAllWhiteSpace) {
     EXPECT_EQ(trimBlanks(" \t\xC2\xA0 a b \xE3\x80\x80"), "a b");  // NBSP and ideographic space are Zs
-    EXPECT_EQ(trimBlanks("\na\n"), "\na\n");                         // line ends are not blanks
+    EXPECT_EQ(trimBlanks("\na\n"), "\na\n");                       // line ends are not blanks
     EXPECT_EQ(trimWhitespaceAndLineEnds("\r\n\t a \xE2\x80\xA8\xC2\x85"), "a");
     EXPECT_EQ(trimWhitespaceAndLineEnds(" \n "), "");
 }
@@ -98,7 +105,10 @@ TEST(UnicodeText, TellsLineEnds) {
 }
 
 TEST(UnicodeText, CountsUserPerceivedCharacters) {
-    EXPECT_EQ(graphemeClusters("e\xCC\x81" "a").size(), 2u);
+    EXPECT_EQ(graphemeClusters("e\xCC\x81"
+                               "a")
+                  .size(),
+              2u);
     EXPECT_EQ(graphemeClusters("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD").size(), 1u);  // thumbs up with skin tone
     EXPECT_TRUE(graphemeClusters("").empty());
 }
@@ -112,8 +122,8 @@ TEST(UnicodeText, CountsAndCutsGraphemes) {
         {"", 0, 0},
         {"abc", 3, 2},
         {"e\u0301x", 2, 4},                      // e with a combining accent is one character
-        {"\U0001F1F8\U0001F1EA!", 2, 9},          // a flag is one character
-        {"\U0001F469\u200D\U0001F4BB!", 2, 12},   // a joined emoji sequence is one character
+        {"\U0001F1F8\U0001F1EA!", 2, 9},         // a flag is one character
+        {"\U0001F469\u200D\U0001F4BB!", 2, 12},  // a joined emoji sequence is one character
         {"\r\nx", 2, 3},
     };
     for (const auto& c : cases) {

@@ -14,11 +14,16 @@ TEST(Uri, SplitsAbsoluteUris) {
          {"https", true, std::nullopt, "10.0.0.1", false, 6868, "/a/b", "x=1&y", "frag"}},
         {"http://[fe80::1]:80", {"http", true, std::nullopt, "fe80::1", true, 80, "", std::nullopt, std::nullopt}},
         {"http://[::1]", {"http", true, std::nullopt, "::1", true, std::nullopt, "", std::nullopt, std::nullopt}},
-        {"https://user:pw@host:/p", {"https", true, "user:pw", "host", false, std::nullopt, "/p", std::nullopt, std::nullopt}},
-        {"tolvanbox:pair?url=http://x", {"tolvanbox", false, std::nullopt, "", false, std::nullopt, "pair", "url=http://x", std::nullopt}},
-        {"tolvanbox:///pair", {"tolvanbox", true, std::nullopt, "", false, std::nullopt, "/pair", std::nullopt, std::nullopt}},
-        {"https://b%C3%BCro.local", {"https", true, std::nullopt, "b%C3%BCro.local", false, std::nullopt, "", std::nullopt, std::nullopt}},
-        {"https://b\xC3\xBCro.local", {"https", true, std::nullopt, "b\xC3\xBCro.local", false, std::nullopt, "", std::nullopt, std::nullopt}},
+        {"https://user:pw@host:/p",
+         {"https", true, "user:pw", "host", false, std::nullopt, "/p", std::nullopt, std::nullopt}},
+        {"tolvanbox:pair?url=http://x",
+         {"tolvanbox", false, std::nullopt, "", false, std::nullopt, "pair", "url=http://x", std::nullopt}},
+        {"tolvanbox:///pair",
+         {"tolvanbox", true, std::nullopt, "", false, std::nullopt, "/pair", std::nullopt, std::nullopt}},
+        {"https://b%C3%BCro.local",
+         {"https", true, std::nullopt, "b%C3%BCro.local", false, std::nullopt, "", std::nullopt, std::nullopt}},
+        {"https://b\xC3\xBCro.local",
+         {"https", true, std::nullopt, "b\xC3\xBCro.local", false, std::nullopt, "", std::nullopt, std::nullopt}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -30,9 +35,24 @@ TEST(Uri, SplitsAbsoluteUris) {
 
 TEST(Uri, RefusesWhatIsNoUri) {
     for (const char* text : {
-             "", "no scheme", "//host/path", "1http://x", ":x", "http://a b", "http://x/%G0", "http://x/%4",
-             "http://[fe80::1", "http://[nothost]/", "http://[::1]x", "http://host:99999", "http://host:8a",
-             "http://a@b@c", "http://x/\xC3\xA9", "http://x/<y>", "http://x?a[0]=1", "http://ex\xFFmple",
+             "",
+             "no scheme",
+             "//host/path",
+             "1http://x",
+             ":x",
+             "http://a b",
+             "http://x/%G0",
+             "http://x/%4",
+             "http://[fe80::1",
+             "http://[nothost]/",
+             "http://[::1]x",
+             "http://host:99999",
+             "http://host:8a",
+             "http://a@b@c",
+             "http://x/\xC3\xA9",
+             "http://x/<y>",
+             "http://x?a[0]=1",
+             "http://ex\xFFmple",
              "http://1:2:3/",
          }) {
         SCOPED_TRACE(text);

@@ -16,7 +16,9 @@ TEST(Utf16, ConvertsWellFormedTextBothWays) {
         {"", u""},
         {"select 1;", u"select 1;"},
         {"caf\xC3\xA9 \xE2\x82\xAC", u"caf\u00E9 \u20AC"},
-        {"a\xF0\x9D\x84\x9E" "b", u"a\U0001D11Eb"},  // a surrogate pair
+        {"a\xF0\x9D\x84\x9E"
+         "b",
+         u"a\U0001D11Eb"},  // a surrogate pair
         {"\xEF\xBF\xBD", u"\uFFFD"},
     };
     for (const auto& c : cases) {
@@ -31,12 +33,16 @@ TEST(Utf16, ReplacesEachIllFormedSubpartOfUtf8) {
         std::string utf8;
         std::u16string utf16;
     } cases[] = {
-        {"a\x80" "b", u"a\uFFFDb"},                          // stray continuation byte
-        {"\xE2\x82" "A", u"\uFFFDA"},                        // truncated sequence: one replacement
-        {"\xE2\x82", u"\uFFFD"},                             // truncated at the end
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},                       // overlong
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},             // encoded surrogate
-        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},   // past U+10FFFF
+        {"a\x80"
+         "b",
+         u"a\uFFFDb"},  // stray continuation byte
+        {"\xE2\x82"
+         "A",
+         u"\uFFFDA"},                                       // truncated sequence: one replacement
+        {"\xE2\x82", u"\uFFFD"},                            // truncated at the end
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
         {std::string("x\0y", 3), std::u16string(u"x\0y", 3)},
     };
     for (const auto& c : cases) {
@@ -50,7 +56,10 @@ TEST(Utf16, ReplacesUnpairedSurrogates) {
         std::u16string utf16;
         const char* utf8;
     } cases[] = {
-        {u"a\xD800" "b", "a\xEF\xBF\xBD" "b"},
+        {u"a\xD800"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
         {u"a\xDC00", "a\xEF\xBF\xBD"},
         {u"\xD834", "\xEF\xBF\xBD"},
         {u"\xDD1E\xD834", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // a pair in the wrong order
@@ -68,10 +77,13 @@ TEST(Utf16, LowerCasesEveryScriptTheSameWayInEachForm) {
     } cases[] = {
         {"", ""},
         {"SELECT Name_1 FROM T$", "select name_1 from t$"},
-        {"\xC3\x80\xC3\x89T\xC3\x89", "\xC3\xA0\xC3\xA9t\xC3\xA9"},                        // ÀÉTÉ
-        {"\xC4\xB0" "D", "i\xCC\x87" "d"},                                                // İ lengthens
-        {"\xCE\xA3\xCE\x91\xCE\xA3", "\xCF\x83\xCE\xB1\xCF\x82"},                         // final sigma
-        {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8"},                                         // Deseret, a pair
+        {"\xC3\x80\xC3\x89T\xC3\x89", "\xC3\xA0\xC3\xA9t\xC3\xA9"},  // ÀÉTÉ
+        {"\xC4\xB0"
+         "D",
+         "i\xCC\x87"
+         "d"},                                                     // İ lengthens
+        {"\xCE\xA3\xCE\x91\xCE\xA3", "\xCF\x83\xCE\xB1\xCF\x82"},  // final sigma
+        {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8"},                  // Deseret, a pair
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -83,7 +95,9 @@ TEST(Utf16, LowerCasesEveryScriptTheSameWayInEachForm) {
 }
 
 TEST(Utf16, CountsUtf16UnitsOfAUtf8Prefix) {
-    const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E" "b";  // a é € 𝄞 b
+    const std::string text =
+        "a\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E"
+        "b";  // a é € 𝄞 b
     const struct {
         std::size_t bytes;
         std::size_t units;
@@ -105,8 +119,9 @@ TEST(Utf16, ReadsCodePointsAndCaseCategories) {
     const struct {
         char32_t c;
         bool upper;
-    } cases[] = {{U'A', true}, {U'Z', true}, {U'a', false}, {U'1', false}, {U'\u00C9', true},
-                 {U'\u01C5', true} /* Dž, titlecase */, {U'\u00E9', false}, {U'\U00010400', true}};
+    } cases[] = {{U'A', true},       {U'Z', true},         {U'a', false},
+                 {U'1', false},      {U'\u00C9', true},    {U'\u01C5', true} /* Dž, titlecase */,
+                 {U'\u00E9', false}, {U'\U00010400', true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<std::uint32_t>(c.c));
         EXPECT_EQ(isUpperOrTitleCase(c.c), c.upper);
@@ -122,7 +137,9 @@ TEST(Utf16, ConvertsBothWaysAndReplacesBrokenSequences) {
         {"", u"", true},
         {"select 1", u"select 1", true},
         {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", u"caf\u00E9 \u20AC \U0001F600", true},
-        {"a\xFF" "b", u"a\uFFFDb", false},
+        {"a\xFF"
+         "b",
+         u"a\uFFFDb", false},
         {"\xE2\x82", u"\uFFFD", false},  // a cut-off sequence is one replacement
     };
     for (const auto& c : cases) {
@@ -155,10 +172,14 @@ TEST(Utf16, CaseMappingIsFullUnicode) {
         std::string upper;
     } cases[] = {
         {"Select X", "select x", "SELECT X"},
-        {"\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89"},               // Été
-        {"Stra\xC3\x9F" "e", "stra\xC3\x9F" "e", "STRASSE"},                             // ß grows
-        {"\xC4\xB0", "i\xCC\x87", "\xC4\xB0"},                                           // İ grows when lowered
-        {"\xCE\xA3\xCE\xB1", "\xCF\x83\xCE\xB1", "\xCE\xA3\xCE\x91"},                    // Σα
+        {"\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89"},  // Été
+        {"Stra\xC3\x9F"
+         "e",
+         "stra\xC3\x9F"
+         "e",
+         "STRASSE"},                                                   // ß grows
+        {"\xC4\xB0", "i\xCC\x87", "\xC4\xB0"},                         // İ grows when lowered
+        {"\xCE\xA3\xCE\xB1", "\xCF\x83\xCE\xB1", "\xCE\xA3\xCE\x91"},  // Σα
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "tests/support/TempDir.h"
@@ -65,7 +66,10 @@ TEST(AgentSetup, JsonString) {
         {"\r", R"("\u000d")"},
         {"\x1f", R"("\u001f")"},
         {std::string(1, '\0'), R"("\u0000")"},
-        {"\x7f" "ä€", "\"\x7f" "ä€\""},
+        {"\x7f"
+         "ä€",
+         "\"\x7f"
+         "ä€\""},
         {"/", R"("/")"},
     };
     for (const auto& c : cases) {
@@ -76,7 +80,8 @@ TEST(AgentSetup, JsonString) {
 }
 
 TEST(AgentSetup, McpCommand) {
-    EXPECT_EQ(AgentSetup::mcpCommand("/opt/tolvanbox/tolvand"), "claude mcp add tolvanbox -- /opt/tolvanbox/tolvand mcp");
+    EXPECT_EQ(AgentSetup::mcpCommand("/opt/tolvanbox/tolvand"),
+              "claude mcp add tolvanbox -- /opt/tolvanbox/tolvand mcp");
     EXPECT_EQ(AgentSetup::mcpCommand("/my apps/tolvand"), "claude mcp add tolvanbox -- '/my apps/tolvand' mcp");
 }
 
@@ -205,16 +210,28 @@ TEST(AgentSetup, LinkStates) {
     } cases[] = {
         {"no helper even with a link", std::nullopt, true, tool, true, {Kind::NoHelper, ""}},
         {"removable media", "/media/me/usb/tolvand", true, "/media/me/usb/tolvand", true, {Kind::NotInstalledApp, ""}},
-        {"removable media, run/media", "/run/media/me/usb/tolvand", false, std::nullopt, false,
+        {"removable media, run/media",
+         "/run/media/me/usb/tolvand",
+         false,
+         std::nullopt,
+         false,
          {Kind::NotInstalledApp, ""}},
-        {"appimage mount", "/tmp/.mount_TolvaXYZ/usr/bin/tolvand", false, std::nullopt, true,
+        {"appimage mount",
+         "/tmp/.mount_TolvaXYZ/usr/bin/tolvand",
+         false,
+         std::nullopt,
+         true,
          {Kind::NotInstalledApp, ""}},
         {"nothing there", tool, false, std::nullopt, false, {Kind::Absent, ""}},
         {"regular file", tool, false, std::nullopt, true, {Kind::OtherFile, ""}},
         {"unreadable link", tool, true, std::nullopt, true, {Kind::OtherFile, ""}},
         {"installed", tool, true, tool, true, {Kind::Installed, ""}},
         {"other copy", tool, true, "/usr/lib/tolvanbox/tolvand", true, {Kind::OtherLink, "/usr/lib/tolvanbox/tolvand"}},
-        {"same file in other words", tool, true, "/opt//tolvanbox/tolvand", true,
+        {"same file in other words",
+         tool,
+         true,
+         "/opt//tolvanbox/tolvand",
+         true,
          {Kind::OtherLink, "/opt//tolvanbox/tolvand"}},
         {"trailing slash", tool, true, tool + "/", true, {Kind::OtherLink, tool + "/"}},
     };

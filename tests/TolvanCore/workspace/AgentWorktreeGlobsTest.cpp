@@ -16,7 +16,11 @@ TEST(AgentWorktreeGlobs, GlobPatterns) {
         {"empty", "", std::nullopt},
         {"only blank lines", " \n\t\n\r\n  ", std::nullopt},
         {"crlf between blanks", "  a \r\n\r\n\t b\t", GlobPatterns{"a", "b"}},
-        {"every line end", "a\x0b" "b\x0c" "c\rd\u0085e\u2028f\u2029g", GlobPatterns{"a", "b", "c", "d", "e", "f", "g"}},
+        {"every line end",
+         "a\x0b"
+         "b\x0c"
+         "c\rd\u0085e\u2028f\u2029g",
+         GlobPatterns{"a", "b", "c", "d", "e", "f", "g"}},
         {"duplicates and comments stay", "x\n# note\nx", GlobPatterns{"x", "# note", "x"}},
     };
     for (const auto& c : cases) {

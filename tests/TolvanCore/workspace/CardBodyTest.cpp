@@ -52,7 +52,9 @@ TEST(CardBodyCoding, MatchesGoldenTextForEveryKind) {
         {"file", CardBody{CardBody::File{"src", "main.c", FileDraft{"int x;", "\"e1\""}}},
          R"({"file":{"draft":{"base":"\"e1\"","text":"int x;"},"path":"main.c","root":"src"}})"},
         {"table",
-         CardBody{CardBody::Table{"pg", "public", "orders",
+         CardBody{CardBody::Table{"pg",
+                                  "public",
+                                  "orders",
                                   {{"status", Filter::Op::In, {"new", "paid"}}, {"note", Filter::Op::IsNull, {}}},
                                   SortKey{"id", true}}},
          R"({"table":{"connection":"pg","filters":[{"column":"status","op":"in","values":["new","paid"]},)"
@@ -61,8 +63,13 @@ TEST(CardBodyCoding, MatchesGoldenTextForEveryKind) {
         {"log", CardBody{CardBody::Log{"api", "main", "src/a.c", "fix"}},
          R"({"log":{"path":"src/a.c","q":"fix","ref":"main","repo":"api"}})"},
         {"shell",
-         CardBody{CardBody::Shell{"app", "make test", 60, {finishedRun()},
-                                  ShellEdit{"laptop", at("2025-01-02T03:04:05.006Z")}, "web", "db"}},
+         CardBody{CardBody::Shell{"app",
+                                  "make test",
+                                  60,
+                                  {finishedRun()},
+                                  ShellEdit{"laptop", at("2025-01-02T03:04:05.006Z")},
+                                  "web",
+                                  "db"}},
          R"({"shell":{"command":"make test","dir":"web","edit":{"at":"2025-01-02T03:04:05.006Z","device":"laptop"},)"
          R"("root":"app","runs":[{"output":{"count":1,"head":[{"t":"ok"}]},"status":{"command":"make test",)"
          R"("exitCode":0,"id":"33333333-3333-4333-8333-333333333333","root":"app",)"
@@ -86,12 +93,13 @@ TEST(CardBodyCoding, MinimalPayloadsRoundTrip) {
     } cases[] = {
         {"diff without viewed", R"({"diff":{"from":"a","repo":"r","to":"b"}})", CardBody{CardBody::Diff{"r", "a", "b"}},
          R"({"diff":{"from":"a","repo":"r","to":"b","viewed":[]}})"},
-        {"shell without runs", R"({"shell":{"command":"ls","root":"app"}})",
-         CardBody{CardBody::Shell{"app", "ls"}}, R"({"shell":{"command":"ls","root":"app"}})"},
+        {"shell without runs", R"({"shell":{"command":"ls","root":"app"}})", CardBody{CardBody::Shell{"app", "ls"}},
+         R"({"shell":{"command":"ls","root":"app"}})"},
         {"shell with null runs", R"({"shell":{"command":"ls","root":"app","runs":null}})",
          CardBody{CardBody::Shell{"app", "ls"}}, R"({"shell":{"command":"ls","root":"app"}})"},
         {"table with no filters", R"({"table":{"connection":"c","filters":[],"schema":"s","table":"t"}})",
-         CardBody{CardBody::Table{"c", "s", "t"}}, R"({"table":{"connection":"c","filters":[],"schema":"s","table":"t"}})"},
+         CardBody{CardBody::Table{"c", "s", "t"}},
+         R"({"table":{"connection":"c","filters":[],"schema":"s","table":"t"}})"},
         {"sql with null result", R"({"sql":{"connection":"c","query":"q","result":null}})",
          CardBody{CardBody::Sql{"c", "q"}}, R"({"sql":{"connection":"c","query":"q"}})"},
         {"note with a foreign payload key", R"({"note":{"query":"x","text":"hi"}})", CardBody{CardBody::Note{"hi"}},

@@ -66,8 +66,11 @@ TEST(InvestigationCoding, RoundTrips) {
     const struct {
         const char* name;
         Investigation value;
-    } cases[] = {{"bare", bare}, {"zero revision", zeroRevision}, {"empty maps", emptyMaps},
-                 {"full", fullWorkspace()}, {"unicode title", unicode}};
+    } cases[] = {{"bare", bare},
+                 {"zero revision", zeroRevision},
+                 {"empty maps", emptyMaps},
+                 {"full", fullWorkspace()},
+                 {"unicode title", unicode}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(decodeJson<Investigation>(encodeJson(c.value)), c.value);
@@ -76,8 +79,8 @@ TEST(InvestigationCoding, RoundTrips) {
 }
 
 TEST(InvestigationCoding, AbsentOptionalsStayAbsent) {
-    const std::string text = std::string(R"({"cards":[],"createdAt":"2025-01-02T03:04:05.006Z","id":")") +
-                             kWorkspace + R"(","title":"t","updatedAt":"2025-01-02T03:04:05.006Z"})";
+    const std::string text = std::string(R"({"cards":[],"createdAt":"2025-01-02T03:04:05.006Z","id":")") + kWorkspace +
+                             R"(","title":"t","updatedAt":"2025-01-02T03:04:05.006Z"})";
     const auto v = decodeJson<Investigation>(text);
     EXPECT_FALSE(v.layout || v.revision || v.project || v.note || v.worktrees);
     EXPECT_TRUE(v.cards.empty());
@@ -200,10 +203,9 @@ TEST(InvestigationSummary, CountsCardsAndFlags) {
 
 TEST(InvestigationSummary, MatchesGoldenText) {
     const InvestigationSummary summary = InvestigationSummary::of(fullWorkspace());
-    const char* golden =
-        R"({"cardCount":2,"flaggedCount":1,"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F",)"
-        R"("note":"why are orders slow","project":"shop","title":"Slow orders",)"
-        R"("updatedAt":"2025-02-03T04:05:06.789Z"})";
+    const char* golden = R"({"cardCount":2,"flaggedCount":1,"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F",)"
+                         R"("note":"why are orders slow","project":"shop","title":"Slow orders",)"
+                         R"("updatedAt":"2025-02-03T04:05:06.789Z"})";
     EXPECT_EQ(encodeJson(summary), golden);
     EXPECT_EQ(decodeJson<InvestigationSummary>(golden), summary);
     InvestigationSummary bare = summary;

@@ -91,16 +91,11 @@ TEST(KeyChord, ShortcutAndFunctionKeyTests) {
         bool functionKey;
         bool shortcut;
     } cases[] = {
-        {KeyChord("a", {}), false, false},
-        {KeyChord("a", {kAlt}), false, false},
-        {KeyChord("a", {kShift}), false, false},
-        {KeyChord("return", {kShift}), false, false},
-        {KeyChord("a", {kCtrl}), false, true},
-        {KeyChord("a", {kSuper}), false, true},
-        {KeyChord("f12", {kAlt}), true, true},
-        {KeyChord("f1", {}), true, true},
-        {KeyChord("f", {}), false, false},
-        {KeyChord("fx", {}), false, false},
+        {KeyChord("a", {}), false, false},       {KeyChord("a", {kAlt}), false, false},
+        {KeyChord("a", {kShift}), false, false}, {KeyChord("return", {kShift}), false, false},
+        {KeyChord("a", {kCtrl}), false, true},   {KeyChord("a", {kSuper}), false, true},
+        {KeyChord("f12", {kAlt}), true, true},   {KeyChord("f1", {}), true, true},
+        {KeyChord("f", {}), false, false},       {KeyChord("fx", {}), false, false},
         {KeyChord::doubleShift(), false, true},
     };
     for (const auto& c : cases) {

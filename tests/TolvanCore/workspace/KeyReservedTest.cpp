@@ -24,9 +24,9 @@ TEST(KeyReserved, Problems) {
         {KeyChord::fromLabel("Alt+F12"), std::nullopt},
         {KeyChord::doubleShift(), std::nullopt},
         {KeyChord::fromLabel("Super+A"), std::nullopt},
-        {KeyChord::fromLabel("Ctrl+0"), std::nullopt},       // only 1 to 9 are fixed
-        {KeyChord::fromLabel("Super+Ctrl+1"), std::nullopt}, // Ctrl alone only
-        {KeyChord("q", KeyModifiers(1 | 16)), std::nullopt}, // an unknown bit makes another chord
+        {KeyChord::fromLabel("Ctrl+0"), std::nullopt},        // only 1 to 9 are fixed
+        {KeyChord::fromLabel("Super+Ctrl+1"), std::nullopt},  // Ctrl alone only
+        {KeyChord("q", KeyModifiers(1 | 16)), std::nullopt},  // an unknown bit makes another chord
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(c.chord.has_value());

@@ -179,17 +179,17 @@ TEST(Keymap, ConflictsAndLookups) {
         const char* command;
         std::vector<std::string> conflicts;
     } cases[] = {
-        {&empty, "Ctrl+Enter", "sql.run", {}},          // shared pair
-        {&empty, "Ctrl+Enter", "changes.commit", {}},   // either way round
+        {&empty, "Ctrl+Enter", "sql.run", {}},         // shared pair
+        {&empty, "Ctrl+Enter", "changes.commit", {}},  // either way round
         {&empty, "Ctrl+.", "shell.cancel", {}},
         {&empty, "Ctrl+Enter", "shell.run", {"sql.run", "changes.commit"}},
         {&empty, "Ctrl+K", "go.file", {"go.search"}},
-        {&empty, "Ctrl+F", "go.findInFiles", {}},       // an editor chord
+        {&empty, "Ctrl+F", "go.findInFiles", {}},  // an editor chord
         {&empty, "Ctrl+K", "no.such.command", {}},
-        {&empty, "Ctrl+K", "go.search", {}},            // the command itself
+        {&empty, "Ctrl+K", "go.search", {}},  // the command itself
         {&changed, "Ctrl+K", "card.flag", {"go.search", "go.file"}},
         {&changed, "Ctrl+K", "editor.comment", {"editor.find"}},
-        {&changed, "Ctrl+J", "go.file", {}},            // unknown ids are never in the way
+        {&changed, "Ctrl+J", "go.file", {}},  // unknown ids are never in the way
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.chord) + " for " + c.command);

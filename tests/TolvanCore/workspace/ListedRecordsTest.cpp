@@ -1,9 +1,8 @@
 // FileRoot and GitRepo: the two small records the box keeps in list files.
-#include "TolvanCore/files/FileRoot.h"
-#include "TolvanCore/git/GitRepo.h"
-
 #include <gtest/gtest.h>
 
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/json/RecordCoding.h"
 
 namespace tolvan {

@@ -41,17 +41,21 @@ TEST(PickedFolder, Classifies) {
         std::vector<std::string> asked;
     } cases[] = {
         {home + "/repo", PickedFolder::repo(home + "/repo"), {home + "/repo"}},
-        {home + "/repo/a/b", PickedFolder::inside(home + "/repo/a/b", home + "/repo"),
+        {home + "/repo/a/b",
+         PickedFolder::inside(home + "/repo/a/b", home + "/repo"),
          {home + "/repo/a/b", home + "/repo/a", home + "/repo"}},
         {home + "/plain/x", PickedFolder::folder(home + "/plain/x"), {home + "/plain/x", home + "/plain"}},
-        {home + "/nested/inner/deep", PickedFolder::inside(home + "/nested/inner/deep", home + "/nested/inner"),
+        {home + "/nested/inner/deep",
+         PickedFolder::inside(home + "/nested/inner/deep", home + "/nested/inner"),
          {home + "/nested/inner/deep", home + "/nested/inner"}},
-        {home + "/shortcut/b/", PickedFolder::inside(home + "/repo/a/b", home + "/repo"),
+        {home + "/shortcut/b/",
+         PickedFolder::inside(home + "/repo/a/b", home + "/repo"),
          {home + "/repo/a/b", home + "/repo/a", home + "/repo"}},
         // Picking the stop folder itself: the walk starts at its parent, which is not the stop folder.
         {home, PickedFolder::inside(home, root), {home, root}},
         // Beside the home folder the walk goes up to "/", finding the folder above.
-        {root + "/elsewhere/y", PickedFolder::inside(root + "/elsewhere/y", root),
+        {root + "/elsewhere/y",
+         PickedFolder::inside(root + "/elsewhere/y", root),
          {root + "/elsewhere/y", root + "/elsewhere", root}},
     };
     for (const auto& c : cases) {

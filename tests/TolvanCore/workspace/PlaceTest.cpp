@@ -13,16 +13,13 @@ TEST(Place, LineIndex) {
         std::int64_t offset;
         std::int64_t line;
     } cases[] = {
-        {0, 0},
-        {2, 0},      // just before the first line feed
-        {3, 1},      // just past it
-        {6, 1},      // between CR and LF: the pair has not ended the line yet
-        {7, 2},      // CR LF counts once
-        {10, 2},     // a lone CR does not count
-        {13, 3},
-        {1000, 3},   // beyond the end counts every line feed
-        {-5, 0},
-        {std::numeric_limits<std::int64_t>::max(), 3},
+        {0, 0},  {2, 0},     // just before the first line feed
+        {3, 1},              // just past it
+        {6, 1},              // between CR and LF: the pair has not ended the line yet
+        {7, 2},              // CR LF counts once
+        {10, 2},             // a lone CR does not count
+        {13, 3}, {1000, 3},  // beyond the end counts every line feed
+        {-5, 0}, {std::numeric_limits<std::int64_t>::max(), 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.offset);
@@ -36,7 +33,10 @@ TEST(Place, JumpsAndSameSpots) {
         std::int64_t from, to;
         bool jump;
     } jumps[] = {
-        {3, 7, false}, {3, 8, true}, {8, 3, true}, {5, 5, false},
+        {3, 7, false},
+        {3, 8, true},
+        {8, 3, true},
+        {5, 5, false},
         {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), true},
     };
     for (const auto& c : jumps) {

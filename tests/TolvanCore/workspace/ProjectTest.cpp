@@ -18,11 +18,10 @@ TEST(Project, RoundTripsAgainstGoldenText) {
     p.composeDefaults = std::map<std::string, std::string>{{"web", "compose.yaml#db"}};
     p.agentWorktrees = std::vector<std::string>{"~/.worktrees/*"};
     p.starredBranches = std::map<std::string, std::vector<std::string>>{{"web", {"main", "dev"}}};
-    EXPECT_EQ(encodeJson(p),
-              R"({"agentWorktrees":["~/.worktrees/*"],"composeDefaults":{"web":"compose.yaml#db"},)"
-              R"("connections":["shop"],"folders":["notes"],"id":"falcon","name":"Falcon",)"
-              R"("remoteFileWrites":true,"remoteGitWrites":true,"repos":["web","api"],)"
-              R"("starredBranches":{"web":["main","dev"]}})");
+    EXPECT_EQ(encodeJson(p), R"({"agentWorktrees":["~/.worktrees/*"],"composeDefaults":{"web":"compose.yaml#db"},)"
+                             R"("connections":["shop"],"folders":["notes"],"id":"falcon","name":"Falcon",)"
+                             R"("remoteFileWrites":true,"remoteGitWrites":true,"repos":["web","api"],)"
+                             R"("starredBranches":{"web":["main","dev"]}})");
     for (const Project& v : {p, Project::make("a", "A", {"r"}, {}, {}, false, false, true)}) {
         SCOPED_TRACE(encodeJson(v));
         EXPECT_EQ(decodeJson<Project>(encodeJson(v)), v);

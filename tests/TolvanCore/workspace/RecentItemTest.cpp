@@ -8,8 +8,11 @@ namespace tolvan {
 namespace {
 
 RecentItem item(std::string id, std::int64_t openedAt, bool pinned = false) {
-    return RecentItem{.id = std::move(id), .kind = RecentItem::Kind::File, .title = "t",
-                      .openedAt = Timestamp{openedAt}, .pinned = pinned};
+    return RecentItem{.id = std::move(id),
+                      .kind = RecentItem::Kind::File,
+                      .title = "t",
+                      .openedAt = Timestamp{openedAt},
+                      .pinned = pinned};
 }
 
 std::vector<std::string> ids(const std::vector<RecentItem>& items) {
@@ -19,9 +22,13 @@ std::vector<std::string> ids(const std::vector<RecentItem>& items) {
 }
 
 TEST(RecentItemCoding, MatchesGoldenText) {
-    const RecentItem v{.id = "file:src:main.c", .kind = RecentItem::Kind::File, .title = "main.c",
-                       .subtitle = "src", .payload = {{"path", "main.c"}, {"root", "src"}},
-                       .openedAt = *parseTimestamp("2025-01-02T03:04:05.006Z"), .pinned = true};
+    const RecentItem v{.id = "file:src:main.c",
+                       .kind = RecentItem::Kind::File,
+                       .title = "main.c",
+                       .subtitle = "src",
+                       .payload = {{"path", "main.c"}, {"root", "src"}},
+                       .openedAt = *parseTimestamp("2025-01-02T03:04:05.006Z"),
+                       .pinned = true};
     const char* golden = R"({"id":"file:src:main.c","kind":"file","openedAt":"2025-01-02T03:04:05.006Z",)"
                          R"("payload":{"path":"main.c","root":"src"},"pinned":true,"subtitle":"src","title":"main.c"})";
     EXPECT_EQ(encodeJson(v), golden);

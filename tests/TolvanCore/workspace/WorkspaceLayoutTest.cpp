@@ -12,12 +12,9 @@ TEST(WorkspaceLayoutCoding, UnknownModeTextsReadAsStack) {
         const char* text;
         WorkspaceLayout::Mode mode;
     } cases[] = {
-        {R"({"mode":"focus"})", WorkspaceLayout::Mode::Focus},
-        {R"({"mode":"stack"})", WorkspaceLayout::Mode::Stack},
-        {R"({"mode":"Focus"})", WorkspaceLayout::Mode::Stack},
-        {R"({"mode":"grid"})", WorkspaceLayout::Mode::Stack},
-        {R"({"mode":"split"})", WorkspaceLayout::Mode::Stack},
-        {R"({"mode":""})", WorkspaceLayout::Mode::Stack},
+        {R"({"mode":"focus"})", WorkspaceLayout::Mode::Focus}, {R"({"mode":"stack"})", WorkspaceLayout::Mode::Stack},
+        {R"({"mode":"Focus"})", WorkspaceLayout::Mode::Stack}, {R"({"mode":"grid"})", WorkspaceLayout::Mode::Stack},
+        {R"({"mode":"split"})", WorkspaceLayout::Mode::Stack}, {R"({"mode":""})", WorkspaceLayout::Mode::Stack},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

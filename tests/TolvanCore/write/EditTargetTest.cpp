@@ -45,7 +45,9 @@ TEST(EditTarget, KeyColumns) {
         std::optional<std::vector<std::string>> key;
     } cases[] = {
         {"primary key wins over unique indexes", {"id"}, {good}, std::vector<std::string>{"id"}},
-        {"first qualifying index in list order", {}, {empty, notUnique, nullable, partial, good, later},
+        {"first qualifying index in list order",
+         {},
+         {empty, notUnique, nullable, partial, good, later},
          std::vector<std::string>{"code", "region"}},
         {"partial and nullable indexes only", {}, {partial, nullable}, std::nullopt},
         {"nothing", {}, {}, std::nullopt},
@@ -65,7 +67,8 @@ TEST(EditTarget, FromAQueryResult) {
     DBSchema schema;
     schema.tables = {users()};
     // select id as user_id, name from users: the alias does not matter.
-    const auto target = EditTarget::make(&schema, Family::Mysql, {fromUsers("user_id", 1, "int"), fromUsers("name", 2)});
+    const auto target =
+        EditTarget::make(&schema, Family::Mysql, {fromUsers("user_id", 1, "int"), fromUsers("name", 2)});
     ASSERT_TRUE(target.has_value()) << target.error().reason;
     EXPECT_EQ(*target, (EditTarget{"public", "users", {"id", "name"}, {"int", "text"}, {0}, SQLDialect::mysql}));
 
@@ -95,11 +98,18 @@ TEST(EditTarget, RefusalsOfAQueryResult) {
         {"a computed column", &schema, {fromUsers("id", 1), named("count")}, oneTable},
         {"two tables", &schema, {fromUsers("id", 1), otherTable}, oneTable},
         {"no column number", &schema, {fromUsers("id", 1), noColumn}, oneTable},
-        {"no schema loaded", nullptr, {fromUsers("id", 1)}, "Not editable. The table is not in the schema, refresh it."},
+        {"no schema loaded",
+         nullptr,
+         {fromUsers("id", 1)},
+         "Not editable. The table is not in the schema, refresh it."},
         {"table not in schema", &schema, {otherTable}, "Not editable. The table is not in the schema, refresh it."},
-        {"column not in schema", &schema, {fromUsers("id", 1), fromUsers("gone", 9)},
+        {"column not in schema",
+         &schema,
+         {fromUsers("id", 1), fromUsers("gone", 9)},
          "Not editable. A column is not in the schema, refresh it."},
-        {"same column twice", &schema, {fromUsers("id", 1), fromUsers("name", 2), fromUsers("again", 2)},
+        {"same column twice",
+         &schema,
+         {fromUsers("id", 1), fromUsers("name", 2), fromUsers("again", 2)},
          "Not editable. A column of users is in the result twice."},
         {"key not selected", &schema, {fromUsers("name", 2)}, "The key (id) is not in the result."},
     };
@@ -122,14 +132,23 @@ TEST(EditTarget, FromATable) {
         {"table", DBTable::Kind::Table, {"id"}, {"name", "id"}, std::nullopt},
         {"partitioned table", DBTable::Kind::PartitionedTable, {"id"}, {"id"}, std::nullopt},
         {"view", DBTable::Kind::View, {"id"}, {"id"}, "A view is not editable here."},
-        {"materialized view", DBTable::Kind::MaterializedView, {"id"}, {"id"},
+        {"materialized view",
+         DBTable::Kind::MaterializedView,
+         {"id"},
+         {"id"},
          "A materialized view is not editable here."},
         {"foreign table", DBTable::Kind::ForeignTable, {"id"}, {"id"}, "A foreign table is not editable here."},
         {"duplicate column", DBTable::Kind::Table, {"id"}, {"id", "id"}, "The columns are not the table's own."},
         {"foreign column", DBTable::Kind::Table, {"id"}, {"id", "count"}, "The columns are not the table's own."},
-        {"no key", DBTable::Kind::Table, {}, {"id"},
+        {"no key",
+         DBTable::Kind::Table,
+         {},
+         {"id"},
          "users has no primary key or unique not-null key, so rows cannot be told apart."},
-        {"composite key half selected", DBTable::Kind::Table, {"id", "email"}, {"id", "name"},
+        {"composite key half selected",
+         DBTable::Kind::Table,
+         {"id", "email"},
+         {"id", "name"},
          "The key (id, email) is not in the result."},
     };
     for (const auto& c : cases) {

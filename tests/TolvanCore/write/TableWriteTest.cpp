@@ -85,10 +85,16 @@ TEST(TableWrite, StatementsInOrder) {
         // Markers run through SET, then the key, then the checks; a loaded NULL checks with IS NULL.
         {R"(UPDATE "public"."users" SET "name" = DEFAULT, "email" = $1 WHERE "id" = $2 AND "name" = $3 AND "email" = $4)" +
              returning,
-         {kNoValue, "7", "Ann", "ann@x"}, true, "7"},
+         {kNoValue, "7", "Ann", "ann@x"},
+         true,
+         "7"},
         {R"(UPDATE "public"."users" SET "name" = $1 WHERE "id" = $2 AND "name" IS NULL)" + returning,
-         {"Bo", "8"}, true, "8"},
-        {R"(INSERT INTO "public"."users" ("name", "email") VALUES ($1, $2))" + returning, {"New", kNoValue}, false,
+         {"Bo", "8"},
+         true,
+         "8"},
+        {R"(INSERT INTO "public"."users" ("name", "email") VALUES ($1, $2))" + returning,
+         {"New", kNoValue},
+         false,
          "new row 1"},
         {R"(INSERT INTO "public"."users" DEFAULT VALUES)" + returning, {}, false, "new row 2"},
         {R"(INSERT INTO "public"."users" ("name") VALUES ($1))" + returning, {"outside"}, false, "new row 3"},
@@ -111,11 +117,14 @@ TEST(TableWrite, LabelsAndKeys) {
     edits.toggleDelete({1}, {});
     const auto statements = grid.build(target, edits);
     ASSERT_TRUE(statements.has_value());
-    EXPECT_EQ(*statements, (std::vector<WriteStatement>{
-                               {R"(DELETE FROM "pairs" WHERE "b" = ?1 AND "a" = ?2)", {"", "3"}, true, "b=, a=3"},
-                               {R"(UPDATE "pairs" SET "v" = ?1 WHERE "b" = ?2 AND "a" = ?3 AND "v" = ?4 RETURNING "a", "b", "v")",
-                                {"z", "2", "1", "x"}, true, "b=2, a=1"},
-                           }));
+    EXPECT_EQ(*statements,
+              (std::vector<WriteStatement>{
+                  {R"(DELETE FROM "pairs" WHERE "b" = ?1 AND "a" = ?2)", {"", "3"}, true, "b=, a=3"},
+                  {R"(UPDATE "pairs" SET "v" = ?1 WHERE "b" = ?2 AND "a" = ?3 AND "v" = ?4 RETURNING "a", "b", "v")",
+                   {"z", "2", "1", "x"},
+                   true,
+                   "b=2, a=1"},
+              }));
 
     // A one-column key holding the empty text labels the update by its row number.
     GridEdits update;
@@ -135,14 +144,19 @@ TEST(TableWrite, LabelsAndKeys) {
 }
 
 TEST(TableWrite, PostgresComparesTypesWithoutEqualityAsText) {
-    EditTarget target{"public", "docs", {"id", "a", "b", "c", "d"}, {"int", "json", "json[]", "jsonb", "point"},
-                      {0}, SQLDialect::postgres};
+    EditTarget target{"public",
+                      "docs",
+                      {"id", "a", "b", "c", "d"},
+                      {"int", "json", "json[]", "jsonb", "point"},
+                      {0},
+                      SQLDialect::postgres};
     const Grid grid{{{0, {"1", "{}", "{}", "{}", "(1,2)"}}}, {}};
     GridEdits edits;
     for (std::int64_t c = 1; c <= 4; ++c) edits.set(0, c, CellEdit::value("x"), "y");
-    EXPECT_EQ(grid.build(target, edits)->front().sql,
-              R"(UPDATE "public"."docs" SET "a" = $1, "b" = $2, "c" = $3, "d" = $4 WHERE "id" = $5 AND )"
-              R"("a"::text = $6 AND "b"::text = $7 AND "c" = $8 AND "d"::text = $9 RETURNING "id", "a", "b", "c", "d")");
+    EXPECT_EQ(
+        grid.build(target, edits)->front().sql,
+        R"(UPDATE "public"."docs" SET "a" = $1, "b" = $2, "c" = $3, "d" = $4 WHERE "id" = $5 AND )"
+        R"("a"::text = $6 AND "b"::text = $7 AND "c" = $8 AND "d"::text = $9 RETURNING "id", "a", "b", "c", "d")");
 }
 
 // Engines that store a value differently from the text the grid shows get a
@@ -158,23 +172,54 @@ TEST(TableWrite, FloatsAndBlobsCompareAsStored) {
         Params params;
         Blobs blobs;
     } cases[] = {
-        {"mysql float key and value", SQLDialect::mysql, "float", "float unsigned", {"1.5", "3.14159"},
+        {"mysql float key and value",
+         SQLDialect::mysql,
+         "float",
+         "float unsigned",
+         {"1.5", "3.14159"},
          "UPDATE `s`.`t` SET `v` = ? WHERE (`k` = CAST(? AS FLOAT) OR CAST(`k` AS CHAR) = ?) AND "
          "(`v` = CAST(? AS FLOAT) OR CAST(`v` AS CHAR) = ?)",
-         {"2.5", "1.5", "1.5", "3.14159", "3.14159"}, std::nullopt},
-        {"mariadb double stays plain", SQLDialect::mariadb, "int", "double", {"1", "0.1"},
-         "UPDATE `s`.`t` SET `v` = ? WHERE `k` = ? AND `v` = ?", {"2.5", "1", "0.1"}, std::nullopt},
-        {"mysql binary key", SQLDialect::mysql, "binary", "varbinary", {"\\x00ff", "\\x"},
-         "UPDATE `s`.`t` SET `v` = ? WHERE `k` = ? AND `v` = ?", {"2.5", "\\x00ff", "\\x"},
-         std::vector<std::int64_t>{1, 2}},
-        {"sqlite blob key; a non-hex value is text", SQLDialect::sqlite, "BLOB", "blob", {"\\x0A0b", "plain"},
-         R"(UPDATE "s"."t" SET "v" = ?1 WHERE "k" = ?2 AND "v" = ?3 RETURNING "k", "v")", {"2.5", "\\x0A0b", "plain"},
-         std::vector<std::int64_t>{1}},
-        {"postgres bytea reads its hex text itself", SQLDialect::postgres, "bytea", "bytea", {"\\x00", "\\x01"},
-         R"(UPDATE "s"."t" SET "v" = $1 WHERE "k" = $2 AND "v" = $3 RETURNING "k", "v")", {"2.5", "\\x00", "\\x01"},
+         {"2.5", "1.5", "1.5", "3.14159", "3.14159"},
          std::nullopt},
-        {"sqlite real stays plain", SQLDialect::sqlite, "integer", "real", {"1", "0.5"},
-         R"(UPDATE "s"."t" SET "v" = ?1 WHERE "k" = ?2 AND "v" = ?3 RETURNING "k", "v")", {"2.5", "1", "0.5"},
+        {"mariadb double stays plain",
+         SQLDialect::mariadb,
+         "int",
+         "double",
+         {"1", "0.1"},
+         "UPDATE `s`.`t` SET `v` = ? WHERE `k` = ? AND `v` = ?",
+         {"2.5", "1", "0.1"},
+         std::nullopt},
+        {"mysql binary key",
+         SQLDialect::mysql,
+         "binary",
+         "varbinary",
+         {"\\x00ff", "\\x"},
+         "UPDATE `s`.`t` SET `v` = ? WHERE `k` = ? AND `v` = ?",
+         {"2.5", "\\x00ff", "\\x"},
+         std::vector<std::int64_t>{1, 2}},
+        {"sqlite blob key; a non-hex value is text",
+         SQLDialect::sqlite,
+         "BLOB",
+         "blob",
+         {"\\x0A0b", "plain"},
+         R"(UPDATE "s"."t" SET "v" = ?1 WHERE "k" = ?2 AND "v" = ?3 RETURNING "k", "v")",
+         {"2.5", "\\x0A0b", "plain"},
+         std::vector<std::int64_t>{1}},
+        {"postgres bytea reads its hex text itself",
+         SQLDialect::postgres,
+         "bytea",
+         "bytea",
+         {"\\x00", "\\x01"},
+         R"(UPDATE "s"."t" SET "v" = $1 WHERE "k" = $2 AND "v" = $3 RETURNING "k", "v")",
+         {"2.5", "\\x00", "\\x01"},
+         std::nullopt},
+        {"sqlite real stays plain",
+         SQLDialect::sqlite,
+         "integer",
+         "real",
+         {"1", "0.5"},
+         R"(UPDATE "s"."t" SET "v" = ?1 WHERE "k" = ?2 AND "v" = ?3 RETURNING "k", "v")",
+         {"2.5", "1", "0.5"},
          std::nullopt},
     };
     for (const auto& c : cases) {
@@ -239,7 +284,8 @@ TEST(TableWrite, Refusals) {
         std::string reason;
     } cases[] = {
         {"no key, nothing staged", grid, keyless, GridEdits{}, "There is no key, so rows cannot be told apart."},
-        {"update of an evicted row", grid, users(SQLDialect::postgres), notLoaded, "Row 6 is not loaded. Scroll to it."},
+        {"update of an evicted row", grid, users(SQLDialect::postgres), notLoaded,
+         "Row 6 is not loaded. Scroll to it."},
         {"delete of an evicted row", grid, users(SQLDialect::postgres), deleteNotLoaded,
          "Row 10 is not loaded. Scroll to it."},
         {"deletions are checked first", grid, users(SQLDialect::postgres), deleteFirst, "Row 4 has no key value."},
@@ -262,7 +308,8 @@ TEST(TableWrite, Refusals) {
     // Editing a key cell is an assignment; the key condition uses the loaded key and no check repeats it.
     const auto edited = grid.build(users(SQLDialect::postgres), keyEdit);
     ASSERT_TRUE(edited.has_value());
-    EXPECT_EQ(edited->front().sql, R"(UPDATE "public"."users" SET "id" = $1 WHERE "id" = $2 RETURNING "id", "name", "email")");
+    EXPECT_EQ(edited->front().sql,
+              R"(UPDATE "public"."users" SET "id" = $1 WHERE "id" = $2 RETURNING "id", "name", "email")");
     EXPECT_TRUE(kGrid.build(users(SQLDialect::postgres), GridEdits{})->empty());
 }
 
@@ -270,17 +317,22 @@ TEST(TableWrite, Refetch) {
     const Grid grid{{{0, {"1", "2", "x"}}, {1, {"3", "4", "y"}}, {2, {"5", "6", "z"}}}, {}};
     EditTarget target{"shop", "pairs", {"a", "b", "v"}, {"int", "int", "text"}, {0, 1}, SQLDialect::mariadb};
     GridEdits edits;
-    edits.set(0, 2, CellEdit::value("w"), "x");     // key unchanged
-    edits.set(1, 1, CellEdit::value("40"), "4");    // key changed
-    edits.set(2, 0, CellEdit::null(), "5");         // key set to NULL: unknown
-    edits.insertRow({{0, CellEdit::value("7"), }, {1, CellEdit::value("8")}});
+    edits.set(0, 2, CellEdit::value("w"), "x");   // key unchanged
+    edits.set(1, 1, CellEdit::value("40"), "4");  // key changed
+    edits.set(2, 0, CellEdit::null(), "5");       // key set to NULL: unknown
+    edits.insertRow({{
+                         0,
+                         CellEdit::value("7"),
+                     },
+                     {1, CellEdit::value("8")}});
     edits.insertRow({{0, CellEdit::value("9")}});  // b filled by the database
     edits.insertRow({{0, CellEdit::value("9")}, {1, CellEdit::defaultValue()}});
 
     const auto refetch = TableWrite::Refetch::make(target, edits, grid.source());
     ASSERT_TRUE(refetch.has_value());
-    EXPECT_EQ(refetch->sql, "SELECT `a`, `b`, `v` FROM `shop`.`pairs` WHERE (`a` = ? AND `b` = ?) OR "
-                            "(`a` = ? AND `b` = ?) OR (`a` = ? AND `b` = ?)");
+    EXPECT_EQ(refetch->sql,
+              "SELECT `a`, `b`, `v` FROM `shop`.`pairs` WHERE (`a` = ? AND `b` = ?) OR "
+              "(`a` = ? AND `b` = ?) OR (`a` = ? AND `b` = ?)");
     EXPECT_EQ(refetch->params, (Params{"1", "2", "3", "40", "7", "8"}));
     EXPECT_EQ(refetch->updated, (std::map<std::int64_t, std::vector<std::string>>{{0, {"1", "2"}}, {1, {"3", "40"}}}));
     EXPECT_EQ(refetch->inserted, (std::map<std::size_t, std::vector<std::string>>{{0, {"7", "8"}}}));
@@ -321,7 +373,8 @@ TEST(TableWrite, BlobParamsTravelOnlyWhenPresent) {
     const WriteStatement plain{"DELETE FROM t WHERE k = ?1", {"\\x00"}, true, "\\x00"};
     WriteStatement blob = plain;
     blob.blobParams = std::vector<std::int64_t>{0};
-    EXPECT_EQ(encodeJson(plain), R"({"expectOne":true,"label":"\\x00","params":["\\x00"],"sql":"DELETE FROM t WHERE k = ?1"})");
+    EXPECT_EQ(encodeJson(plain),
+              R"({"expectOne":true,"label":"\\x00","params":["\\x00"],"sql":"DELETE FROM t WHERE k = ?1"})");
     EXPECT_EQ(encodeJson(blob), R"({"blobParams":[0],"expectOne":true,"label":"\\x00","params":["\\x00"],)"
                                 R"("sql":"DELETE FROM t WHERE k = ?1"})");
     for (const WriteStatement& s : {plain, blob}) EXPECT_EQ(decodeJson<WriteStatement>(encodeJson(s)), s);

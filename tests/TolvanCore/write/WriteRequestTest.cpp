@@ -1,11 +1,11 @@
 // WriteRequest with its WriteStatement, and the answers WriteResult and WritePreview.
 #include "TolvanCore/write/WriteRequest.h"
-#include "TolvanCore/write/WriteResult.h"
 
 #include <gtest/gtest.h>
 
 #include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/json/RecordCoding.h"
+#include "TolvanCore/write/WriteResult.h"
 
 namespace tolvan {
 namespace {
@@ -18,7 +18,8 @@ TEST(WriteRequest, RoundTripsAgainstGoldenText) {
     EXPECT_EQ(encodeJson(request),
               R"({"apply":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","statements":[{"expectOne":true,"label":"id 7",)"
               R"("params":["x",null],"sql":"UPDATE t SET a = $1 WHERE id = $2"}]})");
-    const WriteRequest cases[] = {request, WriteRequest{}, WriteRequest{{WriteStatement{}, WriteStatement{}}, std::nullopt}};
+    const WriteRequest cases[] = {request, WriteRequest{},
+                                  WriteRequest{{WriteStatement{}, WriteStatement{}}, std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(encodeJson(c));
         EXPECT_EQ(decodeJson<WriteRequest>(encodeJson(c)), c);
@@ -40,8 +41,9 @@ TEST(WriteResult, RoundTripsAgainstGoldenText) {
     EXPECT_EQ(encodeJson(preview),
               R"({"expires":"2023-11-14T22:23:20.000Z","id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","wrote":true})");
     const WriteResult result{{{{"7", std::nullopt}}, {}}, 12, preview};
-    EXPECT_EQ(encodeJson(result), R"({"durationMs":12,"preview":{"expires":"2023-11-14T22:23:20.000Z",)"
-                                  R"("id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","wrote":true},"rows":[[["7",null]],[]]})");
+    EXPECT_EQ(encodeJson(result),
+              R"({"durationMs":12,"preview":{"expires":"2023-11-14T22:23:20.000Z",)"
+              R"("id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","wrote":true},"rows":[[["7",null]],[]]})");
     EXPECT_EQ(encodeJson(WriteResult{}), R"({"durationMs":0,"rows":[]})");
     WritePreview counted = preview;
     counted.rows = 3;
@@ -63,7 +65,8 @@ TEST(WriteStatement, DisplayText) {
         {{"DELETE FROM t WHERE id = 1", {}, true, ""}, "DELETE FROM t WHERE id = 1;"},
         {{"UPDATE t SET a = $1 WHERE id = $2", {"O'Neil", std::nullopt}, true, ""},
          "UPDATE t SET a = $1 WHERE id = $2;\n-- $1 = 'O''Neil', $2 = NULL"},
-        {{"UPDATE t SET a = ? WHERE id = ?", {"", "7"}, true, ""}, "UPDATE t SET a = ? WHERE id = ?;\n-- ?1 = '', ?2 = '7'"},
+        {{"UPDATE t SET a = ? WHERE id = ?", {"", "7"}, true, ""},
+         "UPDATE t SET a = ? WHERE id = ?;\n-- ?1 = '', ?2 = '7'"},
         {{"INSERT INTO t VALUES (?)", {"$1"}, false, ""}, "INSERT INTO t VALUES (?);\n-- ?1 = '$1'"},
         // Every line of a value stays inside the comment.
         {{"UPDATE t SET a = ? WHERE id = ?", {"x\nDROP TABLE t; --", "7"}, true, ""},

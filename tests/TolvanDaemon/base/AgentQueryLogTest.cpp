@@ -1,11 +1,11 @@
 #include "TolvanDaemon/base/AgentQueryLog.h"
 
-#include <gtest/gtest.h>
-
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace tolvan {
 namespace {
@@ -93,7 +93,8 @@ TEST(AgentQueryLog, ObserversSeeLaterEntriesInOrder) {
     log.record(query("SELECT 1", 1, 1));
     log.record(query("SELECT 2", 1, 1));
 
-    EXPECT_EQ(seen, (std::vector<std::string>{"first SELECT 1", "second SELECT 1", "first SELECT 2", "second SELECT 2"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"first SELECT 1", "second SELECT 1", "first SELECT 2", "second SELECT 2"}));
     EXPECT_EQ(log.entries().size(), 3u);
 }
 

@@ -1,9 +1,9 @@
 #include "TolvanDaemon/base/AgentSignals.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/FakeClock.h"
 

@@ -41,10 +41,8 @@ struct Fixture {
                 if (!j.is_object()) throw DecodeError("not an object");
                 Texts out;
                 for (auto it = j.begin(); it != j.end(); ++it) {
-                    if (it.value().is_string())
-                        out.emplace(it.key(), it.value().get<std::string>());
-                    else
-                        whole = false;
+                    if (it.value().is_string()) out.emplace(it.key(), it.value().get<std::string>());
+                    else whole = false;
                 }
                 return out;
             },

@@ -1,9 +1,9 @@
 #include "TolvanDaemon/base/DaemonError.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <system_error>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/io/AtomicFile.h"
 
@@ -59,10 +59,11 @@ TEST(DaemonError, CarriesPayloadIntoTheApiError) {
 TEST(DaemonError, WrapsForeignErrors) {
     EXPECT_EQ(DaemonError::wrapping(std::make_exception_ptr(DaemonError::notFound("a"))), DaemonError::notFound("a"));
     EXPECT_EQ(DaemonError::wrapping(std::make_exception_ptr(DBError{"1", "m"})).code(), ErrorCode::Database);
-    EXPECT_EQ(DaemonError::wrapping(std::make_exception_ptr(std::runtime_error("boom"))), DaemonError::internal("boom"));
+    EXPECT_EQ(DaemonError::wrapping(std::make_exception_ptr(std::runtime_error("boom"))),
+              DaemonError::internal("boom"));
     // Work its stop request ended is the box stopping, not an internal fault.
-    EXPECT_EQ(DaemonError::wrapping(std::make_exception_ptr(
-                  std::system_error(std::make_error_code(std::errc::operation_canceled)))),
+    EXPECT_EQ(DaemonError::wrapping(
+                  std::make_exception_ptr(std::system_error(std::make_error_code(std::errc::operation_canceled)))),
               DaemonError::stopping());
     const std::system_error refused(std::make_error_code(std::errc::connection_refused), "connect");
     EXPECT_EQ(DaemonError::wrapping(std::make_exception_ptr(refused)), DaemonError::internal(refused.what()));
@@ -74,12 +75,15 @@ TEST(DaemonError, AWriteWithoutRoomIsTheDiskFullAnswerAndNamesNoPath) {
         std::exception_ptr error;
         bool full;
     } cases[] = {
-        {"ENOSPC", std::make_exception_ptr(WriteError(ENOSPC, std::generic_category(), "cannot write /home/a/x")), true},
+        {"ENOSPC", std::make_exception_ptr(WriteError(ENOSPC, std::generic_category(), "cannot write /home/a/x")),
+         true},
         {"EDQUOT", std::make_exception_ptr(WriteError(EDQUOT, std::system_category(), "cannot flush /home/a/x")), true},
         {"EFBIG", std::make_exception_ptr(WriteError(EFBIG, std::generic_category(), "cannot write /home/a/x")), true},
-        {"EACCES", std::make_exception_ptr(WriteError(EACCES, std::generic_category(), "cannot write /home/a/x")), false},
+        {"EACCES", std::make_exception_ptr(WriteError(EACCES, std::generic_category(), "cannot write /home/a/x")),
+         false},
         // A read over its cap says EFBIG too: that is no full disk.
-        {"read EFBIG", std::make_exception_ptr(std::system_error(EFBIG, std::generic_category(), "file too large")), false},
+        {"read EFBIG", std::make_exception_ptr(std::system_error(EFBIG, std::generic_category(), "file too large")),
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,9 +1,9 @@
 #include "TolvanDaemon/base/RemoteWriteLog.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace tolvan {
 namespace {

@@ -5,10 +5,10 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
-#include <gtest/gtest.h>
-
 #include <deque>
 #include <unordered_set>
+
+#include <gtest/gtest.h>
 
 namespace tolvan {
 namespace {
@@ -73,16 +73,19 @@ TEST(BoxAddresses, OffersTailscaleThenLocalNetworks) {
          InterfaceList{{"203.0.113.5"}, {"169.254.10.10"}, {"100.128.0.1"}, {"172.32.0.1"}, {"192.168.0.9"}},
          "studio",
          {{"192.168.0.9", DeviceVia::Lan}}},
-        {"the same address twice",
-         InterfaceList{{"10.1.2.3"}, {"10.1.2.3"}},
-         "studio",
-         {{"10.1.2.3", DeviceVia::Lan}}},
+        {"the same address twice", InterfaceList{{"10.1.2.3"}, {"10.1.2.3"}}, "studio", {{"10.1.2.3", DeviceVia::Lan}}},
         {"down, loopback, no address and IPv6 skipped",
-         InterfaceList{{"10.0.0.7", kDown}, {"127.0.0.1", kLoopback}, {"10.0.0.8", kLoopback}, {nullptr}, {"v6"},
+         InterfaceList{{"10.0.0.7", kDown},
+                       {"127.0.0.1", kLoopback},
+                       {"10.0.0.8", kLoopback},
+                       {nullptr},
+                       {"v6"},
                        {"192.168.7.7"}},
          "studio",
          {{"192.168.7.7", DeviceVia::Lan}}},
-        {"only loopback: the host name", InterfaceList{{"127.0.0.1", kLoopback}}, "studio",
+        {"only loopback: the host name",
+         InterfaceList{{"127.0.0.1", kLoopback}},
+         "studio",
          {{"studio.local", DeviceVia::Lan}}},
         {"host name already local", InterfaceList{}, "studio.local", {{"studio.local", DeviceVia::Lan}}},
         {"only public addresses", InterfaceList{{"8.8.8.8"}}, "box", {{"box.local", DeviceVia::Lan}}},
@@ -100,9 +103,8 @@ TEST(BoxAddresses, ReadsTheSystemList) {
 }
 
 TEST(BoxAddresses, AddressesAreKeyedByHostAndKind) {
-    const std::unordered_set<Address> set{{"10.0.0.1", DeviceVia::Lan},
-                                          {"10.0.0.1", DeviceVia::Tailscale},
-                                          {"10.0.0.1", DeviceVia::Lan}};
+    const std::unordered_set<Address> set{
+        {"10.0.0.1", DeviceVia::Lan}, {"10.0.0.1", DeviceVia::Tailscale}, {"10.0.0.1", DeviceVia::Lan}};
     EXPECT_EQ(set.size(), 2u);
 }
 

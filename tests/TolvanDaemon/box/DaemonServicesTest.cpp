@@ -1,7 +1,6 @@
 #include "TolvanDaemon/box/DaemonServices.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,6 +8,8 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/SaveConnection.h"
@@ -21,14 +22,14 @@
 #include "TolvanDaemon/box/StorageService.h"
 #include "TolvanDaemon/database/DatabaseService.h"
 #include "TolvanDaemon/database/DatabaseServices.h"
+#include "TolvanDaemon/database/HistoryStore.h"
+#include "TolvanDaemon/database/SnippetStore.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/packs/PackStore.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanSymbols/packs/PackManifest.h"
-#include "TolvanDaemon/database/HistoryStore.h"
-#include "TolvanDaemon/database/SnippetStore.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/MemorySecretStore.h"
 #include "tests/support/SQLiteFile.h"
@@ -81,9 +82,10 @@ TEST(DaemonServices, TheStorageReportCountsInstalledPacksHeldResultsAndLoadedGra
     EXPECT_EQ(empty.resultsBytes, 0);
 
     const auto file = dir / "rows.db";
-    testing::execSQLite(file, "create table t (n integer, s text);"
-                              "with recursive c(n) as (select 1 union all select n + 1 from c where n < 50)"
-                              " insert into t select n, printf('row %d', n) from c;");
+    testing::execSQLite(file,
+                        "create table t (n integer, s text);"
+                        "with recursive c(n) as (select 1 union all select n + 1 from c where n < 50)"
+                        " insert into t select n, printf('row %d', n) from c;");
     DBConnection rows{.id = "rows", .name = "rows", .kind = DBKind::sqlite()};
     rows.database = file.string();
     services.database->save({rows, std::nullopt}, true);
@@ -101,8 +103,8 @@ TEST(DaemonServices, TheStorageReportCountsInstalledPacksHeldResultsAndLoadedGra
     EXPECT_EQ(held.results, 1);
     EXPECT_GT(held.resultsBytes, 0);
     EXPECT_EQ(held.resultsBytes, services.database->results().accountedBytes(first.resultID).value_or(-1));
-    const auto go = std::find_if(held.grammars.begin(), held.grammars.end(),
-                                 [](const GrammarMemory& g) { return g.id == "go"; });
+    const auto go =
+        std::find_if(held.grammars.begin(), held.grammars.end(), [](const GrammarMemory& g) { return g.id == "go"; });
     EXPECT_NE(go, held.grammars.end());
 
     const MemoryFreed freed = services.storage->freeMemory();
@@ -166,7 +168,7 @@ TEST(DaemonServices, StartRemovesTheTemporaryFilesThatKilledSavesLeft) {
         {"notes.txt", true, true},
         {".hidden", true, true},
         {"investigations/keep.json.abcdef", true, true},
-        {"elsewhere/.mine.json.abcdef", true, true},   // not a folder of the box
+        {"elsewhere/.mine.json.abcdef", true, true},  // not a folder of the box
     };
     for (const auto& c : cases) leave(dir / c.file, c.old);
 

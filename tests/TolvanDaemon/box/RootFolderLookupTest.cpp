@@ -1,6 +1,5 @@
 #include "TolvanDaemon/box/RootFolderLookup.h"
 
-#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -9,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/compose/ComposeCommandLine.h"
 #include "TolvanCore/compose/ComposeStatus.h"
@@ -94,9 +95,8 @@ struct WiredBox {
         std::vector<std::string> lines;
         std::int64_t next = 0;
         for (int i = 0; i < 50; ++i) {
-            const auto answer = box.request(Door::Admin, "GET",
-                                            "/v1/shell/runs/" + id.text() + "?after=" + std::to_string(next) +
-                                                "&wait=2000");
+            const auto answer = box.request(
+                Door::Admin, "GET", "/v1/shell/runs/" + id.text() + "?after=" + std::to_string(next) + "&wait=2000");
             if (answer.status != 200) return {"poll " + std::to_string(answer.status) + ": " + answer.body};
             const ShellPoll poll = decodeJson<ShellPoll>(answer.body);
             for (const ShellLine& line : poll.lines) lines.push_back(line.text);
@@ -170,8 +170,9 @@ TEST(RootFolderLookup, AShellRunInsideAComposeServiceRunsThroughDockerWithItsMar
     // The status a card shows asks docker afresh; the next run sees it.
     b.docker.answer("ps", testing::psLine("web", "exited", "", 1));
     EXPECT_EQ(b.box.request(Door::Admin, "GET", "/v1/compose?root=shop").status, 200);
-    const auto down = b.box.request(Door::Admin, "POST", "/v1/shell/runs",
-                                    encodeJson(ShellRunRequest{.root = "shop", .command = "ls", .service = "web"}, false));
+    const auto down =
+        b.box.request(Door::Admin, "POST", "/v1/shell/runs",
+                      encodeJson(ShellRunRequest{.root = "shop", .command = "ls", .service = "web"}, false));
     EXPECT_EQ(testing::errorMessage(down), "web is not running (exited): start it, then run again");
 }
 

@@ -1,12 +1,11 @@
 #include "TolvanDaemon/box/StorageService.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanDaemon/base/DaemonError.h"
 #include "tests/support/FakeClock.h"

@@ -2,19 +2,19 @@
 
 #include <sys/stat.h>
 
-#include <openssl/bio.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
-
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
+
+#include <gtest/gtest.h>
+
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include "TolvanCore/devices/ServerPin.h"
 #include "TolvanCore/io/AtomicFile.h"
@@ -126,8 +126,7 @@ TEST(TLSIdentity, RenewsTheCertificateButKeepsTheKey) {
         TempDir data;
         const TLSIdentity first = TLSIdentity::loadOrCreate(data.path(), kNow);
         const std::filesystem::path certPath = data / "tls" / "cert.pem";
-        if (c.foreignCertificate)
-            writeText(certPath, TLSIdentity::makeCertificate(other.key.get(), kNow, "elsewhere"));
+        if (c.foreignCertificate) writeText(certPath, TLSIdentity::makeCertificate(other.key.get(), kNow, "elsewhere"));
         if (c.certText != nullptr) writeText(certPath, c.certText);
         const std::string before = readText(certPath);
 

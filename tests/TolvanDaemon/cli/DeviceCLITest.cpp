@@ -102,14 +102,14 @@ protected:
         pairing.secret = std::string(64, '7');
         client.offer.pairing = pairing;
         client.offer.boxName = "studio";
-        client.offer.links = {BoxSetup{.url = "https://192.168.1.10:7443/",
-                                       .pin = kPin,
-                                       .code = pairing.secret,
-                                       .alternates = {"https://100.64.0.2:7443/", "https://[fd00::2]:7443/",
-                                                      "https://studio.local:7443/"},
-                                       .boxName = "studio"}};
+        client.offer.links = {BoxSetup{
+            .url = "https://192.168.1.10:7443/",
+            .pin = kPin,
+            .code = pairing.secret,
+            .alternates = {"https://100.64.0.2:7443/", "https://[fd00::2]:7443/", "https://studio.local:7443/"},
+            .boxName = "studio"}};
         client.approved = PairedDevice{"a1b2c3d4e5f60718", "Anna's iPad", DeviceKind::Ipad, clock.now(), std::nullopt,
-                                       "10.0.0.7", false};
+                                       "10.0.0.7",         false};
     }
 
     DeviceCLI cli(std::deque<std::optional<std::string>> answers = {}) {
@@ -175,10 +175,8 @@ TEST_F(DeviceCLITest, HealthCheckRefusesUnreadableAndMismatchedBoxes) {
         SCOPED_TRACE(c.name);
         client.healthAnswer = c.health;
         auto device = cli();
-        if (c.failure)
-            EXPECT_EQ(failureOf([&] { device.checkHealth(); }), *c.failure);
-        else
-            EXPECT_NO_THROW(device.checkHealth());
+        if (c.failure) EXPECT_EQ(failureOf([&] { device.checkHealth(); }), *c.failure);
+        else EXPECT_NO_THROW(device.checkHealth());
     }
 
     client.healthError = APIError("bad_response", "could not read the response: x");
@@ -224,10 +222,9 @@ TEST_F(DeviceCLITest, PairPrintsTheSetupWithoutQR) {
                         "a1b2c3d4e5f60718",
                     }));
     EXPECT_EQ(asked, (std::vector<std::string>{"allow it to use this box ? [y/N] "}));
-    EXPECT_EQ(client.calls, (std::vector<std::string>{"health", "createPairing Anna",
-                                                      "pairingStatus 0123456789abcdef waiting 25000",
-                                                      "pairingStatus 0123456789abcdef waiting 25000",
-                                                      "approvePairing 0123456789abcdef"}));
+    EXPECT_EQ(client.calls, (std::vector<std::string>{
+                                "health", "createPairing Anna", "pairingStatus 0123456789abcdef waiting 25000",
+                                "pairingStatus 0123456789abcdef waiting 25000", "approvePairing 0123456789abcdef"}));
 }
 
 TEST_F(DeviceCLITest, QRLinesAreIndentedAndColouredOnlyWhenAsked) {
@@ -257,8 +254,12 @@ TEST_F(DeviceCLITest, QRLinesAreIndentedAndColouredOnlyWhenAsked) {
         EXPECT_EQ(said[2 + qr.size()], "");
         EXPECT_TRUE(said[3 + qr.size()].starts_with("on the iPad / iPhone:"));
         // No pin, no certificate line; one address.
-        EXPECT_EQ(std::count_if(said.begin(), said.end(), [](const std::string& l) { return l.starts_with("  address"); }), 1);
-        EXPECT_EQ(std::count_if(said.begin(), said.end(), [](const std::string& l) { return l.starts_with("  certificate"); }), 0);
+        EXPECT_EQ(
+            std::count_if(said.begin(), said.end(), [](const std::string& l) { return l.starts_with("  address"); }),
+            1);
+        EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                                [](const std::string& l) { return l.starts_with("  certificate"); }),
+                  0);
     }
 }
 
@@ -277,8 +278,8 @@ TEST_F(DeviceCLITest, TheAnswerDecides) {
         std::optional<std::string> answer;
         bool allows;
     } cases[] = {
-        {"y", true},   {"yes", true},  {" YES\t", true}, {"Y", true},          {"", false},
-        {"n", false},  {"no", false},  {"yess", false},  {"y e s", false},     {std::nullopt, false},
+        {"y", true},  {"yes", true}, {" YES\t", true}, {"Y", true},      {"", false},
+        {"n", false}, {"no", false}, {"yess", false},  {"y e s", false}, {std::nullopt, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer.value_or("(end of input)"));
@@ -300,7 +301,8 @@ TEST_F(DeviceCLITest, TheAnswerDecides) {
     client.denyError = APIError("unreachable", "gone");
     client.statuses = {Pairing::Redeemed{"Bo", DeviceKind::Iphone, "10.0.0.8"}};
     auto device = cli({"no"});
-    EXPECT_EQ(failureOf([&] { device.pair({.qr = false}, {}); }), "not allowed: \"Bo\" was refused, the code is used up");
+    EXPECT_EQ(failureOf([&] { device.pair({.qr = false}, {}); }),
+              "not allowed: \"Bo\" was refused, the code is used up");
 }
 
 TEST_F(DeviceCLITest, YesAllowsWithoutAskingAndALateApprovalFails) {
@@ -310,8 +312,9 @@ TEST_F(DeviceCLITest, YesAllowsWithoutAskingAndALateApprovalFails) {
     EXPECT_EQ(failureOf([&] { device.pair({.yes = true, .qr = false}, {}); }),
               "too late: the device stopped waiting (a minute), pair again");
     EXPECT_TRUE(asked.empty());
-    EXPECT_EQ(afterBanner(), (std::vector<std::string>{"", "new device: \"Bo\" (iPhone) from fd7a:115c:a1e0::5, tailscale",
-                                                       "allowed (--yes)"}));
+    EXPECT_EQ(afterBanner(),
+              (std::vector<std::string>{"", "new device: \"Bo\" (iPhone) from fd7a:115c:a1e0::5, tailscale",
+                                        "allowed (--yes)"}));
 }
 
 TEST_F(DeviceCLITest, AddressesAreShownWithoutTheMappedPrefixOfIPv4Only) {
@@ -381,8 +384,8 @@ TEST(DeviceCLITable, AgoRoundsDown) {
         std::int64_t secondsAgo;
         const char* text;
     } cases[] = {
-        {-30, "just now"}, {0, "just now"},        {59, "just now"},     {60, "1 min ago"},  {3599, "59 min ago"},
-        {3600, "1 h ago"}, {86399, "23 h ago"},    {86400, "1 d ago"},   {864000, "10 d ago"},
+        {-30, "just now"}, {0, "just now"},     {59, "just now"},   {60, "1 min ago"},    {3599, "59 min ago"},
+        {3600, "1 h ago"}, {86399, "23 h ago"}, {86400, "1 d ago"}, {864000, "10 d ago"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.secondsAgo);
@@ -406,10 +409,8 @@ protected:
         ::tzset();
     }
     void TearDown() override {
-        if (savedTZ_)
-            ::setenv("TZ", savedTZ_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
+        if (savedTZ_) ::setenv("TZ", savedTZ_->c_str(), 1);
+        else ::unsetenv("TZ");
         ::tzset();
     }
 
@@ -441,8 +442,8 @@ TEST_F(DeviceCLIListTest, PrintsTheTableOrTheNoDevicesLine) {
 }
 
 TEST_F(DeviceCLITest, RenameDisconnectAndRemoveSayWhatHappened) {
-    client.renamed = PairedDevice{"a1b2c3d4e5f60718", "Tablet", DeviceKind::Ipad, clock.now(), std::nullopt,
-                                  std::nullopt, false};
+    client.renamed =
+        PairedDevice{"a1b2c3d4e5f60718", "Tablet", DeviceKind::Ipad, clock.now(), std::nullopt, std::nullopt, false};
     auto device = cli();
     device.rename("anna's ipad", "Tablet");
     device.disconnect("Anna's iPad");

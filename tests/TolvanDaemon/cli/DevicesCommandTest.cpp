@@ -1,8 +1,8 @@
 #include "TolvanDaemon/cli/DevicesCommand.h"
 
-#include <gtest/gtest.h>
-
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 
@@ -29,15 +29,27 @@ TEST(DevicesCommand, ListsRenamesDisconnectsAndRemoves) {
         std::string err;
     } steps[] = {
         {"list", {.action = Action::List}, 0, "00000000000000a1  Pad   iPad  ", ""},
-        {"rename by name", {.action = Action::Rename, .device = "pad", .name = " Tablet "}, 0,
-         "renamed 00000000000000a1 to \"Tablet\"\n", ""},
-        {"disconnect", {.action = Action::Disconnect, .device = "TABLET"}, 0,
-         "disconnected TABLET: its connections are closed, it may connect again with its key\n", ""},
+        {"rename by name",
+         {.action = Action::Rename, .device = "pad", .name = " Tablet "},
+         0,
+         "renamed 00000000000000a1 to \"Tablet\"\n",
+         ""},
+        {"disconnect",
+         {.action = Action::Disconnect, .device = "TABLET"},
+         0,
+         "disconnected TABLET: its connections are closed, it may connect again with its key\n",
+         ""},
         {"remove nobody", {.action = Action::Remove, .device = "nobody"}, 1, "", "\ntolvand: no device nobody\n"},
-        {"rename to nothing", {.action = Action::Rename, .device = "Tablet", .name = ""}, 1, "",
+        {"rename to nothing",
+         {.action = Action::Rename, .device = "Tablet", .name = ""},
+         1,
+         "",
          "\ntolvand: a device needs a name\n"},
-        {"remove", {.action = Action::Remove, .device = "00000000000000a1"}, 0,
-         "removed 00000000000000a1: its key no longer opens this box, it has to pair again\n", ""},
+        {"remove",
+         {.action = Action::Remove, .device = "00000000000000a1"},
+         0,
+         "removed 00000000000000a1: its key no longer opens this box, it has to pair again\n",
+         ""},
         {"list nothing", {.action = Action::List}, 0, "no paired devices. pair one: tolvand pair\n", ""},
     };
     for (const auto& step : steps) {
@@ -46,7 +58,8 @@ TEST(DevicesCommand, ListsRenamesDisconnectsAndRemoves) {
         std::ostringstream err;
         DevicesCommandOptions options = step.options;
         options.data = "/nowhere";
-        EXPECT_EQ(DevicesCommand::run(options, [&](const std::string& text) { out += text; }, err, environment),
+        EXPECT_EQ(DevicesCommand::run(
+                      options, [&](const std::string& text) { out += text; }, err, environment),
                   step.status);
         if (step.options.action == Action::List && step.status == 0 && step.out.starts_with("0000")) {
             EXPECT_EQ(out.rfind("ID                NAME  KIND  PAIRED      LAST SEEN  VIA  ADDRESS\n", 0), 0u) << out;

@@ -1,12 +1,12 @@
 #include "TolvanDaemon/cli/NotifyCommand.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/git/AgentSignal.h"
 #include "TolvanCore/git/GitWorktree.h"
@@ -39,8 +39,9 @@ struct Outcome {
 Outcome notify(const NotifyOptions& options, const SocketLookup::Environment& environment = noEnvironment) {
     Outcome run;
     std::ostringstream err;
-    run.status = NotifyCommand::run(options, [&](const std::string& text) { run.out += text; }, err, environment,
-                                    std::filesystem::path("/work/here"));
+    run.status = NotifyCommand::run(
+        options, [&](const std::string& text) { run.out += text; }, err, environment,
+        std::filesystem::path("/work/here"));
     run.err = err.str();
     return run;
 }
@@ -76,9 +77,9 @@ TEST(NotifyCommandTest, ParsesItsOptionsAndRefusesOtherStates) {
     TolvandCommandLine commandLine;
     std::ostringstream out;
     std::ostringstream err;
-    ASSERT_EQ(commandLine.parse({"notify", "--worktree", "w", "--state", "done", "--socket", "/s", "--data", "/d"},
-                                out, err),
-              std::nullopt);
+    ASSERT_EQ(
+        commandLine.parse({"notify", "--worktree", "w", "--state", "done", "--socket", "/s", "--data", "/d"}, out, err),
+        std::nullopt);
     EXPECT_EQ(commandLine.notifyOptions().socket, "/s");
     EXPECT_EQ(commandLine.notifyOptions().data, "/d");
     EXPECT_EQ(commandLine.notifyOptions().text, std::nullopt);
@@ -103,8 +104,8 @@ TEST(NotifyCommandTest, SendsTheWorktreeAsAnAbsoluteStandardPath) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.worktree);
-        const AgentNotifyRequest request =
-            NotifyCommand::makeRequest({.worktree = test.worktree, .state = "done"}, std::filesystem::path("/work/here"));
+        const AgentNotifyRequest request = NotifyCommand::makeRequest({.worktree = test.worktree, .state = "done"},
+                                                                      std::filesystem::path("/work/here"));
         EXPECT_EQ(request.path, test.path);
         EXPECT_EQ(request.state, AgentSignal::State::Done);
     }

@@ -2,8 +2,6 @@
 // program's own pack folder: what each subcommand prints, its exit status,
 // and the refusals that end it with status 1 and one line on standard error.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +10,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanSymbols/packs/PackManifest.h"
@@ -33,8 +33,8 @@ class PacksProgram {
 public:
     PacksRun run(std::vector<std::string> arguments, const std::filesystem::path& cwd = {},
                  const std::optional<std::string>& packSource = std::nullopt) {
-        std::vector<std::string> words{"-C", cwd.empty() ? dir.path().string() : cwd.string(),
-                                       "-u", "TOLVAN_PACK_SOURCE", "XDG_DATA_HOME=" + (dir / "xdg").string()};
+        std::vector<std::string> words{"-C", cwd.empty() ? dir.path().string() : cwd.string(), "-u",
+                                       "TOLVAN_PACK_SOURCE", "XDG_DATA_HOME=" + (dir / "xdg").string()};
         if (packSource) words.push_back("TOLVAN_PACK_SOURCE=" + *packSource);
         words.push_back(TOLVAND_PROGRAM);
         words.push_back("packs");
@@ -128,7 +128,8 @@ TEST(PacksProgram, TheGroupAloneShowsItsHelpAndListShowsAnEmptyFolder) {
         {6, "  vue                 " + sizeColumn(pinnedSize("typescript") + pinnedSize("javascript")) + " web  .vue"},
         {8, "* twig                -       web  .twig"},
         {9, "* html                -       web  .html .htm .jinja .jinja2 .j2"},
-        {16, "  cpp         0.23.4  " + sizeColumn(pinnedSize("cpp")) + " systems  .cpp .cc .cxx .c++ .hpp .hh .hxx .h++"},
+        {16,
+         "  cpp         0.23.4  " + sizeColumn(pinnedSize("cpp")) + " systems  .cpp .cc .cxx .c++ .hpp .hh .hxx .h++"},
         {23, "  scala       0.24.0  " + sizeColumn(pinnedSize("scala")) + " other  .scala .sc"},
     };
     for (const auto& c : cases) {
@@ -148,7 +149,8 @@ TEST(PacksProgram, InstallsRemovesExportsAndImports) {
     EXPECT_EQ(install.status, 0) << install.err;
     EXPECT_EQ(install.err, "");
     EXPECT_TRUE(install.out.starts_with("installed vue in ") && install.out.ends_with(" s\n")) << install.out;
-    EXPECT_EQ(tolvand.installed(data), (std::vector<std::string>{"typescript", "javascript", "vue", "svelte", "twig", "html"}));
+    EXPECT_EQ(tolvand.installed(data),
+              (std::vector<std::string>{"typescript", "javascript", "vue", "svelte", "twig", "html"}));
 
     // Installed already: nothing to download and nothing on standard error.
     install = tolvand.run({"install", "typescript", "--data", data.string()});
@@ -170,7 +172,8 @@ TEST(PacksProgram, InstallsRemovesExportsAndImports) {
     const PacksRun imported = tolvand.run({"import", (tolvand.dir / "packs.tar").string(), "--data", other.string()});
     EXPECT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(imported.out, "imported typescript javascript\n");
-    EXPECT_EQ(tolvand.installed(other), (std::vector<std::string>{"typescript", "javascript", "vue", "svelte", "twig", "html"}));
+    EXPECT_EQ(tolvand.installed(other),
+              (std::vector<std::string>{"typescript", "javascript", "vue", "svelte", "twig", "html"}));
 }
 
 TEST(PacksProgram, RefusalsEndWithStatusOneAndOneLineOnStandardError) {
@@ -192,20 +195,36 @@ TEST(PacksProgram, RefusalsEndWithStatusOneAndOneLineOnStandardError) {
         {"install of an unknown pack", "", {"install", "go", "nope"}, "tolvand: no language pack nope\n"},
         {"remove of an unknown pack", "", {"remove", "nope"}, "tolvand: no language pack nope\n"},
         {"remove of a template", "", {"remove", "vue"}, "tolvand: vue has no grammar of its own, it is always there\n"},
-        {"import of no file", "", {"import", (tolvand.dir / "none.tar").string()},
+        {"import of no file",
+         "",
+         {"import", (tolvand.dir / "none.tar").string()},
          "tolvand: no file " + (tolvand.dir / "none.tar").string() + "\n"},
-        {"a cut archive", whole.substr(0, 512 + go.size() / 2), {"import", "bad.tar"},
+        {"a cut archive",
+         whole.substr(0, 512 + go.size() / 2),
+         {"import", "bad.tar"},
          "tolvand: the tar archive is cut off\n"},
-        {"a folder that names no pack", tarMember("cobol@1.0/grammar.so", go) + end, {"import", "bad.tar"},
+        {"a folder that names no pack",
+         tarMember("cobol@1.0/grammar.so", go) + end,
+         {"import", "bad.tar"},
          "tolvand: cobol@1.0: not a pack this tolvand knows\n"},
-        {"a path out of the folder", tarMember("../go@" + goVersion + "/grammar.so", go) + end, {"import", "bad.tar"},
+        {"a path out of the folder",
+         tarMember("../go@" + goVersion + "/grammar.so", go) + end,
+         {"import", "bad.tar"},
          "tolvand: bad path in the archive: ../go@" + goVersion + "/grammar.so\n"},
-        {"an absolute path", tarMember("/go@" + goVersion + "/grammar.so", go) + end, {"import", "bad.tar"},
+        {"an absolute path",
+         tarMember("/go@" + goVersion + "/grammar.so", go) + end,
+         {"import", "bad.tar"},
          "tolvand: bad path in the archive: /go@" + goVersion + "/grammar.so\n"},
-        {"a changed grammar", tarMember("go@" + goVersion + "/grammar.so", changedGo) + end, {"import", "bad.tar"},
-         "tolvand: go: sha256 ", true},
-        {"export into a folder that is not there", "", {"export", "none/packs.tar"},
-         "tolvand: cannot create a temporary file beside ", true},
+        {"a changed grammar",
+         tarMember("go@" + goVersion + "/grammar.so", changedGo) + end,
+         {"import", "bad.tar"},
+         "tolvand: go: sha256 ",
+         true},
+        {"export into a folder that is not there",
+         "",
+         {"export", "none/packs.tar"},
+         "tolvand: cannot create a temporary file beside ",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,8 +237,7 @@ TEST(PacksProgram, RefusalsEndWithStatusOneAndOneLineOnStandardError) {
         if (c.prefix)
             EXPECT_TRUE(refused.err.starts_with(c.error) && refused.err.find('\n') + 1 == refused.err.size())
                 << refused.err;
-        else
-            EXPECT_EQ(refused.err, c.error);
+        else EXPECT_EQ(refused.err, c.error);
         EXPECT_EQ(tolvand.installed(data), (std::vector<std::string>{"twig", "html"}));  // nothing half done
     }
     // The well-formed archive goes in, so the refusals above were the archives' own.

@@ -1,9 +1,9 @@
 #include "TolvanDaemon/cli/PairCommand.h"
 
-#include <gtest/gtest.h>
-
 #include <future>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/client/RemoteClient.h"
@@ -70,7 +70,8 @@ TEST(PairCommand, TheAnswerAtTheTerminalDecides) {
     } cases[] = {
         {"--yes", true, std::nullopt, 0, ""},
         {"answered yes", false, " YES\t", 0, ""},
-        {"end of input", false, std::nullopt, 1, "\ntolvand: not allowed: \"Phone\" was refused, the code is used up\n"},
+        {"end of input", false, std::nullopt, 1,
+         "\ntolvand: not allowed: \"Phone\" was refused, the code is used up\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/client/RemoteClient.h"
-#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/devices/PairedDevice.h"
 #include "TolvanCore/devices/Pairing.h"
 #include "TolvanCore/devices/PairingOffer.h"
+#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanDaemon/cli/DeviceCLI.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -40,17 +40,17 @@ protected:
 
 TEST_F(RemoteDeviceAdminClientTest, PairsThroughTheAdminRoutes) {
     PairingOffer offer;
-    offer.pairing = Pairing{"0123456789abcdef", "ABCD2345", std::string(64, '7'), clock.now(), std::nullopt,
-                            Pairing::Waiting{}};
+    offer.pairing =
+        Pairing{"0123456789abcdef", "ABCD2345", std::string(64, '7'), clock.now(), std::nullopt, Pairing::Waiting{}};
     offer.links = {BoxSetup{.url = "http://10.0.0.2:7421/", .code = offer.pairing.secret}};
     offer.boxName = "studio";
     Pairing redeemed = offer.pairing;
     redeemed.state = Pairing::Redeemed{"Pad", DeviceKind::Ipad, "10.0.0.7"};
-    const PairedDevice device{"a1b2c3d4e5f60718", "Pad", DeviceKind::Ipad, clock.now(), std::nullopt, "10.0.0.7",
-                              false};
+    const PairedDevice device{"a1b2c3d4e5f60718", "Pad", DeviceKind::Ipad, clock.now(), std::nullopt,
+                              "10.0.0.7",         false};
 
-    LoopbackHttpServer server(path, {ok(kHealth), ok(encodeJson(offer)), ok(encodeJson(redeemed)),
-                                     ok(encodeJson(device))});
+    LoopbackHttpServer server(path,
+                              {ok(kHealth), ok(encodeJson(offer)), ok(encodeJson(redeemed)), ok(encodeJson(device))});
     const auto client = socketClient(path);
     RemoteDeviceAdminClient admin(*client);
     auto command = cli(admin);
@@ -63,7 +63,8 @@ TEST_F(RemoteDeviceAdminClientTest, PairsThroughTheAdminRoutes) {
     EXPECT_EQ(received[1].body, R"({"nameHint":"Pad"})");
     EXPECT_EQ(requestLine(received[2]), "GET /v1/admin/pairings/0123456789abcdef?seen=waiting&wait=25000 HTTP/1.1");
     EXPECT_EQ(requestLine(received[3]), "POST /v1/admin/pairings/0123456789abcdef/approve HTTP/1.1");
-    EXPECT_EQ(said.back(), "paired \"Pad\" (id a1b2c3d4e5f60718). remove it with: tolvand devices remove a1b2c3d4e5f60718");
+    EXPECT_EQ(said.back(),
+              "paired \"Pad\" (id a1b2c3d4e5f60718). remove it with: tolvand devices remove a1b2c3d4e5f60718");
 }
 
 TEST_F(RemoteDeviceAdminClientTest, AnUnreadableHealthAnswerIsExplained) {
@@ -82,9 +83,9 @@ TEST_F(RemoteDeviceAdminClientTest, AnUnreadableHealthAnswerIsExplained) {
 
 TEST_F(RemoteDeviceAdminClientTest, DeviceCommandsReachTheirRoutes) {
     const PairedDevice renamed{"a1", "Tablet", DeviceKind::Ipad, clock.now(), std::nullopt, std::nullopt, false};
-    LoopbackHttpServer server(path, {ok(kHealth), ok(encodeJson(renamed)), ok(kHealth),
-                                     LoopbackHttpServer::answer(204, ""), ok(kHealth),
-                                     LoopbackHttpServer::answer(204, "")});
+    LoopbackHttpServer server(
+        path, {ok(kHealth), ok(encodeJson(renamed)), ok(kHealth), LoopbackHttpServer::answer(204, ""), ok(kHealth),
+               LoopbackHttpServer::answer(204, "")});
     const auto client = socketClient(path);
     RemoteDeviceAdminClient admin(*client);
     auto command = cli(admin);

@@ -1,10 +1,10 @@
 #include "TolvanDaemon/cli/SocketLookup.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <map>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/base/APIError.h"
 #include "tests/support/TempDir.h"
@@ -29,15 +29,26 @@ TEST(SocketLookup, OptionThenVariableThenDataFolder) {
         std::string admin;
         std::string agent;
     } cases[] = {
-        {"option wins over both variables", "/s/x.sock",
-         {{"TOLVAN_SOCKET", "/e/admin"}, {"TOLVAN_AGENT_SOCKET", "/e/agent"}}, "/d", "/s/x.sock", "/s/x.sock"},
-        {"each variable serves its own socket only", std::nullopt, {{"TOLVAN_SOCKET", "/e/admin"}}, "/d",
-         "/e/admin", "/d/sock/agent.sock"},
-        {"agent variable is not the admin one", std::nullopt, {{"TOLVAN_AGENT_SOCKET", "/e/agent"}}, "/d",
-         "/d/sock/tolvand.sock", "/e/agent"},
+        {"option wins over both variables",
+         "/s/x.sock",
+         {{"TOLVAN_SOCKET", "/e/admin"}, {"TOLVAN_AGENT_SOCKET", "/e/agent"}},
+         "/d",
+         "/s/x.sock",
+         "/s/x.sock"},
+        {"each variable serves its own socket only",
+         std::nullopt,
+         {{"TOLVAN_SOCKET", "/e/admin"}},
+         "/d",
+         "/e/admin",
+         "/d/sock/agent.sock"},
+        {"agent variable is not the admin one",
+         std::nullopt,
+         {{"TOLVAN_AGENT_SOCKET", "/e/agent"}},
+         "/d",
+         "/d/sock/tolvand.sock",
+         "/e/agent"},
         {"an empty variable counts", std::nullopt, {{"TOLVAN_SOCKET", ""}}, "/d", "", "/d/sock/agent.sock"},
-        {"relative data folder", std::nullopt, {}, "box", cwd + "/box/sock/tolvand.sock",
-         cwd + "/box/sock/agent.sock"},
+        {"relative data folder", std::nullopt, {}, "box", cwd + "/box/sock/tolvand.sock", cwd + "/box/sock/agent.sock"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,8 +1,8 @@
 #include "TolvanDaemon/cli/TolvandCommandLine.h"
 
-#include <gtest/gtest.h>
-
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "TolvanDaemon/server/Daemon.h"
 
@@ -22,9 +22,13 @@ TEST(TolvandCommandLine, ParsesServeAsTheDefault) {
         {{"serve", "--host", "0.0.0.0", "--insecure-http", "--data", "/d"},
          std::nullopt,
          {.host = "0.0.0.0", .data = "/d", .insecureHttp = true}},
-        {{"--socket", "/s/a.sock", "--no-tcp"}, std::nullopt, {.data = defaultData, .socket = "/s/a.sock", .noTcp = true}},
+        {{"--socket", "/s/a.sock", "--no-tcp"},
+         std::nullopt,
+         {.data = defaultData, .socket = "/s/a.sock", .noTcp = true}},
         {{"--no-socket"}, std::nullopt, {.data = defaultData, .noSocket = true}},
-        {{"--no-socket", "--no-tcp"}, TolvandCommandLine::kUsage, {.data = defaultData, .noSocket = true, .noTcp = true}},
+        {{"--no-socket", "--no-tcp"},
+         TolvandCommandLine::kUsage,
+         {.data = defaultData, .noSocket = true, .noTcp = true}},
         {{"--port", "70000"}, TolvandCommandLine::kUsage, {.data = defaultData}},
         {{"--port", "x"}, TolvandCommandLine::kUsage, {.data = defaultData}},
         {{"--bogus"}, TolvandCommandLine::kUsage, {.data = defaultData}},
@@ -181,36 +185,65 @@ TEST(ServePlan, ChoosesSecurityAndSockets) {
         std::vector<std::string> transport;
         std::vector<std::string> sockets;
     } cases[] = {
-        {"defaults", {.data = "/d"}, false, "/d/sock/tolvand.sock", "/d/sock/agent.sock", {},
+        {"defaults",
+         {.data = "/d"},
+         false,
+         "/d/sock/tolvand.sock",
+         "/d/sock/agent.sock",
+         {},
          {line("admin socket /d/sock/tolvand.sock (tolvand pair, tolvand devices; curl --unix-socket "
                "/d/sock/tolvand.sock http://localhost/v1/repos)"),
           line("agent socket /d/sock/agent.sock, read-only (tolvand mcp; queries only on connections that allow "
                "agents)"),
           line("pair a device: tolvand pair")}},
-        {"every address makes tls", {.host = "0.0.0.0", .data = "/d", .noSocket = true}, true, std::nullopt,
-         std::nullopt, {}, {line("no admin socket, so no pairing: only devices paired before get in")}},
-        {"insecure http warns instead", {.host = "0.0.0.0", .data = "/d", .noSocket = true, .insecureHttp = true},
-         false, std::nullopt, std::nullopt,
+        {"every address makes tls",
+         {.host = "0.0.0.0", .data = "/d", .noSocket = true},
+         true,
+         std::nullopt,
+         std::nullopt,
+         {},
+         {line("no admin socket, so no pairing: only devices paired before get in")}},
+        {"insecure http warns instead",
+         {.host = "0.0.0.0", .data = "/d", .noSocket = true, .insecureHttp = true},
+         false,
+         std::nullopt,
+         std::nullopt,
          {line("plain http on 0.0.0.0, device keys are not encrypted on the way")},
          {line("no admin socket, so no pairing: only devices paired before get in")}},
-        {"localhost with insecure http says nothing", {.host = "localhost", .data = "/d", .noSocket = true,
-                                                       .insecureHttp = true},
-         false, std::nullopt, std::nullopt, {},
+        {"localhost with insecure http says nothing",
+         {.host = "localhost", .data = "/d", .noSocket = true, .insecureHttp = true},
+         false,
+         std::nullopt,
+         std::nullopt,
+         {},
          {line("no admin socket, so no pairing: only devices paired before get in")}},
-        {"no tcp: no tls and no pairing hint", {.host = "0.0.0.0", .data = "/d", .noTcp = true}, false,
-         "/d/sock/tolvand.sock", "/d/sock/agent.sock", {},
+        {"no tcp: no tls and no pairing hint",
+         {.host = "0.0.0.0", .data = "/d", .noTcp = true},
+         false,
+         "/d/sock/tolvand.sock",
+         "/d/sock/agent.sock",
+         {},
          {line("admin socket /d/sock/tolvand.sock (tolvand pair, tolvand devices; curl --unix-socket "
                "/d/sock/tolvand.sock http://localhost/v1/repos)"),
           line("agent socket /d/sock/agent.sock, read-only (tolvand mcp; queries only on connections that allow "
                "agents)")}},
-        {"a given socket puts the agent beside it", {.data = "/d", .socket = "/run/x/admin.sock", .noTcp = true},
-         false, "/run/x/admin.sock", "/run/x/agent.sock", {},
+        {"a given socket puts the agent beside it",
+         {.data = "/d", .socket = "/run/x/admin.sock", .noTcp = true},
+         false,
+         "/run/x/admin.sock",
+         "/run/x/agent.sock",
+         {},
          {line("admin socket /run/x/admin.sock (tolvand pair, tolvand devices; curl --unix-socket "
                "/run/x/admin.sock http://localhost/v1/repos)"),
           line("agent socket /run/x/agent.sock, read-only (tolvand mcp; queries only on connections that allow "
                "agents)")}},
-        {"socket with no-socket: none", {.data = "/d", .socket = "/run/x/admin.sock", .noSocket = true}, false,
-         std::nullopt, std::nullopt, {}, {line("no admin socket, so no pairing: only devices paired before get in")}},
+        {"socket with no-socket: none",
+         {.data = "/d", .socket = "/run/x/admin.sock", .noSocket = true},
+         false,
+         std::nullopt,
+         std::nullopt,
+         {},
+         {line("no admin socket, so no pairing: only devices paired before get in")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,10 +269,10 @@ TEST(ServePlan, DefaultSocketPathAtTheLimit) {
     const ServePlan tcpOnly = ServePlan::make({.data = over}, max);
     EXPECT_EQ(tcpOnly.socketPath, std::nullopt);
     EXPECT_EQ(tcpOnly.agentSocketPath, std::nullopt);
-    EXPECT_EQ(tcpOnly.socketLines,
-              (std::vector<std::string>{
-                  line("no unix socket, " + over + suffix + " is too long for one (pass --socket)"),
-                  line("no admin socket, so no pairing: only devices paired before get in")}));
+    EXPECT_EQ(
+        tcpOnly.socketLines,
+        (std::vector<std::string>{line("no unix socket, " + over + suffix + " is too long for one (pass --socket)"),
+                                  line("no admin socket, so no pairing: only devices paired before get in")}));
     try {
         ServePlan::make({.data = over, .noTcp = true}, max);
         FAIL() << "planned";

@@ -2,8 +2,7 @@
 // one table of cases, run once in process and once over TCP as a paired
 // device, must give the same answers and the same errors.
 
-#include <gtest/gtest.h>
-#include <sqlite3.h>
+#include "TolvanDaemon/client/LocalClient.h"
 
 #include <filesystem>
 #include <functional>
@@ -11,6 +10,10 @@
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/browse/BrowsePage.h"
@@ -41,7 +44,6 @@
 #include "TolvanCore/write/WriteResult.h"
 #include "TolvanDaemon/base/RemoteWriteLog.h"
 #include "TolvanDaemon/box/DaemonServices.h"
-#include "TolvanDaemon/client/LocalClient.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 #include "tests/support/Outcome.h"
 #include "tests/support/SQLiteFile.h"
@@ -67,9 +69,7 @@ T untimed(T value) {
     return value;
 }
 
-std::string readAll(const std::filesystem::path& file) {
-    return readFileIfExists(file, 1 << 20).value_or("<no file>");
-}
+std::string readAll(const std::filesystem::path& file) { return readFileIfExists(file, 1 << 20).value_or("<no file>"); }
 
 TEST(LocalClientDatabase, AnswersAndFailsAsTheRoutesDo) {
     RunningBox box;
@@ -77,8 +77,9 @@ TEST(LocalClientDatabase, AnswersAndFailsAsTheRoutesDo) {
     RemoteClient remote("http://127.0.0.1:" + std::to_string(box.port) + "/", box.key);
 
     const auto file = box.dir / "shop.db";
-    testing::execSQLite(file, "create table items (id integer primary key, name text);"
-               "insert into items (name) values ('apple'), ('pear'), ('plum');");
+    testing::execSQLite(file,
+                        "create table items (id integer primary key, name text);"
+                        "insert into items (name) values ('apple'), ('pear'), ('plum');");
     DBConnection shop{.id = "shop", .name = "Shop", .kind = DBKind::sqlite()};
     shop.host = "";
     shop.database = file.string();
@@ -97,25 +98,30 @@ TEST(LocalClientDatabase, AnswersAndFailsAsTheRoutesDo) {
     };
     const std::vector<Case> cases = {
         {"connections", [](TolvanClient& c) { return outcome([&] { return c.connections(); }); }},
-        {"a text without a database", [](TolvanClient& c) { return outcome([&] { return c.importConnections("hello"); }); }},
-        {"a text with one", [](TolvanClient& c) {
+        {"a text without a database",
+         [](TolvanClient& c) { return outcome([&] { return c.importConnections("hello"); }); }},
+        {"a text with one",
+         [](TolvanClient& c) {
              return outcome([&] { return c.importConnections("postgres://ann@db.example:5433/orders"); });
          }},
-        {"test a saved one", [](TolvanClient& c) { return outcome([&] { return untimed(c.testSavedConnection("shop")); }); }},
+        {"test a saved one",
+         [](TolvanClient& c) { return outcome([&] { return untimed(c.testSavedConnection("shop")); }); }},
         {"test an unknown one", [](TolvanClient& c) { return outcome([&] { return c.testSavedConnection("nope"); }); }},
         {"schema", [](TolvanClient& c) { return outcome([&] { return c.schema("shop", false); }); }},
         {"schema of an unknown one", [](TolvanClient& c) { return outcome([&] { return c.schema("nope", true); }); }},
         {"browse", [&](TolvanClient& c) { return outcome([&] { return untimed(c.browse("shop", items)); }); }},
         {"count", [&](TolvanClient& c) { return outcome([&] { return untimed(c.count("shop", items)); }); }},
         {"query", [&](TolvanClient& c) { return outcome([&] { return steady(c.query("shop", select)); }); }},
-        {"query an unknown connection", [&](TolvanClient& c) { return outcome([&] { return c.query("nope", select); }); }},
-        {"a statement the database refuses", [](TolvanClient& c) {
+        {"query an unknown connection",
+         [&](TolvanClient& c) { return outcome([&] { return c.query("nope", select); }); }},
+        {"a statement the database refuses",
+         [](TolvanClient& c) {
              return outcome([&] { return c.query("shop", {.sql = "select * from nothing_here"}); });
          }},
-        {"two statements in one run", [](TolvanClient& c) {
-             return outcome([&] { return c.query("shop", {.sql = "select 1; select 2"}); });
-         }},
-        {"page on, cell and release", [&](TolvanClient& c) {
+        {"two statements in one run",
+         [](TolvanClient& c) { return outcome([&] { return c.query("shop", {.sql = "select 1; select 2"}); }); }},
+        {"page on, cell and release",
+         [&](TolvanClient& c) {
              return outcome([&] {
                  const Uuid id = c.query("shop", select).resultID;
                  const ResultPage next = steady(c.resultPage(id, 2, 10));
@@ -126,47 +132,60 @@ TEST(LocalClientDatabase, AnswersAndFailsAsTheRoutesDo) {
                  return encodeJson(next, false) + " " + encodeJson(cell, false) + " " + gone;
              });
          }},
-        {"a page of an unknown result", [&](TolvanClient& c) { return outcome([&] { return c.resultPage(unknown, 0, 5); }); }},
-        {"a cell of an unknown result", [&](TolvanClient& c) { return outcome([&] { return c.resultCell(unknown, 0, 0); }); }},
+        {"a page of an unknown result",
+         [&](TolvanClient& c) { return outcome([&] { return c.resultPage(unknown, 0, 5); }); }},
+        {"a cell of an unknown result",
+         [&](TolvanClient& c) { return outcome([&] { return c.resultCell(unknown, 0, 0); }); }},
         {"release an unknown result", [&](TolvanClient& c) { return outcome([&] { c.releaseResult(unknown); }); }},
-        {"tail", [](TolvanClient& c) {
+        {"tail",
+         [](TolvanClient& c) {
              return outcome([&] { return untimed(c.tail("shop", {.sql = "select name from items", .limit = 1})); });
          }},
-        {"export", [&](TolvanClient& c) {
+        {"export",
+         [&](TolvanClient& c) {
              const auto into = box.dir / ("export-" + std::to_string(++exports) + ".csv");
              return outcome([&] {
-                 const ExportStats stats = c.exportResult("shop", {.sql = "select id, name from items order by id"}, into);
+                 const ExportStats stats =
+                     c.exportResult("shop", {.sql = "select id, name from items order by id"}, into);
                  return std::to_string(stats.bytes) + " bytes: " + readAll(into);
              });
          }},
-        {"export from an unknown connection", [&](TolvanClient& c) {
+        {"export from an unknown connection",
+         [&](TolvanClient& c) {
              const auto into = box.dir / "never.csv";
-             return outcome([&] { return c.exportResult("nope", {.sql = "select 1"}, into).bytes; }) + " " + readAll(into);
+             return outcome([&] { return c.exportResult("nope", {.sql = "select 1"}, into).bytes; }) + " " +
+                    readAll(into);
          }},
-        {"a grid save on an unknown connection", [](TolvanClient& c) {
+        {"a grid save on an unknown connection",
+         [](TolvanClient& c) {
              return outcome([&] { return c.writeRows("nope", {.statements = {{.sql = "delete from items"}}}); });
          }},
         {"delete an unknown connection", [](TolvanClient& c) { return outcome([&] { c.deleteConnection("nope"); }); }},
-        {"history that matches nothing", [](TolvanClient& c) {
-             return outcome([&] { return c.history(std::nullopt, "no such text", 5); });
-         }},
-        {"delete an unknown history entry", [&](TolvanClient& c) { return outcome([&] { c.deleteHistoryEntry(unknown); }); }},
+        {"history that matches nothing",
+         [](TolvanClient& c) { return outcome([&] { return c.history(std::nullopt, "no such text", 5); }); }},
+        {"delete an unknown history entry",
+         [&](TolvanClient& c) { return outcome([&] { c.deleteHistoryEntry(unknown); }); }},
         {"snippets", [](TolvanClient& c) { return outcome([&] { return c.snippets(); }); }},
-        {"a snippet with an id that is no slug", [](TolvanClient& c) {
+        {"a snippet with an id that is no slug",
+         [](TolvanClient& c) {
              return outcome([&] { return c.saveSnippet({.id = "Not A Slug", .name = "x", .sql = "select 1"}); });
          }},
         {"delete an unknown snippet", [](TolvanClient& c) { return outcome([&] { c.deleteSnippet("nope"); }); }},
-        {"render for sqlite", [](TolvanClient& c) {
+        {"render for sqlite",
+         [](TolvanClient& c) {
              return outcome([&] {
                  return c.renderSnippet({.sql = "select {{a}}", .values = {{"a", "1"}}, .kind = DBKind::sqlite()});
              });
          }},
-        {"render for an unknown kind", [](TolvanClient& c) {
+        {"render for an unknown kind",
+         [](TolvanClient& c) {
              return outcome([&] {
-                 return c.renderSnippet({.sql = "select {{a}}", .values = {{"a", "1"}}, .kind = DBKind::unknown("db2")});
+                 return c.renderSnippet(
+                     {.sql = "select {{a}}", .values = {{"a", "1"}}, .kind = DBKind::unknown("db2")});
              });
          }},
-        {"render refused", [](TolvanClient& c) {
+        {"render refused",
+         [](TolvanClient& c) {
              return outcome([&] { return c.renderSnippet({.sql = "select {{a}}, $1", .values = {{"a", "1"}}}); });
          }},
     };
@@ -182,7 +201,8 @@ TEST(LocalClientDatabase, ActsAsThisComputer) {
     RunningBox box;
     LocalClient local{*box.services};
     const auto file = box.dir / "shop.db";
-    testing::execSQLite(file, "create table items (id integer primary key, name text); insert into items (name) values ('apple');");
+    testing::execSQLite(
+        file, "create table items (id integer primary key, name text); insert into items (name) values ('apple');");
     DBConnection shop{.id = "shop", .name = "Shop", .kind = DBKind::sqlite()};
     shop.host = "";
     shop.database = file.string();
@@ -195,9 +215,9 @@ TEST(LocalClientDatabase, ActsAsThisComputer) {
 
     // No gate: a grid save runs although the connection takes no writes from
     // other devices, and nothing is logged as another device's write.
-    const WriteResult saved =
-        local.writeRows("shop", {.statements = {{.sql = "update items set name = 'fig' where id = 1", .expectOne = true,
-                                                  .label = "row 1"}}});
+    const WriteResult saved = local.writeRows(
+        "shop",
+        {.statements = {{.sql = "update items set name = 'fig' where id = 1", .expectOne = true, .label = "row 1"}}});
     (void)saved;
     EXPECT_TRUE(box.services->remoteWrites->entries().empty());
 

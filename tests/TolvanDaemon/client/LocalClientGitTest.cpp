@@ -3,16 +3,17 @@
 // the admin socket for what only this computer may do), must give the same
 // answers and the same errors.
 
-#include <gtest/gtest.h>
+#include "TolvanDaemon/client/LocalClient.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/client/UnixSocketTransport.h"
-#include "TolvanDaemon/client/LocalClient.h"
 #include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/git/GitStatusCache.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
@@ -66,34 +67,48 @@ TEST(LocalClientGit, ReadsAnswerAndFailAsTheRoutesDo) {
         {"status of no worktree", [](TolvanClient& c) { return outcome([&] { return c.status("falcon--x"); }); }},
         {"worktrees", [](TolvanClient& c) { return outcome([&] { return gitFacts(c.worktrees("falcon")); }); }},
         {"refs", [](TolvanClient& c) { return outcome([&] { return c.refs("falcon"); }); }},
-        {"log", [](TolvanClient& c) { return outcome([&] { return c.log("falcon", std::nullopt, 200, {}, {}, {}); }); }},
-        {"log of the working tree", [](TolvanClient& c) {
-             return outcome([&] { return c.log("falcon", "WORKTREE", 0, "a.txt", " sec ", ""); });
-         }},
-        {"log of a bad ref", [](TolvanClient& c) { return outcome([&] { return c.log("falcon", "a..b", 5, {}, {}, {}); }); }},
-        {"log of a bad path", [](TolvanClient& c) { return outcome([&] { return c.log("falcon", {}, 5, "", {}, {}); }); }},
+        {"log",
+         [](TolvanClient& c) { return outcome([&] { return c.log("falcon", std::nullopt, 200, {}, {}, {}); }); }},
+        {"log of the working tree",
+         [](TolvanClient& c) { return outcome([&] { return c.log("falcon", "WORKTREE", 0, "a.txt", " sec ", ""); }); }},
+        {"log of a bad ref",
+         [](TolvanClient& c) { return outcome([&] { return c.log("falcon", "a..b", 5, {}, {}, {}); }); }},
+        {"log of a bad path",
+         [](TolvanClient& c) { return outcome([&] { return c.log("falcon", {}, 5, "", {}, {}); }); }},
         {"commit", [&](TolvanClient& c) { return outcome([&] { return c.commitDetail("falcon", head); }); }},
-        {"commit with a bad hash", [](TolvanClient& c) { return outcome([&] { return c.commitDetail("falcon", "xyz"); }); }},
+        {"commit with a bad hash",
+         [](TolvanClient& c) { return outcome([&] { return c.commitDetail("falcon", "xyz"); }); }},
         {"blame", [](TolvanClient& c) { return outcome([&] { return c.blame("falcon", "HEAD", "a.txt"); }); }},
-        {"blame of the index", [](TolvanClient& c) { return outcome([&] { return c.blame("falcon", "INDEX", "a.txt"); }); }},
-        {"blame of a missing file", [](TolvanClient& c) { return outcome([&] { return c.blame("falcon", "HEAD", "x"); }); }},
+        {"blame of the index",
+         [](TolvanClient& c) { return outcome([&] { return c.blame("falcon", "INDEX", "a.txt"); }); }},
+        {"blame of a missing file",
+         [](TolvanClient& c) { return outcome([&] { return c.blame("falcon", "HEAD", "x"); }); }},
         {"diff", [](TolvanClient& c) { return outcome([&] { return c.diff("falcon", "HEAD", "WORKTREE", true); }); }},
-        {"diff without a side", [](TolvanClient& c) { return outcome([&] { return c.diff("falcon", "HEAD", {}, true); }); }},
-        {"diff from the index", [](TolvanClient& c) { return outcome([&] { return c.diff("falcon", "INDEX", "HEAD", true); }); }},
-        {"commits only", [](TolvanClient& c) {
+        {"diff without a side",
+         [](TolvanClient& c) { return outcome([&] { return c.diff("falcon", "HEAD", {}, true); }); }},
+        {"diff from the index",
+         [](TolvanClient& c) { return outcome([&] { return c.diff("falcon", "INDEX", "HEAD", true); }); }},
+        {"commits only",
+         [](TolvanClient& c) {
              return outcome([&] { return c.diffFiles("falcon", "HEAD~1", "HEAD", false, GitDiffPart::Commits); });
          }},
-        {"file diff", [](TolvanClient& c) {
+        {"file diff",
+         [](TolvanClient& c) {
              return outcome([&] { return c.fileDiff("falcon", "HEAD", "WORKTREE", true, "a.txt", {}); });
          }},
-        {"untracked file diff", [](TolvanClient& c) {
+        {"untracked file diff",
+         [](TolvanClient& c) {
              return outcome([&] { return c.fileDiff("falcon", "HEAD", "WORKTREE", true, "new.txt", {}); });
          }},
-        {"file at a ref", [](TolvanClient& c) { return outcome([&] { return c.fileAtRef("falcon", "HEAD", "a.txt"); }); }},
-        {"file on disk", [](TolvanClient& c) { return outcome([&] { return c.fileAtRef("falcon", "WORKTREE", "a.txt"); }); }},
-        {"file outside", [](TolvanClient& c) { return outcome([&] { return c.fileAtRef("falcon", "WORKTREE", "/etc/x"); }); }},
+        {"file at a ref",
+         [](TolvanClient& c) { return outcome([&] { return c.fileAtRef("falcon", "HEAD", "a.txt"); }); }},
+        {"file on disk",
+         [](TolvanClient& c) { return outcome([&] { return c.fileAtRef("falcon", "WORKTREE", "a.txt"); }); }},
+        {"file outside",
+         [](TolvanClient& c) { return outcome([&] { return c.fileAtRef("falcon", "WORKTREE", "/etc/x"); }); }},
         {"drivers", [](TolvanClient& c) { return outcome([&] { return c.drivers("falcon"); }); }},
-        {"first change cursor", [](TolvanClient& c) {
+        {"first change cursor",
+         [](TolvanClient& c) {
              return outcome([&] { return c.gitChanges({"falcon"}, std::nullopt, std::chrono::milliseconds(0)).repos; });
          }},
     };
@@ -107,13 +122,16 @@ TEST(LocalClientGit, ReadsAnswerAndFailAsTheRoutesDo) {
 
     // What only this computer may do: the same through the admin socket.
     const std::vector<Case> changes = {
-        {"register a subfolder", [&](TolvanClient& c) {
+        {"register a subfolder",
+         [&](TolvanClient& c) {
              return outcome([&] { return c.saveRepo(GitRepo{"falcon", "", (repo / ".git" / "..").string(), {}, {}}); });
          }},
-        {"register a bad id", [&](TolvanClient& c) {
+        {"register a bad id",
+         [&](TolvanClient& c) {
              return outcome([&] { return c.saveRepo(GitRepo{"Falcon", "", repo.string(), {}, {}}); });
          }},
-        {"trust a repo without drivers", [](TolvanClient& c) { return outcome([&] { return c.setTrust("falcon", true, ""); }); }},
+        {"trust a repo without drivers",
+         [](TolvanClient& c) { return outcome([&] { return c.setTrust("falcon", true, ""); }); }},
         {"withdraw trust", [](TolvanClient& c) { return outcome([&] { return c.setTrust("falcon", false, {}); }); }},
         {"remove an unknown repo", [](TolvanClient& c) { return outcome([&] { c.deleteRepo("heron"); }); }},
     };

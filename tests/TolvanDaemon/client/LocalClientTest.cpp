@@ -1,13 +1,13 @@
 #include "TolvanDaemon/client/LocalClient.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/client/RemoteClient.h"
@@ -71,7 +71,11 @@ TEST_F(LocalClientTest, AnswersAndFailsAsTheBoxRoutesDo) {
     stale.revision = 0;
     const std::vector<RecentItem> items = {
         {.id = "t1", .kind = RecentItem::Kind::Table, .title = "orders", .openedAt = Timestamp{1000}},
-        {.id = "w1", .kind = RecentItem::Kind::Workspace, .title = "Orders", .openedAt = Timestamp{2000}, .pinned = true},
+        {.id = "w1",
+         .kind = RecentItem::Kind::Workspace,
+         .title = "Orders",
+         .openedAt = Timestamp{2000},
+         .pinned = true},
     };
 
     struct Case {
@@ -80,10 +84,12 @@ TEST_F(LocalClientTest, AnswersAndFailsAsTheBoxRoutesDo) {
     };
     const std::vector<Case> cases = {
         {"projects", [](TolvanClient& c) { return outcome([&] { return c.projects(); }); }},
-        {"save a project", [](TolvanClient& c) {
+        {"save a project",
+         [](TolvanClient& c) {
              return outcome([&] { return c.saveProject(Project::make("alpha", "Alpha", {}, {}, {})); });
          }},
-        {"save a project with an id that is no slug", [](TolvanClient& c) {
+        {"save a project with an id that is no slug",
+         [](TolvanClient& c) {
              return outcome([&] { return c.saveProject(Project::make("Not A Slug", "Odd", {}, {}, {})); });
          }},
         {"delete an unknown project", [](TolvanClient& c) { return outcome([&] { c.deleteProject("nope"); }); }},
@@ -98,38 +104,46 @@ TEST_F(LocalClientTest, AnswersAndFailsAsTheBoxRoutesDo) {
          [&](TolvanClient& c) { return outcome([&] { return shown(c.investigationRevision(workspace.id, 1)); }); }},
         {"revision held is older",
          [&](TolvanClient& c) { return outcome([&] { return shown(c.investigationRevision(workspace.id, 0)); }); }},
-        {"no revision held", [&](TolvanClient& c) {
+        {"no revision held",
+         [&](TolvanClient& c) {
              return outcome([&] { return shown(c.investigationRevision(workspace.id, std::nullopt)); });
          }},
         {"revision of an unknown workspace",
          [&](TolvanClient& c) { return outcome([&] { return shown(c.investigationRevision(unknown, 3)); }); }},
-        {"create a workspace", [](TolvanClient& c) {
+        {"create a workspace",
+         [](TolvanClient& c) {
              return outcome([&] {
                  const Investigation made = c.createInvestigation({.title = "New", .project = "alpha"});
                  return made.title + " in " + made.project.value_or("-") + ", " + std::to_string(made.cards.size()) +
                         " cards, revision " + std::to_string(made.revision.value_or(-1));
              });
          }},
-        {"create a workspace in an unknown project", [](TolvanClient& c) {
+        {"create a workspace in an unknown project",
+         [](TolvanClient& c) {
              return outcome([&] { return c.createInvestigation({.title = "New", .project = "nope"}); });
          }},
-        {"save with a stale revision", [&](TolvanClient& c) { return outcome([&] { return c.saveInvestigation(stale); }); }},
-        {"delete an unknown workspace", [&](TolvanClient& c) { return outcome([&] { c.deleteInvestigation(unknown); }); }},
+        {"save with a stale revision",
+         [&](TolvanClient& c) { return outcome([&] { return c.saveInvestigation(stale); }); }},
+        {"delete an unknown workspace",
+         [&](TolvanClient& c) { return outcome([&] { c.deleteInvestigation(unknown); }); }},
         {"recent list not written yet", [](TolvanClient& c) { return outcome([&] { return c.recent("alpha"); }); }},
         {"set the recent list", [&](TolvanClient& c) { return outcome([&] { return c.setRecent(items, "alpha"); }); }},
         {"recent list as set", [](TolvanClient& c) { return outcome([&] { return c.recent("alpha"); }); }},
         {"recent list that is no list", [](TolvanClient& c) { return outcome([&] { return c.recent("broken"); }); }},
-        {"recent list of an unknown project", [](TolvanClient& c) { return outcome([&] { return c.recent("nope"); }); }},
+        {"recent list of an unknown project",
+         [](TolvanClient& c) { return outcome([&] { return c.recent("nope"); }); }},
         {"set the recent list of an unknown project",
          [&](TolvanClient& c) { return outcome([&] { return c.setRecent(items, "nope"); }); }},
-        {"storage report", [](TolvanClient& c) {
+        {"storage report",
+         [](TolvanClient& c) {
              return outcome([&] {
                  StorageReport report = c.storage();
                  report.processBytes.reset();  // the footprint moves between two calls
                  return report;
              });
          }},
-        {"free memory", [](TolvanClient& c) {
+        {"free memory",
+         [](TolvanClient& c) {
              return outcome([&] {
                  MemoryFreed freed = c.freeMemory();
                  freed.before.reset();
@@ -138,10 +152,12 @@ TEST_F(LocalClientTest, AnswersAndFailsAsTheBoxRoutesDo) {
              });
          }},
         {"clean the disk", [](TolvanClient& c) { return outcome([&] { return c.cleanDisk(); }); }},
-        {"storage rules", [](TolvanClient& c) {
+        {"storage rules",
+         [](TolvanClient& c) {
              return outcome([&] { return c.setStorageRules({.closedProjectMinutes = 30, .cacheDays = 7}); });
          }},
-        {"storage rules out of range", [](TolvanClient& c) {
+        {"storage rules out of range",
+         [](TolvanClient& c) {
              return outcome([&] { return c.setStorageRules({.closedProjectMinutes = 30, .cacheDays = 0}); });
          }},
         {"connections", [](TolvanClient& c) { return outcome([&] { return c.connections(); }); }},
@@ -153,7 +169,8 @@ TEST_F(LocalClientTest, AnswersAndFailsAsTheBoxRoutesDo) {
         {"search scope", [](TolvanClient& c) { return outcome([&] { return c.searchScope("app"); }); }},
         {"update a branch", [](TolvanClient& c) { return outcome([&] { return c.updateBranch("app", "main"); }); }},
         {"the git environment", [](TolvanClient& c) { return outcome([&] { return c.gitEnvironment(); }); }},
-        {"a checkout's .env connection", [](TolvanClient& c) { return outcome([&] { return c.envConnection("app"); }); }},
+        {"a checkout's .env connection",
+         [](TolvanClient& c) { return outcome([&] { return c.envConnection("app"); }); }},
     };
 
     for (const Case& test : cases) {

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/client/RemoteClient.h"
@@ -52,11 +52,13 @@ private:
 struct ComposeRoutesBox {
     ComposeRoutesBox()
         : variable(docker.path()),
-          box({}, [](const fs::path& data) {
-              const std::vector<Project> projects = {Project::make("p1", "Shop", {}, {"shop"}, {}, false, false, true),
-                                                     Project::make("p2", "Docs", {}, {"docs"}, {}, false, false, false)};
-              std::ofstream(data / "projects.json") << encodeJson(projects);
-          }),
+          box({},
+              [](const fs::path& data) {
+                  const std::vector<Project> projects = {
+                      Project::make("p1", "Shop", {}, {"shop"}, {}, false, false, true),
+                      Project::make("p2", "Docs", {}, {"docs"}, {}, false, false, false)};
+                  std::ofstream(data / "projects.json") << encodeJson(projects);
+              }),
           local(*box.services) {
         const fs::path root = fs::canonical(box.dir.path());
         for (const char* name : {"shop", "docs"}) {
@@ -94,17 +96,19 @@ TEST(ComposeRoutes, GatesEachCallerAsItsDoorAllows) {
         {"no root", Door::Admin, "GET", "/v1/compose", "", 400, "which root ? ?root="},
         {"empty root from an agent", Door::Agent, "GET", "/v1/compose?root=", "", 400, "which root ? ?root="},
         {"no root from a device", Door::Device, "GET", "/v1/compose", "", 400, "which root ? ?root="},
-        {"an agent", Door::Agent, "GET", "/v1/compose?root=shop", "", 403, "the compose stack is not on the agent socket"},
+        {"an agent", Door::Agent, "GET", "/v1/compose?root=shop", "", 403,
+         "the compose stack is not on the agent socket"},
         {"a device, switch off", Door::Device, "GET", "/v1/compose?root=docs", "", 403, kShellOff},
         {"a device, switch on", Door::Device, "GET", "/v1/compose?root=shop", "", 200, ""},
         {"this computer, switch off", Door::Admin, "GET", "/v1/compose?root=docs", "", 200, ""},
         {"an unknown root", Door::Admin, "GET", "/v1/compose?root=nope", "", 404, "no root nope on this box"},
         {"an action from an agent", Door::Agent, "POST", "/v1/compose/action", actionBody("shop", "restart"), 403, ""},
-        {"an action from a device, switch off", Door::Device, "POST", "/v1/compose/action", actionBody("docs", "restart"),
-         403, kShellOff},
-        {"an action from a device, switch on", Door::Device, "POST", "/v1/compose/action", actionBody("shop", "restart"),
-         200, ""},
-        {"an action on this computer", Door::Admin, "POST", "/v1/compose/action", actionBody("docs", "restart"), 200, ""},
+        {"an action from a device, switch off", Door::Device, "POST", "/v1/compose/action",
+         actionBody("docs", "restart"), 403, kShellOff},
+        {"an action from a device, switch on", Door::Device, "POST", "/v1/compose/action",
+         actionBody("shop", "restart"), 200, ""},
+        {"an action on this computer", Door::Admin, "POST", "/v1/compose/action", actionBody("docs", "restart"), 200,
+         ""},
         {"an unknown verb", Door::Admin, "POST", "/v1/compose/action", actionBody("shop", "Restart"), 400, ""},
     };
     for (const auto& c : cases) {

@@ -1,10 +1,11 @@
 #include "TolvanDaemon/compose/ComposeService.h"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/compose/ComposeActionRequest.h"
@@ -150,13 +151,17 @@ TEST(ComposeService, PlansRunInsideRunningServicesOnly) {
             EXPECT_EQ(e.customCode(), serviceDownCode);
         }
     }
-    const DaemonError noCompose = failure([&] { box.service->plan("docs", box.dir / "docs", box.dir / "docs", "web", "ls"); });
-    EXPECT_EQ(noCompose.message(), "no compose file in docs: a run in web needs compose.yaml (or docker-compose.yml) at its top");
+    const DaemonError noCompose =
+        failure([&] { box.service->plan("docs", box.dir / "docs", box.dir / "docs", "web", "ls"); });
+    EXPECT_EQ(noCompose.message(),
+              "no compose file in docs: a run in web needs compose.yaml (or docker-compose.yml) at its top");
 }
 
 TEST(ComposeService, DockerFailuresBecomeProblemsOrRefusals) {
     ComposeBox box;
-    box.docker.answer("ps", "", "Cannot connect to the Docker daemon at unix:///var/run/docker.sock. Is the docker daemon running?\n", 1);
+    box.docker.answer(
+        "ps", "", "Cannot connect to the Docker daemon at unix:///var/run/docker.sock. Is the docker daemon running?\n",
+        1);
     const ComposeStatus status = box.service->status("shop");
     EXPECT_FALSE(status.live);
     EXPECT_EQ(status.problem, "docker is not running");
@@ -182,15 +187,20 @@ TEST(ComposeService, ActionsRunForDeclaredOrListedServicesOnly) {
     // The listed containers of the status are reused, the action runs, and a
     // fresh status follows.
     EXPECT_EQ(box.docker.calls(), before + 2);
-    EXPECT_EQ(box.docker.arguments(before + 1),
-              composeVerbArguments(box.shop.string(), "extra", ComposeVerb::Restart));
+    EXPECT_EQ(box.docker.arguments(before + 1), composeVerbArguments(box.shop.string(), "extra", ComposeVerb::Restart));
     EXPECT_EQ(after.services.back().name, "extra");
 
     const DaemonError missing = failure([&] { box.service->act({"shop", "nope", ComposeVerb::Stop}); });
     EXPECT_EQ(missing.code(), ErrorCode::NotFound);
     EXPECT_EQ(missing.message(), "no service nope in compose.yaml + compose.override.yaml");
-    EXPECT_EQ(failure([&] { box.service->act({"docs", "web", ComposeVerb::Stop}); }).message(), "no compose file in docs");
-    EXPECT_EQ(failure([&] { box.service->act({"shop", "a b", ComposeVerb::Stop}); }).message(), "not a service name: a b");
+    EXPECT_EQ(failure([&] {
+                  box.service->act({"docs", "web", ComposeVerb::Stop});
+              }).message(),
+              "no compose file in docs");
+    EXPECT_EQ(failure([&] {
+                  box.service->act({"shop", "a b", ComposeVerb::Stop});
+              }).message(),
+              "not a service name: a b");
 }
 
 TEST(ComposeService, AMissingDockerIsSearchedAgainAfterAMinute) {
@@ -201,7 +211,9 @@ TEST(ComposeService, AMissingDockerIsSearchedAgainAfterAMinute) {
     ASSERT_EQ(status.services.size(), 2u);
     EXPECT_EQ(status.services[0].name, "web");
     EXPECT_EQ(status.services[0].state, ComposeState::NotCreated);
-    EXPECT_EQ(failure([&] { box.service->act({"shop", "web", ComposeVerb::Start}); }).message(),
+    EXPECT_EQ(failure([&] {
+                  box.service->act({"shop", "web", ComposeVerb::Start});
+              }).message(),
               "docker is not installed on this box");
 
     fs::create_directories(box.dir / "later");
@@ -220,8 +232,9 @@ TEST(ComposeService, ProjectsAreReadAgainOnlyWhenAFileChanges) {
     EXPECT_EQ(first->services[0].mounts.at(0).source, (box.shop / "src").string());
 
     write(box.shop / ".env", "IMAGE=redis\n");
-    write(box.shop / "compose.yaml", "services:\n  cache:\n    image: ${IMAGE}\n    working_dir: ${PWD}/w\n"
-                                      "    container_name: ${SECRET:-none}-${HOME}\n");
+    write(box.shop / "compose.yaml",
+          "services:\n  cache:\n    image: ${IMAGE}\n    working_dir: ${PWD}/w\n"
+          "    container_name: ${SECRET:-none}-${HOME}\n");
     const auto edited = box.service->project(box.shop);
     ASSERT_TRUE(edited);
     ASSERT_EQ(edited->services.size(), 1u);

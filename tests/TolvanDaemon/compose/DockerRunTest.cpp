@@ -1,9 +1,9 @@
 #include "TolvanDaemon/compose/DockerRun.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "TolvanDaemon/compose/DockerTools.h"
 #include "tests/TolvanDaemon/compose/FakeDocker.h"

@@ -1,10 +1,11 @@
 #include "TolvanDaemon/compose/DockerTools.h"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "TolvanDaemon/process/ShellEnvironment.h"
 #include "tests/TolvanDaemon/compose/FakeDocker.h"
@@ -103,15 +104,20 @@ TEST(DockerTools, WordsAFailedRunInOneSentence) {
         std::string sentence;
     } cases[] = {
         {"timed out", {9, "", "Cannot connect to the Docker daemon", true}, "docker did not answer in time"},
-        {"daemon down", {1, "", "Cannot connect to the Docker daemon at unix:///var/run/docker.sock. Is the docker daemon running?\n", false},
+        {"daemon down",
+         {1, "", "Cannot connect to the Docker daemon at unix:///var/run/docker.sock. Is the docker daemon running?\n",
+          false},
          "docker is not running"},
         {"mixed case anywhere", {1, "", "error: IS THE DOCKER DAEMON RUNNING", false}, "docker is not running"},
-        {"refused with docker", {1, "", "dial unix /run/docker.sock: connection refused", false}, "docker is not running"},
+        {"refused with docker",
+         {1, "", "dial unix /run/docker.sock: connection refused", false},
+         "docker is not running"},
         {"refused without docker", {1, "", "connection refused", false}, "connection refused"},
         {"last three lines", {1, "", "one\n\ntwo\r\nthree\vfour\nfive\n", false}, "three four five"},
         {"long line is cut", {1, "", longLine, false}, std::string(400, 'x')},
         {"blank standard error", {1, "", " \n\n", false}, "docker compose exited with 1"},
-        {"did not start", {-1, "", "/x/docker did not start: No such file or directory (/x/docker)", false},
+        {"did not start",
+         {-1, "", "/x/docker did not start: No such file or directory (/x/docker)", false},
          "/x/docker did not start: No such file or directory (/x/docker)"},
     };
     for (const auto& c : cases) {

@@ -1,10 +1,11 @@
 #include "TolvanDaemon/database/BrowseQuery.h"
 
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <functional>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/drivers/SQLiteSession.h"
@@ -107,16 +108,26 @@ TEST(BrowseQuery, SortsFiltersAndClampsInOffsetMode) {
     noKey.primaryKey.clear();
     const std::vector<std::pair<Case, DBTable>> cases = {
         {{request(BrowsePosition::first(), {}, SortKey{"Age", true}, 0),
-          R"(select * from "users" order by "Age" desc, "id" desc limit 2)", {}, false},
+          R"(select * from "users" order by "Age" desc, "id" desc limit 2)",
+          {},
+          false},
          users("main")},
         {{request(BrowsePosition::last(), {}, SortKey{"name", false}, 10000),
-          R"(select * from "users" order by "name" desc, "id" desc limit 5001)", {}, true},
+          R"(select * from "users" order by "name" desc, "id" desc limit 5001)",
+          {},
+          true},
          users("main")},
-        {{request(BrowsePosition::at(10), {Filter{"Age", Filter::Op::In, {"1", "2"}}, Filter{"name", Filter::Op::IsNull, {}}}),
-          R"(select * from "users" where "Age" in (?1, ?2) and "name" is null limit 501 offset 10)", {"1", "2"}, false},
+        {{request(BrowsePosition::at(10),
+                  {Filter{"Age", Filter::Op::In, {"1", "2"}}, Filter{"name", Filter::Op::IsNull, {}}}),
+          R"(select * from "users" where "Age" in (?1, ?2) and "name" is null limit 501 offset 10)",
+          {"1", "2"},
+          false},
          noKey},
-        {{request(BrowsePosition::first(), {Filter{"Age", Filter::Op::In, {}}, Filter{"name", Filter::Op::Eq, {"x", "ignored"}}}),
-          R"(select * from "users" where false and "name" = ?1 limit 501)", {"x"}, false},
+        {{request(BrowsePosition::first(),
+                  {Filter{"Age", Filter::Op::In, {}}, Filter{"name", Filter::Op::Eq, {"x", "ignored"}}}),
+          R"(select * from "users" where false and "name" = ?1 limit 501)",
+          {"x"},
+          false},
          noKey},
     };
     for (const auto& [c, table] : cases) {
@@ -149,7 +160,8 @@ TEST(BrowseQuery, RefusesWhatTheTableCannotServe) {
         // The filter is checked before the page kind.
         {request(BrowsePosition::after({"1"}), {Filter{"x", Filter::Op::IsNull, {}}}, SortKey{"name", false}), noKey,
          "no column x in public.users"},
-        {request(BrowsePosition::first(), {}, SortKey{"nope", false}), users("public"), "no column nope in public.users"},
+        {request(BrowsePosition::first(), {}, SortKey{"nope", false}), users("public"),
+         "no column nope in public.users"},
         {request(BrowsePosition::first()), badKey, "no column gone in public.users"},
         {request(BrowsePosition::after({"1"}), {}, SortKey{"name", false}), users("public"),
          "keyset paging needs a primary key and no custom sort, use offset"},
@@ -175,10 +187,12 @@ TEST(BrowseQuery, CountStatementsIgnoreSortAndPage) {
     const std::vector<std::pair<Family, BrowseQuery::Count>> cases = {
         {Family::Postgres,
          {R"(select count(*) from "s"."users" where "Age" >= $1)",
-          R"(explain (format json) select * from "s"."users" where "Age" >= $1)", {"18"}}},
+          R"(explain (format json) select * from "s"."users" where "Age" >= $1)",
+          {"18"}}},
         {Family::Mariadb,
          {"select count(*) from `s`.`users` where `Age` >= ?",
-          "explain format=json select * from `s`.`users` where `Age` >= ?", {"18"}}},
+          "explain format=json select * from `s`.`users` where `Age` >= ?",
+          {"18"}}},
         {Family::Sqlite, {R"(select count(*) from "s"."users" where "Age" >= ?1)", std::nullopt, {"18"}}},
     };
     for (const auto& [family, expected] : cases) {
@@ -215,24 +229,64 @@ TEST(BrowseQuery, AnswersTheNeighbouringPositions) {
         {"first, more", keyed(BrowsePosition::first()), BrowsePosition::first(), rows, columns, true, {after, {}}},
         {"first, no more", keyed(BrowsePosition::first()), BrowsePosition::first(), rows, columns, false, {}},
         {"first of an empty table", keyed(BrowsePosition::first()), BrowsePosition::first(), {}, columns, false, {}},
-        {"after, more", keyed(BrowsePosition::after({"1"})), BrowsePosition::after({"1"}), rows, columns, true,
+        {"after, more",
+         keyed(BrowsePosition::after({"1"})),
+         BrowsePosition::after({"1"}),
+         rows,
+         columns,
+         true,
          {after, before}},
-        {"after, end", keyed(BrowsePosition::after({"1"})), BrowsePosition::after({"1"}), rows, columns, false,
+        {"after, end",
+         keyed(BrowsePosition::after({"1"})),
+         BrowsePosition::after({"1"}),
+         rows,
+         columns,
+         false,
          {{}, before}},
         {"offset 0", keyed(BrowsePosition::at(0)), BrowsePosition::at(0), rows, columns, true, {after, {}}},
         {"offset 4", keyed(BrowsePosition::at(4)), BrowsePosition::at(4), rows, columns, false, {{}, before}},
-        {"before, short", keyed(BrowsePosition::before({"9"})), BrowsePosition::before({"9"}), rows, columns, false,
+        {"before, short",
+         keyed(BrowsePosition::before({"9"})),
+         BrowsePosition::before({"9"}),
+         rows,
+         columns,
+         false,
          {after, {}}},
-        {"before, more", keyed(BrowsePosition::before({"9"})), BrowsePosition::before({"9"}), rows, columns, true,
+        {"before, more",
+         keyed(BrowsePosition::before({"9"})),
+         BrowsePosition::before({"9"}),
+         rows,
+         columns,
+         true,
          {after, before}},
         {"last, more", keyed(BrowsePosition::last()), BrowsePosition::last(), rows, columns, true, {{}, before}},
-        {"key column missing", keyed(BrowsePosition::after({"1"})), BrowsePosition::after({"1"}), rows, {"name", "x"},
-         true, {}},
-        {"offset 1000, more", offsets(BrowsePosition::at(1000)), BrowsePosition::at(1000), rows, columns, true,
+        {"key column missing",
+         keyed(BrowsePosition::after({"1"})),
+         BrowsePosition::after({"1"}),
+         rows,
+         {"name", "x"},
+         true,
+         {}},
+        {"offset 1000, more",
+         offsets(BrowsePosition::at(1000)),
+         BrowsePosition::at(1000),
+         rows,
+         columns,
+         true,
          {BrowsePosition::at(1500), BrowsePosition::at(500)}},
-        {"offset 200", offsets(BrowsePosition::at(200)), BrowsePosition::at(200), rows, columns, false,
+        {"offset 200",
+         offsets(BrowsePosition::at(200)),
+         BrowsePosition::at(200),
+         rows,
+         columns,
+         false,
          {{}, BrowsePosition::at(0)}},
-        {"offset 0, more", offsets(BrowsePosition::first()), BrowsePosition::first(), rows, columns, true,
+        {"offset 0, more",
+         offsets(BrowsePosition::first()),
+         BrowsePosition::first(),
+         rows,
+         columns,
+         true,
          {BrowsePosition::at(500), {}}},
         {"last with a sort", offsets(BrowsePosition::last()), BrowsePosition::last(), rows, columns, true, {}},
     };
@@ -303,8 +357,8 @@ TEST_F(BrowseQueryOnSQLite, KeysetPagesWalkForwardAndBack) {
 }
 
 TEST_F(BrowseQueryOnSQLite, OffsetPagesFollowTheSort) {
-    const auto [ids, n] = page(request(BrowsePosition::at(2), {Filter{"Age", Filter::Op::In, {"0", "4"}}},
-                                       SortKey{"Age", true}, 4));
+    const auto [ids, n] =
+        page(request(BrowsePosition::at(2), {Filter{"Age", Filter::Op::In, {"0", "4"}}}, SortKey{"Age", true}, 4));
     // Age 4: 4, 9, 14, 19; Age 0: 5, 10, 15, 20 — by Age desc then id desc.
     EXPECT_EQ(ids, (std::vector<std::string>{"9", "4", "20", "15"}));
     EXPECT_EQ(n.next, BrowsePosition::at(6));
@@ -324,8 +378,11 @@ TEST_F(BrowseQueryOnSQLite, PageCutsLongCellsAndNamesReferences) {
     sqlite3_close(db);
     DBTable table = users("main");
     table.estimatedRows = 23;
-    table.foreignKeys = {DBForeignKey{.name = "fk", .columns = {"Age"}, .referencedSchema = "main",
-                                      .referencedTable = "ages", .referencedColumns = {"value"}}};
+    table.foreignKeys = {DBForeignKey{.name = "fk",
+                                      .columns = {"Age"},
+                                      .referencedSchema = "main",
+                                      .referencedTable = "ages",
+                                      .referencedColumns = {"value"}}};
     const BrowseRequest r = request(BrowsePosition::before({"5"}), {}, {}, 3);
     const BrowseQuery q = BrowseQuery::make(r, table, Family::Sqlite);
     const BrowsePage page = q.page(session_->fetch(q.sql, q.params, std::chrono::seconds(5)).first, table, r.page);
@@ -335,8 +392,8 @@ TEST_F(BrowseQueryOnSQLite, PageCutsLongCellsAndNamesReferences) {
     std::string euros;  // three bytes each: 1365 of them fit in 4096 bytes
     for (int i = 0; i < 1365; ++i) euros += "€";
     EXPECT_EQ(page.rows[1][1], euros);
-    EXPECT_EQ(page.clipped, (std::vector<CellRef>{{.row = 0, .column = 1, .length = 5000},
-                                                  {.row = 1, .column = 1, .length = 4500}}));
+    EXPECT_EQ(page.clipped,
+              (std::vector<CellRef>{{.row = 0, .column = 1, .length = 5000}, {.row = 1, .column = 1, .length = 4500}}));
     EXPECT_EQ(page.next, BrowsePosition::after({"4"}));
     EXPECT_EQ(page.previous, BrowsePosition::before({"2"}));
     EXPECT_EQ(page.estimatedRows, 23);
@@ -347,8 +404,8 @@ TEST_F(BrowseQueryOnSQLite, PageCutsLongCellsAndNamesReferences) {
 
 TEST(BrowseQuery, CountValueReadsOnlyWholeNumbers) {
     const std::vector<std::pair<QueryResult::Cell, std::int64_t>> cases = {
-        {"42", 42}, {"+7", 7}, {"-3", -3}, {std::nullopt, 0}, {"", 0}, {"4.5", 0}, {" 4", 0}, {"12abc", 0},
-        {"99999999999999999999", 0},
+        {"42", 42}, {"+7", 7}, {"-3", -3},   {std::nullopt, 0},           {"", 0},
+        {"4.5", 0}, {" 4", 0}, {"12abc", 0}, {"99999999999999999999", 0},
     };
     for (const auto& [cell, expected] : cases) {
         SCOPED_TRACE(cell.value_or("NULL"));

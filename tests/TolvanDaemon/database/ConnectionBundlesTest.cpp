@@ -1,8 +1,8 @@
 #include "TolvanDaemon/database/ConnectionBundles.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanDaemon/base/DaemonError.h"
@@ -43,10 +43,8 @@ TEST(ConnectionBundles, PasswordsRoundTripInEveryMode) {
         ConnectionBundles::Passwords opened;
     };
     const std::vector<Case> cases = {
-        {PasswordExport::None, kPasswords, {}},
-        {PasswordExport::Plain, kPasswords, kPasswords},
-        {PasswordExport::Plain, {}, {}},
-        {PasswordExport::Encrypted, kPasswords, kPasswords},
+        {PasswordExport::None, kPasswords, {}}, {PasswordExport::Plain, kPasswords, kPasswords},
+        {PasswordExport::Plain, {}, {}},        {PasswordExport::Encrypted, kPasswords, kPasswords},
         {PasswordExport::Encrypted, {}, {}},
     };
     for (const Case& c : cases) {
@@ -84,10 +82,8 @@ TEST(ConnectionBundles, PassphraseLengthCountsCharacters) {
         bool seals;
     };
     const std::vector<Case> cases = {
-        {"12345678", true},
-        {"1234567", false},
-        {std::nullopt, false},
-        {"ééééééé", false},  // 14 bytes, 7 characters
+        {"12345678", true},         {"1234567", false},
+        {std::nullopt, false},      {"ééééééé", false},  // 14 bytes, 7 characters
         {"🇸🇪🇸🇪🇸🇪🇸🇪🇸🇪🇸🇪🇸🇪🇸🇪", true},
     };
     for (const Case& c : cases) {
@@ -130,8 +126,7 @@ TEST(ConnectionBundles, OpeningRefusesWrongOrDamagedSeals) {
          "correct horse", "wrong passphrase"},
         {"sealed not Base64", [](ConnectionBundle& b) { b.encryptedPasswords->sealed = "not*base64"; }, "correct horse",
          "the file's encrypted passwords are damaged"},
-        {"salt missing its padding",
-         [](ConnectionBundle& b) { b.encryptedPasswords->salt.pop_back(); }, std::nullopt,
+        {"salt missing its padding", [](ConnectionBundle& b) { b.encryptedPasswords->salt.pop_back(); }, std::nullopt,
          "the file's encrypted passwords are damaged"},
         {"other kdf", [](ConnectionBundle& b) { b.encryptedPasswords->kdf = "scrypt"; }, "correct horse",
          "the file's encrypted passwords are damaged"},
@@ -173,9 +168,17 @@ TEST(ConnectionBundles, KeyDerivationMatchesTheKnownVectors) {
 
 TEST(ConnectionBundles, Base64TakesOnlyThePaddedStandardForm) {
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-        {"", ""},         {"Zg==", "f"},    {"Zm8=", "fo"},  {"Zm9v", "foo"}, {"Zm9vYg==", "foob"},
-        {"Zg", std::nullopt}, {"Zg=a", std::nullopt}, {"Z===", std::nullopt}, {"Zg==Zg==", std::nullopt},
-        {"Zm9v\n", std::nullopt}, {"Zm-_", std::nullopt},
+        {"", ""},
+        {"Zg==", "f"},
+        {"Zm8=", "fo"},
+        {"Zm9v", "foo"},
+        {"Zm9vYg==", "foob"},
+        {"Zg", std::nullopt},
+        {"Zg=a", std::nullopt},
+        {"Z===", std::nullopt},
+        {"Zg==Zg==", std::nullopt},
+        {"Zm9v\n", std::nullopt},
+        {"Zm-_", std::nullopt},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);

@@ -92,7 +92,8 @@ TEST(ConnectionPool, ACancelledWaiterLeavesTheLineAndLosesNoPlace) {
     Opener open;
     auto held = pool.lease("c", limits(1), open.fn(), 1h);
     std::stop_source stop;
-    auto waiting = std::async(std::launch::async, [&] { return pool.lease("c", limits(1), open.fn(), 1h, stop.get_token()); });
+    auto waiting =
+        std::async(std::launch::async, [&] { return pool.lease("c", limits(1), open.fn(), 1h, stop.get_token()); });
     until([&] { return pool.state("c").waiters == 1; });
     stop.request_stop();
     EXPECT_THROW(waiting.get(), CancellationError);
@@ -107,12 +108,13 @@ TEST(ConnectionPool, AFailedOpenWakesTheNextWaiterWhichOpensItsOwn) {
     Opener open;
     std::promise<void> letFail;
     auto failing = std::async(std::launch::async, [&] {
-        return pool.lease("c", limits(1),
-                          [&]() -> std::shared_ptr<DBSession> {
-                              letFail.get_future().wait();
-                              throw DBError{std::nullopt, "connection refused"};
-                          },
-                          1h);
+        return pool.lease(
+            "c", limits(1),
+            [&]() -> std::shared_ptr<DBSession> {
+                letFail.get_future().wait();
+                throw DBError{std::nullopt, "connection refused"};
+            },
+            1h);
     });
     until([&] { return pool.state("c").open == 1; });
     auto waiting = std::async(std::launch::async, [&] { return pool.lease("c", limits(1), open.fn(), 1h); });

@@ -78,7 +78,7 @@ TEST(ConnectionStore, RefusesIdsThatAreNotSlugs) {
     const struct {
         std::string id;
         bool taken;
-    } cases[] = {{"falcon-local", true}, {"db2", true},          {"Falcon", false}, {"falcon_local", false},
+    } cases[] = {{"falcon-local", true},   {"db2", true},      {"Falcon", false},  {"falcon_local", false},
                  {"falcon--local", false}, {"-falcon", false}, {"falcon-", false}, {"", false}};
     Fixture f;
     auto store = f.open();
@@ -104,8 +104,8 @@ TEST(ConnectionStore, RefusesServerPortsOutsideTheTCPRange) {
         bool taken;
     } cases[] = {
         {"lowest", DBKind::postgres(), 1, true},        {"highest", DBKind::mysql(), 65535, true},
-        {"zero", DBKind::postgres(), 0, false},          {"negative", DBKind::mariadb(), -1, false},
-        {"above", DBKind::postgres(), 65536, false},     {"unknown kind", DBKind::unknown("oracle"), 70000, false},
+        {"zero", DBKind::postgres(), 0, false},         {"negative", DBKind::mariadb(), -1, false},
+        {"above", DBKind::postgres(), 65536, false},    {"unknown kind", DBKind::unknown("oracle"), 70000, false},
         {"sqlite has none", DBKind::sqlite(), 0, true},
     };
     Fixture f;
@@ -218,8 +218,9 @@ TEST(ConnectionStore, DeletingTheLastConnectionLeavesAnEmptyList) {
 
 TEST(ConnectionStore, KeepsTheFirstOfTwoConnectionsWithOneId) {
     Fixture f;
-    writeAll(f.file(),
-             R"([{"id":"twin","name":"first","kind":"postgres","database":"d","user":"u"},{"id":"twin","name":"second","kind":"postgres","database":"d","user":"u"}])");
+    writeAll(
+        f.file(),
+        R"([{"id":"twin","name":"first","kind":"postgres","database":"d","user":"u"},{"id":"twin","name":"second","kind":"postgres","database":"d","user":"u"}])");
     auto store = f.open();
     EXPECT_EQ(store->connection("twin").name, "first");
     store->save(pg("other"), std::nullopt);
@@ -236,7 +237,9 @@ TEST(ConnectionStore, MovesAnUnreadableFileAsideAndKeepsWhatItCouldRead) {
     } cases[] = {
         {"not JSON", "{{{ nope", {}},
         {"not a list", R"({"id":"a"})", {}},
-        {"one bad element", R"([{"id":"good","name":"good","kind":"sqlite","database":"/tmp/x.db","user":""},{"id":7}])", {"good"}},
+        {"one bad element",
+         R"([{"id":"good","name":"good","kind":"sqlite","database":"/tmp/x.db","user":""},{"id":7}])",
+         {"good"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,5 @@
 #include "TolvanDaemon/database/DatabaseService.h"
 
-#include <sqlite3.h>
-
 #include <atomic>
 #include <functional>
 #include <future>
@@ -10,6 +8,8 @@
 #include <type_traits>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include "TolvanCore/db/ConnectionImport.h"
 #include "TolvanDaemon/base/DaemonError.h"
@@ -90,11 +90,12 @@ struct Box {
     std::unique_ptr<DatabaseServices> services;
     DatabaseService* service = nullptr;
 
-    explicit Box(std::chrono::milliseconds pageWait = 2000ms, std::optional<ResultBuffer::Limits> limits = std::nullopt) {
+    explicit Box(std::chrono::milliseconds pageWait = 2000ms,
+                 std::optional<ResultBuffer::Limits> limits = std::nullopt) {
         testing::execSQLite(db,
-             "create table t(n integer primary key, s text);"
-             "with recursive c(i) as (select 1 union all select i + 1 from c where i < 6000)"
-             " insert into t select i, 'row ' || i from c;");
+                            "create table t(n integer primary key, s text);"
+                            "with recursive c(i) as (select 1 union all select i + 1 from c where i < 6000)"
+                            " insert into t select i, 'row ' || i from c;");
         DatabaseService::Options options;
         options.drivers = &drivers;
         options.clock = clock;
@@ -385,7 +386,9 @@ TEST(DatabaseService, APreviewIsAppliedOnceWithItsRowCountChecked) {
     EXPECT_EQ(scalar(box.db, "select count(*) from t where s = 'x'"), "0");
 
     // Another statement is not this preview's apply; the preview is used up.
-    DaemonError changed = errorOf([&] { box.services->runs().query("local", writing("UPDATE t set s = 'x' where n <= 60", preview.preview->id)); });
+    DaemonError changed = errorOf([&] {
+        box.services->runs().query("local", writing("UPDATE t set s = 'x' where n <= 60", preview.preview->id));
+    });
     EXPECT_EQ(changed.customCode(), "preview_gone");
     EXPECT_EQ(changed.message(), "the statement changed since its preview: preview it again");
     DaemonError gone = errorOf([&] { box.services->runs().query("local", writing(update, preview.preview->id)); });
@@ -431,10 +434,8 @@ TEST(DatabaseService, AgentsGetBoundedReadOnlyAnswers) {
         std::optional<std::int64_t> limit;
         std::size_t rows;
     } cases[] = {
-        {"maxRows 0", 0, std::nullopt, 1},
-        {"maxRows 10000", 10000, std::nullopt, 500},
-        {"limit 20", std::nullopt, 20, 20},
-        {"negative limit", std::nullopt, -3, 0},
+        {"maxRows 0", 0, std::nullopt, 1},  {"maxRows 10000", 10000, std::nullopt, 500},
+        {"limit 20", std::nullopt, 20, 20}, {"negative limit", std::nullopt, -3, 0},
         {"limit above maxRows", 5, 50, 5},
     };
     for (const auto& c : cases) {
@@ -486,7 +487,8 @@ TEST(DatabaseService, TailsKeepTheLastRowsClipped) {
     }
     Box box;
     box.sqlite("local");
-    TailPage wide = box.services->runs().tail("local", sql("select n, replace(hex(zeroblob(2500)), '0', 'a') from t where n <= 2"));
+    TailPage wide =
+        box.services->runs().tail("local", sql("select n, replace(hex(zeroblob(2500)), '0', 'a') from t where n <= 2"));
     ASSERT_TRUE(wide.clipped.has_value());
     ASSERT_EQ(wide.clipped->size(), 2u);
     EXPECT_EQ((*wide.clipped)[1].row, 1);
@@ -510,7 +512,8 @@ TEST(DatabaseService, TheGuardAsksTheServerOnlyEveryThirtySeconds) {
     box.service->serverRightsGuard("pg", "select 1");
     EXPECT_EQ(box.script->rightsAsked, 2);
     // Refused tails leave no history entry.
-    EXPECT_EQ(errorOf([&] { box.services->runs().tail("pg", sql("select lo_export(1, '/x')")); }).code(), ErrorCode::Forbidden);
+    EXPECT_EQ(errorOf([&] { box.services->runs().tail("pg", sql("select lo_export(1, '/x')")); }).code(),
+              ErrorCode::Forbidden);
     EXPECT_TRUE(box.history().empty());
 }
 
@@ -567,21 +570,73 @@ TEST(DatabaseService, OtherDevicesCannotRaiseAConnectionsRights) {
         std::function<void(const DBConnection&)> check;
     };
     const Case cases[] = {
-        {"new sqlite", [&] { DBConnection c = lite; c.id = "new-lite"; return c; }, fileText, {}},
-        {"sqlite file changed", [&] { DBConnection c = lite; c.database = "/etc/other.db"; return c; }, fileText, {}},
-        {"sqlite made postgres", [&] { DBConnection c = lite; c.kind = DBKind::postgres(); return c; }, fileText, {}},
-        {"access raised", [&] { DBConnection c = lite; c.access = DBAccess::Direct; return c; }, accessText, {}},
-        {"remote writes on", [&] { DBConnection c = pg; c.remoteWrites = true; return c; }, writesText, {}},
+        {"new sqlite",
+         [&] {
+             DBConnection c = lite;
+             c.id = "new-lite";
+             return c;
+         },
+         fileText,
+         {}},
+        {"sqlite file changed",
+         [&] {
+             DBConnection c = lite;
+             c.database = "/etc/other.db";
+             return c;
+         },
+         fileText,
+         {}},
+        {"sqlite made postgres",
+         [&] {
+             DBConnection c = lite;
+             c.kind = DBKind::postgres();
+             return c;
+         },
+         fileText,
+         {}},
+        {"access raised",
+         [&] {
+             DBConnection c = lite;
+             c.access = DBAccess::Direct;
+             return c;
+         },
+         accessText,
+         {}},
+        {"remote writes on",
+         [&] {
+             DBConnection c = pg;
+             c.remoteWrites = true;
+             return c;
+         },
+         writesText,
+         {}},
         {"access lowered keeps direct",
-         [&] { DBConnection c = pg; c.access = DBAccess::ReadOnly; c.agentQueries = true; return c; }, "",
+         [&] {
+             DBConnection c = pg;
+             c.access = DBAccess::ReadOnly;
+             c.agentQueries = true;
+             return c;
+         },
+         "",
          [](const DBConnection& c) {
              EXPECT_EQ(c.access, DBAccess::Direct);
              EXPECT_EQ(c.agentQueries, std::nullopt);
          }},
-        {"host changed", [&] { DBConnection c = pg; c.host = "elsewhere"; return c; }, "",
-         [](const DBConnection& c) { EXPECT_EQ(c.host, "elsewhere"); }},
-        {"new postgres", [&] { DBConnection c = pg; c.id = "fresh"; c.access = DBAccess::ReadOnly; return c; }, "",
-         [](const DBConnection& c) { EXPECT_EQ(c.access, DBAccess::ReadOnly); }},
+        {"host changed",
+         [&] {
+             DBConnection c = pg;
+             c.host = "elsewhere";
+             return c;
+         },
+         "", [](const DBConnection& c) { EXPECT_EQ(c.host, "elsewhere"); }},
+        {"new postgres",
+         [&] {
+             DBConnection c = pg;
+             c.id = "fresh";
+             c.access = DBAccess::ReadOnly;
+             return c;
+         },
+         "", [](const DBConnection& c) { EXPECT_EQ(c.access, DBAccess::ReadOnly); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -682,9 +737,8 @@ TEST(DatabaseService, ImportOfPastedTextAnswersOneMessageForEveryFailure) {
         }
         EXPECT_EQ(caught, kWhatToPaste);
     }
-    const ImportedConnection read = DatabaseService::importConnection("postgres://u@h/app", [](std::string_view text) {
-        return ConnectionImport::find(text);
-    });
+    const ImportedConnection read = DatabaseService::importConnection(
+        "postgres://u@h/app", [](std::string_view text) { return ConnectionImport::find(text); });
     EXPECT_EQ(read.connection.database, "app");
 }
 

@@ -1,6 +1,7 @@
 #include "TolvanDaemon/database/ExportStream.h"
 
 #include <gtest/gtest.h>
+
 #include <sqlite3.h>
 
 #include "TolvanDaemon/base/DaemonError.h"
@@ -71,8 +72,11 @@ TEST_F(ExportStreamOnSQLite, WritesEveryRowInEachFormatAndEndsOnce) {
         std::vector<std::string> expected;  // header, then what follows
     };
     const std::vector<Case> cases = {
-        {ExportFormat::Csv, "select n, label from t where n <= 3", {"n,label\r\n", "1,\"odd, \"\"1\"\"\"\r\n2,\r\n3,\"odd, \"\"3\"\"\"\r\n"}},
-        {ExportFormat::Json, "select n, label from t where n <= 2",
+        {ExportFormat::Csv,
+         "select n, label from t where n <= 3",
+         {"n,label\r\n", "1,\"odd, \"\"1\"\"\"\r\n2,\r\n3,\"odd, \"\"3\"\"\"\r\n"}},
+        {ExportFormat::Json,
+         "select n, label from t where n <= 2",
          {"[", "\n{\"n\":\"1\",\"label\":\"odd, \\\"1\\\"\"},\n{\"n\":\"2\",\"label\":null}", "\n]\n"}},
         {ExportFormat::Csv, "select n from t where n < 0", {"n\r\n"}},
         {ExportFormat::Json, "select n from t where n < 0", {"[", "]\n"}},
@@ -124,7 +128,8 @@ TEST_F(ExportStreamOnSQLite, ConsumerThatStopsCancelsTheRun) {
                   (ExportStream::Outcome{.rowCount = handedOut, .truncated = true}));
         EXPECT_FALSE(ExportStream::breaksSession(ending.error));
         // The session is free for the next statement.
-        EXPECT_EQ(session_->fetch("select count(*) from t", {}, std::chrono::seconds(5)).first.rows.at(0).at(0), "1200");
+        EXPECT_EQ(session_->fetch("select count(*) from t", {}, std::chrono::seconds(5)).first.rows.at(0).at(0),
+                  "1200");
     }
 }
 
@@ -171,8 +176,9 @@ TEST(ExportStream, RunWithoutColumnsReturnedNothing) {
         Ending ending;
         try {
             ExportStream::begin(
-                session->run("x", {}, {}, 500, std::chrono::seconds(600), QueryMode::readOnly(), {}),
-                ExportFormat::Csv, nullptr, [] {}, [&](std::exception_ptr e) {
+                session->run("x", {}, {}, 500, std::chrono::seconds(600), QueryMode::readOnly(), {}), ExportFormat::Csv,
+                nullptr, [] {},
+                [&](std::exception_ptr e) {
                     ++ending.finishes;
                     ending.error = e;
                 });
@@ -183,7 +189,8 @@ TEST(ExportStream, RunWithoutColumnsReturnedNothing) {
         session->joinAll();
         EXPECT_EQ(ending.finishes, 1);
         EXPECT_EQ(messageOf(ending.error), "the query returned nothing");
-        EXPECT_EQ(ExportStream::outcome(ending.error, 0), (ExportStream::Outcome{.error = "the query returned nothing"}));
+        EXPECT_EQ(ExportStream::outcome(ending.error, 0),
+                  (ExportStream::Outcome{.error = "the query returned nothing"}));
     }
 }
 
@@ -197,12 +204,18 @@ TEST(ExportStream, EndingsAsTheHistoryRecordsThem) {
     const std::vector<Case> cases = {
         {"last row", nullptr, {.rowCount = 7}, false},
         {"cancelled", std::make_exception_ptr(CancellationError()), {.rowCount = 7, .truncated = true}, false},
-        {"time limit", std::make_exception_ptr(DBError{.sqlstate = "57014", .message = "canceling statement"}),
-         {.rowCount = 7, .truncated = true}, false},
-        {"statement error", std::make_exception_ptr(DBError{.sqlstate = "42P01", .message = "no such table"}),
-         {.error = "no such table"}, false},
-        {"connection lost", std::make_exception_ptr(DBError{.message = "server closed the connection"}),
-         {.error = "server closed the connection"}, true},
+        {"time limit",
+         std::make_exception_ptr(DBError{.sqlstate = "57014", .message = "canceling statement"}),
+         {.rowCount = 7, .truncated = true},
+         false},
+        {"statement error",
+         std::make_exception_ptr(DBError{.sqlstate = "42P01", .message = "no such table"}),
+         {.error = "no such table"},
+         false},
+        {"connection lost",
+         std::make_exception_ptr(DBError{.message = "server closed the connection"}),
+         {.error = "server closed the connection"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

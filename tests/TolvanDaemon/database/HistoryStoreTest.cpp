@@ -115,8 +115,11 @@ TEST_F(HistoryStoreTest, OnlyAnExactRepeatOfTheNewestEntryFolds) {
         {"other connection", {{"a", "A", {}}, {"b", "A", {}}}, {1, 1}},
         {"no params vs empty params", {{"a", "A", {}}, {"a", "A", HistoryParams(std::in_place)}}, {1, 1}},
         {"different params", {{"a", "A", HistoryParams{{"1"}}}, {"a", "A", HistoryParams{{"2"}}}}, {1, 1}},
-        {"null vs text param", {{"a", "A", HistoryParams{{std::nullopt}}}, {"a", "A", HistoryParams{{"NULL"}}}}, {1, 1}},
-        {"same params thrice", {{"a", "A", HistoryParams{{"1"}}}, {"a", "A", HistoryParams{{"1"}}}, {"a", "A", HistoryParams{{"1"}}}},
+        {"null vs text param",
+         {{"a", "A", HistoryParams{{std::nullopt}}}, {"a", "A", HistoryParams{{"NULL"}}}},
+         {1, 1}},
+        {"same params thrice",
+         {{"a", "A", HistoryParams{{"1"}}}, {"a", "A", HistoryParams{{"1"}}}, {"a", "A", HistoryParams{{"1"}}}},
          {3}},
         {"case counts", {{"a", "select 1", {}}, {"a", "SELECT 1", {}}}, {1, 1}},
     };
@@ -208,14 +211,13 @@ TEST_F(HistoryStoreTest, DamagedFileIsMovedAsideAndReadableEntriesKept) {
     unknownLine.replace(unknownLine.find("\"query\""), 7, "\"later\"");  // unknown kinds read as query
     Json noRuns = Json::parse(encodeJson(run("c", "select 3")));
     noRuns.erase("runs");
-    const std::string original = encodeJson(good) + "\n" + "{not json\n" + noRuns.dump() + "\n" + unknownLine +
-                                 "\n" + R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","sql")";
+    const std::string original = encodeJson(good) + "\n" + "{not json\n" + noRuns.dump() + "\n" + unknownLine + "\n" +
+                                 R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","sql")";
     ensureDirectory(dir_.path() / "data");
     writeFileAtomically(file(), original);
 
     auto store = open();
-    EXPECT_EQ(sqlOf(store->list(std::nullopt, std::nullopt, 100)),
-              (std::vector<std::string>{"select 2", "select 1"}));
+    EXPECT_EQ(sqlOf(store->list(std::nullopt, std::nullopt, 100)), (std::vector<std::string>{"select 2", "select 1"}));
     const fs::path aside = dir_.path() / "data" / "history.jsonl.corrupt";
     EXPECT_EQ(readHistoryFile(aside), original);
     EXPECT_EQ(fileLines(file()).size(), 2u);
@@ -348,7 +350,8 @@ TEST_F(HistoryStoreTest, SkippedLinesAreCountedOnceOnStandardError) {
         ::testing::internal::CaptureStderr();
         store = std::make_unique<HistoryStore>(data);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-        EXPECT_EQ(sqlOf(store->list(std::nullopt, std::nullopt, 10)), (std::vector<std::string>{"select 2", "select 1"}));
+        EXPECT_EQ(sqlOf(store->list(std::nullopt, std::nullopt, 10)),
+                  (std::vector<std::string>{"select 2", "select 1"}));
     }
 }
 
@@ -369,9 +372,19 @@ TEST_F(HistoryStoreTest, ListFiltersAndLimits) {
         HistoryStore::ConnectionFilter visible;
         std::vector<std::string> sql;
     } cases[] = {
-        {"all", {}, {}, 200, {}, {"Select 3", "select secret", "update t set x = 1", "select 2", "SELECT * from orders"}},
+        {"all",
+         {},
+         {},
+         200,
+         {},
+         {"Select 3", "select secret", "update t set x = 1", "select 2", "SELECT * from orders"}},
         {"connection", "a", {}, 200, {}, {"Select 3", "update t set x = 1", "SELECT * from orders"}},
-        {"search any case, trimmed", {}, " \n SeLeCt \t", 200, {}, {"Select 3", "select secret", "select 2", "SELECT * from orders"}},
+        {"search any case, trimmed",
+         {},
+         " \n SeLeCt \t",
+         200,
+         {},
+         {"Select 3", "select secret", "select 2", "SELECT * from orders"}},
         {"blank search filters nothing", {}, "   ", 2, {}, {"Select 3", "select secret"}},
         {"connection and search", "a", "select", 200, {}, {"Select 3", "SELECT * from orders"}},
         {"limit", {}, {}, 2, {}, {"Select 3", "select secret"}},
@@ -409,7 +422,8 @@ TEST_F(HistoryStoreTest, DeleteRewritesWithoutTheEntry) {
 
 TEST_F(HistoryStoreTest, ClearOneConnectionOrAll) {
     auto store = open();
-    const std::pair<const char*, const char*> runs[] = {{"a", "a1"}, {"b", "b1"}, {"a", "a2"}, {"c", "c1"}, {"b", "b2"}};
+    const std::pair<const char*, const char*> runs[] = {
+        {"a", "a1"}, {"b", "b1"}, {"a", "a2"}, {"c", "c1"}, {"b", "b2"}};
     for (const auto& [connection, sql] : runs) store->record(run(connection, sql));
     store->clear(std::string("a"));
     EXPECT_EQ(sqlOf(store->list(std::nullopt, std::nullopt, 10)), (std::vector<std::string>{"b2", "c1", "b1"}));

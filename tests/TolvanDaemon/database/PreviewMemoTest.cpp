@@ -61,10 +61,8 @@ TEST(PreviewMemo, TakeUsesThePreviewUpWhateverFollows) {
         SCOPED_TRACE(c.name);
         PreviewMemo memo;
         const Uuid id = memo.remember(queryEntry(), true, kStart).id;
-        if (c.answered)
-            EXPECT_EQ(memo.take(id, c.connection, after(c.seconds)), queryEntry());
-        else
-            EXPECT_TRUE(isGone(memo, id, c.connection, after(c.seconds)));
+        if (c.answered) EXPECT_EQ(memo.take(id, c.connection, after(c.seconds)), queryEntry());
+        else EXPECT_TRUE(isGone(memo, id, c.connection, after(c.seconds)));
         // Never twice, and a refused take uses it up too.
         EXPECT_TRUE(isGone(memo, id, "shop", after(1)));
         EXPECT_EQ(memo.size(), 0u);

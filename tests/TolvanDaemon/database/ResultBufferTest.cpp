@@ -61,8 +61,7 @@ void waitSettled(ResultBuffer& buffer, const BufferedRun& run) {
     run.ended.wait();
     try {
         buffer.page(run.id, std::numeric_limits<std::int64_t>::max(), 0, 60s);  // past every row: waits for the end
-    } catch (const DaemonError&) {
-    }
+    } catch (const DaemonError&) {}
 }
 
 BufferedRun finishedRun(ResultBuffer& buffer, std::vector<QueryEvent> events) {
@@ -200,10 +199,11 @@ TEST(ResultBuffer, PageTextIsThePagesOwnJsonText) {
     ResultBuffer buffer(ResultBuffer::Limits{});
     std::vector<QueryResult::Row> rows;
     for (int i = 0; i < 700; ++i)
-        rows.push_back({std::to_string(i), i % 7 == 0 ? QueryResult::Cell() : QueryResult::Cell("n\"\\\n\u00e9" + std::to_string(i)),
+        rows.push_back({std::to_string(i),
+                        i % 7 == 0 ? QueryResult::Cell() : QueryResult::Cell("n\"\\\n\u00e9" + std::to_string(i)),
                         i % 100 == 3 ? QueryResult::Cell(std::string(5000, 'x')) : QueryResult::Cell("")});
-    const BufferedRun run = finishedRun(buffer, {QueryEvent::columns(kColumns), QueryEvent::rows(rows),
-                                                 QueryEvent::done({.rowCount = 700})});
+    const BufferedRun run = finishedRun(
+        buffer, {QueryEvent::columns(kColumns), QueryEvent::rows(rows), QueryEvent::done({.rowCount = 700})});
     const struct {
         std::int64_t offset, limit;
     } windows[] = {{0, 700}, {0, 5000}, {249, 2}, {250, 251}, {699, 10}, {700, 10}, {-5, 3}, {10, 0}, {10, -1}};
@@ -516,13 +516,14 @@ TEST(ResultBuffer, PagesShowTheEndOnlyAfterTheCompletionRan) {
         std::shared_future<Uuid> id = started.get_future().share();
         std::optional<ResultPage> whileCompleting;
         std::atomic<bool> completed{false};
-        started.set_value(buffer.start(
-            session->run("select", {}, std::nullopt, 500, 30s, QueryMode::readOnly(), std::nullopt),
-            ResultBuffer::Transform{}, [&](std::exception_ptr) {
-                // What a reader sees at this moment: the events have ended, the completion has not returned.
-                whileCompleting = buffer.page(id.get(), 0, 10, 0ms);
-                completed = true;
-            }));
+        started.set_value(
+            buffer.start(session->run("select", {}, std::nullopt, 500, 30s, QueryMode::readOnly(), std::nullopt),
+                         ResultBuffer::Transform{}, [&](std::exception_ptr) {
+                             // What a reader sees at this moment: the events have ended, the completion has not
+                             // returned.
+                             whileCompleting = buffer.page(id.get(), 0, 10, 0ms);
+                             completed = true;
+                         }));
         const ResultPage ended = buffer.page(id.get(), 3, 10, 60s);  // past the rows: waits for the end
         EXPECT_TRUE(completed);
         EXPECT_FALSE(ended.state.isRunning());

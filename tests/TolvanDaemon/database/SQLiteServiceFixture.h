@@ -2,13 +2,14 @@
 // A database service on a temporary data folder with one saved SQLite
 // connection, "shop", on a real file holding a few small tables.
 
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanDaemon/base/DaemonError.h"

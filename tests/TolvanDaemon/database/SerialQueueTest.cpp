@@ -48,9 +48,10 @@ TEST(SerialQueue, EndingFromOutsideRunsTheQueuedTasksFirst) {
     std::atomic<int> ran{0};
     {
         SerialQueue queue("test.outside");
-        for (int i = 0; i < 5; ++i) queue.async([&ran, i] {
-            if (ran.load() == i) ran.fetch_add(1);
-        });
+        for (int i = 0; i < 5; ++i)
+            queue.async([&ran, i] {
+                if (ran.load() == i) ran.fetch_add(1);
+            });
     }
     EXPECT_EQ(ran.load(), 5);
 }

@@ -1,10 +1,10 @@
 #include "TolvanDaemon/database/ServerVersion.h"
 
-#include <sqlite3.h>
-
 #include <fstream>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include "TolvanCore/db/DBTarget.h"
 #include "TolvanDaemon/database/DBDrivers.h"
@@ -54,7 +54,8 @@ TEST(ServerVersion, AnswersTheVersionOrTheFailure) {
     } cases[] = {
         {target(DBKind::unknown("oracle"), file.string()), "this box cannot open oracle databases yet"},
         {target(DBKind::sqlite(), (dir / "missing.db").string()), "no file at " + (dir / "missing.db").string()},
-        {target(DBKind::sqlite(), "relative.db"), "a sqlite database is the absolute path of a file on the box, not relative.db"},
+        {target(DBKind::sqlite(), "relative.db"),
+         "a sqlite database is the absolute path of a file on the box, not relative.db"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);

@@ -74,8 +74,11 @@ struct Seeded {
 };
 
 DeviceStore::StoredDevice stored(const Seeded& s, std::string name, std::int64_t pairedAt) {
-    return DeviceStore::StoredDevice{.id = s.id, .name = std::move(name), .kind = DeviceKind::Ipad,
-                                     .keyHash = DeviceStore::keyHash(s.key), .pairedAt = at(pairedAt)};
+    return DeviceStore::StoredDevice{.id = s.id,
+                                     .name = std::move(name),
+                                     .kind = DeviceKind::Ipad,
+                                     .keyHash = DeviceStore::keyHash(s.key),
+                                     .pairedAt = at(pairedAt)};
 }
 
 Seeded seed(std::string id) {
@@ -102,8 +105,8 @@ class DeviceStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         content.devices = {stored(ipad, "iPad", 10), stored(phone, "Phone", 5)};
-        content.removed = {DeviceStore::RemovedDevice{.id = gone.id, .name = "Old laptop", .removedAt = at(-50),
-                                                      .keyHash = DeviceStore::keyHash(gone.key)}};
+        content.removed = {DeviceStore::RemovedDevice{
+            .id = gone.id, .name = "Old laptop", .removedAt = at(-50), .keyHash = DeviceStore::keyHash(gone.key)}};
         writeContent(dir.path(), content);
         store = DeviceStore::open(dir.path(), "studio");
         store->observe([this] { ++notified; });
@@ -257,7 +260,7 @@ TEST_F(DeviceStoreTest, KeyCheckWritesTheFileAtMostEvery30Seconds) {
     ASSERT_EQ(queued.size(), 1u);
     runQueued();
     EXPECT_EQ(readContent(dir.path()).devices[0].lastSeen, at(0));  // the first accepted key writes at once
-    EXPECT_EQ(notified.load(), 1);  // never seen before
+    EXPECT_EQ(notified.load(), 1);                                  // never seen before
 
     store->access(ipad.key, "10.0.0.3", at(10'000));
     EXPECT_TRUE(queued.empty());
@@ -271,7 +274,7 @@ TEST_F(DeviceStoreTest, KeyCheckWritesTheFileAtMostEvery30Seconds) {
     const auto written = readContent(dir.path()).devices[0];
     EXPECT_EQ(written.lastSeen, at(31'000));
     EXPECT_EQ(written.lastAddress, "10.0.0.3");  // no peer keeps the last address
-    EXPECT_EQ(notified.load(), 1);  // 21 s since the previous sighting
+    EXPECT_EQ(notified.load(), 1);               // 21 s since the previous sighting
 
     store->access(ipad.key, std::nullopt, at(61'001));
     runQueued();
@@ -441,7 +444,8 @@ TEST_F(DeviceStoreTest, DisconnectClosesEveryConnectionAndTheKeyStaysValid) {
     EXPECT_TRUE(store->device(ipad.id)->online);
     b->finishClose();
     EXPECT_FALSE(store->device(ipad.id)->online);
-    EXPECT_EQ(store->access(ipad.key, std::nullopt, at(0)), (DeviceStore::Access{DeviceStore::AccessDevice{ipad.id, "iPad"}}));
+    EXPECT_EQ(store->access(ipad.key, std::nullopt, at(0)),
+              (DeviceStore::Access{DeviceStore::AccessDevice{ipad.id, "iPad"}}));
     EXPECT_THROW(store->disconnect("nope"), DaemonError);
 }
 

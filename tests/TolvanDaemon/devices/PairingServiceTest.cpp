@@ -201,8 +201,9 @@ TEST_F(PairingServiceTest, TheHundredthWrongCodeInAllExpiresEveryWaitingPairing)
     const Pairing waiting = service->newPairing(std::nullopt, false, clock.now());
 
     const auto miss = [&](int i) {
-        expectRefusal(refusalOf([&] { service->redeem(request("WRONG-000"), "10.1." + std::to_string(i), clock.now()); }),
-                      "pairing_invalid", kNoMatch);
+        expectRefusal(
+            refusalOf([&] { service->redeem(request("WRONG-000"), "10.1." + std::to_string(i), clock.now()); }),
+            "pairing_invalid", kNoMatch);
     };
     for (int i = 0; i < 99; ++i) miss(i);
     EXPECT_EQ(service->pairing(waiting.id, clock.now())->state, kWaiting);
@@ -244,8 +245,7 @@ TEST_F(PairingServiceTest, ApprovalAnswersTheHeldRedeemWithAKeyTheStoreAccepts) 
                                     "::ffff:10.0.0.7", false}));
     EXPECT_EQ(devices->access(grant.key, std::nullopt, clock.now()),
               (DeviceStore::Access{DeviceStore::AccessDevice{device.id, "iPhone"}}));
-    EXPECT_EQ(service->pairing(p.id, clock.now())->state,
-              (Pairing::State{Pairing::Approved{device.id, "iPhone"}}));
+    EXPECT_EQ(service->pairing(p.id, clock.now())->state, (Pairing::State{Pairing::Approved{device.id, "iPhone"}}));
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -305,7 +305,8 @@ TEST_F(PairingServiceTest, AStoppedRedeemCountsAsNoDecision) {
     const Pairing p = service->newPairing(std::nullopt, false, clock.now());
     std::stop_source stop;
     const Timestamp now = clock.now();
-    auto redeem = std::async(std::launch::async, [&] { return service->redeem(request(p.code), "10.0.0.7", now, stop.get_token()); });
+    auto redeem = std::async(std::launch::async,
+                             [&] { return service->redeem(request(p.code), "10.0.0.7", now, stop.get_token()); });
     ASSERT_TRUE(std::holds_alternative<Pairing::Redeemed>(service->pollPairing(p.id, kWaiting, 30s, now)->state));
     stop.request_stop();
     expectRefusal(refusalOf([&] { redeem.get(); }), "pairing_denied", kNotInTime);

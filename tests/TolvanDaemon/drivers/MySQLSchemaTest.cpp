@@ -30,11 +30,8 @@ TEST(MySQLSchemaTest, AssemblesTablesColumnsIndexesAndKeys) {
     MySQLSchema::Catalog catalog;
     catalog.version = {"8.0.36", "shop"};
     catalog.tables = {
-        {"shop", "items", "BASE TABLE", "12"},
-        {"shop", "lines", "BASE TABLE", null},
-        {"shop", "summary", "VIEW", "0"},
-        {"shop", "zero", "BASE TABLE", "0"},
-        {null, "broken", "BASE TABLE", "1"},
+        {"shop", "items", "BASE TABLE", "12"}, {"shop", "lines", "BASE TABLE", null}, {"shop", "summary", "VIEW", "0"},
+        {"shop", "zero", "BASE TABLE", "0"},   {null, "broken", "BASE TABLE", "1"},
     };
     catalog.columns = {
         {"shop", "items", "ID", "INT(11)", "NO", null, "auto_increment"},
@@ -44,10 +41,8 @@ TEST(MySQLSchemaTest, AssemblesTablesColumnsIndexesAndKeys) {
         {"shop", "ghost", "x", "int", "YES", null, ""},
     };
     catalog.indexes = {
-        {"shop", "items", "PRIMARY", "0", "b", null},
-        {"shop", "items", "PRIMARY", "0", "a", null},
-        {"shop", "items", "by_expr", "1", null, null},
-        {"shop", "items", "by_name", "1", "name", "10"},
+        {"shop", "items", "PRIMARY", "0", "b", null},  {"shop", "items", "PRIMARY", "0", "a", null},
+        {"shop", "items", "by_expr", "1", null, null}, {"shop", "items", "by_name", "1", "name", "10"},
         {"shop", "items", "uniq", "0", "name", null},
     };
     catalog.foreignKeys = {

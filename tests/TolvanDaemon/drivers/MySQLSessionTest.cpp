@@ -1,16 +1,16 @@
 #include "TolvanDaemon/drivers/MySQLSession.h"
 
-#include <sys/socket.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
-
-#include <openssl/pem.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
+
+#include <openssl/pem.h>
 
 #include "TolvanCore/db/DBTarget.h"
 #include "TolvanCore/write/RowCountChanged.h"
@@ -54,7 +54,9 @@ Ran drain(QueryEvents events) {
 }
 
 const QueryMode kPreview = QueryMode::transaction(false, std::nullopt, 5s);
-QueryMode apply(std::optional<std::int64_t> rows) { return QueryMode::transaction(true, QueryMode::CountCheck{rows}, 5s); }
+QueryMode apply(std::optional<std::int64_t> rows) {
+    return QueryMode::transaction(true, QueryMode::CountCheck{rows}, 5s);
+}
 
 class MySQLSessionTest : public ::testing::Test {
 protected:
@@ -203,8 +205,8 @@ TEST_F(MySQLSessionTest, TLSModesCheckWhatTheyName) {
     writePEM(folder / "cert.pem", identity.certificate.get(), nullptr);
     writePEM(folder / "key.pem", nullptr, identity.key.get());
     writePEM(folder / "stranger.pem", stranger.certificate.get(), nullptr);
-    testing::MariaDBServer tls({"--ssl-cert=" + (folder / "cert.pem").string(),
-                                "--ssl-key=" + (folder / "key.pem").string()});
+    testing::MariaDBServer tls(
+        {"--ssl-cert=" + (folder / "cert.pem").string(), "--ssl-key=" + (folder / "key.pem").string()});
 
     const struct Case {
         std::string label;
@@ -246,13 +248,15 @@ TEST_F(MySQLSessionTest, TLSModesCheckWhatTheyName) {
 
 TEST_F(MySQLSessionTest, ReadsCellsOfEveryTypeFamilyAsText) {
     auto session = open();
-    ok(*session, "create table cells (id int primary key, ti tinyint, tu tinyint unsigned, bi bigint unsigned, "
-                 "de decimal(10,3), fl float, db double, dt date, dtm datetime(3), dt0 datetime, ts timestamp null, "
-                 "tm time, yr year, ch char(3), vc varchar(10), tx text, vb varbinary(4), bl blob, bt bit(16), "
-                 "en enum('red','green'), st set('a','b'), js json, gm point)");
-    ok(*session, "insert into cells values (1, -1, 255, 18446744073709551615, -12.5, 0.1, 1e16, '2024-03-07', "
-                 "'2024-01-02 03:04:05.120', '2024-01-02 03:04:05', null, '-838:59:59', 2155, 'ab', 'héllo', "
-                 "'long text', x'00ff', x'', b'100000000', 'green', 'a,b', '{\"k\": 1}', point(1, 2))");
+    ok(*session,
+       "create table cells (id int primary key, ti tinyint, tu tinyint unsigned, bi bigint unsigned, "
+       "de decimal(10,3), fl float, db double, dt date, dtm datetime(3), dt0 datetime, ts timestamp null, "
+       "tm time, yr year, ch char(3), vc varchar(10), tx text, vb varbinary(4), bl blob, bt bit(16), "
+       "en enum('red','green'), st set('a','b'), js json, gm point)");
+    ok(*session,
+       "insert into cells values (1, -1, 255, 18446744073709551615, -12.5, 0.1, 1e16, '2024-03-07', "
+       "'2024-01-02 03:04:05.120', '2024-01-02 03:04:05', null, '-838:59:59', 2155, 'ab', 'héllo', "
+       "'long text', x'00ff', x'', b'100000000', 'green', 'a,b', '{\"k\": 1}', point(1, 2))");
     const std::vector<std::pair<std::string, QueryResult::Cell>> expected = {
         {"int", "1"},
         {"tinyint", "-1"},
@@ -290,10 +294,8 @@ TEST_F(MySQLSessionTest, ReadsCellsOfEveryTypeFamilyAsText) {
         for (std::size_t i = 0; i + 1 < expected.size(); ++i) {
             SCOPED_TRACE(ran.columns[i].name);
             EXPECT_EQ(ran.columns[i].type, expected[i].first);
-            if (expected[i].first == "double" && prepared)
-                EXPECT_EQ(ran.rows[0][i], "1e+16");
-            else
-                EXPECT_EQ(ran.rows[0][i], expected[i].second);
+            if (expected[i].first == "double" && prepared) EXPECT_EQ(ran.rows[0][i], "1e+16");
+            else EXPECT_EQ(ran.rows[0][i], expected[i].second);
         }
         EXPECT_EQ(ran.columns.back().type, "geometry");
         ASSERT_TRUE(ran.rows[0].back());
@@ -320,18 +322,16 @@ TEST_F(MySQLSessionTest, KeepsReadOnlyRunsAndPreviewsFromWriting) {
     const std::vector<Case> cases = {
         {"read-only insert", "insert into notes values (2, 'two')", QueryMode::readOnly(), "25006", "", "1"},
         {"read-only ddl", "create table other (a int)", QueryMode::readOnly(), "0A000", "", "1"},
-        {"preview insert rolls back", "insert into notes values (2, 'two')", kPreview, std::nullopt, "INSERT 0 1",
-         "1"},
+        {"preview insert rolls back", "insert into notes values (2, 'two')", kPreview, std::nullopt, "INSERT 0 1", "1"},
         {"preview ddl refused", "drop table notes", kPreview, "0A000", "", "1"},
         {"preview call refused", "call nothing()", kPreview, "0A000", "", "1"},
         {"preview of a non-transactional table", "insert into loose values (1)", kPreview, "25000", "", "1"},
-        {"apply with the preview's count", "insert into notes values (2, 'two')", apply(1), std::nullopt,
-         "INSERT 0 1", "2"},
+        {"apply with the preview's count", "insert into notes values (2, 'two')", apply(1), std::nullopt, "INSERT 0 1",
+         "2"},
         {"apply with another count", "delete from notes", apply(1), std::nullopt, "", "2"},
         {"update to the same value counts matched rows", "update notes set body = 'one' where id = 1", kPreview,
          std::nullopt, "UPDATE 1", "2"},
-        {"autocommit writes", "delete from notes where id = 2", QueryMode::autocommit(), std::nullopt, "DELETE 1",
-         "1"},
+        {"autocommit writes", "delete from notes where id = 2", QueryMode::autocommit(), std::nullopt, "DELETE 1", "1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -395,9 +395,8 @@ TEST_F(MySQLSessionTest, CancelsByKillAndByTimeLimit) {
     // The first hundred rows fill the server's network buffer and reach
     // the reader, then the statement sleeps: it is running when cancel()
     // comes.
-    QueryEvents events = session->run(
-        "select seq, repeat('x', 1000), sleep(if(seq = 100, 60, 0)) from seq_1_to_200", {}, std::nullopt, 10, 120s,
-        QueryMode::autocommit(), std::nullopt);
+    QueryEvents events = session->run("select seq, repeat('x', 1000), sleep(if(seq = 100, 60, 0)) from seq_1_to_200",
+                                      {}, std::nullopt, 10, 120s, QueryMode::autocommit(), std::nullopt);
     bool sawRows = false;
     while (!sawRows) {
         auto event = events.next();
@@ -410,8 +409,8 @@ TEST_F(MySQLSessionTest, CancelsByKillAndByTimeLimit) {
     EXPECT_EQ(cancelled.error->sqlstate, "57014");
     EXPECT_EQ(cancelled.error->message, "canceling statement due to user request");
 
-    const Ran timedOut = run(*session, "select sum(a.seq + b.seq) from seq_1_to_100000 a, seq_1_to_100000 b", QueryMode::readOnly(), {},
-                             std::nullopt, 300ms);
+    const Ran timedOut = run(*session, "select sum(a.seq + b.seq) from seq_1_to_100000 a, seq_1_to_100000 b",
+                             QueryMode::readOnly(), {}, std::nullopt, 300ms);
     ASSERT_TRUE(timedOut.error) << (timedOut.rows.empty() ? "no rows" : timedOut.rows[0][0].value_or("NULL"));
     EXPECT_EQ(timedOut.error->sqlstate, "57014");
     EXPECT_EQ(timedOut.error->message, "canceling statement due to statement timeout");
@@ -507,10 +506,12 @@ TEST_F(MySQLSessionTest, StatementLimitsOfAnySizeReachTheServer) {
 
 TEST_F(MySQLSessionTest, ReadsSchemaAndServerRights) {
     auto session = open();
-    ok(*session, "create table parents (a int, b int, name varchar(30) default 'x', rating enum('G','PG') "
-                 "character set utf8mb4 collate utf8mb4_bin, primary key (b, a), key by_name (name(10)))");
-    ok(*session, "create table kids (id int primary key, pa int, pb int, "
-                 "constraint fk_parent foreign key (pb, pa) references parents (b, a))");
+    ok(*session,
+       "create table parents (a int, b int, name varchar(30) default 'x', rating enum('G','PG') "
+       "character set utf8mb4 collate utf8mb4_bin, primary key (b, a), key by_name (name(10)))");
+    ok(*session,
+       "create table kids (id int primary key, pa int, pb int, "
+       "constraint fk_parent foreign key (pb, pa) references parents (b, a))");
     ok(*session, "create view grown as select id from kids");
     const MySQLDriver driver(SQLDialect::Family::Mariadb);
     const DBSchema schema = driver.schema().read(*session);
@@ -536,11 +537,11 @@ TEST_F(MySQLSessionTest, ReadsSchemaAndServerRights) {
     EXPECT_EQ(ran.columns.at(0).sourceColumn, parents->columns.at(2).number);
 
     EXPECT_TRUE(driver.schema().serverAccess(*session).empty());
-    auto reader = MySQLSession::open(config(MariaDBServer::kReaderUser, MariaDBServer::kReaderPassword),
-                                     SQLDialect::mariadb);
+    auto reader =
+        MySQLSession::open(config(MariaDBServer::kReaderUser, MariaDBServer::kReaderPassword), SQLDialect::mariadb);
     EXPECT_TRUE(driver.schema().serverAccess(*reader).empty());
-    auto power = MySQLSession::open(config(MariaDBServer::kPowerUser, MariaDBServer::kPowerPassword),
-                                    SQLDialect::mariadb);
+    auto power =
+        MySQLSession::open(config(MariaDBServer::kPowerUser, MariaDBServer::kPowerPassword), SQLDialect::mariadb);
     const std::vector<std::string> rights = driver.schema().serverAccess(*power);
     ASSERT_GE(rights.size(), 3u);
     EXPECT_EQ(rights.front(), "SUPER");
@@ -556,8 +557,8 @@ TEST_F(MySQLSessionTest, ReadsSchemaAndServerRights) {
                              "FILE, ",
                              0),
               0u);
-    for (const char* refused : {"select 1 into outfile '/tmp/x'", "set global max_connections = 10", "kill 1",
-                                "shutdown"}) {
+    for (const char* refused :
+         {"select 1 into outfile '/tmp/x'", "set global max_connections = 10", "kill 1", "shutdown"}) {
         SCOPED_TRACE(refused);
         EXPECT_TRUE(driver.schema().refusal(refused, rights));
     }
@@ -619,14 +620,13 @@ TEST_F(MySQLSessionTest, ReadOnlyRunsAndPreviewsRefuseCompoundStatements) {
     EXPECT_EQ(scalar(*session, "select count(*) from seeded"), "2");
 
     // A login with high rights cannot reach the server through one either.
-    auto power = MySQLSession::open(config(MariaDBServer::kPowerUser, MariaDBServer::kPowerPassword),
-                                    SQLDialect::mariadb);
+    auto power =
+        MySQLSession::open(config(MariaDBServer::kPowerUser, MariaDBServer::kPowerPassword), SQLDialect::mariadb);
     const std::string connections = scalar(*power, "select @@global.max_connections");
     const std::string generalLog = scalar(*power, "select @@global.general_log");
-    for (const std::string& sql :
-         {std::string("IF 1 THEN SET GLOBAL max_connections = 17; END IF"),
-          std::string("/*!100000 IF 1 THEN SET GLOBAL general_log = ON; END IF */"),
-          "IF 1 THEN KILL " + std::to_string(session->threadID()) + "; END IF"}) {
+    for (const std::string& sql : {std::string("IF 1 THEN SET GLOBAL max_connections = 17; END IF"),
+                                   std::string("/*!100000 IF 1 THEN SET GLOBAL general_log = ON; END IF */"),
+                                   "IF 1 THEN KILL " + std::to_string(session->threadID()) + "; END IF"}) {
         SCOPED_TRACE(sql);
         const Ran ran = run(*power, sql, QueryMode::readOnly());
         ASSERT_TRUE(ran.error);
@@ -655,8 +655,9 @@ TEST_F(MySQLSessionTest, ReadOnlyRunLeavesNoUserLock) {
         SCOPED_TRACE(c.sql);
         const Ran ran = run(*session, c.sql, QueryMode::readOnly());
         EXPECT_EQ(ran.error.has_value(), c.fails);
-        EXPECT_EQ(scalar(*other, "select is_free_lock('tolvan_x') + is_free_lock('tolvan_y') + "
-                                 "is_free_lock('tolvan_z') + is_free_lock('tolvan_w')"),
+        EXPECT_EQ(scalar(*other,
+                         "select is_free_lock('tolvan_x') + is_free_lock('tolvan_y') + "
+                         "is_free_lock('tolvan_z') + is_free_lock('tolvan_w')"),
                   "4");
     }
 }

@@ -63,10 +63,14 @@ TEST(PGConfig, TLSModeOfTheSavedText) {
         std::string text;
         PGConfig::SSLMode mode;
     } cases[] = {
-        {"disable", PGConfig::SSLMode::Disable},   {"allow", PGConfig::SSLMode::Allow},
-        {"prefer", PGConfig::SSLMode::Prefer},     {"require", PGConfig::SSLMode::Require},
-        {"verify-ca", PGConfig::SSLMode::VerifyCA}, {"verify-full", PGConfig::SSLMode::VerifyFull},
-        {"VERIFY-FULL", PGConfig::SSLMode::Prefer}, {"off", PGConfig::SSLMode::Prefer},
+        {"disable", PGConfig::SSLMode::Disable},
+        {"allow", PGConfig::SSLMode::Allow},
+        {"prefer", PGConfig::SSLMode::Prefer},
+        {"require", PGConfig::SSLMode::Require},
+        {"verify-ca", PGConfig::SSLMode::VerifyCA},
+        {"verify-full", PGConfig::SSLMode::VerifyFull},
+        {"VERIFY-FULL", PGConfig::SSLMode::Prefer},
+        {"off", PGConfig::SSLMode::Prefer},
         {"", PGConfig::SSLMode::Prefer},
     };
     for (const auto& c : cases) {

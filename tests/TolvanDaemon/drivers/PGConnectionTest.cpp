@@ -72,8 +72,7 @@ TEST(PGConnection, RowsArriveInChunksUpToTheCap) {
         {"cap equals rows", series, 1200, 500, {500, 500, 200}, 1200, false, "SELECT 1200"},
         {"cap one below", series, 1199, 500, {500, 500, 199}, 1199, true, ""},
         {"cap zero", series, 0, 500, {}, 0, true, ""},
-        {"chunk below one", "select g from generate_series(1, 3) g", std::nullopt, 0, {1, 1, 1}, 3, false,
-         "SELECT 3"},
+        {"chunk below one", "select g from generate_series(1, 3) g", std::nullopt, 0, {1, 1, 1}, 3, false, "SELECT 3"},
         {"no rows", "select 1 where false", std::nullopt, 500, {}, 0, false, "SELECT 0"},
     };
     for (QueryMode mode : {QueryMode::readOnly(), QueryMode::autocommit()}) {
@@ -99,8 +98,7 @@ TEST(PGConnection, ReadOnlyCapStopsTheServer) {
     TOLVAN_NEED_POSTGRES(server);
     auto session = open(server->superTarget());
     // Without the cancel the server would produce rows for a very long time.
-    const Outcome out = runIn(*session, "select generate_series(1, 2000000000)", QueryMode::readOnly(), {},
-                              1000);
+    const Outcome out = runIn(*session, "select generate_series(1, 2000000000)", QueryMode::readOnly(), {}, 1000);
     ASSERT_FALSE(out.error) << out.error->description();
     ASSERT_TRUE(out.stats);
     EXPECT_EQ(out.stats->rowCount, 1000);
@@ -126,10 +124,10 @@ TEST(PGConnection, StatementErrorsAndRefusals) {
          "cannot insert multiple commands into a prepared statement", std::nullopt},
         {"write in read-only", "insert into t values (1)", QueryMode::readOnly(), "25006",
          "cannot execute INSERT in a read-only transaction", std::nullopt},
-        {"copy out", "copy t to stdout", QueryMode::autocommit(), "0A000",
-         std::string(PGConnection::kCopyOutRefusal), std::nullopt},
-        {"copy out of a big query", "copy (select generate_series(1, 5000000)) to stdout",
-         QueryMode::readOnly(), "0A000", std::string(PGConnection::kCopyOutRefusal), std::nullopt},
+        {"copy out", "copy t to stdout", QueryMode::autocommit(), "0A000", std::string(PGConnection::kCopyOutRefusal),
+         std::nullopt},
+        {"copy out of a big query", "copy (select generate_series(1, 5000000)) to stdout", QueryMode::readOnly(),
+         "0A000", std::string(PGConnection::kCopyOutRefusal), std::nullopt},
         {"copy in", "copy t from stdin", QueryMode::transaction(true, std::nullopt, 2s), "0A000",
          std::string(PGConnection::kCopyInRefusal), std::nullopt},
         {"empty", "", QueryMode::autocommit(), "42601", "the statement is empty", std::nullopt},
@@ -225,7 +223,8 @@ TEST(PGConnection, IllFormedTextIsRepaired) {
     TOLVAN_NEED_POSTGRES(server);
     freshDatabase(*server, "bytes", "encoding 'SQL_ASCII' template template0 locale 'C'");
     auto session = open(server->superTarget("bytes"));
-    EXPECT_EQ(rowsOf(*session, "select E'a\\xffb\\xc3'"), (Rows{{"a\xEF\xBF\xBD" "b\xEF\xBF\xBD"}}));
+    EXPECT_EQ(rowsOf(*session, "select E'a\\xffb\\xc3'"), (Rows{{"a\xEF\xBF\xBD"
+                                                                 "b\xEF\xBF\xBD"}}));
 }
 
 TEST(PGConnection, PreviewRollsBackAndApplyChecksTheCount) {
@@ -286,11 +285,11 @@ TEST(PGConnection, RunsLeaveTheSessionAsItConnected) {
     const std::string longName = std::string(61, 'x') + "'éz";
 
     // The client name holds for the run only, and never in autocommit.
-    const Outcome named = runIn(*session, "show application_name", QueryMode::readOnly(), {}, std::nullopt, 500, 30s,
-                                longName);
+    const Outcome named =
+        runIn(*session, "show application_name", QueryMode::readOnly(), {}, std::nullopt, 500, 30s, longName);
     EXPECT_EQ(named.rows, (Rows{{std::string(61, 'x') + "'"}}));
-    const Outcome unnamed = runIn(*session, "show application_name", QueryMode::autocommit(), {}, std::nullopt, 500,
-                                  30s, "agent");
+    const Outcome unnamed =
+        runIn(*session, "show application_name", QueryMode::autocommit(), {}, std::nullopt, 500, 30s, "agent");
     EXPECT_EQ(unnamed.rows, (Rows{{appName}}));
 
     exec(*session, "set search_path = nowhere");
@@ -300,8 +299,8 @@ TEST(PGConnection, RunsLeaveTheSessionAsItConnected) {
 
     // A set-up step that fails (a lock limit the server refuses) leaves no
     // open transaction behind.
-    const Outcome refused =
-        runIn(*session, "select 1", QueryMode::transaction(true, std::nullopt, std::chrono::milliseconds(3'000'000'000)));
+    const Outcome refused = runIn(*session, "select 1",
+                                  QueryMode::transaction(true, std::nullopt, std::chrono::milliseconds(3'000'000'000)));
     ASSERT_TRUE(refused.error);
     EXPECT_EQ(refused.error->sqlstate, "22023");
     EXPECT_TRUE(refused.columnEvents.empty());
@@ -313,8 +312,8 @@ TEST(PGConnection, TimeLimitAndCancel) {
     auto session = open(server->superTarget());
     auto watcher = open(server->superTarget());
 
-    const Outcome timedOut = runIn(*session, "select pg_sleep(600)", QueryMode::autocommit(), {}, std::nullopt, 500,
-                                   20ms);
+    const Outcome timedOut =
+        runIn(*session, "select pg_sleep(600)", QueryMode::autocommit(), {}, std::nullopt, 500, 20ms);
     ASSERT_TRUE(timedOut.error);
     EXPECT_EQ(timedOut.error->sqlstate, "57014");
     EXPECT_EQ(timedOut.error->message, "canceling statement due to statement timeout");
@@ -445,7 +444,8 @@ TEST(PGConnection, ReadOnlyRunRefusesTransactionControl) {
         const Outcome out = runIn(*session, c.sql, QueryMode::readOnly());
         ASSERT_TRUE(out.error);
         EXPECT_EQ(out.error->sqlstate, "25006");
-        EXPECT_EQ(out.error->message, std::string("a read-only run is its own transaction: ") + c.control + " is not run");
+        EXPECT_EQ(out.error->message,
+                  std::string("a read-only run is its own transaction: ") + c.control + " is not run");
         EXPECT_FALSE(out.stats);
         // The session is whole afterwards, outside any transaction.
         EXPECT_EQ(rowsOf(*session, "select count(*) from t"), (Rows{{"0"}}));
@@ -521,8 +521,7 @@ TEST(PGConnection, SessionEndedByTheServerConnectsAgain) {
     const auto pid = [&] { return rowsOf(*session, "select pg_backend_pid()")[0][0].value(); };
     // Waits until the backend has gone, so what it sent is on the socket.
     const auto terminate = [&](const std::string& victim) {
-        EXPECT_EQ(admin->fetch("select pg_terminate_backend($1::int, 30000)", {victim}, 30s).first.rows,
-                  (Rows{{"t"}}));
+        EXPECT_EQ(admin->fetch("select pg_terminate_backend($1::int, 30000)", {victim}, 30s).first.rows, (Rows{{"t"}}));
     };
     const std::vector<QueryMode> modes = {QueryMode::readOnly(), QueryMode::autocommit(),
                                           QueryMode::transaction(false, std::nullopt, 2s)};

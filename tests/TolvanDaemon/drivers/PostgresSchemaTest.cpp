@@ -87,8 +87,10 @@ TEST(PostgresSchema, ReadsTheUserSchemas) {
     EXPECT_EQ(cols.indexes[0].definition,
               "CREATE INDEX cols_expr ON public.cols USING btree (lower((name)::text), id)");
     EXPECT_FALSE(cols.indexes[0].unique);
-    EXPECT_EQ(cols.indexes[1], (DBIndex{"cols_name", {"name"}, true, false,
-                                        "CREATE UNIQUE INDEX cols_name ON public.cols USING btree (name)"}));
+    EXPECT_EQ(
+        cols.indexes[1],
+        (DBIndex{
+            "cols_name", {"name"}, true, false, "CREATE UNIQUE INDEX cols_name ON public.cols USING btree (name)"}));
 
     const DBTable& keys = *find(schema, "public.keys");
     EXPECT_EQ(keys.primaryKey, (std::vector<std::string>{"b", "a"}));

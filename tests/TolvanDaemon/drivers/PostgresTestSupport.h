@@ -53,8 +53,8 @@ inline Outcome runIn(DBSession& session, const std::string& sql, QueryMode mode 
                      DBSession::Params params = {}, std::optional<std::int64_t> maxRows = std::nullopt,
                      std::int64_t chunkSize = 500, std::chrono::milliseconds timeout = std::chrono::seconds(30),
                      std::optional<std::string> clientName = std::nullopt) {
-    return drain(session.run(sql, std::move(params), maxRows, chunkSize, timeout, std::move(mode),
-                             std::move(clientName)));
+    return drain(
+        session.run(sql, std::move(params), maxRows, chunkSize, timeout, std::move(mode), std::move(clientName)));
 }
 
 // Runs the box's own set-up statements; any failure fails the test.
@@ -73,8 +73,8 @@ inline std::shared_ptr<DBSession> open(const DBTarget& target) {
 }
 
 // The server of this process, or the test is skipped with the reason.
-#define TOLVAN_NEED_POSTGRES(server)                                                                  \
-    ::tolvan::testing::PostgresServer* server = ::tolvan::testing::PostgresServer::shared();          \
+#define TOLVAN_NEED_POSTGRES(server)                                                         \
+    ::tolvan::testing::PostgresServer* server = ::tolvan::testing::PostgresServer::shared(); \
     if (server == nullptr) GTEST_SKIP() << ::tolvan::testing::PostgresServer::unavailableReason()
 
 }  // namespace tolvan::pgtest

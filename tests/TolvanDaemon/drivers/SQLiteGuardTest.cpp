@@ -1,11 +1,11 @@
 #include "TolvanDaemon/drivers/SQLiteGuard.h"
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include "TolvanDaemon/drivers/SQLiteWatch.h"
 #include "tests/support/TempDir.h"
@@ -28,7 +28,9 @@ public:
 
     sqlite3* db() const { return db_; }
     SQLiteWatch& watch() { return watch_; }
-    void exec(const char* sql) { ASSERT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_); }
+    void exec(const char* sql) {
+        ASSERT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+    }
 
     // Prepares through the guard and steps to the end while the watch says
     // the statement runs; the error of either step, or none.
@@ -42,7 +44,8 @@ public:
                 rows_.clear();
                 for (int i = 0; i < sqlite3_column_count(statement.get()); ++i) {
                     const auto* text = sqlite3_column_text(statement.get(), i);
-                    rows_.push_back(text ? std::optional<std::string>(reinterpret_cast<const char*>(text)) : std::nullopt);
+                    rows_.push_back(text ? std::optional<std::string>(reinterpret_cast<const char*>(text))
+                                         : std::nullopt);
                 }
             }
             watch_.stepping = false;
@@ -188,11 +191,15 @@ TEST(SQLiteGuard, WhatIsRefusedInEachPhase) {
     };
     for (const Case& c : cases) {
         for (const Phase phase : {Preparing, Stepping, Between}) {
-            SCOPED_TRACE(std::string(c.name) + (phase == Preparing ? ", preparing" : phase == Stepping ? ", stepping" : ", between"));
+            SCOPED_TRACE(std::string(c.name) + (phase == Preparing  ? ", preparing"
+                                                : phase == Stepping ? ", stepping"
+                                                                    : ", between"));
             SQLiteWatch watch;
             watch.authorizing = phase == Preparing;
             watch.stepping = phase == Stepping;
-            const bool denied = phase == Preparing ? c.deniedPreparing : phase == Stepping ? c.deniedStepping : c.deniedBetween;
+            const bool denied = phase == Preparing  ? c.deniedPreparing
+                                : phase == Stepping ? c.deniedStepping
+                                                    : c.deniedBetween;
             EXPECT_EQ(SQLiteGuard::authorize(c.action, c.first, c.second, &watch), denied ? SQLITE_DENY : SQLITE_OK);
         }
     }

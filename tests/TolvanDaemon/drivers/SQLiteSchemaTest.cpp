@@ -1,10 +1,10 @@
 #include "TolvanDaemon/drivers/SQLiteSchema.h"
 
-#include <sqlite3.h>
-
 #include <filesystem>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include "TolvanCore/db/DBTarget.h"
 #include "TolvanDaemon/base/DaemonError.h"
@@ -58,7 +58,8 @@ create table g(n int, doubled int generated always as (n * 2) virtual, stored te
 insert into b(name) values ('one');
 )";
 
-DBColumn column(std::string name, std::string type, bool nullable, std::optional<std::string> dflt, std::int64_t number) {
+DBColumn column(std::string name, std::string type, bool nullable, std::optional<std::string> dflt,
+                std::int64_t number) {
     return DBColumn{std::move(name), std::move(type), nullable, std::move(dflt), number};
 }
 
@@ -103,9 +104,8 @@ TEST_F(SQLiteSchemaTest, ColumnsAndPrimaryKeys) {
     EXPECT_TRUE(tableNamed(schema, "v").primaryKey.empty());
     // Generated columns are computed, never written: the table's columns
     // leave them out and number the others in order.
-    EXPECT_EQ(tableNamed(schema, "g").columns,
-              (std::vector<DBColumn>{column("n", "int", true, std::nullopt, 1),
-                                     column("after_g", "", true, std::nullopt, 2)}));
+    EXPECT_EQ(tableNamed(schema, "g").columns, (std::vector<DBColumn>{column("n", "int", true, std::nullopt, 1),
+                                                                      column("after_g", "", true, std::nullopt, 2)}));
     const DBTable& w = tableNamed(schema, "w");
     EXPECT_EQ(w.primaryKey, (std::vector<std::string>{"k"}));
     EXPECT_EQ(w.columns.at(0), column("k", "text", false, std::nullopt, 1));  // without rowid: not null
@@ -171,8 +171,8 @@ TEST(SQLiteSchemaAssembly, SkipsMalformedRowsAndMarksPartialIndexes) {
     const DBSchema schema = SQLiteSchema::assemble(catalog);
     ASSERT_EQ(schema.tables.size(), 2u);
     const DBTable& t = schema.tables[0];
-    EXPECT_EQ(t.columns, (std::vector<DBColumn>{column("a", "int", true, std::nullopt, 1),
-                                                column("b", "", false, "5", 2)}));
+    EXPECT_EQ(t.columns,
+              (std::vector<DBColumn>{column("a", "int", true, std::nullopt, 1), column("b", "", false, "5", 2)}));
     EXPECT_EQ(t.primaryKey, (std::vector<std::string>{"b", "a"}));
     EXPECT_EQ(t.estimatedRows, 30);
     EXPECT_EQ(schema.tables[1].estimatedRows, 0);
@@ -203,8 +203,7 @@ TEST_F(SQLiteSchemaTest, DriverOpensByAccessAndReaderHasNoRights) {
                                           std::chrono::seconds(5), QueryMode::autocommit(), std::nullopt);
         bool failed = false;
         try {
-            while (events.next()) {
-            }
+            while (events.next()) {}
         } catch (const DBError& e) {
             failed = true;
             EXPECT_EQ(e.sqlstate, "25006");

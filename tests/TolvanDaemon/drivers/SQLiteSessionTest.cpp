@@ -1,12 +1,12 @@
 #include "TolvanDaemon/drivers/SQLiteSession.h"
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include "TolvanCore/write/RowCountChanged.h"
 #include "TolvanDaemon/base/DaemonError.h"
@@ -68,8 +68,11 @@ DBError openError(const std::string& path, bool readOnly = false) {
 
 class SQLiteSessionTest : public ::testing::Test {
 protected:
-    void SetUp() override { testing::execSQLite(file_, "create table t(id integer primary key, name text, b blob); "
-                                        "insert into t(name) values ('one'), ('two'), ('three');"); }
+    void SetUp() override {
+        testing::execSQLite(file_,
+                            "create table t(id integer primary key, name text, b blob); "
+                            "insert into t(name) values ('one'), ('two'), ('three');");
+    }
 
     std::shared_ptr<SQLiteSession> open(bool readOnly = false) { return SQLiteSession::open(file_.string(), readOnly); }
 
@@ -160,11 +163,12 @@ TEST_F(SQLiteSessionTest, ModesDecideWhatIsWritten) {
         }
         EXPECT_EQ(count(*session), c.countAfter);
     }
-    const Outcome changed = run(*session, "update t set name = 'y'", QueryMode::transaction(true, QueryMode::CountCheck{3}, 2s));
+    const Outcome changed =
+        run(*session, "update t set name = 'y'", QueryMode::transaction(true, QueryMode::CountCheck{3}, 2s));
     ASSERT_TRUE(changed.countChanged);
-    EXPECT_EQ(changed.countChanged->message,
-              "the rows changed since the preview: " + RowCountChanged::describe(6) + " now, not 3 rows. "
-              "nothing was written, preview it again");
+    EXPECT_EQ(changed.countChanged->message, "the rows changed since the preview: " + RowCountChanged::describe(6) +
+                                                 " now, not 3 rows. "
+                                                 "nothing was written, preview it again");
     EXPECT_FALSE(changed.stats);
     const Outcome select = run(*session, "select count(*) from t", QueryMode::transaction(true, std::nullopt, 2s));
     ASSERT_TRUE(select.stats);
@@ -202,8 +206,8 @@ TEST_F(SQLiteSessionTest, RowCapsAndBatches) {
     EXPECT_EQ(none.columns().at(0).name, "name");
     EXPECT_TRUE(none.stats->truncated);
 
-    const Outcome returning = run(*session, "insert into t(name) values ('a'), ('b'), ('c') returning name",
-                                  QueryMode::autocommit(), 2);
+    const Outcome returning =
+        run(*session, "insert into t(name) values ('a'), ('b'), ('c') returning name", QueryMode::autocommit(), 2);
     EXPECT_EQ(returning.rows, (Rows{{"a"}, {"b"}}));
     EXPECT_EQ(returning.stats->commandTag, "INSERT 0 3");
     EXPECT_TRUE(returning.stats->truncated);
@@ -224,10 +228,13 @@ TEST_F(SQLiteSessionTest, RowCapsAndBatches) {
 
 TEST_F(SQLiteSessionTest, CellsAreTextOrNull) {
     auto session = open();
-    const Outcome o = run(*session,
-                          "select x'00ff', x'', null, 1.5, 42, 'é', cast(x'61ff62' as text), -0.0, 1e300*1e300");
+    const Outcome o =
+        run(*session, "select x'00ff', x'', null, 1.5, 42, 'é', cast(x'61ff62' as text), -0.0, 1e300*1e300");
     ASSERT_FALSE(o.error) << o.error->message;
-    EXPECT_EQ(o.rows, (Rows{{"\\x00ff", "\\x", std::nullopt, "1.5", "42", "é", "a\xEF\xBF\xBD" "b", "0.0", "Inf"}}));
+    EXPECT_EQ(o.rows, (Rows{{"\\x00ff", "\\x", std::nullopt, "1.5", "42", "é",
+                             "a\xEF\xBF\xBD"
+                             "b",
+                             "0.0", "Inf"}}));
 }
 
 TEST_F(SQLiteSessionTest, IntegersReadAsTheTextSQLiteMakesOfThem) {
@@ -237,8 +244,8 @@ TEST_F(SQLiteSessionTest, IntegersReadAsTheTextSQLiteMakesOfThem) {
     } cases[] = {{"0"}, {"-1"}, {"7"}, {"9223372036854775807"}, {"-9223372036854775808"}, {"1234567890123"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        const Outcome o = run(*session, std::string("select v, cast(v as text), typeof(v) from (select ") + c.value +
-                                            " as v)");
+        const Outcome o =
+            run(*session, std::string("select v, cast(v as text), typeof(v) from (select ") + c.value + " as v)");
         ASSERT_FALSE(o.error) << o.error->message;
         ASSERT_EQ(o.rows.size(), 1u);
         EXPECT_EQ(o.rows[0][2], "integer");
@@ -264,8 +271,10 @@ TEST_F(SQLiteSessionTest, ColumnsNameTheirTypesAndSources) {
     } cases[] = {
         {"select 1+1 where 0", {column("1+1", "")}},
         {"select 1+1", {column("1+1", "integer")}},
-        {"select 1.5 as r, 'x' as s, x'00' as b, null as n", {column("r", "real"), column("s", "text"), column("b", "blob"), column("n", "")}},
-        {"select name, id as key, b from t", {column("name", "text", t, 2), column("key", "integer", t, 1), column("b", "blob", t, 3)}},
+        {"select 1.5 as r, 'x' as s, x'00' as b, null as n",
+         {column("r", "real"), column("s", "text"), column("b", "blob"), column("n", "")}},
+        {"select name, id as key, b from t",
+         {column("name", "text", t, 2), column("key", "integer", t, 1), column("b", "blob", t, 3)}},
         {"select v.name from (select name from t) v", {column("name", "text", t, 2)}},
         {"select n, d from g", {column("n", "int", tableOID("main", "g"), 1), column("d", "int")}},
     };
@@ -357,7 +366,8 @@ TEST_F(SQLiteSessionTest, RunsThatMayWriteGetAFreshConnection) {
 
 TEST_F(SQLiteSessionTest, CancelTimeoutAndReaderLeaving) {
     auto session = open();
-    const std::string endless = "with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n";
+    const std::string endless =
+        "with recursive n(i) as (select 1 union all select i + 1 from n) select count(*) from n";
 
     QueryEvents events = session->run(endless, {}, std::nullopt, 500, 60s, QueryMode::readOnly(), std::nullopt);
     session->cancel();  // may land before the statement starts: the run clears it, so cancel until it ends
@@ -409,12 +419,15 @@ TEST_F(SQLiteSessionTest, BusyDatabaseIsLocked) {
 TEST_F(SQLiteSessionTest, GridWritesAreAllOrNothing) {
     auto session = open();
     const auto statement = [](std::string sql, std::vector<std::optional<std::string>> params, bool one,
-                              std::string label) { return WriteStatement{std::move(sql), std::move(params), one, std::move(label)}; };
+                              std::string label) {
+        return WriteStatement{std::move(sql), std::move(params), one, std::move(label)};
+    };
 
-    const auto rows = session->write({statement("update t set name = ?1 where id = ?2", {"uno", "1"}, true, "1"),
-                                      statement("insert into t(name) values ($1) returning id, name", {std::nullopt}, true, "new"),
-                                      statement("delete from t where id = 99", {}, false, "x")},
-                                     true, 5s, 2s);
+    const auto rows =
+        session->write({statement("update t set name = ?1 where id = ?2", {"uno", "1"}, true, "1"),
+                        statement("insert into t(name) values ($1) returning id, name", {std::nullopt}, true, "new"),
+                        statement("delete from t where id = 99", {}, false, "x")},
+                       true, 5s, 2s);
     EXPECT_EQ(rows, (std::vector<DBSession::Rows>{{}, {{"4", std::nullopt}}, {}}));
     EXPECT_EQ(run(*session, "select name from t where id = 1").rows, (Rows{{"uno"}}));
 
@@ -423,10 +436,13 @@ TEST_F(SQLiteSessionTest, GridWritesAreAllOrNothing) {
         std::vector<WriteStatement> statements;
         std::string message;
     } cases[] = {
-        {"row gone", {statement("update t set name = 'a' where id = 1", {}, true, "1"),
-                      statement("update t set name = 'b' where id = 77", {}, true, "3")},
+        {"row gone",
+         {statement("update t set name = 'a' where id = 1", {}, true, "1"),
+          statement("update t set name = 'b' where id = 77", {}, true, "3")},
          RowCountChanged::gridRow("3", 0).message},
-        {"not one row", {statement("update t set name = 'c'", {}, true, "2")}, RowCountChanged::gridRow("2", 4).message},
+        {"not one row",
+         {statement("update t set name = 'c'", {}, true, "2")},
+         RowCountChanged::gridRow("2", 4).message},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -492,8 +508,8 @@ TEST_F(SQLiteSessionTest, TheCallersReleaseAfterARunOrACloseEndsTheSession) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto session = open();
-        const Outcome o = drainRun(
-            session->run("select name from t", {}, std::nullopt, 1, 5s, QueryMode::readOnly(), std::nullopt));
+        const Outcome o =
+            drainRun(session->run("select name from t", {}, std::nullopt, 1, 5s, QueryMode::readOnly(), std::nullopt));
         EXPECT_EQ(o.rows.size(), 3u);
         if (c.close) session->close();
         const std::weak_ptr<SQLiteSession> watched = session;

@@ -96,9 +96,11 @@ TEST(SQLiteStatementText, CharacterPositions) {
     } cases[] = {
         {"select 1", 0, 1},
         {"select 1", 7, 8},
-        {"select 'é', x", 12, 12},        // é is two bytes, one character
-        {"select 1", 100, 9},             // past the end counts the whole text
-        {"a\xff" "b", 3, 4},               // a malformed byte is one character
+        {"select 'é', x", 12, 12},  // é is two bytes, one character
+        {"select 1", 100, 9},       // past the end counts the whole text
+        {"a\xff"
+         "b",
+         3, 4},  // a malformed byte is one character
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);

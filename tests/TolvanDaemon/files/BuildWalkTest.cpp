@@ -1,8 +1,8 @@
 #include "TolvanDaemon/files/BuildWalk.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "TolvanDaemon/files/FolderFilter.h"
 #include "TolvanDaemon/fs/RootWatcher.h"
@@ -50,7 +50,8 @@ TEST_F(BuildWalkTree, AnswersWhatTheWalkWithGitsAnswerAnswers) {
         {"plain", SearchScope{}, {}},
         {"git ignores folders", SearchScope{}, {"build", "logs"}},
         {"an ignored folder holds an included one",
-         SearchScope{.included = std::vector<std::string>{"build/keep"}}, {"build", "logs"}},
+         SearchScope{.included = std::vector<std::string>{"build/keep"}},
+         {"build", "logs"}},
         {"excluded and ignored", SearchScope{.excluded = std::vector<std::string>{"tools"}}, {"src/lib"}},
     };
     for (const auto& c : cases) {
@@ -61,8 +62,8 @@ TEST_F(BuildWalkTree, AnswersWhatTheWalkWithGitsAnswerAnswers) {
             for (unsigned threads : {1u, 3u}) {
                 SCOPED_TRACE(std::string(c.what) + ", limit " + std::to_string(limit) + ", threads " +
                              std::to_string(threads));
-                const auto walked =
-                    BuildWalk::run(root, c.scope, [&] { return c.ignored; }, nullptr, limit, {}, threads);
+                const auto walked = BuildWalk::run(
+                    root, c.scope, [&] { return c.ignored; }, nullptr, limit, {}, threads);
                 EXPECT_EQ(pathsOf(walked.paths), expected);
                 EXPECT_EQ(walked.skipped, skipped);
                 EXPECT_EQ(walked.ignored, c.ignored);
@@ -85,14 +86,15 @@ TEST_F(BuildWalkTree, AnswersWhatTheWalkWithGitsAnswerAnswers) {
 // watched until git answered, then let go by the owner's refilter.
 TEST_F(BuildWalkTree, WatchesWhatItReads) {
     std::set<std::string> skipped = {"build", "logs"};
-    auto watcher = RootWatcher::create(root, 10ms, [](const RootWatcher::Batch&) {},
-                                       {.watches = [&](const std::string& relative) {
-                                            return !skipped.contains(relative.substr(0, relative.find('/')));
-                                        },
-                                        .tree = false});
+    auto watcher = RootWatcher::create(
+        root, 10ms, [](const RootWatcher::Batch&) {},
+        {.watches =
+             [&](const std::string& relative) { return !skipped.contains(relative.substr(0, relative.find('/'))); },
+         .tree = false});
     ASSERT_TRUE(watcher);
     EXPECT_EQ(watcher->watchedFolders(), 1u);
-    const auto walked = BuildWalk::run(root, SearchScope{}, [&] { return skipped; }, watcher.get(), 100, {}, 2);
+    const auto walked = BuildWalk::run(
+        root, SearchScope{}, [&] { return skipped; }, watcher.get(), 100, {}, 2);
     EXPECT_FALSE(walked.watchLimit);
     watcher->refilter();
     // The root, src, src/lib, src/lib/deep, docs, vendor, tools, tools/more

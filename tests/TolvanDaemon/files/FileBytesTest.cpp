@@ -1,10 +1,11 @@
 #include "TolvanDaemon/files/FileBytes.h"
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "tests/TolvanDaemon/support/GitSandbox.h"
+#include <gtest/gtest.h>
+
 #include "tests/TolvanDaemon/files/FileTree.h"
+#include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -24,8 +25,8 @@ TEST(FileBytes, ReadsRegularFilesUpToTheCapAndNeverWaitsOnOthers) {
         O outcome;
         const char* bytes;
     } cases[] = {
-        {"four", 4, O::Read, "1234"},  {"four", 3, O::TooLarge, ""}, {"empty", 0, O::Read, ""},
-        {"fifo", 10, O::NotRegular, ""}, {"folder", 10, O::NotRegular, ""}, {"missing", 10, O::Missing, ""},
+        {"four", 4, O::Read, "1234"},         {"four", 3, O::TooLarge, ""},      {"empty", 0, O::Read, ""},
+        {"fifo", 10, O::NotRegular, ""},      {"folder", 10, O::NotRegular, ""}, {"missing", 10, O::Missing, ""},
         {"/dev/zero", 10, O::NotRegular, ""},
     };
     for (const auto& c : cases) {

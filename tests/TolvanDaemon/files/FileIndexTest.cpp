@@ -1,11 +1,11 @@
 #include "TolvanDaemon/files/FileIndex.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+
+#include <gtest/gtest.h>
 
 #include "TolvanDaemon/files/FolderFilter.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
@@ -172,22 +172,24 @@ TEST(FileIndexRepository, LeavesGitsIgnoredFoldersOutOfTheWalkAndTheWatch) {
     std::mutex mutex;
     RootWatcher* made = nullptr;  // guarded by mutex
     auto index = FileIndex::create(
-        clock, FileIndex::Hooks{
-                   .ignoredFolders = [](const std::string&) { return std::set<std::string>{"build"}; },
-                   .checkIgnored = [](const std::vector<std::string>& folders, const std::string&) {
-                       std::set<std::string> ignored;
-                       for (const auto& folder : folders)
-                           if (folder.starts_with("build/")) ignored.insert(folder);
-                       return ignored;
-                   },
-                   .latency = 5ms,
-                   .makeWatcher = [&](const fs::path& root, std::chrono::milliseconds latency,
-                                      RootWatcher::OnChange onChange, RootWatcher::Options options) {
-                       auto watcher = RootWatcher::create(root, latency, std::move(onChange), std::move(options));
-                       std::scoped_lock lock(mutex);
-                       made = watcher.get();
-                       return watcher;
-                   }});
+        clock, FileIndex::Hooks{.ignoredFolders = [](const std::string&) { return std::set<std::string>{"build"}; },
+                                .checkIgnored =
+                                    [](const std::vector<std::string>& folders, const std::string&) {
+                                        std::set<std::string> ignored;
+                                        for (const auto& folder : folders)
+                                            if (folder.starts_with("build/")) ignored.insert(folder);
+                                        return ignored;
+                                    },
+                                .latency = 5ms,
+                                .makeWatcher =
+                                    [&](const fs::path& root, std::chrono::milliseconds latency,
+                                        RootWatcher::OnChange onChange, RootWatcher::Options options) {
+                                        auto watcher =
+                                            RootWatcher::create(root, latency, std::move(onChange), std::move(options));
+                                        std::scoped_lock lock(mutex);
+                                        made = watcher.get();
+                                        return watcher;
+                                    }});
     auto listed = [&] { return index->snapshot("r", rootReal, true).texts(); };
     auto watched = [&] {
         std::scoped_lock lock(mutex);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
+#include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "TolvanDaemon/base/DaemonError.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"

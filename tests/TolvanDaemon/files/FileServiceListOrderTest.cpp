@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
+#include "TolvanDaemon/files/FileService.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "TolvanCore/text/UnicodeCompare.h"
-#include "TolvanDaemon/files/FileService.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
@@ -83,7 +84,7 @@ TEST(FileServiceListOrder, AFolderOnDiskListsInTheBrowserOrder) {
     files->saveRoot({.id = "proj", .name = "", .path = root.string()});
     const std::vector<FileEntry> listed = files->list("proj", "");
     EXPECT_EQ(namesOf(listed), (std::vector<std::string>{"Build/", "src/", ".env", "cafe.txt", "caf\xC3\xA9.txt",
-                                                          "Notes.md", "notes9.md", "notes10.md"}));
+                                                         "Notes.md", "notes9.md", "notes10.md"}));
 }
 
 }  // namespace

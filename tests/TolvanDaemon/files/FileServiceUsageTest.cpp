@@ -1,13 +1,13 @@
 #include "TolvanDaemon/files/FileService.h"
 
-#include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include "TolvanCore/files/IndexUsage.h"
 #include "TolvanDaemon/files/FileIndex.h"
@@ -82,7 +82,8 @@ TEST(FileServiceUsage, StorageReportShowsARootLeftUnwatchedByTheWatchLimit) {
         }
 
         const auto usages = files->indexUsage();
-        const auto found = std::find_if(usages.begin(), usages.end(), [](const IndexUsage& u) { return u.root == "proj"; });
+        const auto found =
+            std::find_if(usages.begin(), usages.end(), [](const IndexUsage& u) { return u.root == "proj"; });
         ASSERT_NE(found, usages.end());
         EXPECT_EQ(found->watchLimited.value_or(false), c.reported);
         EXPECT_EQ(nlohmann::json(*found).contains("watchLimited"), c.reported);

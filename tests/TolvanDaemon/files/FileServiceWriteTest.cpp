@@ -1,20 +1,22 @@
-#include <gtest/gtest.h>
-#include <linux/magic.h>
+#include "TolvanDaemon/files/FileService.h"
+
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <variant>
+
+#include <gtest/gtest.h>
 
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/files/FileBytes.h"
 #include "TolvanDaemon/files/FileIndex.h"
-#include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/files/GitNames.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
@@ -90,7 +92,13 @@ TEST_F(FileServiceFiles, WritesOnlyAgainstTheETagTheClientRead) {
         fs::path changed;  // the file that must hold `text` afterwards
     } cases[] = {
         {"existing, no tag", "a.txt", Tag::None, true, "new", "conflict a.txt already exists", {}},
-        {"existing, stale tag", "a.txt", Tag::Stale, false, "new", "conflict a.txt changed on disk since it was opened", {}},
+        {"existing, stale tag",
+         "a.txt",
+         Tag::Stale,
+         false,
+         "new",
+         "conflict a.txt changed on disk since it was opened",
+         {}},
         {"existing, current tag", "a.txt", Tag::Current, false, "new", "ok", "a.txt"},
         {"missing, no create", "new.txt", Tag::None, false, "n", "notFound no file new.txt", {}},
         {"missing, a tag", "new.txt", Tag::Stale, true, "n", "conflict new.txt was deleted since it was opened", {}},
@@ -104,18 +112,33 @@ TEST_F(FileServiceFiles, WritesOnlyAgainstTheETagTheClientRead) {
         {"git's folder, other case", ".GIT/x", Tag::None, true, "n", "forbidden .GIT/x" + git, {}},
         {"git's folder, short name", "GIT~1/x", Tag::None, true, "n", "forbidden GIT~1/x" + git, {}},
         {"into a bare repository", "bare.git/new", Tag::None, true, "n", "forbidden bare.git/new" + git, {}},
-        {"a bare repository's file", "bare.git/description", Tag::Current, false, "n",
-         "forbidden bare.git/description" + git, {}},
+        {"a bare repository's file",
+         "bare.git/description",
+         Tag::Current,
+         false,
+         "n",
+         "forbidden bare.git/description" + git,
+         {}},
         {"over 2 MB", "a.txt", Tag::Current, false, big, "invalid over 2 MB, not written", {}},
         {"outside by dots", "../outside.txt", Tag::None, true, "n", "invalid invalid path: ../outside.txt", {}},
         // The temporary file beside the longest legal name must fit too.
         {"a 255-byte name", std::string(251, 'n') + ".txt", Tag::None, true, "long", "ok",
          std::string(251, 'n') + ".txt"},
         {"a 255-byte name of three-byte letters", "sub/" + accented, Tag::None, true, "long", "ok", "sub/" + accented},
-        {"a 256-byte name", std::string(252, 'n') + ".txt", Tag::None, true, "n",
-         "invalid a file or folder name is at most 255 bytes, this one has 256", {}},
-        {"a 256-byte folder name", std::string(256, 'd') + "/a.txt", Tag::None, true, "n",
-         "invalid a file or folder name is at most 255 bytes, this one has 256", {}},
+        {"a 256-byte name",
+         std::string(252, 'n') + ".txt",
+         Tag::None,
+         true,
+         "n",
+         "invalid a file or folder name is at most 255 bytes, this one has 256",
+         {}},
+        {"a 256-byte folder name",
+         std::string(256, 'd') + "/a.txt",
+         Tag::None,
+         true,
+         "n",
+         "invalid a file or folder name is at most 255 bytes, this one has 256",
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,7 +152,8 @@ TEST_F(FileServiceFiles, WritesOnlyAgainstTheETagTheClientRead) {
         const std::string outside = contents(temp / "outside.txt");
         std::string got;
         try {
-            const auto result = files->write("proj", {.path = c.path, .text = c.text, .ifMatch = tag, .create = c.create}, false);
+            const auto result =
+                files->write("proj", {.path = c.path, .text = c.text, .ifMatch = tag, .create = c.create}, false);
             got = "ok";
             EXPECT_EQ(result.etag, contentETag(c.text));
             EXPECT_EQ(result.size, static_cast<std::int64_t>(c.text.size()));
@@ -173,7 +197,8 @@ TEST(FileServiceOnAFullDisk, ASaveIsRefusedAsDiskFullAndLeavesTheFileAndNoTempor
 }
 
 TEST_F(FileServiceFiles, AReplacedFileKeepsItsPermissionsAndTheNextReadMatches) {
-    const auto result = files->write("proj", {.path = "run.sh", .text = "#!/bin/sh\necho hi\n", .ifMatch = etagOf(root / "run.sh")}, false);
+    const auto result = files->write(
+        "proj", {.path = "run.sh", .text = "#!/bin/sh\necho hi\n", .ifMatch = etagOf(root / "run.sh")}, false);
     EXPECT_EQ(fs::status(root / "run.sh").permissions() & fs::perms::all, fs::perms(0755));
     EXPECT_EQ(files->read("proj", "run.sh").etag, result.etag);
 }
@@ -193,8 +218,8 @@ TEST_F(FileServiceFiles, ReadsTextBinaryAndTooLargeFilesWithoutWaitingOnOthers) 
         bool binary;
         bool tooLarge;
     } cases[] = {
-        {"empty", true, false, false},   {"late-nul", true, false, false}, {"early-nul", false, true, false},
-        {"latin1", false, true, false},  {"exact", true, false, false},    {"over", false, false, true},
+        {"empty", true, false, false},  {"late-nul", true, false, false}, {"early-nul", false, true, false},
+        {"latin1", false, true, false}, {"exact", true, false, false},    {"over", false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -228,9 +253,7 @@ TEST_F(FileServiceFiles, RawBytesComeOnlyFromRegularFilesInsideTheRootAndOutside
     fs::create_symlink(fs::absolute(root / "a.txt"), root / "link-absolute-in");
     fs::create_symlink("nowhere", root / "dangling");
     fs::create_symlink(".", root / "link-to-root");
-    {
-        std::ofstream big(root / "big.bin", std::ios::binary);
-    }
+    { std::ofstream big(root / "big.bin", std::ios::binary); }
     fs::resize_file(root / "big.bin", static_cast<std::uintmax_t>(FileService::kMaxRawBytes) + 1);
     const struct {
         std::string path;
@@ -574,14 +597,17 @@ TEST_F(FileServiceFiles, AScopeThatCannotBeStoredChangesNothing) {
 
 TEST_F(FileServiceFiles, RepositoriesAndTheirWorktreesAreRootsToo) {
     int lookups = 0;
-    files->connectGit(FileService::Git{
-        .repos = [&] { return std::vector<GitRepo>{{.id = "proj", .name = "Proj", .path = root.string()},
-                                                   {.id = "app", .name = "App", .path = root.string()}}; },
-        .worktree = [&](const std::string& checkout) -> std::optional<FileRoot> {
-            ++lookups;
-            if (checkout != "app--feature") return std::nullopt;
-            return FileRoot{.id = checkout, .name = "feature", .path = (root / "sub").string()};
-        }});
+    files->connectGit(
+        FileService::Git{.repos =
+                             [&] {
+                                 return std::vector<GitRepo>{{.id = "proj", .name = "Proj", .path = root.string()},
+                                                             {.id = "app", .name = "App", .path = root.string()}};
+                             },
+                         .worktree = [&](const std::string& checkout) -> std::optional<FileRoot> {
+                             ++lookups;
+                             if (checkout != "app--feature") return std::nullopt;
+                             return FileRoot{.id = checkout, .name = "feature", .path = (root / "sub").string()};
+                         }});
     std::vector<std::string> ids;
     for (const auto& listed : files->roots()) ids.push_back(listed.id + (listed.isRepo ? " repo" : ""));
     // The folder root "proj" is shadowed by the repository of that id.
@@ -608,7 +634,7 @@ TEST_F(FileServiceFiles, AMappingTellsCachedPagesAsTheKernelsCountDoes) {
         std::size_t size;
         bool dropped;
     } cases[] = {
-        {"empty.bin", 0, false}, {"one.bin", 1, false},           {"page.bin", 4096, false},
+        {"empty.bin", 0, false},   {"one.bin", 1, false},          {"page.bin", 4096, false},
         {"over.bin", 4097, false}, {"large.bin", 3u << 20, false}, {"dropped.bin", 3u << 20, true},
     };
     for (const auto& c : cases) {

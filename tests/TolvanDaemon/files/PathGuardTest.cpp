@@ -1,9 +1,10 @@
 #include "TolvanDaemon/files/PathGuard.h"
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/files/GitNames.h"
@@ -118,11 +119,10 @@ TEST(GitNames, KnowsEverySpellingOfGitsFolder) {
         const char* name;
         bool git;
     } cases[] = {
-        {".git", true},  {".GIT", true},       {".git.", true},          {".git ", true},
-        {"git~1", true}, {"GIT~1", true},      {".g\u200Dit", true},     {".git\uFEFF", true},
-        {".gi", false},  {".github", false},   {"git", false},           {".gitignore", false},
-        {"x.git", false}, {"\xFF\xFE\xFD", false}, {".Git. .", true},        {"gIt~1 .", true},
-        {".git~1", false}, {"..git", false},     {"....", false},          {".gi\u00DF", false},
+        {".git", true},    {".GIT", true},        {".git.", true},      {".git ", true},         {"git~1", true},
+        {"GIT~1", true},   {".g\u200Dit", true},  {".git\uFEFF", true}, {".gi", false},          {".github", false},
+        {"git", false},    {".gitignore", false}, {"x.git", false},     {"\xFF\xFE\xFD", false}, {".Git. .", true},
+        {"gIt~1 .", true}, {".git~1", false},     {"..git", false},     {"....", false},         {".gi\u00DF", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

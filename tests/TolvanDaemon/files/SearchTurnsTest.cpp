@@ -1,8 +1,8 @@
 #include "TolvanDaemon/files/SearchTurns.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
+
+#include <gtest/gtest.h>
 
 namespace tolvan {
 namespace {

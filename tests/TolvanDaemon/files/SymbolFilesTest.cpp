@@ -1,10 +1,10 @@
 #include "TolvanDaemon/files/SymbolFiles.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/files/StorageRules.h"
 #include "TolvanCore/files/WriteFileRequest.h"
@@ -124,10 +124,8 @@ TEST_F(SymbolFilesTest, DeletingAnIndexRemovesOnlyACacheFileInsideTheIndexFolder
         std::filesystem::path file;
         bool removed;
     } cases[] = {
-        {"web", data / "index" / "web.bin", true},
-        {"web--feature", data / "index" / "web--feature.bin", true},
-        {"../x", data / "x.bin", false},
-        {"../../outside", temp / "outside.bin", false},
+        {"web", data / "index" / "web.bin", true}, {"web--feature", data / "index" / "web--feature.bin", true},
+        {"../x", data / "x.bin", false},           {"../../outside", temp / "outside.bin", false},
         {absolute, temp / "abs.bin", false},
     };
     for (const auto& c : cases) {

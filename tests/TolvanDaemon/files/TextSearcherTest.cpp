@@ -1,14 +1,15 @@
 #include "TolvanDaemon/files/TextSearcher.h"
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <future>
-#include <thread>
 #include <system_error>
+#include <thread>
+
+#include <gtest/gtest.h>
 
 #include "tests/TolvanDaemon/files/FileTree.h"
 #include "tests/support/TempDir.h"
@@ -285,19 +286,20 @@ TEST(TextSearcher, ReadsEveryPathAsByItsWholePathWhateverFoldersTheListMovesBetw
     testing::writeTreeFile(dir / "plain.txt", "no hit\n");
     std::filesystem::create_directory_symlink("a", dir / "link");
     const std::vector<std::string> paths = {
-        "a/b/c/one.txt", "a/b/c/two.txt", "gone/x.txt",  "a/b/c/three.txt", "link/x.txt", "plain.txt/x",
-        "a/b",           "top.txt",       "a/x.txt",     "link/b/c/one.txt", "plain.txt",
+        "a/b/c/one.txt", "a/b/c/two.txt", "gone/x.txt", "a/b/c/three.txt",  "link/x.txt", "plain.txt/x",
+        "a/b",           "top.txt",       "a/x.txt",    "link/b/c/one.txt", "plain.txt",
     };
     const TextMatcher matcher(TextQuery{.text = "needle"});
     for (const unsigned workers : {1u, 3u}) {
         SCOPED_TRACE(workers);
-        const TextSearchResult result = TextSearcher::search("r", dir.path().string(), paths, matcher, 100, {}, workers);
+        const TextSearchResult result =
+            TextSearcher::search("r", dir.path().string(), paths, matcher, 100, {}, workers);
         EXPECT_EQ(result.searched, 8);  // not the missing one, the one under a file, nor the folder
         std::vector<std::pair<std::string, std::size_t>> found;
         for (const auto& file : result.files) found.emplace_back(file.path, file.lines.size());
         const std::vector<std::pair<std::string, std::size_t>> expected = {
-            {"a/b/c/one.txt", 1}, {"a/b/c/three.txt", 3}, {"a/b/c/two.txt", 2},  {"a/x.txt", 4},
-            {"link/b/c/one.txt", 1}, {"link/x.txt", 4},     {"top.txt", 5},
+            {"a/b/c/one.txt", 1},    {"a/b/c/three.txt", 3}, {"a/b/c/two.txt", 2}, {"a/x.txt", 4},
+            {"link/b/c/one.txt", 1}, {"link/x.txt", 4},      {"top.txt", 5},
         };
         EXPECT_EQ(found, expected);
     }

@@ -124,7 +124,8 @@ TEST_F(BeneathTest, CreatesExclusivelyWithTheFoldersOnTheWay) {
     made.close();
     EXPECT_EQ(fs::status(tree() / "new").permissions() & fs::perms::all,
               (fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-               fs::perms::others_exec) & ~beneathUmask());
+               fs::perms::others_exec) &
+                  ~beneathUmask());
     EXPECT_EQ(fs::status(tree() / "new/inner/.env.local").permissions() & fs::perms::all,
               (fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read) & ~beneathUmask());
 

@@ -1,12 +1,12 @@
 #include "TolvanDaemon/fs/RootWatcher.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/support/TempDir.h"
@@ -52,8 +52,8 @@ public:
     // Waits until `count` batches asked for a rescan.
     bool sawRescans(std::size_t count) {
         return waitFor([&](const List& list) {
-            return static_cast<std::size_t>(std::count_if(list.begin(), list.end(),
-                                                          [](const auto& b) { return b.rescan; })) >= count;
+            return static_cast<std::size_t>(
+                       std::count_if(list.begin(), list.end(), [](const auto& b) { return b.rescan; })) >= count;
         });
     }
     List list() {
@@ -214,8 +214,9 @@ TEST(RootWatcher, OverlappingWatchersShareFoldersAndLeaveOutWhatTheirOwnerSkips)
     std::filesystem::create_directories(dir / "skipped/inner");
     Batches whole;
     Batches inner;
-    auto outer = RootWatcher::create(dir.path(), 10ms, whole.callback(),
-                                     {.watches = [](const std::string& relative) { return !relative.starts_with("skipped"); }});
+    auto outer =
+        RootWatcher::create(dir.path(), 10ms, whole.callback(),
+                            {.watches = [](const std::string& relative) { return !relative.starts_with("skipped"); }});
     auto nested = RootWatcher::create(dir / "src", 10ms, inner.callback());
     ASSERT_TRUE(outer);
     ASSERT_TRUE(nested);
@@ -242,11 +243,11 @@ TEST(RootWatcher, RefilterLetsGoOfWhatItsTestNowLeavesOut) {
     bool skipBuild = false;  // guarded by mutex
     Batches whole;
     Batches build;
-    auto watcher = RootWatcher::create(dir.path(), 10ms, whole.callback(),
-                                       {.watches = [&](const std::string& relative) {
-                                           std::scoped_lock lock(mutex);
-                                           return !(skipBuild && relative == "build");
-                                       }});
+    auto watcher =
+        RootWatcher::create(dir.path(), 10ms, whole.callback(), {.watches = [&](const std::string& relative) {
+                                std::scoped_lock lock(mutex);
+                                return !(skipBuild && relative == "build");
+                            }});
     // Another watcher that holds the same kernel watches keeps them.
     auto other = RootWatcher::create(dir / "build", 10ms, build.callback());
     ASSERT_TRUE(watcher);

@@ -2,8 +2,6 @@
 // refs from a request reach git only after "--end-of-options" (or before
 // "--"), and a refused value never reaches git at all.
 
-#include "TolvanDaemon/git/GitServices.h"
-
 #include <filesystem>
 #include <functional>
 
@@ -21,6 +19,7 @@
 #include "TolvanCore/gitactions/GitStageRequest.h"
 #include "TolvanCore/gitactions/GitSwitchRequest.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/git/GitServices.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/TolvanDaemon/support/RecordingGit.h"
 #include "tests/support/FakeClock.h"
@@ -60,27 +59,67 @@ TEST_F(GitActionArguments, EachRequestBecomesItsCommandLine) {
         std::string command;  // the runs compared: those of this git command
         std::vector<Args> expected;
     } cases[] = {
-        {"fetch", [](GitServices& g) { g.remote().fetch("falcon", std::nullopt); }, "fetch", {{"fetch", "--all", "--prune"}}},
-        {"background fetch", [](GitServices& g) { g.remote().fetch("falcon", true); }, "fetch",
+        {"fetch",
+         [](GitServices& g) { g.remote().fetch("falcon", std::nullopt); },
+         "fetch",
+         {{"fetch", "--all", "--prune"}}},
+        {"background fetch",
+         [](GitServices& g) { g.remote().fetch("falcon", true); },
+         "fetch",
          {{"fetch", "--no-prune", "--no-recurse-submodules", "--refmap=", "--end-of-options", "origin",
            "+refs/heads/*:refs/remotes/origin/*"}}},
-        {"pull rebase", [](GitServices& g) { g.remote().pull("falcon", GitPullMode::Rebase); }, "pull", {{"pull", "--rebase"}}},
-        {"pull merge", [](GitServices& g) { g.remote().pull("falcon", GitPullMode::Merge); }, "pull", {{"pull", "--no-rebase"}}},
-        {"update branch", [](GitServices& g) { g.remote().updateBranch("falcon", "feature"); }, "fetch",
+        {"pull rebase",
+         [](GitServices& g) { g.remote().pull("falcon", GitPullMode::Rebase); },
+         "pull",
+         {{"pull", "--rebase"}}},
+        {"pull merge",
+         [](GitServices& g) { g.remote().pull("falcon", GitPullMode::Merge); },
+         "pull",
+         {{"pull", "--no-rebase"}}},
+        {"update branch",
+         [](GitServices& g) { g.remote().updateBranch("falcon", "feature"); },
+         "fetch",
          {{"fetch", "--no-recurse-submodules", "--no-write-fetch-head", "--end-of-options", "origin",
            "refs/heads/feature:refs/heads/feature"}}},
-        {"push tracked", [](GitServices& g) { g.remote().push("falcon", true); }, "push", {{"push", "--force-with-lease"}}},
-        {"switch detached", [](GitServices& g) { g.branches().switchBranch("falcon", {"feature", GitDirtySwitch::Refuse, {}, true}); },
-         "switch", {{"switch", "--detach", "--end-of-options", "feature"}}},
-        {"new branch tracking", [](GitServices& g) { g.branches().newBranch("falcon", {"feature2", "origin/feature", false}); },
-         "branch", {{"branch", "--no-track", "--end-of-options", "feature2", "origin/feature"}}},
-        {"new branch and switch", [](GitServices& g) { g.branches().newBranch("falcon", {"topic", std::nullopt, true}); }, "switch",
+        {"push tracked",
+         [](GitServices& g) { g.remote().push("falcon", true); },
+         "push",
+         {{"push", "--force-with-lease"}}},
+        {"switch detached",
+         [](GitServices& g) {
+             g.branches().switchBranch("falcon", {"feature", GitDirtySwitch::Refuse, {}, true});
+         },
+         "switch",
+         {{"switch", "--detach", "--end-of-options", "feature"}}},
+        {"new branch tracking",
+         [](GitServices& g) {
+             g.branches().newBranch("falcon", {"feature2", "origin/feature", false});
+         },
+         "branch",
+         {{"branch", "--no-track", "--end-of-options", "feature2", "origin/feature"}}},
+        {"new branch and switch",
+         [](GitServices& g) {
+             g.branches().newBranch("falcon", {"topic", std::nullopt, true});
+         },
+         "switch",
          {{"switch", "-c", "topic", "--no-track", "--end-of-options"}}},
-        {"delete branch", [](GitServices& g) { g.branches().deleteBranch("falcon", {"feature", true}); }, "branch",
+        {"delete branch",
+         [](GitServices& g) {
+             g.branches().deleteBranch("falcon", {"feature", true});
+         },
+         "branch",
          {{"branch", "-D", "--end-of-options", "feature"}}},
-        {"stage paths", [](GitServices& g) { g.staging().stage("falcon", {GitStageCommand::Stage, {"a*.txt", "README"}, {}}); },
-         "add", {{"--literal-pathspecs", "add", "-A", "--", "a*.txt", "README"}}},
-        {"commit amend", [](GitServices& g) { g.commits().commit("falcon", {"  fix it \n\n", true, false}); }, "commit",
+        {"stage paths",
+         [](GitServices& g) {
+             g.staging().stage("falcon", {GitStageCommand::Stage, {"a*.txt", "README"}, {}});
+         },
+         "add",
+         {{"--literal-pathspecs", "add", "-A", "--", "a*.txt", "README"}}},
+        {"commit amend",
+         [](GitServices& g) {
+             g.commits().commit("falcon", {"  fix it \n\n", true, false});
+         },
+         "commit",
          {{"commit", "-F", "-", "--amend"}}},
     };
     for (const auto& c : cases) {
@@ -101,15 +140,34 @@ TEST_F(GitActionArguments, RefusedRefsNeverReachGit) {
         std::function<void(GitServices&)> call;
         std::string message;
     } cases[] = {
-        {"switch", [](GitServices& g) { g.branches().switchBranch("falcon", {"-f", GitDirtySwitch::Carry, {}, {}}); },
+        {"switch",
+         [](GitServices& g) {
+             g.branches().switchBranch("falcon", {"-f", GitDirtySwitch::Carry, {}, {}});
+         },
          "invalid ref: -f"},
-        {"new branch", [](GitServices& g) { g.branches().newBranch("falcon", {"x", "main..feature", false}); },
+        {"new branch",
+         [](GitServices& g) {
+             g.branches().newBranch("falcon", {"x", "main..feature", false});
+         },
          "invalid ref: main..feature"},
-        {"worktree", [](GitServices& g) { g.branches().newWorktree("falcon", {"--orphan", true, {}}); }, "invalid ref: --orphan"},
-        {"delete", [](GitServices& g) { g.branches().deleteBranch("falcon", {"a b", false}); }, "invalid ref: a b"},
-        {"update", [](GitServices& g) { g.remote().updateBranch("falcon", "--upload-pack=x"); }, "invalid ref: --upload-pack=x"},
-        {"pick", [](GitServices& g) { g.picks().pick("falcon", GitPick::Revert, "--abort"); }, "not a commit hash: --abort"},
-        {"stage", [](GitServices& g) { g.staging().stage("falcon", {GitStageCommand::Stage, {"ok", "../x"}, {}}); },
+        {"worktree",
+         [](GitServices& g) {
+             g.branches().newWorktree("falcon", {"--orphan", true, {}});
+         },
+         "invalid ref: --orphan"},
+        {"delete",
+         [](GitServices& g) {
+             g.branches().deleteBranch("falcon", {"a b", false});
+         },
+         "invalid ref: a b"},
+        {"update", [](GitServices& g) { g.remote().updateBranch("falcon", "--upload-pack=x"); },
+         "invalid ref: --upload-pack=x"},
+        {"pick", [](GitServices& g) { g.picks().pick("falcon", GitPick::Revert, "--abort"); },
+         "not a commit hash: --abort"},
+        {"stage",
+         [](GitServices& g) {
+             g.staging().stage("falcon", {GitStageCommand::Stage, {"ok", "../x"}, {}});
+         },
          "invalid path: ../x"},
     };
     for (const auto& c : cases) {

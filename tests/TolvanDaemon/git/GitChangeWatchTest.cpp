@@ -1,9 +1,9 @@
 #include "TolvanDaemon/git/GitChangeWatch.h"
 
-#include <gtest/gtest.h>
-
 #include <future>
 #include <mutex>
+
+#include <gtest/gtest.h>
 
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/support/FakeClock.h"
@@ -119,7 +119,8 @@ TEST_F(GitChangeWatchTest, ACancelledPollAnswersWithWhatChangedSoFar) {
     makeWatch();
     watch_->changes({"falcon"}, std::nullopt, 0);
     std::stop_source stop;
-    auto waiting = std::async(std::launch::async, [&] { return watch_->changes({"falcon"}, 0, 25000, stop.get_token()); });
+    auto waiting =
+        std::async(std::launch::async, [&] { return watch_->changes({"falcon"}, 0, 25000, stop.get_token()); });
     stop.request_stop();
     EXPECT_EQ(waiting.get(), (GitChanges{0, {}}));
 }

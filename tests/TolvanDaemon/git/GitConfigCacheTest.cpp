@@ -3,11 +3,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <gtest/gtest.h>
-
 #include <condition_variable>
 #include <future>
 #include <mutex>
+
+#include <gtest/gtest.h>
 
 #include "TolvanDaemon/base/DaemonError.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
@@ -46,7 +46,9 @@ TEST_F(GitConfigCacheTest, LoadLocatesTheRepositoryAndStampsItsFiles) {
     const GitConfigScan scan = GitConfigScan::load(repo_);
     EXPECT_TRUE(scan.located);
     EXPECT_TRUE(scan.cacheable());
-    const auto has = [&](const std::string& f) { return std::find(scan.files.begin(), scan.files.end(), f) != scan.files.end(); };
+    const auto has = [&](const std::string& f) {
+        return std::find(scan.files.begin(), scan.files.end(), f) != scan.files.end();
+    };
     EXPECT_TRUE(has(repo_ + "/.git/config"));
     EXPECT_TRUE(has(repo_ + "/.git/config.worktree"));
     EXPECT_TRUE(has((testing::sandboxHome() / ".gitconfig").string()));
@@ -160,7 +162,7 @@ TEST_F(GitConfigCacheTest, AnInvalidationWhileScanningStartsAFreshScanAndDropsTh
     EXPECT_EQ(cache.scan(repo_).entries[0].value, "call 2");
     EXPECT_EQ(cache.scans(), 2);
     held.release();
-    EXPECT_EQ(stale.get().entries[0].value, "call 1");  // its caller still gets it
+    EXPECT_EQ(stale.get().entries[0].value, "call 1");        // its caller still gets it
     EXPECT_EQ(cache.scan(repo_).entries[0].value, "call 2");  // but it was not kept
     EXPECT_EQ(cache.scans(), 2);
 }
@@ -191,7 +193,7 @@ TEST_F(GitConfigCacheTest, FollowsIncludesOnceWithinTheLimits) {
     testing::git(repo_, {"config", kNotThisBranch, (dir_ / "a.inc").string()});
     GitConfigCache cache(clock_);
     EXPECT_EQ(cache.includeFiles(repo_), (std::vector<std::string>{(dir_ / "a.inc").string(), (dir_ / "b.inc").string(),
-                                                                  (dir_ / "c.inc").string()}));
+                                                                   (dir_ / "c.inc").string()}));
 }
 
 TEST_F(GitConfigCacheTest, StopsReadingOnce64FilesAreListed) {

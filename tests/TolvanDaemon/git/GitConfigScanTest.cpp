@@ -75,12 +75,10 @@ TEST(GitConfigKind, ClassifiesTheKeysThatMatter) {
 
 TEST(GitConfigScan, ParsesAListingIntoEntriesFilesAndIncludes) {
     const std::string listing =
-        setting("system", "file:/etc/gitconfig", "user.name", "Sys") +
-        global("credential.helper", "store") +
+        setting("system", "file:/etc/gitconfig", "user.name", "Sys") + global("credential.helper", "store") +
         setting("global", "file:/home/u/.gitconfig", "includeif.gitdir:~/work/.path", "work.inc") +
         setting("local", "file:.git/config", "filter.lfs.required", std::nullopt) +  // a bare boolean
-        local("include.path", "../shared.inc") +
-        setting("command", "command line:", "core.sshcommand", "ssh -v") +
+        local("include.path", "../shared.inc") + setting("command", "command line:", "core.sshcommand", "ssh -v") +
         "trailing\0junk"s;
     const GitConfigScan scan = GitConfigScan::parse(listing, "/r/repo");
     const std::vector<GitConfigScan::Entry> entries = {
@@ -142,19 +140,23 @@ TEST(GitConfigScan, OverridesNeutraliseTheRepositorysOwnSettings) {
         {"local driver, trusted", local("filter.lfs.smudge", "evil"), true, {}},
         {"local merge driver", local("merge.x.driver", "evil %A"), false, {{"merge.x.driver", ""}}},
         {"driver set globally and locally",
-         global("filter.lfs.smudge", "git-lfs smudge") + local("filter.lfs.smudge", "evil"), false,
+         global("filter.lfs.smudge", "git-lfs smudge") + local("filter.lfs.smudge", "evil"),
+         false,
          {{"filter.lfs.smudge", "git-lfs smudge"}}},
         {"driver set only globally", global("filter.lfs.smudge", "git-lfs smudge"), false, {}},
         {"protocol.file.allow", local("protocol.file.allow", "always"), false, {{"protocol.file.allow", "never"}}},
         {"protocol.allow", local("protocol.allow", "always"), false, {{"protocol.allow", "user"}}},
         {"core.sshCommand", local("core.sshcommand", "evil"), false, {{"core.sshcommand", "ssh"}}},
-        {"core.sshCommand of the user", global("core.sshcommand", "ssh -i k") + local("core.sshcommand", "evil"),
-         false, {{"core.sshcommand", "ssh -i k"}}},
+        {"core.sshCommand of the user",
+         global("core.sshcommand", "ssh -i k") + local("core.sshcommand", "evil"),
+         false,
+         {{"core.sshcommand", "ssh -i k"}}},
         {"remote proxy", local("remote.origin.proxy", "http://evil"), false, {{"remote.origin.proxy", ""}}},
         {"credentials",
          global("credential.helper", "cache") + local("credential.helper", "evil") +
              setting("system", "file:/etc/gitconfig", "credential.https://x.helper", "store"),
-         false, {{"credential.helper", ""}, {"credential.helper", "cache"}, {"credential.https://x.helper", "store"}}},
+         false,
+         {{"credential.helper", ""}, {"credential.helper", "cache"}, {"credential.https://x.helper", "store"}}},
         {"only the user's credentials", global("credential.helper", "cache"), false, {}},
         {"fixed keys are the guards' business", local("url.x.insteadof", "y"), false, {}},
     };
@@ -184,8 +186,9 @@ TEST(GitConfigScan, AnswersFixedKeysPartialClonesAndCacheability) {
         const char* condition;
         bool cacheable;
     } cases[] = {
-        {"gitdir:~/work/", true},    {"gitdir/i:/w/", true}, {"onbranch:main", true},
-        {"hasconfig:remote.*.url:https://x/**", true},       {"hasconfig:other", false},
+        {"gitdir:~/work/", true},   {"gitdir/i:/w/", true},
+        {"onbranch:main", true},    {"hasconfig:remote.*.url:https://x/**", true},
+        {"hasconfig:other", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.condition);

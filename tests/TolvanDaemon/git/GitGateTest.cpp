@@ -1,11 +1,11 @@
 #include "TolvanDaemon/git/GitGate.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 

@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <gtest/gtest.h>
-
 #include <future>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/git/GitEnvironment.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
@@ -109,11 +109,14 @@ TEST_F(GitInstallLocate, AFailingVersionRunKeepsThePathOnly) {
         std::string text;
         std::optional<std::string> problem;
     } cases[] = {
-        {"echo 'git version 2.39.5'; exit 1\n", "", "tolvanbox needs git 2.31 or newer, found none (`git --version` failed)"},
+        {"echo 'git version 2.39.5'; exit 1\n", "",
+         "tolvanbox needs git 2.31 or newer, found none (`git --version` failed)"},
         {"kill -TERM $$\n", "", "tolvanbox needs git 2.31 or newer, found none (`git --version` failed)"},
-        {"printf '  git version 2.30.9\\n\\n'\n", "git version 2.30.9", "tolvanbox needs git 2.31 or newer, found 2.30.9"},
+        {"printf '  git version 2.30.9\\n\\n'\n", "git version 2.30.9",
+         "tolvanbox needs git 2.31 or newer, found 2.30.9"},
         {"echo 'git version 2.31.0'\n", "git version 2.31.0", std::nullopt},
-        {"echo 'no digits here'\n", "no digits here", "tolvanbox needs git 2.31 or newer, found none (`git --version` failed)"},
+        {"echo 'no digits here'\n", "no digits here",
+         "tolvanbox needs git 2.31 or newer, found none (`git --version` failed)"},
     };
     int n = 0;
     for (const Case& c : cases) {

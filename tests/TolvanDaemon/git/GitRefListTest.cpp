@@ -6,8 +6,8 @@ namespace tolvan {
 namespace {
 
 std::string refRecord(const std::string& refname, const std::string& hash, const std::string& date,
-                      const std::string& head = " ", const std::string& track = "",
-                      const std::string& remoteRef = "", const std::string& upstream = "") {
+                      const std::string& head = " ", const std::string& track = "", const std::string& remoteRef = "",
+                      const std::string& upstream = "") {
     return refname + "\x1f" + hash + "\x1f" + date + "\x1fsubject\x1f" + head + "\x1f" + track + "\x1f" + remoteRef +
            "\x1f" + upstream + "\x1e";
 }
@@ -30,9 +30,13 @@ TEST(GitRefList, ReadsGitsRecordsInOrderAndLeavesOutWhatIsNoRef) {
          {"branch:a", "branch:b"}},
         {"annotated tag: no committer date", refRecord("refs/tags/v2", "d4", ""), {"tag:v2"}},
         {"record with a field too few keeps its neighbours",
-         refRecord("refs/heads/a", "a1", date) + "refs/heads/short\x1f" "a1\x1e" + refRecord("refs/heads/b", "a1", date),
+         refRecord("refs/heads/a", "a1", date) +
+             "refs/heads/short\x1f"
+             "a1\x1e" +
+             refRecord("refs/heads/b", "a1", date),
          {"branch:a", "branch:b"}},
-        {"branch name with a slash and non-ASCII", refRecord("refs/heads/feature/\xC3\xBC", "a1", date),
+        {"branch name with a slash and non-ASCII",
+         refRecord("refs/heads/feature/\xC3\xBC", "a1", date),
          {"branch:feature/\xC3\xBC"}},
     };
     for (const auto& c : cases) {
@@ -44,10 +48,10 @@ TEST(GitRefList, ReadsGitsRecordsInOrderAndLeavesOutWhatIsNoRef) {
 }
 
 TEST(GitRefList, BranchKeepsItsFieldsAndTrackingFromTheRecord) {
-    const std::vector<GitRef> refs = parseGitRefList(
-        refRecord("refs/heads/fix", "8a43b96", "2024-05-01T10:00:00+02:00", "*", "ahead 1, behind 1",
-                  "refs/heads/main", "origin/main") +
-        "\n");
+    const std::vector<GitRef> refs =
+        parseGitRefList(refRecord("refs/heads/fix", "8a43b96", "2024-05-01T10:00:00+02:00", "*", "ahead 1, behind 1",
+                                  "refs/heads/main", "origin/main") +
+                        "\n");
     ASSERT_EQ(refs.size(), 1u);
     const GitRef& fix = refs.front();
     EXPECT_EQ(fix.hash, "8a43b96");

@@ -2,14 +2,14 @@
 
 #include <signal.h>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <fstream>
-#include <set>
 #include <future>
+#include <set>
 #include <sstream>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/git/GitConfigCache.h"
@@ -52,17 +52,17 @@ protected:
 
 TEST(GitRunnerEnvironment, EveryModeRunsQuietlyWithoutRepositoryVariables) {
     const Spawn::Environment process = {
-        {"PATH", "/usr/bin"},          {"GIT_DIR", "/elsewhere/.git"}, {"GIT_WORK_TREE", "/elsewhere"},
-        {"GIT_INDEX_FILE", "/x/index"}, {"GIT_CONFIG", "/x/config"},   {"GIT_OBJECT_DIRECTORY", "/x/objects"},
-        {"GIT_COMMON_DIR", "/x"},      {"GIT_ASKPASS", "/bin/ask"},    {"SSH_ASKPASS", "/bin/ask"},
-        {"GIT_CONFIG_COUNT", "1"},     {"GIT_CONFIG_KEY_0", "a.b"},    {"GIT_CONFIG_VALUE_0", "c"},
+        {"PATH", "/usr/bin"},           {"GIT_DIR", "/elsewhere/.git"}, {"GIT_WORK_TREE", "/elsewhere"},
+        {"GIT_INDEX_FILE", "/x/index"}, {"GIT_CONFIG", "/x/config"},    {"GIT_OBJECT_DIRECTORY", "/x/objects"},
+        {"GIT_COMMON_DIR", "/x"},       {"GIT_ASKPASS", "/bin/ask"},    {"SSH_ASKPASS", "/bin/ask"},
+        {"GIT_CONFIG_COUNT", "1"},      {"GIT_CONFIG_KEY_0", "a.b"},    {"GIT_CONFIG_VALUE_0", "c"},
         {"LC_ALL", "sv_SE.UTF-8"},
     };
     for (Mode mode : {Mode::Read, Mode::Write, Mode::Background}) {
         SCOPED_TRACE(static_cast<int>(mode));
         const Spawn::Environment env = GitRunner::environmentFor(mode, process);
-        for (const char* gone : {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_CONFIG", "GIT_OBJECT_DIRECTORY",
-                                 "GIT_COMMON_DIR"}) {
+        for (const char* gone :
+             {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_CONFIG", "GIT_OBJECT_DIRECTORY", "GIT_COMMON_DIR"}) {
             EXPECT_FALSE(env.contains(gone)) << gone;
         }
         EXPECT_EQ(env.at("GIT_OPTIONAL_LOCKS"), "0");
@@ -110,9 +110,9 @@ TEST(GitRunnerEnvironment, ConfigItemsByModeAndIsolation) {
     EXPECT_EQ(GitRunner::configItems(Mode::Write, false),
               (std::vector<std::string>{"core.quotepath=off", "color.ui=false", "diff.external=", "core.fsmonitor="}));
     EXPECT_EQ(GitRunner::configItems(Mode::Read, true),
-              (std::vector<std::string>{"core.quotepath=off", "color.ui=false", "diff.external=", "core.fsmonitor=",
-                                        "log.showSignature=false", "core.hooksPath=/dev/null",
-                                        "protocol.ext.allow=never"}));
+              (std::vector<std::string>{"core.quotepath=off", "color.ui=false",
+                                        "diff.external=", "core.fsmonitor=", "log.showSignature=false",
+                                        "core.hooksPath=/dev/null", "protocol.ext.allow=never"}));
     const std::vector<std::string> quiet = GitRunner::configItems(Mode::Background, true);
     EXPECT_EQ(std::vector<std::string>(quiet.end() - 4, quiet.end()),
               (std::vector<std::string>{"gc.auto=0", "maintenance.auto=false", "fetch.recurseSubmodules=false",
@@ -175,8 +175,9 @@ TEST_F(GitRunnerTest, StatusesOutsideOkFailWithGitsWords) {
     const GitRunner::Output out = runner().run({"rev-parse", "--verify", "--quiet", "nothing-here"}, okOne);
     EXPECT_EQ(out.exit, 1);
     EXPECT_FALSE(out.signal);
-    EXPECT_EQ(messageOf([&] { runner().run({"no-such-command"}); }).rfind("git: 'no-such-command' is not a git command", 0),
-              0u);
+    EXPECT_EQ(
+        messageOf([&] { runner().run({"no-such-command"}); }).rfind("git: 'no-such-command' is not a git command", 0),
+        0u);
 }
 
 TEST_F(GitRunnerTest, ASignalIsReportedAsASignal) {
@@ -204,8 +205,7 @@ TEST_F(GitRunnerTest, ATimeLimitEndsTheWholeProcessGroupBeforeTheSlotIsFreed) {
     alias("wait", "echo $$ > " + pidFile.string() + "; exec sleep 600");
     GitRunner::Options options;
     options.timeout = 1;
-    EXPECT_EQ(messageOf([&] { runner().run({"wait"}, options); }),
-              "git gave up after 1 s, the remote did not answer");
+    EXPECT_EQ(messageOf([&] { runner().run({"wait"}, options); }), "git gave up after 1 s, the remote did not answer");
     EXPECT_EQ(GitGate::git().running(repo_), 0);
     EXPECT_TRUE(ended(pidFile));  // git's own child went with the group
 }
@@ -217,7 +217,8 @@ TEST_F(GitRunnerTest, AGitThatIgnoresTerminationIsKilled) {
   --version) echo 'git version 2.39.5' ;;
   *"--show-origin --list"*) ;;
   *"--absolute-git-dir"*) printf '%s\n%s\n' "$2/.git" .git ;;
-  *) trap '' TERM; sleep 600 & echo $! > )" + pidFile.string() + R"(; wait ;;
+  *) trap '' TERM; sleep 600 & echo $! > )" +
+                                   pidFile.string() + R"(; wait ;;
 esac
 )");
     testing::FakeGit use(fake);
@@ -238,8 +239,8 @@ TEST_F(GitRunnerTest, AtMostFourProcessesPerCheckout) {
     // The fifth waits for a slot: for its own run, or, when it starts a
     // moment later and the just-written configuration must be read again,
     // for the two gits of that scan.
-    EXPECT_TRUE(testing::eventually(
-        [&] { return GitGate::git().running(repo_) == 4 && GitGate::git().waiting(repo_) >= 1; }));
+    EXPECT_TRUE(
+        testing::eventually([&] { return GitGate::git().running(repo_) == 4 && GitGate::git().waiting(repo_) >= 1; }));
     // Another checkout is not held up.
     const auto other = dir_ / "other";
     testing::initRepo(other);
@@ -288,7 +289,9 @@ TEST_F(GitRunnerTest, IsolatedWritesFromOtherDevicesRespectFixedSettings) {
         }
     }
     EXPECT_NO_THROW(write());  // from this computer
-    EXPECT_EQ(messageOf([&] { runner(Mode::Background).run({"rev-parse", "HEAD"}); }),
+    EXPECT_EQ(messageOf([&] {
+                  runner(Mode::Background).run({"rev-parse", "HEAD"});
+              }),
               "no quiet fetch: this repo sets url.https://evil/.insteadof in its own config, fetch it by hand");
 }
 
@@ -343,13 +346,15 @@ esac
     EXPECT_TRUE(quiet.contains("GIT_CONFIG_KEY_0=filter.x.smudge"));
     EXPECT_TRUE(quiet.contains("GIT_CONFIG_VALUE_0="));
     EXPECT_TRUE(quiet.contains("GIT_CONFIG_COUNT=1"));
-    const auto session = std::find_if(quiet.begin(), quiet.end(), [](const std::string& l) { return l.starts_with("session="); });
+    const auto session =
+        std::find_if(quiet.begin(), quiet.end(), [](const std::string& l) { return l.starts_with("session="); });
     ASSERT_NE(session, quiet.end());
     const std::string ids = session->substr(8);
     EXPECT_EQ(ids.substr(0, ids.find(' ')), ids.substr(ids.find("self=") + 5));
 
     const std::set<std::string> read = lines(runner().run({"status"}).text());
-    EXPECT_FALSE(std::any_of(read.begin(), read.end(), [](const std::string& l) { return l.starts_with("GIT_SSH_COMMAND="); }));
+    EXPECT_FALSE(
+        std::any_of(read.begin(), read.end(), [](const std::string& l) { return l.starts_with("GIT_SSH_COMMAND="); }));
     EXPECT_TRUE(read.contains("arg:core.hooksPath=/dev/null"));
     EXPECT_TRUE(read.contains("GIT_CONFIG_KEY_0=filter.x.smudge"));
     EXPECT_TRUE(read.contains("arg:-C"));

@@ -1,5 +1,3 @@
-#include "TolvanDaemon/git/GitServices.h"
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -26,6 +24,7 @@
 #include "TolvanCore/gitactions/GitSwitchRequest.h"
 #include "TolvanCore/gitdiff/GitHunkRange.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/git/GitStatusCache.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/TolvanDaemon/support/RecordingGit.h"
@@ -87,7 +86,9 @@ TEST_F(GitServiceActions, SwitchRefusesStashesOrCarriesUncommittedFiles) {
     testing::git(repo_, {"branch", "feature"});
     testing::writeText(repo_ / "README", "draft\n");  // one changed file
 
-    EXPECT_EQ(actionFailure([&] { git_.branches().switchBranch("falcon", {"feature", GitDirtySwitch::Refuse, {}, {}}); }),
+    EXPECT_EQ(actionFailure([&] {
+                  git_.branches().switchBranch("falcon", {"feature", GitDirtySwitch::Refuse, {}, {}});
+              }),
               "conflict 1 uncommitted files in this checkout");
 
     const GitActionResult stashed = git_.branches().switchBranch("falcon", {"feature", GitDirtySwitch::Stash, {}, {}});
@@ -120,7 +121,8 @@ TEST_F(GitServiceActions, OnlyUntrackedFilesTheTargetHasStopASwitch) {
         {"a file feature lacks", {"notes.txt"}, "(none)"},
         {"files and folders feature lacks", {"notes.txt", "scratch/a.txt"}, "(none)"},
         {"a file feature has", {"todo.txt"}, "conflict 1 uncommitted files in this checkout"},
-        {"a folder with a file feature has", {"docs/guide.md", "docs/extra.md"},
+        {"a folder with a file feature has",
+         {"docs/guide.md", "docs/extra.md"},
          "conflict 1 uncommitted files in this checkout"},
         {"one of each", {"notes.txt", "todo.txt"}, "conflict 1 uncommitted files in this checkout"},
     };
@@ -130,7 +132,9 @@ TEST_F(GitServiceActions, OnlyUntrackedFilesTheTargetHasStopASwitch) {
             fs::create_directories((repo_ / path).parent_path());
             testing::writeText(repo_ / path, "mine\n");
         }
-        EXPECT_EQ(actionFailure([&] { git_.branches().switchBranch("falcon", {"feature", GitDirtySwitch::Refuse, {}, {}}); }),
+        EXPECT_EQ(actionFailure([&] {
+                      git_.branches().switchBranch("falcon", {"feature", GitDirtySwitch::Refuse, {}, {}});
+                  }),
                   c.failure);
         GitStatusCache::shared().invalidateAll();
         const GitStatus after = git_.checkouts().status("falcon");
@@ -169,8 +173,9 @@ TEST_F(GitServiceActions, SwitchAwayFromADetachedHeadCountsCommitsLeftBehind) {
 
 TEST_F(GitServiceActions, ASwitchThatFailsAfterStashingNamesTheStash) {
     testing::writeText(repo_ / "README", "changed\n");
-    const std::string failure =
-        actionFailure([&] { git_.branches().switchBranch("falcon", {"no-such-branch", GitDirtySwitch::Stash, {}, {}}); });
+    const std::string failure = actionFailure([&] {
+        git_.branches().switchBranch("falcon", {"no-such-branch", GitDirtySwitch::Stash, {}, {}});
+    });
     EXPECT_EQ(failure.rfind("invalid your changes are kept in stash@{0}: ", 0), 0u) << failure;
     EXPECT_EQ(git_.stashes().stashes("falcon").size(), 1u);
 }
@@ -209,7 +214,9 @@ TEST_F(GitServiceActions, StagesASingleHunk) {
     EXPECT_NE(staged.find("+line twenty-eight"), std::string::npos);
     EXPECT_EQ(staged.find("+line two\n"), std::string::npos);
 
-    EXPECT_EQ(actionFailure([&] { git_.staging().stage("falcon", {GitStageCommand::Unstage, {"list.txt"}, GitHunkRange{1, 5, 1, 5}}); }),
+    EXPECT_EQ(actionFailure([&] {
+                  git_.staging().stage("falcon", {GitStageCommand::Unstage, {"list.txt"}, GitHunkRange{1, 5, 1, 5}});
+              }),
               "invalid nothing of this hunk is staged");
     git_.staging().stage("falcon", {GitStageCommand::Discard, {"list.txt"}, GitHunkRange{1, 5, 1, 5}});
     const std::string onDisk = testing::git(repo_, {"show", ":list.txt"});
@@ -224,12 +231,8 @@ TEST_F(GitServiceActions, AHunkStagesOnlyItsOwnFileWhateverTheNameHolds) {
         bool tracked;        // else untracked: the file goes in whole
     };
     const Case cases[] = {
-        {"notes.txt", "other.txt", false},
-        {"a*.txt", "ab.txt", false},
-        {"sub/[x].txt", "sub/x.txt", false},
-        {"plain.txt", "plain2.txt", true},
-        {"b*.txt", "bc.txt", true},
-        {"deep/[y].txt", "deep/y.txt", true},
+        {"notes.txt", "other.txt", false}, {"a*.txt", "ab.txt", false}, {"sub/[x].txt", "sub/x.txt", false},
+        {"plain.txt", "plain2.txt", true}, {"b*.txt", "bc.txt", true},  {"deep/[y].txt", "deep/y.txt", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -278,7 +281,8 @@ TEST_F(GitServiceActions, AMovedHunkAnswersTheStatusGitGivesAfterIt) {
         GitStageRequest request;
     };
     const Case cases[] = {
-        {"stage a hunk of a changed file", [&] { testing::writeText(repo_ / "list.txt", changed); },
+        {"stage a hunk of a changed file",
+         [&] { testing::writeText(repo_ / "list.txt", changed); },
          {GitStageCommand::Stage, {"list.txt"}, GitHunkRange{25, 7, 25, 7}}},
         {"unstage a hunk of a changed file",
          [&] {
@@ -292,7 +296,8 @@ TEST_F(GitServiceActions, AMovedHunkAnswersTheStatusGitGivesAfterIt) {
              testing::git(repo_, {"add", "added.txt"});
          },
          {GitStageCommand::Unstage, {"added.txt"}, GitHunkRange{0, 0, 1, 1}}},
-        {"stage the deletion of a file gone from disk", [&] { fs::remove(repo_ / "gone.txt"); },
+        {"stage the deletion of a file gone from disk",
+         [&] { fs::remove(repo_ / "gone.txt"); },
          {GitStageCommand::Stage, {"gone.txt"}, GitHunkRange{1, 1, 0, 0}}},
     };
     for (const Case& c : cases) {
@@ -420,7 +425,8 @@ TEST_F(GitServiceActions, ADropThatAnotherGitShiftedPutsTheWrongStashBack) {
                                  "' && printf 'theirs\\n' > README && /usr/bin/git stash push -q -m theirs);; esac");
     const std::string failure =
         actionFailure([&] { git_.stashes().stashAction("falcon", 0, GitStashAction::Drop, mine); });
-    EXPECT_EQ(failure.rfind("conflict a git outside tolvanbox changed the stashes during the drop: the stash it dropped (", 0),
+    EXPECT_EQ(failure.rfind(
+                  "conflict a git outside tolvanbox changed the stashes during the drop: the stash it dropped (", 0),
               0u)
         << failure;
     EXPECT_NE(failure.find("yours (" + mine.substr(0, 10) + ") was not dropped. look again"), std::string::npos);
@@ -428,7 +434,7 @@ TEST_F(GitServiceActions, ADropThatAnotherGitShiftedPutsTheWrongStashBack) {
     const std::vector<GitStash> list = git_.stashes().stashes("falcon");
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].subject, "On main: theirs");  // back on top
-    EXPECT_EQ(list[1].hash, mine);                   // never dropped
+    EXPECT_EQ(list[1].hash, mine);                  // never dropped
 }
 
 TEST_F(GitServiceActions, AStashThatConflictsNamesTheFilesAndStaysInTheList) {
@@ -476,7 +482,8 @@ TEST_F(GitServiceActions, AStashThatConflictsNamesTheFilesAndStaysInTheList) {
     testing::git(repo_, {"stash", "push", "-q"});
     testing::writeText(repo_ / "README", "in the way\n");
     const std::string hash = git_.stashes().stashes("falcon").at(0).hash.value();
-    const std::string refused = actionFailure([&] { git_.stashes().stashAction("falcon", 0, GitStashAction::Apply, hash); });
+    const std::string refused =
+        actionFailure([&] { git_.stashes().stashAction("falcon", 0, GitStashAction::Apply, hash); });
     EXPECT_EQ(refused.rfind("invalid error: Your local changes to the following files would be overwritten", 0), 0u)
         << refused;
 }
@@ -504,16 +511,23 @@ TEST_F(GitServiceActions, QuietFetchSkipsAMissingRemote) {
 TEST_F(GitServiceActions, ResolvingDoesNotBlockOnAFifo) {
     ::mkfifo((repo_ / "pipe").c_str(), 0644);
     // Marking it resolved reads the file first; a FIFO must be passed by, not waited on.
-    const std::string failure = actionFailure([&] { git_.commits().resolve("falcon", GitResolveRequest{"pipe", std::nullopt}); });
+    const std::string failure = actionFailure([&] {
+        git_.commits().resolve("falcon", GitResolveRequest{"pipe", std::nullopt});
+    });
     EXPECT_EQ(failure.find("still has conflict markers"), std::string::npos) << failure;
 }
 
 TEST_F(GitServiceActions, MarkingResolvedRefusesMarkersButNotTheSeparatorAlone) {
     testing::writeText(repo_ / "a.txt", "x\n<<<<<<< HEAD\nours\n=======\ntheirs\n>>>>>>> side\n");
-    EXPECT_EQ(actionFailure([&] { git_.commits().resolve("falcon", GitResolveRequest{"a.txt", std::nullopt}); }),
+    EXPECT_EQ(actionFailure([&] {
+                  git_.commits().resolve("falcon", GitResolveRequest{"a.txt", std::nullopt});
+              }),
               "invalid a.txt still has conflict markers");
     testing::writeText(repo_ / "a.txt", "x\n=======\n");
-    EXPECT_EQ(actionFailure([&] { git_.commits().resolve("falcon", GitResolveRequest{"a.txt", std::nullopt}); }), "(none)");
+    EXPECT_EQ(actionFailure([&] {
+                  git_.commits().resolve("falcon", GitResolveRequest{"a.txt", std::nullopt});
+              }),
+              "(none)");
 }
 
 TEST_F(GitServiceActions, ANewWorktreeGetsTheIgnoredFilesItLacks) {
@@ -533,17 +547,19 @@ TEST_F(GitServiceActions, ANewWorktreeGetsTheIgnoredFilesItLacks) {
               "invalid this is the main worktree: its ignored files are the ones copied");
     const GitIgnoredFiles listed = git_.ignored().ignoredFiles("falcon--falcon-login");
     EXPECT_EQ(listed.from, "Falcon");
-    EXPECT_EQ(listed.files, (std::vector<GitIgnoredFile>{{".env", 9, true}, {"config/.env.local", 8, true},
-                                                         {"notes.txt", 6, false}}));
+    EXPECT_EQ(listed.files, (std::vector<GitIgnoredFile>{
+                                {".env", 9, true}, {"config/.env.local", 8, true}, {"notes.txt", 6, false}}));
 
-    EXPECT_EQ(actionFailure([&] { git_.ignored().copyIgnored("falcon--falcon-login", {{".env", "../x"}}); }),
+    EXPECT_EQ(actionFailure([&] {
+                  git_.ignored().copyIgnored("falcon--falcon-login", {{".env", "../x"}});
+              }),
               "invalid invalid path: ../x");
-    const GitCopyIgnoredResult copied = git_.ignored().copyIgnored("falcon--falcon-login", {{"config/.env.local", "README", ".env", ".env"}});
+    const GitCopyIgnoredResult copied =
+        git_.ignored().copyIgnored("falcon--falcon-login", {{"config/.env.local", "README", ".env", ".env"}});
     EXPECT_EQ(copied.copied, (std::vector<std::string>{"config/.env.local", ".env"}));
-    EXPECT_EQ(copied.skipped,
-              (std::vector<GitCopyIgnoredResult::Skipped>{
-                  {"README", "not an ignored file of the main worktree that this one lacks"},
-                  {".env", "it exists in the worktree now, not overwritten"}}));
+    EXPECT_EQ(copied.skipped, (std::vector<GitCopyIgnoredResult::Skipped>{
+                                  {"README", "not an ignored file of the main worktree that this one lacks"},
+                                  {".env", "it exists in the worktree now, not overwritten"}}));
     std::ifstream in(dir_.path() / "falcon-login/config/.env.local");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "LOCAL=1\n");
 }

@@ -1,12 +1,11 @@
-#include "TolvanDaemon/git/GitServices.h"
-
 #include <sys/stat.h>
-
-#include <gtest/gtest.h>
 
 #include <fstream>
 
+#include <gtest/gtest.h>
+
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/git/GitStatusCache.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/TolvanDaemon/support/RecordingGit.h"
@@ -123,10 +122,24 @@ TEST_F(GitServiceDiff, RangesResolveWithTheFewestGitRuns) {
         // The status's HEAD id is the base and the tip: no merge-base, rev-parse or log.
         {"HEAD to the working tree", "HEAD", "WORKTREE", true, {}, m1, "WORKTREE", {}, {"status", "diff"}},
         {"index to the working tree", "INDEX", "WORKTREE", true, {}, "INDEX", "WORKTREE", {}, {"diff", "ls-files"}},
-        {"branches with their merge base", "main", "feature", true, {}, root, f2, {"f2", "f1"},
+        {"branches with their merge base",
+         "main",
+         "feature",
+         true,
+         {},
+         root,
+         f2,
+         {"f2", "f1"},
          {"rev-parse", "merge-base", "diff", "log"}},
-        {"a root commit's parent", root + "^", root, false, GitDiffPart::Commits, "4b825dc642cb6eb9a060e54bf8d69288fbee4904",
-         root, {"first"}, {"rev-parse", "hash-object", "log"}},
+        {"a root commit's parent",
+         root + "^",
+         root,
+         false,
+         GitDiffPart::Commits,
+         "4b825dc642cb6eb9a060e54bf8d69288fbee4904",
+         root,
+         {"first"},
+         {"rev-parse", "hash-object", "log"}},
         {"only files", "main", "feature", false, GitDiffPart::Files, m1, f2, {}, {"rev-parse", "rev-parse", "diff"}},
         {"a tip that is its base", m1, "HEAD", false, {}, m1, m1, {}, {"rev-parse", "diff"}},
     };
@@ -160,8 +173,10 @@ TEST_F(GitServiceDiff, RangesResolveWithTheFewestGitRuns) {
               "invalid the working tree and the index can only be the head side (or staged → working tree)");
     EXPECT_EQ(failureOfRead([&] { git_.reads().diff("falcon", "WORKTREE", "HEAD", true, {}); }),
               "invalid the working tree and the index can only be the head side (or staged → working tree)");
-    EXPECT_EQ(failureOfRead([&] { git_.reads().diff("falcon", "--all", "HEAD", true, {}); }), "invalid invalid ref: --all");
-    EXPECT_EQ(failureOfRead([&] { git_.reads().diff("falcon", "HEAD", "a..b", true, {}); }), "invalid invalid ref: a..b");
+    EXPECT_EQ(failureOfRead([&] { git_.reads().diff("falcon", "--all", "HEAD", true, {}); }),
+              "invalid invalid ref: --all");
+    EXPECT_EQ(failureOfRead([&] { git_.reads().diff("falcon", "HEAD", "a..b", true, {}); }),
+              "invalid invalid ref: a..b");
     (void)f1;
 }
 
@@ -216,7 +231,8 @@ TEST_F(GitServiceDiff, FilesAtARefAreCappedAndBinaryFilesHaveNoText) {
     EXPECT_EQ(failureOfRead([&] { git_.reads().file("falcon", "WORKTREE", "missing.txt"); }),
               "not_found missing.txt is not in the working tree");
     std::filesystem::create_directories(repo_ / "folder");
-    EXPECT_EQ(failureOfRead([&] { git_.reads().file("falcon", "WORKTREE", "folder"); }), "invalid folder is not a file");
+    EXPECT_EQ(failureOfRead([&] { git_.reads().file("falcon", "WORKTREE", "folder"); }),
+              "invalid folder is not a file");
 }
 
 // A link out of the checkout is refused, and a FIFO planted in the working
@@ -227,7 +243,8 @@ TEST_F(GitServiceDiff, WorktreeReadsStayInsideAndNeverWaitOnSpecialFiles) {
     std::filesystem::create_symlink(dir_ / "secret.txt", repo_ / "link.txt");
     std::filesystem::create_symlink(repo_ / "README", repo_ / "inner.txt");
     ASSERT_EQ(::mkfifo((repo_ / "pipe").c_str(), 0600), 0);
-    EXPECT_EQ(failureOfRead([&] { git_.reads().file("falcon", "WORKTREE", "link.txt"); }), "invalid invalid path: link.txt");
+    EXPECT_EQ(failureOfRead([&] { git_.reads().file("falcon", "WORKTREE", "link.txt"); }),
+              "invalid invalid path: link.txt");
     EXPECT_EQ(git_.reads().file("falcon", "WORKTREE", "inner.txt").text, "hello\n");
     EXPECT_EQ(failureOfRead([&] { git_.reads().file("falcon", "WORKTREE", "pipe"); }), "invalid pipe is not a file");
     EXPECT_EQ(git_.reads().newLineCount(git_.checkouts().runner("falcon"), "WORKTREE", "link.txt"), std::nullopt);
@@ -242,7 +259,8 @@ TEST_F(GitServiceDiff, LineCountsStopAtSixteenMebibytes) {
         std::string data(static_cast<std::size_t>(size), 'x');
         data[10] = '\n';
         testing::writeText(repo_ / "huge.txt", data);
-        const std::optional<std::int64_t> lines = git_.reads().newLineCount(git_.checkouts().runner("falcon"), "WORKTREE", "huge.txt");
+        const std::optional<std::int64_t> lines =
+            git_.reads().newLineCount(git_.checkouts().runner("falcon"), "WORKTREE", "huge.txt");
         EXPECT_EQ(lines, size == cap ? std::optional<std::int64_t>(2) : std::nullopt);
     }
 }
@@ -252,7 +270,9 @@ TEST_F(GitServiceDiff, DriversAreListedAndTrustedByFingerprint) {
     EXPECT_TRUE(none.drivers.empty());
     EXPECT_EQ(none.fingerprint, "");
     EXPECT_FALSE(none.trusted);
-    EXPECT_EQ(failureOfRead([&] { git_.reads().trustDrivers("falcon", GitTrustRequest{true, ""}); }),
+    EXPECT_EQ(failureOfRead([&] {
+                  git_.reads().trustDrivers("falcon", GitTrustRequest{true, ""});
+              }),
               "invalid Falcon sets no filters or diff drivers of its own");
 
     testing::git(testing::sandboxHome(), {"config", "--global", "diff.global.textconv", "cat"});
@@ -272,7 +292,9 @@ TEST_F(GitServiceDiff, DriversAreListedAndTrustedByFingerprint) {
 
     testing::git(repo_, {"config", "filter.crypt.clean", "tac"});
     EXPECT_FALSE(git_.reads().localDrivers("falcon").trusted);
-    EXPECT_EQ(failureOfRead([&] { git_.reads().trustDrivers("falcon", GitTrustRequest{true, shown.fingerprint}); }),
+    EXPECT_EQ(failureOfRead([&] {
+                  git_.reads().trustDrivers("falcon", GitTrustRequest{true, shown.fingerprint});
+              }),
               "conflict the filters of Falcon changed since they were shown, look again");
 
     const GitRepo withdrawn = git_.reads().trustDrivers("falcon", GitTrustRequest{false, std::nullopt});

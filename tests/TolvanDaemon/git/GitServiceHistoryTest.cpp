@@ -1,10 +1,9 @@
-#include "TolvanDaemon/git/GitServices.h"
-
 #include <algorithm>
 
 #include <gtest/gtest.h>
 
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/git/GitServices.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/TolvanDaemon/support/RecordingGit.h"
 #include "tests/support/FakeClock.h"
@@ -23,9 +22,8 @@ std::string failureOfCall(const std::function<void()>& call) {
 }
 
 TEST(GitServiceParseRef, ReadsEachKindAndLeavesOddRecordsOut) {
-    const auto record = [](const std::string& refname, const std::string& track = "",
-                           const std::string& remoteRef = "", const std::string& upstream = "",
-                           const std::string& subject = "msg") {
+    const auto record = [](const std::string& refname, const std::string& track = "", const std::string& remoteRef = "",
+                           const std::string& upstream = "", const std::string& subject = "msg") {
         return "\n" + refname + "\x1f" + "abc123\x1f" + "2024-05-01T10:00:00+02:00\x1f" + subject + "\x1f*\x1f" +
                track + "\x1f" + remoteRef + "\x1f" + upstream;
     };
@@ -38,8 +36,9 @@ TEST(GitServiceParseRef, ReadsEachKindAndLeavesOddRecordsOut) {
         std::optional<bool> gone;
         std::optional<std::string> other;
     } cases[] = {
-        {"branch tracking its namesake", record("refs/heads/main", "ahead 3, behind 2", "refs/heads/main", "origin/main"),
-         "main", GitRef::Kind::Branch, 3, 2, std::nullopt, std::nullopt},
+        {"branch tracking its namesake",
+         record("refs/heads/main", "ahead 3, behind 2", "refs/heads/main", "origin/main"), "main", GitRef::Kind::Branch,
+         3, 2, std::nullopt, std::nullopt},
         {"branch tracking another name", record("refs/heads/fix", "", "refs/heads/main", "origin/main"), "fix",
          GitRef::Kind::Branch, std::nullopt, std::nullopt, std::nullopt, "origin/main"},
         {"upstream gone", record("refs/heads/old", "gone", "refs/heads/old", "origin/old"), "old", GitRef::Kind::Branch,
@@ -48,8 +47,16 @@ TEST(GitServiceParseRef, ReadsEachKindAndLeavesOddRecordsOut) {
          std::nullopt, std::nullopt, std::nullopt, std::nullopt},
         {"remote HEAD alias", record("refs/remotes/origin/HEAD"), std::nullopt, GitRef::Kind::Remote, {}, {}, {}, {}},
         {"tag named like a branch", record("refs/tags/main"), "main", GitRef::Kind::Tag, {}, {}, {}, {}},
-        {"subject with a unit separator", record("refs/heads/x", "", "", "", "a\x1f" "b"), std::nullopt,
-         GitRef::Kind::Branch, {}, {}, {}, {}},
+        {"subject with a unit separator",
+         record("refs/heads/x", "", "", "",
+                "a\x1f"
+                "b"),
+         std::nullopt,
+         GitRef::Kind::Branch,
+         {},
+         {},
+         {},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,9 +130,17 @@ TEST_F(GitServiceHistory, LogRequestsBecomeFixedArgumentLists) {
     } cases[] = {
         {"HEAD", 200, {}, {}, {}, {"--literal-pathspecs", "log", "-n", "200", format, "--end-of-options", "HEAD"}},
         {"WORKTREE", 0, {}, {}, {}, {"--literal-pathspecs", "log", "-n", "1", format, "--end-of-options", "HEAD"}},
-        {"main", 10'000, "-x.txt", "  ", "\t",
+        {"main",
+         10'000,
+         "-x.txt",
+         "  ",
+         "\t",
          {"--literal-pathspecs", "log", "-n", "5000", format, "--end-of-options", "main", "--", "-x.txt"}},
-        {"main", -5, {}, " fix (bug) ", "Ada",
+        {"main",
+         -5,
+         {},
+         " fix (bug) ",
+         "Ada",
          {"--literal-pathspecs", "log", "-n", "1", format, "--fixed-strings", "--regexp-ignore-case",
           "--grep=fix (bug)", "--author=Ada", "--end-of-options", "main"}},
     };
@@ -234,9 +249,11 @@ TEST_F(GitServiceHistory, PagesAfterTheLastCommitSeenListTheLogInGitsOwnOrder) {
         if (!f.q && !f.path) ASSERT_EQ(sizes.size(), 3u);  // merges touch no file of their own
         for (const std::int64_t size : sizes) {
             SCOPED_TRACE(size);
-            std::vector<std::string> got = hashes(git_.reads().log("merges", "HEAD", size, f.path, f.q, f.author).commits);
+            std::vector<std::string> got =
+                hashes(git_.reads().log("merges", "HEAD", size, f.path, f.q, f.author).commits);
             for (;;) {
-                const GitLogResponse page = git_.reads().log("merges", "HEAD", size, f.path, f.q, f.author, 0, got.back());
+                const GitLogResponse page =
+                    git_.reads().log("merges", "HEAD", size, f.path, f.q, f.author, 0, got.back());
                 EXPECT_EQ(page.total, static_cast<std::int64_t>(expected.size()));
                 if (page.commits.empty()) break;
                 for (const std::string& hash : hashes(page.commits)) got.push_back(hash);
@@ -287,7 +304,8 @@ TEST_F(GitServiceHistory, PagesFromTheRunningLogAreGitsOwnWhateverTheReaderDoes)
         std::string prelude;
     } gits[] = {
         {"git as it is", ""},
-        {"git stopping in the middle of the log", "case \"$*\" in *--skip=*) /usr/bin/git \"$@\" | head -c 500; exit 0;; esac"},
+        {"git stopping in the middle of the log",
+         "case \"$*\" in *--skip=*) /usr/bin/git \"$@\" | head -c 500; exit 0;; esac"},
         {"git giving the log one commit late",
          "case \"$*\" in *--skip=*) for a do shift; case $a in --skip=*) a=\"--skip=$((${a#--skip=} + 1))\";; esac; "
          "set -- \"$@\" \"$a\"; done;; esac"},
@@ -343,10 +361,12 @@ TEST_F(GitServiceHistory, CommitDetailChecksTheHashThenReadsFilesAndCounts) {
     for (const std::string& bad : {std::string("abc123"), std::string(65, 'a'), std::string("abcdefg")}) {
         SCOPED_TRACE(bad);
         testing::RecordingGit recorder;
-        EXPECT_EQ(failureOfCall([&] { git_.reads().commitDetail("falcon", bad); }), "invalid invalid commit hash: " + bad);
+        EXPECT_EQ(failureOfCall([&] { git_.reads().commitDetail("falcon", bad); }),
+                  "invalid invalid commit hash: " + bad);
         EXPECT_TRUE(recorder.calls("show").empty());
     }
-    EXPECT_EQ(failureOfCall([&] { git_.reads().commitDetail("falcon", std::string(40, 'a')); }).substr(0, 8), "invalid ");
+    EXPECT_EQ(failureOfCall([&] { git_.reads().commitDetail("falcon", std::string(40, 'a')); }).substr(0, 8),
+              "invalid ");
 }
 
 TEST_F(GitServiceHistory, BlameRefusesTheIndexAndPutsTheRefBeforeTheDoubleDash) {
@@ -360,10 +380,9 @@ TEST_F(GitServiceHistory, BlameRefusesTheIndexAndPutsTheRefBeforeTheDoubleDash) 
     testing::writeText(repo_ / "-dash.txt", "one\nuncommitted\n");
     const GitBlame onDisk = git_.reads().blame("falcon", "WORKTREE", "-dash.txt");
     EXPECT_EQ(onDisk.runs.size(), 2u);
-    EXPECT_EQ(recorder.calls("blame"),
-              (std::vector<std::vector<std::string>>{
-                  {"blame", "--porcelain", "--no-textconv", "HEAD", "--", "-dash.txt"},
-                  {"blame", "--porcelain", "--no-textconv", "--", "-dash.txt"}}));
+    EXPECT_EQ(recorder.calls("blame"), (std::vector<std::vector<std::string>>{
+                                           {"blame", "--porcelain", "--no-textconv", "HEAD", "--", "-dash.txt"},
+                                           {"blame", "--porcelain", "--no-textconv", "--", "-dash.txt"}}));
     EXPECT_EQ(failureOfCall([&] { git_.reads().blame("falcon", "INDEX", "-dash.txt"); }),
               "invalid blame needs a commit or the working tree, not the index");
     EXPECT_EQ(failureOfCall([&] { git_.reads().blame("falcon", "--since=x", "a"); }), "invalid invalid ref: --since=x");

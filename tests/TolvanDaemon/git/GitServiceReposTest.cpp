@@ -1,12 +1,11 @@
-#include "TolvanDaemon/git/GitServices.h"
-
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cstdlib>
 
+#include <gtest/gtest.h>
+
 #include "TolvanCore/text/Slug.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/git/GitServices.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
@@ -51,8 +50,8 @@ TEST_F(GitServiceRepos, IdsMustBeSlugs) {
         std::string id;
         bool ok;
     } cases[] = {
-        {"falcon", true}, {"falcon-2", true}, {"fönster", true}, {"", false},       {"Falcon", false},
-        {"a b", false},   {"-a", false},      {"a-", false},     {"a--b", false},   {"a/b", false},
+        {"falcon", true}, {"falcon-2", true}, {"fönster", true}, {"", false},     {"Falcon", false},
+        {"a b", false},   {"-a", false},      {"a-", false},     {"a--b", false}, {"a/b", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -85,7 +84,8 @@ TEST_F(GitServiceRepos, TheFolderRegisteredIsTheTopOfItsWorkingTree) {
         {"a bare repository", (dir_ / "bare.git").string(), "",
          "invalid " + (dir_ / "bare.git").string() + " is a bare repository: only work trees can be registered"},
         {"inside a bare repository", (dir_ / "bare.git" / "refs").string(), "",
-         "invalid " + (dir_ / "bare.git" / "refs").string() + " is a bare repository: only work trees can be registered"},
+         "invalid " + (dir_ / "bare.git" / "refs").string() +
+             " is a bare repository: only work trees can be registered"},
         {"a git folder", (repo_ / ".git").string(), "",
          "invalid " + (repo_ / ".git").string() +
              " is inside a repository's git folder: only work trees can be registered"},
@@ -145,7 +145,8 @@ TEST_F(GitServiceRepos, TrustStaysOnlyWhileTheFolderStaysTheSame) {
     git_.checkouts().store().save(trusted);
     std::filesystem::create_symlink(repo_, dir_ / "alias");
 
-    EXPECT_EQ(git_.reads().saveRepo(request("falcon", dir_ / "alias")).trustedDrivers, "abc");  // same place, other spelling
+    EXPECT_EQ(git_.reads().saveRepo(request("falcon", dir_ / "alias")).trustedDrivers,
+              "abc");  // same place, other spelling
     EXPECT_EQ(git_.reads().saveRepo(request("falcon", repo_ / "src")).trustedDrivers, "abc");
     testing::initRepo(dir_ / "elsewhere");
     const GitRepo moved = git_.reads().saveRepo(request("falcon", dir_ / "elsewhere"));

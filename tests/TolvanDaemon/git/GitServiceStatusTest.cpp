@@ -1,9 +1,9 @@
 #include "TolvanDaemon/git/GitServices.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cstdlib>
+
+#include <gtest/gtest.h>
 
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/git/GitStatusCache.h"
@@ -147,8 +147,7 @@ TEST_F(GitServiceStatus, ARebaseStoppedOnAConflictIsARebaseEvenBesideAMergeHead)
 }
 
 TEST_F(GitServiceStatus, AStatusCutAtTheOutputCapIsAnErrorNotAShortList) {
-    testing::RecordingGit oversized(
-        "case \" $* \" in *\" status \"*) head -c 70000000 /dev/zero; exit 0;; esac");
+    testing::RecordingGit oversized("case \" $* \" in *\" status \"*) head -c 70000000 /dev/zero; exit 0;; esac");
     GitStatusCache::shared().invalidateAll();
     try {
         git_.checkouts().status("falcon");

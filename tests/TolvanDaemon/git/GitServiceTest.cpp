@@ -1,11 +1,10 @@
-#include "TolvanDaemon/git/GitServices.h"
-
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cstdlib>
 
+#include <gtest/gtest.h>
+
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/git/GitStatusCache.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/TolvanDaemon/support/RecordingGit.h"
@@ -162,9 +161,9 @@ TEST(GitServiceChecks, RefsThatCouldBeReadAsSomethingElseAreRefused) {
         {"a\r\nb", false},
         {std::string("a\0b", 3), false},
         {"a\x1b[31m", false},
-        {"a\u00a0b", false},   // no-break space
-        {"a\u3000b", false},   // ideographic space
-        {"a\u2028b", false},   // line separator
+        {"a\u00a0b", false},  // no-break space
+        {"a\u3000b", false},  // ideographic space
+        {"a\u2028b", false},  // line separator
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ref);
@@ -178,9 +177,9 @@ TEST(GitServiceChecks, PathsMustStayInsideTheCheckout) {
         std::string path;
         bool ok;
     } cases[] = {
-        {"README", true},      {"src/main.cpp", true}, {"./src/a", true},     {"a..b/c", true},
-        {"src//a", true},      {"", false},            {"/etc/passwd", false}, {"../x", false},
-        {"src/../../x", false}, {"a/..", false},       {"a\nb", false},       {std::string("a\0b", 3), false},
+        {"README", true}, {"src/main.cpp", true},          {"./src/a", true}, {"a..b/c", true},       {"src//a", true},
+        {"", false},      {"/etc/passwd", false},          {"../x", false},   {"src/../../x", false}, {"a/..", false},
+        {"a\nb", false},  {std::string("a\0b", 3), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

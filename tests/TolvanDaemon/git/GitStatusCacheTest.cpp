@@ -1,10 +1,10 @@
 #include "TolvanDaemon/git/GitStatusCache.h"
 
-#include <gtest/gtest.h>
-
 #include <future>
 #include <stdexcept>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "TolvanDaemon/base/DaemonError.h"
 #include "tests/support/FakeClock.h"
@@ -69,9 +69,8 @@ TEST(GitStatusCache, ConcurrentCallersShareOneLoad) {
         });
     });
     started.get_future().wait();
-    auto second = std::async(std::launch::async, [&] {
-        return cache.load("k", [] { return statusOnBranch("second run"); });
-    });
+    auto second =
+        std::async(std::launch::async, [&] { return cache.load("k", [] { return statusOnBranch("second run"); }); });
     release.set_value();
     first.join();
     EXPECT_EQ(second.get().branch, "shared");

@@ -1,10 +1,10 @@
 #include "TolvanDaemon/git/RepoStore.h"
 
-#include <gtest/gtest.h>
-
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "TolvanDaemon/base/DaemonError.h"
 #include "tests/support/CorruptFiles.h"
@@ -74,8 +74,8 @@ TEST(RepoStore, UnknownIdsAreNotFoundAndLeaveTheFileAlone) {
     RepoStore store(dir.path());
     store.save(repo("falcon", "Falcon"));
     const std::string before = readFile(dir / "repos.json");
-    for (const auto& call : {std::function<void()>([&] { store.repo("ghost"); }),
-                             std::function<void()>([&] { store.remove("ghost"); })}) {
+    for (const auto& call :
+         {std::function<void()>([&] { store.repo("ghost"); }), std::function<void()>([&] { store.remove("ghost"); })}) {
         try {
             call();
             FAIL() << "no error";
@@ -118,7 +118,8 @@ TEST(RepoStore, AFailedWriteChangesNothingInMemory) {
 
 TEST(RepoStore, AHandEditedDuplicateKeepsTheFirstRecord) {
     testing::TempDir dir;
-    std::ofstream(dir / "repos.json") << R"([{"id":"x","name":"First","path":"/1"},{"id":"x","name":"Second","path":"/2"}])";
+    std::ofstream(dir / "repos.json")
+        << R"([{"id":"x","name":"First","path":"/1"},{"id":"x","name":"Second","path":"/2"}])";
     RepoStore store(dir.path());
     ASSERT_EQ(store.all().size(), 1u);
     EXPECT_EQ(store.repo("x").name, "First");

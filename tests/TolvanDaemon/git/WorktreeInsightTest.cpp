@@ -1,10 +1,10 @@
 #include "TolvanDaemon/git/WorktreeInsight.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cstdlib>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "TolvanDaemon/base/AgentSignals.h"
 #include "TolvanDaemon/base/DaemonError.h"
@@ -44,7 +44,8 @@ public:
     }
     std::vector<GitRef> refs(const std::string& repo) override {
         std::vector<GitRef> refs;
-        std::istringstream in(testing::git(list.front().path, {"for-each-ref", "--format=%(refname:short)", "refs/heads"}));
+        std::istringstream in(
+            testing::git(list.front().path, {"for-each-ref", "--format=%(refname:short)", "refs/heads"}));
         for (std::string name; std::getline(in, name);) {
             GitRef ref;
             ref.name = name;

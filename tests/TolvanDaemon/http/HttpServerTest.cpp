@@ -1,7 +1,5 @@
 #include "TolvanDaemon/http/HttpServer.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,11 +10,13 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
@@ -78,8 +78,11 @@ protected:
         router->get("/framed", [](RequestContext&) {
             Response r;
             r.reason = "Fine Indeed";
-            r.headers = {{"X-One", " padded\t"}, {"Content-Length", "999"}, {"Connection", "close"},
-                         {"Transfer-Encoding", "chunked"}, {"server", "own"}};
+            r.headers = {{"X-One", " padded\t"},
+                         {"Content-Length", "999"},
+                         {"Connection", "close"},
+                         {"Transfer-Encoding", "chunked"},
+                         {"server", "own"}};
             r.body = "abc";
             return r;
         });
@@ -177,8 +180,8 @@ protected:
     std::atomic<int> ifReadyRuns{0};
     std::mutex heldMutex;
     std::condition_variable_any heldChanged;
-    int held = 0;         // guarded by heldMutex
-    bool heldGo = false;  // guarded by heldMutex
+    int held = 0;                        // guarded by heldMutex
+    bool heldGo = false;                 // guarded by heldMutex
     std::unique_ptr<HttpServer> server;  // last: stops before the routes' state goes
 };
 
@@ -349,10 +352,8 @@ TEST_F(HttpServerTest, RefusesBodiesInMoreChunksThanTheBound) {
         client.send(chunked(c.chunks, c.chunkBytes));
         const HttpAnswer answer = client.readAnswer();
         EXPECT_EQ(answer.status, c.status);
-        if (c.status == 200)
-            EXPECT_EQ(answerJson(answer)["size"], c.chunks * c.chunkBytes);
-        else
-            EXPECT_EQ(errorMessage(answer), "the request body comes in more than 65536 chunks");
+        if (c.status == 200) EXPECT_EQ(answerJson(answer)["size"], c.chunks * c.chunkBytes);
+        else EXPECT_EQ(errorMessage(answer), "the request body comes in more than 65536 chunks");
     }
 }
 
@@ -565,11 +566,13 @@ TEST_F(HttpServerTest, WritesTheRoutesFieldsInOrderThenTheFramingOfEachVersion) 
 
     client.send("GET /framed HTTP/1.0\r\nConnection: keep-alive\r\n\r\n");
     a = client.readAnswer();
-    EXPECT_EQ(a.headers, (Fields{{"X-One", "padded"}, {"server", "own"}, {"Connection", "keep-alive"},
-                                 {"Content-Length", "3"}}));
+    EXPECT_EQ(a.headers,
+              (Fields{{"X-One", "padded"}, {"server", "own"}, {"Connection", "keep-alive"}, {"Content-Length", "3"}}));
     client.send("GET /items/1 HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n");
     a = client.readAnswer();
-    EXPECT_EQ(a.headers, (Fields{{"Content-Type", "application/json"}, {"Server", "tolvand"}, {"Connection", "close"},
+    EXPECT_EQ(a.headers, (Fields{{"Content-Type", "application/json"},
+                                 {"Server", "tolvand"},
+                                 {"Connection", "close"},
                                  {"Content-Length", "17"}}));
     EXPECT_TRUE(client.serverClosed());
 }

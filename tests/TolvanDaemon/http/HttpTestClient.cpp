@@ -1,7 +1,5 @@
 #include "tests/TolvanDaemon/http/HttpTestClient.h"
 
-#include <nlohmann/json.hpp>
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -10,15 +8,16 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <openssl/err.h>
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
-#include <openssl/x509_vfy.h>
-
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
+
+#include <nlohmann/json.hpp>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 
 #include "TolvanDaemon/http/HeaderName.h"
 
@@ -176,7 +175,8 @@ HttpAnswer HttpTestClient::readHead() {
     HttpAnswer answer;
     const std::string status = readLine();
     // "HTTP/1.1 200 OK"
-    if (status.size() < 12 || status.compare(0, 5, "HTTP/") != 0) throw std::runtime_error("bad status line: " + status);
+    if (status.size() < 12 || status.compare(0, 5, "HTTP/") != 0)
+        throw std::runtime_error("bad status line: " + status);
     answer.status = std::stoi(status.substr(9, 3));
     answer.reason = status.size() > 13 ? status.substr(13) : "";
     while (true) {
@@ -194,8 +194,7 @@ std::optional<std::string> HttpTestClient::readChunk() {
     const std::string sizeLine = readLine();
     const std::size_t size = std::stoul(sizeLine, nullptr, 16);
     if (size == 0) {
-        while (!readLine().empty()) {
-        }
+        while (!readLine().empty()) {}
         return std::nullopt;
     }
     std::string data = readExactly(size);
@@ -211,8 +210,7 @@ HttpAnswer HttpTestClient::readAnswer(bool toHead) {
     } else if (const auto length = answer.header("Content-Length")) {
         answer.body = readExactly(std::stoul(*length));
     } else {
-        while (readMore() != 0) {
-        }
+        while (readMore() != 0) {}
         answer.body = std::move(buffer_);
         buffer_.clear();
     }

@@ -1,9 +1,9 @@
 #include "TolvanDaemon/http/LongPoll.h"
 
-#include <gtest/gtest.h>
-
 #include <mutex>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 namespace tolvan {
 namespace {
@@ -32,7 +32,8 @@ TEST(LongPoll, EndsOnTheChangeOnAStopOrAtTheDeadline) {
     {  // a deadline in the past answers the condition as it stands
         std::unique_lock lock(mutex);
         EXPECT_FALSE(waitForChange(changed, lock, {}, std::chrono::steady_clock::now(), [] { return false; }));
-        EXPECT_TRUE(waitForChange(changed, lock, {}, std::chrono::steady_clock::now(), [&] { return generation == 1; }));
+        EXPECT_TRUE(
+            waitForChange(changed, lock, {}, std::chrono::steady_clock::now(), [&] { return generation == 1; }));
     }
 }
 

@@ -1,8 +1,8 @@
 #include "TolvanDaemon/http/RequestContext.h"
 
-#include <gtest/gtest.h>
-
 #include <unordered_set>
+
+#include <gtest/gtest.h>
 
 #include "TolvanDaemon/base/DaemonError.h"
 
@@ -44,9 +44,17 @@ TEST(RequestContext, PercentDecodesOnlyWholeEscapes) {
         const char* text;
         std::optional<std::string> decoded;
     } cases[] = {
-        {"plain", "plain"}, {"a%2Fb", "a/b"}, {"%41%62", "Ab"}, {"%e2%82%ac", "\xe2\x82\xac"},
-        {"%00", std::string(1, '\0')}, {"%", std::nullopt}, {"%4", std::nullopt}, {"%g1", std::nullopt},
-        {"100%", std::nullopt}, {"a%41b%2Fc", "aAb/c"}, {"a%41b%", std::nullopt},
+        {"plain", "plain"},
+        {"a%2Fb", "a/b"},
+        {"%41%62", "Ab"},
+        {"%e2%82%ac", "\xe2\x82\xac"},
+        {"%00", std::string(1, '\0')},
+        {"%", std::nullopt},
+        {"%4", std::nullopt},
+        {"%g1", std::nullopt},
+        {"100%", std::nullopt},
+        {"a%41b%2Fc", "aAb/c"},
+        {"a%41b%", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

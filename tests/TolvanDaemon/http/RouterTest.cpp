@@ -1,10 +1,10 @@
 #include "TolvanDaemon/http/Router.h"
 
-#include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanDaemon/base/DaemonError.h"
@@ -111,7 +111,7 @@ TEST(Router, TellsWhichRequestsAnswerAtOnce) {
         {"GET", "/repos/r1/status", false},
         {"PUT", "/v1/projects/p1", false},
         {"GET", "/v1/projects/p1", false},
-        {"GET", "/v1/projects/fixed", true},  // the literal segment wins over :id
+        {"GET", "/v1/projects/fixed", true},   // the literal segment wins over :id
         {"PUT", "/v1/projects/fixed", false},  // ... but not for a method it lacks
         {"POST", "/health", true},             // 405 needs no route
         {"GET", "/nowhere", true},             // 404 neither
@@ -228,8 +228,9 @@ TEST(Response, ErrorAnswersCarryTheWholeApiError) {
     const Response r = errorResponse(DaemonError::database({"25006", "read only", "d", "h", 4}));
     EXPECT_EQ(r.status, 403);
     EXPECT_EQ(r.reason, "Forbidden");
-    EXPECT_EQ(r.body,
-              R"({"error":{"code":"db_error","detail":"d","hint":"h","message":"read only","position":4,"sqlstate":"25006"}})");
+    EXPECT_EQ(
+        r.body,
+        R"({"error":{"code":"db_error","detail":"d","hint":"h","message":"read only","position":4,"sqlstate":"25006"}})");
 }
 
 }  // namespace

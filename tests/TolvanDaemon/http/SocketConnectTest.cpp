@@ -1,11 +1,11 @@
 #include "tests/support/SocketConnect.h"
 
-#include <sys/socket.h>
-#include <sys/syscall.h>
-#include <sys/un.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -50,7 +50,8 @@ TEST(SocketConnect, ASignalDuringTheWaitDoesNotEndTheConnect) {
     const int first = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_EQ(::connect(first, raw, sizeof address), 0);  // fills the queue
 
-    struct sigaction interrupt {}, before{};
+    struct sigaction interrupt {
+    }, before{};
     interrupt.sa_handler = ignoreConnectSignal;  // no SA_RESTART, as libFuzzer's alarm
     sigemptyset(&interrupt.sa_mask);
     ASSERT_EQ(::sigaction(SIGUSR1, &interrupt, &before), 0);

@@ -1,11 +1,11 @@
 #include "tests/TolvanDaemon/http/TestTlsIdentity.h"
 
+#include <stdexcept>
+
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
-
-#include <stdexcept>
 
 namespace tolvan::testing {
 namespace {
@@ -30,7 +30,8 @@ TestTlsIdentity TestTlsIdentity::generate() {
     X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
     X509_set_pubkey(cert, key);
     X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("tolvan test"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("tolvan test"), -1, -1,
+                               0);
     X509_set_issuer_name(cert, name);
 
     X509V3_CTX v3;

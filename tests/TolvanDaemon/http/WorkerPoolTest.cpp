@@ -1,13 +1,13 @@
 #include "TolvanDaemon/http/WorkerPool.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <future>
 #include <latch>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace tolvan {
 namespace {

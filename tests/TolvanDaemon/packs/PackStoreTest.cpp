@@ -1,13 +1,14 @@
 #include "TolvanDaemon/packs/PackStore.h"
 
-#include <gtest/gtest.h>
-#include <openssl/pem.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include <gtest/gtest.h>
+
+#include <openssl/pem.h>
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanDaemon/base/DaemonError.h"
@@ -41,7 +42,8 @@ struct Box {
     std::ostringstream log;
     int changes = 0;
     std::unique_ptr<PackStore> open(std::vector<PackManifestEntry> manifest = PackManifest::entries()) {
-        return std::make_unique<PackStore>(dir.path(), std::move(manifest), [this] { ++changes; }, grammars, log);
+        return std::make_unique<PackStore>(
+            dir.path(), std::move(manifest), [this] { ++changes; }, grammars, log);
     }
 };
 
@@ -73,7 +75,8 @@ TEST(PackStore, InstallsExportsAndImportsThroughTheFileSource) {
     auto store = first.open();
     store->installAndWait({"vue", "go"});
     EXPECT_EQ(first.changes, 1);
-    for (const char* id : {"typescript", "javascript", "go", "vue", "svelte"}) EXPECT_TRUE(store->isInstalled(id)) << id;
+    for (const char* id : {"typescript", "javascript", "go", "vue", "svelte"})
+        EXPECT_TRUE(store->isInstalled(id)) << id;
     EXPECT_FALSE(store->isInstalled("php"));
     testing::TempDir out;
     const auto archive = out.path() / "packs.tar";
@@ -90,9 +93,9 @@ TEST(PackStore, InstallsExportsAndImportsThroughTheFileSource) {
     EXPECT_EQ(messageOf([&] { other->install({"go", "nope"}); }), "no language pack nope");
 
     // A fresh store on the folder sees what is on disk: verified packs only.
-    writeFileAtomically(second.dir.path() / "packs" / ("javascript@" + other->entry("javascript")->version) /
-                            PackStore::kGrammarFile,
-                        "changed");
+    writeFileAtomically(
+        second.dir.path() / "packs" / ("javascript@" + other->entry("javascript")->version) / PackStore::kGrammarFile,
+        "changed");
     GrammarCache fresh;
     std::ostringstream log;
     PackStore reopened(second.dir.path(), PackManifest::entries(), {}, fresh, log);
@@ -202,7 +205,8 @@ TEST(PackStore, DownloadsOverHttpsWithTheCertificateChecked) {
               "go: https://localhost:" + std::to_string(server.port()) + "/tree-sitter/go/tree-sitter-go.so: http 404");
     EXPECT_NE(box.log.str().find("tolvand: pack go not installed: "), std::string::npos);
     server.finish();
-    if (old != nullptr) ::setenv("SSL_CERT_FILE", previous.c_str(), 1); else ::unsetenv("SSL_CERT_FILE");
+    if (old != nullptr) ::setenv("SSL_CERT_FILE", previous.c_str(), 1);
+    else ::unsetenv("SSL_CERT_FILE");
 }
 
 TEST(PackStore, ReadsOnlyWellFormedArchives) {
@@ -216,7 +220,8 @@ TEST(PackStore, ReadsOnlyWellFormedArchives) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
-        EXPECT_EQ(messageOf([&] { EXPECT_TRUE(PackStore::readTar(c.bytes).empty()); }), c.error.empty() ? "no error" : c.error);
+        EXPECT_EQ(messageOf([&] { EXPECT_TRUE(PackStore::readTar(c.bytes).empty()); }),
+                  c.error.empty() ? "no error" : c.error);
     }
 }
 

@@ -8,12 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <map>
 #include <string>
+
+#include <gtest/gtest.h>
 
 extern char** environ;
 
@@ -46,7 +46,9 @@ std::shared_ptr<Child> spawnShell(const std::string& script, bool ownGroup = fal
 
 using Statuses = std::vector<ExitStatus>;
 
-Statuses one(int code, bool signalled, bool timedOut = false) { return Statuses{ExitStatus{code, signalled, timedOut}}; }
+Statuses one(int code, bool signalled, bool timedOut = false) {
+    return Statuses{ExitStatus{code, signalled, timedOut}};
+}
 
 // Every report by child, and the most callbacks seen running at once.
 class Reports {
@@ -55,8 +57,7 @@ public:
         return [this, pid](ExitStatus status) {
             const int running = ++running_;
             int seen = maxRunning_.load();
-            while (running > seen && !maxRunning_.compare_exchange_weak(seen, running)) {
-            }
+            while (running > seen && !maxRunning_.compare_exchange_weak(seen, running)) {}
             std::scoped_lock lock(mutex_);
             byPid_[pid].push_back(status);
             --running_;

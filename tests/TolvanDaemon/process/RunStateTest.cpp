@@ -12,10 +12,8 @@ TEST(RunState, KeepsOutputUpToTheCapAndCutsOneByteMore) {
         std::string kept;
         bool cut;
     } cases[] = {
-        {5, {"abc", "de"}, "abcde", false},
-        {5, {"abc", "def"}, "abcde", true},
-        {5, {"abcdefgh"}, "abcde", true},
-        {0, {"a"}, "", true},
+        {5, {"abc", "de"}, "abcde", false}, {5, {"abc", "def"}, "abcde", true},
+        {5, {"abcdefgh"}, "abcde", true},   {0, {"a"}, "", true},
         {3, {"abc", ""}, "abc", false},
     };
     for (const Case& c : cases) {

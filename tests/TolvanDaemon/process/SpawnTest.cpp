@@ -7,12 +7,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "TolvanDaemon/process/ShellEnvironment.h"
 #include "tests/support/TempDir.h"
@@ -101,8 +101,7 @@ TEST(Spawn, TheShellRouteIntoAFolderKeepsArgumentsWhole) {
     options.pipeOutput = true;
     Spawn::Result r = Spawn::run("/bin/sh", std::vector<std::string>(argv.begin() + 1, argv.end()), options);
     // After the shell's exec the program has its own path as argument 0.
-    EXPECT_EQ(readToEnd(r.output),
-              dir.path().string() + "\n/bin/sh|-c|" + script + "|zero|one two|it's|\"q\"|$HOME||");
+    EXPECT_EQ(readToEnd(r.output), dir.path().string() + "\n/bin/sh|-c|" + script + "|zero|one two|it's|\"q\"|$HOME||");
     EXPECT_EQ(r.child->reap(true), (ExitStatus{0, false}));
 }
 
@@ -155,7 +154,8 @@ TEST(Spawn, StartsWithNoBlockedOrIgnoredSignal) {
     sigemptyset(&block);
     sigaddset(&block, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &block, &old);
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGUSR1, &ignore, &previous);
     // The program reads its own status, with no shell between: a shell
@@ -266,7 +266,8 @@ TEST(Spawn, SignalsReachTheGroupOnlyWhileItsLeaderIsUncollected) {
 }
 
 TEST(ShellEnvironment, KeepsTheBoxEnvironmentWithoutPagersOrPrompts) {
-    const Spawn::Environment env = shellEnvironment({{"HOME", "/home/x"}, {"TERM", "xterm-256color"}, {"PAGER", "less"}});
+    const Spawn::Environment env =
+        shellEnvironment({{"HOME", "/home/x"}, {"TERM", "xterm-256color"}, {"PAGER", "less"}});
     EXPECT_EQ(env, (Spawn::Environment{{"GIT_PAGER", "cat"},
                                        {"GIT_TERMINAL_PROMPT", "0"},
                                        {"HOME", "/home/x"},

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/io/CanonicalPath.h"
@@ -136,7 +136,8 @@ TEST(AgentRoutes, TheNoticeIsOnTheSocketsOnly) {
         SCOPED_TRACE(testing::doorName(door));
         auto answer = box.request(door, "POST", "/v1/agents/notify", notice(path, "done"));
         EXPECT_EQ(answer.status, 404);
-        EXPECT_EQ(errorMessage(answer), path + " is in no worktree of a repo this box has: add the repo in tolvanbox first");
+        EXPECT_EQ(errorMessage(answer),
+                  path + " is in no worktree of a repo this box has: add the repo in tolvanbox first");
     }
 }
 

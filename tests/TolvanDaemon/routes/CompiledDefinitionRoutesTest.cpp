@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/files/FileRoot.h"
@@ -30,18 +30,22 @@ protected:
                                "package server\n\ntype Server struct {\n\tcfg Config\n}\n\n"
                                "func NewServer() *Server { return &Server{} }\n\n"
                                "func (s *Server) Run() {\n\t_ = s.cfg.Port\n}\n");
-        testing::writeTreeFile(root / "cmd/tool/main.go",
-                               "package main\n\nimport srv \"corp/app/server\"\n\nfunc main() {\n\tsrv.NewServer().Run()\n}\n");
+        testing::writeTreeFile(
+            root / "cmd/tool/main.go",
+            "package main\n\nimport srv \"corp/app/server\"\n\nfunc main() {\n\tsrv.NewServer().Run()\n}\n");
         // A field typed through the module's import path, used from another
         // file: the index must state app.go's facts knowing the root that
         // holds go.mod.
-        testing::writeTreeFile(root / "cmd/tool/app.go",
-                               "package main\n\nimport \"corp/app/server\"\n\ntype App struct {\n\tsrv *server.Server\n}\n");
+        testing::writeTreeFile(
+            root / "cmd/tool/app.go",
+            "package main\n\nimport \"corp/app/server\"\n\ntype App struct {\n\tsrv *server.Server\n}\n");
         // A method of the same name beside the use, which a search by name
         // would rank first.
-        testing::writeTreeFile(root / "cmd/tool/decoy.go", "package main\n\ntype Decoy struct{}\n\nfunc (d Decoy) Run() {}\n");
+        testing::writeTreeFile(root / "cmd/tool/decoy.go",
+                               "package main\n\ntype Decoy struct{}\n\nfunc (d Decoy) Run() {}\n");
         testing::writeTreeFile(root / "cmd/tool/start.go", "package main\n\nfunc start(a *App) {\n\ta.srv.Run()\n}\n");
-        testing::writeTreeFile(root / "src/lib.rs", "mod net;\nuse net::{Pool};\n\npub fn run(p: &Pool) {\n    p.get();\n}\n");
+        testing::writeTreeFile(root / "src/lib.rs",
+                               "mod net;\nuse net::{Pool};\n\npub fn run(p: &Pool) {\n    p.get();\n}\n");
         testing::writeTreeFile(root / "src/net.rs", "pub struct Pool;\n\nimpl Pool {\n    pub fn get(&self) {}\n}\n");
         local.saveFileRoot({.id = "code", .name = "Code", .path = root.string()});
         local.symbols("code", "warm", 1);  // the first build ends before the lookups
@@ -85,8 +89,9 @@ TEST_F(CompiledDefinitionRoutesTest, GoSelectorsAndImportsLeadToTheirDefinitions
 }
 
 TEST_F(CompiledDefinitionRoutesTest, RustMethodsAndUseTreesLeadToTheirDefinitions) {
-    expectFirstDefinitions({{"src/lib.rs", 5, 6, "get", "src/net.rs", 4}, {"src/lib.rs", 2, 10, "Pool", "src/net.rs", 1}},
-                           {&local, remote.get()});
+    expectFirstDefinitions(
+        {{"src/lib.rs", 5, 6, "get", "src/net.rs", 4}, {"src/lib.rs", 2, 10, "Pool", "src/net.rs", 1}},
+        {&local, remote.get()});
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/workspace/Investigation.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/workspace/RecentItem.h"

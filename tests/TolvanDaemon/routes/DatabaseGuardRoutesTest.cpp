@@ -4,15 +4,15 @@
 // box runs in this process, so the library's process-wide state can be looked
 // at directly afterwards.
 
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/db/DBConnection.h"
@@ -79,7 +79,8 @@ class DatabaseGuardRoutesTest : public ::testing::Test {
 protected:
     DatabaseGuardRoutesTest() {
         file = box.dir / "shop.db";
-        testing::execSQLite(file, "create table items (id integer primary key, name text); insert into items (name) values ('apple')");
+        testing::execSQLite(
+            file, "create table items (id integer primary key, name text); insert into items (name) values ('apple')");
         local.saveConnection({.connection = sqliteConnection("direct", file, DBAccess::Direct)});
         local.saveConnection({.connection = sqliteConnection("preview", file, DBAccess::Preview)});
         local.saveConnection({.connection = sqliteConnection("readonly", file, DBAccess::ReadOnly)});
@@ -109,7 +110,8 @@ protected:
         if (answer.status == 200) return {.answered = true, .body = answer.body};
         try {
             const auto error = parseJson(answer.body)["error"];
-            return {.code = error["code"].get<std::string>(), .message = error["message"].get<std::string>(),
+            return {.code = error["code"].get<std::string>(),
+                    .message = error["message"].get<std::string>(),
                     .body = answer.body};
         } catch (...) {
             return {.code = "status " + std::to_string(answer.status), .body = answer.body};

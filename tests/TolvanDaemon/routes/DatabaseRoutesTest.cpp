@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanCore/browse/RowCount.h"
@@ -69,8 +69,9 @@ class DatabaseRoutesTest : public ::testing::Test {
 protected:
     DatabaseRoutesTest() {
         file = box.dir / "shop.db";
-        testing::execSQLite(file, "create table items (id integer primary key, name text);"
-                   "insert into items (name) values ('apple'), ('pear'), ('plum');");
+        testing::execSQLite(file,
+                            "create table items (id integer primary key, name text);"
+                            "insert into items (name) values ('apple'), ('pear'), ('plum');");
         DBConnection shop = sqliteConnection("shop", "DB2 shop", file);
         shop.remoteWrites = true;
         shop.agentQueries = true;
@@ -137,8 +138,7 @@ TEST_F(DatabaseRoutesTest, RoadsOfEachCaller) {
          "agents may not query db10 locked: turn it on in the connection's settings on the computer"},
         {"a write over the admin socket", Door::Admin, "POST", "/v1/db/shop/query", update, 403, kSocketWrite},
         {"a write from an agent", Door::Agent, "POST", "/v1/db/shop/query", update, 403, kSocketWrite},
-        {"a device's write where writes are off", Door::Device, "POST", "/v1/db/locked/query", update, 403,
-         kWritesOff},
+        {"a device's write where writes are off", Door::Device, "POST", "/v1/db/locked/query", update, 403, kWritesOff},
         {"a device's write where they are on", Door::Device, "POST", "/v1/db/shop/query", update, 200, ""},
         {"a device's write on an unknown connection", Door::Device, "POST", "/v1/db/nope/query", update, 404,
          "no connection nope"},
@@ -150,8 +150,9 @@ TEST_F(DatabaseRoutesTest, RoadsOfEachCaller) {
         {"a body that is no query", Door::Device, "POST", "/v1/db/shop/query", R"({"sql":1})", 400, ""},
         {"a read on an unknown connection", Door::Device, "POST", "/v1/db/nope/query", select, 404,
          "no connection nope"},
-        {"browse", Door::Device, "POST", "/v1/db/shop/browse", encodeJson(BrowseRequest{.schema = "main", .table = "items", .limit = 2}),
-         200, "fig"},  // the device's write above went through
+        {"browse", Door::Device, "POST", "/v1/db/shop/browse",
+         encodeJson(BrowseRequest{.schema = "main", .table = "items", .limit = 2}), 200,
+         "fig"},  // the device's write above went through
         {"tail", Door::Device, "POST", "/v1/db/shop/tail", R"({"sql":"select id from items","limit":1})", 200,
          "\"totalRows\":3"},
         {"agent queries from the admin socket", Door::Admin, "GET", "/v1/agent-queries", "", 200, ""},
@@ -175,11 +176,13 @@ TEST_F(DatabaseRoutesTest, RoadsOfEachCaller) {
     // Only the device's gated writes are in the log of remote writes, newest first.
     std::vector<std::string> logged;
     for (const RemoteGitWrite& w : box.services->remoteWrites->entries()) {
-        logged.push_back(w.action + " " + w.checkout + " " + std::string(w.outcome == RemoteGitWrite::Outcome::Done ? "done" : w.outcome == RemoteGitWrite::Outcome::Refused ? "refused" : "failed"));
+        logged.push_back(w.action + " " + w.checkout + " " +
+                         std::string(w.outcome == RemoteGitWrite::Outcome::Done      ? "done"
+                                     : w.outcome == RemoteGitWrite::Outcome::Refused ? "refused"
+                                                                                     : "failed"));
     }
     EXPECT_EQ(logged, (std::vector<std::string>{"grid save shop done", "grid save locked refused",
-                                                "sql run nope failed", "sql run shop done",
-                                                "sql run locked refused"}));
+                                                "sql run nope failed", "sql run shop done", "sql run locked refused"}));
 }
 
 TEST_F(DatabaseRoutesTest, AgentQueriesAreLoggedWhateverTheirEnd) {
@@ -252,7 +255,8 @@ TEST_F(DatabaseRoutesTest, SchemaAnswersUnchangedOnlyForTheExactTag) {
 }
 
 TEST_F(DatabaseRoutesTest, ResultsArePagedReadAndReleasedById) {
-    auto started = ask(Door::Device, "POST", "/v1/db/shop/query", R"({"sql":"select id, name from items order by id","limit":1})");
+    auto started =
+        ask(Door::Device, "POST", "/v1/db/shop/query", R"({"sql":"select id, name from items order by id","limit":1})");
     ASSERT_EQ(started.status, 200) << started.body;
     const std::string id = decodeJson<ResultPage>(started.body).resultID.text();
     const std::string unknown = "6F9619FF-8B86-D011-B42D-00C04FC964FF";
@@ -304,8 +308,9 @@ TEST_F(DatabaseRoutesTest, ExportStreamsAFileToDownload) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
-        auto answer = ask(Door::Device, "POST", "/v1/db/shop/export",
-                          std::string(R"({"sql":"select id, name from items order by id","format":")") + c.format + "\"}");
+        auto answer =
+            ask(Door::Device, "POST", "/v1/db/shop/export",
+                std::string(R"({"sql":"select id, name from items order by id","format":")") + c.format + "\"}");
         ASSERT_EQ(answer.status, 200) << answer.body;
         EXPECT_EQ(answer.header("Content-Type"), c.type);
         EXPECT_EQ(answer.header("Content-Disposition"), c.name);
@@ -341,14 +346,14 @@ TEST_F(DatabaseRoutesTest, SavingDeletingAndBundles) {
          "a connection's access is set only on the computer that has it (Edit Connection → Access)"},
         {"the admin socket changes the access", Door::Admin, "PUT", "/v1/connections/alpha",
          encodeJson(SaveConnection{.connection = changedAccess}), 200, "\"access\":\"direct\""},
-        {"a device renames", Door::Device, "PUT", "/v1/connections/shop", encodeJson(SaveConnection{.connection = renamed}),
-         200, ""},
-        {"an agent saves", Door::Agent, "PUT", "/v1/connections/shop", encodeJson(SaveConnection{.connection = renamed}),
-         403, ""},
+        {"a device renames", Door::Device, "PUT", "/v1/connections/shop",
+         encodeJson(SaveConnection{.connection = renamed}), 200, ""},
+        {"an agent saves", Door::Agent, "PUT", "/v1/connections/shop",
+         encodeJson(SaveConnection{.connection = renamed}), 403, ""},
         {"plain passwords to a device", Door::Device, "POST", "/v1/connections/export", R"({"passwords":"plain"})", 400,
          "plain password export is only allowed from this machine, use encrypted"},
-        {"plain passwords on the admin socket", Door::Admin, "POST", "/v1/connections/export", R"({"passwords":"plain"})",
-         200, "\"passwords\":\"plain\""},
+        {"plain passwords on the admin socket", Door::Admin, "POST", "/v1/connections/export",
+         R"({"passwords":"plain"})", 200, "\"passwords\":\"plain\""},
         {"sealed passwords to a device leave none", Door::Device, "POST", "/v1/connections/export",
          R"({"passwords":"encrypted","passphrase":"long enough phrase"})", 200, "\"passwords\":\"none\""},
         {"a text without a database", Door::Device, "POST", "/v1/connections/import", R"({"text":"hello"})", 400,

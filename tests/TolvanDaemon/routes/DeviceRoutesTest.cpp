@@ -1,21 +1,21 @@
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 #include <future>
 #include <string>
+#include <thread>
 #include <utility>
 #include <variant>
 #include <vector>
 
-#include "TolvanCore/io/AtomicFile.h"
-#include "TolvanCore/json/RecordCoding.h"
+#include <gtest/gtest.h>
+
 #include "TolvanCore/devices/DeviceKey.h"
 #include "TolvanCore/devices/PairedDevice.h"
 #include "TolvanCore/devices/Pairing.h"
 #include "TolvanCore/devices/PairingMessages.h"
 #include "TolvanCore/devices/PairingOffer.h"
+#include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
 #include "TolvanDaemon/server/RequestLimiter.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
@@ -42,8 +42,11 @@ std::string bearer(const std::string& key) { return "Authorization: Bearer " + k
 void moreDevices(const std::filesystem::path& data) {
     auto content = decodeJson<DeviceStore::FileContent>(*readFileIfExists(data / "devices.json", 1 << 20));
     const auto add = [&](const char* id, const char* name) {
-        content.devices.push_back({.id = id, .name = name, .kind = DeviceKind::Iphone,
-                                   .keyHash = DeviceStore::keyHash(DeviceKey::make(id)), .pairedAt = Timestamp{0}});
+        content.devices.push_back({.id = id,
+                                   .name = name,
+                                   .kind = DeviceKind::Iphone,
+                                   .keyHash = DeviceStore::keyHash(DeviceKey::make(id)),
+                                   .pairedAt = Timestamp{0}});
     };
     add("00000000000000b1", "iPad");
     add("00000000000000b2", "ipad");
@@ -127,10 +130,9 @@ TEST_F(DeviceRoutesTest, RefusalsAndRoutesThatAreNotThere) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const HttpAnswer answer =
-            c.door == Door::Device && !c.withKey
-                ? HttpTestClient::tcp(box.port).request(c.method, c.target, c.body)
-                : box.request(c.door, c.method, c.target, c.body);
+        const HttpAnswer answer = c.door == Door::Device && !c.withKey
+                                      ? HttpTestClient::tcp(box.port).request(c.method, c.target, c.body)
+                                      : box.request(c.door, c.method, c.target, c.body);
         EXPECT_EQ(answer.status, c.status) << answer.body;
         if (*c.error) {
             EXPECT_EQ(errorOf(answer), c.error);
@@ -200,8 +202,8 @@ TEST_F(DeviceRoutesTest, RedeemBodiesAreReadOnlyWhileAPairingWaits) {
 TEST_F(DeviceRoutesTest, HeldPairingPollsLeaveTheAdminSocketRoom) {
     const PairingOffer offer = openPairing();
     const std::filesystem::path socket = box.dir / "sock" / "tolvand.sock";
-    const std::string poll = HttpTestClient::requestText(
-        "GET", "/v1/admin/pairings/" + offer.pairing.id + "?seen=waiting&wait=60000");
+    const std::string poll =
+        HttpTestClient::requestText("GET", "/v1/admin/pairings/" + offer.pairing.id + "?seen=waiting&wait=60000");
     constexpr int kPolls = 30;
     std::vector<HttpTestClient> polls;
     for (int i = 0; i < kPolls; ++i) {
@@ -231,8 +233,8 @@ TEST_F(DeviceRoutesTest, DeviceNamesAreResolvedAfterDecoding) {
     EXPECT_EQ(decodeJson<PairedDevice>(byName.body).name, "Old");
 
     // An id wins over a device that bears the id as its name.
-    const HttpAnswer byId = box.request(Door::Admin, "PATCH", std::string("/v1/admin/devices/") + kPad,
-                                        R"({"name":"  Tablet  "})");
+    const HttpAnswer byId =
+        box.request(Door::Admin, "PATCH", std::string("/v1/admin/devices/") + kPad, R"({"name":"  Tablet  "})");
     ASSERT_EQ(byId.status, 200) << byId.body;
     EXPECT_EQ(decodeJson<PairedDevice>(byId.body).id, kPad);
     EXPECT_EQ(decodeJson<PairedDevice>(byId.body).name, "Tablet");
@@ -252,8 +254,11 @@ TEST(DeviceRoutes, AnIdWhoseEscapeDoesNotDecodeAnswersNotFound) {
         auto content = decodeJson<DeviceStore::FileContent>(*readFileIfExists(data / "devices.json", 1 << 20));
         for (const auto& [id, name] : {std::pair{"00000000000000c1", "%zz"}, std::pair{"00000000000000c2", "%"},
                                        std::pair{"00000000000000c3", "%4"}}) {
-            content.devices.push_back({.id = id, .name = name, .kind = DeviceKind::Linux,
-                                       .keyHash = DeviceStore::keyHash(DeviceKey::make(id)), .pairedAt = Timestamp{0}});
+            content.devices.push_back({.id = id,
+                                       .name = name,
+                                       .kind = DeviceKind::Linux,
+                                       .keyHash = DeviceStore::keyHash(DeviceKey::make(id)),
+                                       .pairedAt = Timestamp{0}});
         }
         writeFileAtomically(data / "devices.json", encodeJson(content, true));
     });
@@ -317,12 +322,14 @@ TEST(DeviceRoutes, HeldPollsTakeNoThreadAndGiveTheirDescriptorsBack) {
     std::vector<HttpTestClient> polls;
     for (int i = 0; i < kPairingPolls; ++i) {
         polls.push_back(HttpTestClient::unix(box.dir / "sock" / "tolvand.sock"));
-        polls.back().send(HttpTestClient::requestText("GET", "/v1/admin/pairings/" + pairing + "?seen=waiting&wait=30000"));
+        polls.back().send(
+            HttpTestClient::requestText("GET", "/v1/admin/pairings/" + pairing + "?seen=waiting&wait=30000"));
     }
     for (int i = 0; i < kChangePolls; ++i) {
         polls.push_back(HttpTestClient::tcp(box.port));
         polls.back().send(HttpTestClient::requestText(
-            "GET", "/v1/git/changes?repos=r1&after=" + std::to_string(generation) + "&wait=25000", {}, bearer(box.key)));
+            "GET", "/v1/git/changes?repos=r1&after=" + std::to_string(generation) + "&wait=25000", {},
+            bearer(box.key)));
     }
     ASSERT_TRUE(until([&] {
         return limiter.inFlight(RequestLimiter::Kind::Other, "socket waits") == kPairingPolls &&
@@ -339,7 +346,8 @@ TEST(DeviceRoutes, HeldPollsTakeNoThreadAndGiveTheirDescriptorsBack) {
     EXPECT_TRUE(until([&] {
         return limiter.inFlight(RequestLimiter::Kind::Other, "socket waits") == 0 &&
                limiter.inFlight(RequestLimiter::Kind::Git, pad) == 0 && entries("/proc/self/fd") <= descriptorsBefore;
-    })) << entries("/proc/self/fd") << " descriptors open, " << descriptorsBefore << " before the polls";
+    })) << entries("/proc/self/fd")
+        << " descriptors open, " << descriptorsBefore << " before the polls";
 }
 
 TEST_F(DeviceRoutesTest, APairingIsOfferedRedeemedAndApproved) {

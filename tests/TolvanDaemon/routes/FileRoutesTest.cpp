@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <malloc.h>
 
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/files/FileContent.h"
@@ -66,9 +66,11 @@ TEST_F(FileRoutesTest, InProcessAndOverHttpAnswerAlike) {
         {"list an unknown root", [](TolvanClient& c) { return outcome([&] { return c.listFiles("nope", ""); }); }},
         {"read", [](TolvanClient& c) { return outcome([&] { return c.readFile("work", "src/main.c"); }); }},
         {"read a link out", [](TolvanClient& c) { return outcome([&] { return c.readFile("work", "leak"); }); }},
-        {"read with dots", [](TolvanClient& c) { return outcome([&] { return c.readFile("work", "../outside.txt"); }); }},
+        {"read with dots",
+         [](TolvanClient& c) { return outcome([&] { return c.readFile("work", "../outside.txt"); }); }},
         {"read a folder", [](TolvanClient& c) { return outcome([&] { return c.readFile("work", "src"); }); }},
-        {"read unchanged", [](TolvanClient& c) {
+        {"read unchanged",
+         [](TolvanClient& c) {
              return outcome([&] {
                  const auto again = c.readFileIfChanged("work", "README.md", contentETag("# Work\n"));
                  return again ? std::string("content") : std::string("unchanged");
@@ -77,35 +79,40 @@ TEST_F(FileRoutesTest, InProcessAndOverHttpAnswerAlike) {
         {"raw", [](TolvanClient& c) { return outcome([&] { return c.rawFile("work", "README.md"); }); }},
         {"find", [](TolvanClient& c) { return outcome([&] { return c.findFiles("work", "main", 50); }); }},
         {"find nothing", [](TolvanClient& c) { return outcome([&] { return c.findFiles("work", "   ", 50); }); }},
-        {"search", [&](TolvanClient& c) {
-             return outcome([&] { return c.searchText("work", {.query = main, .limit = 10}); });
-         }},
-        {"search with a limit", [&](TolvanClient& c) {
-             return outcome([&] { return c.searchText("work", {.query = main, .limit = 1}); });
-         }},
-        {"search for nothing", [](TolvanClient& c) {
+        {"search",
+         [&](TolvanClient& c) { return outcome([&] { return c.searchText("work", {.query = main, .limit = 10}); }); }},
+        {"search with a limit",
+         [&](TolvanClient& c) { return outcome([&] { return c.searchText("work", {.query = main, .limit = 1}); }); }},
+        {"search for nothing",
+         [](TolvanClient& c) {
              return outcome([&] { return c.searchText("work", {.query = {.text = ""}, .limit = 10}); });
          }},
-        {"a bad expression", [](TolvanClient& c) {
+        {"a bad expression",
+         [](TolvanClient& c) {
              return outcome([&] { return c.searchText("work", {.query = {.text = "(", .regex = true}, .limit = 10}); });
          }},
-        {"scope", [](TolvanClient& c) {
+        {"scope",
+         [](TolvanClient& c) {
              return outcome([&] {
                  SearchScopeInfo info = c.searchScope("work");
                  info.walkMilliseconds.reset();
                  return info;
              });
          }},
-        {"write without a tag", [](TolvanClient& c) {
+        {"write without a tag",
+         [](TolvanClient& c) {
              return outcome([&] { return c.writeFile("work", {.path = "README.md", .text = "x", .create = true}); });
          }},
-        {"write into git's folder", [](TolvanClient& c) {
+        {"write into git's folder",
+         [](TolvanClient& c) {
              return outcome([&] { return c.writeFile("work", {.path = ".git/config", .text = "x", .create = true}); });
          }},
-        {"save a root that is no folder", [](TolvanClient& c) {
+        {"save a root that is no folder",
+         [](TolvanClient& c) {
              return outcome([&] { return c.saveFileRoot({.id = "odd", .name = "", .path = "/nope/nowhere"}); });
          }},
-        {"save a root whose id is no slug", [](TolvanClient& c) {
+        {"save a root whose id is no slug",
+         [](TolvanClient& c) {
              return outcome([&] { return c.saveFileRoot({.id = "Odd_Id", .name = "", .path = "/tmp"}); });
          }},
         {"remove an unknown root", [](TolvanClient& c) { return outcome([&] { c.deleteFileRoot("nope"); }); }},
@@ -147,8 +154,9 @@ TEST_F(FileRoutesTest, LargeRawFilesGoToSlowReadersAsTheyAreRead) {
     EXPECT_LT(during, before + kBytes) << (during - before) / 1024 << " KiB held by " << kReaders << " readers";
     for (auto& reader : readers) EXPECT_TRUE(reader.readExactly(kBytes) == content);
     // The connection goes on as any other.
-    EXPECT_EQ(readers.front().request("GET", "/v1/files/work/raw?path=README.md", {},
-                                      "Authorization: Bearer " + box.key + "\r\n").body,
+    EXPECT_EQ(readers.front()
+                  .request("GET", "/v1/files/work/raw?path=README.md", {}, "Authorization: Bearer " + box.key + "\r\n")
+                  .body,
               "# Work\n");
 }
 
@@ -171,8 +179,8 @@ TEST_F(FileRoutesTest, OnlyThisComputerAddsOrRemovesRoots) {
 
 TEST_F(FileRoutesTest, AReadWithTheCurrentETagAnswersNotModified) {
     const std::string etag = contentETag("# Work\n");
-    auto unchanged = box.request(Door::Device, "GET", "/v1/files/work/read?path=README.md", {},
-                                 "If-None-Match: " + etag + "\r\n");
+    auto unchanged =
+        box.request(Door::Device, "GET", "/v1/files/work/read?path=README.md", {}, "If-None-Match: " + etag + "\r\n");
     EXPECT_EQ(unchanged.status, 304);
     EXPECT_EQ(unchanged.body, "");
     EXPECT_EQ(unchanged.header("ETag"), etag);

@@ -1,8 +1,6 @@
 // Find in files against patterns that backtrack without end, over the device
 // door (a paired device on TCP) of a running box.
 
-#include <gtest/gtest.h>
-
 #include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -16,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/files/TextMatcher.h"
 #include "TolvanCore/files/TextSearchResult.h"
@@ -25,9 +25,9 @@
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"
-#include "tests/support/OnceFlag.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
+#include "tests/support/OnceFlag.h"
 
 namespace tolvan {
 namespace {
@@ -108,8 +108,8 @@ TEST(FileSearchRoutes, AClientThatGoesAwayStopsItsSearch) {
 
     ReadWatch watch(root);
     auto client = std::make_unique<HttpTestClient>(HttpTestClient::tcp(box.port));
-    client->send(HttpTestClient::requestText("POST", "/v1/unlimited-search", "{}",
-                                             "Authorization: Bearer " + box.key + "\r\n"));
+    client->send(
+        HttpTestClient::requestText("POST", "/v1/unlimited-search", "{}", "Authorization: Bearer " + box.key + "\r\n"));
     ASSERT_TRUE(entered.wait());
     ASSERT_TRUE(watch.waitForRead());  // the file is read: its scan is under way
     client.reset();

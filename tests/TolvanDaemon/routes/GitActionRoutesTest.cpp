@@ -40,8 +40,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::HttpAnswer;
-using testing::RunningBox;
 using testing::outcome;
+using testing::RunningBox;
 
 class GitActionRoutes : public ::testing::Test {
 protected:
@@ -51,7 +51,8 @@ protected:
         testing::initRepo(repo_);
         first_ = testing::git(repo_, {"rev-parse", "HEAD"});
         first_.pop_back();
-        box_.services->git->checkouts().store().save(GitRepo{"falcon", "Falcon", repo_.string(), std::nullopt, std::nullopt});
+        box_.services->git->checkouts().store().save(
+            GitRepo{"falcon", "Falcon", repo_.string(), std::nullopt, std::nullopt});
     }
 
     // The same state before every call, so both clients meet the same repository.
@@ -85,27 +86,36 @@ TEST_F(GitActionRoutes, AnswerInProcessAsOverTheAdminSocket) {
     };
     const auto none = [] {};
     const std::vector<Case> cases = {
-        {"fetch without remotes", none, [](TolvanClient& c) { return outcome([&] { return c.fetch("falcon", std::nullopt); }); }},
+        {"fetch without remotes", none,
+         [](TolvanClient& c) { return outcome([&] { return c.fetch("falcon", std::nullopt); }); }},
         {"background fetch", none, [](TolvanClient& c) { return outcome([&] { return c.fetch("falcon", true); }); }},
         {"fetch an unknown repo", none, [](TolvanClient& c) { return outcome([&] { return c.fetch("heron"); }); }},
         {"pull without upstream", none,
          [](TolvanClient& c) { return outcome([&] { return c.pull("falcon", GitPullMode::FfOnly); }); }},
         {"update a branch without upstream", none,
          [](TolvanClient& c) { return outcome([&] { return c.updateBranch("falcon", "main"); }); }},
-        {"push without remotes", none, [](TolvanClient& c) { return outcome([&] { return c.push("falcon", false); }); }},
-        {"switch to a refused ref", none, [](TolvanClient& c) {
+        {"push without remotes", none,
+         [](TolvanClient& c) { return outcome([&] { return c.push("falcon", false); }); }},
+        {"switch to a refused ref", none,
+         [](TolvanClient& c) {
              return outcome([&] { return c.switchBranch("falcon", "-x", GitDirtySwitch::Refuse, {}, {}); });
          }},
-        {"switch with a dirty checkout", [&] { testing::writeText(repo_ / "README", "changed\n"); }, [](TolvanClient& c) {
+        {"switch with a dirty checkout", [&] { testing::writeText(repo_ / "README", "changed\n"); },
+         [](TolvanClient& c) {
              return outcome([&] { return c.switchBranch("falcon", "main", GitDirtySwitch::Refuse, {}, {}); });
          }},
-        {"new branch", none, [](TolvanClient& c) {
-             return outcome([&] { return c.createBranch("falcon", GitNewBranchRequest{"topic", std::nullopt, false}); });
+        {"new branch", none,
+         [](TolvanClient& c) {
+             return outcome([&] {
+                 return c.createBranch("falcon", GitNewBranchRequest{"topic", std::nullopt, false});
+             });
          }},
-        {"new worktree from a refused start", none, [](TolvanClient& c) {
+        {"new worktree from a refused start", none,
+         [](TolvanClient& c) {
              return outcome([&] { return c.addWorktree("falcon", GitNewWorktreeRequest{"feature", true, "a..b"}); });
          }},
-        {"stashes", [&] {
+        {"stashes",
+         [&] {
              testing::writeText(repo_ / "README", "changed\n");
              testing::git(repo_, {"stash", "push", "-q", "-m", "wip"});
          },
@@ -119,33 +129,39 @@ TEST_F(GitActionRoutes, AnswerInProcessAsOverTheAdminSocket) {
         {"remotes of a checkout that never fetched", [&] { fs::remove(repo_ / ".git" / "FETCH_HEAD"); },
          [](TolvanClient& c) { return outcome([&] { return c.remotes("falcon"); }); }},
         {"pop with no stash", none, [](TolvanClient& c) { return outcome([&] { return c.popStash("falcon", 0); }); }},
-        {"apply without a hash", none, [](TolvanClient& c) {
+        {"apply without a hash", none,
+         [](TolvanClient& c) {
              return outcome([&] { return c.stashAction("falcon", 0, GitStashAction::Apply, std::nullopt); });
          }},
-        {"new stash of two lines", none, [](TolvanClient& c) {
-             return outcome([&] { return c.createStash("falcon", "a\nb", false); });
-         }},
-        {"stage nothing", none, [](TolvanClient& c) {
+        {"new stash of two lines", none,
+         [](TolvanClient& c) { return outcome([&] { return c.createStash("falcon", "a\nb", false); }); }},
+        {"stage nothing", none,
+         [](TolvanClient& c) {
              return outcome([&] { return c.stage("falcon", GitStageRequest{GitStageCommand::Stage, {}, {}}); });
          }},
-        {"stage a file", [&] { testing::writeText(repo_ / "new.txt", "x\n"); }, [](TolvanClient& c) {
-             return outcome([&] { return c.stage("falcon", GitStageRequest{GitStageCommand::Stage, {"new.txt"}, {}}); });
+        {"stage a file", [&] { testing::writeText(repo_ / "new.txt", "x\n"); },
+         [](TolvanClient& c) {
+             return outcome([&] {
+                 return c.stage("falcon", GitStageRequest{GitStageCommand::Stage, {"new.txt"}, {}});
+             });
          }},
-        {"commit a blank message", none, [](TolvanClient& c) { return outcome([&] { return c.commit("falcon", " \n", false, false); }); }},
+        {"commit a blank message", none,
+         [](TolvanClient& c) { return outcome([&] { return c.commit("falcon", " \n", false, false); }); }},
         {"last message", none, [](TolvanClient& c) { return outcome([&] { return c.lastMessage("falcon"); }); }},
-        {"conflict sides of a clean path", none, [](TolvanClient& c) { return outcome([&] { return c.conflict("falcon", "README"); }); }},
-        {"resolve outside the checkout", none, [](TolvanClient& c) {
-             return outcome([&] { return c.resolveConflict("falcon", "../x", std::nullopt); });
-         }},
-        {"continue with nothing in progress", none, [](TolvanClient& c) {
-             return outcome([&] { return c.operation("falcon", GitOperationAction::Continue); });
-         }},
-        {"pick no hash", none, [](TolvanClient& c) { return outcome([&] { return c.applyCommit("falcon", GitPick::Revert, "zz"); }); }},
-        {"remove the main checkout", none, [](TolvanClient& c) { return outcome([&] { c.removeWorktree("falcon", false); }); }},
-        {"delete an unknown branch", none, [](TolvanClient& c) {
-             return outcome([&] { return c.deleteBranch("falcon", "nothing", false); });
-         }},
-        {"ignored files of the main checkout", none, [](TolvanClient& c) { return outcome([&] { return c.ignoredFiles("falcon"); }); }},
+        {"conflict sides of a clean path", none,
+         [](TolvanClient& c) { return outcome([&] { return c.conflict("falcon", "README"); }); }},
+        {"resolve outside the checkout", none,
+         [](TolvanClient& c) { return outcome([&] { return c.resolveConflict("falcon", "../x", std::nullopt); }); }},
+        {"continue with nothing in progress", none,
+         [](TolvanClient& c) { return outcome([&] { return c.operation("falcon", GitOperationAction::Continue); }); }},
+        {"pick no hash", none,
+         [](TolvanClient& c) { return outcome([&] { return c.applyCommit("falcon", GitPick::Revert, "zz"); }); }},
+        {"remove the main checkout", none,
+         [](TolvanClient& c) { return outcome([&] { c.removeWorktree("falcon", false); }); }},
+        {"delete an unknown branch", none,
+         [](TolvanClient& c) { return outcome([&] { return c.deleteBranch("falcon", "nothing", false); }); }},
+        {"ignored files of the main checkout", none,
+         [](TolvanClient& c) { return outcome([&] { return c.ignoredFiles("falcon"); }); }},
         {"copy nothing", none, [](TolvanClient& c) { return outcome([&] { return c.copyIgnored("falcon", {}); }); }},
     };
     for (const Case& test : cases) {
@@ -169,7 +185,8 @@ std::unique_ptr<RunningBox> sharedBox(bool gitWrites, bool fileEdits) {
     });
     const fs::path repo = box->dir / "falcon";
     testing::initRepo(repo);
-    box->services->git->checkouts().store().save(GitRepo{"falcon", "Falcon", repo.string(), std::nullopt, std::nullopt});
+    box->services->git->checkouts().store().save(
+        GitRepo{"falcon", "Falcon", repo.string(), std::nullopt, std::nullopt});
     return box;
 }
 
@@ -200,7 +217,8 @@ TEST(GitActionGate, KeepsWhatCanLoseWorkOnThisComputer) {
         {"worktrees", R"({"branch":"x","newBranch":true})", "new worktree runs only on the computer", "new worktree"},
         {"resolve", R"({"path":"README"})", "resolve runs only on the computer", "resolve"},
         {"operation", R"({"action":"continue"})", "continue / abort runs only on the computer", "continue / abort"},
-        {"branches/delete", R"({"name":"x","force":false})", "delete branch runs only on the computer", "delete branch"},
+        {"branches/delete", R"({"name":"x","force":false})", "delete branch runs only on the computer",
+         "delete branch"},
         {"remove", R"({"force":false})", "remove worktree runs only on the computer", "remove worktree"},
         {"push", R"({"force":true})", "force push runs only on the computer", "force push"},
         {"switch", R"({"branch":"main","dirty":"refuse","leaveCommits":true})",
@@ -213,7 +231,8 @@ TEST(GitActionGate, KeepsWhatCanLoseWorkOnThisComputer) {
         SCOPED_TRACE(c.path);
         const std::string answer = devicePost(*box, c.path, c.body);
         if (*c.refusal) {
-            EXPECT_EQ(answer.rfind(std::string("403 {\"error\":{\"code\":\"forbidden\",\"message\":\"") + c.refusal, 0), 0u)
+            EXPECT_EQ(answer.rfind(std::string("403 {\"error\":{\"code\":\"forbidden\",\"message\":\"") + c.refusal, 0),
+                      0u)
                 << answer;
         } else {
             EXPECT_EQ(answer.rfind("200 ", 0), 0u) << answer;
@@ -239,8 +258,9 @@ TEST(GitActionGate, ACommitFromADeviceSaysWhetherTheHooksRan) {
         const char* note;
     } cases[] = {
         {false, "\n(from another device: the repo's hooks did not run)"},
-        {true, "\n(from another device, trusted like the terminal: it can run code on this computer, the repo's hooks "
-               "and filters ran)"},
+        {true,
+         "\n(from another device, trusted like the terminal: it can run code on this computer, the repo's hooks "
+         "and filters ran)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fileEdits);
@@ -282,7 +302,9 @@ TEST_F(GitActionRoutes, ARemovedWorktreeLeavesNothingBehindInTheFileService) {
 
         client->removeWorktree("falcon--side", true);
         EXPECT_FALSE(fs::exists(side));
-        EXPECT_NE(outcome([&] { return client->findFiles("falcon--side", std::string("only-on-side"), 10); }).rfind("error", 0),
+        EXPECT_NE(outcome([&] {
+                      return client->findFiles("falcon--side", std::string("only-on-side"), 10);
+                  }).rfind("error", 0),
                   std::string::npos)
             << "the removed checkout's file list still answers";
         testing::git(repo_, {"branch", "-q", "-D", "side"});

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/files/IndexUsage.h"
 #include "TolvanCore/git/GitRepo.h"
@@ -102,7 +102,8 @@ TEST(GitRoutes, RegisteringRemovingAndTrustingStayWithThisComputer) {
     } refused[] = {
         {"PUT", "/v1/repos/falcon", body, "repos can only be added from this machine"},
         {"DELETE", "/v1/repos/falcon", "", "repos can only be removed from this machine"},
-        {"PUT", "/v1/repos/falcon/trust", R"({"trust":false})", "a repo's own filters can only be trusted from this machine"},
+        {"PUT", "/v1/repos/falcon/trust", R"({"trust":false})",
+         "a repo's own filters can only be trusted from this machine"},
         {"GET", "/v1/remote-writes", "", "the log of writes from other devices is read on this machine"},
     };
     for (const auto& c : refused) {
@@ -223,7 +224,8 @@ TEST(GitRoutes, RemovingARepoOrAFolderDropsItsIndexesAtOnce) {
          [](RunningBox& box, const std::string& id) {
              EXPECT_EQ(box.request(Door::Admin, "DELETE", "/v1/repos/" + id).status, 204);
          }},
-        {"repo in process", "falcon", [](RunningBox& box, const std::string& id) { LocalClient{*box.services}.deleteRepo(id); }},
+        {"repo in process", "falcon",
+         [](RunningBox& box, const std::string& id) { LocalClient{*box.services}.deleteRepo(id); }},
         {"folder over the admin socket", "notes",
          [](RunningBox& box, const std::string& id) {
              EXPECT_EQ(box.request(Door::Admin, "DELETE", "/v1/files/roots/" + id).status, 204);

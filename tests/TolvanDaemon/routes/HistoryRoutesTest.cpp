@@ -1,20 +1,20 @@
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
-#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/db/HistoryEntry.h"
 #include "TolvanCore/db/RenderedSQL.h"
 #include "TolvanCore/db/Snippet.h"
+#include "TolvanCore/json/RecordCoding.h"
+#include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/database/HistoryStore.h"
 #include "TolvanDaemon/database/SnippetStore.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"
-#include "TolvanDaemon/box/DaemonServices.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 
 namespace tolvan {
@@ -34,7 +34,8 @@ struct HistoryBox {
               registerHistoryRoutes(v1, history);
           }) {
         for (int i = 0; i < entries; ++i) {
-            history->record({.connection = "c" + std::to_string(i % 2), .sql = "select " + std::to_string(i),
+            history->record({.connection = "c" + std::to_string(i % 2),
+                             .sql = "select " + std::to_string(i),
                              .startedAt = Timestamp{i}});
         }
     }
@@ -150,8 +151,7 @@ TEST(HistoryRoutes, SnippetsAreListedSavedAndRendered) {
         {"render for an unknown kind", Door::Device, "POST", "/v1/snippets/render",
          R"({"sql":"select {{a}}","values":{"a":"1"},"kind":"oracle"})", 200, R"({"params":["1"],"sql":"select $1"})"},
         {"render refused", Door::Device, "POST", "/v1/snippets/render",
-         R"({"sql":"select {{a}}, $1","values":{"a":"1"}})", 400,
-         "use either {{name}} placeholders or $1, not both"},
+         R"({"sql":"select {{a}}, $1","values":{"a":"1"}})", 400, "use either {{name}} placeholders or $1, not both"},
         {"render on the agent socket", Door::Agent, "POST", "/v1/snippets/render", R"({"sql":"select 1","values":{}})",
          403, ""},
         {"delete from the agent socket", Door::Agent, "DELETE", "/v1/snippets/beta", "", 403, ""},

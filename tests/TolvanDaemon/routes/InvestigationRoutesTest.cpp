@@ -1,8 +1,9 @@
+#include "TolvanCore/workspace/Investigation.h"
+
 #include <gtest/gtest.h>
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/workspace/Investigation.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/workspace/RecentItem.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
@@ -180,7 +181,9 @@ TEST(RecentRoutes, ReadAndReplaceAProjectsRecentList) {
 
     std::vector<RecentItem> items;
     for (int i = 0; i < 20; ++i) {
-        items.push_back({.id = "item-" + std::to_string(i), .kind = RecentItem::Kind::Sql, .title = "query",
+        items.push_back({.id = "item-" + std::to_string(i),
+                         .kind = RecentItem::Kind::Sql,
+                         .title = "query",
                          .openedAt = Timestamp{1'000'000 + i * 1000}});
     }
     auto put = box.request(Door::Device, "PUT", "/v1/recent?project=default", encodeJson(items));

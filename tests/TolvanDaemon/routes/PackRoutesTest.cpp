@@ -2,13 +2,13 @@
 // on one box: every road answers alike, with the same errors, and leaves the
 // same packs installed; the agent socket may only read the list.
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/symbols/InstallPacksRequest.h"
@@ -86,8 +86,8 @@ TEST_F(PackRoutesTest, EveryRoadAnswersAndFailsAlike) {
         const char* method;
         std::string target;
         std::string body;
-        int status;                // over TCP and the admin socket
-        std::string answer;        // of the in-process client; empty: the list, compared between roads
+        int status;          // over TCP and the admin socket
+        std::string answer;  // of the in-process client; empty: the list, compared between roads
         std::string installedAfter;
     };
     const auto install = [](std::vector<std::string> ids) {
@@ -97,14 +97,14 @@ TEST_F(PackRoutesTest, EveryRoadAnswersAndFailsAlike) {
         return [id](TolvanClient& c) { return outcome([&] { c.removePack(id); }); };
     };
     const std::vector<Case> cases = {
-        {"the list", [](TolvanClient& c) { return outcome([&] { return c.languagePacks(); }); }, "GET", "/v1/packs",
-         "", 200, "", "twig html go"},
+        {"the list", [](TolvanClient& c) { return outcome([&] { return c.languagePacks(); }); }, "GET", "/v1/packs", "",
+         200, "", "twig html go"},
         {"install a pack", install({"lua"}), "POST", "/v1/packs/install", R"({"ids":["lua"]})", 202, "done",
          "twig html lua go"},
         {"install a template, which brings what it needs", install({"vue"}), "POST", "/v1/packs/install",
          R"({"ids":["vue"]})", 202, "done", "typescript javascript vue svelte twig html go"},
-        {"install what is installed", install({"go"}), "POST", "/v1/packs/install", R"({"ids":["go"]})", 202,
-         "done", "twig html go"},
+        {"install what is installed", install({"go"}), "POST", "/v1/packs/install", R"({"ids":["go"]})", 202, "done",
+         "twig html go"},
         {"install with one unknown id starts nothing", install({"lua", "nope"}), "POST", "/v1/packs/install",
          R"({"ids":["lua","nope"]})", 400, "error invalid: no language pack nope", "twig html go"},
         {"remove an installed pack", remove("go"), "DELETE", "/v1/packs/go", "", 204, "done", "twig html"},

@@ -1,10 +1,11 @@
+#include "TolvanCore/workspace/Project.h"
+
 #include <gtest/gtest.h>
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/text/Slug.h"
-#include "TolvanCore/workspace/Project.h"
 #include "TolvanCore/workspace/RecentItem.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 
@@ -66,8 +67,7 @@ TEST(ProjectRoutes, SavingChecksTheBodyAndTheCaller) {
 
 TEST(ProjectRoutes, OnlyThisComputerDeletesAProject) {
     RunningBox box;
-    ASSERT_EQ(box.request(Door::Admin, "PUT", "/v1/projects/second", R"({"id":"second","name":"Second"})").status,
-              200);
+    ASSERT_EQ(box.request(Door::Admin, "PUT", "/v1/projects/second", R"({"id":"second","name":"Second"})").status, 200);
     auto device = box.request(Door::Device, "DELETE", "/v1/projects/no-such");
     EXPECT_EQ(device.status, 403);
     EXPECT_EQ(errorMessage(device), "projects can only be deleted on the computer: it drops the project's recent");
@@ -118,9 +118,9 @@ TEST(ProjectRoutes, IdsAreKeptShortEnoughToNameFiles) {
         // Its recent list can be written.
         auto recent = box.request(Door::Device, "PUT", "/v1/recent?project=" + c.path, encodeJson(items));
         ASSERT_EQ(recent.status, 200) << recent.body;
-        EXPECT_EQ(decodeJson<std::vector<RecentItem>>(
-                      box.request(Door::Device, "GET", "/v1/recent?project=" + c.path).body),
-                  items);
+        EXPECT_EQ(
+            decodeJson<std::vector<RecentItem>>(box.request(Door::Device, "GET", "/v1/recent?project=" + c.path).body),
+            items);
     }
 }
 

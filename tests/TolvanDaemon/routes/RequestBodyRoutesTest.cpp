@@ -2,9 +2,9 @@
 // client's own mistake, in a few words that never repeat a long piece of what
 // was sent.
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 

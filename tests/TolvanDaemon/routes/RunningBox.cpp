@@ -2,11 +2,11 @@
 
 #include <future>
 
+#include "TolvanCore/devices/DeviceKey.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
-#include "TolvanCore/devices/DeviceKey.h"
-#include "TolvanDaemon/routes/Routes.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
+#include "TolvanDaemon/routes/Routes.h"
 #include "tests/TolvanDaemon/support/PairedPad.h"
 #include "tests/support/MemorySecretStore.h"
 
@@ -30,9 +30,8 @@ RunningBox::RunningBox(Registration registration, const std::function<void(const
                                  [this](const std::string& secret) { return daemon->setups(secret); });
         };
     }
-    daemon->addRoutes([this, registration](Daemon::Listener listener, RouteGroup& v1) {
-        registration(listener, v1, *services);
-    });
+    daemon->addRoutes(
+        [this, registration](Daemon::Listener listener, RouteGroup& v1) { registration(listener, v1, *services); });
     std::promise<std::uint16_t> ready;
     auto readyFuture = ready.get_future();
     thread_ = std::thread([this, &ready] {
@@ -41,8 +40,7 @@ RunningBox::RunningBox(Registration registration, const std::function<void(const
         } catch (...) {
             try {
                 ready.set_exception(std::current_exception());
-            } catch (const std::future_error&) {
-            }
+            } catch (const std::future_error&) {}
         }
     });
     port = readyFuture.get();

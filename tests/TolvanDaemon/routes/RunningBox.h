@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "TolvanDaemon/server/Daemon.h"
 #include "TolvanDaemon/box/DaemonServices.h"
+#include "TolvanDaemon/server/Daemon.h"
 #include "tests/TolvanDaemon/http/HttpTestClient.h"
 #include "tests/support/TempDir.h"
 

@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -7,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/git/RemoteGitWrite.h"
@@ -41,10 +41,8 @@ public:
         ::setenv("SHELL", "/bin/sh", 1);
     }
     ~PlainLoginShell() {
-        if (old_)
-            ::setenv("SHELL", old_->c_str(), 1);
-        else
-            ::unsetenv("SHELL");
+        if (old_) ::setenv("SHELL", old_->c_str(), 1);
+        else ::unsetenv("SHELL");
     }
     PlainLoginShell(const PlainLoginShell&) = delete;
     PlainLoginShell& operator=(const PlainLoginShell&) = delete;
@@ -91,7 +89,8 @@ struct ShellRoutesBox {
 // A run followed to its end, as text that does not depend on its id or time.
 std::string followed(TolvanClient& client, const ShellRunRequest& request) {
     const ShellStatus started = client.startShellRun(request);
-    std::string text = started.command + " in " + started.dir.value_or(".") + ", " + std::to_string(started.timeout) + " s:";
+    std::string text =
+        started.command + " in " + started.dir.value_or(".") + ", " + std::to_string(started.timeout) + " s:";
     std::int64_t next = 0;
     for (int i = 0; i < 20; ++i) {
         const ShellPoll poll = client.pollShellRun(started.id, next, 2000ms);
@@ -111,43 +110,51 @@ TEST(ShellRoutes, InProcessAndOverTheSocketAnswerAlike) {
         std::function<std::string(TolvanClient&)> call;
     };
     const std::vector<Case> cases = {
-        {"a run followed to its end", [](TolvanClient& c) {
+        {"a run followed to its end",
+         [](TolvanClient& c) {
              return testing::outcome([&] {
                  return followed(c, {.root = "app", .dir = "web", .command = " echo hi; echo oops >&2; exit 2 "});
              });
          }},
-        {"a blank command", [](TolvanClient& c) {
+        {"a blank command",
+         [](TolvanClient& c) {
              return testing::outcome([&] { return c.startShellRun({.root = "app", .command = "\n "}); });
          }},
-        {"an oversized command", [](TolvanClient& c) {
+        {"an oversized command",
+         [](TolvanClient& c) {
              return testing::outcome(
                  [&] { return c.startShellRun({.root = "app", .command = std::string(16385, 'x')}); });
          }},
-        {"an unknown root", [](TolvanClient& c) {
+        {"an unknown root",
+         [](TolvanClient& c) {
              return testing::outcome([&] { return c.startShellRun({.root = "nope", .command = "ls"}); });
          }},
-        {"a git folder", [](TolvanClient& c) {
+        {"a git folder",
+         [](TolvanClient& c) {
              return testing::outcome([&] { return c.startShellRun({.root = "app", .dir = ".git", .command = "ls"}); });
          }},
-        {"a folder up", [](TolvanClient& c) {
+        {"a folder up",
+         [](TolvanClient& c) {
              return testing::outcome([&] { return c.startShellRun({.root = "app", .dir = "../x", .command = "ls"}); });
          }},
-        {"poll an unknown run", [&](TolvanClient& c) {
-             return testing::outcome([&] { return c.pollShellRun(unknown, 0, 0ms); });
-         }},
+        {"poll an unknown run",
+         [&](TolvanClient& c) { return testing::outcome([&] { return c.pollShellRun(unknown, 0, 0ms); }); }},
         {"stop an unknown run", [&](TolvanClient& c) { return testing::outcome([&] { c.stopShellRun(unknown); }); }},
-        {"stop a finished run, then poll it", [](TolvanClient& c) {
+        {"stop a finished run, then poll it",
+         [](TolvanClient& c) {
              return testing::outcome([&] {
                  const ShellStatus run = c.startShellRun({.root = "app", .command = "true"});
-                 while (c.pollShellRun(run.id, 0, 2000ms).status.isRunning()) {
-                 }
+                 while (c.pollShellRun(run.id, 0, 2000ms).status.isRunning()) {}
                  c.stopShellRun(run.id);
                  return c.pollShellRun(run.id, 0, 0ms);
              });
          }},
         {"recent commands with empty pieces",
-         [](TolvanClient& c) { return testing::outcome([&] { return c.shellRecent({"", "app", "", "secret"}); }); }},
-        {"recent commands of no roots", [](TolvanClient& c) { return testing::outcome([&] { return c.shellRecent({}); }); }},
+         [](TolvanClient& c) { return testing::outcome([&] {
+                                   return c.shellRecent({"", "app", "", "secret"});
+                               }); }},
+        {"recent commands of no roots",
+         [](TolvanClient& c) { return testing::outcome([&] { return c.shellRecent({}); }); }},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -233,7 +240,8 @@ TEST(ShellRoutes, RecentCommandsKeepOnlyRootsOpenToTheCaller) {
         const auto answer = box.box.request(door, "GET", "/v1/shell/recent" + query);
         EXPECT_EQ(answer.status, 200) << answer.body;
         std::vector<std::string> commands;
-        for (const auto& entry : decodeJson<std::vector<ShellRecentEntry>>(answer.body)) commands.push_back(entry.command);
+        for (const auto& entry : decodeJson<std::vector<ShellRecentEntry>>(answer.body))
+            commands.push_back(entry.command);
         return commands;
     };
     using Commands = std::vector<std::string>;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/files/DiskCleaned.h"
 #include "TolvanCore/files/MemoryFreed.h"
 #include "TolvanCore/files/StorageReport.h"
+#include "TolvanCore/json/RecordCoding.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 
 namespace tolvan {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/files/FileRoot.h"
@@ -55,21 +55,26 @@ TEST_F(SymbolRoutesTest, InProcessAndOverHttpAnswerAlike) {
         {"search", [](TolvanClient& c) { return outcome([&] { return c.symbols("code", "help", 50); }); }},
         {"search with a limit", [](TolvanClient& c) { return outcome([&] { return c.symbols("code", "help", 1); }); }},
         {"search with limit 0", [](TolvanClient& c) { return outcome([&] { return c.symbols("code", "help", 0); }); }},
-        {"search with a huge limit", [](TolvanClient& c) { return outcome([&] { return c.symbols("code", "h", 9999); }); }},
+        {"search with a huge limit",
+         [](TolvanClient& c) { return outcome([&] { return c.symbols("code", "h", 9999); }); }},
         {"search for spaces", [](TolvanClient& c) { return outcome([&] { return c.symbols("code", "   ", 50); }); }},
-        {"search without a query", [](TolvanClient& c) { return outcome([&] { return c.symbols("code", std::nullopt, 50); }); }},
+        {"search without a query",
+         [](TolvanClient& c) { return outcome([&] { return c.symbols("code", std::nullopt, 50); }); }},
         {"search an unknown root", [](TolvanClient& c) { return outcome([&] { return c.symbols("nope", "x", 50); }); }},
-        {"definition", [&](TolvanClient& c) { return outcome([&] { return c.definitions("code", "helper", inMain); }); }},
-        {"definition by name", [](TolvanClient& c) {
-             return outcome([&] { return c.definitions("code", "Point", SymbolContext{}); });
-         }},
-        {"definition of a blank", [](TolvanClient& c) { return outcome([&] { return c.definitions("code", " $ ", {}); }); }},
-        {"definition from outside", [](TolvanClient& c) {
+        {"definition",
+         [&](TolvanClient& c) { return outcome([&] { return c.definitions("code", "helper", inMain); }); }},
+        {"definition by name",
+         [](TolvanClient& c) { return outcome([&] { return c.definitions("code", "Point", SymbolContext{}); }); }},
+        {"definition of a blank",
+         [](TolvanClient& c) { return outcome([&] { return c.definitions("code", " $ ", {}); }); }},
+        {"definition from outside",
+         [](TolvanClient& c) {
              return outcome([&] {
                  return c.definitions("code", "secret", SymbolContext{.path = "../outside.c", .line = 1, .column = 4});
              });
          }},
-        {"definition in an unknown root", [](TolvanClient& c) { return outcome([&] { return c.definitions("nope", "x", {}); }); }},
+        {"definition in an unknown root",
+         [](TolvanClient& c) { return outcome([&] { return c.definitions("nope", "x", {}); }); }},
         {"status", [](TolvanClient& c) { return outcome([&] { return c.symbolStatus("code"); }); }},
         {"status of an unknown root", [](TolvanClient& c) { return outcome([&] { return c.symbolStatus("nope"); }); }},
     };

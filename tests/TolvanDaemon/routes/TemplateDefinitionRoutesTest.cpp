@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/files/FileRoot.h"
@@ -42,8 +42,9 @@ protected:
               "</script>\n");
         write("src/store.ts", "export class Store {\n  save() {}\n}\n");
         write("other/store.ts", "export class Store {\n  save() {}\n}\n");
-        write("templates/pages/home.html.twig",
-              "{% extends 'base.html.twig' %}\n{% include 'partials/nav.html.twig' %}\n{% include 'gone.html.twig' %}\n");
+        write(
+            "templates/pages/home.html.twig",
+            "{% extends 'base.html.twig' %}\n{% include 'partials/nav.html.twig' %}\n{% include 'gone.html.twig' %}\n");
         write("templates/base.html.twig", "<html></html>\n");
         write("templates/partials/nav.html.twig", "<nav></nav>\n");
         write("resources/views/welcome.blade.php", "<div>\n@include('partials.nav')\n</div>\n");

@@ -3,12 +3,12 @@
 // or a refusal with its error body), never as a path it does not know (404
 // with an empty body) or a method it does not take there (405).
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/client/wire/DeviceWire.h"
@@ -23,12 +23,13 @@ using testing::RunningBox;
 
 const std::vector<const WireRoute*> kRows = {
     TOLVAN_WORKSPACE_WIRE(TOLVAN_TEST_ROW, _) TOLVAN_DATABASE_WIRE(TOLVAN_TEST_ROW, _)
-        TOLVAN_DBWRITE_WIRE(TOLVAN_TEST_ROW, _) TOLVAN_HISTORY_WIRE(TOLVAN_TEST_ROW, _)
-            TOLVAN_GIT_WIRE(TOLVAN_TEST_ROW, _) TOLVAN_GITACTION_WIRE(TOLVAN_TEST_ROW, _)
-                TOLVAN_FILES_WIRE(TOLVAN_TEST_ROW, _) TOLVAN_SYMBOLS_WIRE(TOLVAN_TEST_ROW, _)
-                    TOLVAN_SHELL_WIRE(TOLVAN_TEST_ROW, _) TOLVAN_COMPOSE_WIRE(TOLVAN_TEST_ROW, _)
-    // The device's own calls last: the last of them removes the device.
-    &wire::pair, TOLVAN_DEVICE_WIRE(TOLVAN_TEST_ROW, _)};
+            TOLVAN_DBWRITE_WIRE(TOLVAN_TEST_ROW, _) TOLVAN_HISTORY_WIRE(TOLVAN_TEST_ROW, _)
+                TOLVAN_GIT_WIRE(TOLVAN_TEST_ROW, _) TOLVAN_GITACTION_WIRE(TOLVAN_TEST_ROW, _)
+                    TOLVAN_FILES_WIRE(TOLVAN_TEST_ROW, _) TOLVAN_SYMBOLS_WIRE(TOLVAN_TEST_ROW, _)
+                        TOLVAN_SHELL_WIRE(TOLVAN_TEST_ROW, _) TOLVAN_COMPOSE_WIRE(TOLVAN_TEST_ROW, _)
+        // The device's own calls last: the last of them removes the device.
+        & wire::pair,
+    TOLVAN_DEVICE_WIRE(TOLVAN_TEST_ROW, _)};
 
 // The row's target with every path parameter and query item "0", so nothing
 // waits (a long poll's wait is 0 too); a parameter that names one of a few
@@ -67,8 +68,8 @@ TEST(WireTableRoutes, EveryRowReachesARouteOfTheBox) {
 TEST(WireTableRoutes, RowsAreOneEachAndNameTheirOperation) {
     std::vector<std::string_view> names;
     for (const WireRoute* row : kRows) {
-        EXPECT_TRUE(row->method == "GET" || row->method == "POST" || row->method == "PUT" ||
-                    row->method == "PATCH" || row->method == "DELETE")
+        EXPECT_TRUE(row->method == "GET" || row->method == "POST" || row->method == "PUT" || row->method == "PATCH" ||
+                    row->method == "DELETE")
             << row->name;
         EXPECT_TRUE(row->path.starts_with('/')) << row->name;
         names.push_back(row->name);

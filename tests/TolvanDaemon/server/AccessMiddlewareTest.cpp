@@ -1,5 +1,3 @@
-#include "TolvanDaemon/server/HostMiddleware.h"
-
 #include <gtest/gtest.h>
 
 #include "TolvanCore/devices/DeviceKey.h"
@@ -12,6 +10,7 @@
 #include "TolvanDaemon/http/Response.h"
 #include "TolvanDaemon/server/AgentReadOnlyMiddleware.h"
 #include "TolvanDaemon/server/AuthMiddleware.h"
+#include "TolvanDaemon/server/HostMiddleware.h"
 #include "TolvanDaemon/server/PeerMiddleware.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
@@ -51,8 +50,12 @@ TEST(HostMiddleware, HostNameDropsThePortAndBrackets) {
         const char* value;
         const char* host;
     } cases[] = {
-        {"localhost:6868", "localhost"}, {"127.0.0.1", "127.0.0.1"}, {"[::1]:6868", "::1"},
-        {"[::1]", "::1"},                {"::1", "::1"},             {"a:b:c", "a:b:c"},
+        {"localhost:6868", "localhost"},
+        {"127.0.0.1", "127.0.0.1"},
+        {"[::1]:6868", "::1"},
+        {"[::1]", "::1"},
+        {"::1", "::1"},
+        {"a:b:c", "a:b:c"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -90,9 +93,14 @@ TEST(AuthMiddleware, KeysAndOpenPaths) {
     const std::string padKey = DeviceKey::make("00000000000000a1");
     const std::string goneKey = DeviceKey::make("00000000000000b2");
     DeviceStore::FileContent content;
-    content.devices.push_back({.id = "00000000000000a1", .name = "Pad", .kind = DeviceKind::Ipad,
-                               .keyHash = DeviceStore::keyHash(padKey), .pairedAt = Timestamp{0}});
-    content.removed.push_back({.id = "00000000000000b2", .name = "Phone", .removedAt = Timestamp{1704164645000},
+    content.devices.push_back({.id = "00000000000000a1",
+                               .name = "Pad",
+                               .kind = DeviceKind::Ipad,
+                               .keyHash = DeviceStore::keyHash(padKey),
+                               .pairedAt = Timestamp{0}});
+    content.removed.push_back({.id = "00000000000000b2",
+                               .name = "Phone",
+                               .removedAt = Timestamp{1704164645000},
                                .keyHash = DeviceStore::keyHash(goneKey)});
     writeFileAtomically(dir / "devices.json", encodeJson(content, true));
     const AuthMiddleware auth{DeviceStore::open(dir.path(), "Box"), &clock};
@@ -164,16 +172,11 @@ TEST(AgentReadOnlyMiddleware, OnlyReadsQueriesAndNotices) {
         const char* target;
         std::string expected;
     } cases[] = {
-        {"GET", "/v1/repos", "passed"},
-        {"HEAD", "/v1/repos", "passed"},
-        {"POST", "/v1/db/c1/query", "passed"},
-        {"POST", "/v1/db/c1/query?x=1", "passed"},
-        {"POST", "/v1/agents/notify", "passed"},
-        {"POST", "/v1/db//query", refused},
-        {"POST", "/v1/agents/notify/", refused},
-        {"POST", "/v1/db/c1/apply", refused},
-        {"POST", "/v1/pair", refused},
-        {"DELETE", "/v1/repos/r1", refused},
+        {"GET", "/v1/repos", "passed"},          {"HEAD", "/v1/repos", "passed"},
+        {"POST", "/v1/db/c1/query", "passed"},   {"POST", "/v1/db/c1/query?x=1", "passed"},
+        {"POST", "/v1/agents/notify", "passed"}, {"POST", "/v1/db//query", refused},
+        {"POST", "/v1/agents/notify/", refused}, {"POST", "/v1/db/c1/apply", refused},
+        {"POST", "/v1/pair", refused},           {"DELETE", "/v1/repos/r1", refused},
         {"PUT", "/v1/projects", refused},
     };
     for (const auto& c : cases) {
@@ -187,9 +190,17 @@ TEST(CheckRelativePath, RefusesWhatLeavesTheRoot) {
         std::string path;
         bool ok;
     } cases[] = {
-        {"src/main.cpp", true},   {"a..b/c", true},       {"a//b", true},         {"...", true},
-        {"", true},               {"../x", false},        {"a/../b", false},      {"a/..", false},
-        {"/etc/passwd", false},   {"a\nb", false},        {std::string("a\0b", 3), false},
+        {"src/main.cpp", true},
+        {"a..b/c", true},
+        {"a//b", true},
+        {"...", true},
+        {"", true},
+        {"../x", false},
+        {"a/../b", false},
+        {"a/..", false},
+        {"/etc/passwd", false},
+        {"a\nb", false},
+        {std::string("a\0b", 3), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

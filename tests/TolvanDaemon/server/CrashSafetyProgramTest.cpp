@@ -4,14 +4,10 @@
 // must be there whole, and every state file must still parse. The seed is
 // printed; TOLVAN_CRASH_SEED=<seed> repeats a run.
 
-#include <gtest/gtest.h>
-
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <unistd.h>
-
-#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <condition_variable>
@@ -28,6 +24,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/client/Health.h"
@@ -245,11 +245,12 @@ TEST(CrashSafetyProgram, EveryAnsweredSaveSurvivesAKill) {
             const Snippet sent{"s-" + std::to_string(i), "Snippet " + std::to_string(i), std::nullopt,
                                "select " + std::to_string(i)};
             const Snippet stored = c.saveSnippet(sent);
-            return CrashSave{"snippet " + sent.id, [stored](CrashView& again) {
-                                 for (const Snippet& s : again.list(again.snippets, [](RemoteClient& c) { return c.snippets(); }))
-                                     if (s == stored) return true;
-                                 return false;
-                             }};
+            return CrashSave{
+                "snippet " + sent.id, [stored](CrashView& again) {
+                    for (const Snippet& s : again.list(again.snippets, [](RemoteClient& c) { return c.snippets(); }))
+                        if (s == stored) return true;
+                    return false;
+                }};
         },
         [](RemoteClient& c, std::size_t i) {
             DBConnection sent;
@@ -268,32 +269,32 @@ TEST(CrashSafetyProgram, EveryAnsweredSaveSurvivesAKill) {
         [&repo](RemoteClient& c, std::size_t i) {
             const GitRepo stored =
                 c.saveRepo(GitRepo{"r-" + std::to_string(i), "Repo " + std::to_string(i), repo.string(), {}, {}});
-            return CrashSave{"repository " + stored.id, [stored](CrashView& again) {
-                                 for (const GitRepo& s : again.list(again.repos, [](RemoteClient& c) { return c.repos(); }))
-                                     if (s == stored) return true;
-                                 return false;
-                             }};
+            return CrashSave{
+                "repository " + stored.id, [stored](CrashView& again) {
+                    for (const GitRepo& s : again.list(again.repos, [](RemoteClient& c) { return c.repos(); }))
+                        if (s == stored) return true;
+                    return false;
+                }};
         },
         [&folder](RemoteClient& c, std::size_t i) {
             const FileRoot stored =
                 c.saveFileRoot(FileRoot{"f-" + std::to_string(i), "Folder " + std::to_string(i), folder.string()});
-            return CrashSave{"file root " + stored.id, [stored](CrashView& again) {
-                                 for (const FileRoot& s :
-                                      again.list(again.roots, [](RemoteClient& c) { return c.fileRoots(); }))
-                                     if (s.id == stored.id && s.name == stored.name && s.path == stored.path)
-                                         return true;
-                                 return false;
-                             }};
+            return CrashSave{
+                "file root " + stored.id, [stored](CrashView& again) {
+                    for (const FileRoot& s : again.list(again.roots, [](RemoteClient& c) { return c.fileRoots(); }))
+                        if (s.id == stored.id && s.name == stored.name && s.path == stored.path) return true;
+                    return false;
+                }};
         },
         [](RemoteClient& c, std::size_t i) {
             const Project stored =
                 c.saveProject(Project::make("p-" + std::to_string(i), "Project " + std::to_string(i), {}, {}, {}));
-            return CrashSave{"project " + stored.id, [stored](CrashView& again) {
-                                 for (const Project& s :
-                                      again.list(again.projects, [](RemoteClient& c) { return c.projects(); }))
-                                     if (s == stored) return true;
-                                 return false;
-                             }};
+            return CrashSave{
+                "project " + stored.id, [stored](CrashView& again) {
+                    for (const Project& s : again.list(again.projects, [](RemoteClient& c) { return c.projects(); }))
+                        if (s == stored) return true;
+                    return false;
+                }};
         },
         [](RemoteClient& c, std::size_t i) {
             const Investigation stored =
@@ -407,16 +408,13 @@ TEST(CrashSafetyProgram, EveryAnsweredSaveSurvivesAKill) {
         found = 0;
         CrashView view{*box.client};
         for (const CrashSave& save : answered) {
-            if (save.found(view))
-                ++found;
-            else
-                ADD_FAILURE() << "an answered save is lost: " << save.what;
+            if (save.found(view)) ++found;
+            else ADD_FAILURE() << "an answered save is lost: " << save.what;
         }
         for (CrashSlot* slot : {&recent, &device}) {
             const std::optional<std::string> now = slot->current(*box.client);
             if (slot->answered && now != slot->answered && now != slot->inFlight)
-                ADD_FAILURE() << slot->what << " is " << now.value_or("<none>") << ", answered "
-                              << *slot->answered;
+                ADD_FAILURE() << slot->what << " is " << now.value_or("<none>") << ", answered " << *slot->answered;
             // What the box holds now is what the next save builds on.
             slot->answered = now;
             slot->inFlight.reset();

@@ -1,7 +1,5 @@
 #include "TolvanDaemon/server/Daemon.h"
 
-#include <gtest/gtest.h>
-
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -13,6 +11,8 @@
 #include <future>
 #include <mutex>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -47,8 +47,11 @@ class RunningDaemon {
 public:
     explicit RunningDaemon(std::function<void(Daemon&)> configure = {}) {
         DeviceStore::FileContent content;
-        content.devices.push_back({.id = "00000000000000a1", .name = "Pad", .kind = DeviceKind::Ipad,
-                                   .keyHash = DeviceStore::keyHash(key), .pairedAt = Timestamp{0}});
+        content.devices.push_back({.id = "00000000000000a1",
+                                   .name = "Pad",
+                                   .kind = DeviceKind::Ipad,
+                                   .keyHash = DeviceStore::keyHash(key),
+                                   .pairedAt = Timestamp{0}});
         writeFileAtomically(dir / "devices.json", encodeJson(content, true));
         daemon = std::make_unique<Daemon>("127.0.0.1", 0, DeviceStore::open(dir.path(), "Box"));
         daemon->clock = &clock;
@@ -167,8 +170,7 @@ TEST(Daemon, SocketsAnswerTheFullHealthAndTheirOwnRoutes) {
     EXPECT_EQ(parseJson(admin.body), (Json{{"listener", "admin"}, {"origin", "admin socket"}}));
     // The notice route exists on the sockets only; a missing route is the
     // framework's bare 404.
-    EXPECT_EQ(HttpTestClient::unix(box.dir / "sock" / "tolvand.sock").request("POST", "/v1/agents/notify").status,
-              204);
+    EXPECT_EQ(HttpTestClient::unix(box.dir / "sock" / "tolvand.sock").request("POST", "/v1/agents/notify").status, 204);
     auto onTcp = HttpTestClient::tcp(box.port).request("POST", "/v1/agents/notify", {}, bearer(box.key));
     EXPECT_EQ(onTcp.status, 404);
     EXPECT_EQ(onTcp.body, "");
@@ -192,11 +194,8 @@ TEST(Daemon, AgentSocketRefusesWrites) {
         const char* target;
         int status;
     } cases[] = {
-        {"GET", "/v1/whoami", 200},
-        {"HEAD", "/v1/whoami", 200},
-        {"POST", "/v1/agents/notify", 204},
-        {"DELETE", "/v1/repos/r1", 403},
-        {"POST", "/v1/pair", 403},
+        {"GET", "/v1/whoami", 200},      {"HEAD", "/v1/whoami", 200}, {"POST", "/v1/agents/notify", 204},
+        {"DELETE", "/v1/repos/r1", 403}, {"POST", "/v1/pair", 403},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.method) + " " + c.target);
@@ -332,7 +331,8 @@ TEST(DaemonCheckSocketPath, LengthAndFolder) {
         FAIL() << "accepted";
     } catch (const DaemonError& e) {
         EXPECT_EQ(e.message(), "the socket path is too long for a unix socket (" +
-                                   std::to_string(Daemon::kMaxSocketPathBytes + 1) + " bytes), pass a shorter --socket");
+                                   std::to_string(Daemon::kMaxSocketPathBytes + 1) +
+                                   " bytes), pass a shorter --socket");
     }
 
     // Existing folders are used as they are: the user's own, and a shared

@@ -1,12 +1,11 @@
 #include "TolvanDaemon/server/RequestLimiter.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <vector>
 
-#include "TolvanCore/io/UsableProcessors.h"
+#include <gtest/gtest.h>
 
+#include "TolvanCore/io/UsableProcessors.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/Response.h"
@@ -58,13 +57,11 @@ TEST(RequestLimiter, DefaultCapsPerKind) {
         Kind kind;
         std::int64_t cap;
         const char* name;
-    } cases[] = {{Kind::Git, 12, "git"},
-                 {Kind::Db, 12, "db"},
-                 {Kind::Export, 2, "export"},
-                 {Kind::Results, 24, "results"},
-                 {Kind::Files, 24, "files"},
-                 {Kind::Search, std::max<std::int64_t>(2, usableProcessors() / 2), "search"},
-                 {Kind::Other, 24, "other"}};
+    } cases[] = {
+        {Kind::Git, 12, "git"},      {Kind::Db, 12, "db"},
+        {Kind::Export, 2, "export"}, {Kind::Results, 24, "results"},
+        {Kind::Files, 24, "files"},  {Kind::Search, std::max<std::int64_t>(2, usableProcessors() / 2), "search"},
+        {Kind::Other, 24, "other"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(RequestLimiter::kindName(c.kind), c.name);

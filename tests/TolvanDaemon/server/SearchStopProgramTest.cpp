@@ -3,8 +3,6 @@
 // searches end with it instead of running through their files, each answering
 // that the box is stopping.
 
-#include <gtest/gtest.h>
-
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
@@ -17,6 +15,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/devices/DeviceKey.h"
@@ -56,8 +56,11 @@ std::vector<std::string> writeSearchingDevices(const std::filesystem::path& data
     for (int s = 0; s < kSearches; ++s) {
         const std::string id = "00000000000000c" + std::to_string(s);
         keys.push_back(DeviceKey::make(id));
-        devices.devices.push_back({.id = id, .name = "Searcher " + std::to_string(s), .kind = DeviceKind::Ipad,
-                                   .keyHash = DeviceStore::keyHash(keys.back()), .pairedAt = Timestamp{0}});
+        devices.devices.push_back({.id = id,
+                                   .name = "Searcher " + std::to_string(s),
+                                   .kind = DeviceKind::Ipad,
+                                   .keyHash = DeviceStore::keyHash(keys.back()),
+                                   .pairedAt = Timestamp{0}});
     }
     ensureDirectory(dataFolder, 0700);
     writeFileAtomically(dataFolder / "devices.json", encodeJson(devices, true));

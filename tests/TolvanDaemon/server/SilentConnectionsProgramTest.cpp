@@ -2,8 +2,6 @@
 // many TCP connections that never send a byte: the admin socket and a paired
 // device are still answered, the device on a connection of its own over TCP.
 
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -15,14 +13,16 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/devices/DeviceKey.h"
 #include "TolvanCore/io/AtomicFile.h"
@@ -103,7 +103,8 @@ sockaddr_in loopback(std::uint16_t port) {
 // A connection begun without waiting for it to be taken.
 Descriptor startConnect(const sockaddr* address, socklen_t length, int family) {
     Descriptor socket(::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (socket.fd() >= 0) [[maybe_unused]] const int started = ::connect(socket.fd(), address, length);
+    if (socket.fd() >= 0) [[maybe_unused]]
+        const int started = ::connect(socket.fd(), address, length);
     return socket;
 }
 
@@ -121,7 +122,8 @@ std::optional<std::string> answerWithin(Descriptor socket, const std::string& re
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMillis);
     std::string got;
     while (got.find("\r\n") == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || !waitFor(socket.fd(), POLLIN, static_cast<int>(left.count()))) return std::nullopt;
         char buffer[4096];
         const ssize_t n = ::recv(socket.fd(), buffer, sizeof buffer, 0);
@@ -135,7 +137,8 @@ TEST(SilentConnectionsProgram, AFloodOfSilentConnectionsShutsNoDoor) {
     // This test holds the flood's descriptors itself.
     rlimit own{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &own), 0);
-    if (own.rlim_max < kSilentConnections + 256) GTEST_SKIP() << "the hard limit of open files is too low for the flood";
+    if (own.rlim_max < kSilentConnections + 256)
+        GTEST_SKIP() << "the hard limit of open files is too low for the flood";
     own.rlim_cur = own.rlim_max;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &own), 0);
 
@@ -159,10 +162,11 @@ TEST(SilentConnectionsProgram, AFloodOfSilentConnectionsShutsNoDoor) {
         ASSERT_NE(port, 0);
         const int started = ::inotify_init1(IN_CLOEXEC);
         ::inotify_add_watch(started, (data / "sock").c_str(), IN_CREATE);
-        testing::ChildProgram box("/bin/sh",
-                                  {"-c", std::string("ulimit ") + c.limit + " " + std::to_string(kOpenFileLimit) + " && exec \"$0\" \"$@\"", TOLVAND_PROGRAM,
-                                   "--host", "127.0.0.1", "--port", std::to_string(port), "--data", data.string()},
-                                  dir / "daemon.log");
+        testing::ChildProgram box(
+            "/bin/sh",
+            {"-c", std::string("ulimit ") + c.limit + " " + std::to_string(kOpenFileLimit) + " && exec \"$0\" \"$@\"",
+             TOLVAND_PROGRAM, "--host", "127.0.0.1", "--port", std::to_string(port), "--data", data.string()},
+            dir / "daemon.log");
         const auto log = [&] { return readFileIfExists(dir / "daemon.log", 1 << 20).value_or(""); };
         // The agent socket is the last listener to start.
         while (!std::filesystem::exists(data / "sock" / "agent.sock")) {

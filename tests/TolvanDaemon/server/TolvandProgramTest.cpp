@@ -2,8 +2,6 @@
 // and a free port: a device pairs over HTTPS with the pinned certificate, uses
 // its key, and is removed with the device commands.
 
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -21,6 +19,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/client/Health.h"
@@ -70,8 +70,10 @@ public:
         ensureDirectory(sock, 0700);
         const int watch = ::inotify_init1(IN_CLOEXEC);
         ::inotify_add_watch(watch, sock.c_str(), IN_CREATE);
-        daemon.emplace(TOLVAND_PROGRAM, std::vector<std::string>{"--host", host, "--port", std::to_string(port), "--data", data.string()},
-                       dir / "daemon.log");
+        daemon.emplace(
+            TOLVAND_PROGRAM,
+            std::vector<std::string>{"--host", host, "--port", std::to_string(port), "--data", data.string()},
+            dir / "daemon.log");
         while (!std::filesystem::exists(sock / "agent.sock")) {
             pollfd fd{watch, POLLIN, 0};
             if (::poll(&fd, 1, kHangMillis) != 1) {
@@ -143,9 +145,10 @@ TEST(TolvandProgram, ADevicePairsOverHttpsUsesItsKeyAndIsRemoved) {
     EXPECT_EQ(grant.name, "Test Pad");
     const std::string said = pair.rest();
     EXPECT_EQ(pair.wait(), 0) << box.commandLog();
-    const std::string decided = "new device: \"Test Pad\" (iPad) from 127.0.0.1, this machine\nallowed (--yes)\n"
-                                "paired \"Test Pad\" (id " + grant.deviceID +
-                                "). remove it with: tolvand devices remove " + grant.deviceID + "\n";
+    const std::string decided =
+        "new device: \"Test Pad\" (iPad) from 127.0.0.1, this machine\nallowed (--yes)\n"
+        "paired \"Test Pad\" (id " +
+        grant.deviceID + "). remove it with: tolvand devices remove " + grant.deviceID + "\n";
     EXPECT_NE(said.find(decided), std::string::npos) << said;
 
     RemoteClient device(url, grant.key, setup->pin);
@@ -158,7 +161,8 @@ TEST(TolvandProgram, ADevicePairsOverHttpsUsesItsKeyAndIsRemoved) {
     EXPECT_NE(table.find(grant.deviceID + "  Test Pad  iPad"), std::string::npos) << table;
 
     Program remove = box.command({"devices", "remove", grant.deviceID});
-    EXPECT_EQ(remove.rest(), "removed " + grant.deviceID + ": its key no longer opens this box, it has to pair again\n");
+    EXPECT_EQ(remove.rest(),
+              "removed " + grant.deviceID + ": its key no longer opens this box, it has to pair again\n");
     EXPECT_EQ(remove.wait(), 0) << box.commandLog();
 
     try {

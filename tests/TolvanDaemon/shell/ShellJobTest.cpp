@@ -5,8 +5,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -14,6 +12,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/io/Clock.h"
 #include "tests/support/FakeClock.h"
@@ -91,7 +91,9 @@ TEST(ShellJob, CutsBothStreamsIntoCleanedLines) {
         std::vector<std::string> lines;
     } cases[] = {
         {"no final line feed", "printf a", {"out a"}},
-        {"a line split over three reads", "printf hel; sleep 0.05; printf 'lo\\nwor'; sleep 0.05", {"out hello", "out wor"}},
+        {"a line split over three reads",
+         "printf hel; sleep 0.05; printf 'lo\\nwor'; sleep 0.05",
+         {"out hello", "out wor"}},
         {"empty lines count", "printf '\\n\\nx\\n'", {"out ", "out ", "out x"}},
         {"standard error is marked", "echo one; echo two >&2", {"out one", "err two"}},
         {"colours and redraws are cleaned", "printf '\\033[31mred\\033[0m\\n10%%\\r100%%\\n'", {"out red", "out 100%"}},
@@ -162,9 +164,9 @@ TEST(ShellJob, AFastPrinterKeepsWhatAppendingEveryLineKeeps) {
 }
 
 TEST(ShellJob, RunsInItsOwnProcessGroupWithOnlyItsStandardStreams) {
-    const ShellRun run = finish(*started(
-        "set -- $(cut -d' ' -f5 /proc/$$/stat); [ \"$1\" = $$ ] && echo leads; "
-        "ls /proc/$$/fd"));
+    const ShellRun run =
+        finish(*started("set -- $(cut -d' ' -f5 /proc/$$/stat); [ \"$1\" = $$ ] && echo leads; "
+                        "ls /proc/$$/fd"));
     EXPECT_EQ(texts(run.output), (std::vector<std::string>{"out leads", "out 0", "out 1", "out 2"}));
 }
 

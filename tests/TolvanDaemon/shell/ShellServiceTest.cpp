@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
@@ -41,9 +41,9 @@ struct ShellBox {
     }
     void makeService(std::chrono::milliseconds keepFinished = 120s) {
         service.reset();
-        service = std::make_unique<ShellService>(dir / "data", clock, log.sink(),
-                                                 ShellService::Options{.grace = 200ms, .keepFinished = keepFinished,
-                                                                       .shell = "/bin/sh"});
+        service = std::make_unique<ShellService>(
+            dir / "data", clock, log.sink(),
+            ShellService::Options{.grace = 200ms, .keepFinished = keepFinished, .shell = "/bin/sh"});
         service->setRootLookup([this](const std::string& id) -> std::optional<std::filesystem::path> {
             if (id == "app" || id == "app--fix") return root;
             if (id == "gone") return dir / "gone";
@@ -93,19 +93,21 @@ TEST(ShellService, ChecksTheRequestBeforeAnythingRuns) {
     } cases[] = {
         {"blank", {.root = "app", .command = "  \n\t "}, "invalid: no command to run"},
         {"16384 bytes", {.root = "app", .command = ": " + big.substr(2)}, "started"},
-        {"16385 bytes", {.root = "app", .command = big + "x"},
+        {"16385 bytes",
+         {.root = "app", .command = big + "x"},
          "invalid: the command is over 16 KB: put a script in a file and run that"},
         {"a NUL", {.root = "app", .command = std::string("ls\0x", 4)}, "invalid: the command has a NUL byte"},
         {"an unknown root", {.root = "nope", .command = "ls"}, "not_found: no root nope on this box"},
-        {"a root whose folder is gone", {.root = "gone", .command = "ls"},
-         "not_found: gone's folder is gone: "},
+        {"a root whose folder is gone", {.root = "gone", .command = "ls"}, "not_found: gone's folder is gone: "},
         {"a path up", {.root = "app", .dir = "../x", .command = "ls"}, "invalid: invalid path: ../x"},
         {"an absolute path", {.root = "app", .dir = "/etc", .command = "ls"}, "invalid: invalid path: /etc"},
-        {"a git folder", {.root = "app", .dir = "sub/.git/hooks", .command = "ls"},
+        {"a git folder",
+         {.root = "app", .dir = "sub/.git/hooks", .command = "ls"},
          "forbidden: sub/.git/hooks is inside a git folder: files there are git's, tolvanbox does not read or write "
          "them"},
         {"a link out of the root", {.root = "app", .dir = "out", .command = "ls"}, "invalid: out is outside the root"},
-        {"a folder that is not there", {.root = "app", .dir = "nope", .command = "ls"},
+        {"a folder that is not there",
+         {.root = "app", .dir = "nope", .command = "ls"},
          "not_found: no folder nope in the root"},
         {"a subfolder", {.root = "app", .dir = "sub/deeper", .command = "ls"}, "started"},
     };
@@ -282,9 +284,7 @@ TEST(ShellService, ARecentFileThatDoesNotReadIsSetAsideNotOverwritten) {
 
 TEST(ShellService, WithoutAPlannerNoRunTargetsAService) {
     ShellBox box;
-    EXPECT_EQ(refusal([&] {
-                  box.service->start({.root = "app", .command = "ls", .service = "web"}, std::nullopt);
-              }),
+    EXPECT_EQ(refusal([&] { box.service->start({.root = "app", .command = "ls", .service = "web"}, std::nullopt); }),
               "service_down: docker compose is not available on this box");
 }
 
@@ -322,20 +322,18 @@ TEST(ShellService, TheLoginShellIsAnExecutableAbsolutePath) {
         std::string used;
     } cases[] = {
         {"/bin/sh", "/bin/sh"},
-        {"sh", usersShell},                   // not absolute
-        {"/nonexistent/zsh", usersShell},     // not there
-        {"/etc/passwd", usersShell},          // not executable
-        {"/bin", usersShell},                 // a folder
+        {"sh", usersShell},                // not absolute
+        {"/nonexistent/zsh", usersShell},  // not there
+        {"/etc/passwd", usersShell},       // not executable
+        {"/bin", usersShell},              // a folder
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shell);
         ::setenv("SHELL", c.shell, 1);
         EXPECT_EQ(ShellService::loginShell(), c.used);
     }
-    if (old)
-        ::setenv("SHELL", saved.c_str(), 1);
-    else
-        ::unsetenv("SHELL");
+    if (old) ::setenv("SHELL", saved.c_str(), 1);
+    else ::unsetenv("SHELL");
 }
 
 }  // namespace

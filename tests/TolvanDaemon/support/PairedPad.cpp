@@ -11,8 +11,11 @@ std::string writePairedPad(const std::filesystem::path& dataFolder) {
     constexpr const char* kPadId = "00000000000000a1";
     const std::string key = DeviceKey::make(kPadId);
     DeviceStore::FileContent devices;
-    devices.devices.push_back({.id = kPadId, .name = "Pad", .kind = DeviceKind::Ipad,
-                               .keyHash = DeviceStore::keyHash(key), .pairedAt = Timestamp{0}});
+    devices.devices.push_back({.id = kPadId,
+                               .name = "Pad",
+                               .kind = DeviceKind::Ipad,
+                               .keyHash = DeviceStore::keyHash(key),
+                               .pairedAt = Timestamp{0}});
     ensureDirectory(dataFolder, 0700);
     writeFileAtomically(dataFolder / "devices.json", encodeJson(devices, true));
     return key;

@@ -12,9 +12,10 @@ RecordingGit::RecordingGit(const std::string& prelude) : log_(dir_ / "calls.log"
     // with one append, so runs of git processes started at the same time
     // never interleave.
     const std::filesystem::path script = dir_ / "git";
-    writeScript(script, "rec=''\nfor a in \"$@\"; do rec=\"$rec$a$(printf '\\037')\"; done\n"
-                        "printf '%s\\036' \"$rec\" >> '" + log_.string() + "'\n" + prelude +
-                        "\nexec /usr/bin/git \"$@\"\n");
+    writeScript(script,
+                "rec=''\nfor a in \"$@\"; do rec=\"$rec$a$(printf '\\037')\"; done\n"
+                "printf '%s\\036' \"$rec\" >> '" +
+                    log_.string() + "'\n" + prelude + "\nexec /usr/bin/git \"$@\"\n");
     fake_ = std::make_unique<FakeGit>(script);
     clear();
 }

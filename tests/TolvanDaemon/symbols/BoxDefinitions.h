@@ -3,14 +3,14 @@
 // packs of the given languages, and the caret's answer comes from the
 // language's resolver rather than from a search by name.
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/symbols/SymbolContext.h"

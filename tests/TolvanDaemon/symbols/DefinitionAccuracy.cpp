@@ -1,7 +1,5 @@
 #include "tests/TolvanDaemon/symbols/DefinitionAccuracy.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +7,8 @@
 #include <iterator>
 #include <stdexcept>
 #include <utility>
+
+#include <nlohmann/json.hpp>
 
 namespace tolvan::testing {
 namespace {
@@ -46,16 +46,16 @@ AccuracyReport DefinitionAccuracyTest::measure(const std::string& language) {
         const std::int64_t line = site.at("line");      // 1-based
         const std::int64_t column = site.at("column");  // 0-based, in bytes
         const std::string name = site.at("name");
-        const std::string expected =
-            site.at("expected").at("file").get<std::string>() + ":" + std::to_string(site.at("expected").at("line").get<int>());
+        const std::string expected = site.at("expected").at("file").get<std::string>() + ":" +
+                                     std::to_string(site.at("expected").at("line").get<int>());
         const std::string answers = definitions(name, file, line, column);
         const std::string first = answers.substr(0, answers.find(' '));
         ++report.sites;
         if (first == expected) {
             ++report.matched;
         } else {
-            report.misses.push_back(file + ":" + std::to_string(line) + ":" + std::to_string(column) + " " + name + " (" +
-                                    site.value("kind", std::string("-")) + "): box " +
+            report.misses.push_back(file + ":" + std::to_string(line) + ":" + std::to_string(column) + " " + name +
+                                    " (" + site.value("kind", std::string("-")) + "): box " +
                                     (first.empty() ? std::string("nothing") : first) + ", " + report.server + " " +
                                     expected);
         }

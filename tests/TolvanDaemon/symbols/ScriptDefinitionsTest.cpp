@@ -12,9 +12,10 @@ protected:
 };
 
 TEST_F(ScriptDefinitionsTest, PythonMethodsResolveThroughTheReceiversClass) {
-    addRoot({{"app/models.py",
-              "class Base:\n    def save(self):\n        pass\n\nclass User(Base):\n    def save(self):\n        pass\n"},
-             {"app/views.py", "from app.models import Base\n\ndef show(item: Base):\n    item.save()\n"}});
+    addRoot(
+        {{"app/models.py",
+          "class Base:\n    def save(self):\n        pass\n\nclass User(Base):\n    def save(self):\n        pass\n"},
+         {"app/views.py", "from app.models import Base\n\ndef show(item: Base):\n    item.save()\n"}});
     // A search by name would offer both methods; the annotation picks Base's.
     EXPECT_EQ(definitions("save", "app/views.py", 4, 9), "app/models.py:2");
 }

@@ -1,11 +1,11 @@
 #include "TolvanDaemon/symbols/SymbolIndex.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <fstream>
 #include <set>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "TolvanSymbols/index/SymbolIndexFile.h"
 #include "tests/support/FullDisk.h"
@@ -170,8 +170,9 @@ TEST(SymbolIndex, CacheFilesAreNamedOnlyAfterSafeKeys) {
     const struct {
         const char* key;
         bool named;
-    } cases[] = {{"web", true},   {"web--feature-x", true}, {"../web", false}, {".web", false}, {"a/b", false},
-                 {"Web", false},  {"", false},              {"web--", false},  {"web---x", false}, {"web.bin", false}};
+    } cases[] = {{"web", true},      {"web--feature-x", true}, {"../web", false}, {".web", false},
+                 {"a/b", false},     {"Web", false},           {"", false},       {"web--", false},
+                 {"web---x", false}, {"web.bin", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(index->cacheFile(c.key).has_value(), c.named);
@@ -237,11 +238,13 @@ TEST(SymbolIndex, StaleTemporariesGoOthersStay) {
     TempDir dir;
     for (const char* name : {".web.1.tmp", ".web.2.tmp", "web.bin", "web.tmp", ".web"}) writeText(dir / name, "x");
     const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(60);
-    for (const char* name : {".web.1.tmp", "web.bin", "web.tmp", ".web"}) std::filesystem::last_write_time(dir / name, old);
+    for (const char* name : {".web.1.tmp", "web.bin", "web.tmp", ".web"})
+        std::filesystem::last_write_time(dir / name, old);
     std::filesystem::last_write_time(dir / ".web.2.tmp", old + std::chrono::seconds(2));
     SymbolIndex::removeStaleTemporaries(dir.path(), std::chrono::seconds(60));
     EXPECT_FALSE(std::filesystem::exists(dir / ".web.1.tmp"));
-    for (const char* name : {".web.2.tmp", "web.bin", "web.tmp", ".web"}) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    for (const char* name : {".web.2.tmp", "web.bin", "web.tmp", ".web"})
+        EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
 }
 
 TEST(SymbolIndex, ASaveOnAFullDiskLeavesNoTemporaryInItsPrivateFolder) {

@@ -1,12 +1,12 @@
 #include "TolvanDaemon/symbols/SymbolScan.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/TempDir.h"
 #include "tests/support/ToyLanguage.h"
@@ -39,8 +39,7 @@ TEST(SymbolScan, ReadFilesReachTheTableInPathOrder) {
     const SymbolFileRead reader = [&](std::string_view, std::string_view path, SourceScanner&) {
         if (holdBack && path == paths.front()) {
             std::unique_lock lock(mutex);
-            allOthersRead.wait_for(lock, std::chrono::seconds(30),
-                                   [&] { return read == paths.size() - chunks.size; });
+            allOthersRead.wait_for(lock, std::chrono::seconds(30), [&] { return read == paths.size() - chunks.size; });
         }
         SymbolFile file{1, 10, {}, std::nullopt, "toy@1"};
         file.symbols.push_back({"Shared", SymbolKind::Function, 1, 3, std::nullopt, "fn shared", std::nullopt});

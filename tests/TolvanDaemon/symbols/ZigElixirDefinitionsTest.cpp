@@ -21,20 +21,22 @@ TEST_F(ZigElixirDefinitionsTest, ZigMembersResolveThroughTheImportedFile) {
 }
 
 TEST_F(ZigElixirDefinitionsTest, ElixirComponentsAndRoutesResolveThroughTheirModules) {
-    addRoot({{"lib/app_web.ex",
-              "defmodule AppWeb do\n  def html do\n    quote do\n      import AppWeb.CoreComponents\n    end\n  end\n\n"
-              "  defmacro __using__(which) when is_atom(which) do\n    apply(__MODULE__, which, [])\n  end\nend\n"},
-             {"lib/app_web/components/core_components.ex",
-              "defmodule AppWeb.CoreComponents do\n  def card(assigns) do\n    assigns\n  end\nend\n"},
-             {"lib/other/cards.ex", "defmodule Other.Cards do\n  def card(assigns), do: assigns\nend\n"},
-             {"lib/app_web/controllers/page_html.ex",
-              "defmodule AppWeb.PageHTML do\n  use AppWeb, :html\n\n  def home(assigns) do\n    ~H\"\"\"\n"
-              "    <.card title=\"x\" />\n    \"\"\"\n  end\nend\n"},
-             {"lib/app_web/router.ex",
-              "defmodule AppWeb.Router do\n  scope \"/\", AppWeb do\n    get \"/\", PageController, :index\n  end\nend\n"},
-             {"lib/app_web/controllers/page_controller.ex",
-              "defmodule AppWeb.PageController do\n  def index(conn, _params), do: conn\nend\n"},
-             {"lib/other/page_controller.ex", "defmodule Other.PageController do\n  def index(conn, _params), do: conn\nend\n"}});
+    addRoot(
+        {{"lib/app_web.ex",
+          "defmodule AppWeb do\n  def html do\n    quote do\n      import AppWeb.CoreComponents\n    end\n  end\n\n"
+          "  defmacro __using__(which) when is_atom(which) do\n    apply(__MODULE__, which, [])\n  end\nend\n"},
+         {"lib/app_web/components/core_components.ex",
+          "defmodule AppWeb.CoreComponents do\n  def card(assigns) do\n    assigns\n  end\nend\n"},
+         {"lib/other/cards.ex", "defmodule Other.Cards do\n  def card(assigns), do: assigns\nend\n"},
+         {"lib/app_web/controllers/page_html.ex",
+          "defmodule AppWeb.PageHTML do\n  use AppWeb, :html\n\n  def home(assigns) do\n    ~H\"\"\"\n"
+          "    <.card title=\"x\" />\n    \"\"\"\n  end\nend\n"},
+         {"lib/app_web/router.ex",
+          "defmodule AppWeb.Router do\n  scope \"/\", AppWeb do\n    get \"/\", PageController, :index\n  end\nend\n"},
+         {"lib/app_web/controllers/page_controller.ex",
+          "defmodule AppWeb.PageController do\n  def index(conn, _params), do: conn\nend\n"},
+         {"lib/other/page_controller.ex",
+          "defmodule Other.PageController do\n  def index(conn, _params), do: conn\nend\n"}});
     // Two modules define card and index: the component tag finds the one the
     // view's use imports through its quote, the route atom the controller
     // its scope names.

@@ -1,12 +1,12 @@
 #include "TolvanDaemon/workspace/InvestigationStore.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
@@ -43,7 +43,8 @@ protected:
     }
 
     static Card fileCard(const char* id, std::string root, std::string path, std::optional<FileDraft> draft) {
-        return Card{.id = *Uuid::parse(id), .body = CardBody{CardBody::File{std::move(root), std::move(path), std::move(draft)}}};
+        return Card{.id = *Uuid::parse(id),
+                    .body = CardBody{CardBody::File{std::move(root), std::move(path), std::move(draft)}}};
     }
 
     testing::TempDir dir;
@@ -93,7 +94,8 @@ TEST_F(InvestigationStoreTest, SaveChecksTheRevision) {
         {"zero onto none", std::nullopt, 0, 1, ""},
         {"current revision", 5, 5, 6, ""},
         {"outdated revision", 5, 3, std::nullopt, "changed on another device since revision 3, now 5"},
-        {"revision from the future", std::nullopt, 2, std::nullopt, "changed on another device since revision 2, now 0"},
+        {"revision from the future", std::nullopt, 2, std::nullopt,
+         "changed on another device since revision 2, now 0"},
         // A copy without a revision was never saved; once the workspace was, it is outdated.
         {"no revision onto a saved workspace", 5, std::nullopt, std::nullopt,
          "changed on another device since revision 0, now 5"},
@@ -126,7 +128,7 @@ TEST_F(InvestigationStoreTest, SecondSaveFromTheSameRevisionConflicts) {
     second.note = "second";
     EXPECT_EQ(store->save(first).revision, 2);
     expectInvestigationError([&] { store->save(second); }, ErrorCode::Conflict,
-                "changed on another device since revision 1, now 2");
+                             "changed on another device since revision 1, now 2");
     EXPECT_EQ(store->investigation(base.id).note, "first");
 }
 
@@ -153,7 +155,8 @@ TEST_F(InvestigationStoreTest, UnknownIdsAreNotFound) {
     const std::string message = "no investigation E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
     expectInvestigationError([&] { store->investigation(id); }, ErrorCode::NotFound, message);
     expectInvestigationError([&] { store->deleteInvestigation(id); }, ErrorCode::NotFound, message);
-    expectInvestigationError([&] { store->save(Investigation::make(id, "t", Timestamp{})); }, ErrorCode::NotFound, message);
+    expectInvestigationError([&] { store->save(Investigation::make(id, "t", Timestamp{})); }, ErrorCode::NotFound,
+                             message);
     EXPECT_FALSE(std::filesystem::exists(fileOf(id)));
 }
 
@@ -173,10 +176,10 @@ TEST_F(InvestigationStoreTest, LockedRootsKeepTheStoredDrafts) {
 
     Investigation sent = base;
     sent.cards = {
-        fileCard(a, "locked", "x.c", std::nullopt),                         // unchanged card, draft cleared
-        fileCard(b, "locked", "other.c", FileDraft{"sent b"}),              // twin has another path
-        fileCard(c, "locked", "n.c", FileDraft{"sent c"}),                  // twin is another kind
-        fileCard(d, "open", "z.c", FileDraft{"sent d"}),                    // root not locked
+        fileCard(a, "locked", "x.c", std::nullopt),             // unchanged card, draft cleared
+        fileCard(b, "locked", "other.c", FileDraft{"sent b"}),  // twin has another path
+        fileCard(c, "locked", "n.c", FileDraft{"sent c"}),      // twin is another kind
+        fileCard(d, "open", "z.c", FileDraft{"sent d"}),        // root not locked
         fileCard("55555555-5555-4555-8555-555555555555", "locked", "new.c", FileDraft{"sent e"}),  // new card
     };
     const Investigation saved = store->save(sent, {"locked"});
@@ -203,7 +206,8 @@ TEST_F(InvestigationStoreTest, FilesChangedBehindItsBackAreReadAgain) {
 
     std::filesystem::remove(fileOf(v.id));
     EXPECT_TRUE(store->summaries().empty());
-    expectInvestigationError([&] { store->investigation(v.id); }, ErrorCode::NotFound, "no investigation " + v.id.text());
+    expectInvestigationError([&] { store->investigation(v.id); }, ErrorCode::NotFound,
+                             "no investigation " + v.id.text());
 }
 
 TEST_F(InvestigationStoreTest, CorruptWorkspacesAreSetAsideAtTheirFirstRead) {
@@ -214,10 +218,13 @@ TEST_F(InvestigationStoreTest, CorruptWorkspacesAreSetAsideAtTheirFirstRead) {
     cases.push_back({"a card that does not decode", badCard.dump()});
     const std::map<std::string, std::function<void(const Uuid&)>> readers = {
         {"listing", [&](const Uuid&) { EXPECT_EQ(store->summaries().size(), 1u); }},
-        {"loading", [&](const Uuid& id) {
-             expectInvestigationError([&] { store->investigation(id); }, ErrorCode::NotFound, "no investigation " + id.text());
+        {"loading",
+         [&](const Uuid& id) {
+             expectInvestigationError([&] { store->investigation(id); }, ErrorCode::NotFound,
+                                      "no investigation " + id.text());
          }},
-        {"saving", [&](const Uuid& id) {
+        {"saving",
+         [&](const Uuid& id) {
              Investigation sent = good;
              sent.id = id;
              expectInvestigationError([&] { store->save(sent); }, ErrorCode::NotFound, "no investigation " + id.text());
@@ -238,7 +245,8 @@ TEST_F(InvestigationStoreTest, CorruptWorkspacesAreSetAsideAtTheirFirstRead) {
             EXPECT_EQ(log.naming(aside(1)), 1u);
             // Gone from every list and load, as a deleted workspace is.
             EXPECT_EQ(store->summaries().size(), 1u);
-            expectInvestigationError([&] { store->investigation(bad); }, ErrorCode::NotFound, "no investigation " + bad.text());
+            expectInvestigationError([&] { store->investigation(bad); }, ErrorCode::NotFound,
+                                     "no investigation " + bad.text());
 
             writeFileAtomically(fileOf(bad), "{");
             read(bad);
@@ -321,7 +329,7 @@ TEST_F(InvestigationStoreTest, CacheSizeLimitKeepsOnlyTheNewestHugeFile) {
     store->investigation(huge.id);
     store->investigation(huge.id);
     EXPECT_EQ(files.reads(fileOf(huge.id)), 1);  // alone, it stays however large
-    store->investigation(small.id);               // newest now: the huge one goes
+    store->investigation(small.id);              // newest now: the huge one goes
     store->investigation(small.id);
     EXPECT_EQ(files.reads(fileOf(small.id)), 1);
     store->investigation(huge.id);
@@ -367,8 +375,11 @@ TEST_F(InvestigationStoreTest, DeleteRemovesTheFileAndItsSummary) {
 }
 
 RecentItem recentItem(std::string id, std::int64_t openedAt, bool pinned) {
-    return RecentItem{.id = std::move(id), .kind = RecentItem::Kind::Sql, .title = "t",
-                      .openedAt = Timestamp{openedAt}, .pinned = pinned};
+    return RecentItem{.id = std::move(id),
+                      .kind = RecentItem::Kind::Sql,
+                      .title = "t",
+                      .openedAt = Timestamp{openedAt},
+                      .pinned = pinned};
 }
 
 TEST_F(InvestigationStoreTest, RecentListsAreTrimmedAndStoredPerProject) {
@@ -386,7 +397,8 @@ TEST_F(InvestigationStoreTest, RecentListsAreTrimmedAndStoredPerProject) {
     EXPECT_TRUE(store->recent("blog").empty());
     EXPECT_EQ(readFileIfExists(recentOf("shop"))->rfind("[\n  {\n", 0), 0u);
 
-    writeFileAtomically(recentOf("blog"), R"([{"id":"x","kind":"note","openedAt":"2025-01-02T03:04:05.006Z","title":"t"}])");
+    writeFileAtomically(recentOf("blog"),
+                        R"([{"id":"x","kind":"note","openedAt":"2025-01-02T03:04:05.006Z","title":"t"}])");
     EXPECT_TRUE(store->recent("blog").empty());  // an item that does not decode: the file is set aside
     EXPECT_TRUE(std::filesystem::exists(dir / "recent" / "blog.json.corrupt"));
 }
@@ -398,9 +410,8 @@ TEST_F(InvestigationStoreTest, CorruptRecentListsAreSetAsideAndNeverWrittenOver)
     cases.push_back({"an item that does not decode", "[" + keptJson + R"(,{"id":"x"}])"});
     const std::map<std::string, std::function<std::vector<RecentItem>(const std::string&)>> readers = {
         {"reading", [&](const std::string& project) { return store->recent(project); }},
-        {"replacing", [&](const std::string& project) {
-             return store->setRecent({recentItem("new", 9, false)}, project);
-         }},
+        {"replacing",
+         [&](const std::string& project) { return store->setRecent({recentItem("new", 9, false)}, project); }},
     };
     int n = 0;
     for (const auto& damage : cases) {
@@ -414,8 +425,7 @@ TEST_F(InvestigationStoreTest, CorruptRecentListsAreSetAsideAndNeverWrittenOver)
             const bool partial = damage.name == std::string("an item that does not decode");
             if (reader == "reading")
                 EXPECT_EQ(got, partial ? std::vector<RecentItem>{kept} : std::vector<RecentItem>{});
-            else
-                EXPECT_EQ(store->recent(project), got);
+            else EXPECT_EQ(store->recent(project), got);
             EXPECT_TRUE(testing::holdsPlanted(damage, aside(".corrupt")));
             ASSERT_EQ(log.lines().size(), 1u);
             EXPECT_EQ(log.naming(aside(".corrupt")), 1u);

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/json/DecodeError.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/json/DecodeError.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -87,9 +87,9 @@ TEST(JSONListFile, RefusesCorruptFiles) {
     const char* texts[] = {
         "",
         "not json",
-        R"({"id":"web","name":"Web","path":"/w"})",     // not an array
-        R"([{"id":"web","name":"Web"}])",               // a record without a required key
-        R"([{"id":"web","name":"Web","path":"/w"},)",   // cut short
+        R"({"id":"web","name":"Web","path":"/w"})",    // not an array
+        R"([{"id":"web","name":"Web"}])",              // a record without a required key
+        R"([{"id":"web","name":"Web","path":"/w"},)",  // cut short
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);

@@ -197,10 +197,8 @@ TEST_F(ProjectStoreTest, ChecksIdsAndNames) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.id) + (onComputer ? " on the computer" : " from a device"));
             const Project p = Project::make(c.id, c.name, {}, {}, {});
-            if (c.stored)
-                EXPECT_EQ(store().save(p, onComputer).name, c.stored);
-            else
-                expectStoreError([&] { store().save(p, onComputer); }, ErrorCode::Invalid, c.error);
+            if (c.stored) EXPECT_EQ(store().save(p, onComputer).name, c.stored);
+            else expectStoreError([&] { store().save(p, onComputer); }, ErrorCode::Invalid, c.error);
         }
     }
     EXPECT_EQ(store().project("web-app-2").name, "Web App");
@@ -227,17 +225,17 @@ TEST_F(ProjectStoreTest, OnlyTheComputerTurnsSwitchesOnOrOff) {
     given({Project::make("a", "Alpha", {"web"}, {"notes"}, {}, false, false, true)});
     // Every switch turned on at once: the shell check comes first.
     expectStoreError([&] { store().save(Project::make("b", "B", {}, {}, {}, true, true, true), false); },
-                ErrorCode::Forbidden,
-                "shell commands from other devices are turned on only on the computer that runs them "
-                "(Settings \u2192 Projects)");
+                     ErrorCode::Forbidden,
+                     "shell commands from other devices are turned on only on the computer that runs them "
+                     "(Settings \u2192 Projects)");
     expectStoreError([&] { store().save(Project::make("b", "B", {}, {}, {}, true, true, false), false); },
-                ErrorCode::Forbidden,
-                "git writes from other devices are turned on only on the computer that has the repos "
-                "(Settings \u2192 Projects)");
+                     ErrorCode::Forbidden,
+                     "git writes from other devices are turned on only on the computer that has the repos "
+                     "(Settings \u2192 Projects)");
     expectStoreError([&] { store().save(Project::make("b", "B", {}, {}, {}, false, true, false), false); },
-                ErrorCode::Forbidden,
-                "file edits from other devices are turned on only on the computer that has the files "
-                "(Settings \u2192 Projects)");
+                     ErrorCode::Forbidden,
+                     "file edits from other devices are turned on only on the computer that has the files "
+                     "(Settings \u2192 Projects)");
 
     // Sending a switch off from a device leaves it on; on the computer it goes.
     Project off = Project::make("a", "Alpha renamed", {"web"}, {"notes"}, {});
@@ -257,7 +255,7 @@ TEST_F(ProjectStoreTest, ANewProjectFromADeviceSharesNothing) {
     EXPECT_FALSE(stored.anySwitchOn());
     EXPECT_FALSE(stored.composeDefaults.has_value());
     EXPECT_EQ(stored.starredBranches, p.starredBranches);  // stored as sent
-    EXPECT_EQ(stored.repos, Ids{"web"});                  // nothing shared: members may join
+    EXPECT_EQ(stored.repos, Ids{"web"});                   // nothing shared: members may join
 }
 
 TEST_F(ProjectStoreTest, MembersJoinASharingProjectOnlyOnTheComputer) {
@@ -267,16 +265,41 @@ TEST_F(ProjectStoreTest, MembersJoinASharingProjectOnlyOnTheComputer) {
         Ids repos, folders;
         const char* error;  // nullptr: saved
     } cases[] = {
-        {"repo into git writes", true, false, false, {"web", "api"}, {"notes"},
+        {"repo into git writes",
+         true,
+         false,
+         false,
+         {"web", "api"},
+         {"notes"},
          "api can join Alpha only on the computer: the project takes git writes from other devices"},
         {"folder into git writes only", true, false, false, {"web"}, {"notes", "docs"}, nullptr},
-        {"folder into file edits", false, true, false, {"web"}, {"docs", "notes"},
+        {"folder into file edits",
+         false,
+         true,
+         false,
+         {"web"},
+         {"docs", "notes"},
          "docs can join Alpha only on the computer: the project takes file edits from other devices"},
-        {"repo into shell and git", true, false, true, {"api"}, {"notes"},
+        {"repo into shell and git",
+         true,
+         false,
+         true,
+         {"api"},
+         {"notes"},
          "api can join Alpha only on the computer: the project takes shell commands from other devices"},
-        {"folder into shell", false, false, true, {"web"}, {"docs"},
+        {"folder into shell",
+         false,
+         false,
+         true,
+         {"web"},
+         {"docs"},
          "docs can join Alpha only on the computer: the project takes shell commands from other devices"},
-        {"repo into file edits", false, true, false, {"api"}, {}, 
+        {"repo into file edits",
+         false,
+         true,
+         false,
+         {"api"},
+         {},
          "api can join Alpha only on the computer: the project takes file edits from other devices"},
         {"removing members", true, true, true, {}, {}, nullptr},
         {"nothing shared", false, false, false, {"api", "web"}, {"docs"}, nullptr},
@@ -325,8 +348,12 @@ TEST_F(ProjectStoreTest, ADeviceSaveIsJudgedAgainAfterTheComputerChangedTheProje
     // The computer turns file edits on while the device's save waits for the
     // hook: the device's new repository may no longer join.
     meanwhile = [&] { s->save(Project::make("a", "Alpha", {"web"}, {}, {}, false, true, false), true); };
-    expectStoreError([&] { s->save(Project::make("a", "Alpha", {"web", "api"}, {}, {}), false); }, ErrorCode::Forbidden,
-                "api can join Alpha only on the computer: the project takes file edits from other devices");
+    expectStoreError(
+        [&] {
+            s->save(Project::make("a", "Alpha", {"web", "api"}, {}, {}), false);
+        },
+        ErrorCode::Forbidden,
+        "api can join Alpha only on the computer: the project takes file edits from other devices");
     EXPECT_EQ(s->project("a").repos, Ids{"web"});
 
     // The computer turns shell on meanwhile: the device's save keeps it on.
@@ -348,11 +375,8 @@ TEST_F(ProjectStoreTest, AnswersWhatOtherDevicesMayDoPerRoot) {
         const char* root;
         bool files, git, shell;
     } cases[] = {
-        {"web", true, true, false},
-        {"notes", true, true, false},  // a folder in a project allowing git writes
-        {"only-git", false, false, false},
-        {"scripts", false, false, true},
-        {"unknown", false, false, false},
+        {"web", true, true, false},        {"notes", true, true, false},  // a folder in a project allowing git writes
+        {"only-git", false, false, false}, {"scripts", false, false, true}, {"unknown", false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.root);

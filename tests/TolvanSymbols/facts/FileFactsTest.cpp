@@ -1,8 +1,8 @@
 #include "TolvanSymbols/facts/FileFacts.h"
 
-#include <gtest/gtest.h>
-
 #include <unordered_set>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanSymbols/facts/Resolution.h"
@@ -11,16 +11,21 @@ namespace tolvan {
 namespace {
 
 TEST(FileFactsCoding, TypeRefWritesOptionalKeysOnlyWhenPresent) {
-    EXPECT_EQ(encodeJson(TypeRef{.name = "Foo"}), R"({"caseSensitive":false,"exact":false,"name":"Foo","within":false})");
+    EXPECT_EQ(encodeJson(TypeRef{.name = "Foo"}),
+              R"({"caseSensitive":false,"exact":false,"name":"Foo","within":false})");
     const TypeRef full{"Foo", "pkg/foo", true, true, "src/foo.ts", true};
-    EXPECT_EQ(encodeJson(full),
-              R"({"caseSensitive":true,"exact":true,"file":"src/foo.ts","module":"pkg/foo","name":"Foo","within":true})");
+    EXPECT_EQ(
+        encodeJson(full),
+        R"({"caseSensitive":true,"exact":true,"file":"src/foo.ts","module":"pkg/foo","name":"Foo","within":true})");
     EXPECT_EQ(decodeJson<TypeRef>(encodeJson(full)), full);
 }
 
 TEST(FileFactsCoding, RoundTripsAWholeFile) {
     FileFacts facts;
-    facts.types.push_back(TypeFacts{"Widget", "app/widget", SymbolKind::Class, 3,
+    facts.types.push_back(TypeFacts{"Widget",
+                                    "app/widget",
+                                    SymbolKind::Class,
+                                    3,
                                     {TypeRef{.name = "Base", .module = "app/base"}},
                                     {TypeRef{.name = "Drawable"}},
                                     {MemberFacts{"draw", SymbolKind::Method, 5, false, {TypeRef{.name = "Canvas"}}},

@@ -1,14 +1,15 @@
 #include "TolvanSymbols/grammar/GrammarCache.h"
 
-#include <gtest/gtest.h>
-#include <tree_sitter/api.h>
-
 #include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <tree_sitter/api.h>
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanSymbols/grammar/Grammar.h"
@@ -64,9 +65,13 @@ TEST(GrammarCacheSweep, KeepsTheMostRecentlyUsedAndEvictsTheRestOrAnythingTenMin
         {"keep 8", 8, seconds(1), {"keep-g5"}},
         {"keep 3", 3, seconds(1), {"keep-g1", "keep-g2", "keep-g3", "keep-g5", "keep-g8", "keep-g9"}},
         {"keep 9", 9, seconds(1), {}},
-        {"keep 0", 0, seconds(1),
+        {"keep 0",
+         0,
+         seconds(1),
          {"keep-g1", "keep-g2", "keep-g3", "keep-g4", "keep-g5", "keep-g6", "keep-g7", "keep-g8", "keep-g9"}},
-        {"all ten minutes idle, keep 9", 9, seconds(600),
+        {"all ten minutes idle, keep 9",
+         9,
+         seconds(600),
          {"keep-g1", "keep-g2", "keep-g3", "keep-g4", "keep-g5", "keep-g6", "keep-g7", "keep-g8", "keep-g9"}},
     };
     for (const auto& c : cases) {
@@ -280,7 +285,8 @@ TEST(GrammarCache, StatsCountEveryLiveGrammarOfAnIdAndANewVersionDropsTheCompile
 
 TEST(GrammarCacheSweeper, StopsAfterASweepLeavesNothingLoadedAndALoadStartsItAgain) {
     testing::MovedClock clock;
-    GrammarCache cache(true, [&clock] { return clock.now(); }, std::chrono::milliseconds(1));
+    GrammarCache cache(
+        true, [&clock] { return clock.now(); }, std::chrono::milliseconds(1));
     cache.registerFile("sweeper-go", testing::builtGrammarFile("go"));
     std::shared_ptr<Grammar> held = cache.grammar("sweeper-go");
     EXPECT_TRUE(cache.sweeperRunning());  // a grammar used just now keeps it running

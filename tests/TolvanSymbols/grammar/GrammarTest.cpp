@@ -1,6 +1,7 @@
 #include "TolvanSymbols/grammar/Grammar.h"
 
 #include <gtest/gtest.h>
+
 #include <tree_sitter/api.h>
 
 #include "TolvanSymbols/grammar/GrammarCounts.h"

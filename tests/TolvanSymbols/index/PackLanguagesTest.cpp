@@ -1,12 +1,12 @@
 #include "TolvanSymbols/index/PackLanguages.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 #include "tests/support/TempDir.h"
@@ -22,16 +22,11 @@ TEST(PackLanguages, ScriptPathsAreThoseTheShellFrameworkNames) {
         const char* path;
         bool script;
     } cases[] = {
-        {"sbin/backup", true},
-        {"usr/libexec/helper", true},
-        {"bin/run", true},
-        {"tools/scripts/deploy", true},
-        {"script/setup", true},
-        {".bashrc", true},
-        {"home/.zshrc", true},
-        {"src/tool", false},
-        {"bin/run.py", false},
-        {"sbinx/tool", false},
+        {"sbin/backup", true},  {"usr/libexec/helper", true},
+        {"bin/run", true},      {"tools/scripts/deploy", true},
+        {"script/setup", true}, {".bashrc", true},
+        {"home/.zshrc", true},  {"src/tool", false},
+        {"bin/run.py", false},  {"sbinx/tool", false},
         {"libexec", false},  // the folder's name as the file itself
         {"Makefile", false},
     };
@@ -41,7 +36,6 @@ TEST(PackLanguages, ScriptPathsAreThoseTheShellFrameworkNames) {
         EXPECT_EQ(languages.isScriptPath(c.path), c.script);
     }
 }
-
 
 // A root whose JavaScript files map an alias through a folder's config and
 // whose Go files import through a module file above their folder, and files
@@ -80,8 +74,8 @@ struct FactsRoot {
 // every file's facts are those it has scanned alone.
 TEST(PackLanguages, OneScannerOverARootReadsTheFactsOfEachFileAlone) {
     const FactsRoot root;
-    const std::vector<std::string> paths = {"web/src/a.js", "web/src/b.js", "web/src/deep/c.js", "other/a.js",
-                                            "svc/pkg/x.go", "svc/pkg/inner/z.go", "svc/pkg/y.go", "loose/w.go",
+    const std::vector<std::string> paths = {"web/src/a.js", "web/src/b.js",       "web/src/deep/c.js", "other/a.js",
+                                            "svc/pkg/x.go", "svc/pkg/inner/z.go", "svc/pkg/y.go",      "loose/w.go",
                                             "web/src/a.js", "svc/pkg/x.go"};
     const std::unique_ptr<SourceScanner> scanner = root.languages.newScanner();
     for (const std::string& path : paths) {

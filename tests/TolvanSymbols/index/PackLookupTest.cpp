@@ -3,12 +3,12 @@
 // language's resolver, then the lookup by name when the resolver finds
 // nothing.
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/symbols/DefinitionResolver.h"
 #include "TolvanCore/text/Utf16.h"
@@ -49,8 +49,8 @@ struct PackRoot {
         const std::size_t at = text.find(site.substr(0, bar) + site.substr(bar + 1));
         if (at == std::string::npos) return "site not found";
         const std::u16string units = utf16FromUtf8(text);
-        const auto query = DefinitionResolver::query(
-            units, static_cast<std::int64_t>(utf16Offset(text, at + bar)), path, true);
+        const auto query =
+            DefinitionResolver::query(units, static_cast<std::int64_t>(utf16Offset(text, at + bar)), path, true);
         if (!query) return "no query";
         const auto hits = table.lookupDefinitions("root", query->name, query->context, text, languages);
         return hits.empty() ? "nothing" : hits.front().path + ":" + std::to_string(hits.front().line);
@@ -67,10 +67,12 @@ TEST_F(PackLookupTest, NamesOfOtherCaseOrWithDollarFindTheirOwnDeclaration) {
         {"pkg/wrappers.py", "class Request:\n    pass\n"},
         {"pkg/globals.py", "request = object()\n"},
         {"pkg/__init__.py", "from .wrappers import Request as Request\nfrom .globals import request as request\n"},
-        {"src/core.ts", "export class $Registry<T, S> {\n  add(t: T) {}\n}\nexport class Registry {}\n"
-                        "export function $constructor(n: string) {\n  return n;\n}\n"},
-        {"src/use.ts", "import * as core from \"./core\";\nimport { $Registry } from \"./core\";\n"
-                       "export function make<T, S>() {\n  return new $Registry<T, S>();\n}\ncore.$constructor(\"x\");\n"},
+        {"src/core.ts",
+         "export class $Registry<T, S> {\n  add(t: T) {}\n}\nexport class Registry {}\n"
+         "export function $constructor(n: string) {\n  return n;\n}\n"},
+        {"src/use.ts",
+         "import * as core from \"./core\";\nimport { $Registry } from \"./core\";\n"
+         "export function make<T, S>() {\n  return new $Registry<T, S>();\n}\ncore.$constructor(\"x\");\n"},
     });
     const struct {
         const char* path;
@@ -138,8 +140,9 @@ TEST_F(PackLookupTest, APythonFilesOwnImportsAndLocalClassesAnswerFirst) {
         {"flask/json/tag.py", "from ..json import dumps\n\ndef tag(value):\n    return dumps(value)\n"},
         // clang-format on
         // Attributes assigned by unpacking, reached through an untyped name.
-        {"flask/opt.py", "class Option:\n    def __init__(self):\n        self.name, self.opts = 1, 2\n\n"
-                         "def show(param):\n    return param.opts\n"},
+        {"flask/opt.py",
+         "class Option:\n    def __init__(self):\n        self.name, self.opts = 1, 2\n\n"
+         "def show(param):\n    return param.opts\n"},
     });
     const struct {
         const char* path;

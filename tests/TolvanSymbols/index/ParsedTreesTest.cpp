@@ -1,11 +1,11 @@
 #include "TolvanSymbols/index/ParsedTrees.h"
 
-#include <gtest/gtest.h>
-
 #include <any>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanSymbols/packs/LanguagePack.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"

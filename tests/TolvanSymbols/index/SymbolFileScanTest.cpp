@@ -1,8 +1,8 @@
 #include "TolvanSymbols/index/SymbolFileScan.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/TempDir.h"
 #include "tests/support/ToyLanguage.h"

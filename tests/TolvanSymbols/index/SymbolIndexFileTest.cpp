@@ -8,7 +8,10 @@ namespace {
 SymbolTable sampleTable() {
     SymbolTable table;
     FileFacts facts;
-    facts.types.push_back(TypeFacts{"Widget", "", SymbolKind::Class, 3,
+    facts.types.push_back(TypeFacts{"Widget",
+                                    "",
+                                    SymbolKind::Class,
+                                    3,
                                     {TypeRef{"Base", "app/base", true, true, "base.ts", true}},
                                     {TypeRef{.name = "Drawable"}},
                                     {MemberFacts{"draw", SymbolKind::Method, 5, true, {TypeRef{.name = "Canvas"}}}}});
@@ -16,7 +19,8 @@ SymbolTable sampleTable() {
     facts.registrations.push_back(Registration{RegistrationKind::Views, "admin", std::nullopt,
                                                TypeRef{.name = "M", .module = "admin"}, "tpl/admin", 9});
     facts.registrations.push_back(Registration{RegistrationKind::Tag, "x-btn", TypeRef{.name = "Btn"}, {}, {}, 10});
-    table.update("src/widget.ts", SymbolFile{1712345678.123456789, 4096,
+    table.update("src/widget.ts", SymbolFile{1712345678.123456789,
+                                             4096,
                                              {{"Widget", SymbolKind::Class, 3, 6, std::nullopt, "class Widget", "Base"},
                                               {"draw", SymbolKind::Method, -5, -1, "Widget", "draw()", std::nullopt}},
                                              facts,
@@ -92,7 +96,8 @@ TEST(SymbolIndexFile, ChecksEveryReferenceFlagAndCount) {
     // strings: 1 "/r", 2 "a", 3 "", 4 "f", 5 "function", 6 "sig", 7 "bogus"
     const std::vector<std::string> strings{"/r", "a", "", "f", "function", "sig", "bogus"};
     const std::string mtime(8, '\0');
-    const auto file = [&](std::string symbols, std::string facts = std::string(1, '\0'), std::string size = std::string(1, '\0')) {
+    const auto file = [&](std::string symbols, std::string facts = std::string(1, '\0'),
+                          std::string size = std::string(1, '\0')) {
         return std::string("\x02\x00\x02\x04", 4) + mtime + size + std::string("\x06", 1) + symbols + facts;
     };
     const std::string oneSymbol = std::string("\x02\x08\x0a\x02\x00\x00\x0c\x00", 8);  // f function 1 0 - sig -
@@ -109,7 +114,9 @@ TEST(SymbolIndexFile, ChecksEveryReferenceFlagAndCount) {
         {"presence flag 2", handMade(strings, file(oneSymbol, std::string("\x04", 1)))},
         {"negative size", handMade(strings, file(oneSymbol, std::string(1, '\0'), "\x01"))},
         {"count above the bytes left", handMade(strings, file(std::string("\x7e", 1)))},
-        {"string length above the bytes left", std::string("TVSYMIDX\x04\x02\x10" "ab\x02\x00\x00", 14)},
+        {"string length above the bytes left", std::string("TVSYMIDX\x04\x02\x10"
+                                                           "ab\x02\x00\x00",
+                                                           14)},
         {"varint with a 10th high bit", std::string("TVSYMIDX\x04") + std::string(10, '\xff') + "\x00"},
     };
     for (const auto& c : refused) {
@@ -122,7 +129,12 @@ TEST(SymbolIndexFile, VarintsAndOddButValidInput) {
     const struct {
         std::int64_t value;
         std::string bytes;
-    } cases[] = {{0, std::string(1, '\0')}, {1, "\x02"}, {2, "\x04"}, {-1, "\x01"}, {63, "\x7e"}, {64, "\x80\x01"},
+    } cases[] = {{0, std::string(1, '\0')},
+                 {1, "\x02"},
+                 {2, "\x04"},
+                 {-1, "\x01"},
+                 {63, "\x7e"},
+                 {64, "\x80\x01"},
                  {INT64_MIN, "\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -158,7 +170,8 @@ TEST(SymbolIndexFile, TypeRefFlagsUseTheLowThreeBits) {
     bytes[flags] = '\x7e';  // higher bits set: ignored
     const auto back = decodeSymbolTable(bytes, "/r");
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->files.at("a").facts->functions[0].type[0], (TypeRef{"T", std::nullopt, true, true, std::nullopt, true}));
+    EXPECT_EQ(back->files.at("a").facts->functions[0].type[0],
+              (TypeRef{"T", std::nullopt, true, true, std::nullopt, true}));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "TolvanSymbols/index/SymbolTable.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "TolvanSymbols/index/SymbolFileScan.h"
 #include "tests/support/TempDir.h"
@@ -151,15 +151,18 @@ TEST(SymbolTableDefinitions, ByNameRanksForWhereTheLookupStarts) {
         std::vector<std::string> paths;
     } cases[] = {
         // The file's own class beats its parent, which beats a stranger; only the best stays.
-        {"this in the subclass", {.path = "app/child.toy", .access = Access::Instance, .receiver = "$this"},
+        {"this in the subclass",
+         {.path = "app/child.toy", .access = Access::Instance, .receiver = "$this"},
          {"app/child.toy"}},
         // The parent walk from the file's classes reaches the ranker.
-        {"parent keyword", {.path = "app/child.toy", .access = Access::Static, .receiver = "parent"},
+        {"parent keyword",
+         {.path = "app/child.toy", .access = Access::Static, .receiver = "parent"},
          {"lib/parent.toy"}},
         {"type receiver", {.path = "app/save.toy", .access = Access::Static, .receiver = "Child"}, {"app/child.toy"}},
         // A bare name prefers the function, then members by nearness to the file, not path order.
         {"plain", {.path = "app/save.toy"}, {"app/save.toy", "app/child.toy", "lib/other.toy", "lib/parent.toy"}},
-        {"variable receiver", {.path = "lib/parent.toy", .access = Access::Instance, .receiver = "$obj"},
+        {"variable receiver",
+         {.path = "lib/parent.toy", .access = Access::Instance, .receiver = "$obj"},
          {"lib/parent.toy", "lib/other.toy", "app/child.toy", "app/save.toy"}},
     };
     for (const auto& c : cases) {
@@ -184,8 +187,8 @@ TEST(ByteOffsets, WalkLinesAndUtf16Units) {
         std::int64_t line, column;
         std::optional<std::size_t> offset;
     } cases[] = {
-        {1, 0, 0},  {0, 1, 1},  {1, 2, 2}, {1, 3, std::nullopt},  // a line feed comes first
-        {2, 2, 7},  {2, 3, 8},  {2, 4, 10}, {3, 4, 16}, {3, 5, std::nullopt}, {4, 0, std::nullopt},
+        {1, 0, 0}, {0, 1, 1}, {1, 2, 2},  {1, 3, std::nullopt},  // a line feed comes first
+        {2, 2, 7}, {2, 3, 8}, {2, 4, 10}, {3, 4, 16},           {3, 5, std::nullopt}, {4, 0, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.line) + ":" + std::to_string(c.column));

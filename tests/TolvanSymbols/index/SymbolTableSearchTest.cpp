@@ -1,9 +1,9 @@
 #include "TolvanSymbols/index/SymbolTable.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <random>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/files/FileFinder.h"
 
@@ -16,8 +16,13 @@ SourceSymbol symbolOf(std::string name, SymbolKind kind, std::int64_t line) {
 
 TEST(SymbolTableSearch, TiesAreTakenWholeThenOrderedByKindPathLine) {
     SymbolTable table;
-    table.update("b.toy", SymbolFile{0, 0, {symbolOf("parse", SymbolKind::Method, 4), symbolOf("Parse", SymbolKind::Class, 9)}, {}, ""});
-    table.update("a.toy", SymbolFile{0, 0, {symbolOf("Parse", SymbolKind::Class, 20), symbolOf("parser", SymbolKind::Function, 1)}, {}, ""});
+    table.update(
+        "b.toy",
+        SymbolFile{0, 0, {symbolOf("parse", SymbolKind::Method, 4), symbolOf("Parse", SymbolKind::Class, 9)}, {}, ""});
+    table.update(
+        "a.toy",
+        SymbolFile{
+            0, 0, {symbolOf("Parse", SymbolKind::Class, 20), symbolOf("parser", SymbolKind::Function, 1)}, {}, ""});
 
     // One name key "parse" holds three symbols; limit 1 keeps the best of them.
     auto hits = table.search("parse", 1, "web");
@@ -80,10 +85,10 @@ std::vector<SymbolHit> plainSearch(const SymbolTable& table, std::string_view qu
 }
 
 TEST(SymbolTableSearch, AnswersAsScoringEveryNameWouldWithDeadNamesAndOddTexts) {
-    const char* const pieces[] = {"parse", "Load", "render", "Über", "straße", "İndex", "ΣΊΣΥΦΟΣ", "x.y", "a/b",
-                                  "operator/", "Cache", "queue", "_", "-", "2", "io"};
-    const SymbolKind kinds[] = {SymbolKind::Class,  SymbolKind::Function, SymbolKind::Method,
-                                SymbolKind::Type,   SymbolKind::Constant, SymbolKind::Enum};
+    const char* const pieces[] = {"parse", "Load",      "render", "Über",  "straße", "İndex", "ΣΊΣΥΦΟΣ", "x.y",
+                                  "a/b",   "operator/", "Cache",  "queue", "_",      "-",     "2",       "io"};
+    const SymbolKind kinds[] = {SymbolKind::Class, SymbolKind::Function, SymbolKind::Method,
+                                SymbolKind::Type,  SymbolKind::Constant, SymbolKind::Enum};
     std::mt19937 rng(11);
     const auto pick = [&rng](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
     const auto fileOf = [&](int symbols) {
@@ -91,7 +96,8 @@ TEST(SymbolTableSearch, AnswersAsScoringEveryNameWouldWithDeadNamesAndOddTexts) 
         for (int s = 0; s < symbols; ++s) {
             std::string name = pieces[pick(std::size(pieces))];
             for (std::size_t more = pick(3); more > 0; --more) name += pieces[pick(std::size(pieces))];
-            file.symbols.push_back(symbolOf(name, kinds[pick(std::size(kinds))], static_cast<std::int64_t>(pick(4)) + 1));
+            file.symbols.push_back(
+                symbolOf(name, kinds[pick(std::size(kinds))], static_cast<std::int64_t>(pick(4)) + 1));
         }
         return file;
     };
@@ -100,8 +106,8 @@ TEST(SymbolTableSearch, AnswersAsScoringEveryNameWouldWithDeadNamesAndOddTexts) 
     for (int f = 0; f < 10; ++f) table.update("src/f" + std::to_string(f * 4) + ".toy", std::nullopt);
     ASSERT_GT(table.deadKeys, 0);
 
-    const char* const queries[] = {"p",   "pars", "PaRsE", "rndr",  "ld",        "a/b",  "/parse", "parse/", "über",
-                                   "σ",   "x.y",  "op/",   "zzzz",  "load_pars", "io2",  "İ",      "b/",     "-"};
+    const char* const queries[] = {"p", "pars", "PaRsE", "rndr", "ld",        "a/b", "/parse", "parse/", "über",
+                                   "σ", "x.y",  "op/",   "zzzz", "load_pars", "io2", "İ",      "b/",     "-"};
     for (const char* query : queries)
         for (const std::int64_t limit : {1, 3, 20, 500}) {
             SCOPED_TRACE(std::string(query) + " limit " + std::to_string(limit));

@@ -1,8 +1,8 @@
 #include "TolvanSymbols/index/SymbolTable.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
+
+#include <gtest/gtest.h>
 
 namespace tolvan {
 namespace {
@@ -47,8 +47,8 @@ TEST(SymbolTableUpdate, KeepsDerivedMapsInStep) {
     EXPECT_TRUE(table.registered.empty());
     EXPECT_EQ(table.symbolCount, 0);
     EXPECT_EQ(table.deadKeys, 2);
-    EXPECT_EQ(table.keys.size(), 2u);                         // candidates stay until compaction
-    EXPECT_EQ(table.byFileName.count("a.toy"), 1u);           // until the next path list
+    EXPECT_EQ(table.keys.size(), 2u);                // candidates stay until compaction
+    EXPECT_EQ(table.byFileName.count("a.toy"), 1u);  // until the next path list
 }
 
 TEST(SymbolTableUpdate, ANameThatComesBackReusesItsSlot) {

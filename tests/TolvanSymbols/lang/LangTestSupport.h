@@ -4,13 +4,14 @@
 // renames one must fail a test rather than silently resolve nothing), and
 // text repeated to build files of one deep construct.
 
-#include <gtest/gtest.h>
-#include <tree_sitter/api.h>
-
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include <tree_sitter/api.h>
 
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/syntax/CompiledPack.h"
@@ -30,7 +31,8 @@ inline void expectGrammarNames(const std::string& packId, std::initializer_list<
     }
     for (const char* token : tokens) {
         SCOPED_TRACE(token);
-        EXPECT_NE(ts_language_symbol_for_name(language, token, static_cast<std::uint32_t>(std::strlen(token)), false), 0);
+        EXPECT_NE(ts_language_symbol_for_name(language, token, static_cast<std::uint32_t>(std::strlen(token)), false),
+                  0);
     }
     for (const char* field : fields) {
         SCOPED_TRACE(field);

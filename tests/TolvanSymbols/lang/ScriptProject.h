@@ -4,14 +4,14 @@
 // facts, so go to definition can be asked at a spot written as a snippet of
 // the file with "|" where the caret stands.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/text/Utf16.h"
 #include "TolvanSymbols/packs/LanguagePack.h"

@@ -3,23 +3,23 @@
 // facts fill a real symbol table: the world go to definition asks. Sites are
 // written as a snippet of the file with "|" where the cursor stands.
 
-#include <gtest/gtest.h>
-
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "TolvanSymbols/facts/Resolution.h"
 #include "TolvanSymbols/index/SymbolTable.h"
+#include "TolvanSymbols/packs/LanguagePack.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 #include "TolvanSymbols/resolve/ReferenceResolver.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
-#include "TolvanSymbols/packs/LanguagePack.h"
 
 namespace tolvan {
 

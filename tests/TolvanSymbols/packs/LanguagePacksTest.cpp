@@ -1,8 +1,8 @@
 #include "TolvanSymbols/packs/LanguagePacks.h"
 
-#include <gtest/gtest.h>
-
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanSymbols/packs/PackManifest.h"
@@ -19,12 +19,12 @@ TEST(LanguagePacks, SuggestsPacksByTheCountedFiles) {
         std::vector<std::string> suggested;
         ExtensionCounts missing;
     } cases[] = {
-        {{{"sh", 4}, {"py", 4}}, {"python"}, {{"py", 4}}},  // fewer than 5 shell files
+        {{{"sh", 4}, {"py", 4}}, {"python"}, {{"py", 4}}},                       // fewer than 5 shell files
         {{{"sh", 5}, {"py", 15}}, {"python", "bash"}, {{"sh", 5}, {"py", 15}}},  // 5 x 4 = 20 >= 20
         {{{"sh", 5}, {"py", 16}}, {"python"}, {{"py", 16}}},
-        {{{"dart", 3}}, {}, {{"dart", 3}}},  // no pack exists for it
+        {{{"dart", 3}}, {}, {{"dart", 3}}},                                          // no pack exists for it
         {{{"py", 1}, {"ts", 1}}, {"typescript", "python"}, {{"py", 1}, {"ts", 1}}},  // manifest order
-        {{{"vue", 2}}, {"vue"}, {{"vue", 2}}},  // not its required packs
+        {{{"vue", 2}}, {"vue"}, {{"vue", 2}}},                                       // not its required packs
         {{{"", 7}, {"html", 3}}, {}, {}},
     };
     for (const auto& c : cases) {
@@ -59,8 +59,9 @@ TEST(LanguagePacks, FindsThePackOfAPath) {
         const char* path;
         const char* pack;  // nullptr: none
     } cases[] = {
-        {"src/App.TSX", "tsx"}, {"types/index.d.ts", "typescript"}, {"lib/x.h", "c"}, {"Makefile", nullptr},
-        {"notes/README", nullptr}, {".bashrc", nullptr}, {"a.", nullptr},
+        {"src/App.TSX", "tsx"}, {"types/index.d.ts", "typescript"}, {"lib/x.h", "c"},
+        {"Makefile", nullptr},  {"notes/README", nullptr},          {".bashrc", nullptr},
+        {"a.", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

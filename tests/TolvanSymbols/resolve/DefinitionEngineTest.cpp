@@ -1,8 +1,8 @@
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/text/Utf16.h"
 #include "TolvanSymbols/resolve/SymbolWorld.h"
@@ -45,7 +45,9 @@ public:
     }
 };
 
-MemberFacts method(std::string name, std::int64_t line) { return {std::move(name), SymbolKind::Method, line, false, {}}; }
+MemberFacts method(std::string name, std::int64_t line) {
+    return {std::move(name), SymbolKind::Method, line, false, {}};
+}
 MemberFacts property(std::string name, std::int64_t line) {
     return {std::move(name), SymbolKind::Property, line, false, {}};
 }
@@ -113,9 +115,9 @@ TEST(DefinitionEngine, CaseAndKindRules) {
         std::set<SymbolKind> kinds;
         std::size_t rows;
     } cases[] = {
-        {"DOTHING", true, {}, 1},                       // methods compare without case when the language says so
+        {"DOTHING", true, {}, 1},  // methods compare without case when the language says so
         {"DOTHING", false, {}, 0},
-        {"value", true, {}, 0},                         // properties never do
+        {"value", true, {}, 0},  // properties never do
         {"run", false, {SymbolKind::Property}, 1},
         {"doThing", false, {SymbolKind::Property}, 0},  // a method is not a property
     };
@@ -142,8 +144,10 @@ TEST(DefinitionEngine, TypeDeclarationsWithCaseModuleAndFilePreference) {
     };
     EXPECT_EQ(rows(TypeRef{.name = "util"}),
               (std::vector<Definition>{{"a/util.php", 4, "Util"}, {"b/util.php", 9, "UTIL"}}));
-    EXPECT_EQ(rows(TypeRef{.name = "Util", .caseSensitive = true}), (std::vector<Definition>{{"a/util.php", 4, "Util"}}));
-    EXPECT_EQ(rows(TypeRef{.name = "Util", .file = "b/util.php"}), (std::vector<Definition>{{"b/util.php", 9, "UTIL"}}));
+    EXPECT_EQ(rows(TypeRef{.name = "Util", .caseSensitive = true}),
+              (std::vector<Definition>{{"a/util.php", 4, "Util"}}));
+    EXPECT_EQ(rows(TypeRef{.name = "Util", .file = "b/util.php"}),
+              (std::vector<Definition>{{"b/util.php", 9, "UTIL"}}));
     EXPECT_EQ(rows(TypeRef{.name = "Util", .file = "c/util.php"}).size(), 2u);
     EXPECT_EQ(rows(TypeRef{.name = "Util", .module = "B/Util"}), (std::vector<Definition>{{"b/util.php", 9, "UTIL"}}));
 
@@ -164,10 +168,14 @@ TEST(DefinitionEngine, ModulePathMatch) {
         const char* candidate;
         bool match;
     } cases[] = {
-        {"pkg/Util", true, "pkg/util", true},          {"pkg/Util", true, "PKG/util/index", true},
-        {"pkg/Util", true, "pkg/util/__init__", true}, {"pkg/Util", true, "pkg/util/mod", true},
-        {"pkg/Util", true, "src/pkg/util", false},     {"pkg/Util", false, "src/pkg/util", true},
-        {"pkg/Util", false, "src/pkg/util/mod", true}, {"pkg/Util", false, "pkg/utility", false},
+        {"pkg/Util", true, "pkg/util", true},
+        {"pkg/Util", true, "PKG/util/index", true},
+        {"pkg/Util", true, "pkg/util/__init__", true},
+        {"pkg/Util", true, "pkg/util/mod", true},
+        {"pkg/Util", true, "src/pkg/util", false},
+        {"pkg/Util", false, "src/pkg/util", true},
+        {"pkg/Util", false, "src/pkg/util/mod", true},
+        {"pkg/Util", false, "pkg/utility", false},
         // clang-format off
         {"pkg/Util", false, "pkg/util/other", false},  {"pkg/Util", false, "xpkg/util", false},
         {"", false, "anything/at/all", true},          {"", true, "anything", false},
@@ -176,8 +184,9 @@ TEST(DefinitionEngine, ModulePathMatch) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.module) + " ~ " + c.candidate);
-        EXPECT_EQ(DefinitionEngine::matchesModule(TypeRef{.name = "X", .module = c.module, .exact = c.exact}, c.candidate),
-                  c.match);
+        EXPECT_EQ(
+            DefinitionEngine::matchesModule(TypeRef{.name = "X", .module = c.module, .exact = c.exact}, c.candidate),
+            c.match);
     }
     EXPECT_FALSE(DefinitionEngine::matchesModule(TypeRef{.name = "X"}, "x"));
 }
@@ -198,10 +207,12 @@ TEST(DefinitionEngine, WithinAcceptsDeclarationsBelowTheModule) {
 TEST(DefinitionEngine, FileResolutionsAreWholeFilesInPathOrder) {
     ListWorld world;
     world.files = {"src/b/util.ts", "lib/util/index.ts", "src/util.d", "src/utility.ts"};
-    const auto rows = DefinitionEngine::definitions(
-        Resolution{Resolution::File{TypeRef{.name = "", .module = "util"}}}, world, false);
-    EXPECT_EQ(rows, (std::vector<Definition>{{"lib/util/index.ts", 1, ""}, {"src/b/util.ts", 1, ""}, {"src/util.d", 1, ""}}));
-    EXPECT_TRUE(DefinitionEngine::definitions(Resolution{Resolution::File{TypeRef{.name = "u"}}}, world, false).empty());
+    const auto rows = DefinitionEngine::definitions(Resolution{Resolution::File{TypeRef{.name = "", .module = "util"}}},
+                                                    world, false);
+    EXPECT_EQ(rows,
+              (std::vector<Definition>{{"lib/util/index.ts", 1, ""}, {"src/b/util.ts", 1, ""}, {"src/util.d", 1, ""}}));
+    EXPECT_TRUE(
+        DefinitionEngine::definitions(Resolution{Resolution::File{TypeRef{.name = "u"}}}, world, false).empty());
 }
 
 TEST(DefinitionEngine, PlaceResolutionsAreTheirPlaceAloneWhateverTheWorldKnows) {

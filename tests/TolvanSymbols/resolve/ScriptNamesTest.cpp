@@ -23,17 +23,23 @@ TEST(ScriptNames, LetterCaseCountsOutsidePHP) {
          {{"pkg/wrappers.py", "class Request:\n    pass\n"},
           {"pkg/globals.py", "request = object()\n"},
           {"pkg/__init__.py", "from .wrappers import Request as Request\nfrom .globals import request as request\n"}},
-         "pkg/__init__.py", "from .globals import |request as request", ""},
+         "pkg/__init__.py",
+         "from .globals import |request as request",
+         ""},
         {"python",
          {{"pkg/wrappers.py", "class Request:\n    pass\n"},
           {"pkg/globals.py", "request = object()\n"},
           {"pkg/__init__.py", "from .wrappers import Request as Request\nfrom .globals import request as request\n"}},
-         "pkg/__init__.py", "from .wrappers import |Request as Request", "pkg/wrappers.py:1"},
+         "pkg/__init__.py",
+         "from .wrappers import |Request as Request",
+         "pkg/wrappers.py:1"},
         {"typescript",
          {{"src/types.ts", "export type Literal = string;\n"},
           {"src/lib.ts", "export function literal(v: string) {\n  return v;\n}\n"},
           {"src/main.ts", "import * as lib from \"./lib\";\nlib.literal(\"a\");\n"}},
-         "src/main.ts", "lib.|literal(", "src/lib.ts:1"},
+         "src/main.ts",
+         "lib.|literal(",
+         "src/lib.ts:1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " " + c.site);
@@ -47,9 +53,12 @@ TEST(ScriptNames, DollarNamesResolveLikeAnyOther) {
     testing::RegisteredGrammars grammars{"typescript"};
     const testing::ScriptProject project(
         "typescript",
-        {{"src/core.ts", "export class $Registry<T, S> {\n  add(t: T) {}\n}\nexport function $constructor(n: string) {\n  return n;\n}\n"},
-         {"src/use.ts", "import * as core from \"./core\";\nimport { $Registry } from \"./core\";\n"
-                        "export function make<T, S>() {\n  return new $Registry<T, S>();\n}\ncore.$constructor(\"x\");\n"}});
+        {{"src/core.ts",
+          "export class $Registry<T, S> {\n  add(t: T) {}\n}\nexport function $constructor(n: string) {\n  return "
+          "n;\n}\n"},
+         {"src/use.ts",
+          "import * as core from \"./core\";\nimport { $Registry } from \"./core\";\n"
+          "export function make<T, S>() {\n  return new $Registry<T, S>();\n}\ncore.$constructor(\"x\");\n"}});
     const struct {
         const char* site;
         const char* definitions;

@@ -38,19 +38,23 @@ TEST_F(SymbolScannerTest, EachLanguageYieldsItsDeclarations) {
          "func() {}\n\t_ = x\n}\n",
          "Server class - 3\nname property Server 4\nHandle method Server 7\nmain function - 9\n"},
         {"a.py",
-         "class A(Base):\n    def m(self):\n        self.x = 1\n        def inner():\n            pass\n\ndef f():\n    "
+         "class A(Base):\n    def m(self):\n        self.x = 1\n        def inner():\n            pass\n\ndef f():\n   "
+         " "
          "self.y = 2\n",
          "A class - 1 <Base\nm method A 2\nx property A 3\nf function - 7\n"},
         {"a.rs", "struct P { x: i32 }\nimpl P {\n    fn new() -> P { P { x: 0 } }\n}\ntrait T { fn t(&self); }\n",
          "P class - 1\nx property P 1\nnew method P 3\nT interface - 5\nt method T 5\n"},
         {"a.ts",
-         "interface I { a: string; m(): void }\nenum E { A, B = 2 }\nclass C extends Base<T> {\n  f = 1;\n  run() {}\n}\n",
-         "I interface - 1\na property I 1\nm method I 1\nE enum - 2\nA constant E 2\nB constant E 2\nC class - 3 <Base\nf "
+         "interface I { a: string; m(): void }\nenum E { A, B = 2 }\nclass C extends Base<T> {\n  f = 1;\n  run() "
+         "{}\n}\n",
+         "I interface - 1\na property I 1\nm method I 1\nE enum - 2\nA constant E 2\nB constant E 2\nC class - 3 "
+         "<Base\nf "
          "property C 4\nrun method C 5\n"},
         {"a.js", "class K { go() {} }\nconst h = () => 1;\nfunction f() { function g() {} }\n",
          "K class - 1\ngo method K 1\nh function - 2\nf function - 3\n"},
-        {"a.php", "<?php\nclass Repo extends Base {\n  private $items;\n  const MAX = 3;\n  function all() {}\n}\ntrait "
-                  "T {}\n",
+        {"a.php",
+         "<?php\nclass Repo extends Base {\n  private $items;\n  const MAX = 3;\n  function all() {}\n}\ntrait "
+         "T {}\n",
          "Repo class - 2 <Base\nitems property Repo 3\nMAX constant Repo 4\nall method Repo 5\nT trait - 7\n"},
         {"a.java", "class A extends B {\n  int n;\n  void run() {}\n  enum E { X }\n}\n",
          "A class - 1 <B\nn property A 2\nrun method A 3\nE enum A 4\nX constant E 4\n"},

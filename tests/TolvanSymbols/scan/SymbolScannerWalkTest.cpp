@@ -1,10 +1,10 @@
 #include "TolvanSymbols/scan/SymbolScanner.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/syntax/CompiledPack.h"
@@ -66,12 +66,14 @@ const Sample kNestedSamples[] = {
     {"a.js",
      "export const LIMIT = 3;\nexport const make = () => new Thing();\nclass Thing extends Base {\n  field = 1;\n"
      "  static create() { return new Thing(); }\n  get size() { return 0; }\n}\nfunction* gen() { yield 1; }\n"
-     "var legacy = function () { class Hidden {} return Hidden; };\nlet arrow = async (a) => { function inner() {} };\n"},
+     "var legacy = function () { class Hidden {} return Hidden; };\nlet arrow = async (a) => { function inner() {} "
+     "};\n"},
     {"a.ts",
      "export interface Shape { area(): number; name: string }\ntype Id = string | number;\nenum Dir { Up, Down }\n"
      "namespace NS { export class Inner {} }\nabstract class Base<T> implements Shape {\n  private readonly n = 1;\n"
      "  abstract area(): number;\n  get name() { return ''; }\n}\nexport function f<T>(x: T): T { return x; }\n"},
-    {"a.tsx", "export const App = () => <div>{items.map((i) => <Item key={i} />)}</div>;\nfunction Item() { return null; }\n"},
+    {"a.tsx",
+     "export const App = () => <div>{items.map((i) => <Item key={i} />)}</div>;\nfunction Item() { return null; }\n"},
     {"a.rs",
      "mod outer {\n    pub struct P<T> { x: T }\n    impl<T> P<T> {\n        pub fn new(x: T) -> Self { Self { x } }\n"
      "    }\n    pub trait Tr { fn t(&self); const C: i32; }\n    pub enum E { A(i32), B { y: u8 } }\n}\n"
@@ -93,7 +95,8 @@ const Sample kNestedSamples[] = {
      "    public double Area() => 0;\n    public class Nested {}\n  }\n  public enum Kind { A, B }\n"
      "  public struct Pt { public int X; }\n  public record Rec(int A);\n}\n"},
     {"a.php",
-     "<?php\nnamespace App;\ninterface Shape { public function area(): float; }\nabstract class Base implements Shape {\n"
+     "<?php\nnamespace App;\ninterface Shape { public function area(): float; }\nabstract class Base implements Shape "
+     "{\n"
      "  const MAX = 3;\n  protected $items = [];\n  public static function make() { return function () {}; }\n}\n"
      "trait Loggable { public function log() {} }\nenum Suit { case Hearts; }\nfunction helper() {}\n"},
     {"a.sh",
@@ -110,10 +113,12 @@ const Sample kNestedSamples[] = {
      "package p\ntrait T { def t: Int }\nclass C(val n: Int) extends T {\n  def t = n\n  val k = 1\n"
      "  class Inner\n}\nobject O { def apply(): C = new C(1) }\ncase class K(a: Int)\ntype Alias = Int\n"},
     {"a.swift",
-     "protocol P { func p() }\nstruct S: P {\n  var x = 1\n  let y: Int\n  func p() {}\n  struct Inner { func deep() {} }\n"
+     "protocol P { func p() }\nstruct S: P {\n  var x = 1\n  let y: Int\n  func p() {}\n  struct Inner { func deep() "
+     "{} }\n"
      "}\nclass C { init() {} }\nenum E { case a, b }\nextension S { func more() {} }\nfunc top() {}\n"},
     {"a.zig",
-     "const std = @import(\"std\");\nconst Point = struct {\n    x: i32,\n    pub fn init() Point { return .{ .x = 0 }; }\n"
+     "const std = @import(\"std\");\nconst Point = struct {\n    x: i32,\n    pub fn init() Point { return .{ .x = 0 "
+     "}; }\n"
      "    const Inner = struct { y: u8 };\n};\nconst Color = enum { red, green };\npub fn main() void {}\n"},
 };
 
@@ -234,21 +239,35 @@ TEST_P(KindWalkTest, TheKindsAndTheQueryGiveTheSameTags) {
 INSTANTIATE_TEST_SUITE_P(
     EveryGrammarPack, KindWalkTest,
     ::testing::Values(
-        PackFiles{"c", "b.c", "enum { A, B, C };\nstruct P { int x, y; } p, q;\nint f(void), g(void);\n",
+        PackFiles{"c",
+                  "b.c",
+                  "enum { A, B, C };\nstruct P { int x, y; } p, q;\nint f(void), g(void);\n",
                   {"tests/TolvanSymbols/fixtures"}},
         PackFiles{"cpp", "b.cpp", "struct A { int x, y; };\nclass B : A { void f(), g(); };\n", {"TolvanSymbols/scan"}},
-        PackFiles{"python", "b.py", "a = b = 1\nclass C:\n    def m(self):\n        self.x, self.y = 1, 2\n",
+        PackFiles{"python",
+                  "b.py",
+                  "a = b = 1\nclass C:\n    def m(self):\n        self.x, self.y = 1, 2\n",
                   {"tests/TolvanDaemon/fixtures/definitions/python"}},
-        PackFiles{"go", "b.go", "package p\n\nconst a, b = 1, 2\n\ntype T struct {\n\tX, Y int\n}\n",
+        PackFiles{"go",
+                  "b.go",
+                  "package p\n\nconst a, b = 1, 2\n\ntype T struct {\n\tX, Y int\n}\n",
                   {"tests/TolvanDaemon/fixtures/definitions/go"}},
-        PackFiles{"javascript", "b.js", "export const a = 1, b = () => 2;\nlet f = function () {}, g = () => 1;\n",
+        PackFiles{"javascript",
+                  "b.js",
+                  "export const a = 1, b = () => 2;\nlet f = function () {}, g = () => 1;\n",
                   {"tests/TolvanDaemon/fixtures/definitions/javascript"}},
-        PackFiles{"typescript", "b.ts", "export const a = 1, b = 2;\nenum E { A, B = 2, C }\n",
+        PackFiles{"typescript",
+                  "b.ts",
+                  "export const a = 1, b = 2;\nenum E { A, B = 2, C }\n",
                   {"tests/TolvanDaemon/fixtures/definitions/typescript"}},
         PackFiles{"tsx", "b.tsx", "export const a = 1, b = () => <i />;\n"},
-        PackFiles{"php", "b.php", "<?php\nclass A { public $x, $y; const B = 1, C = 2; }\n",
+        PackFiles{"php",
+                  "b.php",
+                  "<?php\nclass A { public $x, $y; const B = 1, C = 2; }\n",
                   {"tests/TolvanDaemon/fixtures/definitions/php"}},
-        PackFiles{"rust", "b.rs", "struct P { x: i32, y: i32 }\nenum E { A, B(u8) }\n",
+        PackFiles{"rust",
+                  "b.rs",
+                  "struct P { x: i32, y: i32 }\nenum E { A, B(u8) }\n",
                   {"tests/TolvanDaemon/fixtures/definitions/rust"}},
         PackFiles{"bash", "b.sh", "a=1 b=2\nf() { :; }\n", {"tests/TolvanDaemon/fixtures/definitions/shell"}},
         PackFiles{"java", "B.java", "class B { int x, y; enum E { A, B } }\n"},

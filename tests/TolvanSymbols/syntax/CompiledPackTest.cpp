@@ -1,6 +1,7 @@
 #include "TolvanSymbols/syntax/CompiledPack.h"
 
 #include <gtest/gtest.h>
+
 #include <tree_sitter/api.h>
 
 #include "TolvanSymbols/grammar/Grammar.h"

@@ -14,7 +14,10 @@ TEST(SourceText, RepairReplacesOnlyInvalidSequencesWhereverTheyStand) {
         {"plain ascii", "plain ascii"},
         {"caf\xC3\xA9", "caf\xC3\xA9"},
         {"\xC3\xA9 first", "\xC3\xA9 first"},
-        {"ab\xFF" "cd", "ab\xEF\xBF\xBD" "cd"},
+        {"ab\xFF"
+         "cd",
+         "ab\xEF\xBF\xBD"
+         "cd"},
         {"\xFF", "\xEF\xBF\xBD"},
         {"tail \xE2\x82", "tail \xEF\xBF\xBD\xEF\xBF\xBD"},
         {std::string("nul\0byte", 8), std::string("nul\0byte", 8)},

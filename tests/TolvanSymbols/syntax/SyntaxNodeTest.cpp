@@ -1,12 +1,13 @@
 #include "TolvanSymbols/syntax/SyntaxNode.h"
 
-#include <gtest/gtest.h>
-#include <tree_sitter/api.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <gtest/gtest.h>
+
+#include <tree_sitter/api.h>
 
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
@@ -47,7 +48,8 @@ TEST(SyntaxNode, ChildrenAreTheOnesTreeSitterNumbers) {
                 const std::vector<SyntaxNode> named = node.namedChildren();
                 ASSERT_EQ(all.size(), ts_node_child_count(raw));
                 ASSERT_EQ(named.size(), ts_node_named_child_count(raw));
-                for (std::uint32_t i = 0; i < all.size(); ++i) ASSERT_TRUE(ts_node_eq(tsNode(all[i]), ts_node_child(raw, i)));
+                for (std::uint32_t i = 0; i < all.size(); ++i)
+                    ASSERT_TRUE(ts_node_eq(tsNode(all[i]), ts_node_child(raw, i)));
                 for (std::uint32_t i = 0; i < named.size(); ++i)
                     ASSERT_TRUE(ts_node_eq(tsNode(named[i]), ts_node_named_child(raw, i)));
                 stack.insert(stack.end(), all.begin(), all.end());

@@ -55,10 +55,10 @@ inline Uuid deckId(std::uint8_t n) {
 inline CardBody deckBody(CardBody::Kind kind, const std::string& text = "") {
     CardBody body;
     switch (kind) {
-    case CardBody::Kind::Note: body.value = CardBody::Note{text}; break;
-    case CardBody::Kind::Sql: body.value = CardBody::Sql{"pg", text}; break;
-    case CardBody::Kind::File: body.value = CardBody::File{"root", text.empty() ? "a.txt" : text}; break;
-    default: body.value = CardBody::Note{text}; break;
+        case CardBody::Kind::Note: body.value = CardBody::Note{text}; break;
+        case CardBody::Kind::Sql: body.value = CardBody::Sql{"pg", text}; break;
+        case CardBody::Kind::File: body.value = CardBody::File{"root", text.empty() ? "a.txt" : text}; break;
+        default: body.value = CardBody::Note{text}; break;
     }
     return body;
 }

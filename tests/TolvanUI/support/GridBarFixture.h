@@ -21,8 +21,7 @@ namespace tolvan::ui::testing {
 
 struct GridBarFixture {
     explicit GridBarFixture(DBAccess access = DBAccess::Preview) {
-        data = GridData({{"id", "int4"}, {"name", "text"}},
-                        {{"1", "Ada"}, {"2", std::nullopt}, {"3", "O'Neil"}}, {});
+        data = GridData({{"id", "int4"}, {"name", "text"}}, {{"1", "Ada"}, {"2", std::nullopt}, {"3", "O'Neil"}}, {});
         editor.reset(GridEditor::Target(target()), access);
         editor.setTitle([] { return QStringLiteral("orders"); });
         editor.writer().setSaveHandler(

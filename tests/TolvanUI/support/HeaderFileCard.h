@@ -12,9 +12,7 @@ class HeaderFileCard final : public StoredCardModel, public SavesToDisk {
 public:
     using StoredCardModel::StoredCardModel;
 
-    std::optional<FileCardFacts> fileFacts() const override {
-        return read ? std::optional(facts) : std::nullopt;
-    }
+    std::optional<FileCardFacts> fileFacts() const override { return read ? std::optional(facts) : std::nullopt; }
     void rereadFile() override {
         ++rereads;
         dirty = false;

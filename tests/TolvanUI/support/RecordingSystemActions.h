@@ -39,7 +39,7 @@ public:
     void answerNextPick(std::optional<QString> path) { pickAnswers_.push_back(std::move(path)); }
 
     std::vector<QString> copied;
-    std::vector<QUrl> opened;     // only the addresses that were allowed
+    std::vector<QUrl> opened;  // only the addresses that were allowed
     std::vector<QUrl> refused;
     std::vector<QString> openedFiles;
     bool opensFiles = true;  // false: no program on this computer opens a file

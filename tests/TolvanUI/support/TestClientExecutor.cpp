@@ -22,8 +22,7 @@ QCoro::Task<> TestClientExecutor::execute(std::function<void()> work) {
     }
 }
 
-ClientCalls TestClientExecutor::calls(const std::shared_ptr<tolvan::testing::FakeClient>& client,
-                                      ManualClock& clock) {
+ClientCalls TestClientExecutor::calls(const std::shared_ptr<tolvan::testing::FakeClient>& client, ManualClock& clock) {
     return ClientCalls(client, std::make_shared<TestClientExecutor>(client, clock));
 }
 

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "TolvanCore/git/GitStash.h"
 #include "TolvanUI/models/git/questions/ConflictPick.h"
 #include "TolvanUI/models/git/questions/PendingDiscard.h"
 #include "TolvanUI/models/git/questions/PendingLeave.h"
@@ -10,8 +11,6 @@
 #include "TolvanUI/models/git/questions/PendingSwitch.h"
 #include "TolvanUI/models/git/questions/TrustQuestion.h"
 #include "TolvanUI/models/git/state/GitState.h"
-
-#include "TolvanCore/git/GitStash.h"
 
 namespace tolvan::ui {
 namespace {
@@ -97,8 +96,7 @@ GitAlert GitDialogTexts::trustAlert(const TrustQuestion& asked) {
     GitAlert alert;
     alert.title = QStringLiteral("Trust %1's own filters?").arg(gitDialogTextsQ(asked.repo.name));
     QString head;
-    if (asked.drivers.trusted)
-        head = QStringLiteral("Trusted now. ");
+    if (asked.drivers.trusted) head = QStringLiteral("Trusted now. ");
     else if (asked.repo.trustLocalDrivers.value_or(false))
         head = QStringLiteral("Trusted before, but they changed since. ");
     head += QStringLiteral(
@@ -146,14 +144,10 @@ GitAlert GitDialogTexts::conflictPickAlert(const ConflictPick& asked) {
 GitAlert GitDialogTexts::removalAlert(const PendingRemoval& asked, const QString& explanation) {
     GitAlert alert = gitDialogTextsPlain(asked.question(), asked.reason ? gitDialogTextsQ(*asked.reason) : explanation);
     QString text;
-    if (asked.forced)
-        text = QStringLiteral("Delete Anyway");
-    else if (std::holds_alternative<PendingRemoval::Branch>(asked.target))
-        text = QStringLiteral("Delete");
-    else if (std::holds_alternative<PendingRemoval::Stash>(asked.target))
-        text = QStringLiteral("Drop");
-    else
-        text = QStringLiteral("Remove");
+    if (asked.forced) text = QStringLiteral("Delete Anyway");
+    else if (std::holds_alternative<PendingRemoval::Branch>(asked.target)) text = QStringLiteral("Delete");
+    else if (std::holds_alternative<PendingRemoval::Stash>(asked.target)) text = QStringLiteral("Drop");
+    else text = QStringLiteral("Remove");
     alert.buttons = {{kRemove, text, GitAlert::Role::Destructive}, gitDialogTextsCancel()};
     alert.cancelIsDefault = true;
     return alert;
@@ -176,14 +170,10 @@ QString GitDialogTexts::visibleConfigText(std::string_view text) {
     for (const QChar c : decoded) {
         const char16_t u = c.unicode();
         if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069)) continue;
-        if (u < 0x20)
-            out += QChar(char16_t(0x2400 + u));
-        else if (u == 0x7F)
-            out += QChar(char16_t(0x2421));
-        else if (u >= 0x80 && u < 0xA0)
-            out += QStringLiteral("<%1>").arg(int(u), 2, 16, QLatin1Char('0')).toUpper();
-        else
-            out += c;
+        if (u < 0x20) out += QChar(char16_t(0x2400 + u));
+        else if (u == 0x7F) out += QChar(char16_t(0x2421));
+        else if (u >= 0x80 && u < 0xA0) out += QStringLiteral("<%1>").arg(int(u), 2, 16, QLatin1Char('0')).toUpper();
+        else out += c;
     }
     return out;
 }

@@ -17,9 +17,9 @@ QString GitSheetTexts::trimmedBlanks(const QString& text) {
 
 QString GitSheetTexts::placeTitle(NewBranchPlace place) {
     switch (place) {
-    case NewBranchPlace::Here: return QStringLiteral("Switch to It Here");
-    case NewBranchPlace::Worktree: return QStringLiteral("In a New Worktree");
-    case NewBranchPlace::Only: return QStringLiteral("Only Make It");
+        case NewBranchPlace::Here: return QStringLiteral("Switch to It Here");
+        case NewBranchPlace::Worktree: return QStringLiteral("In a New Worktree");
+        case NewBranchPlace::Only: return QStringLiteral("Only Make It");
     }
     return {};
 }
@@ -43,11 +43,11 @@ std::optional<std::string> GitSheetTexts::startPointSent(const QString& from) {
 QString GitSheetTexts::newBranchFooter(NewBranchPlace place, const QString& from, const QString& target) {
     const QString start = QStringLiteral("Made from ") + startPointShown(from);
     switch (place) {
-    case NewBranchPlace::Here: return start + QStringLiteral(" and checked out in ") + target + QStringLiteral(".");
-    case NewBranchPlace::Worktree:
-        return start + QStringLiteral(" and checked out in a new folder beside ") + target +
-               QStringLiteral(", which stays as it is.");
-    case NewBranchPlace::Only: return start + QStringLiteral(". Nothing switches.");
+        case NewBranchPlace::Here: return start + QStringLiteral(" and checked out in ") + target + QStringLiteral(".");
+        case NewBranchPlace::Worktree:
+            return start + QStringLiteral(" and checked out in a new folder beside ") + target +
+                   QStringLiteral(", which stays as it is.");
+        case NewBranchPlace::Only: return start + QStringLiteral(". Nothing switches.");
     }
     return {};
 }

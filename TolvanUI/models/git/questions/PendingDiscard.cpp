@@ -37,7 +37,8 @@ QString PendingDiscard::explanation() const {
                final;
     const std::int64_t fresh = *newFiles;
     if (request.paths.size() == 1) {
-        if (fresh == 1) return QStringLiteral("It is new (added or untracked), so it is deleted from the disk. ") + final;
+        if (fresh == 1)
+            return QStringLiteral("It is new (added or untracked), so it is deleted from the disk. ") + final;
         return QStringLiteral("It goes back to the last commit, in the working tree and the index. ") + final;
     }
     QStringList sentences;

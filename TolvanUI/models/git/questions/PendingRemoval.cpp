@@ -43,16 +43,17 @@ QString PendingRemoval::explanation(const std::vector<Project>& projects,
         return QStringLiteral("The changes in it go with it. This cannot be undone here.");
     const GitRepo& repo = std::get<GitRepo>(target);
     QString text = QStringLiteral("Tolvanbox forgets it, in every project. The folder ") + q(repo.path) +
-                   QStringLiteral(" stays on disk with its worktrees, branches and stashes; diff, log and file cards "
-                                  "of it stop working. Add it again with + in Repos.");
+                   QStringLiteral(
+                       " stays on disk with its worktrees, branches and stashes; diff, log and file cards "
+                       "of it stop working. Add it again with + in Repos.");
     QStringList holding;
     for (const Project& project : projects) {
         if (leaveOut && project.id == *leaveOut) continue;
         if (std::find(project.repos.begin(), project.repos.end(), repo.id) != project.repos.end())
             holding << q(project.name);
     }
-    if (!holding.isEmpty()) text += QStringLiteral(" It leaves ") + holding.join(QStringLiteral(", ")) +
-                                    QStringLiteral(" too.");
+    if (!holding.isEmpty())
+        text += QStringLiteral(" It leaves ") + holding.join(QStringLiteral(", ")) + QStringLiteral(" too.");
     return text;
 }
 

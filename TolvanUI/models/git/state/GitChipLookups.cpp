@@ -1,7 +1,6 @@
-#include "TolvanUI/models/window/CardChips.h"
-
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
+#include "TolvanUI/models/window/CardChips.h"
 
 namespace tolvan::ui {
 

@@ -25,8 +25,14 @@ APIError gitStateClosed() { return APIError(std::string(cancelledCode), "The win
 
 GitState::GitState(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName, ProjectList& projects,
                    Reporter& reporter, CardLookup& cards, QObject* parent)
-    : QObject(parent), calls_(std::move(calls)), clock_(clock), prefs_(prefs), boxName_(std::move(boxName)),
-      projects_(projects), reporter_(reporter), loads_(std::make_unique<GitLoads>(clock)),
+    : QObject(parent),
+      calls_(std::move(calls)),
+      clock_(clock),
+      prefs_(prefs),
+      boxName_(std::move(boxName)),
+      projects_(projects),
+      reporter_(reporter),
+      loads_(std::make_unique<GitLoads>(clock)),
       availability_(std::make_unique<GitAvailability>(*this, calls_, clock, projects, reporter)),
       feed_(std::make_unique<GitChangeFeed>(*this, calls_, clock, projects, cards)),
       links_(std::make_unique<GitCardLinks>(*this, cards)) {
@@ -99,8 +105,9 @@ void GitState::activateWorktree(const GitWorktree& worktree, bool announce) {
         QString text = QStringLiteral("Working in ") + QString::fromStdString(worktree.name);
         if (worktree.branch) text += QStringLiteral(" (") + QString::fromStdString(*worktree.branch) + QLatin1Char(')');
         const QString key = KeyText::command("go.search");
-        text += key.isEmpty() ? QStringLiteral(". Files, search and changes follow this worktree now.")
-                              : QStringLiteral(". Files, ") + key + QStringLiteral(" and changes follow this worktree now.");
+        text += key.isEmpty()
+                    ? QStringLiteral(". Files, search and changes follow this worktree now.")
+                    : QStringLiteral(". Files, ") + key + QStringLiteral(" and changes follow this worktree now.");
         reporter_.setBanner(text);
     }
     auto loading = loadStatus(worktree.id);

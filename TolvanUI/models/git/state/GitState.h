@@ -66,8 +66,8 @@ public:
 
     // `projects` is the window's project list (its scope follows the worktree
     // in use), `boxName` keys what this computer remembers per box.
-    GitState(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName, ProjectList& projects,
-             Reporter& reporter, CardLookup& cards, QObject* parent = nullptr);
+    GitState(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName, ProjectList& projects, Reporter& reporter,
+             CardLookup& cards, QObject* parent = nullptr);
     ~GitState() override;
     GitState(const GitState&) = delete;
     GitState& operator=(const GitState&) = delete;

@@ -72,9 +72,14 @@ std::string branchActionsSwitchedText(const std::string& branch, GitDirtySwitch 
 
 }  // namespace
 
-BranchActions::BranchActions(ClientCalls calls, Reporter& reporter, GitState& git, GitStepRunner& runner, GitQuestions& questions,
-                             QObject* parent)
-    : QObject(parent), calls_(std::move(calls)), reporter_(reporter), git_(git), runner_(runner), questions_(questions) {}
+BranchActions::BranchActions(ClientCalls calls, Reporter& reporter, GitState& git, GitStepRunner& runner,
+                             GitQuestions& questions, QObject* parent)
+    : QObject(parent),
+      calls_(std::move(calls)),
+      reporter_(reporter),
+      git_(git),
+      runner_(runner),
+      questions_(questions) {}
 
 void BranchActions::noteSyncedByHand(const std::string& checkout) { git_.availability().noteSyncedByHand(checkout); }
 
@@ -141,7 +146,7 @@ QCoro::Task<> BranchActions::goToCheckedOutWorktree(std::string branch, std::str
         const QString follows = key.isEmpty() ? QStringLiteral("files and changes follow.")
                                               : QStringLiteral("files, %1 and changes follow.").arg(key);
         reporter_.setBanner(QStringLiteral("%1 is checked out in %2. Working there now: %3")
-                           .arg(QString::fromStdString(branch), QString::fromStdString(worktree.name), follows));
+                                .arg(QString::fromStdString(branch), QString::fromStdString(worktree.name), follows));
         co_return;
     }
     co_await switchBranch(active, std::move(branch), GitDirtySwitch::Refuse, false, false);
@@ -171,8 +176,7 @@ QCoro::Task<> BranchActions::switchBranch(std::string checkout, std::string bran
         const APIError& error = answer.error();
         if (error.code == leavesCommitsCode) {
             const std::string head = before && before->head ? before->head->substr(0, 8) : "HEAD";
-            questions_.setPendingLeave(
-                PendingLeave{checkout, branch, branchActionsLeftCommits(error), head, detach});
+            questions_.setPendingLeave(PendingLeave{checkout, branch, branchActionsLeftCommits(error), head, detach});
         } else if (error.code == conflictCode) {
             const auto files = branchActionsFilesInTheWay(error, git_.repoStatus(checkout));
             questions_.setPendingSwitch(PendingSwitch{checkout, branch, files, leaveCommits, detach});

@@ -29,7 +29,8 @@ struct PendingSwitch;
 class BranchActions : public QObject {
     Q_OBJECT
 public:
-    BranchActions(ClientCalls calls, Reporter& reporter, GitState& git, GitStepRunner& runner, GitQuestions& questions, QObject* parent = nullptr);
+    BranchActions(ClientCalls calls, Reporter& reporter, GitState& git, GitStepRunner& runner, GitQuestions& questions,
+                  QObject* parent = nullptr);
 
     // Checkouts fetched, pulled or pushed by hand in this window; the
     // background fetch keeps exactly these fetched.

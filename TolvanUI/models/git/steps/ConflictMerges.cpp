@@ -1,10 +1,8 @@
 #include "TolvanUI/models/git/steps/ConflictMerges.h"
 
-#include "TolvanCore/base/ErrorCodes.h"
-#include "TolvanCore/gitparsers/ConflictMarkers.h"
-
 #include <QPointer>
 
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/files/FileContent.h"
 #include "TolvanCore/files/WriteFileRequest.h"
@@ -12,6 +10,7 @@
 #include "TolvanCore/git/GitConflict.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitWorktree.h"
+#include "TolvanCore/gitparsers/ConflictMarkers.h"
 #include "TolvanCore/text/TextMerge.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
@@ -36,9 +35,14 @@ std::string conflictMergesReason(const APIError& error, const std::string& path,
 
 }  // namespace
 
-ConflictMerges::ConflictMerges(ClientCalls calls, Reporter& reporter, GitState& git, GitStepRunner& runner, GitQuestions& questions,
-                               QObject* parent)
-    : QObject(parent), calls_(std::move(calls)), reporter_(reporter), git_(git), runner_(runner), questions_(questions) {}
+ConflictMerges::ConflictMerges(ClientCalls calls, Reporter& reporter, GitState& git, GitStepRunner& runner,
+                               GitQuestions& questions, QObject* parent)
+    : QObject(parent),
+      calls_(std::move(calls)),
+      reporter_(reporter),
+      git_(git),
+      runner_(runner),
+      questions_(questions) {}
 
 std::string ConflictMerges::noMarkersNote(const std::string& path) {
     return conflictMergesLeaf(path) +
@@ -83,11 +87,11 @@ QCoro::Task<> ConflictMerges::openConflictMerge(std::string checkout, std::strin
     }
     // The merge starts from the three versions, not from the marked-up text
     // on disk.
-    const TextMerge::Result merged = TextMerge::merge(conflict->base.value_or(std::string()), *conflict->ours,
-                                                      *conflict->theirs);
-    const FileMergeSession::Labels labels{QStringLiteral("Ours"),   QString::fromStdString(conflict->oursLabel),
-                                          QStringLiteral("Ours"),   QStringLiteral("Theirs"),
-                                          QString::fromStdString(conflict->theirsLabel), QStringLiteral("Theirs")};
+    const TextMerge::Result merged =
+        TextMerge::merge(conflict->base.value_or(std::string()), *conflict->ours, *conflict->theirs);
+    const FileMergeSession::Labels labels{
+        QStringLiteral("Ours"),   QString::fromStdString(conflict->oursLabel),   QStringLiteral("Ours"),
+        QStringLiteral("Theirs"), QString::fromStdString(conflict->theirsLabel), QStringLiteral("Theirs")};
     auto session = std::make_shared<FileMergeSession>(std::nullopt, labels, merged);
     ConflictMerge merge;
     merge.checkout = checkout;
@@ -131,9 +135,10 @@ GitStepRunner::Step ConflictMerges::saveConflictMerge(std::string key, ConflictM
     QPointer<ConflictMerges> self(this);
     return [self, key = std::move(key), merge = std::move(merge), overwrite,
             outcome = std::move(outcome)]() -> QCoro::Task<GitStepRunner::Answer> {
-        if (!self) return []() -> QCoro::Task<GitStepRunner::Answer> {
-            co_return std::unexpected(APIError(std::string(cancelledCode), ""));
-        }();
+        if (!self)
+            return []() -> QCoro::Task<GitStepRunner::Answer> {
+                co_return std::unexpected(APIError(std::string(cancelledCode), ""));
+            }();
         return self->save(key, merge, overwrite, outcome);
     };
 }

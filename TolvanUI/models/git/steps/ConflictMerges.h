@@ -39,7 +39,8 @@ public:
         std::optional<std::string> error;
     };
 
-    ConflictMerges(ClientCalls calls, Reporter& reporter, GitState& git, GitStepRunner& runner, GitQuestions& questions, QObject* parent = nullptr);
+    ConflictMerges(ClientCalls calls, Reporter& reporter, GitState& git, GitStepRunner& runner, GitQuestions& questions,
+                   QObject* parent = nullptr);
 
     // Sets the window (replacing any open one), the side question, or
     // reports why the conflict or the file could not be read.

@@ -107,8 +107,7 @@ bool GitActions::hunkApplies(GitStageCommand command, const GitHunk& shown, cons
     return !hunkRefusal(side, DiffStageRequest{request, shown});
 }
 
-GitStepRunner::Call GitActions::stageCall(std::string checkout, GitStageRequest request,
-                                          std::optional<GitHunk> shown) {
+GitStepRunner::Call GitActions::stageCall(std::string checkout, GitStageRequest request, std::optional<GitHunk> shown) {
     return [checkout = std::move(checkout), request = std::move(request),
             shown = std::move(shown)](TolvanClient& c) -> GitActionResult {
         if (request.hunk) {
@@ -144,7 +143,7 @@ GitStepRunner::Call GitActions::resolveCall(std::string checkout, std::string pa
 }
 
 GitStepRunner::Call GitActions::operationCall(std::string checkout, GitOperationAction action,
-                                             std::optional<std::string> message) {
+                                              std::optional<std::string> message) {
     return [checkout = std::move(checkout), action, message = std::move(message)](TolvanClient& c) {
         return c.operation(checkout, action, message);
     };
@@ -153,8 +152,8 @@ GitStepRunner::Call GitActions::operationCall(std::string checkout, GitOperation
 QCoro::Task<> GitActions::discard(std::string checkout, GitStageRequest request, bool confirmed,
                                   std::optional<GitHunk> shown) {
     if (request.command == GitStageCommand::Discard && !confirmed) {
-        questions_.setPendingDiscard(PendingDiscard{checkout, std::move(request), std::nullopt, std::nullopt,
-                                                    std::move(shown)});
+        questions_.setPendingDiscard(
+            PendingDiscard{checkout, std::move(request), std::nullopt, std::nullopt, std::move(shown)});
         co_return;
     }
     // Staging patches the cards in place; a discard changed the working tree,
@@ -180,7 +179,7 @@ QCoro::Task<> GitActions::takeConflictSide(std::string checkout, std::string pat
 }
 
 QCoro::Task<std::optional<GitActionResult>> GitActions::commit(std::string checkout, std::string message, bool amend,
-                                                                bool push) {
+                                                               bool push) {
     const QString label = push ? QStringLiteral("Committing and pushing\u2026") : QStringLiteral("Committing\u2026");
     GitStepRunner::Call call = commitCall(checkout, std::move(message), amend, push);
     co_return co_await runner_.runGitStep(checkout, label, false, std::move(call));

@@ -47,14 +47,13 @@ public:
     // A changes card's rollback of files, named and counted for the question.
     using RollbackHook = std::function<void(PendingDiscard discard)>;
 
-    GitActions(Reporter& reporter, GitState& git, GitStepRunner& runner, GitQuestions& questions, QObject* parent = nullptr);
+    GitActions(Reporter& reporter, GitState& git, GitStepRunner& runner, GitQuestions& questions,
+               QObject* parent = nullptr);
 
     // Steps: one request each, for the runner.
-    static GitStepRunner::Call stageCall(std::string checkout, GitStageRequest request,
-                                         std::optional<GitHunk> shown);
+    static GitStepRunner::Call stageCall(std::string checkout, GitStageRequest request, std::optional<GitHunk> shown);
     static GitStepRunner::Call commitCall(std::string checkout, std::string message, bool amend, bool push);
-    static GitStepRunner::Call resolveCall(std::string checkout, std::string path,
-                                           std::optional<GitConflictSide> side);
+    static GitStepRunner::Call resolveCall(std::string checkout, std::string path, std::optional<GitConflictSide> side);
     static GitStepRunner::Call operationCall(std::string checkout, GitOperationAction action,
                                              std::optional<std::string> message);
 

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include <QPointer>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 
 #include "TolvanCore/base/ErrorCodes.h"
@@ -48,7 +48,8 @@ QString gitStepOperationTitle(GitOperation operation) {
 // none; the card is looked up again after every wait.
 }  // namespace
 
-GitStepRunner::GitStepRunner(ClientCalls calls, Reporter& reporter, GitState& git, const ProjectScope& scope, CardLookup& cards, QObject* parent)
+GitStepRunner::GitStepRunner(ClientCalls calls, Reporter& reporter, GitState& git, const ProjectScope& scope,
+                             CardLookup& cards, QObject* parent)
     : QObject(parent), calls_(std::move(calls)), reporter_(reporter), git_(git), scope_(scope), cards_(cards) {}
 
 QString GitStepRunner::busyText(const std::string& checkout, const QString& label) {
@@ -141,15 +142,15 @@ QCoro::Task<> GitStepRunner::wordFailure(std::string checkout, APIError error) {
         // The step started the operation and it stopped on conflicts: that
         // is an outcome to resolve, not an error.
         reporter_.setBanner(QStringLiteral("%1 stopped with %2 conflicted. Resolve them in the changes card.")
-                           .arg(gitStepOperationTitle(*operation))
-                           .arg(now->conflicted().size()));
+                                .arg(gitStepOperationTitle(*operation))
+                                .arg(now->conflicted().size()));
         co_await reloadAfterGitStep(checkout);
         if (!self) co_return;
         openChanges(checkout);
     } else if (operation) {
         reporter_.showErrorBanner("The " + gitStepOperationWord(*operation).toStdString() +
-                                 " is stopped and this step failed. It still waits.",
-                             error.sentence(), checkout);
+                                      " is stopped and this step failed. It still waits.",
+                                  error.sentence(), checkout);
     } else if (now && now->conflicted().size() > conflictedBefore) {
         // A stash apply leaves conflicts without an operation to continue or
         // abort; the box's words name the files, the changes card resolves them.
@@ -164,8 +165,8 @@ QCoro::Task<> GitStepRunner::wordFailure(std::string checkout, APIError error) {
 
 bool GitStepRunner::isRemoteWritesOff(const APIError& error) {
     return error.code == forbiddenCode &&
-           QString::fromStdString(error.message).startsWith(QLatin1String("git writes from other devices are off"),
-                                                            Qt::CaseInsensitive);
+           QString::fromStdString(error.message)
+               .startsWith(QLatin1String("git writes from other devices are off"), Qt::CaseInsensitive);
 }
 
 void GitStepRunner::adoptStatus(const std::string& checkout, const GitStatus& status) {
@@ -225,7 +226,9 @@ std::vector<std::shared_ptr<WorkspaceCard>> GitStepRunner::changesCards(
 }
 
 std::shared_ptr<WorkspaceCard> GitStepRunner::openChanges(const std::string& checkout) {
-    auto workingTree = [](const std::string& from, const std::string& to) { return from == "HEAD" && to == "WORKTREE"; };
+    auto workingTree = [](const std::string& from, const std::string& to) {
+        return from == "HEAD" && to == "WORKTREE";
+    };
     const auto shown = changesCards(checkout, workingTree);
     if (!shown.empty()) {
         cards_.workspace().setFocusedId(shown.front()->id());

@@ -47,7 +47,8 @@ public:
     using Call = std::function<GitActionResult(TolvanClient&)>;
     using StashLoader = std::function<QCoro::Task<>(std::string checkout, bool force)>;
 
-    GitStepRunner(ClientCalls calls, Reporter& reporter, GitState& git, const ProjectScope& scope, CardLookup& cards, QObject* parent = nullptr);
+    GitStepRunner(ClientCalls calls, Reporter& reporter, GitState& git, const ProjectScope& scope, CardLookup& cards,
+                  QObject* parent = nullptr);
 
     // Checkout to the label of the step running on it.
     const std::map<std::string, QString>& gitBusy() const { return busy_; }

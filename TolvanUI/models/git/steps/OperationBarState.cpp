@@ -37,7 +37,8 @@ OperationBarState OperationBarState::of(const Inputs& in) {
     s.busy = in.busy;
     s.enabled = !in.busy;
     s.skip = in.operation != GitOperation::Merge;
-    s.continueTitle = in.operation == GitOperation::Merge ? QStringLiteral("Commit the Merge") : QStringLiteral("Continue");
+    s.continueTitle =
+        in.operation == GitOperation::Merge ? QStringLiteral("Commit the Merge") : QStringLiteral("Continue");
     s.continueEnabled = in.files.empty();
     s.abortToolTip = QStringLiteral("Go back to where it was before the %1.").arg(word(in.operation));
     return s;

@@ -31,9 +31,15 @@ QString pickActionsOperationTitle(GitOperation operation) {
 
 }  // namespace
 
-PickActions::PickActions(Reporter& reporter, GitState& git, const ProjectList& projects, CardLookup& cards, GitStepRunner& runner, GitQuestions& questions,
-                         QObject* parent)
-    : QObject(parent), reporter_(reporter), git_(git), projects_(projects), cards_(cards), runner_(runner), questions_(questions) {}
+PickActions::PickActions(Reporter& reporter, GitState& git, const ProjectList& projects, CardLookup& cards,
+                         GitStepRunner& runner, GitQuestions& questions, QObject* parent)
+    : QObject(parent),
+      reporter_(reporter),
+      git_(git),
+      projects_(projects),
+      cards_(cards),
+      runner_(runner),
+      questions_(questions) {}
 
 std::string PickActions::receivingCheckout(const std::string& repoID) const {
     return git_.activeCheckout(gitMainCheckoutPath(repoID));
@@ -44,8 +50,7 @@ QString PickActions::pickTitle(GitPick pick, const LogCardModel& card) const {
     return LogPicks::title(pick, status ? &*status : nullptr);
 }
 
-std::optional<QString> PickActions::pickRefusal(GitPick pick, const LogCardModel& card,
-                                                const GitCommit& commit) const {
+std::optional<QString> PickActions::pickRefusal(GitPick pick, const LogCardModel& card, const GitCommit& commit) const {
     const std::string checkout = receivingCheckout(card.repoID());
     const std::optional<GitStatus> status = git_.repoStatus(checkout);
     const GitStatus* known = status ? &*status : nullptr;
@@ -99,8 +104,8 @@ QString PickActions::doneText(const PendingPick& pending, const std::string& bra
 QCoro::Task<> PickActions::pick(PendingPick pending) {
     questions_.clearPendingPick(pending.id());
     QPointer<PickActions> self(this);
-    const QString label =
-        pending.pick == GitPick::CherryPick ? QStringLiteral("Cherry-picking\u2026") : QStringLiteral("Reverting\u2026");
+    const QString label = pending.pick == GitPick::CherryPick ? QStringLiteral("Cherry-picking\u2026")
+                                                              : QStringLiteral("Reverting\u2026");
     GitStepRunner::Call call = sendPick(pending.checkout, pending);
     const std::optional<GitActionResult> result =
         co_await runner_.runGitStep(pending.checkout, label, false, std::move(call));
@@ -110,8 +115,8 @@ QCoro::Task<> PickActions::pick(PendingPick pending) {
         reporter_.setBanner(doneText(pending, branch, result->message));
     } else {
         reporter_.setBanner(QStringLiteral("%1 stopped with %2 conflicted. Resolve them in the changes card.")
-                           .arg(pickActionsOperationTitle(*result->status.operation))
-                           .arg(result->status.conflicted().size()));
+                                .arg(pickActionsOperationTitle(*result->status.operation))
+                                .arg(result->status.conflicted().size()));
         runner_.openChanges(pending.checkout);
     }
     const std::string repo = gitMainCheckoutPath(pending.checkout);

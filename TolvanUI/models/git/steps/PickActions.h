@@ -37,7 +37,8 @@ public:
     // What a refused Git write of a window on another box says.
     static constexpr const char* kRemoteWritesOff = "Git writes from other devices are off for this project.";
 
-    PickActions(Reporter& reporter, GitState& git, const ProjectList& projects, CardLookup& cards, GitStepRunner& runner, GitQuestions& questions, QObject* parent = nullptr);
+    PickActions(Reporter& reporter, GitState& git, const ProjectList& projects, CardLookup& cards,
+                GitStepRunner& runner, GitQuestions& questions, QObject* parent = nullptr);
 
     // The checkout that receives a pick from a log of `repoID`.
     std::string receivingCheckout(const std::string& repoID) const;

@@ -26,9 +26,15 @@ bool removalActionsInRepo(const std::string& key, const std::string& repo) {
 
 }  // namespace
 
-RemovalActions::RemovalActions(ClientCalls calls, Reporter& reporter, GitState& git, ProjectList& projects, GitStepRunner& runner, GitQuestions& questions,
-                               QObject* parent)
-    : QObject(parent), calls_(std::move(calls)), reporter_(reporter), git_(git), projects_(projects), runner_(runner), questions_(questions) {}
+RemovalActions::RemovalActions(ClientCalls calls, Reporter& reporter, GitState& git, ProjectList& projects,
+                               GitStepRunner& runner, GitQuestions& questions, QObject* parent)
+    : QObject(parent),
+      calls_(std::move(calls)),
+      reporter_(reporter),
+      git_(git),
+      projects_(projects),
+      runner_(runner),
+      questions_(questions) {}
 
 std::optional<std::string> RemovalActions::worktreeRefusal(const GitWorktree& worktree, const APIError& error) {
     const std::string& said = error.message;

@@ -37,7 +37,8 @@ public:
     // it words its own failures.
     using RepoRemover = std::function<QCoro::Task<bool>(std::string repoId)>;
 
-    RemovalActions(ClientCalls calls, Reporter& reporter, GitState& git, ProjectList& projects, GitStepRunner& runner, GitQuestions& questions, QObject* parent = nullptr);
+    RemovalActions(ClientCalls calls, Reporter& reporter, GitState& git, ProjectList& projects, GitStepRunner& runner,
+                   GitQuestions& questions, QObject* parent = nullptr);
 
     // Runs the confirmed removal; sets the removal question only to ask again.
     QCoro::Task<> remove(PendingRemoval removal);

@@ -22,9 +22,9 @@ QString repoBranchCommits(std::int64_t n) { return QString::number(n); }
 
 const GitActionRow& repoBranchSyncRow(RepoBranchState::Sync sync) {
     switch (sync) {
-    case RepoBranchState::Sync::Pull: return gitActionRow(GitAction::Pull);
-    case RepoBranchState::Sync::Push: return gitActionRow(GitAction::Push);
-    case RepoBranchState::Sync::Fetch: break;
+        case RepoBranchState::Sync::Pull: return gitActionRow(GitAction::Pull);
+        case RepoBranchState::Sync::Push: return gitActionRow(GitAction::Push);
+        case RepoBranchState::Sync::Fetch: break;
     }
     return gitActionRow(GitAction::Fetch);
 }
@@ -77,8 +77,9 @@ RepoBranchState RepoBranchState::of(const Inputs& in) {
     if (in.remotes && in.remotes->remotes.empty()) {
         s.shows = Shows::NoRemote;
         s.text = QStringLiteral("No remote");
-        s.toolTip = QStringLiteral("This repo has no remote, so there is nothing to pull or push. Add one in the "
-                                   "terminal (git remote add origin <url>).");
+        s.toolTip = QStringLiteral(
+            "This repo has no remote, so there is nothing to pull or push. Add one in the "
+            "terminal (git remote add origin <url>).");
         return s;
     }
     if (!status || !status->branch || tracksOwnName(*status)) {
@@ -86,21 +87,22 @@ RepoBranchState RepoBranchState::of(const Inputs& in) {
         s.syncStep = syncFor(status);
         s.syncTitle = QString::fromUtf8(repoBranchSyncRow(s.syncStep).look.title);
         switch (s.syncStep) {
-        case Sync::Pull:
-            s.badge = QStringLiteral("\u2193") + repoBranchCommits(*status->behind);
-            s.tint = PaletteRole::Blue;
-            s.toolTip = QStringLiteral("Pull (fast-forward only).");
-            if (status->ahead.value_or(0) > 0) s.alsoAhead = QStringLiteral("\u2191") + repoBranchCommits(*status->ahead);
-            break;
-        case Sync::Push:
-            s.badge = QStringLiteral("\u2191") + repoBranchCommits(*status->ahead);
-            s.tint = PaletteRole::Green;
-            s.toolTip = QStringLiteral("Push.");
-            break;
-        case Sync::Fetch:
-            s.tint = PaletteRole::Muted;
-            s.toolTip = QStringLiteral("Fetch.");
-            break;
+            case Sync::Pull:
+                s.badge = QStringLiteral("\u2193") + repoBranchCommits(*status->behind);
+                s.tint = PaletteRole::Blue;
+                s.toolTip = QStringLiteral("Pull (fast-forward only).");
+                if (status->ahead.value_or(0) > 0)
+                    s.alsoAhead = QStringLiteral("\u2191") + repoBranchCommits(*status->ahead);
+                break;
+            case Sync::Push:
+                s.badge = QStringLiteral("\u2191") + repoBranchCommits(*status->ahead);
+                s.tint = PaletteRole::Green;
+                s.toolTip = QStringLiteral("Push.");
+                break;
+            case Sync::Fetch:
+                s.tint = PaletteRole::Muted;
+                s.toolTip = QStringLiteral("Fetch.");
+                break;
         }
         if (in.fetched && !in.fetched->isEmpty()) s.toolTip += QLatin1Char('\n') + *in.fetched + QLatin1Char('.');
         return s;
@@ -114,8 +116,9 @@ RepoBranchState RepoBranchState::of(const Inputs& in) {
         s.toolTip = QStringLiteral("Publish %1: Push it and track it on %2.").arg(branch, remote);
     } else {
         const QString upstream = QString::fromStdString(*status->upstream);
-        s.toolTip = QStringLiteral("Publish %1: Push it to %2/%1 and track that. It tracks %3, a branch of another "
-                                   "name: the upstream moves from %3 to %2/%1, nothing is pushed to %3.")
+        s.toolTip = QStringLiteral(
+                        "Publish %1: Push it to %2/%1 and track that. It tracks %3, a branch of another "
+                        "name: the upstream moves from %3 to %2/%1, nothing is pushed to %3.")
                         .arg(branch, remote, upstream);
     }
     return s;

@@ -15,9 +15,14 @@
 
 namespace tolvan::ui {
 
-WorktreeActions::WorktreeActions(ClientCalls calls, Reporter& reporter, GitState& git, GitStepRunner& runner, GitQuestions& questions,
-                                 QObject* parent)
-    : QObject(parent), calls_(std::move(calls)), reporter_(reporter), git_(git), runner_(runner), questions_(questions) {}
+WorktreeActions::WorktreeActions(ClientCalls calls, Reporter& reporter, GitState& git, GitStepRunner& runner,
+                                 GitQuestions& questions, QObject* parent)
+    : QObject(parent),
+      calls_(std::move(calls)),
+      reporter_(reporter),
+      git_(git),
+      runner_(runner),
+      questions_(questions) {}
 
 QCoro::Task<> WorktreeActions::makeWorktree(std::string repoId, std::string branch, bool newBranch,
                                             std::optional<std::string> from) {
@@ -85,12 +90,9 @@ QCoro::Task<std::optional<GitActionResult>> WorktreeActions::applyStash(std::str
 
 QString WorktreeActions::applyStashText(GitStashAction action) {
     switch (action) {
-        case GitStashAction::Apply:
-            return QStringLiteral("Stash applied. It stays in the list.");
-        case GitStashAction::Pop:
-            return QStringLiteral("Stash applied and dropped.");
-        case GitStashAction::Drop:
-            break;
+        case GitStashAction::Apply: return QStringLiteral("Stash applied. It stays in the list.");
+        case GitStashAction::Pop: return QStringLiteral("Stash applied and dropped.");
+        case GitStashAction::Drop: break;
     }
     return QStringLiteral("Stash dropped.");
 }
@@ -109,7 +111,7 @@ QCoro::Task<> WorktreeActions::offerIgnoredFiles(GitWorktree worktree) {
         co_return;
     }
     reporter_.setBanner(QString::fromStdString("Nothing to copy: " + worktree.name + " has every ignored file of " +
-                                          offer->from + " at its top level (.env, *.local)."));
+                                               offer->from + " at its top level (.env, *.local)."));
 }
 
 QString WorktreeActions::copiedText(const std::string& worktreeName, const GitCopyIgnoredResult& result) {

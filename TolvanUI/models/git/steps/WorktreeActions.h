@@ -34,7 +34,8 @@ class GitQuestions;
 class WorktreeActions : public QObject {
     Q_OBJECT
 public:
-    WorktreeActions(ClientCalls calls, Reporter& reporter, GitState& git, GitStepRunner& runner, GitQuestions& questions, QObject* parent = nullptr);
+    WorktreeActions(ClientCalls calls, Reporter& reporter, GitState& git, GitStepRunner& runner,
+                    GitQuestions& questions, QObject* parent = nullptr);
 
     // The busy key of a repository while a worktree is made for it.
     static std::string worktreeBusyKey(const std::string& repoId) { return repoId + "+worktree"; }
@@ -42,8 +43,7 @@ public:
     // Makes a worktree of `branch` (made from `from` with `newBranch`) and
     // makes it the repository's checkout in use; nothing while one is being
     // made for the repository already.
-    QCoro::Task<> makeWorktree(std::string repoId, std::string branch, bool newBranch,
-                               std::optional<std::string> from);
+    QCoro::Task<> makeWorktree(std::string repoId, std::string branch, bool newBranch, std::optional<std::string> from);
 
     // Opens the stash sheet with "wip on <branch>" ("HEAD" when detached or unknown).
     void stashDraft(const std::string& checkout);
@@ -55,8 +55,7 @@ public:
     // The stash sheet's confirmation ("Stashing…") and the Git menu's apply
     // or pop ("Applying stash…"); both reload the checkout's stashes after.
     QCoro::Task<std::optional<GitActionResult>> stash(std::string checkout, std::optional<std::string> message);
-    QCoro::Task<std::optional<GitActionResult>> applyStash(std::string checkout, GitStash stash,
-                                                           GitStashAction action);
+    QCoro::Task<std::optional<GitActionResult>> applyStash(std::string checkout, GitStash stash, GitStashAction action);
     // The banner of an apply or pop that ran.
     static QString applyStashText(GitStashAction action);
 

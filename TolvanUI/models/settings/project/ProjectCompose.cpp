@@ -39,8 +39,7 @@ std::vector<std::string> ProjectCompose::openGroups(const Project& project) {
     return out;
 }
 
-std::vector<std::string> ProjectCompose::options(const std::vector<std::string>& services,
-                                                 const std::string& current) {
+std::vector<std::string> ProjectCompose::options(const std::vector<std::string>& services, const std::string& current) {
     std::set<std::string> names;
     for (const std::string& service : services)
         if (!service.empty()) names.insert(service);
@@ -55,8 +54,8 @@ QString ProjectCompose::placeLabel(bool ownBox) {
 }
 
 QString ProjectCompose::emptyText(bool ownBox) {
-    return QStringLiteral("Every script runs on this ") + (ownBox ? QStringLiteral("computer") : QStringLiteral("box")) +
-           QStringLiteral(".");
+    return QStringLiteral("Every script runs on this ") +
+           (ownBox ? QStringLiteral("computer") : QStringLiteral("box")) + QStringLiteral(".");
 }
 
 QString ProjectCompose::footer() {

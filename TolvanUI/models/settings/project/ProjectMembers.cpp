@@ -24,9 +24,9 @@ QString projectMembersNames(const std::vector<Project>& projects) {
 
 std::vector<std::string>& projectMembersList(ProjectSharing::Kind kind, Project& project) {
     switch (kind) {
-    case ProjectSharing::Kind::Repo: return project.repos;
-    case ProjectSharing::Kind::Folder: return project.folders;
-    case ProjectSharing::Kind::Connection: break;
+        case ProjectSharing::Kind::Repo: return project.repos;
+        case ProjectSharing::Kind::Folder: return project.folders;
+        case ProjectSharing::Kind::Connection: break;
     }
     return project.connections;
 }
@@ -35,9 +35,9 @@ std::vector<std::string>& projectMembersList(ProjectSharing::Kind kind, Project&
 
 std::string ProjectMembers::key(Kind kind, const std::string& id) {
     switch (kind) {
-    case Kind::Repo: return "repo:" + id;
-    case Kind::Folder: return "folder:" + id;
-    case Kind::Connection: break;
+        case Kind::Repo: return "repo:" + id;
+        case Kind::Folder: return "folder:" + id;
+        case Kind::Connection: break;
     }
     return "connection:" + id;
 }
@@ -47,8 +47,9 @@ std::string ProjectMembers::Member::key() const { return ProjectMembers::key(kin
 ProjectMembers::Member ProjectMembers::repoMember(const GitRepo& repo, const RefTable& refs) {
     std::string branch = "git";
     if (const std::vector<GitRef>* held = refs.refs(gitMainCheckoutPath(repo.id))) {
-        const auto head = std::find_if(held->begin(), held->end(),
-                                       [](const GitRef& ref) { return ref.kind == GitRef::Kind::Branch && ref.isHead; });
+        const auto head = std::find_if(held->begin(), held->end(), [](const GitRef& ref) {
+            return ref.kind == GitRef::Kind::Branch && ref.isHead;
+        });
         if (head != held->end()) branch = head->name;
     }
     return {repo.id, Kind::Repo, repo.name, branch + " \u00b7 " + repo.path};
@@ -64,11 +65,11 @@ std::vector<ProjectMembers::Member> ProjectMembers::folderCandidates(const std::
     return out;
 }
 
-std::vector<ProjectMembers::Member> ProjectMembers::connectionCandidates(
-    const std::vector<DBConnection>& connections) {
+std::vector<ProjectMembers::Member> ProjectMembers::connectionCandidates(const std::vector<DBConnection>& connections) {
     std::vector<Member> out;
     for (const DBConnection& connection : connections)
-        out.push_back({connection.id, Kind::Connection, connection.name, connection.host + " / " + connection.database});
+        out.push_back(
+            {connection.id, Kind::Connection, connection.name, connection.host + " / " + connection.database});
     return out;
 }
 
@@ -137,9 +138,9 @@ std::optional<ProjectMembers::BoxRemoval> ProjectMembers::boxRemoval(const std::
         return BoxRemoval{*found};
     };
     switch (kind) {
-    case Kind::Repo: return findIn(repos);
-    case Kind::Folder: return findIn(roots);
-    case Kind::Connection: break;
+        case Kind::Repo: return findIn(repos);
+        case Kind::Folder: return findIn(roots);
+        case Kind::Connection: break;
     }
     return findIn(connections);
 }
@@ -167,8 +168,9 @@ QString ProjectMembers::BoxRemoval::message(const std::vector<Project>& projects
         return ConnectionSheetTexts::removalNote(*connection, projects, pane);
     const FileRoot& root = std::get<FileRoot>(thing);
     QString note = QStringLiteral("The folder and its files stay on disk (") + projectMembersText(root.path) +
-                   QStringLiteral("). Tolvanbox only stops listing it, in every project, and drops its symbol index. "
-                                  "Files pinned from it are unpinned, and open file cards from it stop loading.");
+                   QStringLiteral(
+                       "). Tolvanbox only stops listing it, in every project, and drops its symbol index. "
+                       "Files pinned from it are unpinned, and open file cards from it stop loading.");
     const auto others = ProjectSharing::projects(root.id, Kind::Folder, projects, pane);
     if (!others.empty()) note += QStringLiteral(" It leaves ") + projectMembersNames(others) + QStringLiteral(" too.");
     return note;

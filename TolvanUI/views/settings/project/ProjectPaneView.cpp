@@ -252,7 +252,8 @@ void ProjectPaneView::rebuildMembers(bool folders) {
     if (!projects) return;
     const QString title = folders ? QStringLiteral("Folders") : QStringLiteral("Connections");
     const auto members = pane_->members(folders);
-    if (members.empty()) rows->addWidget(projectPaneLine(ProjectMembers::emptyText(title), 12, HostPalette::Tone::Secondary));
+    if (members.empty())
+        rows->addWidget(projectPaneLine(ProjectMembers::emptyText(title), 12, HostPalette::Tone::Secondary));
     for (const ProjectMembers::Member& member : members) {
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("member:") + projectPaneText(member.key()));
@@ -281,7 +282,8 @@ void ProjectPaneView::rebuildMembers(bool folders) {
             layout->addWidget(edit);
         }
         auto* menu = new QMenu(row);
-        menu->addAction(QStringLiteral("Remove from Project"), this, [this, member] { pane_->removeFromProject(member); });
+        menu->addAction(QStringLiteral("Remove from Project"), this,
+                        [this, member] { pane_->removeFromProject(member); });
         if (pane_->boxRemoval(member)) {
             menu->addSeparator();
             const std::string key = member.key();
@@ -376,8 +378,9 @@ void ProjectPaneView::rebuildDevices() {
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(2);
         column->addWidget(projectPaneLine(ProjectPermissions::title(which), 13, HostPalette::Tone::Primary));
-        if (own) column->addWidget(projectPaneLine(ProjectPermissions::caption(which, project), 11,
-                                                   HostPalette::Tone::Secondary));
+        if (own)
+            column->addWidget(
+                projectPaneLine(ProjectPermissions::caption(which, project), 11, HostPalette::Tone::Secondary));
         layout->addWidget(text, 1);
         if (own) {
             auto* toggle = new PartSwitch;
@@ -387,7 +390,8 @@ void ProjectPaneView::rebuildDevices() {
             connect(toggle, &PartSwitch::toggled, this, [this, which](bool on) { pane_->setSwitch(which, on); });
             layout->addWidget(toggle, 0, Qt::AlignVCenter);
         } else {
-            QLabel* value = projectPaneLine(ProjectPermissions::value(which, project), 13, HostPalette::Tone::Secondary);
+            QLabel* value =
+                projectPaneLine(ProjectPermissions::value(which, project), 13, HostPalette::Tone::Secondary);
             value->setObjectName(QStringLiteral("value:") + ProjectPermissions::title(which));
             layout->addWidget(value);
         }
@@ -402,16 +406,17 @@ void ProjectPaneView::rebuildDevices() {
         layout->addWidget(new Pill(QString::fromLatin1(ProjectPermissions::kRunsCode),
                                    HostPalette::warning(HostPalette::isDark(this)), false),
                           0, Qt::AlignVCenter);
-        layout->addWidget(projectPaneLine(QString::fromLatin1(ProjectPermissions::kRunsCodeText), 11,
-                                          HostPalette::Tone::Secondary),
-                          1);
+        layout->addWidget(
+            projectPaneLine(QString::fromLatin1(ProjectPermissions::kRunsCodeText), 11, HostPalette::Tone::Secondary),
+            1);
         devices_->addWidget(row);
     }
     if (own)
         for (const QString& line :
              ProjectPermissions::inheritedLines(project, projects->projects(), projects->allRoots()))
             devices_->addWidget(projectPaneLine(line, 11, HostPalette::Tone::Secondary));
-    devicesSection_->setFooter(QString::fromUtf8(own ? ProjectPermissions::kOwnFooter : ProjectPermissions::kOtherFooter));
+    devicesSection_->setFooter(
+        QString::fromUtf8(own ? ProjectPermissions::kOwnFooter : ProjectPermissions::kOtherFooter));
 }
 
 void ProjectPaneView::rebuildCompose() {

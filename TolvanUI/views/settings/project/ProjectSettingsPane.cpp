@@ -73,8 +73,8 @@ void ProjectSettingsPane::refresh() {
         QLabel* title = HostPalette::label(QString::fromLatin1(kNoWindowTitle), 17, HostPalette::Tone::Primary, false,
                                            QFont::DemiBold);
         title->setAlignment(Qt::AlignHCenter);
-        QLabel* text =
-            HostPalette::label(QString::fromLatin1(kNoWindowText), 13, HostPalette::Tone::Secondary, true, QFont::Normal);
+        QLabel* text = HostPalette::label(QString::fromLatin1(kNoWindowText), 13, HostPalette::Tone::Secondary, true,
+                                          QFont::Normal);
         text->setAlignment(Qt::AlignHCenter);
         column->addWidget(title);
         column->addWidget(text);

@@ -106,9 +106,9 @@ void SearchScopeSectionView::rebuild() {
     if (!info) {
         // A box without scope routes says so instead of loading for ever.
         const bool unsupported = scopes.unsupported(root_.id);
-        QLabel* line = searchScopeLine(QString::fromLatin1(unsupported ? SearchScopeRows::kUnsupportedText
-                                                                       : SearchScopeRows::kLoadingText),
-                                       12, HostPalette::Tone::Secondary);
+        QLabel* line = searchScopeLine(
+            QString::fromLatin1(unsupported ? SearchScopeRows::kUnsupportedText : SearchScopeRows::kLoadingText), 12,
+            HostPalette::Tone::Secondary);
         line->setObjectName(QStringLiteral("scopeStatus"));
         content_->addWidget(line);
         return;
@@ -118,11 +118,10 @@ void SearchScopeSectionView::rebuild() {
         auto* row = new QWidget;
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(searchScopeTwoLines(
-                              searchScopeLine(QString::fromLatin1(SearchScopeRows::kGitignoredTitle), 12,
-                                              HostPalette::Tone::Primary),
-                              searchScopeLine(QString::fromLatin1(SearchScopeRows::kGitignoredCaption), 11,
-                                              HostPalette::Tone::Secondary)),
+        layout->addWidget(searchScopeTwoLines(searchScopeLine(QString::fromLatin1(SearchScopeRows::kGitignoredTitle),
+                                                              12, HostPalette::Tone::Primary),
+                                              searchScopeLine(QString::fromLatin1(SearchScopeRows::kGitignoredCaption),
+                                                              11, HostPalette::Tone::Secondary)),
                           1);
         auto* toggle = new PartSwitch;
         toggle->setObjectName(QStringLiteral("scopeGitignored"));
@@ -140,11 +139,11 @@ void SearchScopeSectionView::rebuild() {
             layout->setSpacing(6);
             layout->addWidget(new Pill(QStringLiteral("Cut off"), HostPalette::warning(dark), false), 0,
                               Qt::AlignVCenter);
-            layout->addWidget(searchScopeTwoLines(
-                                  searchScopeLine(SearchScopeRows::cappedLine(), 13, HostPalette::Tone::Primary),
-                                  searchScopeLine(*figures + QStringLiteral(". Exclude a heavy folder below."), 11,
-                                                  HostPalette::Tone::Secondary)),
-                              1);
+            layout->addWidget(
+                searchScopeTwoLines(searchScopeLine(SearchScopeRows::cappedLine(), 13, HostPalette::Tone::Primary),
+                                    searchScopeLine(*figures + QStringLiteral(". Exclude a heavy folder below."), 11,
+                                                    HostPalette::Tone::Secondary)),
+                1);
             content_->addWidget(row);
         } else {
             QLabel* line = searchScopeLine(*figures, 11, HostPalette::Tone::Secondary);

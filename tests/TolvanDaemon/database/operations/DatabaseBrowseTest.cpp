@@ -11,8 +11,8 @@ namespace {
 
 using DatabaseServiceBrowse = testing::SQLiteServiceFixture;
 
-BrowseRequest request(std::string table, BrowsePosition page, std::string where = "",
-                      std::optional<SortKey> sort = {}, std::int64_t limit = 4) {
+BrowseRequest request(std::string table, BrowsePosition page, std::string where = "", std::optional<SortKey> sort = {},
+                      std::int64_t limit = 4) {
     BrowseRequest r;
     r.schema = "main";
     r.table = std::move(table);
@@ -39,26 +39,52 @@ TEST_F(DatabaseServiceBrowse, PagesSortsAndFiltersTheTable) {
         std::optional<BrowsePosition> previous;
     };
     const std::vector<Case> cases = {
-        {"first page by key", request("items", BrowsePosition::first()), {"1", "2", "3", "4"},
-         BrowsePosition::after({"4"}), std::nullopt},
-        {"after a key", request("items", BrowsePosition::after({"4"})), {"5", "6", "7", "8"},
-         BrowsePosition::after({"8"}), BrowsePosition::before({"5"})},
-        {"before a key, in display order", request("items", BrowsePosition::before({"5"})), {"1", "2", "3", "4"},
-         BrowsePosition::after({"4"}), std::nullopt},
-        {"last page", request("items", BrowsePosition::last()), {"27", "28", "29", "30"}, std::nullopt,
+        {"first page by key",
+         request("items", BrowsePosition::first()),
+         {"1", "2", "3", "4"},
+         BrowsePosition::after({"4"}),
+         std::nullopt},
+        {"after a key",
+         request("items", BrowsePosition::after({"4"})),
+         {"5", "6", "7", "8"},
+         BrowsePosition::after({"8"}),
+         BrowsePosition::before({"5"})},
+        {"before a key, in display order",
+         request("items", BrowsePosition::before({"5"})),
+         {"1", "2", "3", "4"},
+         BrowsePosition::after({"4"}),
+         std::nullopt},
+        {"last page",
+         request("items", BrowsePosition::last()),
+         {"27", "28", "29", "30"},
+         std::nullopt,
          BrowsePosition::before({"27"})},
-        {"filtered, case-insensitive like", request("items", BrowsePosition::first(), "name ilike 'bolt%'", {}, 20),
-         {"2", "3", "5", "6", "8", "9", "11", "12", "14", "15", "17", "18", "20", "21", "23", "24", "26", "27", "29",
-          "30"},
-         std::nullopt, std::nullopt},
-        {"filtered, exact", request("items", BrowsePosition::first(), "name = 'bolt' and qty >= 2"),
-         {"3", "6", "15", "18"}, BrowsePosition::after({"18"}), std::nullopt},
+        {"filtered, case-insensitive like",
+         request("items", BrowsePosition::first(), "name ilike 'bolt%'", {}, 20),
+         {"2",  "3",  "5",  "6",  "8",  "9",  "11", "12", "14", "15",
+          "17", "18", "20", "21", "23", "24", "26", "27", "29", "30"},
+         std::nullopt,
+         std::nullopt},
+        {"filtered, exact",
+         request("items", BrowsePosition::first(), "name = 'bolt' and qty >= 2"),
+         {"3", "6", "15", "18"},
+         BrowsePosition::after({"18"}),
+         std::nullopt},
         {"a value that looks like SQL is only a value",
-         request("items", BrowsePosition::first(), "name = 'x'' or 1=1 --'"), {}, std::nullopt, std::nullopt},
-        {"sorted by offset", request("items", BrowsePosition::at(4), "", SortKey{"qty", true}),
-         {"11", "7", "3", "30"}, BrowsePosition::at(8), BrowsePosition::at(0)},
-        {"table without key by offset", request("parts", BrowsePosition::first(), "", SortKey{"code", false}, 2),
-         {"a", "b"}, BrowsePosition::at(2), std::nullopt},
+         request("items", BrowsePosition::first(), "name = 'x'' or 1=1 --'"),
+         {},
+         std::nullopt,
+         std::nullopt},
+        {"sorted by offset",
+         request("items", BrowsePosition::at(4), "", SortKey{"qty", true}),
+         {"11", "7", "3", "30"},
+         BrowsePosition::at(8),
+         BrowsePosition::at(0)},
+        {"table without key by offset",
+         request("parts", BrowsePosition::first(), "", SortKey{"code", false}, 2),
+         {"a", "b"},
+         BrowsePosition::at(2),
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,7 +9,6 @@
 namespace tolvan {
 namespace {
 
-
 DBConnection server(std::string id, std::string name, DBAccess access = DBAccess::Direct) {
     DBConnection c;
     c.id = std::move(id);
@@ -48,10 +47,18 @@ TEST_F(BundleRoundTrip, ExportPicksByNameOrderAndCarriesPasswordsOnlyLocally) {
         ConnectionBundles::Passwords passwords;
     };
     const std::vector<Case> cases = {
-        {"all, plain", std::nullopt, PasswordExport::Plain, true, {"alpha", "shop", "zeta"},
+        {"all, plain",
+         std::nullopt,
+         PasswordExport::Plain,
+         true,
+         {"alpha", "shop", "zeta"},
          {{"alpha", "alpha-pw"}, {"zeta", "zeta-pw"}}},
-        {"reverse ids, sealed", std::vector<std::string>{"zeta", "alpha"}, PasswordExport::Encrypted, true,
-         {"alpha", "zeta"}, {{"alpha", "alpha-pw"}, {"zeta", "zeta-pw"}}},
+        {"reverse ids, sealed",
+         std::vector<std::string>{"zeta", "alpha"},
+         PasswordExport::Encrypted,
+         true,
+         {"alpha", "zeta"},
+         {{"alpha", "alpha-pw"}, {"zeta", "zeta-pw"}}},
         {"no passwords asked", std::vector<std::string>{"zeta"}, PasswordExport::None, true, {"zeta"}, {}},
         {"other device asks plain", std::vector<std::string>{"zeta"}, PasswordExport::Plain, false, {"zeta"}, {}},
         {"other device asks sealed", std::vector<std::string>{"zeta"}, PasswordExport::Encrypted, false, {"zeta"}, {}},
@@ -65,7 +72,8 @@ TEST_F(BundleRoundTrip, ExportPicksByNameOrderAndCarriesPasswordsOnlyLocally) {
         EXPECT_EQ(ConnectionBundles::open(b, "long enough"), c.passwords);
     }
     EXPECT_EQ(messageOf([&] {
-                  services_->bundles().exportConnections(std::vector<std::string>{}, PasswordExport::Encrypted, "7 chars", true);
+                  services_->bundles().exportConnections(std::vector<std::string>{}, PasswordExport::Encrypted,
+                                                         "7 chars", true);
               }),
               "the passphrase needs at least 8 characters");
 }
@@ -84,12 +92,13 @@ TEST_F(BundleRoundTrip, ImportAddsUpdatesAndSkips) {
     };
     // First without overwrite: only the new one arrives (without a password
     // of its own in the file).
-    ImportConnectionsResult result =
-        services_->bundles().importConnections({.bundle = bundle, .passphrase = "long enough", .overwrite = false}, true);
+    ImportConnectionsResult result = services_->bundles().importConnections(
+        {.bundle = bundle, .passphrase = "long enough", .overwrite = false}, true);
     EXPECT_EQ(result, (ImportConnectionsResult{.added = {"new-db"}, .skipped = {"alpha", "shop", "zeta"}}));
     EXPECT_EQ(service_->connection("zeta").host, "db.example.org");
 
-    result = services_->bundles().importConnections({.bundle = bundle, .passphrase = "long enough", .overwrite = true}, true);
+    result = services_->bundles().importConnections({.bundle = bundle, .passphrase = "long enough", .overwrite = true},
+                                                    true);
     EXPECT_EQ(result, (ImportConnectionsResult{.updated = {"alpha", "shop", "zeta", "new-db"}, .passwords = 2}));
     EXPECT_EQ(service_->connection("zeta").host, "moved.example.org");
     EXPECT_EQ(service_->store().password("zeta"), "zeta-pw");
@@ -101,7 +110,9 @@ TEST_F(BundleRoundTrip, ImportAddsUpdatesAndSkips) {
     } refusals[] = {{"wrong words", "wrong passphrase"}, {std::nullopt, "this file needs its passphrase"}};
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.message);
-        EXPECT_EQ(messageOf([&] { services_->bundles().importConnections({.bundle = bundle, .passphrase = r.passphrase}, true); }),
+        EXPECT_EQ(messageOf([&] {
+                      services_->bundles().importConnections({.bundle = bundle, .passphrase = r.passphrase}, true);
+                  }),
                   r.message);
     }
     ConnectionBundle other = bundle;
@@ -113,7 +124,8 @@ TEST_F(BundleRoundTrip, ImportAddsUpdatesAndSkips) {
     ConnectionBundle later = bundle;
     later.version = 2;
     EXPECT_EQ(messageOf([&] {
-                  services_->bundles().importConnections({.bundle = later, .passphrase = "long enough", .overwrite = true}, true);
+                  services_->bundles().importConnections(
+                      {.bundle = later, .passphrase = "long enough", .overwrite = true}, true);
               }),
               "no error");
 }
@@ -126,7 +138,7 @@ TEST_F(BundleRoundTrip, LocalImportsKeepTheSwitchesAndDropPasswordsOfMovedEndpoi
     struct Case {
         const char* name;
         std::function<void(DBConnection&)> change;  // to the saved "alpha"
-        std::optional<std::string> password;         // alpha's password afterwards
+        std::optional<std::string> password;        // alpha's password afterwards
     } cases[] = {
         {"same endpoint, renamed", [](DBConnection& c) { c.name = "Alpha renamed"; }, "alpha-pw"},
         {"same endpoint, other database", [](DBConnection& c) { c.database = "other"; }, "alpha-pw"},
@@ -144,8 +156,8 @@ TEST_F(BundleRoundTrip, LocalImportsKeepTheSwitchesAndDropPasswordsOfMovedEndpoi
         if (service_->store().find("fresh")) service_->deleteConnection("fresh");
         DBConnection incoming = server("alpha", "Alpha");  // switches on in the file
         c.change(incoming);
-        const ConnectionBundle bundle = ConnectionBundles::bundle({incoming, fresh}, {}, PasswordExport::None,
-                                                                  std::nullopt, Timestamp::now());
+        const ConnectionBundle bundle =
+            ConnectionBundles::bundle({incoming, fresh}, {}, PasswordExport::None, std::nullopt, Timestamp::now());
         EXPECT_EQ(services_->bundles().importConnections({.bundle = bundle, .overwrite = true}, true),
                   (ImportConnectionsResult{.added = {"fresh"}, .updated = {"alpha"}}));
         const DBConnection alpha = service_->connection("alpha");
@@ -202,10 +214,10 @@ TEST_F(BundleRoundTrip, OtherDevicesImportUnderTheSavedRules) {
         ConnectionBundles::bundle({shop}, {}, PasswordExport::None, std::nullopt, Timestamp::now());
     EXPECT_EQ(services_->bundles().importConnections({.bundle = same, .overwrite = true}, false),
               (ImportConnectionsResult{.updated = {"shop"}}));
-    EXPECT_EQ(services_->bundles().importConnections({.bundle = ConnectionBundles::bundle({}, {}, PasswordExport::None,
-                                                                               std::nullopt, Timestamp::now())},
-                                          false),
-              ImportConnectionsResult{});
+    EXPECT_EQ(
+        services_->bundles().importConnections(
+            {.bundle = ConnectionBundles::bundle({}, {}, PasswordExport::None, std::nullopt, Timestamp::now())}, false),
+        ImportConnectionsResult{});
 }
 
 }  // namespace

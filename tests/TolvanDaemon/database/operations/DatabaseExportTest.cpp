@@ -22,9 +22,11 @@ TEST_F(DatabaseServiceExport, StreamsTheWholeResultAndRecordsIt) {
         std::int64_t rows;
     };
     const std::vector<Case> cases = {
-        {{.sql = "select id, name from items where id <= ?1 order by id", .format = ExportFormat::Csv,
+        {{.sql = "select id, name from items where id <= ?1 order by id",
+          .format = ExportFormat::Csv,
           .params = std::vector<std::optional<std::string>>{"2"}},
-         "id,name\r\n1,nut\r\n2,Bolt 2\r\n", 2},
+         "id,name\r\n1,nut\r\n2,Bolt 2\r\n",
+         2},
         {{.sql = "select code from parts where size > 5", .format = ExportFormat::Json}, "[]\n", 0},
     };
     for (const Case& c : cases) {
@@ -45,15 +47,17 @@ TEST_F(DatabaseServiceExport, StreamsTheWholeResultAndRecordsIt) {
 }
 
 TEST_F(DatabaseServiceExport, StoppedExportIsTruncatedAndFreesTheSession) {
-    exec("with recursive s(i) as (select 31 union all select i + 1 from s where i < 3000)"
-         " insert into items select i, 'x', 0 from s;");
+    exec(
+        "with recursive s(i) as (select 31 union all select i + 1 from s where i < 3000)"
+        " insert into items select i, 'x', 0 from s;");
     // One session only: the next query works only when the export gave it back.
     DBConnection c = service_->connection("shop");
     c.maxConnections = 1;
     service_->save(SaveConnection{c, std::nullopt}, true);
     for (int chunks : {1, 2}) {
         SCOPED_TRACE(chunks);
-        ExportBytes bytes = services_->exports().exportResult("shop", {.sql = "select * from items -- " + std::to_string(chunks)});
+        ExportBytes bytes =
+            services_->exports().exportResult("shop", {.sql = "select * from items -- " + std::to_string(chunks)});
         for (int i = 0; i < chunks; ++i) ASSERT_TRUE(ExportStream::next(bytes));
         bytes.state.reset();
         const auto history = service_->history().list(std::string("shop"), std::nullopt, 100);

@@ -19,12 +19,14 @@ WriteStatement update(std::string id, std::string name) {
 }
 
 TEST_F(DatabaseServiceGridSave, DirectSavesCommitAndLeaveHistory) {
-    const WriteRequest r{.statements = {update("1", "washer"),
-                                        WriteStatement{.sql = "/* grid */ insert into items (id, name, qty) values "
-                                                              "(?1, ?2, ?3) returning id",
-                                                       .params = {"100", "spring", std::nullopt}},
-                                        WriteStatement{.sql = "delete from items where id = ?1", .params = {"2"},
-                                                       .expectOne = true, .label = "row 2"}}};
+    const WriteRequest r{
+        .statements = {
+            update("1", "washer"),
+            WriteStatement{.sql = "/* grid */ insert into items (id, name, qty) values "
+                                  "(?1, ?2, ?3) returning id",
+                           .params = {"100", "spring", std::nullopt}},
+            WriteStatement{
+                .sql = "delete from items where id = ?1", .params = {"2"}, .expectOne = true, .label = "row 2"}}};
     const WriteResult result = services_->gridSave().write("shop", r);
     EXPECT_FALSE(result.preview);
     ASSERT_EQ(result.rows.size(), 3u);
@@ -133,8 +135,8 @@ TEST_F(DatabaseServiceGridSave, GridEditsSaveAndReadBack) {
     const BrowsePage after = services_->browse().browse("shop", first);
     const BrowsePage added = services_->browse().browse(
         "shop", BrowseRequest{.schema = "main", .table = "items", .page = BrowsePosition::after({"39"}), .limit = 3});
-    EXPECT_EQ(after.rows, (std::vector<QueryResult::Row>{{"1", "washer", "1"}, {"3", "bolt", std::nullopt},
-                                                         {"4", "nut", "0"}}));
+    EXPECT_EQ(after.rows,
+              (std::vector<QueryResult::Row>{{"1", "washer", "1"}, {"3", "bolt", std::nullopt}, {"4", "nut", "0"}}));
     EXPECT_EQ(added.rows, (std::vector<QueryResult::Row>{{"40", "it's new", std::nullopt}}));
     // Each written row comes back from the save as the table now holds it.
     EXPECT_EQ(saved.rows[1], (std::vector<QueryResult::Row>{after.rows[0]}));

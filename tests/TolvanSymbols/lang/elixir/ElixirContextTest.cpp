@@ -165,8 +165,12 @@ TEST_F(ElixirContextTest, NamesTheModulesOfRouterArguments) {
         const char* alias;
         std::optional<std::string> module;
     } cases[] = {
-        {"§PageController", "Web.PageController"}, {"§Web do", "Web"}, {"§Admin do", "Web.Admin"},
-        {"§Dash", "Web.Admin.Dash"},               {"§Ping", "Web.Api.Ping"}, {"§Third", std::nullopt},
+        {"§PageController", "Web.PageController"},
+        {"§Web do", "Web"},
+        {"§Admin do", "Web.Admin"},
+        {"§Dash", "Web.Admin.Dash"},
+        {"§Ping", "Web.Api.Ping"},
+        {"§Third", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.alias);

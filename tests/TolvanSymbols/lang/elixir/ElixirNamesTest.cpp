@@ -60,10 +60,12 @@ TEST_F(ElixirNamesTest, ScansModulesWithTheNamesTheirDirectivesBringIn) {
         {"multi-alias, as and __MODULE__",
          "defmodule App.Web do\n  alias App.{Accounts, Billing.Invoice}\n  alias App.Accounts, as: A\n"
          "  alias __MODULE__.Helpers\nend\n",
-         "App.Web^- {A=App.Accounts,Accounts=App.Accounts,Helpers=App.Web.Helpers,Invoice=App.Billing.Invoice,} [] []\n"},
+         "App.Web^- {A=App.Accounts,Accounts=App.Accounts,Helpers=App.Web.Helpers,Invoice=App.Billing.Invoice,} [] "
+         "[]\n"},
         {"require with and without as", "defmodule M do\n  require Logger\n  require App.Cache, as: C\nend\n",
          "M^- {C=App.Cache,} [] []\n"},
-        {"import restrictions", "defmodule M do\n  import Enum, only: [map: 2, filter: 2]\n  import List, only: :functions\n"
+        {"import restrictions",
+         "defmodule M do\n  import Enum, only: [map: 2, filter: 2]\n  import List, only: :functions\n"
          "  import Map, only: []\n  import String, except: [trim: 1]\nend\n",
          "M^- {} [Enum only:filter/map/,List,Map only:,String except:trim,] []\n"},
         {"use arguments", "defmodule M do\n  use Web, :controller\n  use GenServer, restart: :temporary\nend\n",
@@ -88,7 +90,9 @@ TEST_F(ElixirNamesTest, FindsTheInnermostModuleAtAnOffset) {
     const auto tree = parse(source);
     ASSERT_TRUE(tree);
     const auto names = ElixirFileNames::of(*tree);
-    const auto at = [&](const std::string& snippet) { return names->moduleAt(static_cast<std::int64_t>(source.find(snippet))); };
+    const auto at = [&](const std::string& snippet) {
+        return names->moduleAt(static_cast<std::int64_t>(source.find(snippet)));
+    };
     EXPECT_EQ(at("x = 1"), 1u);
     EXPECT_EQ(at("  defmodule B"), 0u);
     EXPECT_EQ(at("y = 2"), std::nullopt);
@@ -105,7 +109,8 @@ TEST_F(ElixirNamesTest, ExpandsWrittenModuleNames) {
         std::optional<std::string> module;
         const char* full;
     } cases[] = {
-        {"Repo.Query", std::nullopt, "App.Repo.Query"}, {"Elixir.Foo", std::nullopt, "Foo"},
+        {"Repo.Query", std::nullopt, "App.Repo.Query"},
+        {"Elixir.Foo", std::nullopt, "Foo"},
         // clang-format off
         {"Elixir", std::nullopt, "Nope"},                {"__MODULE__.X", "App.Web", "App.Web.X"},
         {"__MODULE__", std::nullopt, "__MODULE__"},      {"Other..X", std::nullopt, "Other..X"},
@@ -124,12 +129,13 @@ TEST_F(ElixirNamesTest, UseExpansionFollowsQuotesAndStopsOnCyclesAndLongChains) 
         // clang-format off
         chain += "defmodule C" + std::to_string(i) + " do\n  defmacro __using__(_) do\n    quote do\n      use C" +
                  std::to_string(i + 1) + "\n      import I" + std::to_string(i) + "\n    end\n  end\nend\n";
-        // clang-format on
+    // clang-format on
     const testing::SourceProject project(testing::SourceProject::Files{
         {"chain.ex", chain},
         {"cycle.ex",
          "defmodule A do\n  defmacro __using__(_) do\n    quote do\n      use B\n      alias X.Y\n    end\n  end\nend\n"
-         "defmodule B do\n  defmacro __using__(_) do\n    quote do\n      use A\n      alias Z.Y\n    end\n  end\nend\n"}});
+         "defmodule B do\n  defmacro __using__(_) do\n    quote do\n      use A\n      alias Z.Y\n    end\n  "
+         "end\nend\n"}});
     {
         ElixirAliases aliases;
         std::vector<ElixirImport> imports;

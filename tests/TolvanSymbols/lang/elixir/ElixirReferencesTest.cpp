@@ -1,9 +1,10 @@
 #include "TolvanSymbols/lang/elixir/ElixirReferences.h"
 
-#include <gtest/gtest.h>
-#include <tree_sitter/api.h>
-
 #include <cstring>
+
+#include <gtest/gtest.h>
+
+#include <tree_sitter/api.h>
 
 #include "TolvanSymbols/facts/KindNames.h"
 #include "TolvanSymbols/lang/elixir/ElixirFacts.h"
@@ -168,56 +169,57 @@ TEST_F(ElixirReferencesTest, GoesToModulesFunctionsFieldsTypesRoutesAndComponent
     const char* components = "lib/app_web/components/core_components.ex";
     const char* html = "lib/app_web/controllers/page_html.ex";
     const char* router = "lib/app_web/router.ex";
-    expectSites(project, {
-        // module names, through aliases, multi-alias braces and definition names
-        {accounts, "alias App.Accounts.|User", Rows{{user, 1, "App.Accounts.User"}}},
-        {accounts, "alias App.|Accounts.User", Rows{{accounts, 1, "App.Accounts"}}},
-        {accounts, "alias App.{Repo, |Helpers}", Rows{{"lib/app/helpers.ex", 1, "App.Helpers"}}},
-        {accounts, "Repo.get!(|User, id)", Rows{{user, 1, "App.Accounts.User"}}},
-        {accounts, "_mod = |__MODULE__", Rows{{accounts, 1, "App.Accounts"}}},
-        {user, "belongs_to :org, App.|Org", Rows{{"lib/app/org.ex", 1, "App.Org"}}},
-        {accounts, "defmodule |App.Accounts do", Rows{}},  // App itself is defined nowhere
-        {accounts, "defmodule App.|Accounts do", std::nullopt},
-        // local calls with their arity: multi-clause heads, pipes, captures, imports
-        {accounts, "user = |get_user!(id)", Rows{{accounts, 7, "get_user!"}}},
-        {accounts, "> |get_user!()", Rows{{accounts, 7, "get_user!"}}},
-        {accounts, "&|get_user!/1", Rows{{accounts, 7, "get_user!"}}},
-        {accounts, "    |fetch(id)\n", Rows{{accounts, 9, "fetch"}}},
-        {accounts, "    |fetch(id, [])", Rows{{accounts, 10, "fetch"}}},
-        {accounts, "    |normalize(id)", Rows{{"lib/app/helpers.ex", 2, "normalize"}}},
-        // fields through typed variables: a @spec result, a struct pattern, a
-        // parameter's @spec, an association's module and a struct literal
-        {accounts, "    user.|email\n", Rows{{user, 5, "email"}}},
-        {accounts, "do: user.|email", Rows{{user, 5, "email"}}},
-        {accounts, "    user.|org\n", Rows{{user, 6, "org"}}},
-        {accounts, "user.org.|name", Rows{{"lib/app/org.ex", 2, "name"}}},
-        {accounts, "%User{|email: \"x\"}", Rows{{user, 5, "email"}}},
-        // types named in typespecs
-        {accounts, "@spec owner(User.|t())", Rows{{user, 3, "t"}}},
-        // defdelegate targets, followed from a remote call too
-        {accounts, "as: |:lookup", Rows{{"lib/app/accounts/store.ex", 2, "lookup"}}},
-        {controller, "App.Accounts.|find(1)", Rows{{"lib/app/accounts/store.ex", 2, "lookup"}}},
-        // use with a quote block: the quoted function and the unquoted one's definitions
-        {controller, "use AppWeb, |:controller", Rows{{web, 2, "controller"}}},
-        {controller, "|url_for(\"/\")", Rows{{web, 18, "url_for"}}},
-        {controller, "plug |:authenticate", Rows{{controller, 11, "authenticate"}}},
-        // router arguments inside a scope
-        {router, "get \"/\", |PageController", Rows{{controller, 1, "AppWeb.PageController"}}},
-        {router, "PageController, |:index", Rows{{controller, 5, "index"}}},
-        {router, "scope \"/\", |AppWeb do", Rows{{web, 1, "AppWeb"}}},
-        // function components named in ~H sigils
-        {components, "<.|button>Go", Rows{{components, 4, "button"}}},
-        {html, "<.|card title", Rows{{components, 10, "card"}}},
-        {html, "<AppWeb.CoreComponents.|button>Hi", Rows{{components, 4, "button"}}},
-        {html, "<AppWeb.|CoreComponents.button>Hi", Rows{{components, 1, "AppWeb.CoreComponents"}}},
-        // definition heads, attributes, variables and values answer nothing
-        {accounts, "def |get_user!(id)", std::nullopt},
-        {accounts, "@|spec get_user!", std::nullopt},
-        {accounts, "    |user.email\n", std::nullopt},
-        {controller, "render(|conn, :index)", std::nullopt},
-        {controller, "render(conn, |:index)", std::nullopt},
-        {html, "embed_templates \"|page_html/*\"", std::nullopt},
-    });
+    expectSites(project,
+                {
+                    // module names, through aliases, multi-alias braces and definition names
+                    {accounts, "alias App.Accounts.|User", Rows{{user, 1, "App.Accounts.User"}}},
+                    {accounts, "alias App.|Accounts.User", Rows{{accounts, 1, "App.Accounts"}}},
+                    {accounts, "alias App.{Repo, |Helpers}", Rows{{"lib/app/helpers.ex", 1, "App.Helpers"}}},
+                    {accounts, "Repo.get!(|User, id)", Rows{{user, 1, "App.Accounts.User"}}},
+                    {accounts, "_mod = |__MODULE__", Rows{{accounts, 1, "App.Accounts"}}},
+                    {user, "belongs_to :org, App.|Org", Rows{{"lib/app/org.ex", 1, "App.Org"}}},
+                    {accounts, "defmodule |App.Accounts do", Rows{}},  // App itself is defined nowhere
+                    {accounts, "defmodule App.|Accounts do", std::nullopt},
+                    // local calls with their arity: multi-clause heads, pipes, captures, imports
+                    {accounts, "user = |get_user!(id)", Rows{{accounts, 7, "get_user!"}}},
+                    {accounts, "> |get_user!()", Rows{{accounts, 7, "get_user!"}}},
+                    {accounts, "&|get_user!/1", Rows{{accounts, 7, "get_user!"}}},
+                    {accounts, "    |fetch(id)\n", Rows{{accounts, 9, "fetch"}}},
+                    {accounts, "    |fetch(id, [])", Rows{{accounts, 10, "fetch"}}},
+                    {accounts, "    |normalize(id)", Rows{{"lib/app/helpers.ex", 2, "normalize"}}},
+                    // fields through typed variables: a @spec result, a struct pattern, a
+                    // parameter's @spec, an association's module and a struct literal
+                    {accounts, "    user.|email\n", Rows{{user, 5, "email"}}},
+                    {accounts, "do: user.|email", Rows{{user, 5, "email"}}},
+                    {accounts, "    user.|org\n", Rows{{user, 6, "org"}}},
+                    {accounts, "user.org.|name", Rows{{"lib/app/org.ex", 2, "name"}}},
+                    {accounts, "%User{|email: \"x\"}", Rows{{user, 5, "email"}}},
+                    // types named in typespecs
+                    {accounts, "@spec owner(User.|t())", Rows{{user, 3, "t"}}},
+                    // defdelegate targets, followed from a remote call too
+                    {accounts, "as: |:lookup", Rows{{"lib/app/accounts/store.ex", 2, "lookup"}}},
+                    {controller, "App.Accounts.|find(1)", Rows{{"lib/app/accounts/store.ex", 2, "lookup"}}},
+                    // use with a quote block: the quoted function and the unquoted one's definitions
+                    {controller, "use AppWeb, |:controller", Rows{{web, 2, "controller"}}},
+                    {controller, "|url_for(\"/\")", Rows{{web, 18, "url_for"}}},
+                    {controller, "plug |:authenticate", Rows{{controller, 11, "authenticate"}}},
+                    // router arguments inside a scope
+                    {router, "get \"/\", |PageController", Rows{{controller, 1, "AppWeb.PageController"}}},
+                    {router, "PageController, |:index", Rows{{controller, 5, "index"}}},
+                    {router, "scope \"/\", |AppWeb do", Rows{{web, 1, "AppWeb"}}},
+                    // function components named in ~H sigils
+                    {components, "<.|button>Go", Rows{{components, 4, "button"}}},
+                    {html, "<.|card title", Rows{{components, 10, "card"}}},
+                    {html, "<AppWeb.CoreComponents.|button>Hi", Rows{{components, 4, "button"}}},
+                    {html, "<AppWeb.|CoreComponents.button>Hi", Rows{{components, 1, "AppWeb.CoreComponents"}}},
+                    // definition heads, attributes, variables and values answer nothing
+                    {accounts, "def |get_user!(id)", std::nullopt},
+                    {accounts, "@|spec get_user!", std::nullopt},
+                    {accounts, "    |user.email\n", std::nullopt},
+                    {controller, "render(|conn, :index)", std::nullopt},
+                    {controller, "render(conn, |:index)", std::nullopt},
+                    {html, "embed_templates \"|page_html/*\"", std::nullopt},
+                });
 }
 
 TEST_F(ElixirReferencesTest, TemplatesResolveInTheScopeOfTheirViewModule) {
@@ -350,10 +352,33 @@ TEST_F(ElixirReferencesTest, StatesModulesArityTypesQuotesScopesAndViews) {
 
 TEST_F(ElixirReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
     testing::expectGrammarNames("elixir",
-        {"source", "call", "identifier", "alias", "dot", "tuple", "arguments", "keywords", "pair", "keyword",
-         "do_block", "block", "body", "atom", "list", "map", "struct", "map_content", "string", "quoted_content",
-         "sigil", "sigil_name", "binary_operator", "unary_operator", "stab_clause", "integer"},
-        {"target", "left", "right", "operator", "operand", "key", "value"});
+                                {"source",
+                                 "call",
+                                 "identifier",
+                                 "alias",
+                                 "dot",
+                                 "tuple",
+                                 "arguments",
+                                 "keywords",
+                                 "pair",
+                                 "keyword",
+                                 "do_block",
+                                 "block",
+                                 "body",
+                                 "atom",
+                                 "list",
+                                 "map",
+                                 "struct",
+                                 "map_content",
+                                 "string",
+                                 "quoted_content",
+                                 "sigil",
+                                 "sigil_name",
+                                 "binary_operator",
+                                 "unary_operator",
+                                 "stab_clause",
+                                 "integer"},
+                                {"target", "left", "right", "operator", "operand", "key", "value"});
 }
 
 TEST_F(ElixirReferencesTest, DeeplyNestedFilesNeitherOverflowNorStall) {
@@ -373,18 +398,24 @@ TEST_F(ElixirReferencesTest, DeeplyNestedFilesNeitherOverflowNorStall) {
     } cases[] = {
         {"nested parentheses", nested("(\n", "helper()", ")\n"), "|helper()"},
         {"nested lists", nested("[\n", "helper()", "]\n"), "|helper()"},
-        {"nested blocks that each bind a variable", [&] {
+        {"nested blocks that each bind a variable",
+         [&] {
              std::string text = "defmodule Deep do\n  def run(x) do\n";
              for (int i = 0; i < depth; ++i) text += "(\na = 1\n";
              text += "free";
              for (int i = 0; i < depth; ++i) text += ")\n";
              return text + "  end\nend\n";
-         }(), "|free"},
-        {"nested unions", "defmodule Deep do\n  @spec run() :: " + [&] {
-             std::string u;
-             for (int i = 0; i < depth; ++i) u += "A.t() |\n";
-             return u;
-         }() + "nil\n  def run, do: 1\nend\n", "def |run"},
+         }(),
+         "|free"},
+        {"nested unions",
+         "defmodule Deep do\n  @spec run() :: " +
+             [&] {
+                 std::string u;
+                 for (int i = 0; i < depth; ++i) u += "A.t() |\n";
+                 return u;
+             }() +
+             "nil\n  def run, do: 1\nend\n",
+         "def |run"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

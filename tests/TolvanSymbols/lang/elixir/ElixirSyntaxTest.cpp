@@ -39,9 +39,9 @@ TEST_F(ElixirSyntaxTest, TakesCallsApart) {
         const SyntaxNode call = tree->root().namedChildren().front();
         std::string reading = "name:" + ES::callName(call).value_or("-");
         const auto head = ES::functionHead(call);
-        reading += " head:" + (head ? head->name.text() + "/" + std::to_string(head->minArity) + "-" +
-                                          std::to_string(head->arity)
-                                    : std::string("-"));
+        reading += " head:" +
+                   (head ? head->name.text() + "/" + std::to_string(head->minArity) + "-" + std::to_string(head->arity)
+                         : std::string("-"));
         const std::vector<SyntaxNode> body = ES::bodyStatements(call);
         if (!body.empty()) reading += " body:" + std::to_string(body.size());
         if (ES::callName(call) == "import") {
@@ -52,8 +52,9 @@ TEST_F(ElixirSyntaxTest, TakesCallsApart) {
         }
         if (ES::callName(call) == "use") {
             const std::vector<SyntaxNode> args = ES::arguments(call);
-            reading += " atom:" + ES::atomName(args.size() > 1 ? std::optional<SyntaxNode>(args[1]) : std::nullopt)
-                                      .value_or("none");
+            reading +=
+                " atom:" +
+                ES::atomName(args.size() > 1 ? std::optional<SyntaxNode>(args[1]) : std::nullopt).value_or("none");
         }
         EXPECT_EQ(reading, c.reading);
     }

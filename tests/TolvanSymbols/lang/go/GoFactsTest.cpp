@@ -1,8 +1,8 @@
 #include "TolvanSymbols/lang/go/GoFacts.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
@@ -27,7 +27,8 @@ std::string goSummary(const FileFacts& facts) {
         for (const MemberFacts& m : t.members)
             out += "  " + m.name + " " + kind(m.kind) + " " + std::to_string(m.line) + " ->" + refs(m.type) + "\n";
     }
-    for (const MemberFacts& f : facts.functions) out += "func " + f.name + " " + std::to_string(f.line) + " ->" + refs(f.type) + "\n";
+    for (const MemberFacts& f : facts.functions)
+        out += "func " + f.name + " " + std::to_string(f.line) + " ->" + refs(f.type) + "\n";
     return out;
 }
 
@@ -69,7 +70,8 @@ TEST_F(GoFactsTest, StatesTypesMethodsFunctionsAndThePackage) {
          "type N int\n"
          "type A = S\n",
          "S class 6 [ Base@p Thing@q Gen@p ]\n"
-         "  Base property 7 -> Base@p\n  Reader property 8 ->\n  Thing property 9 -> Thing@q\n  Gen property 10 -> Gen@p\n"
+         "  Base property 7 -> Base@p\n  Reader property 8 ->\n  Thing property 9 -> Thing@q\n  Gen property 10 -> "
+         "Gen@p\n"
          "I interface 12 [ Stringer@p ]\n  M method 15 -> S@p\n"
          "N type 17 [ ]\n"
          "A type 18 [ S@p ]\n"

@@ -1,10 +1,10 @@
 #include "TolvanSymbols/lang/go/GoNames.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
@@ -61,8 +61,8 @@ TEST_F(GoNamesTest, ImportsLeadToPackageKeysInsideTheModuleOnly) {
         Imports imports;
     } cases[] = {
         {"main.go",
-         "package main\nimport (\n\t\"fmt\"\n\tx \"corp/app/util\"\n\t_ \"corp/app/db\"\n\t. \"corp/app/dsl\"\n)\n",
-         "", "main", Imports{{"fmt", std::nullopt}, {"x", "util"}}},
+         "package main\nimport (\n\t\"fmt\"\n\tx \"corp/app/util\"\n\t_ \"corp/app/db\"\n\t. \"corp/app/dsl\"\n)\n", "",
+         "main", Imports{{"fmt", std::nullopt}, {"x", "util"}}},
         {"cmd/tool/main.go", "package main\nimport \"corp/app\"\nimport \"corp/app/lib/yaml.v3\"\n", "cmd/tool", "main",
          Imports{{"app", ""}, {"yaml", "lib/yaml.v3"}}},
         // a module declared below the root, its path in quotes

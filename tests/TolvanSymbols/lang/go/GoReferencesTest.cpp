@@ -1,10 +1,11 @@
 #include "TolvanSymbols/lang/go/GoReferences.h"
 
-#include <gtest/gtest.h>
-#include <tree_sitter/api.h>
-
 #include <cstring>
 #include <fstream>
+
+#include <gtest/gtest.h>
+
+#include <tree_sitter/api.h>
 
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/syntax/CompiledPack.h"
@@ -218,8 +219,7 @@ TEST_F(GoReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
 }
 
 TEST_F(GoReferencesTest, TypeParametersAndShadowingAnswerNothing) {
-    const testing::SourceProject project(
-        {{"g/g.go", R"(package g
+    const testing::SourceProject project({{"g/g.go", R"(package g
 
 type Map[K comparable, V any] struct{ items map[K]V }
 
@@ -255,7 +255,7 @@ func sw(x any, rest ...Node) {
 	rest.Next = nil
 }
 )"}},
-        root.path().string());
+                                         root.path().string());
     const std::vector<SiteCase> cases = {
         {"g/g.go", "Get(k |K)", std::nullopt},
         {"g/g.go", "items map[|K]V", std::nullopt},
@@ -302,13 +302,13 @@ func named() (n int, err error) {
 	return n, err
 }
 )"}},
-        root.path().string());
+                                         root.path().string());
     const std::vector<SiteCase> cases = {
         {"g/g.go", "b, e|rr := open()", Rows{{"g/g.go", 6, "err"}}},
         {"g/g.go", "_ = e|rr\n\tif", Rows{{"g/g.go", 6, "err"}}},
         {"g/g.go", "return e|rr\n}\n\nfunc named", Rows{{"g/g.go", 6, "err"}}},
-        {"g/g.go", "a, e|rr := open()", std::nullopt},   // declared here
-        {"g/g.go", "c, e|rr := open()", std::nullopt},   // a new err of the if's scope
+        {"g/g.go", "a, e|rr := open()", std::nullopt},  // declared here
+        {"g/g.go", "c, e|rr := open()", std::nullopt},  // a new err of the if's scope
         {"g/g.go", "_, _ = c, e|rr", Rows{{"g/g.go", 10, "err"}}},
         {"g/g.go", "out, e|rr := open()", Rows{{"g/g.go", 16, "err"}}},
         {"g/g.go", "return n, e|rr", Rows{{"g/g.go", 16, "err"}}},
@@ -317,8 +317,7 @@ func named() (n int, err error) {
 }
 
 TEST_F(GoReferencesTest, FieldsOfUnnamedStructsInTablesLeadToWhereTheyAreWritten) {
-    const testing::SourceProject project(
-        {{"t/t_test.go", R"(package t
+    const testing::SourceProject project({{"t/t_test.go", R"(package t
 
 type Point struct{ X int }
 
@@ -346,7 +345,7 @@ func TestSum(t *testing.T) {
 	}
 }
 )"}},
-        root.path().string());
+                                         root.path().string());
     const std::vector<SiteCase> cases = {
         {"t/t_test.go", "tt.|name", Rows{{"t/t_test.go", 7, "name"}}},
         {"t/t_test.go", "tt.args.|b", Rows{{"t/t_test.go", 8, "b"}}},
@@ -368,8 +367,7 @@ func TestSum(t *testing.T) {
 // struct, and tables whose element type has a name: each leads where the
 // field or type is written.
 TEST_F(GoReferencesTest, LocalTypesEmbeddedFieldsAndNamedTableElementsLeadToTheirFields) {
-    const testing::SourceProject project(
-        {{"t/t_test.go", R"(package t
+    const testing::SourceProject project({{"t/t_test.go", R"(package t
 
 type routeTest struct {
 	title string
@@ -403,7 +401,7 @@ func TestRoutes(t *testing.T) {
 	}
 }
 )"}},
-        root.path().string());
+                                         root.path().string());
     const std::vector<SiteCase> cases = {
         {"t/t_test.go", "[]r|un{", Rows{{"t/t_test.go", 9, "run"}}},
         {"t/t_test.go", "r.|stack", Rows{{"t/t_test.go", 10, "stack"}}},
@@ -416,19 +414,70 @@ func TestRoutes(t *testing.T) {
 }
 
 TEST_F(GoReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
-    testing::expectGrammarNames("go",
-        {"source_file", "package_clause", "import_declaration", "import_spec_list", "import_spec", "type_declaration",
-         "type_spec", "type_alias", "method_declaration", "function_declaration", "var_declaration",
-         "const_declaration", "var_spec", "const_spec", "var_spec_list", "struct_type", "interface_type",
-         "field_declaration_list", "field_declaration", "field_identifier", "method_elem", "type_elem",
-         "type_identifier", "pointer_type", "parenthesized_type", "generic_type", "qualified_type", "parameter_list",
-         "parameter_declaration", "variadic_parameter_declaration", "type_parameter_declaration", "composite_literal",
-         "unary_expression", "call_expression", "identifier", "func_literal", "block", "expression_case", "type_case",
-         "default_case", "communication_case", "if_statement", "for_statement", "expression_switch_statement",
-         "type_switch_statement", "select_statement", "short_var_declaration", "for_clause", "range_clause",
-         "receive_statement", "labeled_statement", "selector_expression", "type_assertion_expression",
-         "type_conversion_expression", "parenthesized_expression", "literal_element", "keyed_element", "literal_value",
-         "expression_list", "package_identifier", "interpreted_string_literal", "raw_string_literal"},
+    testing::expectGrammarNames(
+        "go",
+        {"source_file",
+         "package_clause",
+         "import_declaration",
+         "import_spec_list",
+         "import_spec",
+         "type_declaration",
+         "type_spec",
+         "type_alias",
+         "method_declaration",
+         "function_declaration",
+         "var_declaration",
+         "const_declaration",
+         "var_spec",
+         "const_spec",
+         "var_spec_list",
+         "struct_type",
+         "interface_type",
+         "field_declaration_list",
+         "field_declaration",
+         "field_identifier",
+         "method_elem",
+         "type_elem",
+         "type_identifier",
+         "pointer_type",
+         "parenthesized_type",
+         "generic_type",
+         "qualified_type",
+         "parameter_list",
+         "parameter_declaration",
+         "variadic_parameter_declaration",
+         "type_parameter_declaration",
+         "composite_literal",
+         "unary_expression",
+         "call_expression",
+         "identifier",
+         "func_literal",
+         "block",
+         "expression_case",
+         "type_case",
+         "default_case",
+         "communication_case",
+         "if_statement",
+         "for_statement",
+         "expression_switch_statement",
+         "type_switch_statement",
+         "select_statement",
+         "short_var_declaration",
+         "for_clause",
+         "range_clause",
+         "receive_statement",
+         "labeled_statement",
+         "selector_expression",
+         "type_assertion_expression",
+         "type_conversion_expression",
+         "parenthesized_expression",
+         "literal_element",
+         "keyed_element",
+         "literal_value",
+         "expression_list",
+         "package_identifier",
+         "interpreted_string_literal",
+         "raw_string_literal"},
         {"name", "path", "type", "value", "result", "receiver", "parameters", "type_parameters", "package", "operator",
          "operand", "function", "arguments", "field", "left", "right", "initializer", "alias", "key"});
 }
@@ -447,14 +496,11 @@ TEST_F(GoReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
         // the breaks go after openers, stars and dots.
         {"a pointer type of pointer types", "package d\nvar v " + repeated("*\n", depth) + "T\nfunc f() { v.|X }\n",
          "v.|X"},
-        {"parenthesized types", "package d\nvar v " + repeated("(\n", depth) + "T" + repeated(")", depth) +
-                                    "\nfunc f() { v.X }\n",
-         "v.|X"},
-        {"nested parentheses", "package d\nfunc f() {\nv := " + repeated("(\n", depth) + "T{}" +
-                                   repeated(")", depth) + "\nv.X\n}\n",
-         "v.|X"},
-        {"nested blocks", "package d\nfunc f() {\n" + repeated("{\n", depth) + "v.X\n" + repeated("}", depth) +
-                              "\n}\n",
+        {"parenthesized types",
+         "package d\nvar v " + repeated("(\n", depth) + "T" + repeated(")", depth) + "\nfunc f() { v.X }\n", "v.|X"},
+        {"nested parentheses",
+         "package d\nfunc f() {\nv := " + repeated("(\n", depth) + "T{}" + repeated(")", depth) + "\nv.X\n}\n", "v.|X"},
+        {"nested blocks", "package d\nfunc f() {\n" + repeated("{\n", depth) + "v.X\n" + repeated("}", depth) + "\n}\n",
          "v.|X"},
         {"a long selector chain", "package d\nfunc f() {\na." + repeated("b.\n", depth) + "X\n}\n", ".\n|X\n}"},
     };

@@ -1,12 +1,12 @@
 #include "TolvanSymbols/lang/lua/LuaReferences.h"
 
-#include <gtest/gtest.h>
-#include <tree_sitter/api.h>
-
 #include <any>
 #include <cstring>
 
+#include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
+#include <tree_sitter/api.h>
 
 #include "TolvanSymbols/lang/lua/LuaModel.h"
 #include "TolvanSymbols/syntax/CompiledPack.h"
@@ -20,28 +20,28 @@ namespace {
 using testing::repeated;
 
 const char* const kShapes =
-    "---@class Shape\n"                              // 1
-    "---@field name string\n"                        // 2
-    "---@field origin Point\n"                       // 3
-    "local Shape = {}\n"                             // 4
-    "Shape.__index = Shape\n"                        // 5
-    "\n"                                             // 6
-    "function Shape.new(name)\n"                     // 7
-    "  local self = setmetatable({}, Shape)\n"       // 8
-    "  self.name = name\n"                           // 9
-    "  return self\n"                                // 10
-    "end\n"                                          // 11
-    "\n"                                             // 12
-    "function Shape:area()\n"                        // 13
-    "  return 0\n"                                   // 14
-    "end\n"                                          // 15
-    "\n"                                             // 16
-    "---@return Shape\n"                             // 17
-    "function Shape:clone()\n"                       // 18
-    "  return Shape.new(self.name)\n"                // 19
-    "end\n"                                          // 20
-    "\n"                                             // 21
-    "return Shape\n";                                // 22
+    "---@class Shape\n"                         // 1
+    "---@field name string\n"                   // 2
+    "---@field origin Point\n"                  // 3
+    "local Shape = {}\n"                        // 4
+    "Shape.__index = Shape\n"                   // 5
+    "\n"                                        // 6
+    "function Shape.new(name)\n"                // 7
+    "  local self = setmetatable({}, Shape)\n"  // 8
+    "  self.name = name\n"                      // 9
+    "  return self\n"                           // 10
+    "end\n"                                     // 11
+    "\n"                                        // 12
+    "function Shape:area()\n"                   // 13
+    "  return 0\n"                              // 14
+    "end\n"                                     // 15
+    "\n"                                        // 16
+    "---@return Shape\n"                        // 17
+    "function Shape:clone()\n"                  // 18
+    "  return Shape.new(self.name)\n"           // 19
+    "end\n"                                     // 20
+    "\n"                                        // 21
+    "return Shape\n";                           // 22
 
 const char* const kCircle =
     "local Shape = require('game.shapes')\n"         // 1
@@ -74,22 +74,22 @@ const char* const kCircle =
     "return Circle\n";                               // 28
 
 const char* const kUtil =
-    "local M = {}\n"                                 // 1
-    "function M.square(x) return x * x end\n"        // 2
-    "M.version = '1'\n"                              // 3
-    "return M\n";                                    // 4
+    "local M = {}\n"                           // 1
+    "function M.square(x) return x * x end\n"  // 2
+    "M.version = '1'\n"                        // 3
+    "return M\n";                              // 4
 
 const char* const kConfig =
-    "Config = { debug = false, level = 1 }\n"        // 1
-    "function setup() end\n";                        // 2
+    "Config = { debug = false, level = 1 }\n"  // 1
+    "function setup() end\n";                  // 2
 
 const char* const kDoc =
-    "---@class Point : Shape\n"                      // 1
-    "---@field private origin Point\n"               // 2
-    "---@type Foo.Bar\n"                             // 3
-    "local p = nil\n"                                // 4
-    "---@return boolean ok\n"                        // 5
-    "function g() end\n";                            // 6
+    "---@class Point : Shape\n"         // 1
+    "---@field private origin Point\n"  // 2
+    "---@type Foo.Bar\n"                // 3
+    "local p = nil\n"                   // 4
+    "---@return boolean ok\n"           // 5
+    "function g() end\n";               // 6
 
 class LuaReferencesTest : public ::testing::Test {
 protected:
@@ -180,11 +180,7 @@ TEST_F(LuaReferencesTest, NamesBindToTheDeclarationInScope) {
         const char* definitions;
     } cases[] = {
         {"print(|a,", ""},  // the scope sees the second a, the facts keep the first
-        {"print(a, |x", ""},
-        {"return |f()", "scope.lua:4"},
-        {"return |g end", ""},
-        {"until |r", ""},
-        {"|later)", ""},
+        {"print(a, |x", ""}, {"return |f()", "scope.lua:4"}, {"return |g end", ""}, {"until |r", ""}, {"|later)", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.site);
@@ -351,14 +347,39 @@ TEST_F(LuaReferencesTest, StatesAnnotationClassesTablesAndPseudoTypes) {
 // fail here rather than silently resolve nothing.
 TEST_F(LuaReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
     testing::expectGrammarNames("lua",
-        {"chunk", "block", "comment", "comment_content", "variable_declaration", "assignment_statement",
-         "variable_list", "expression_list", "attribute", "identifier", "dot_index_expression",
-         "method_index_expression", "function_declaration", "function_definition", "function_call", "arguments",
-         "parameters", "table_constructor", "field", "string", "string_content", "parenthesized_expression",
-         "binary_expression", "return_statement", "do_statement", "while_statement", "repeat_statement",
-         "for_statement", "for_numeric_clause", "for_generic_clause", "if_statement"},
-        {"name", "value", "body", "table", "field", "method", "arguments", "parameters", "clause", "consequence",
-         "alternative", "left", "right", "operator"});
+                                {"chunk",
+                                 "block",
+                                 "comment",
+                                 "comment_content",
+                                 "variable_declaration",
+                                 "assignment_statement",
+                                 "variable_list",
+                                 "expression_list",
+                                 "attribute",
+                                 "identifier",
+                                 "dot_index_expression",
+                                 "method_index_expression",
+                                 "function_declaration",
+                                 "function_definition",
+                                 "function_call",
+                                 "arguments",
+                                 "parameters",
+                                 "table_constructor",
+                                 "field",
+                                 "string",
+                                 "string_content",
+                                 "parenthesized_expression",
+                                 "binary_expression",
+                                 "return_statement",
+                                 "do_statement",
+                                 "while_statement",
+                                 "repeat_statement",
+                                 "for_statement",
+                                 "for_numeric_clause",
+                                 "for_generic_clause",
+                                 "if_statement"},
+                                {"name", "value", "body", "table", "field", "method", "arguments", "parameters",
+                                 "clause", "consequence", "alternative", "left", "right", "operator"});
 }
 
 TEST_F(LuaReferencesTest, ResolvingAgainReusesTheTreesModel) {
@@ -397,12 +418,16 @@ TEST_F(LuaReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
          "---@param x " + repeated("table<", 60'000) + "Foo" + repeated(">", 60'000) +
              "\nlocal function f(x) return x.go end\n" + padding,
          "x.|go", ""},
-        {"nested parentheses", "local t = {}\nlocal v = " + repeated("(\n", depth) + "t" + repeated(")\n", depth) +
-         "print(v.x)\n", "v.|x", ""},
-        {"nested blocks", "local M = {}\n" + repeated("do\n", depth) + "M.x = 1\n" + repeated("end\n", depth) +
-         "print(M.x)\n", "M.|x", "deep.lua:100002"},
-        {"nested tables", "local M = { a =\n" + repeated("{ a =\n", depth) + "function() end\n" +
-         repeated("}\n", depth) + "}\nprint(M.a.a.a)\n", "M.a.|a.a", "deep.lua:2"},
+        {"nested parentheses",
+         "local t = {}\nlocal v = " + repeated("(\n", depth) + "t" + repeated(")\n", depth) + "print(v.x)\n", "v.|x",
+         ""},
+        {"nested blocks",
+         "local M = {}\n" + repeated("do\n", depth) + "M.x = 1\n" + repeated("end\n", depth) + "print(M.x)\n", "M.|x",
+         "deep.lua:100002"},
+        {"nested tables",
+         "local M = { a =\n" + repeated("{ a =\n", depth) + "function() end\n" + repeated("}\n", depth) +
+             "}\nprint(M.a.a.a)\n",
+         "M.a.|a.a", "deep.lua:2"},
         {"a long field chain", "local M = {}\nM" + repeated("\n.a", depth) + " = 1\nprint(M.a)\n", "M.|a)", ""},
     };
     for (const auto& c : cases) {

@@ -113,8 +113,8 @@ TEST(LuaTypeText, ReadsClassAndParameterLines) {
 
 TEST(LuaTypeText, AGroupNestedBeyondTheCapNamesNothing) {
     const int depth = LuaTypeText::kMaxGroupDepth + 1;
-    const std::string deep = std::string(static_cast<std::size_t>(depth), '(') + "Foo" +
-                             std::string(static_cast<std::size_t>(depth), ')');
+    const std::string deep =
+        std::string(static_cast<std::size_t>(depth), '(') + "Foo" + std::string(static_cast<std::size_t>(depth), ')');
     EXPECT_EQ(joined(LuaTypeText::typeNames(deep)), "");
     const std::string shallow = "((((Foo))))|Bar";
     EXPECT_EQ(joined(LuaTypeText::typeNames(shallow)), "Foo,Bar");

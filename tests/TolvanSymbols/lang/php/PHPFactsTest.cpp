@@ -37,11 +37,16 @@ namespace Other {
 )"}});
     const PHPNames names = PHPNames::build(project.tree("n.php"));
     ASSERT_EQ(names.regions.size(), 3u);
-    EXPECT_EQ(names.regions[1].uses, (std::map<std::string, std::string>{
-                                         {"baz", "Foo\\Bar"}, {"a", "Foo\\A"}, {"c", "Foo\\B"}, {"slash", "Lead\\Slash"}}));
+    EXPECT_EQ(names.regions[1].uses,
+              (std::map<std::string, std::string>{
+                  {"baz", "Foo\\Bar"}, {"a", "Foo\\A"}, {"c", "Foo\\B"}, {"slash", "Lead\\Slash"}}));
     const std::int64_t inApp = names.regions[1].start + 1;
     const std::int64_t inOther = names.regions[2].start + 1;
-    const struct { const char* name; std::int64_t at; const char* qualified; } cases[] = {
+    const struct {
+        const char* name;
+        std::int64_t at;
+        const char* qualified;
+    } cases[] = {
         {"baz", inApp, "Foo\\Bar"},
         {"BAZ", inApp, "Foo\\Bar"},
         {"Baz\\Qux\\Z", inApp, "Foo\\Bar\\Qux\\Z"},
@@ -61,10 +66,16 @@ namespace Other {
 }
 
 TEST_F(PHPFactsTest, DocblockTypesKeepClassNamesOnly) {
-    const testing::SourceProject project(testing::SourceProject::Files{{"d.php", "<?php\nnamespace N;\nfunction f() {}\n"}});
+    const testing::SourceProject project(
+        testing::SourceProject::Files{{"d.php", "<?php\nnamespace N;\nfunction f() {}\n"}});
     const PHPNames names = PHPNames::build(project.tree("d.php"));
     const SyntaxNode at = *project.tree("d.php").node(30);
-    const struct { const char* doc; const char* tag; std::optional<std::string> variable; std::vector<TypeRef> types; } cases[] = {
+    const struct {
+        const char* doc;
+        const char* tag;
+        std::optional<std::string> variable;
+        std::vector<TypeRef> types;
+    } cases[] = {
         {"/** @return ?Foo */", "@return", std::nullopt, {php("Foo", "N")}},
         {"/** @return Foo[] */", "@return", std::nullopt, {}},
         {"/** @return array<int, Foo> */", "@return", std::nullopt, {}},
@@ -120,20 +131,38 @@ $this->loadViewsFrom(__DIR__ . '/../resources/views', 'mail');
     const FileFacts& facts = project.facts("src/MailServiceProvider.php");
     const TypeRef suit = php("Suit", "App");
     const std::vector<TypeFacts> types = {
-        {"Cache", "App", K::Class, 10, {php("Facade", "Illuminate\\Support\\Facades")}, {php("Manager", "Vendor\\Cache"), php("Helper", "App")}, {}},
-        {"Post", "App", K::Class, 12, {php("T", "App"), php("Model", "App")}, {},
+        {"Cache",
+         "App",
+         K::Class,
+         10,
+         {php("Facade", "Illuminate\\Support\\Facades")},
+         {php("Manager", "Vendor\\Cache"), php("Helper", "App")},
+         {}},
+        {"Post",
+         "App",
+         K::Class,
+         12,
+         {php("T", "App"), php("Model", "App")},
+         {},
          {member("LIMIT", K::Constant, 15, true), member("author", K::Property, 17, false, {php("Author", "App")}),
           member("editor", K::Property, 17, false, {php("Author", "App")}),
           member("tag", K::Property, 18, true, {php("Tag", "App")}), member("__construct", K::Method, 19),
           member("foo", K::Property, 19, false, {php("Foo", "App")}),
           member("latest", K::Method, 21, true, {php("Comment", "App")})}},
-        {"Suit", "App", K::Enum, 24, {}, {}, {member("Hearts", K::Constant, 26, true, {suit}), member("Wild", K::Constant, 27, true, {suit})}},
+        {"Suit",
+         "App",
+         K::Enum,
+         24,
+         {},
+         {},
+         {member("Hearts", K::Constant, 26, true, {suit}), member("Wild", K::Constant, 27, true, {suit})}},
         {"Shown", "App", K::Interface, 30, {}, {}, {}},
     };
     EXPECT_EQ(facts.types, types);
-    EXPECT_EQ(facts.functions, (std::vector<MemberFacts>{member("outer", K::Function, 31, false, {php("Bar", "App")})}));
-    EXPECT_EQ(facts.registrations,
-              (std::vector<Registration>{{RegistrationKind::Views, "mail", std::nullopt, std::nullopt, "resources/views", 33}}));
+    EXPECT_EQ(facts.functions,
+              (std::vector<MemberFacts>{member("outer", K::Function, 31, false, {php("Bar", "App")})}));
+    EXPECT_EQ(facts.registrations, (std::vector<Registration>{{RegistrationKind::Views, "mail", std::nullopt,
+                                                               std::nullopt, "resources/views", 33}}));
 }
 
 TEST_F(PHPFactsTest, ViewFoldersFromBothCallForms) {

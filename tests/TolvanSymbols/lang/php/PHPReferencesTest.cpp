@@ -1,9 +1,10 @@
 #include "TolvanSymbols/lang/php/PHPReferences.h"
 
-#include <gtest/gtest.h>
-#include <tree_sitter/api.h>
-
 #include <cstring>
+
+#include <gtest/gtest.h>
+
+#include <tree_sitter/api.h>
 
 #include "TolvanSymbols/lang/php/PHPNames.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
@@ -146,7 +147,8 @@ TEST_F(PHPReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
         {"app/Http/helpers.php", "instanceof Us|er;", user},
         {"app/Http/helpers.php", "$|u instanceof", Rows{{"app/Http/helpers.php", 5, "u"}}},
         {"app/Http/helpers.php", "strl|en('x')", std::nullopt},
-        {"app/Http/helpers.php", "Clock::class)->n|ow();\n    $container->fetch", Rows{{"app/Support/Mailer.php", 5, "now"}}},
+        {"app/Http/helpers.php", "Clock::class)->n|ow();\n    $container->fetch",
+         Rows{{"app/Support/Mailer.php", 5, "now"}}},
         {"app/Http/helpers.php", "fetch(\\App\\Support\\Clock::class)->n|ow()", std::nullopt},
         {"app/Http/helpers.php", "$rest->sa|ve();", std::nullopt},
         {"app/Http/helpers.php", "User::cla|ss;", std::nullopt},
@@ -391,7 +393,8 @@ class Plain { public function helper() {} }
 
 TEST_F(PHPReferencesTest, MethodNamesCompareWithoutCaseAndTheNamesAreBuiltOnce) {
     const testing::SourceProject project(testing::SourceProject::Files{
-        {"a.php", "<?php\nclass A { public function Run() {} public $Prop; }\n$a = new A();\n$a->run();\n$a->prop;\n"}});
+        {"a.php",
+         "<?php\nclass A { public function Run() {} public $Prop; }\n$a = new A();\n$a->run();\n$a->prop;\n"}});
     EXPECT_EQ(project.definitionsAt("a.php", "$a->ru|n();"), (Rows{{"a.php", 2, "Run"}}));
     EXPECT_EQ(project.definitionsAt("a.php", "$a->pro|p;"), Rows{});  // property names keep their case
     SyntaxTree& tree = project.tree("a.php");
@@ -414,23 +417,69 @@ TEST_F(PHPReferencesTest, WideUnionTypesNeedNoDeepStack) {
 }
 
 TEST_F(PHPReferencesTest, TheGrammarKnowsEveryNodeTypeAndFieldTheResolverReads) {
-    const char* types[] = {
-        "program", "namespace_definition", "namespace_use_declaration", "namespace_name", "namespace_use_clause",
-        "namespace_use_group", "name", "qualified_name", "class_declaration", "interface_declaration",
-        "trait_declaration", "enum_declaration", "anonymous_class", "function_definition", "method_declaration",
-        "anonymous_function", "arrow_function", "named_type", "optional_type", "union_type", "intersection_type",
-        "disjunctive_normal_form_type", "type_list", "relative_scope", "base_clause", "class_interface_clause",
-        "comment", "static_modifier", "use_declaration", "property_declaration", "property_element",
-        "const_declaration", "const_element", "enum_case", "property_promotion_parameter", "simple_parameter",
-        "variadic_parameter", "variable_name", "member_access_expression", "nullsafe_member_access_expression",
-        "member_call_expression", "nullsafe_member_call_expression", "scoped_call_expression",
-        "scoped_property_access_expression", "class_constant_access_expression", "object_creation_expression",
-        "parenthesized_expression", "clone_expression", "assignment_expression", "catch_clause",
-        "anonymous_function_use_clause", "argument", "binary_expression", "attribute", "function_call_expression",
-        "named_label_statement", "goto_statement", "compound_statement", "return_statement", "expression_statement",
-        "throw_expression"};
-    const char* fields[] = {"name", "body", "alias", "return_type", "parameters", "type", "object", "scope",
-                            "left", "right", "arguments"};
+    const char* types[] = {"program",
+                           "namespace_definition",
+                           "namespace_use_declaration",
+                           "namespace_name",
+                           "namespace_use_clause",
+                           "namespace_use_group",
+                           "name",
+                           "qualified_name",
+                           "class_declaration",
+                           "interface_declaration",
+                           "trait_declaration",
+                           "enum_declaration",
+                           "anonymous_class",
+                           "function_definition",
+                           "method_declaration",
+                           "anonymous_function",
+                           "arrow_function",
+                           "named_type",
+                           "optional_type",
+                           "union_type",
+                           "intersection_type",
+                           "disjunctive_normal_form_type",
+                           "type_list",
+                           "relative_scope",
+                           "base_clause",
+                           "class_interface_clause",
+                           "comment",
+                           "static_modifier",
+                           "use_declaration",
+                           "property_declaration",
+                           "property_element",
+                           "const_declaration",
+                           "const_element",
+                           "enum_case",
+                           "property_promotion_parameter",
+                           "simple_parameter",
+                           "variadic_parameter",
+                           "variable_name",
+                           "member_access_expression",
+                           "nullsafe_member_access_expression",
+                           "member_call_expression",
+                           "nullsafe_member_call_expression",
+                           "scoped_call_expression",
+                           "scoped_property_access_expression",
+                           "class_constant_access_expression",
+                           "object_creation_expression",
+                           "parenthesized_expression",
+                           "clone_expression",
+                           "assignment_expression",
+                           "catch_clause",
+                           "anonymous_function_use_clause",
+                           "argument",
+                           "binary_expression",
+                           "attribute",
+                           "function_call_expression",
+                           "named_label_statement",
+                           "goto_statement",
+                           "compound_statement",
+                           "return_statement",
+                           "expression_statement",
+                           "throw_expression"};
+    const char* fields[] = {"name",   "body",  "alias", "return_type", "parameters", "type",
+                            "object", "scope", "left",  "right",       "arguments"};
     const auto compiled = CompiledPack::compiled(*LanguagePacks::pack("php"));
     ASSERT_NE(compiled, nullptr);
     const TSLanguage* language = compiled->language();

@@ -21,8 +21,9 @@ std::string names(const std::vector<TypeRef>& refs) {
 class PythonAnnotationsTest : public ::testing::Test {
 protected:
     PythonAnnotationsTest() {
-        tree = SyntaxTree::parse("from app.models import User, Other, Base\nimport app.models as m\nclass Local: pass\n",
-                                 *LanguagePacks::pack("python"));
+        tree =
+            SyntaxTree::parse("from app.models import User, Other, Base\nimport app.models as m\nclass Local: pass\n",
+                              *LanguagePacks::pack("python"));
         table = PythonNames::of(*tree, "app/views.py");
     }
 

@@ -45,7 +45,7 @@ TEST(PythonClassLookup, OrdersListEveryClassOnceInC3Order) {
         {"Z", "Z X P Q Y"},  // no C3 order: the bases' orders one after another
         {"Ca", "Ca Cb"},     // bases that name each other still list each class once
         {"Cb", "Cb Ca"},
-        {"W", "W Top"},      // an unknown base is left out
+        {"W", "W Top"},  // an unknown base is left out
         {"Top", "Top"},
     };
     for (const auto& c : cases) {
@@ -78,12 +78,8 @@ TEST(PythonClassLookup, MembersComeFromTheFirstClassOfTheOrderThatHasThem) {
         bool skippingOwn;
         std::vector<std::int64_t> lines;
     } cases[] = {
-        {"Bottom", "m", false, {4}},
-        {"Left", "m", false, {4}},
-        {"Left", "m", true, {2}},
-        {"Top", "m", true, {}},
-        {"Cb", "own", false, {13}},
-        {"Ca", "own", true, {}},  // the cycle does not lead back to the class itself
+        {"Bottom", "m", false, {4}}, {"Left", "m", false, {4}}, {"Left", "m", true, {2}}, {"Top", "m", true, {}},
+        {"Cb", "own", false, {13}},  {"Ca", "own", true, {}},  // the cycle does not lead back to the class itself
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + "." + c.member);

@@ -1,6 +1,7 @@
 #include "TolvanSymbols/lang/python/PythonReferences.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 #include <tree_sitter/api.h>
 
@@ -15,66 +16,66 @@ namespace {
 using testing::repeated;
 
 const char* const kModels =
-    "from typing import Optional\n"                 // 1
-    "\n"                                            // 2
-    "class Base:\n"                                 // 3
-    "    def save(self):\n"                         // 4
-    "        pass\n"                                // 5
-    "\n"                                            // 6
-    "    def load(self) -> 'Base':\n"               // 7
-    "        return self\n"                         // 8
-    "\n"                                            // 9
-    "class User(Base):\n"                           // 10
-    "    kind: str = 'user'\n"                      // 11
-    "\n"                                            // 12
-    "    def __init__(self, name):\n"               // 13
-    "        self.name = name\n"                    // 14
-    "        self.profile = Profile()\n"            // 15
-    "\n"                                            // 16
-    "    def save(self):\n"                         // 17
-    "        super().save()\n"                      // 18
-    "\n"                                            // 19
-    "    @classmethod\n"                            // 20
-    "    def create(cls) -> 'User':\n"              // 21
-    "        return cls()\n"                        // 22
-    "\n"                                            // 23
-    "class Profile:\n"                              // 24
-    "    def show(self):\n"                         // 25
-    "        pass\n";                               // 26
+    "from typing import Optional\n"       // 1
+    "\n"                                  // 2
+    "class Base:\n"                       // 3
+    "    def save(self):\n"               // 4
+    "        pass\n"                      // 5
+    "\n"                                  // 6
+    "    def load(self) -> 'Base':\n"     // 7
+    "        return self\n"               // 8
+    "\n"                                  // 9
+    "class User(Base):\n"                 // 10
+    "    kind: str = 'user'\n"            // 11
+    "\n"                                  // 12
+    "    def __init__(self, name):\n"     // 13
+    "        self.name = name\n"          // 14
+    "        self.profile = Profile()\n"  // 15
+    "\n"                                  // 16
+    "    def save(self):\n"               // 17
+    "        super().save()\n"            // 18
+    "\n"                                  // 19
+    "    @classmethod\n"                  // 20
+    "    def create(cls) -> 'User':\n"    // 21
+    "        return cls()\n"              // 22
+    "\n"                                  // 23
+    "class Profile:\n"                    // 24
+    "    def show(self):\n"               // 25
+    "        pass\n";                     // 26
 
 const char* const kServices =
-    "from app.models import User as Account\n"      // 1
-    "from .models import Profile\n"                 // 2
-    "import app.models as m\n"                      // 3
-    "from app import User as Exported\n"            // 4
-    "\n"                                            // 5
-    "def make(u: Account, p: Optional[Profile]):\n" // 6
-    "    u.save()\n"                                // 7
-    "    p.show()\n"                                // 8
-    "    acc = Account.create()\n"                  // 9
-    "    acc.profile.show()\n"                      // 10
-    "    x = m.Profile()\n"                         // 11
-    "    x.show()\n"                                // 12
-    "    Account.kind\n"                            // 13
-    "    for item in items:\n"                      // 14
-    "        item.show()\n"                         // 15
-    "\n"                                            // 16
-    "class Admin(Account):\n"                       // 17
-    "    def save(self):\n"                         // 18
-    "        super().save()\n"                      // 19
-    "        self.audit()\n"                        // 20
-    "\n"                                            // 21
-    "    def audit(self):\n"                        // 22
-    "        pass\n"                                // 23
-    "\n"                                            // 24
+    "from app.models import User as Account\n"           // 1
+    "from .models import Profile\n"                      // 2
+    "import app.models as m\n"                           // 3
+    "from app import User as Exported\n"                 // 4
+    "\n"                                                 // 5
+    "def make(u: Account, p: Optional[Profile]):\n"      // 6
+    "    u.save()\n"                                     // 7
+    "    p.show()\n"                                     // 8
+    "    acc = Account.create()\n"                       // 9
+    "    acc.profile.show()\n"                           // 10
+    "    x = m.Profile()\n"                              // 11
+    "    x.show()\n"                                     // 12
+    "    Account.kind\n"                                 // 13
+    "    for item in items:\n"                           // 14
+    "        item.show()\n"                              // 15
+    "\n"                                                 // 16
+    "class Admin(Account):\n"                            // 17
+    "    def save(self):\n"                              // 18
+    "        super().save()\n"                           // 19
+    "        self.audit()\n"                             // 20
+    "\n"                                                 // 21
+    "    def audit(self):\n"                             // 22
+    "        pass\n"                                     // 23
+    "\n"                                                 // 24
     "def other(v: 'Optional[Profile]', w: Exported):\n"  // 25
-    "    w.save()\n"                                // 26
-    "\n"                                            // 27
-    "a = Account()\n"                               // 28
-    "a = Profile()\n"                               // 29
-    "a.show()\n"                                    // 30
-    "b = Admin()\n"                                 // 31
-    "b.save()\n";                                   // 32
+    "    w.save()\n"                                     // 26
+    "\n"                                                 // 27
+    "a = Account()\n"                                    // 28
+    "a = Profile()\n"                                    // 29
+    "a.show()\n"                                         // 30
+    "b = Admin()\n"                                      // 31
+    "b.save()\n";                                        // 32
 
 // A project's world that also serves its files' module functions and
 // variables, as the root's symbol table does, so that calls of imported
@@ -191,57 +192,57 @@ TEST_F(PythonReferencesTest, GoesToTheDefinitionOfEachKindOfReference) {
 // same name is answered.
 TEST_F(PythonReferencesTest, AWithTargetIsWhatTheManagersEnterMethodReturns) {
     const char* const kManagers =
-        "class Session:\n"                              // 1
-        "    def __enter__(self):\n"                    // 2
-        "        return self\n"                         // 3
-        "    def close(self):\n"                        // 4
-        "        pass\n"                                // 5
-        "class Lock:\n"                                 // 6
-        "    def __enter__(self) -> 'Guard':\n"         // 7
-        "        return Guard()\n"                      // 8
+        "class Session:\n"                                // 1
+        "    def __enter__(self):\n"                      // 2
+        "        return self\n"                           // 3
+        "    def close(self):\n"                          // 4
+        "        pass\n"                                  // 5
+        "class Lock:\n"                                   // 6
+        "    def __enter__(self) -> 'Guard':\n"           // 7
+        "        return Guard()\n"                        // 8
         "    async def __aenter__(self) -> 'Session':\n"  // 9
-        "        return Session()\n"                    // 10
-        "    def close(self):\n"                        // 11
-        "        pass\n"                                // 12
-        "class Guard:\n"                                // 13
-        "    def close(self):\n"                        // 14
-        "        pass\n"                                // 15
-        "class Builder:\n"                              // 16
-        "    def add(self):\n"                          // 17
-        "        def inner(other):\n"                   // 18
-        "            return other\n"                    // 19
-        "        return self\n"                         // 20
-        "    def build(self):\n"                        // 21
-        "        return Lock()\n"                       // 22
-        "class Plain:\n"                                // 23
-        "    def __enter__(self):\n"                    // 24
-        "        return open('x')\n"                    // 25
-        "    def close(self):\n"                        // 26
-        "        pass\n"                                // 27
-        "def run():\n"                                  // 28
-        "    with Session() as s:\n"                    // 29
-        "        s.close()\n"                           // 30
-        "    with Lock() as g:\n"                       // 31
-        "        g.close()\n"                           // 32
-        "    with Lock() as g2, Session() as t:\n"      // 33
-        "        t.close()\n"                           // 34
-        "    Builder().add().build()\n"                 // 35
-        "    with Plain() as p:\n"                      // 36
-        "        p.close()\n"                           // 37
-        "async def arun():\n"                           // 38
-        "    async with Lock() as a:\n"                 // 39
-        "        a.close()\n";                          // 40
+        "        return Session()\n"                      // 10
+        "    def close(self):\n"                          // 11
+        "        pass\n"                                  // 12
+        "class Guard:\n"                                  // 13
+        "    def close(self):\n"                          // 14
+        "        pass\n"                                  // 15
+        "class Builder:\n"                                // 16
+        "    def add(self):\n"                            // 17
+        "        def inner(other):\n"                     // 18
+        "            return other\n"                      // 19
+        "        return self\n"                           // 20
+        "    def build(self):\n"                          // 21
+        "        return Lock()\n"                         // 22
+        "class Plain:\n"                                  // 23
+        "    def __enter__(self):\n"                      // 24
+        "        return open('x')\n"                      // 25
+        "    def close(self):\n"                          // 26
+        "        pass\n"                                  // 27
+        "def run():\n"                                    // 28
+        "    with Session() as s:\n"                      // 29
+        "        s.close()\n"                             // 30
+        "    with Lock() as g:\n"                         // 31
+        "        g.close()\n"                             // 32
+        "    with Lock() as g2, Session() as t:\n"        // 33
+        "        t.close()\n"                             // 34
+        "    Builder().add().build()\n"                   // 35
+        "    with Plain() as p:\n"                        // 36
+        "        p.close()\n"                             // 37
+        "async def arun():\n"                             // 38
+        "    async with Lock() as a:\n"                   // 39
+        "        a.close()\n";                            // 40
     const testing::ScriptProject project("python", {{"app/managers.py", kManagers}});
     const struct {
         const char* site;
         const char* definitions;
     } cases[] = {
-        {"s.|close()", "app/managers.py:4"},   // return self
-        {"g.|close()", "app/managers.py:14"},  // an annotated enter method, not the manager's own close
-        {"t.|close()", "app/managers.py:4"},   // the second item of one with
-        {"a.|close()", "app/managers.py:4"},   // async with: __aenter__
+        {"s.|close()", "app/managers.py:4"},       // return self
+        {"g.|close()", "app/managers.py:14"},      // an annotated enter method, not the manager's own close
+        {"t.|close()", "app/managers.py:4"},       // the second item of one with
+        {"a.|close()", "app/managers.py:4"},       // async with: __aenter__
         {"add().|build()", "app/managers.py:21"},  // a builder method that returns self
-        {"p.|close()", ""},                    // the enter method returns something else
+        {"p.|close()", ""},                        // the enter method returns something else
         {"        |s.close()", "app/managers.py:29"},
     };
     for (const auto& c : cases) {
@@ -571,7 +572,8 @@ std::string summary(const FileFacts& facts) {
                    (m.isStatic ? " static" : "") + " ->" + refs(m.type) + "\n";
         }
     }
-    for (const MemberFacts& f : facts.functions) out += "def " + f.name + " " + std::to_string(f.line) + " ->" + refs(f.type) + "\n";
+    for (const MemberFacts& f : facts.functions)
+        out += "def " + f.name + " " + std::to_string(f.line) + " ->" + refs(f.type) + "\n";
     return out;
 }
 
@@ -623,7 +625,8 @@ TEST_F(PythonReferencesTest, StatesClassesMembersFunctionsAndReexports) {
          "def g 26 ->\n"
          "def f 22 -> Foo@pkg/b!/\n"},
         // Attributes assigned by unpacking.
-        {"pkg/d.py", "class P:\n    def __init__(self):\n        self.name, self.opts = parse()\n        (self.x, y) = 1, 2\n",
+        {"pkg/d.py",
+         "class P:\n    def __init__(self):\n        self.name, self.opts = parse()\n        (self.x, y) = 1, 2\n",
          "P class 1 [ ]\n  __init__ method 2 ->\n  x property 4 ->\n  name property 3 ->\n  opts property 3 ->\n"},
         // The names of __slots__ are the instance's attributes, where they are written.
         {"pkg/e.py", "class S:\n    __slots__ = (\"a\", 'b')\n    def __init__(self):\n        self.a = 1\n",
@@ -739,8 +742,8 @@ TEST_F(PythonReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
     } cases[] = {
         {"an annotation of one long union", "from m import A\ndef f(x: A" + repeated("|\nA", depth) + "): x.go()\n",
          "x.|go()"},
-        {"nested parentheses", "from m import A\nv = " + repeated("(\n", depth) + "A" + repeated(")\n", depth) + "v.go\n",
-         "v.|go"},
+        {"nested parentheses",
+         "from m import A\nv = " + repeated("(\n", depth) + "A" + repeated(")\n", depth) + "v.go\n", "v.|go"},
         {"a name deep inside parentheses", "v = " + repeated("(\n", depth) + "A" + repeated(")\n", depth), "(\n|A)"},
         {"a long attribute chain", "import m\nv = (m" + repeated("\n.a", depth) + ")\nv.go\n", "v.|go"},
     };

@@ -32,7 +32,8 @@ std::string rustSummary(const FileFacts& facts) {
             out += "  " + m.name + " " + kind(m.kind) + " " + std::to_string(m.line) + (m.isStatic ? " static" : "") +
                    " ->" + refs(m.type) + "\n";
     }
-    for (const MemberFacts& f : facts.functions) out += "fn " + f.name + " " + std::to_string(f.line) + " ->" + refs(f.type) + "\n";
+    for (const MemberFacts& f : facts.functions)
+        out += "fn " + f.name + " " + std::to_string(f.line) + " ->" + refs(f.type) + "\n";
     return out;
 }
 

@@ -1,9 +1,10 @@
 #include "TolvanSymbols/lang/rust/RustReferences.h"
 
-#include <gtest/gtest.h>
-#include <tree_sitter/api.h>
-
 #include <cstring>
+
+#include <gtest/gtest.h>
+
+#include <tree_sitter/api.h>
 
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/syntax/CompiledPack.h"
@@ -211,7 +212,8 @@ TEST_F(RustReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
         {"src/model.rs", "impl |Named for", Rows{{"src/model.rs", 9, "Named"}}},
         {"src/model.rs", "type Target = |Conn;", kConnRows},
         // a crate named in the source is found by its directory's name
-        {"crates/app/src/main.rs", "use net_util::|Client;", Rows{{"crates/net-util/src/lib.rs", 1, "Client"}, {"crates/net-util/src/lib.rs", 3, "Client"}}},
+        {"crates/app/src/main.rs", "use net_util::|Client;",
+         Rows{{"crates/net-util/src/lib.rs", 1, "Client"}, {"crates/net-util/src/lib.rs", 3, "Client"}}},
         {"crates/app/src/main.rs", "c.|connect()", Rows{{"crates/net-util/src/lib.rs", 4, "connect"}}},
         // a struct-like variant names its enum, which holds no such field
         {"src/model.rs", "Shape::Square { |side: 2.0 }", Rows{}},
@@ -265,7 +267,7 @@ fn run(limit: usize, pair: (u8, u8)) -> usize {
     const auto at = [](std::int64_t line, const char* name) { return Rows{{"src/main.rs", line, name}}; };
     const Rows wholeFile{};
     const std::vector<SiteCase> cases = {
-        {"src/main.rs", "let mut total = lim|it;", at(4, "limit")},        // a parameter
+        {"src/main.rs", "let mut total = lim|it;", at(4, "limit")},         // a parameter
         {"src/main.rs", "total += it|em", at(7, "item")},                   // a for pattern
         {"src/main.rs", "|total += item", at(6, "total")},                  // a let
         {"src/main.rs", "item + le|ft as", at(5, "left")},                  // a tuple pattern
@@ -274,28 +276,80 @@ fn run(limit: usize, pair: (u8, u8)) -> usize {
         {"src/main.rs", "|n * 2", at(14, "n")},                             // a closure parameter
         {"src/main.rs", "tw|ice(limit)", at(14, "twice")},                  // a closure bound by let
         {"src/main.rs", "let mut to|tal", std::nullopt},                    // a binding's own name
-        {"src/main.rs", "mod con|fig;", Rows{{"src/config.rs", 1, ""}}},   // a file module
+        {"src/main.rs", "mod con|fig;", Rows{{"src/config.rs", 1, ""}}},    // a file module
         {"src/main.rs", "mod st|ore;", Rows{{"src/store/mod.rs", 1, ""}}},  // a mod.rs module
         {"src/main.rs", "use store::mem|ory::Memory;", Rows{{"src/store/memory.rs", 1, ""}}},
         {"src/main.rs", "use st|ore::memory", Rows{{"src/store/mod.rs", 1, ""}}},
         {"src/main.rs", "con|fig::load();", Rows{{"src/config.rs", 1, ""}}},
-        {"src/main.rs", "config::lo|ad();", std::nullopt},                 // a free function: left to the search
+        {"src/main.rs", "config::lo|ad();", std::nullopt},  // a free function: left to the search
     };
     testing::expectSites(project, cases);
 }
 
 TEST_F(RustReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
-    testing::expectGrammarNames("rust",
-        {"mod_item", "struct_item", "enum_item", "union_item", "trait_item", "type_item", "impl_item", "function_item",
-         "function_signature_item", "const_item", "static_item", "enum_variant", "macro_definition",
-         "field_declaration", "use_declaration", "scoped_identifier", "scoped_type_identifier", "use_list",
-         "scoped_use_list", "use_as_clause", "use_wildcard", "identifier", "type_identifier", "field_identifier",
-         "crate", "self", "super", "generic_type", "reference_type", "pointer_type", "dynamic_type", "abstract_type",
-         "bounded_type", "lifetime", "type_parameter", "where_clause", "where_predicate", "self_parameter", "parameter",
-         "block", "let_declaration", "closure_expression", "for_expression", "match_arm", "if_expression",
-         "while_expression", "let_condition", "tuple_struct_pattern", "ref_pattern", "mut_pattern", "field_expression",
-         "call_expression", "generic_function", "struct_expression", "field_initializer", "generic_type_with_turbofish",
-         "try_expression", "parenthesized_expression", "reference_expression", "await_expression", "unary_expression",
+    testing::expectGrammarNames(
+        "rust",
+        {"mod_item",
+         "struct_item",
+         "enum_item",
+         "union_item",
+         "trait_item",
+         "type_item",
+         "impl_item",
+         "function_item",
+         "function_signature_item",
+         "const_item",
+         "static_item",
+         "enum_variant",
+         "macro_definition",
+         "field_declaration",
+         "use_declaration",
+         "scoped_identifier",
+         "scoped_type_identifier",
+         "use_list",
+         "scoped_use_list",
+         "use_as_clause",
+         "use_wildcard",
+         "identifier",
+         "type_identifier",
+         "field_identifier",
+         "crate",
+         "self",
+         "super",
+         "generic_type",
+         "reference_type",
+         "pointer_type",
+         "dynamic_type",
+         "abstract_type",
+         "bounded_type",
+         "lifetime",
+         "type_parameter",
+         "where_clause",
+         "where_predicate",
+         "self_parameter",
+         "parameter",
+         "block",
+         "let_declaration",
+         "closure_expression",
+         "for_expression",
+         "match_arm",
+         "if_expression",
+         "while_expression",
+         "let_condition",
+         "tuple_struct_pattern",
+         "ref_pattern",
+         "mut_pattern",
+         "field_expression",
+         "call_expression",
+         "generic_function",
+         "struct_expression",
+         "field_initializer",
+         "generic_type_with_turbofish",
+         "try_expression",
+         "parenthesized_expression",
+         "reference_expression",
+         "await_expression",
+         "unary_expression",
          "type_cast_expression"},
         {"name", "body", "argument", "path", "alias", "list", "type", "trait", "bounds", "type_arguments",
          "type_parameters", "left", "return_type", "parameters", "pattern", "value", "condition", "field", "function"});
@@ -310,22 +364,18 @@ TEST_F(RustReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
         std::string source;
         std::string site;
     } cases[] = {
-        {"nested wrapper types", "struct S { f: " + repeated("Box<\n", depth) + "T" + repeated(">", depth) +
-                                     " }\nfn g(s: S) { s.f.x; }\n",
+        {"nested wrapper types",
+         "struct S { f: " + repeated("Box<\n", depth) + "T" + repeated(">", depth) + " }\nfn g(s: S) { s.f.x; }\n",
          "s.f.|x"},
         {"a reference of references", "fn g(v: " + repeated("&\n", depth) + "T) { v.x; }\n", "v.|x"},
-        {"nested use lists", "use a::{" + repeated("b::{\n", depth) + "C" + repeated("}", depth) +
-                                 "};\nfn g(c: C) { c.x; }\n",
-         "c.|x"},
-        {"nested inline modules", repeated("mod m {\n", depth) + "struct T; fn g(t: T) { t.x; }" +
-                                      repeated("}", depth) + "\n",
-         "t.|x"},
-        {"a nested pattern", "fn g() { let " + repeated("(\n", depth) + "v" + repeated(")", depth) +
-                                 " = 1; v.x; }\n",
+        {"nested use lists",
+         "use a::{" + repeated("b::{\n", depth) + "C" + repeated("}", depth) + "};\nfn g(c: C) { c.x; }\n", "c.|x"},
+        {"nested inline modules",
+         repeated("mod m {\n", depth) + "struct T; fn g(t: T) { t.x; }" + repeated("}", depth) + "\n", "t.|x"},
+        {"a nested pattern", "fn g() { let " + repeated("(\n", depth) + "v" + repeated(")", depth) + " = 1; v.x; }\n",
          "v.|x"},
-        {"nested parentheses", "fn g() { let v = " + repeated("(\n", depth) + "T {}" + repeated(")", depth) +
-                                   "; v.x; }\n",
-         "v.|x"},
+        {"nested parentheses",
+         "fn g() { let v = " + repeated("(\n", depth) + "T {}" + repeated(")", depth) + "; v.x; }\n", "v.|x"},
         {"a long path", "fn g() { let v = a" + repeated("::\nb", depth) + "::T {}; v.x; }\n", "v.|x"},
     };
     for (const auto& c : cases) {

@@ -1,10 +1,10 @@
 #include "TolvanSymbols/lang/scala/ScalaBuildFolders.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/TempDir.h"
 

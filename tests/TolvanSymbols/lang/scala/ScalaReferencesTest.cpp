@@ -1,12 +1,13 @@
 #include "TolvanSymbols/lang/scala/ScalaReferences.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <tree_sitter/api.h>
-
 #include <any>
 #include <cstring>
 #include <map>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <tree_sitter/api.h>
 
 #include "TolvanSymbols/lang/scala/ScalaScope.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
@@ -161,18 +162,25 @@ TEST_F(ScalaReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
     const std::vector<SiteCase> cases = {
         {"src/com/acme/service/Service.scala", "u.|save()", userSave},
         {"src/com/acme/service/Service.scala", "u.profile.|show()", show},
-        {"src/com/acme/service/Service.scala", "u.|profile.show()", Rows{{"src/com/acme/model/Models.scala", 16, "profile"}}},
+        {"src/com/acme/service/Service.scala", "u.|profile.show()",
+         Rows{{"src/com/acme/model/Models.scala", 16, "profile"}}},
         {"src/com/acme/service/Service.scala", "u.|greet", Rows{{"src/com/acme/service/Service.scala", 8, "greet"}}},
         {"src/com/acme/service/Service.scala", "p.|show()", show},
-        {"src/com/acme/service/Service.scala", "made.copyUser().|name", Rows{{"src/com/acme/model/Models.scala", 15, "name"}}},
-        {"src/com/acme/service/Service.scala", "made.|copyUser()", Rows{{"src/com/acme/model/Models.scala", 17, "copyUser"}}},
-        {"src/com/acme/service/Service.scala", "|helper(Limit)", Rows{{"src/com/acme/util/package.scala", 4, "helper"}}},
+        {"src/com/acme/service/Service.scala", "made.copyUser().|name",
+         Rows{{"src/com/acme/model/Models.scala", 15, "name"}}},
+        {"src/com/acme/service/Service.scala", "made.|copyUser()",
+         Rows{{"src/com/acme/model/Models.scala", 17, "copyUser"}}},
+        {"src/com/acme/service/Service.scala", "|helper(Limit)",
+         Rows{{"src/com/acme/util/package.scala", 4, "helper"}}},
         {"src/com/acme/service/Service.scala", "helper(|Limit)", Rows{{"src/com/acme/util/package.scala", 5, "Limit"}}},
-        {"src/com/acme/service/Service.scala", "Account.|Admin.save()", Rows{{"src/com/acme/model/Models.scala", 26, "Admin"}}},
+        {"src/com/acme/service/Service.scala", "Account.|Admin.save()",
+         Rows{{"src/com/acme/model/Models.scala", 26, "Admin"}}},
         {"src/com/acme/service/Service.scala", "Account.Admin.|save()", userSave},
-        {"src/com/acme/service/Service.scala", "u.settings.|theme", Rows{{"src/com/acme/model/Models.scala", 18, "theme"}}},
+        {"src/com/acme/service/Service.scala", "u.settings.|theme",
+         Rows{{"src/com/acme/model/Models.scala", 18, "theme"}}},
         {"src/com/acme/service/Service.scala", "defaultUser.|save()", userSave},
-        {"src/com/acme/service/Service.scala", "|defaultUser.save()", Rows{{"src/com/acme/service/Service.scala", 10, "defaultUser"}}},
+        {"src/com/acme/service/Service.scala", "|defaultUser.save()",
+         Rows{{"src/com/acme/service/Service.scala", 10, "defaultUser"}}},
         {"src/com/acme/service/Service.scala", "def run(u: |Account", userType},
         {"src/com/acme/service/Service.scala", "model.{|User as Account", userType},
         {"src/com/acme/service/Service.scala", "User as |Account", std::nullopt},
@@ -180,7 +188,8 @@ TEST_F(ScalaReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
         {"src/com/acme/model/Models.scala", "super.|save()", save},
         {"src/com/acme/model/Models.scala", "|helper(id)", Rows{{"src/com/acme/util/package.scala", 4, "helper"}}},
         {"src/com/acme/model/Models.scala", "+ |Max", Rows{{"src/com/acme/util/package.scala", 5, "Limit"}}},
-        {"src/com/acme/model/Models.scala", "extends |Base with", Rows{{"src/com/acme/model/Models.scala", 10, "Base"}}},
+        {"src/com/acme/model/Models.scala", "extends |Base with",
+         Rows{{"src/com/acme/model/Models.scala", 10, "Base"}}},
         {"src/com/acme/model/Models.scala", "type |Id", std::nullopt},
         {"src/com/acme/model/Models.scala", "type Id = |Int", std::nullopt},
         {"src/com/acme/model/Models.scala", "class |User(", std::nullopt},
@@ -221,8 +230,8 @@ std::string scalaSummary(const FileFacts& facts) {
     };
     std::string out;
     for (const TypeFacts& t : facts.types) {
-        out += t.name + " " + nlohmann::json(t.kind).get<std::string>() + " " + std::to_string(t.line) + " " + t.module +
-               " [" + refs(t.supers) + " ] [" + refs(t.interfaces) + " ]\n";
+        out += t.name + " " + nlohmann::json(t.kind).get<std::string>() + " " + std::to_string(t.line) + " " +
+               t.module + " [" + refs(t.supers) + " ] [" + refs(t.interfaces) + " ]\n";
         for (const MemberFacts& m : t.members)
             out += "  " + m.name + " " + nlohmann::json(m.kind).get<std::string>() + " " + std::to_string(m.line) +
                    (m.isStatic ? " static" : "") + " ->" + refs(m.type) + "\n";
@@ -309,9 +318,8 @@ class K { import v.Inner.* }
     const SyntaxTree& tree = project.tree("m/a.scala");
     const ScalaScope scope = ScalaScope::of(tree, "m/a.scala", "core");
     EXPECT_EQ(scope.pkgs, (std::vector<std::string>{"a.b.c", "a.b"}));
-    EXPECT_EQ(scope.explicitImports,
-              (std::map<std::string, std::vector<std::string>>{
-                  {"Alpha", {"y", "Alpha"}}, {"B", {"y", "Beta"}}, {"Zeta", {"z", "Zeta"}}}));
+    EXPECT_EQ(scope.explicitImports, (std::map<std::string, std::vector<std::string>>{
+                                         {"Alpha", {"y", "Alpha"}}, {"B", {"y", "Beta"}}, {"Zeta", {"z", "Zeta"}}}));
     EXPECT_EQ(scope.wildcards, (std::vector<std::vector<std::string>>{{"w"}, {"v", "Inner"}}));
     const TypeFacts record = scope.record();
     ASSERT_GE(record.members.size(), 3u);
@@ -323,22 +331,80 @@ class K { import v.Inner.* }
 // fail here rather than silently resolve nothing.
 TEST_F(ScalaReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
     testing::expectGrammarNames("scala",
-        {"compilation_unit", "package_clause", "package_identifier", "package_object", "import_declaration",
-         "namespace_selectors", "namespace_wildcard", "arrow_renamed_identifier", "as_renamed_identifier",
-         "class_definition", "object_definition", "trait_definition", "enum_definition", "extension_definition",
-         "type_definition", "function_definition", "function_declaration", "val_definition", "var_definition",
-         "val_declaration", "var_declaration", "given_definition", "class_parameters", "class_parameter", "parameters",
-         "parameter", "type_parameters", "extends_clause", "modifiers", "template_body", "enum_body",
-         "with_template_body", "enum_case_definitions", "simple_enum_case", "full_enum_case", "identifier",
-         "identifiers", "type_identifier", "stable_type_identifier", "stable_identifier", "generic_type",
-         "lazy_parameter_type", "annotated_type", "compound_type", "projected_type", "field_expression",
-         "call_expression", "generic_function", "instance_expression", "arguments", "type_arguments",
-         "parenthesized_expression", "ascription_expression", "block", "indented_block", "comment", "block_comment",
-         "lambda_expression", "binding", "bindings", "case_clause", "for_expression", "enumerators", "enumerator",
-         "typed_pattern", "tuple_pattern", "capture_pattern", "case_class_pattern", "infix_pattern",
-         "alternative_pattern", "self_type", "named_tuple_type"},
-        {"name", "alias", "path", "body", "type", "base", "selector", "value", "field", "function", "return_type",
-         "pattern", "parameters", "type_arguments", "enumerators"});
+                                {"compilation_unit",
+                                 "package_clause",
+                                 "package_identifier",
+                                 "package_object",
+                                 "import_declaration",
+                                 "namespace_selectors",
+                                 "namespace_wildcard",
+                                 "arrow_renamed_identifier",
+                                 "as_renamed_identifier",
+                                 "class_definition",
+                                 "object_definition",
+                                 "trait_definition",
+                                 "enum_definition",
+                                 "extension_definition",
+                                 "type_definition",
+                                 "function_definition",
+                                 "function_declaration",
+                                 "val_definition",
+                                 "var_definition",
+                                 "val_declaration",
+                                 "var_declaration",
+                                 "given_definition",
+                                 "class_parameters",
+                                 "class_parameter",
+                                 "parameters",
+                                 "parameter",
+                                 "type_parameters",
+                                 "extends_clause",
+                                 "modifiers",
+                                 "template_body",
+                                 "enum_body",
+                                 "with_template_body",
+                                 "enum_case_definitions",
+                                 "simple_enum_case",
+                                 "full_enum_case",
+                                 "identifier",
+                                 "identifiers",
+                                 "type_identifier",
+                                 "stable_type_identifier",
+                                 "stable_identifier",
+                                 "generic_type",
+                                 "lazy_parameter_type",
+                                 "annotated_type",
+                                 "compound_type",
+                                 "projected_type",
+                                 "field_expression",
+                                 "call_expression",
+                                 "generic_function",
+                                 "instance_expression",
+                                 "arguments",
+                                 "type_arguments",
+                                 "parenthesized_expression",
+                                 "ascription_expression",
+                                 "block",
+                                 "indented_block",
+                                 "comment",
+                                 "block_comment",
+                                 "lambda_expression",
+                                 "binding",
+                                 "bindings",
+                                 "case_clause",
+                                 "for_expression",
+                                 "enumerators",
+                                 "enumerator",
+                                 "typed_pattern",
+                                 "tuple_pattern",
+                                 "capture_pattern",
+                                 "case_class_pattern",
+                                 "infix_pattern",
+                                 "alternative_pattern",
+                                 "self_type",
+                                 "named_tuple_type"},
+                                {"name", "alias", "path", "body", "type", "base", "selector", "value", "field",
+                                 "function", "return_type", "pattern", "parameters", "type_arguments", "enumerators"});
 }
 
 TEST_F(ScalaReferencesTest, ResolvingReusesTheScopeTheFactsStored) {
@@ -366,16 +432,14 @@ TEST_F(ScalaReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
         std::optional<Rows> rows = std::nullopt;
     } cases[] = {
         {"nested parentheses",
-         "object M { val v = " + repeated("(\n", depth) + "new Foo()" + repeated(")\n", depth) + "\nv.go }\n",
-         "v.|go"},
+         "object M { val v = " + repeated("(\n", depth) + "new Foo()" + repeated(")\n", depth) + "\nv.go }\n", "v.|go"},
         // 90,000 levels: closing each on a line of its own keeps the grammar's
         // scanner linear, and 100,000 would pass the largest parsed size.
         {"nested classes", repeated("class A{\n", 90'000) + repeated("}\n", 90'000) + "\nobject B { A.go }\n",
          "{ |A.go", Rows{{"deep.scala", 1, "A"}}},
         {"a long selection chain", "object M { val v = a" + repeated("\n.b", depth) + "\nv.go }\n", "v.|go"},
-        {"nested blocks", "object M { val v = " + repeated("{\n", depth) + "new Foo()" + repeated("}\n", depth) +
-                              "\nv.go }\n",
-         "v.|go"},
+        {"nested blocks",
+         "object M { val v = " + repeated("{\n", depth) + "new Foo()" + repeated("}\n", depth) + "\nv.go }\n", "v.|go"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

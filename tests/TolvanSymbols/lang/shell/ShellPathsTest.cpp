@@ -7,7 +7,8 @@
 namespace tolvan {
 namespace {
 
-std::string target(std::string_view text, std::string_view folder, const std::map<std::string, std::string>& folders = {}) {
+std::string target(std::string_view text, std::string_view folder,
+                   const std::map<std::string, std::string>& folders = {}) {
     const auto t = ShellPaths::sourceTarget(text, folder, folders);
     if (!t) return "none";
     if (t->unanchored) return "*/" + *t->unanchored;
@@ -66,8 +67,12 @@ TEST(ShellLines, HeredocsAndFunctionDefinitionsAreReadFromOneLine) {
         const char* line;
         std::optional<std::string> delimiter;
     } heredocs[] = {
-        {"cat <<EOF", "EOF"},       {"cat <<-'EOF'", "EOF"},       {"cat << \"END_1\"", "END_1"},
-        {"x=$(cat <<~ DATA)", "DATA"}, {"grep x <<< \"$y\"", std::nullopt}, {"a << $b", std::nullopt},
+        {"cat <<EOF", "EOF"},
+        {"cat <<-'EOF'", "EOF"},
+        {"cat << \"END_1\"", "END_1"},
+        {"x=$(cat <<~ DATA)", "DATA"},
+        {"grep x <<< \"$y\"", std::nullopt},
+        {"a << $b", std::nullopt},
         {"echo plain", std::nullopt},
     };
     for (const auto& h : heredocs) {

@@ -1,10 +1,11 @@
 #include "TolvanSymbols/lang/swift/SwiftReferences.h"
 
+#include <cstring>
+
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 #include <tree_sitter/api.h>
-
-#include <cstring>
 
 #include "TolvanSymbols/lang/swift/SwiftSyntax.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
@@ -169,14 +170,15 @@ TEST_F(SwiftReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
         {"Sources/App/Views.swift", "|notDeclared()", std::nullopt},
         // written types
         {"Sources/App/Model.swift", "class User: |Base", Rows{{"Sources/App/Model.swift", 3, "Base"}}},
-        {"Sources/App/Views.swift", "render(user: |User", Rows{{"Sources/App/Model.swift", 12, "User"},
-                                                               {"Sources/App/Profile.swift", 4, "User"}}},
-        {"Sources/App/Model.swift", "func copy() -> |Self", Rows{{"Sources/App/Model.swift", 12, "User"},
-                                                                 {"Sources/App/Profile.swift", 4, "User"}}},
+        {"Sources/App/Views.swift", "render(user: |User",
+         Rows{{"Sources/App/Model.swift", 12, "User"}, {"Sources/App/Profile.swift", 4, "User"}}},
+        {"Sources/App/Model.swift", "func copy() -> |Self",
+         Rows{{"Sources/App/Model.swift", 12, "User"}, {"Sources/App/Profile.swift", 4, "User"}}},
         // two modules declare Store and the tests import neither: both are offered
-        {"Tests/AppTests/StoreTests.swift", "let s = |Store()", Rows{{"Sources/Core/Store.swift", 1, "Store"},
-                                                                   {"Sources/Other/Store.swift", 1, "Store"}}},
-        {"Tests/AppTests/StoreTests.swift", "s.|load()", Rows{coreLoad.front(), {"Sources/Other/Store.swift", 2, "load"}}},
+        {"Tests/AppTests/StoreTests.swift", "let s = |Store()",
+         Rows{{"Sources/Core/Store.swift", 1, "Store"}, {"Sources/Other/Store.swift", 1, "Store"}}},
+        {"Tests/AppTests/StoreTests.swift", "s.|load()",
+         Rows{coreLoad.front(), {"Sources/Other/Store.swift", 2, "load"}}},
         // leading-dot members after return, on an assignment and in a comparison
         {"Sources/App/More.swift", "return .|light", Rows{{"Sources/App/Model.swift", 29, "light"}}},
         {"Sources/App/More.swift", "theme = .|light", Rows{{"Sources/App/Model.swift", 29, "light"}}},
@@ -233,13 +235,14 @@ std::string swiftSummary(const FileFacts& facts) {
     };
     std::string out;
     for (const TypeFacts& t : facts.types) {
-        out += t.name + " " + nlohmann::json(t.kind).get<std::string>() + " " + std::to_string(t.line) + " " + t.module +
-               " [" + refs(t.supers) + " ] [" + refs(t.interfaces) + " ]\n";
+        out += t.name + " " + nlohmann::json(t.kind).get<std::string>() + " " + std::to_string(t.line) + " " +
+               t.module + " [" + refs(t.supers) + " ] [" + refs(t.interfaces) + " ]\n";
         for (const MemberFacts& m : t.members)
             out += "  " + m.name + " " + nlohmann::json(m.kind).get<std::string>() + " " + std::to_string(m.line) +
                    (m.isStatic ? " static" : "") + " ->" + refs(m.type) + "\n";
     }
-    for (const MemberFacts& f : facts.functions) out += "func " + f.name + " " + std::to_string(f.line) + " ->" + refs(f.type) + "\n";
+    for (const MemberFacts& f : facts.functions)
+        out += "func " + f.name + " " + std::to_string(f.line) + " ->" + refs(f.type) + "\n";
     return out;
 }
 
@@ -303,22 +306,74 @@ func named() -> Foo { Foo() }
 // fail here rather than silently resolve nothing.
 TEST_F(SwiftReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
     testing::expectGrammarNames("swift",
-        {"source_file", "import_declaration", "identifier", "simple_identifier", "class_declaration",
-         "protocol_declaration", "class_body", "enum_class_body", "protocol_body", "inheritance_specifier", "user_type",
-         "type_identifier", "optional_type", "type_annotation", "opaque_type", "existential_type", "type_parameters",
-         "function_declaration", "protocol_function_declaration", "init_declaration", "deinit_declaration",
-         "property_declaration", "protocol_property_declaration", "enum_entry", "modifiers", "property_modifier",
-         "attribute", "lambda_literal", "lambda_parameter", "capture_list", "computed_property",
-         "subscript_declaration", "computed_getter", "computed_setter", "computed_modify", "willset_clause",
-         "didset_clause", "willset_didset_block", "call_expression", "call_suffix", "navigation_expression",
-         "navigation_suffix", "prefix_expression", "self_expression", "super_expression", "postfix_expression",
-         "try_expression", "await_expression", "tuple_expression", "as_expression", "assignment",
-         "control_transfer_statement", "equality_expression", "statements", "if_statement", "guard_statement",
-         "while_statement", "for_statement", "catch_block", "switch_entry", "switch_pattern", "pattern",
-         "value_binding_pattern", "parameter", "value_argument_label"},
-        {"name", "body", "declaration_kind", "inherits_from", "wrapped", "bound_identifier", "value", "target",
-         "suffix", "type", "item", "condition", "lhs", "external_name"},
-        {"->", "init", "static", "class", "return", "."});
+                                {"source_file",
+                                 "import_declaration",
+                                 "identifier",
+                                 "simple_identifier",
+                                 "class_declaration",
+                                 "protocol_declaration",
+                                 "class_body",
+                                 "enum_class_body",
+                                 "protocol_body",
+                                 "inheritance_specifier",
+                                 "user_type",
+                                 "type_identifier",
+                                 "optional_type",
+                                 "type_annotation",
+                                 "opaque_type",
+                                 "existential_type",
+                                 "type_parameters",
+                                 "function_declaration",
+                                 "protocol_function_declaration",
+                                 "init_declaration",
+                                 "deinit_declaration",
+                                 "property_declaration",
+                                 "protocol_property_declaration",
+                                 "enum_entry",
+                                 "modifiers",
+                                 "property_modifier",
+                                 "attribute",
+                                 "lambda_literal",
+                                 "lambda_parameter",
+                                 "capture_list",
+                                 "computed_property",
+                                 "subscript_declaration",
+                                 "computed_getter",
+                                 "computed_setter",
+                                 "computed_modify",
+                                 "willset_clause",
+                                 "didset_clause",
+                                 "willset_didset_block",
+                                 "call_expression",
+                                 "call_suffix",
+                                 "navigation_expression",
+                                 "navigation_suffix",
+                                 "prefix_expression",
+                                 "self_expression",
+                                 "super_expression",
+                                 "postfix_expression",
+                                 "try_expression",
+                                 "await_expression",
+                                 "tuple_expression",
+                                 "as_expression",
+                                 "assignment",
+                                 "control_transfer_statement",
+                                 "equality_expression",
+                                 "statements",
+                                 "if_statement",
+                                 "guard_statement",
+                                 "while_statement",
+                                 "for_statement",
+                                 "catch_block",
+                                 "switch_entry",
+                                 "switch_pattern",
+                                 "pattern",
+                                 "value_binding_pattern",
+                                 "parameter",
+                                 "value_argument_label"},
+                                {"name", "body", "declaration_kind", "inherits_from", "wrapped", "bound_identifier",
+                                 "value", "target", "suffix", "type", "item", "condition", "lhs", "external_name"},
+                                {"->", "init", "static", "class", "return", "."});
 }
 
 TEST_F(SwiftReferencesTest, TheImportListIsBuiltOncePerTree) {
@@ -343,14 +398,14 @@ TEST_F(SwiftReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
         std::string site;
         std::optional<Rows> rows = std::nullopt;
     } cases[] = {
-        {"nested parentheses",
-         "let v = " + repeated("(\n", depth) + "Foo()" + repeated(")\n", depth) + "\nv.go()\n", "v.|go()"},
+        {"nested parentheses", "let v = " + repeated("(\n", depth) + "Foo()" + repeated(")\n", depth) + "\nv.go()\n",
+         "v.|go()"},
         {"nested optional types", "let v: Foo" + repeated("?\n", depth) + " = nil\nv.go()\n", "v.|go()"},
         {"nested types", repeated("class A{\n", depth) + repeated("}", depth) + "\nA.go()\n", "\n|A.go()",
          Rows{{"deep.swift", 1, "A"}}},
         {"a long member chain", "let v = a" + repeated("\n.B", depth) + "\nv.go()\n", "v.|go()"},
-        {"nested closures",
-         "let v = " + repeated("{\n", depth) + "Foo()" + repeated("}\n", depth) + "\nv.go()\n", "v.|go()"},
+        {"nested closures", "let v = " + repeated("{\n", depth) + "Foo()" + repeated("}\n", depth) + "\nv.go()\n",
+         "v.|go()"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,7 +6,12 @@ namespace tolvan {
 namespace {
 
 TEST(TemplateNames, CaseConversions) {
-    const struct { const char* in; const char* pascal; std::vector<std::string> words; const char* kebab; } cases[] = {
+    const struct {
+        const char* in;
+        const char* pascal;
+        std::vector<std::string> words;
+        const char* kebab;
+    } cases[] = {
         {"date-picker", "DatePicker", {"Date", "Picker"}, "date-picker"},
         {"my_comp", "MyComp", {"My", "Comp"}, "my-comp"},
         {"MyComp", "MyComp", {"My", "Comp"}, "my-comp"},
@@ -27,7 +32,10 @@ TEST(TemplateNames, CaseConversions) {
 }
 
 TEST(TemplateNames, ComponentNamesAndPaths) {
-    const struct { const char* path; std::optional<std::string> name; } cases[] = {
+    const struct {
+        const char* path;
+        std::optional<std::string> name;
+    } cases[] = {
         {"app/components/base/foo/Button.vue", "BaseFooButton"},
         {"components/base/BaseButton.vue", "BaseButton"},
         {"components/form/index.vue", "Form"},
@@ -41,8 +49,10 @@ TEST(TemplateNames, ComponentNamesAndPaths) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(TemplateNames::componentName(c.path, "components", "vue"), c.name);
     }
-    const struct { const char* in; const char* out; } paths[] = {
-        {"a/./b/../c", "a/c"}, {"../x", "../x"}, {"a/../../x", "../x"}, {"/abs//path/", "abs/path"}};
+    const struct {
+        const char* in;
+        const char* out;
+    } paths[] = {{"a/./b/../c", "a/c"}, {"../x", "../x"}, {"a/../../x", "../x"}, {"/abs//path/", "abs/path"}};
     for (const auto& p : paths) EXPECT_EQ(TemplateNames::normalizedPath(p.in), p.out) << p.in;
 }
 

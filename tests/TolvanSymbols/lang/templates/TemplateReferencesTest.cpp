@@ -18,9 +18,13 @@ std::int64_t at(std::string_view text, std::string_view site) {
 }
 
 TEST(TemplateReferences, FindsTagNamesAndLiteralsAroundThePosition) {
-    const std::string text = "<div><my-card :a=\"x\"/></my-card>\n<script>const s = '<b-c>';</script>\n"
-                             "{% include ['a.html.twig', 'b.html.twig'] %}\nx = `id ${'in \"ner\"'}`; 'open\n";
-    const struct { const char* site; std::optional<std::string> tag; } tags[] = {
+    const std::string text =
+        "<div><my-card :a=\"x\"/></my-card>\n<script>const s = '<b-c>';</script>\n"
+        "{% include ['a.html.twig', 'b.html.twig'] %}\nx = `id ${'in \"ner\"'}`; 'open\n";
+    const struct {
+        const char* site;
+        std::optional<std::string> tag;
+    } tags[] = {
         {"<my-card| :a", std::nullopt}, {"|<my-card", std::nullopt}, {"<my-car|d :a", "my-card"},
         {"<m|y-card :a", "my-card"},    {"</my-|card>", "my-card"},  {"<div><my-card :|a", std::nullopt},
     };
@@ -58,7 +62,8 @@ TEST(TemplateReferences, NearestKeepsTheBestSharedFoldersThenTheShallowest) {
                                                  "a/c/templates/base.html.twig", "z/templates/base.html.twig"};
     EXPECT_EQ(TemplateReferences::nearest(candidates, "a/b/views/page.html.twig"),
               (std::vector<std::string>{"a/b/templates/base.html.twig"}));
-    EXPECT_EQ(TemplateReferences::nearest(candidates, "a/page.twig"), (std::vector<std::string>{"a/templates/base.html.twig"}));
+    EXPECT_EQ(TemplateReferences::nearest(candidates, "a/page.twig"),
+              (std::vector<std::string>{"a/templates/base.html.twig"}));
     EXPECT_EQ(TemplateReferences::nearest({"y/t/x.twig", "z/t/x.twig"}, "page.twig"),
               (std::vector<std::string>{"y/t/x.twig", "z/t/x.twig"}));
 }
@@ -82,7 +87,8 @@ const t = '<my-card>';
         {"src/components/MyCard.vue", "<script>\nexport default { props: ['x'] };\n</script>\n"},
         {"components/base/Button.vue", "<template><b/></template>\n"},
         {"nuxt.config.ts", "export default {};\n"},
-        {"templates/page.html.twig", "{% extends 'base.html.twig' %}\n{% include 'missing.html.twig' %}\n<x-widget/>\n"},
+        {"templates/page.html.twig",
+         "{% extends 'base.html.twig' %}\n{% include 'missing.html.twig' %}\n<x-widget/>\n"},
         {"templates/base.html.twig", "<html></html>\n"},
         {"vendor/lib/templates/base.html.twig", "<html></html>\n"},
         {"resources/views/welcome.blade.php", "@include('partials.nav')\n<x-alert/>\n<x-mail::message/>\n"},
@@ -92,7 +98,11 @@ const t = '<my-card>';
         {"mail/views/message.blade.php", "<p/>\n"},
         {"src/widget.js", "customElements.define('x-widget', Widget);\nclass Widget {}\n"},
     });
-    const struct { const char* path; const char* site; std::optional<Rows> rows; } cases[] = {
+    const struct {
+        const char* path;
+        const char* site;
+        std::optional<Rows> rows;
+    } cases[] = {
         {"src/pages/Home.vue", "<my-ca|rd />", Rows{{"src/components/MyCard.vue", 1, ""}}},
         {"src/pages/Home.vue", "'<my-ca|rd>'", std::nullopt},  // inside the script: not markup
         {"src/pages/Home.vue", "<Oth|er />", Rows{}},
@@ -101,7 +111,8 @@ const t = '<my-card>';
         {"templates/page.html.twig", "'base.ht|ml.twig'", Rows{{"templates/base.html.twig", 1, ""}}},
         {"templates/page.html.twig", "'missing.ht|ml.twig'", Rows{}},
         {"templates/page.html.twig", "<x-wid|get/>", Rows{{"src/widget.js", 2, "Widget"}}},
-        {"resources/views/welcome.blade.php", "'partials.n|av'", Rows{{"resources/views/partials/nav.blade.php", 1, ""}}},
+        {"resources/views/welcome.blade.php", "'partials.n|av'",
+         Rows{{"resources/views/partials/nav.blade.php", 1, ""}}},
         {"resources/views/welcome.blade.php", "<x-al|ert/>", Rows{{"app/View/Components/Alert.php", 4, "Alert"}}},
         {"resources/views/welcome.blade.php", "<x-mail::mes|sage/>", Rows{{"mail/views/message.blade.php", 1, ""}}},
     };

@@ -29,23 +29,34 @@ TEST(TemplateRules, TagNamesBecomeLookupGroups) {
         TemplateLookupGroups (*rule)(std::string_view);
         TemplateLookupGroups groups;
     } cases[] = {
-        {"my-card", R::vueComponent,
-         {{look(Kind::Scope, "MyCard")}, {look(Kind::Registered, "my-card")}, {look(Kind::Own, "MyCard.vue")}, {joined}}},
-        {"MyCard", R::vueComponent,
-         {{look(Kind::Scope, "MyCard")}, {look(Kind::Registered, "MyCard")}, {look(Kind::Own, "MyCard.vue")}, {joined}}},
+        {"my-card",
+         R::vueComponent,
+         {{look(Kind::Scope, "MyCard")},
+          {look(Kind::Registered, "my-card")},
+          {look(Kind::Own, "MyCard.vue")},
+          {joined}}},
+        {"MyCard",
+         R::vueComponent,
+         {{look(Kind::Scope, "MyCard")},
+          {look(Kind::Registered, "MyCard")},
+          {look(Kind::Own, "MyCard.vue")},
+          {joined}}},
         {"div", R::vueComponent, {}},
         {"svg:rect", R::vueComponent, {}},
         {"Foo.Bar", R::svelteComponent, {{look(Kind::Scope, "Foo")}}},
         {"foo", R::svelteComponent, {}},
-        {"x-forms.date-picker", R::bladeComponent,
+        {"x-forms.date-picker",
+         R::bladeComponent,
          {{datePicker},
           {file("resources/views/components/forms/date-picker.blade.php"),
            file("resources/views/components/forms/date-picker/index.blade.php"),
            file("resources/views/components/forms/date-picker/date-picker.blade.php")},
           {file("components/forms/date-picker.blade.php"), file("components/forms/date-picker/index.blade.php"),
            file("components/forms/date-picker/date-picker.blade.php")}}},
-        {"x-mail::message", R::bladeComponent,
-         {{look(Kind::Namespaced, "mail", "message.blade.php"), look(Kind::Namespaced, "mail", "message/index.blade.php"),
+        {"x-mail::message",
+         R::bladeComponent,
+         {{look(Kind::Namespaced, "mail", "message.blade.php"),
+           look(Kind::Namespaced, "mail", "message/index.blade.php"),
            look(Kind::Namespaced, "mail", "message/message.blade.php")}}},
         {"x-slot", R::bladeComponent, {}},
         {"x-slot:footer", R::bladeComponent, {}},
@@ -56,7 +67,9 @@ TEST(TemplateRules, TagNamesBecomeLookupGroups) {
         {"my.element", R::customElement, {}},
         {"a:b-c", R::customElement, {}},
         {".button", R::heexComponent, {{look(Kind::Rendered, ".button")}}},
-        {"MyAppWeb.CoreComponents.button", R::heexComponent, {{look(Kind::Rendered, "MyAppWeb.CoreComponents.button")}}},
+        {"MyAppWeb.CoreComponents.button",
+         R::heexComponent,
+         {{look(Kind::Rendered, "MyAppWeb.CoreComponents.button")}}},
         {"MyAppWeb.Layouts", R::heexComponent, {}},
     };
     for (const auto& c : cases) {
@@ -67,9 +80,10 @@ TEST(TemplateRules, TagNamesBecomeLookupGroups) {
 
 TEST(TemplateRules, LiteralsBecomeLookupGroups) {
     namespace R = TemplateRuleSets;
-    const std::vector<TemplateLookup> bundle = {look(Kind::Beside, "AcmeBundle.php", "Resources/views/mail/x.html.twig"),
-                                                look(Kind::Beside, "AcmeBundle.php", "../templates/mail/x.html.twig"),
-                                                look(Kind::Namespaced, "Acme", "mail/x.html.twig")};
+    const std::vector<TemplateLookup> bundle = {
+        look(Kind::Beside, "AcmeBundle.php", "Resources/views/mail/x.html.twig"),
+        look(Kind::Beside, "AcmeBundle.php", "../templates/mail/x.html.twig"),
+        look(Kind::Namespaced, "Acme", "mail/x.html.twig")};
     const struct {
         const char* literal;
         TemplateLookupGroups (*rule)(std::string_view);
@@ -81,11 +95,14 @@ TEST(TemplateRules, LiteralsBecomeLookupGroups) {
         {"@Acme", R::twigFile, {}},
         {"base.html", R::twigFile, {}},
         {"my base.html.twig", R::twigFile, {}},
-        {"users.index", R::bladeView,
+        {"users.index",
+         R::bladeView,
          {{file("resources/views/users/index.blade.php"), file("resources/views/users/index.php")},
           {file("users/index.blade.php")}}},
-        {"mail::layouts.main", R::bladeView,
-         {{look(Kind::Namespaced, "mail", "layouts/main.blade.php"), look(Kind::Namespaced, "mail", "layouts/main.php")}}},
+        {"mail::layouts.main",
+         R::bladeView,
+         {{look(Kind::Namespaced, "mail", "layouts/main.blade.php"),
+           look(Kind::Namespaced, "mail", "layouts/main.php")}}},
         {"users index", R::bladeView, {}},
         {"users.php", R::bladeView, {}},
         {"users.twig", R::bladeView, {}},
@@ -116,7 +133,11 @@ TEST(TemplateRules, LeadsMatchOnlyRightBeforeTheLiteral) {
         }
         return false;
     };
-    const struct { const TemplateRules* rules; const char* lead; bool matches; } cases[] = {
+    const struct {
+        const TemplateRules* rules;
+        const char* lead;
+        bool matches;
+    } cases[] = {
         {twig.get(), "{% include ", true},
         {twig.get(), "{% include ['a.html.twig', ", true},
         {twig.get(), "{%- form_theme form with ", true},

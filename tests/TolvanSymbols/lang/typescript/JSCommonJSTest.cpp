@@ -1,12 +1,12 @@
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 #include "tests/TolvanSymbols/lang/SourceProject.h"
 #include "tests/support/TempDir.h"
-
-#include <filesystem>
-#include <fstream>
 
 namespace tolvan {
 namespace {
@@ -88,8 +88,9 @@ TEST_F(JSCommonJSTest, ARequireBindingIsTheFunctionTheModuleExportsAndAFolderIts
         {"lib/context.js", "const x = 1;\n\nmodule.exports = function (req) {\n  return req;\n};\n"},
         {"lib/arrow.js", "'use strict';\nmodule.exports = (a) => a;\n"},
         {"lib/named.js", "module.exports = function named() {};\n"},
-        {"lib/all.js", "var context = require('./context');\nvar named = require('./named');\n\n"
-                       "module.exports = {\n    context: context,\n    named\n};\n"},
+        {"lib/all.js",
+         "var context = require('./context');\nvar named = require('./named');\n\n"
+         "module.exports = {\n    context: context,\n    named\n};\n"},
         {"lib/names.js", "function pad() {}\nfunction shout() {}\n\nmodule.exports = { pad, shout };\n"},
         {"plugins/index.js", "exports.load = function () {};\n"},
         {"plugins/one/other.js", "exports.load = function () {};\n"},
@@ -107,7 +108,8 @@ all.named();
 const names = require('../lib/names');
 names.shout();
 )"},
-        {"plugins/one/use.js", "const plugins = require('../');\nplugins.load();\nconst up = require('..');\nup.load();\n"},
+        {"plugins/one/use.js",
+         "const plugins = require('../');\nplugins.load();\nconst up = require('..');\nup.load();\n"},
     };
     const testing::TempDir root;
     for (const auto& [path, text] : files) {

@@ -196,8 +196,9 @@ TEST(JSDocTypes, TypeTextsNameTheirDeclaredTypes) {
 }
 
 TEST(JSDocTypes, ParamTagsMatchTheirOwnParameterOnly) {
-    const std::string comment = "/**\n * @param {Command} cmd - the command\n * @param {Option} [opt=x]\n"
-                                " * @param {Help} cmd.helper\n * @returns {Help}\n */";
+    const std::string comment =
+        "/**\n * @param {Command} cmd - the command\n * @param {Option} [opt=x]\n"
+        " * @param {Help} cmd.helper\n * @returns {Help}\n */";
     EXPECT_EQ(JSDocTypes::paramType(comment, "cmd"), "Command");
     EXPECT_EQ(JSDocTypes::paramType(comment, "opt"), "Option");
     EXPECT_EQ(JSDocTypes::paramType(comment, "cm"), std::nullopt);

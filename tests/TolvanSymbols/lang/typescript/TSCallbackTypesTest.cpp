@@ -19,8 +19,8 @@ protected:
 // A callback written without annotations has the parameter types the
 // function, method or constructor it is passed to declares for it.
 TEST_F(TSCallbackTypesTest, CallbackParametersTakeTheTypesTheirCalleeDeclares) {
-    const testing::SourceProject project(testing::SourceProject::Files{
-        {"src/subscriber.ts", R"(export class Subscriber<T> {
+    const testing::SourceProject project(
+        testing::SourceProject::Files{{"src/subscriber.ts", R"(export class Subscriber<T> {
   next(value: T): void {}
   complete(): void {}
 }
@@ -29,10 +29,10 @@ export class Observable<T> {
   pipe(op: (source: Observable<T>) => void): void {}
 }
 )"},
-        {"src/lift.ts", R"(import { Observable, Subscriber } from './subscriber';
+                                      {"src/lift.ts", R"(import { Observable, Subscriber } from './subscriber';
 export function operate<T, R>(init: (liftedSource: Observable<T>, subscriber: Subscriber<R>) => void): void {}
 )"},
-        {"src/filter.ts", R"(import { Observable } from './subscriber';
+                                      {"src/filter.ts", R"(import { Observable } from './subscriber';
 import { operate } from './lift';
 export function filter() {
   operate((source, subscriber) => {

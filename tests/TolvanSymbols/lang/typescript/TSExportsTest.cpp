@@ -1,8 +1,8 @@
 #include "TolvanSymbols/lang/typescript/TSExports.h"
 
-#include <gtest/gtest.h>
-
 #include <tuple>
+
+#include <gtest/gtest.h>
 
 #include "TolvanSymbols/lang/typescript/TSExportFacts.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"

@@ -58,25 +58,47 @@ export default Foo;
         {"T2", "src/foo", K::Type, 15, {L("V"), L("W"), L("X")}, {}, {}},
         {"T1", "src/foo", K::Type, 14, {}, {}, {member("a", K::Property, 14)}},
         {"E", "src/foo", K::Enum, 13, {}, {}, {member("A", K::Constant, 13, true), member("B", K::Constant, 13, true)}},
-        {"I", "src/foo", K::Interface, 12, {L("A"), L("B")}, {},
+        {"I",
+         "src/foo",
+         K::Interface,
+         12,
+         {L("A"), L("B")},
+         {},
          {member("m", K::Method, 12, false, {L("R")}), member("p", K::Property, 12)}},
-        {"Foo", "src/foo", K::Class, 2, {imported("Base", "src/base", ".ts")}, {L("I"), L("J")},
+        {"Foo",
+         "src/foo",
+         K::Class,
+         2,
+         {imported("Base", "src/base", ".ts")},
+         {L("I"), L("J")},
          {member("x", K::Property, 3, true, {L("X")}), member("y", K::Property, 4, false, {L("Bar")}),
           member("constructor", K::Method, 5), member("svc", K::Property, 5, false, {L("Service")}),
           // a field the class assigns but does not declare is its base's
           member("id", K::Property, 5, false, {L("Id")}), member("run", K::Method, 9, false, {L("R")}),
           member("cache", K::Property, 10, false, {L("Cache2")})}},
         // The module-level values again, under a name that carries the module's.
-        {"(exports) foo", "src/foo", K::Type, 0, {}, {}, {member("a", K::Constant, 19), member("f", K::Function, 18, false, {L("R")})}},
-        {"(module)", "src/foo", K::Type, 0, {}, {}, {member("a", K::Constant, 19), member("f", K::Function, 18, false, {L("R")})}},
+        {"(exports) foo",
+         "src/foo",
+         K::Type,
+         0,
+         {},
+         {},
+         {member("a", K::Constant, 19), member("f", K::Function, 18, false, {L("R")})}},
+        {"(module)",
+         "src/foo",
+         K::Type,
+         0,
+         {},
+         {},
+         {member("a", K::Constant, 19), member("f", K::Function, 18, false, {L("R")})}},
     };
     ASSERT_EQ(facts.types.size(), types.size());
     for (std::size_t i = 0; i < types.size(); ++i) {
         SCOPED_TRACE(types[i].name);
         EXPECT_EQ(facts.types[i], types[i]);
     }
-    EXPECT_EQ(facts.functions,
-              (std::vector<MemberFacts>{member("f", K::Function, 18, false, {L("R")}), member("inner", K::Function, 18)}));
+    EXPECT_EQ(facts.functions, (std::vector<MemberFacts>{member("f", K::Function, 18, false, {L("R")}),
+                                                         member("inner", K::Function, 18)}));
     EXPECT_TRUE(facts.registrations.empty());
 }
 
@@ -115,19 +137,37 @@ export const useEmpty = defineStore('e');
     const FileFacts& facts = project.facts("src/comp.js");
     const std::vector<TypeFacts> types = {
         {"useEmpty", "src/comp", K::Function, 29, {}, {}, {}},
-        {"useCart", "src/comp", K::Function, 24, {}, {},
+        {"useCart",
+         "src/comp",
+         K::Function,
+         24,
+         {},
+         {},
          {member("items", K::Property, 25), member("total", K::Property, 25), member("count", K::Property, 26),
           member("add", K::Method, 27)}},
         {"(component)", "src/comp", K::Type, 14, {}, {}, {member("q", K::Property, 14)}},
-        {"(component)", "src/comp", K::Type, 4,
+        {"(component)",
+         "src/comp",
+         K::Type,
+         4,
          {TypeRef{.name = "(component)", .module = "src/m1", .exact = true, .within = true},
           TypeRef{.name = "(component)", .module = "src/m2", .exact = true, .within = true}},
          {},
          {member("a", K::Property, 7), member("b", K::Property, 7), member("x", K::Property, 8),
           member("c", K::Method, 9), member("m", K::Method, 10), member("mounted", K::Method, 11)}},
-        {"(exports) comp", "src/comp", K::Type, 0, {}, {},
+        {"(exports) comp",
+         "src/comp",
+         K::Type,
+         0,
+         {},
+         {},
          {member("useEmpty", K::Constant, 29), member("useCart", K::Constant, 24), member("Local", K::Constant, 3)}},
-        {"(module)", "src/comp", K::Type, 0, {}, {},
+        {"(module)",
+         "src/comp",
+         K::Type,
+         0,
+         {},
+         {},
          {member("useEmpty", K::Constant, 29), member("useCart", K::Constant, 24), member("Local", K::Constant, 3)}},
     };
     ASSERT_EQ(facts.types.size(), types.size());
@@ -138,7 +178,8 @@ export const useEmpty = defineStore('e');
     using R = Registration;
     const std::vector<R> registrations = {
         {R::Kind::Tag, "lazy-one", std::nullopt,
-         TypeRef{.name = "", .module = "src/Lazy", .exact = true, .within = true, .file = "src/Lazy.js"}, std::nullopt, 23},
+         TypeRef{.name = "", .module = "src/Lazy", .exact = true, .within = true, .file = "src/Lazy.js"}, std::nullopt,
+         23},
         {R::Kind::Tag, "x-bar", L("XBar"), std::nullopt, std::nullopt, 19},
         {R::Kind::Tag, "x-foo", L("XFoo"), std::nullopt, std::nullopt, 18},
         {R::Kind::Tag, "my-button", L("MyButton"), std::nullopt, std::nullopt, 17},
@@ -173,8 +214,9 @@ declare module 'vue' {
         if (t.name == "useCounter") store = &t;
     ASSERT_NE(store, nullptr);
     const TypeRef n = imported("N", "src/n", ".ts");
-    EXPECT_EQ(store->members, (std::vector<MemberFacts>{member("n", K::Property, 7, false, {n}),
-                                                        member("inc", K::Method, 8), member("n", K::Property, 7, false, {n})}));
+    EXPECT_EQ(store->members,
+              (std::vector<MemberFacts>{member("n", K::Property, 7, false, {n}), member("inc", K::Method, 8),
+                                        member("n", K::Property, 7, false, {n})}));
     using R = Registration;
     const std::vector<R> registrations = {
         {R::Kind::Tag, "MyPanel", std::nullopt, imported("", "src/components/MyPanel", ".ts"), std::nullopt, 15},

@@ -6,10 +6,10 @@
 
 #include "TolvanSymbols/lang/typescript/TSFocus.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "TolvanSymbols/index/ParsedTrees.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
@@ -24,13 +24,13 @@ namespace {
 // the braces that must not count.
 std::string focusSource() {
     std::string text =
-        "import { Base } from './base';\n"                                  // 1
-        "export const LIMIT = 3;\n"                                         // 2
-        "export class Alpha extends Base {\n"                               // 3
-        "  run(x: number): number {\n"                                      // 4
-        "    const local = x + 1;\n"                                        // 5
-        "    return local;\n"                                               // 6
-        "  }\n";                                                            // 7
+        "import { Base } from './base';\n"     // 1
+        "export const LIMIT = 3;\n"            // 2
+        "export class Alpha extends Base {\n"  // 3
+        "  run(x: number): number {\n"         // 4
+        "    const local = x + 1;\n"           // 5
+        "    return local;\n"                  // 6
+        "  }\n";                               // 7
     for (int i = 0; i < 400; ++i)
         text += "  filler" + std::to_string(i) + "(y: number) { const z = y * 2; return z + LIMIT; }\n";
     text +=

@@ -20,7 +20,8 @@ protected:
 // return type) hold their members themselves; a for-of variable is an
 // element of the array it walks.
 TEST_F(TSInlineTypesTest, MembersOfObjectTypesWrittenInPlaceAndForOfElements) {
-    const testing::SourceProject project(testing::SourceProject::Files{{"src/sizing.ts", R"(export interface Item { name: string; run(): void }
+    const testing::SourceProject project(
+        testing::SourceProject::Files{{"src/sizing.ts", R"(export interface Item { name: string; run(): void }
 function getSizing(origin: string): { unit: string; verb: string } | null {
   return null;
 }
@@ -124,7 +125,8 @@ module.exports = function (str, opts) {
 // A name a destructuring declaration takes from a value has the type of
 // that property, written in place or in the file's own interfaces.
 TEST_F(TSInlineTypesTest, DestructuredNamesHaveTheirPropertysType) {
-    const testing::SourceProject project(testing::SourceProject::Files{{"src/provider.ts", R"(export class Subscription {
+    const testing::SourceProject project(
+        testing::SourceProject::Files{{"src/provider.ts", R"(export class Subscription {
   unsubscribe(): void {}
 }
 interface Provider {
@@ -157,7 +159,8 @@ export function close(record: { subs: Subscription }, other: Provider) {
 // A generator's step result holds in `value` what its declared type says it
 // yields or returns; another generic's `value` is not that.
 TEST_F(TSInlineTypesTest, AGeneratorsStepResultHasItsDeclaredYieldAndReturnTypes) {
-    const testing::SourceProject project(testing::SourceProject::Files{{"src/steps.ts", R"(export class Item { run(): void {} }
+    const testing::SourceProject project(
+        testing::SourceProject::Files{{"src/steps.ts", R"(export class Item { run(): void {} }
 export class Done { finish(): void {} }
 function* items(): Generator<Item, Done, string> { yield new Item(); return new Done(); }
 async function* later(): AsyncGenerator<Item> { yield new Item(); }

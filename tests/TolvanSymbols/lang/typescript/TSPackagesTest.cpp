@@ -1,11 +1,11 @@
 #include "TolvanSymbols/lang/typescript/TSPackages.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/TempDir.h"
 
@@ -37,7 +37,8 @@ TEST(TSPackages, BareSpecifiersOfPackagesInsideTheRoot) {
     write("packages/app/package.json", R"({"name": "@s/app", "main": "lib/main.js"})");
     write("packages/app/lib/main.ts", "export const b = 1;\n");
     write("packages/app/lib/extra/index.ts", "export const c = 1;\n");
-    write("packages/lib/package.json", R"({"name": "mylib", "exports": {"./v4": "./src/v4/index.ts", "./v4/*": "./src/v4/*.ts"}})");
+    write("packages/lib/package.json",
+          R"({"name": "mylib", "exports": {"./v4": "./src/v4/index.ts", "./v4/*": "./src/v4/*.ts"}})");
     write("packages/lib/src/v4/index.ts", "export const v = 4;\n");
     write("packages/lib/src/v4/core.ts", "export const core = 4;\n");
     write("packages/lib/tests/a.test.ts", "import * as lib from 'mylib/v4';\n");

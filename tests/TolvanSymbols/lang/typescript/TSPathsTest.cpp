@@ -1,10 +1,10 @@
 #include "TolvanSymbols/lang/typescript/TSPaths.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/TempDir.h"
 
@@ -17,13 +17,14 @@ void writeConfig(const std::filesystem::path& file, const std::string& text) {
 }
 
 TEST(TSPaths, NormalizesAndStripsOneExtension) {
-    const struct { const char* in; const char* normalized; const char* stripped; } cases[] = {
-        {"a/./b/../c.ts", "a/c.ts", "a/./b/../c"},
-        {"../../x", "../../x", "../../x"},
-        {"a/../../x.d.ts", "../x.d.ts", "a/../../x"},
-        {"/abs//path/", "abs/path", "/abs//path/"},
-        {"lib/types.d", "lib/types.d", "lib/types"},
-        {"App.svelte.ts", "App.svelte.ts", "App.svelte"},
+    const struct {
+        const char* in;
+        const char* normalized;
+        const char* stripped;
+    } cases[] = {
+        {"a/./b/../c.ts", "a/c.ts", "a/./b/../c"},    {"../../x", "../../x", "../../x"},
+        {"a/../../x.d.ts", "../x.d.ts", "a/../../x"}, {"/abs//path/", "abs/path", "/abs//path/"},
+        {"lib/types.d", "lib/types.d", "lib/types"},  {"App.svelte.ts", "App.svelte.ts", "App.svelte"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
@@ -33,7 +34,10 @@ TEST(TSPaths, NormalizesAndStripsOneExtension) {
 }
 
 TEST(TSPaths, StripsCommentsAndTrailingCommasOutsideStrings) {
-    const struct { const char* in; const char* out; } cases[] = {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
         {"{\"a\": 1, // note\n\"b\": [1, 2,]\n}", "{\"a\": 1, \n\"b\": [1, 2]\n}"},
         {"{\"u\": \"http://x/*y*/\" /* gone */}", "{\"u\": \"http://x/*y*/\" }"},
         {"{\"q\": \"a\\\"//b\",\n}", "{\"q\": \"a\\\"//b\"\n}"},

@@ -1,9 +1,10 @@
 #include "TolvanSymbols/lang/typescript/TSReferences.h"
 
-#include <gtest/gtest.h>
-#include <tree_sitter/api.h>
-
 #include <cstring>
+
+#include <gtest/gtest.h>
+
+#include <tree_sitter/api.h>
 
 #include "TolvanSymbols/lang/typescript/TSNames.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
@@ -135,14 +136,15 @@ TEST_F(TSReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
 
 TEST_F(TSReferencesTest, CallKindsAndInheritedLookups) {
     const testing::SourceProject project(kTSProject);
-    const TypeRef user{.name = "User", .module = "src/models/user", .exact = true, .within = false,
-                       .file = "src/models/user.ts"};
+    const TypeRef user{
+        .name = "User", .module = "src/models/user", .exact = true, .within = false, .file = "src/models/user.ts"};
     const struct {
         const char* site;
         Resolution expected;
     } cases[] = {
         {"this.gr|eet()", Resolution{Resolution::Member{{user}, "greet", {SymbolKind::Method, SymbolKind::Property}}}},
-        {"super.sa|ve()", Resolution{Resolution::Inherited{{user}, "save", {SymbolKind::Method, SymbolKind::Property}}}},
+        {"super.sa|ve()",
+         Resolution{Resolution::Inherited{{user}, "save", {SymbolKind::Method, SymbolKind::Property}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.site);
@@ -168,7 +170,10 @@ export default {
     });
     const SyntaxTree& page = project.tree("src/Page.js");
     const ReferenceResolver& resolver = *page.pack().references;
-    const struct { const char* name; Rows rows; } cases[] = {
+    const struct {
+        const char* name;
+        Rows rows;
+    } cases[] = {
         {"my-button", {{"src/MyButton.js", 1, "MyButton"}}},
         {"MyButton", {{"src/MyButton.js", 1, "MyButton"}}},
         // DatePicker is not the module's default: the module's file answers.
@@ -225,7 +230,8 @@ TEST_F(TSReferencesTest, DeeplyNestedTypesAndExpressionsNeedNoDeepStack) {
 // declares is the base's field; `X.prototype` has X's members.
 TEST_F(TSReferencesTest, DeclaredTypesOfConstantsInheritedFieldsAndPrototypes) {
     const testing::SourceProject project(testing::SourceProject::Files{
-        {"src/scheduler.ts", R"(export interface IntervalProvider { clearInterval: (h: number) => void; delegate: number }
+        {"src/scheduler.ts",
+         R"(export interface IntervalProvider { clearInterval: (h: number) => void; delegate: number }
 export const intervalProvider: IntervalProvider = {
   clearInterval(handle) {},
   delegate: 0,
@@ -265,30 +271,30 @@ plain.delegate;
 // `namespace`, and a whole module re-exported as one name (which the server
 // leaves at the import that binds it).
 TEST_F(TSReferencesTest, DefaultsNamespacesAndModulesExportedAsOneName) {
-    const testing::SourceProject project(testing::SourceProject::Files{
-        {"src/be.ts", R"(const x = 1;
+    const testing::SourceProject project(
+        testing::SourceProject::Files{{"src/be.ts", R"(const x = 1;
 export default function () {
   return x;
 }
 )"},
-        {"src/bench.ts", R"(const suite = 1;
+                                      {"src/bench.ts", R"(const suite = 1;
 export default {
   suites: [suite],
 };
 )"},
-        {"src/util.ts", R"(export namespace util {
+                                      {"src/util.ts", R"(export namespace util {
   export function assert(): void {}
   export type Shape = { a: number };
 }
 )"},
-        {"src/external.ts", R"(export function string(): void {}
+                                      {"src/external.ts", R"(export function string(): void {}
 )"},
-        {"src/index.ts", R"(import * as z from "./external";
+                                      {"src/index.ts", R"(import * as z from "./external";
 export { z };
 export * as y from "./external";
 export { default as be } from "./be";
 )"},
-        {"src/use.ts", R"(import bench from "./bench";
+                                      {"src/use.ts", R"(import bench from "./bench";
 import { util } from "./util";
 import { z, y, be } from "./index";
 namespace local {
@@ -316,42 +322,117 @@ be();
 // must fail here rather than quietly resolve nothing.
 TEST_F(TSReferencesTest, TheGrammarsKnowEveryNodeTypeAndFieldTheResolverReads) {
     // Which grammars must know the name: t typescript, x tsx, j javascript.
-    const struct { const char* name; const char* in; } types[] = {
-        {"program", "txj"}, {"import_statement", "txj"}, {"import_clause", "txj"}, {"named_imports", "txj"},
-        {"import_specifier", "txj"}, {"namespace_import", "txj"}, {"lexical_declaration", "txj"},
-        {"variable_declaration", "txj"}, {"variable_declarator", "txj"}, {"identifier", "txj"},
-        {"object_pattern", "txj"}, {"shorthand_property_identifier_pattern", "txj"}, {"pair_pattern", "txj"},
-        {"class_declaration", "txj"}, {"class", "txj"}, {"function_declaration", "txj"},
-        {"generator_function_declaration", "txj"}, {"function_expression", "txj"}, {"arrow_function", "txj"},
-        {"method_definition", "txj"}, {"generator_function", "txj"}, {"pair", "txj"}, {"object", "txj"},
-        {"shorthand_property_identifier", "txj"}, {"string", "txj"}, {"string_fragment", "txj"},
-        {"call_expression", "txj"}, {"import", "txj"}, {"member_expression", "txj"}, {"new_expression", "txj"},
-        {"export_statement", "txj"}, {"expression_statement", "txj"}, {"assignment_expression", "txj"},
-        {"this", "txj"}, {"super", "txj"}, {"class_heritage", "txj"}, {"decorator", "txj"}, {"arguments", "txj"},
-        {"array", "txj"}, {"return_statement", "txj"}, {"parenthesized_expression", "txj"},
-        {"property_identifier", "txj"}, {"private_property_identifier", "txj"}, {"statement_block", "txj"},
-        {"switch_body", "txj"}, {"for_in_statement", "txj"}, {"catch_clause", "txj"}, {"array_pattern", "txj"},
-        {"assignment_pattern", "txj"}, {"object_assignment_pattern", "txj"}, {"rest_pattern", "txj"},
-        {"await_expression", "txj"}, {"field_definition", "j"}, {"jsx_opening_element", "xj"},
-        {"jsx_closing_element", "xj"}, {"jsx_self_closing_element", "xj"}, {"type_assertion", "t"},
-        {"abstract_class_declaration", "tx"}, {"interface_declaration", "tx"}, {"enum_declaration", "tx"},
-        {"type_alias_declaration", "tx"}, {"type_annotation", "tx"}, {"parenthesized_type", "tx"},
-        {"union_type", "tx"}, {"intersection_type", "tx"}, {"readonly_type", "tx"}, {"type_identifier", "tx"},
-        {"nested_type_identifier", "tx"}, {"generic_type", "tx"}, {"type_arguments", "tx"}, {"object_type", "tx"},
-        {"extends_clause", "tx"}, {"implements_clause", "tx"}, {"extends_type_clause", "tx"},
-        {"method_signature", "tx"}, {"abstract_method_signature", "tx"}, {"public_field_definition", "tx"},
-        {"property_signature", "tx"}, {"enum_assignment", "tx"}, {"required_parameter", "tx"},
-        {"optional_parameter", "tx"}, {"accessibility_modifier", "tx"}, {"as_expression", "tx"},
-        {"satisfies_expression", "tx"}, {"non_null_expression", "tx"}, {"enum_body", "tx"}, {"array_type", "tx"},
-        {"function_signature", "tx"}, {"function_type", "tx"}, {"formal_parameters", "tx"}, {"comment", "txj"},
+    const struct {
+        const char* name;
+        const char* in;
+    } types[] = {
+        {"program", "txj"},
+        {"import_statement", "txj"},
+        {"import_clause", "txj"},
+        {"named_imports", "txj"},
+        {"import_specifier", "txj"},
+        {"namespace_import", "txj"},
+        {"lexical_declaration", "txj"},
+        {"variable_declaration", "txj"},
+        {"variable_declarator", "txj"},
+        {"identifier", "txj"},
+        {"object_pattern", "txj"},
+        {"shorthand_property_identifier_pattern", "txj"},
+        {"pair_pattern", "txj"},
+        {"class_declaration", "txj"},
+        {"class", "txj"},
+        {"function_declaration", "txj"},
+        {"generator_function_declaration", "txj"},
+        {"function_expression", "txj"},
+        {"arrow_function", "txj"},
+        {"method_definition", "txj"},
+        {"generator_function", "txj"},
+        {"pair", "txj"},
+        {"object", "txj"},
+        {"shorthand_property_identifier", "txj"},
+        {"string", "txj"},
+        {"string_fragment", "txj"},
+        {"call_expression", "txj"},
+        {"import", "txj"},
+        {"member_expression", "txj"},
+        {"new_expression", "txj"},
+        {"export_statement", "txj"},
+        {"expression_statement", "txj"},
+        {"assignment_expression", "txj"},
+        {"this", "txj"},
+        {"super", "txj"},
+        {"class_heritage", "txj"},
+        {"decorator", "txj"},
+        {"arguments", "txj"},
+        {"array", "txj"},
+        {"return_statement", "txj"},
+        {"parenthesized_expression", "txj"},
+        {"property_identifier", "txj"},
+        {"private_property_identifier", "txj"},
+        {"statement_block", "txj"},
+        {"switch_body", "txj"},
+        {"for_in_statement", "txj"},
+        {"catch_clause", "txj"},
+        {"array_pattern", "txj"},
+        {"assignment_pattern", "txj"},
+        {"object_assignment_pattern", "txj"},
+        {"rest_pattern", "txj"},
+        {"await_expression", "txj"},
+        {"field_definition", "j"},
+        {"jsx_opening_element", "xj"},
+        {"jsx_closing_element", "xj"},
+        {"jsx_self_closing_element", "xj"},
+        {"type_assertion", "t"},
+        {"abstract_class_declaration", "tx"},
+        {"interface_declaration", "tx"},
+        {"enum_declaration", "tx"},
+        {"type_alias_declaration", "tx"},
+        {"type_annotation", "tx"},
+        {"parenthesized_type", "tx"},
+        {"union_type", "tx"},
+        {"intersection_type", "tx"},
+        {"readonly_type", "tx"},
+        {"type_identifier", "tx"},
+        {"nested_type_identifier", "tx"},
+        {"generic_type", "tx"},
+        {"type_arguments", "tx"},
+        {"object_type", "tx"},
+        {"extends_clause", "tx"},
+        {"implements_clause", "tx"},
+        {"extends_type_clause", "tx"},
+        {"method_signature", "tx"},
+        {"abstract_method_signature", "tx"},
+        {"public_field_definition", "tx"},
+        {"property_signature", "tx"},
+        {"enum_assignment", "tx"},
+        {"required_parameter", "tx"},
+        {"optional_parameter", "tx"},
+        {"accessibility_modifier", "tx"},
+        {"as_expression", "tx"},
+        {"satisfies_expression", "tx"},
+        {"non_null_expression", "tx"},
+        {"enum_body", "tx"},
+        {"array_type", "tx"},
+        {"function_signature", "tx"},
+        {"function_type", "tx"},
+        {"formal_parameters", "tx"},
+        {"comment", "txj"},
     };
-    const struct { const char* name; const char* in; } fields[] = {
-        {"source", "txj"}, {"name", "txj"}, {"alias", "txj"}, {"value", "txj"}, {"key", "txj"},
-        {"function", "txj"}, {"arguments", "txj"}, {"body", "txj"}, {"parameters", "txj"}, {"parameter", "txj"},
-        {"left", "txj"}, {"right", "txj"}, {"object", "txj"}, {"property", "txj"}, {"constructor", "txj"},
-        {"declaration", "txj"}, {"operator", "txj"}, {"return_type", "tx"}, {"pattern", "tx"}, {"type", "tx"}, {"type_arguments", "tx"},
+    const struct {
+        const char* name;
+        const char* in;
+    } fields[] = {
+        {"source", "txj"},        {"name", "txj"},       {"alias", "txj"},       {"value", "txj"},
+        {"key", "txj"},           {"function", "txj"},   {"arguments", "txj"},   {"body", "txj"},
+        {"parameters", "txj"},    {"parameter", "txj"},  {"left", "txj"},        {"right", "txj"},
+        {"object", "txj"},        {"property", "txj"},   {"constructor", "txj"}, {"declaration", "txj"},
+        {"operator", "txj"},      {"return_type", "tx"}, {"pattern", "tx"},      {"type", "tx"},
+        {"type_arguments", "tx"},
     };
-    const struct { const char* id; char letter; } grammarIds[] = {{"typescript", 't'}, {"tsx", 'x'}, {"javascript", 'j'}};
+    const struct {
+        const char* id;
+        char letter;
+    } grammarIds[] = {{"typescript", 't'}, {"tsx", 'x'}, {"javascript", 'j'}};
     for (const auto& grammar : grammarIds) {
         SCOPED_TRACE(grammar.id);
         const auto compiled = CompiledPack::compiled(*LanguagePacks::pack(grammar.id));
@@ -359,12 +440,14 @@ TEST_F(TSReferencesTest, TheGrammarsKnowEveryNodeTypeAndFieldTheResolverReads) {
         const TSLanguage* language = compiled->language();
         for (const auto& t : types) {
             if (std::string_view(t.in).find(grammar.letter) == std::string_view::npos) continue;
-            EXPECT_NE(ts_language_symbol_for_name(language, t.name, static_cast<std::uint32_t>(std::strlen(t.name)), true), 0)
+            EXPECT_NE(
+                ts_language_symbol_for_name(language, t.name, static_cast<std::uint32_t>(std::strlen(t.name)), true), 0)
                 << t.name;
         }
         for (const auto& f : fields) {
             if (std::string_view(f.in).find(grammar.letter) == std::string_view::npos) continue;
-            EXPECT_NE(ts_language_field_id_for_name(language, f.name, static_cast<std::uint32_t>(std::strlen(f.name))), 0)
+            EXPECT_NE(ts_language_field_id_for_name(language, f.name, static_cast<std::uint32_t>(std::strlen(f.name))),
+                      0)
                 << f.name;
         }
     }

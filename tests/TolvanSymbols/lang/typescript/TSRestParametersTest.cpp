@@ -11,13 +11,13 @@ namespace tolvan {
 namespace {
 
 const char* const kRestParameterSource =
-    "export function concat(...args: number[]): number {\n"       // 1
-    "  return args.length;\n"                                     // 2
-    "}\n"                                                         // 3
-    "export const wrap = (...items: string[]) => items[0];\n"    // 4
+    "export function concat(...args: number[]): number {\n"        // 1
+    "  return args.length;\n"                                      // 2
+    "}\n"                                                          // 3
+    "export const wrap = (...items: string[]) => items[0];\n"      // 4
     "export function outer(first: string, ...rest: string[]) {\n"  // 5
-    "  return (...inner: string[]) => rest.concat(inner);\n"     // 6
-    "}\n";                                                        // 7
+    "  return (...inner: string[]) => rest.concat(inner);\n"       // 6
+    "}\n";                                                         // 7
 
 TEST(TSRestParameters, AreLocalsOfTheirFunction) {
     testing::RegisteredGrammars grammars{"typescript"};

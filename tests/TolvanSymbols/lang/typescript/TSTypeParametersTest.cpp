@@ -34,14 +34,10 @@ TEST(TSTypeParameters, AnswerTheirDeclarationInTheSignature) {
         const char* site;
         const char* definitions;
     } cases[] = {
-        {"Pick<|T, Exclude", "src/types.ts:1"},
-        {"Exclude<keyof T, |K>", "src/types.ts:1"},
-        {"[k in keyof |Shape]", "src/types.ts:2"},
-        {"? |U : never", "src/types.ts:5"},
-        {"(t: |T) => R", "src/types.ts:6"},
-        {"(t: T) => |R): Box", "src/types.ts:7"},
-        {"new Box<|R>()", "src/types.ts:7"},
-        {"(items: |T[])", "src/types.ts:11"},
+        {"Pick<|T, Exclude", "src/types.ts:1"},    {"Exclude<keyof T, |K>", "src/types.ts:1"},
+        {"[k in keyof |Shape]", "src/types.ts:2"}, {"? |U : never", "src/types.ts:5"},
+        {"(t: |T) => R", "src/types.ts:6"},        {"(t: T) => |R): Box", "src/types.ts:7"},
+        {"new Box<|R>()", "src/types.ts:7"},       {"(items: |T[])", "src/types.ts:11"},
         {"(x: |T): T => x", "src/types.ts:12"},  // the nearest signature's own T
         {"|Box<R> {", "src/types.ts:6"},         // a class of the file stays a class
     };

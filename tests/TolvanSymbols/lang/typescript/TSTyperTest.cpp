@@ -62,8 +62,8 @@ class K {
         {"src/t.ts", "a.|m();", Rows{{"src/types.ts", 1, "m"}}},  // the annotation, not the value
         {"src/t.ts", "b.|m();", Rows{{"src/types.ts", 2, "m"}}},  // the later declaration of the block
         {"src/t.ts", "p.|m();", Rows{{"src/types.ts", 1, "m"}}},  // a promise stands for its argument
-        {"src/t.ts", "q.|m();", std::nullopt},                     // an array of C is no C
-        {"src/t.ts", "  r.|m();", Rows{}},                           // a user generic names itself
+        {"src/t.ts", "q.|m();", std::nullopt},                    // an array of C is no C
+        {"src/t.ts", "  r.|m();", Rows{}},                        // a user generic names itself
         {"src/t.ts", "cart.a|dd();", Rows{{"src/types.ts", 3, "add"}}},
         // Seven steps to the constructor are typed, eight are not.
         {"src/t.ts", "v7.|m();", Rows{{"src/types.ts", 1, "m"}}},

@@ -14,19 +14,17 @@ namespace {
 TEST(TSUnresolvedImports, StandAtTheirImport) {
     testing::RegisteredGrammars grammars{"typescript"};
     const testing::ScriptProject project(
-        "typescript",
-        {{"src/util.ts", "export function helper() {\n  return 1;\n}\n"},
-         {"src/a.test.ts", "import { expect, test as it } from \"vitest\";\nimport fs from \"node:fs\";\n"
-                           "import { helper } from \"./util\";\n"
-                           "it(\"works\", () => {\n  expect(helper()).toBe(1);\n  fs.readFileSync(\"x\");\n});\n"}});
+        "typescript", {{"src/util.ts", "export function helper() {\n  return 1;\n}\n"},
+                       {"src/a.test.ts",
+                        "import { expect, test as it } from \"vitest\";\nimport fs from \"node:fs\";\n"
+                        "import { helper } from \"./util\";\n"
+                        "it(\"works\", () => {\n  expect(helper()).toBe(1);\n  fs.readFileSync(\"x\");\n});\n"}});
     const struct {
         const char* site;
         const char* definitions;
     } cases[] = {
-        {"|expect(helper())", "src/a.test.ts:1"},
-        {"|it(\"works\"", "src/a.test.ts:1"},
-        {"import { |expect,", "src/a.test.ts:1"},
-        {"  |fs.readFileSync", "src/a.test.ts:2"},
+        {"|expect(helper())", "src/a.test.ts:1"}, {"|it(\"works\"", "src/a.test.ts:1"},
+        {"import { |expect,", "src/a.test.ts:1"}, {"  |fs.readFileSync", "src/a.test.ts:2"},
         {"expect(|helper())", "src/util.ts:1"},
     };
     for (const auto& c : cases) {
@@ -40,12 +38,12 @@ TEST(TSUnresolvedImports, StandAtTheirImport) {
 // imported from it that no declaration answers stands at its import.
 TEST(TSUnresolvedImports, APackageNamedLikeAFolderStillStandsAtItsImport) {
     testing::RegisteredGrammars grammars{"typescript"};
-    const testing::ScriptProject project(
-        "typescript",
-        {{"src/adapters/next.ts", "export const adapter = 1;\n"},
-         {"src/adapters/use.ts", "import type {\n  NextApiRequest,\n  NextApiResponse,\n} from 'next';\n"
-                                 "import { adapter } from './next';\n"
-                                 "let r: NextApiResponse;\nlet q: NextApiRequest = adapter;\n"}});
+    const testing::ScriptProject project("typescript",
+                                         {{"src/adapters/next.ts", "export const adapter = 1;\n"},
+                                          {"src/adapters/use.ts",
+                                           "import type {\n  NextApiRequest,\n  NextApiResponse,\n} from 'next';\n"
+                                           "import { adapter } from './next';\n"
+                                           "let r: NextApiResponse;\nlet q: NextApiRequest = adapter;\n"}});
     const struct {
         const char* site;
         const char* definitions;
@@ -66,13 +64,15 @@ TEST(TSUnresolvedImports, APackageNamedLikeAFolderStillStandsAtItsImport) {
 TEST(TSFirstDeclarations, OverloadsAndMergedNamesLeadWithTheFirst) {
     testing::RegisteredGrammars grammars{"typescript"};
     const testing::SourceProject project({
-        {"src/ops.ts", "export function reduce(a: number): number;\nexport function reduce(a: string): string;\n"
-                       "export function reduce(a: any): any {\n  return a;\n}\n"
-                       "export interface ZodEmail {\n  kind: string;\n}\nexport const ZodEmail = 1;\n"},
+        {"src/ops.ts",
+         "export function reduce(a: number): number;\nexport function reduce(a: string): string;\n"
+         "export function reduce(a: any): any {\n  return a;\n}\n"
+         "export interface ZodEmail {\n  kind: string;\n}\nexport const ZodEmail = 1;\n"},
         {"src/use.ts", "import { reduce, ZodEmail } from \"./ops\";\nreduce(1);\nconsole.log(ZodEmail);\n"},
-        {"src/self.ts", "export type Code = \"a\" | \"b\";\nexport const Code = { a: \"a\" };\nconsole.log(Code.a);\n"
-                        "export function twice(a: number): number;\nexport function twice(a: any) {\n  return a;\n}\n"
-                        "twice(2);\n"},
+        {"src/self.ts",
+         "export type Code = \"a\" | \"b\";\nexport const Code = { a: \"a\" };\nconsole.log(Code.a);\n"
+         "export function twice(a: number): number;\nexport function twice(a: any) {\n  return a;\n}\n"
+         "twice(2);\n"},
         {"src/index.ts", "export { reduce } from \"./ops\";\n"},
     });
     const struct {

@@ -12,25 +12,25 @@ namespace tolvan {
 namespace {
 
 const char* const kCodesSource =
-    "export const Code = {\n"                                      // 1
-    "  invalid: 'invalid',\n"                                      // 2
-    "  custom: 'custom',\n"                                        // 3
-    "};\n"                                                         // 4
-    "export type Code = keyof typeof Code;\n"                      // 5
-    "export interface Issue {\n"                                   // 6
-    "  code: typeof Code.custom;\n"                                // 7
-    "  kind: Code;\n"                                              // 8
-    "}\n"                                                          // 9
+    "export const Code = {\n"                                               // 1
+    "  invalid: 'invalid',\n"                                               // 2
+    "  custom: 'custom',\n"                                                 // 3
+    "};\n"                                                                  // 4
+    "export type Code = keyof typeof Code;\n"                               // 5
+    "export interface Issue {\n"                                            // 6
+    "  code: typeof Code.custom;\n"                                         // 7
+    "  kind: Code;\n"                                                       // 8
+    "}\n"                                                                   // 9
     "export function isCustom(c: string) { return c === Code.custom; }\n";  // 10
 
 const char* const kUserSource =
-    "import { Code } from './codes';\n"                            // 1
-    "export function message(c: Code): string {\n"                 // 2
-    "  switch (c) {\n"                                             // 3
-    "    case Code.invalid: return 'bad';\n"                       // 4
-    "  }\n"                                                        // 5
-    "  return '';\n"                                               // 6
-    "}\n";                                                         // 7
+    "import { Code } from './codes';\n"             // 1
+    "export function message(c: Code): string {\n"  // 2
+    "  switch (c) {\n"                              // 3
+    "    case Code.invalid: return 'bad';\n"        // 4
+    "  }\n"                                         // 5
+    "  return '';\n"                                // 6
+    "}\n";                                          // 7
 
 TEST(TSValueAndTypeNames, AMemberIsReadOnTheValue) {
     testing::RegisteredGrammars grammars{"typescript"};

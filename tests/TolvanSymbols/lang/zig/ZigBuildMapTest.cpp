@@ -1,9 +1,9 @@
 #include "TolvanSymbols/lang/zig/ZigBuildMap.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "TolvanSymbols/lang/zig/ZigNames.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
@@ -23,44 +23,64 @@ TEST(ZigBuildMapTest, ReadsModulesFromTheScriptsCallsAndImports) {
         const char* script;
         Modules modules;
     } cases[] = {
-        {"addModule with a path call", "",
+        {"addModule with a path call",
+         "",
          R"z(const m = b.addModule("foo", .{ .root_source_file = b.path("src/foo.zig") });)z",
          {{"foo", "src/foo.zig"}}},
-        {"anonymous path option", "", R"z(_ = b.addModule("foo", .{ .root_source_file = .{ .path = "src/foo.zig" } });)z",
+        {"anonymous path option",
+         "",
+         R"z(_ = b.addModule("foo", .{ .root_source_file = .{ .path = "src/foo.zig" } });)z",
          {{"foo", "src/foo.zig"}}},
-        {"cwd_relative option", "",
+        {"cwd_relative option",
+         "",
          R"z(_ = b.addModule("foo", .{ .root_source_file = .{ .cwd_relative = "./src//foo.zig" } });)z",
          {{"foo", "src/foo.zig"}}},
-        {"script in a subfolder prefixes its paths", "libs/x",
-         R"z(_ = b.addModule("x", .{ .root_source_file = b.path("src/root.zig") });)z", {{"x", "libs/x/src/root.zig"}}},
-        {"createModule is named by addImport", "",
+        {"script in a subfolder prefixes its paths",
+         "libs/x",
+         R"z(_ = b.addModule("x", .{ .root_source_file = b.path("src/root.zig") });)z",
+         {{"x", "libs/x/src/root.zig"}}},
+        {"createModule is named by addImport",
+         "",
          "const lib = b.createModule(.{ .root_source_file = b.path(\"src/lib.zig\") });\n"
          "exe.root_module.addImport(\"lib\", lib);",
          {{"lib", "src/lib.zig"}}},
-        {"createModule is named by an imports entry", "",
+        {"createModule is named by an imports entry",
+         "",
          "var lib = b.createModule(.{ .root_source_file = b.path(\"src/lib.zig\") });\n"
          ".imports = &.{ .{ .name = \"lib\", .module = lib } },",
          {{"lib", "src/lib.zig"}}},
-        {"createModule alone names nothing", "",
-         R"z(const lib = b.createModule(.{ .root_source_file = b.path("src/lib.zig") });)z", {}},
-        {"a later addModule of one name replaces the earlier", "",
+        {"createModule alone names nothing",
+         "",
+         R"z(const lib = b.createModule(.{ .root_source_file = b.path("src/lib.zig") });)z",
+         {}},
+        {"a later addModule of one name replaces the earlier",
+         "",
          "_ = b.addModule(\"a\", .{ .root_source_file = b.path(\"one.zig\") });\n"
          "_ = b.addModule(\"a\", .{ .root_source_file = b.path(\"two.zig\") });",
          {{"a", "two.zig"}}},
-        {"addImport never replaces, and the first import wins", "",
+        {"addImport never replaces, and the first import wins",
+         "",
          "_ = b.addModule(\"a\", .{ .root_source_file = b.path(\"a.zig\") });\n"
          "const v = b.createModule(.{ .root_source_file = b.path(\"v.zig\") });\n"
          "const w = b.createModule(.{ .root_source_file = b.path(\"w.zig\") });\n"
          "m.addImport(\"a\", v);\nm.addImport(\"n\", v);\nm.addImport(\"n\", w);",
          {{"a", "a.zig"}, {"n", "v.zig"}}},
-        {"a parenthesis inside a string does not end the arguments", "",
-         R"z(_ = b.addModule("p", .{ .name = "x)", .root_source_file = b.path("p.zig") });)z", {{"p", "p.zig"}}},
-        {"unbalanced arguments record nothing", "", R"z(_ = b.addModule("u", .{ .root_source_file = b.path("u.zig") };)z",
+        {"a parenthesis inside a string does not end the arguments",
+         "",
+         R"z(_ = b.addModule("p", .{ .name = "x)", .root_source_file = b.path("p.zig") });)z",
+         {{"p", "p.zig"}}},
+        {"unbalanced arguments record nothing",
+         "",
+         R"z(_ = b.addModule("u", .{ .root_source_file = b.path("u.zig") };)z",
          {}},
-        {"a root file above the root is skipped", "",
-         R"z(_ = b.addModule("up", .{ .root_source_file = b.path("../up.zig") });)z", {}},
-        {"a root file outside the arguments is not taken", "",
-         "_ = b.addModule(\"o\", .{});\nconst x = .{ .root_source_file = b.path(\"o.zig\") };", {}},
+        {"a root file above the root is skipped",
+         "",
+         R"z(_ = b.addModule("up", .{ .root_source_file = b.path("../up.zig") });)z",
+         {}},
+        {"a root file outside the arguments is not taken",
+         "",
+         "_ = b.addModule(\"o\", .{});\nconst x = .{ .root_source_file = b.path(\"o.zig\") };",
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,7 +93,7 @@ TEST(ZigBuildMapTest, NormalizesPathsWithoutLeavingTheRoot) {
         const char* path;
         std::optional<std::string> normal;
     } cases[] = {
-        {"a//b/./c", "a/b/c"}, {"a/..", ""}, {"../x", std::nullopt}, {"a/../../x", std::nullopt},
+        {"a//b/./c", "a/b/c"},         {"a/..", ""}, {"../x", std::nullopt}, {"a/../../x", std::nullopt},
         {"./a/b/../c.zig", "a/c.zig"}, {"", ""},
     };
     for (const auto& c : cases) {
@@ -117,8 +137,8 @@ TEST_F(ZigBuildScriptsTest, TheNearestScriptAboveAFileWinsAndImportsFollowIt) {
         const char* module;
     } cases[] = {
         {"main.zig", "top", "src/top"},
-        {"src/a/b.zig", "mid", "src/mid"},          // src/build.zig is nearer than the root's
-        {"src/a/b.zig", "top", ""},                  // and the root's is not read past it
+        {"src/a/b.zig", "mid", "src/mid"},  // src/build.zig is nearer than the root's
+        {"src/a/b.zig", "top", ""},         // and the root's is not read past it
         {"libs/x/src/y.zig", "x", "libs/x/src/root"},
         {"src/main.zig", "util.zig", "src/util"},
         {"a/b.zig", "../x.zig", "x"},

@@ -1,11 +1,12 @@
 #include "TolvanSymbols/lang/zig/ZigReferences.h"
 
-#include <gtest/gtest.h>
-#include <tree_sitter/api.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
+
+#include <tree_sitter/api.h>
 
 #include "TolvanSymbols/facts/KindNames.h"
 #include "TolvanSymbols/lang/zig/ZigBuildMap.h"
@@ -128,42 +129,42 @@ TEST_F(ZigReferencesTest, GoesToDeclarationsThroughImportsModulesTypesAndInitial
     const testing::SourceProject project(kZigProject, dir.path().string());
     const char* main = "src/main.zig";
     expectSites(project, {
-        // members of an imported file, and of the type a call returns
-        {main, "util.|parse(\"x\")", Rows{{"src/util.zig", 7, "parse"}}},
-        {main, "thing.|describe()", Rows{{"src/util.zig", 3, "describe"}}},
-        // modules the build script names: addModule, and createModule + addImport
-        {main, "core.|init()", Rows{{"libs/core/root.zig", 8, "init"}}},
-        {main, "log.|log(\"hi\")", Rows{{"libs/core/root.zig", 3, "log"}}},
-        {main, "shapes.|Point,", Rows{{"libs/shapes/shapes.zig", 1, "Point"}}},
-        // field names of initializers, nested ones through the outer field's type
-        {main, ".{ .|verbose = true", Rows{{main, 7, "verbose"}}},
-        {main, ".point = .{ .|x = 1", Rows{{"libs/shapes/shapes.zig", 1, "x"}}},
-        {main, "return .{ .|depth = 1 }", Rows{{main, 9, "depth"}}},
-        {main, "List(u8){ .|items", Rows{{main, 18, "items"}}},
-        // enum literals typed from the declared type or the other operand
-        {main, "= .|red;", Rows{{"src/util.zig", 13, "red"}}},
-        {main, "color == .|green", Rows{{"src/util.zig", 13, "green"}}},
-        // a struct returned by a type-returning function, and @This()
-        {main, "list.|first()", Rows{{main, 19, "first"}}},
-        {main, "self.|items[0]", Rows{{main, 18, "items"}}},
-        {main, "cfg.|inner()", Rows{{main, 10, "inner"}}},
-        // a capture typed from an optional pointer
-        {main, "found.|describe()", Rows{{"src/util.zig", 3, "describe"}}},
-        // top-level names as members of the file
-        {main, "var cfg: |Config", Rows{{main, 6, "Config"}}},
-        {main, "Config) |Inner {", Rows{{main, 9, "Inner"}}},
-        {main, "= |List(u8)", Rows{{main, 16, "List"}}},
-        // declared names, locals and what cannot be typed answer nothing
-        {main, "const |Config = struct", std::nullopt},
-        {main, "pub fn |main()", std::nullopt},
-        {main, "_ = |main;", std::nullopt},
-        {main, "|thing.describe()", std::nullopt},
-        {main, "self: *Config) Inner {\n        _ = |self", std::nullopt},
-        {main, "|found| {", std::nullopt},
-        {main, "std.|debug", std::nullopt},
-        {main, "@import(\"|util.zig\")", std::nullopt},
-        {main, "|return .{ .depth", std::nullopt},
-    });
+                             // members of an imported file, and of the type a call returns
+                             {main, "util.|parse(\"x\")", Rows{{"src/util.zig", 7, "parse"}}},
+                             {main, "thing.|describe()", Rows{{"src/util.zig", 3, "describe"}}},
+                             // modules the build script names: addModule, and createModule + addImport
+                             {main, "core.|init()", Rows{{"libs/core/root.zig", 8, "init"}}},
+                             {main, "log.|log(\"hi\")", Rows{{"libs/core/root.zig", 3, "log"}}},
+                             {main, "shapes.|Point,", Rows{{"libs/shapes/shapes.zig", 1, "Point"}}},
+                             // field names of initializers, nested ones through the outer field's type
+                             {main, ".{ .|verbose = true", Rows{{main, 7, "verbose"}}},
+                             {main, ".point = .{ .|x = 1", Rows{{"libs/shapes/shapes.zig", 1, "x"}}},
+                             {main, "return .{ .|depth = 1 }", Rows{{main, 9, "depth"}}},
+                             {main, "List(u8){ .|items", Rows{{main, 18, "items"}}},
+                             // enum literals typed from the declared type or the other operand
+                             {main, "= .|red;", Rows{{"src/util.zig", 13, "red"}}},
+                             {main, "color == .|green", Rows{{"src/util.zig", 13, "green"}}},
+                             // a struct returned by a type-returning function, and @This()
+                             {main, "list.|first()", Rows{{main, 19, "first"}}},
+                             {main, "self.|items[0]", Rows{{main, 18, "items"}}},
+                             {main, "cfg.|inner()", Rows{{main, 10, "inner"}}},
+                             // a capture typed from an optional pointer
+                             {main, "found.|describe()", Rows{{"src/util.zig", 3, "describe"}}},
+                             // top-level names as members of the file
+                             {main, "var cfg: |Config", Rows{{main, 6, "Config"}}},
+                             {main, "Config) |Inner {", Rows{{main, 9, "Inner"}}},
+                             {main, "= |List(u8)", Rows{{main, 16, "List"}}},
+                             // declared names, locals and what cannot be typed answer nothing
+                             {main, "const |Config = struct", std::nullopt},
+                             {main, "pub fn |main()", std::nullopt},
+                             {main, "_ = |main;", std::nullopt},
+                             {main, "|thing.describe()", std::nullopt},
+                             {main, "self: *Config) Inner {\n        _ = |self", std::nullopt},
+                             {main, "|found| {", std::nullopt},
+                             {main, "std.|debug", std::nullopt},
+                             {main, "@import(\"|util.zig\")", std::nullopt},
+                             {main, "|return .{ .depth", std::nullopt},
+                         });
 }
 
 TEST_F(ZigReferencesTest, ATreeKeepsItsBuildMapAndReadsOnlyScriptsTheWorldLists) {
@@ -180,13 +181,15 @@ TEST_F(ZigReferencesTest, ATreeKeepsItsBuildMapAndReadsOnlyScriptsTheWorldLists)
     const std::string main = files.back().second;
     const std::size_t at = main.find("u.helper") + 2;
     const testing::SourceProject unlisted(testing::SourceProject::Files{files[1], files[2]});
-    for (const auto& [world, expected] : {std::pair{&project.table, helper}, std::pair{&unlisted.table, std::optional<Rows>()}}) {
+    for (const auto& [world, expected] :
+         {std::pair{&project.table, helper}, std::pair{&unlisted.table, std::optional<Rows>()}}) {
         const auto tree = SyntaxTree::parse(main, *LanguagePacks::pack("zig"));
         ASSERT_TRUE(tree);
         tree->projectRoot = dir.path().string();
         const auto resolution = ZigReferences().resolve(*tree, at, "main.zig", *world);
-        EXPECT_EQ(resolution ? std::optional<Rows>(DefinitionEngine::definitions(*resolution, *world, false)) : std::nullopt,
-                  expected);
+        EXPECT_EQ(
+            resolution ? std::optional<Rows>(DefinitionEngine::definitions(*resolution, *world, false)) : std::nullopt,
+            expected);
     }
 
     // The script is gone: the tree that read it keeps its map, a new one finds none.
@@ -200,7 +203,8 @@ TEST_F(ZigReferencesTest, ATreeKeepsItsBuildMapAndReadsOnlyScriptsTheWorldLists)
 std::string zigSummary(const FileFacts& facts) {
     std::string out;
     for (const TypeFacts& t : facts.types) {
-        out += t.name + " " + t.module + " " + std::string(symbolKindName(t.kind)) + " " + std::to_string(t.line) + " <";
+        out +=
+            t.name + " " + t.module + " " + std::string(symbolKindName(t.kind)) + " " + std::to_string(t.line) + " <";
         for (const TypeRef& s : t.supers) out += " " + s.name + "@" + s.module.value_or("");
         out += "\n";
         for (const MemberFacts& m : t.members) {
@@ -268,39 +272,90 @@ fn run(p: Item, items: []Item, ids: []u8) void {
 )";
     const testing::SourceProject project(testing::SourceProject::Files{{"a.zig", source}});
     const char* a = "a.zig";
-    expectSites(project, {
-        {a, "const early = |x;", Rows{{a, 1, "x"}}},       // declared after the reference: not yet a local
-        {a, "const x = |early;", std::nullopt},             // a local
-        {a, "_ = |y.id;", std::nullopt},
-        {a, "_ = y.|id;", Rows{{a, 2, "id"}}},              // the later of two locals wins
-        {a, "_ = |a;", std::nullopt},
-        {a, "_ = |b;", std::nullopt},
-        {a, "_ = |err;", std::nullopt},
-        {a, "_ = it.|id;", Rows{{a, 2, "id"}}},             // a for capture typed from its own input
-        {a, "_ = |w;", std::nullopt},
-        {a, "_ = |p; }", std::nullopt},                     // a nested struct does not see the parameter
-        {a, "_ = p.|id;", Rows{{a, 2, "id"}}},
-        {a, "_ = |S;", std::nullopt},
-        {a, "(p: |Item", Rows{{a, 2, "Item"}}},
-    });
+    expectSites(project,
+                {
+                    {a, "const early = |x;", Rows{{a, 1, "x"}}},  // declared after the reference: not yet a local
+                    {a, "const x = |early;", std::nullopt},       // a local
+                    {a, "_ = |y.id;", std::nullopt},
+                    {a, "_ = y.|id;", Rows{{a, 2, "id"}}},  // the later of two locals wins
+                    {a, "_ = |a;", std::nullopt},
+                    {a, "_ = |b;", std::nullopt},
+                    {a, "_ = |err;", std::nullopt},
+                    {a, "_ = it.|id;", Rows{{a, 2, "id"}}},  // a for capture typed from its own input
+                    {a, "_ = |w;", std::nullopt},
+                    {a, "_ = |p; }", std::nullopt},  // a nested struct does not see the parameter
+                    {a, "_ = p.|id;", Rows{{a, 2, "id"}}},
+                    {a, "_ = |S;", std::nullopt},
+                    {a, "(p: |Item", Rows{{a, 2, "Item"}}},
+                });
 }
 
 TEST_F(ZigReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
     testing::expectGrammarNames("zig",
-        {"source_file", "struct_declaration", "enum_declaration", "union_declaration", "opaque_declaration",
-         "variable_declaration", "function_declaration", "container_field", "using_namespace_declaration", "identifier",
-         "field_expression", "call_expression", "builtin_function", "builtin_identifier", "arguments", "string",
-         "string_content", "try_expression", "parenthesized_expression", "null_coercion_expression",
-         "dereference_expression", "comptime_expression", "nosuspend_expression", "await_expression",
-         "catch_expression", "unary_expression", "binary_expression", "struct_initializer",
-         "anonymous_struct_initializer", "initializer_list", "assignment_expression", "pointer_type", "nullable_type",
-         "error_union_type", "slice_type", "array_type", "comptime_type_expression", "builtin_type",
-         "error_set_declaration", "anyframe_type", "index_expression", "return_expression", "expression_statement",
-         "block", "parameters", "parameter", "payload", "if_statement", "if_expression", "while_statement",
-         "while_expression", "for_statement", "for_expression", "switch_case", "switch_expression", "else_clause",
-         "errdefer_statement", "block_label", "break_label", "byte_alignment", "link_section", "address_space"},
-        {"name", "type", "body", "object", "member", "function", "operator", "argument", "left", "right", "ok",
-         "condition"});
+                                {"source_file",
+                                 "struct_declaration",
+                                 "enum_declaration",
+                                 "union_declaration",
+                                 "opaque_declaration",
+                                 "variable_declaration",
+                                 "function_declaration",
+                                 "container_field",
+                                 "using_namespace_declaration",
+                                 "identifier",
+                                 "field_expression",
+                                 "call_expression",
+                                 "builtin_function",
+                                 "builtin_identifier",
+                                 "arguments",
+                                 "string",
+                                 "string_content",
+                                 "try_expression",
+                                 "parenthesized_expression",
+                                 "null_coercion_expression",
+                                 "dereference_expression",
+                                 "comptime_expression",
+                                 "nosuspend_expression",
+                                 "await_expression",
+                                 "catch_expression",
+                                 "unary_expression",
+                                 "binary_expression",
+                                 "struct_initializer",
+                                 "anonymous_struct_initializer",
+                                 "initializer_list",
+                                 "assignment_expression",
+                                 "pointer_type",
+                                 "nullable_type",
+                                 "error_union_type",
+                                 "slice_type",
+                                 "array_type",
+                                 "comptime_type_expression",
+                                 "builtin_type",
+                                 "error_set_declaration",
+                                 "anyframe_type",
+                                 "index_expression",
+                                 "return_expression",
+                                 "expression_statement",
+                                 "block",
+                                 "parameters",
+                                 "parameter",
+                                 "payload",
+                                 "if_statement",
+                                 "if_expression",
+                                 "while_statement",
+                                 "while_expression",
+                                 "for_statement",
+                                 "for_expression",
+                                 "switch_case",
+                                 "switch_expression",
+                                 "else_clause",
+                                 "errdefer_statement",
+                                 "block_label",
+                                 "break_label",
+                                 "byte_alignment",
+                                 "link_section",
+                                 "address_space"},
+                                {"name", "type", "body", "object", "member", "function", "operator", "argument", "left",
+                                 "right", "ok", "condition"});
 }
 
 TEST_F(ZigReferencesTest, DeeplyNestedFilesNeitherOverflowNorStall) {

@@ -103,7 +103,7 @@ struct StagedWindow {
         }
         model = h.makeWindow();
         model->cardFactory().setCardBuilder(CardBody::Kind::Table,
-                              [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
+                                            [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
         h.open(*model);
         grid(0).gridName = QStringLiteral("items");
         grid(1).gridName = QStringLiteral("users");
@@ -115,7 +115,7 @@ struct StagedWindow {
     }
     Uuid ask() {
         EXPECT_FALSE(model->workspace().closing().askAboutStagedEdits(QStringLiteral("opening another workspace"),
-                                                             [this] { ++followUps; }));
+                                                                      [this] { ++followUps; }));
         return model->workspace().closing().stagedQuestion()->id;
     }
 };
@@ -159,8 +159,9 @@ TEST(AppModelCards, StagedAnswersRunTheOperationOnlyWhenNothingIsLeft) {
         EXPECT_FALSE(w.model->workspace().closing().stagedQuestion().has_value());
         EXPECT_EQ(w.model->banners().banner().has_value(), c.banner);
         if (c.banner) {
-            EXPECT_EQ(*w.model->banners().banner(), QStringLiteral("Not opening another workspace yet. Some changes wait for "
-                                                         "their preview's Apply, or did not save."));
+            EXPECT_EQ(*w.model->banners().banner(),
+                      QStringLiteral("Not opening another workspace yet. Some changes wait for "
+                                     "their preview's Apply, or did not save."));
         }
         EXPECT_EQ(w.grid(0).saves, c.answer == Answer::Save ? 1 : 0);
         // A second press finds no question.

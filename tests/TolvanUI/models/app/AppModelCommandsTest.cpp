@@ -58,7 +58,8 @@ TEST(AppModelCommands, EachWindowCommandActsOnTheWorkspace) {
         {WindowCommands::kNextCard, {}, [](OpenShop& s) { EXPECT_EQ(s.workspace().focusedId(), cardId(2)); }},
         // Stepping back from the first card wraps around to the last.
         {WindowCommands::kPreviousCard, {}, [](OpenShop& s) { EXPECT_EQ(s.workspace().focusedId(), cardId(2)); }},
-        {WindowCommands::kFocusStack, {},
+        {WindowCommands::kFocusStack,
+         {},
          [](OpenShop& s) {
              EXPECT_TRUE(s.workspace().focusMode());
              EXPECT_EQ(s.workspace().focusedId(), cardId(1));  // nothing else moves
@@ -74,7 +75,8 @@ TEST(AppModelCommands, EachWindowCommandActsOnTheWorkspace) {
              s.workspace().places().goBack();
          },
          [](OpenShop& s) { EXPECT_EQ(s.workspace().focusedId(), cardId(2)); }},
-        {WindowCommands::kCloseCard, {},
+        {WindowCommands::kCloseCard,
+         {},
          [](OpenShop& s) {
              EXPECT_EQ(openIds(*s.model), std::vector<Uuid>{cardId(2)});
              EXPECT_EQ(s.workspace().closing().closed().size(), 1u);
@@ -87,8 +89,12 @@ TEST(AppModelCommands, EachWindowCommandActsOnTheWorkspace) {
         {WindowCommands::kFlag, {}, [](OpenShop& s) { EXPECT_TRUE(s.workspace().card(cardId(1))->flagged()); }},
         {WindowCommands::kRail, {}, [](OpenShop& s) { EXPECT_TRUE(s.model->preferences().railHidden()); }},
         {WindowCommands::kShortcuts, {}, [](OpenShop& s) { EXPECT_TRUE(s.model->preferences().shortcutsOpen()); }},
-        {WindowCommands::kSidebarFiles, {}, [](OpenShop& s) { EXPECT_EQ(s.model->preferences().sidebarTab(), SidebarTab::Files); }},
-        {WindowCommands::kSidebarTables, {}, [](OpenShop& s) { EXPECT_EQ(s.model->preferences().sidebarTab(), SidebarTab::Db); }},
+        {WindowCommands::kSidebarFiles,
+         {},
+         [](OpenShop& s) { EXPECT_EQ(s.model->preferences().sidebarTab(), SidebarTab::Files); }},
+        {WindowCommands::kSidebarTables,
+         {},
+         [](OpenShop& s) { EXPECT_EQ(s.model->preferences().sidebarTab(), SidebarTab::Db); }},
         {WindowCommands::kSidebarGit, [](OpenShop& s) { s.model->preferences().setSidebarTab(SidebarTab::Db); },
          [](OpenShop& s) { EXPECT_EQ(s.model->preferences().sidebarTab(), SidebarTab::Git); }},
     };

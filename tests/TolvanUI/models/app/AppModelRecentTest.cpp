@@ -71,7 +71,7 @@ TEST(AppModelRecent, StoresKeepOtherWindowsEntriesAndLeaveRemovedOnesOut) {
     h.client->answerAlways("recent", std::vector<RecentItem>{elsewhere, gone});
     auto model = h.makeWindow();
     h.open(*model);
-    model->recent().setItems({});  // this window read the list before the laptop wrote
+    model->recent().setItems({});                       // this window read the list before the laptop wrote
     h.run(model->switching().deleteWorkspace(h.work));  // removes the workspace's entry here
     h.clock.advance(std::chrono::milliseconds(400));
     h.drain();

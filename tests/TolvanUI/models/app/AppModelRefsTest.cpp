@@ -7,9 +7,9 @@
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/sidebar/ProjectRestore.h"
 #include "TolvanUI/models/sidebar/WindowRestore.h"
-#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
@@ -118,8 +118,7 @@ TEST(AppModelRefs, ASwitchRestoresTheNewProjectsWindowStateBeforeItsWorkspace) {
     h.open(*model);
     h.run(model->switching().switchProject("blog"));
     ASSERT_EQ(model->projectList().projectId(), "blog");
-    EXPECT_EQ(restore->calls,
-              (std::vector<std::string>{"pinned blog", "tree shop blog"}));
+    EXPECT_EQ(restore->calls, (std::vector<std::string>{"pinned blog", "tree shop blog"}));
     EXPECT_EQ(model->git().activeWorktree(), (std::map<std::string, std::string>{{"site", "site--draft"}}));
 
     // A refused switch restores nothing.

@@ -1,6 +1,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 
 #include <gtest/gtest.h>
+
 #include <QSignalSpy>
 
 #include "TolvanCore/db/DBConnection.h"
@@ -34,13 +35,13 @@ TEST(AppModelScope, TheWindowSeesItsProjectsMembersInTheRightOrders) {
     auto model = h.makeWindow();
     model->projectList().setAllConnections({scopeConnection("a"), scopeConnection("b"), scopeConnection("c")});
     model->projectList().setAllRepos({GitRepo{"api", "api", "/r/api", {}, {}}, GitRepo{"web", "web", "/r/web", {}, {}},
-                        GitRepo{"other", "other", "/r/other", {}, {}}});
+                                      GitRepo{"other", "other", "/r/other", {}, {}}});
     model->projectList().setAllRoots({FileRoot{"notes", "notes", "/n", false}, FileRoot{"web", "web", "/r/web", true},
-                        FileRoot{"misc", "misc", "/m", false}});
+                                      FileRoot{"misc", "misc", "/m", false}});
     EXPECT_EQ(scopeIds(model->projectList().connections()).size(), 3u);  // no project loaded: everything
     h.run(model->projectList().loadProjects());
     EXPECT_EQ(scopeIds(model->projectList().connections()), (std::vector<std::string>{"a", "b"}));  // the box's order
-    EXPECT_EQ(scopeIds(model->projectList().repos()), (std::vector<std::string>{"web", "api"}));    // the project's order
+    EXPECT_EQ(scopeIds(model->projectList().repos()), (std::vector<std::string>{"web", "api"}));  // the project's order
     EXPECT_EQ(scopeIds(model->projectList().roots()), (std::vector<std::string>{"notes", "web"}));
 }
 

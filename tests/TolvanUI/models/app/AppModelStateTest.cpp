@@ -1,6 +1,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 
 #include <gtest/gtest.h>
+
 #include <QSignalSpy>
 
 #include "TolvanCore/git/GitRepo.h"
@@ -71,11 +72,8 @@ TEST(AppModelState, TheTerminalFolderIsOfferedOnlyOnTheOwnBoxForACheckout) {
         std::optional<std::string> checkout;
         std::optional<std::string> folder;
     } cases[] = {
-        {true, "shop", "/home/you/shop"},
-        {true, "shop--fix", "/home/you/shop"},
-        {true, "gone", std::nullopt},
-        {true, std::nullopt, std::nullopt},
-        {false, "shop", std::nullopt},
+        {true, "shop", "/home/you/shop"},   {true, "shop--fix", "/home/you/shop"}, {true, "gone", std::nullopt},
+        {true, std::nullopt, std::nullopt}, {false, "shop", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.checkout.value_or("<none>"));

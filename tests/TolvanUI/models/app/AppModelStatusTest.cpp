@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanUI/models/languages/LanguageAnswers.h"
-#include "TolvanUI/models/languages/LanguageSupport.h"
-#include "TolvanUI/models/languages/SymbolStatusPoll.h"
-
 #include <QSignalSpy>
 
 #include "TolvanCore/db/ImportedConnection.h"
@@ -13,6 +9,9 @@
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/languages/LanguageAnswers.h"
+#include "TolvanUI/models/languages/LanguageSupport.h"
+#include "TolvanUI/models/languages/SymbolStatusPoll.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {

@@ -14,8 +14,8 @@
 namespace tolvan::ui {
 namespace {
 
-using tolvan::testing::FakeFailure;
 using testing::WindowHarness;
+using tolvan::testing::FakeFailure;
 
 QCoro::Task<> firstLoadsOf(WindowHarness& h, AppModel& model, CancelToken token = {}) {
     return FirstLoads::run(QPointer<AppModel>(&model), testing::TestClientExecutor::calls(h.client, h.clock), token);

@@ -95,10 +95,12 @@ TEST(CardOpeners, EachKindGoesToItsPlaceAndIsFocused) {
         {"table from two",
          [&](CardOpeners& o) { return o.openTableCard("pg", openersTable("orders"), {}, fromTwo); },
          {"1", "3", "2", "new"}},
-        {"diff from one", [&](CardOpeners& o) { return o.openDiffCard("web", "HEAD", "", fromOne); },
+        {"diff from one",
+         [&](CardOpeners& o) { return o.openDiffCard("web", "HEAD", "", fromOne); },
          {"1", "3", "new", "2"}},
         {"file from one", [&](CardOpeners& o) { return o.openFile("site", "a.txt", fromOne); }, {"1", "3", "new", "2"}},
-        {"file from the sidebar", [](CardOpeners& o) { return o.openFile("site", "a.txt", std::nullopt); },
+        {"file from the sidebar",
+         [](CardOpeners& o) { return o.openFile("site", "a.txt", std::nullopt); },
          {"1", "3", "2", "new"}},
         {"table from a closed card",
          [&](CardOpeners& o) { return o.openTableCard("pg", openersTable("orders"), {}, fromClosed); },
@@ -225,10 +227,11 @@ TEST(CardOpeners, TheClosuresAnswerForTheConnectionAndSafeDefaultsWithout) {
         {"gone", DBAccess::ReadOnly, SQLDialect::postgres, std::nullopt},
     };
     Shop shop;
-    shop.model->projectList().setAllConnections({openersConnection("pg", DBKind::postgres(), DBAccess::Preview),
-                                   openersConnection("my", DBKind::mysql(), DBAccess::Direct),
-                                   openersConnection("maria", DBKind::mariadb(), DBAccess::ReadOnly),
-                                   openersConnection("odd", DBKind::unknown("duckdb"), DBAccess::Direct)});
+    shop.model->projectList().setAllConnections(
+        {openersConnection("pg", DBKind::postgres(), DBAccess::Preview),
+         openersConnection("my", DBKind::mysql(), DBAccess::Direct),
+         openersConnection("maria", DBKind::mariadb(), DBAccess::ReadOnly),
+         openersConnection("odd", DBKind::unknown("duckdb"), DBAccess::Direct)});
     const auto accessOf = shop.openers().accessOf();
     const auto dialectOf = shop.openers().dialectOf();
     const auto kindOf = shop.openers().kindOf();

@@ -30,10 +30,11 @@ TEST(CardText, FirstLineTakesTheFirstNonEmptyLineTrimmed) {
         {"line separator ends the line", QStringLiteral("one\u2028two"), QStringLiteral("one")},
         {"next line ends the line", QStringLiteral("one\u0085two"), QStringLiteral("one")},
         // A family emoji is one character for the limit, however many code units it takes.
-        {"graphemes count as one", QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7") +
-                                       QString(70, u'a'),
-         QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7") + QString(59, u'a') +
-             QStringLiteral("\u2026")},
+        {"graphemes count as one",
+         QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7") +
+             QString(70, u'a'),
+         QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7") +
+             QString(59, u'a') + QStringLiteral("\u2026")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,8 +85,8 @@ TEST(CardText, TitlesSplitAtAnArrowOrVersusInsideThem) {
         {QStringLiteral("main → feature/x"), P{QStringLiteral("main"), QStringLiteral("feature/x"), true}},
         {QStringLiteral("HEAD vs WORKTREE"), P{QStringLiteral("HEAD"), QStringLiteral("WORKTREE"), true}},
         {QStringLiteral("a vs b → c"), P{QStringLiteral("a vs b"), QStringLiteral("c"), true}},  // the arrow first
-        {QStringLiteral(" → tail"), P{QStringLiteral(" → tail"), QString(), false}},         // at the start
-        {QStringLiteral("head vs "), P{QStringLiteral("head vs "), QString(), false}},                 // at the end
+        {QStringLiteral(" → tail"), P{QStringLiteral(" → tail"), QString(), false}},             // at the start
+        {QStringLiteral("head vs "), P{QStringLiteral("head vs "), QString(), false}},           // at the end
         {QStringLiteral("src/app/main.cpp"), P{QStringLiteral("src/app/main.cpp"), QString(), true}},
         {QStringLiteral("users by day"), P{QStringLiteral("users by day"), QString(), false}},
     };

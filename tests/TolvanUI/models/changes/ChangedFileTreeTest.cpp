@@ -1,17 +1,17 @@
 #include "TolvanUI/models/changes/ChangedFileTree.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace tolvan::ui {
 namespace {
 
 using Tree = ChangedFileTree;
 
-GitFileChange treeChange(std::string path, std::optional<std::int64_t> added = 1, std::optional<std::int64_t> removed = 0,
-                         std::optional<std::string> oldPath = {}) {
+GitFileChange treeChange(std::string path, std::optional<std::int64_t> added = 1,
+                         std::optional<std::int64_t> removed = 0, std::optional<std::string> oldPath = {}) {
     GitFileChange c;
     c.path = std::move(path);
     c.oldPath = std::move(oldPath);
@@ -171,8 +171,8 @@ TEST(ChangedFileTree, StepsStopAtTheEndsOfTheOrder) {
         std::optional<std::string> to;
     };
     const Case cases[] = {
-        {"a", +1, "b"},         {"b", -1, "a"},     {"c", +1, std::nullopt}, {"a", -1, std::nullopt},
-        {std::nullopt, +1, "b"}, {std::nullopt, -1, "a"}, {"gone", +1, "b"},  {"gone", -1, "a"},
+        {"a", +1, "b"},          {"b", -1, "a"},          {"c", +1, std::nullopt}, {"a", -1, std::nullopt},
+        {std::nullopt, +1, "b"}, {std::nullopt, -1, "a"}, {"gone", +1, "b"},       {"gone", -1, "a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selected.value_or("(none)") + " " + std::to_string(c.step));

@@ -42,13 +42,17 @@ struct ListCalls {
         a.stagePaths = [this](GitStageCommand c, const std::vector<std::string>& paths) {
             log.push_back("stagePaths " + std::string(wireName(c)) + " " + joined(paths));
         };
-        a.toggleStageAll = [this](const std::vector<std::string>& paths) { log.push_back("stageAll " + joined(paths)); };
+        a.toggleStageAll = [this](const std::vector<std::string>& paths) {
+            log.push_back("stageAll " + joined(paths));
+        };
         a.rollback = [this](const std::vector<std::string>& paths) { log.push_back("rollback " + joined(paths)); };
         a.rollbackFolder = [this](const std::string& p) { log.push_back("rollbackFolder " + p); };
         a.resolve = [this](const std::string& p) { log.push_back("resolve " + p); };
         a.toggleViewed = [this](const std::string& p) { log.push_back("viewed " + p); };
         a.openFile = [this](const std::string& p) { log.push_back("open " + p); };
-        a.writeOrder = [this](const std::vector<std::string>& order, bool filtered) { orders.emplace_back(order, filtered); };
+        a.writeOrder = [this](const std::vector<std::string>& order, bool filtered) {
+            orders.emplace_back(order, filtered);
+        };
         return a;
     }
 };
@@ -69,8 +73,8 @@ std::vector<QString> menuTitles(const std::vector<MenuItemData>& items) {
     std::vector<QString> titles;
     for (const auto& item : items)
         titles.push_back(item.kind == MenuItemData::Kind::Separator ? QStringLiteral("-")
-                         : item.enabled                              ? item.title
-                                                                     : item.title + QStringLiteral(" (off)"));
+                         : item.enabled                             ? item.title
+                                                                    : item.title + QStringLiteral(" (off)"));
     return titles;
 }
 
@@ -101,14 +105,24 @@ TEST(FileList, StageAllFollowsTheCombinedStateOfItsTargets) {
         QString help, accessible;
         PaletteRole role;
     };
-    const auto all = [](StageState s) {
-        return std::map<std::string, StageState>{{"a.txt", s}, {"src/b.txt", s}};
-    };
+    const auto all = [](StageState s) { return std::map<std::string, StageState>{{"a.txt", s}, {"src/b.txt", s}}; };
     const Case cases[] = {
-        {"all staged", all(StageState::Staged), true, {}, QStringLiteral("checkmark.square.fill"),
-         "All staged. Click to unstage all.", "Unstage All", PaletteRole::Accent},
-        {"mixed", {{"a.txt", StageState::Staged}, {"src/b.txt", StageState::Unstaged}}, true, {},
-         QStringLiteral("minus.square.fill"), "Click to stage all.", "Stage All", PaletteRole::Accent},
+        {"all staged",
+         all(StageState::Staged),
+         true,
+         {},
+         QStringLiteral("checkmark.square.fill"),
+         "All staged. Click to unstage all.",
+         "Unstage All",
+         PaletteRole::Accent},
+        {"mixed",
+         {{"a.txt", StageState::Staged}, {"src/b.txt", StageState::Unstaged}},
+         true,
+         {},
+         QStringLiteral("minus.square.fill"),
+         "Click to stage all.",
+         "Stage All",
+         PaletteRole::Accent},
         {"unstaged, filtered", all(StageState::Unstaged), true, QStringLiteral("  SRC\t"), QStringLiteral("square"),
          "Click to stage all that match the filter.", "Stage All", PaletteRole::Secondary},
         {"a blank filter is no filter", all(StageState::Unstaged), true, QStringLiteral(" \t "),
@@ -255,15 +269,35 @@ TEST(FileList, MenusOfferWhatEachStateAllows) {
         std::vector<QString> titles;
     };
     const Case cases[] = {
-        {"unstaged file", "src/b.txt", true, true, true,
+        {"unstaged file",
+         "src/b.txt",
+         true,
+         true,
+         true,
          {"Stage", "Rollback…", "-", "Mark as Viewed", "Copy Path", "Open File"}},
-        {"staged file without discard", "src/a.txt", true, false, true,
+        {"staged file without discard",
+         "src/a.txt",
+         true,
+         false,
+         true,
          {"Unstage", "-", "Mark as Not Viewed", "Copy Path", "Open File"}},
-        {"partly staged deleted file", "docs/x.md", true, true, true,
+        {"partly staged deleted file",
+         "docs/x.md",
+         true,
+         true,
+         true,
          {"Stage", "Unstage", "Rollback…", "-", "Mark as Viewed", "Copy Path", "Open File" + off}},
-        {"conflicted file", "conflict.txt", true, true, true,
+        {"conflicted file",
+         "conflict.txt",
+         true,
+         true,
+         true,
          {"Resolve in the Merge Window…", "-", "Mark as Viewed", "Copy Path", "Open File"}},
-        {"conflicted file, resolving not allowed", "conflict.txt", true, true, false,
+        {"conflicted file, resolving not allowed",
+         "conflict.txt",
+         true,
+         true,
+         false,
          {"Mark as Viewed", "Copy Path", "Open File"}},
         {"no staging", "src/b.txt", false, true, true, {"Mark as Viewed", "Copy Path", "Open File"}},
         {"folder", "d:src", true, true, true, {"Stage", "Unstage", "Rollback…", "-", "Copy Path"}},
@@ -307,10 +341,10 @@ TEST(FileList, MenuEntriesCallTheCardWithTheRowsPaths) {
     choose("d:src", FileList::kRollback);
     choose("d:src", FileList::kCopyPath);
     choose("src/a.txt", FileList::kCopyPath);
-    EXPECT_EQ(calls.log, (std::vector<std::string>{
-                             "stage src/b.txt", "unstage docs/x.md", "rollback src/b.txt", "resolve conflict.txt",
-                             "viewed src/b.txt", "open src/b.txt", "stagePaths stage src/b.txt,src/a.txt",
-                             "stagePaths unstage src/b.txt,src/a.txt", "rollbackFolder src"}));
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"stage src/b.txt", "unstage docs/x.md", "rollback src/b.txt",
+                                                   "resolve conflict.txt", "viewed src/b.txt", "open src/b.txt",
+                                                   "stagePaths stage src/b.txt,src/a.txt",
+                                                   "stagePaths unstage src/b.txt,src/a.txt", "rollbackFolder src"}));
     EXPECT_EQ(system.copied, (std::vector<QString>{QStringLiteral("src"), QStringLiteral("src/a.txt")}));
 
     // Without callbacks the entries do nothing.

@@ -18,16 +18,72 @@ TEST(ComposeLook, EachStateHasItsToneWordAndActions) {
         PaletteRole wordRole;
         bool start, stop, restart;
     } cases[] = {
-        {ComposeState::Running, {}, {PaletteRole::Green, 1}, false, "running", PaletteRole::Secondary, false, true, true},
-        {ComposeState::Starting, {}, {PaletteRole::Amber, 1}, false, "starting", PaletteRole::Secondary, false, true, true},
+        {ComposeState::Running,
+         {},
+         {PaletteRole::Green, 1},
+         false,
+         "running",
+         PaletteRole::Secondary,
+         false,
+         true,
+         true},
+        {ComposeState::Starting,
+         {},
+         {PaletteRole::Amber, 1},
+         false,
+         "starting",
+         PaletteRole::Secondary,
+         false,
+         true,
+         true},
         {ComposeState::Unhealthy, {}, {PaletteRole::Red, 1}, false, "unhealthy", PaletteRole::Red, false, true, true},
-        {ComposeState::Restarting, {}, {PaletteRole::Amber, 1}, false, "restarting", PaletteRole::Secondary, true, true, true},
+        {ComposeState::Restarting,
+         {},
+         {PaletteRole::Amber, 1},
+         false,
+         "restarting",
+         PaletteRole::Secondary,
+         true,
+         true,
+         true},
         {ComposeState::Paused, {}, {PaletteRole::Amber, 1}, false, "paused", PaletteRole::Secondary, true, true, true},
-        {ComposeState::Exited, {}, {PaletteRole::Secondary, 1}, false, "exited", PaletteRole::Secondary, true, false, true},
-        {ComposeState::Exited, 0, {PaletteRole::Secondary, 1}, false, "exited (0)", PaletteRole::Secondary, true, false, true},
+        {ComposeState::Exited,
+         {},
+         {PaletteRole::Secondary, 1},
+         false,
+         "exited",
+         PaletteRole::Secondary,
+         true,
+         false,
+         true},
+        {ComposeState::Exited,
+         0,
+         {PaletteRole::Secondary, 1},
+         false,
+         "exited (0)",
+         PaletteRole::Secondary,
+         true,
+         false,
+         true},
         {ComposeState::Exited, 137, {PaletteRole::Red, 1}, false, "exited (137)", PaletteRole::Red, true, false, true},
-        {ComposeState::Created, {}, {PaletteRole::Secondary, 0.45}, true, "created", PaletteRole::Secondary, true, false, true},
-        {ComposeState::NotCreated, {}, {PaletteRole::Secondary, 0.45}, true, "not created", PaletteRole::Secondary, true, false, false},
+        {ComposeState::Created,
+         {},
+         {PaletteRole::Secondary, 0.45},
+         true,
+         "created",
+         PaletteRole::Secondary,
+         true,
+         false,
+         true},
+        {ComposeState::NotCreated,
+         {},
+         {PaletteRole::Secondary, 0.45},
+         true,
+         "not created",
+         PaletteRole::Secondary,
+         true,
+         false,
+         false},
         {ComposeState::Dead, {}, {PaletteRole::Red, 1}, false, "dead", PaletteRole::Red, true, false, true},
     };
     for (const Case& c : cases) {
@@ -45,13 +101,14 @@ TEST(ComposeLook, EachStateHasItsToneWordAndActions) {
 }
 
 TEST(ComposeLook, PortsShowTwoShortOnesAndTheHelpEveryLongOne) {
-    auto web = composeTestService("web", ComposeState::Running,
-                                  {composeTestPort(8080, 80), composeTestPort(8443, 443),
-                                   composeTestPort(5353, 53, std::nullopt, "udp")});
+    auto web = composeTestService(
+        "web", ComposeState::Running,
+        {composeTestPort(8080, 80), composeTestPort(8443, 443), composeTestPort(5353, 53, std::nullopt, "udp")});
     EXPECT_EQ(ComposeLook::portsDetail(web), QStringLiteral("8080\u219280 8443\u2192443 \u2026"));
     web.ports.pop_back();
     EXPECT_EQ(ComposeLook::portsDetail(web), QStringLiteral("8080\u219280 8443\u2192443"));
-    EXPECT_EQ(ComposeLook::shortPort(composeTestPort(5353, 53, std::nullopt, "udp")), QStringLiteral("5353\u219253/udp"));
+    EXPECT_EQ(ComposeLook::shortPort(composeTestPort(5353, 53, std::nullopt, "udp")),
+              QStringLiteral("5353\u219253/udp"));
 
     auto db = composeTestService("db", ComposeState::Running, {composeTestPort(5432, 5432, "0.0.0.0")});
     db.status = "Up 2 hours";

@@ -21,7 +21,7 @@ std::vector<std::string> composeStacksAsked(const tolvan::testing::FakeClient& c
 TEST(ComposeStacks, OnlyRootsWithAComposeFileAreStacksInTheProjectsOrder) {
     ComposeTestWindow w;
     w.hold(composeTestStatus("api", {composeTestService("db", ComposeState::Exited)}, false));
-    w.hold(composeTestStatus("web", {}, false, {}));  // no compose file here
+    w.hold(composeTestStatus("web", {}, false, {}));                                       // no compose file here
     w.hold(composeTestStatus("other", {composeTestService("x", ComposeState::Running)}));  // not the project's
     ASSERT_EQ(w.compose().stacks().size(), 1u);
     EXPECT_EQ(w.compose().stacks()[0].root, "api");
@@ -151,7 +151,8 @@ TEST(ComposeStacks, LogsOpenAFocusedShellCardRunningTheQuotedCommand) {
     ComposeTestWindow w;
     w.shells->shellCard = false;
     EXPECT_EQ(w.compose().openLogs("web", "db"), nullptr);
-    EXPECT_EQ(w.shells->log, (std::vector<std::string>{"open web [docker compose logs --no-color --tail 200 db]", "quiet"}));
+    EXPECT_EQ(w.shells->log,
+              (std::vector<std::string>{"open web [docker compose logs --no-color --tail 200 db]", "quiet"}));
 }
 
 TEST(ComposeStacks, WithShellCommandsOffLogsOpenNothingAndTheBannerSaysWhy) {
@@ -232,8 +233,11 @@ TEST(ComposeStacks, AConnectionIsServedByTheFirstServicePublishingItsHostAndPort
         {"only the target matches", "pg", {composeTestPort(15432, 5432)}, {}, std::nullopt},
         {"a named host to a port on every address", "remote", {composeTestPort(5432, 5432)}, {}, std::nullopt},
         {"a named host to exactly that host", "remote", {composeTestPort(5432, 5432, "db.example.com")}, {}, "web"},
-        {"two roots publish it: the project's first wins", "pg", {composeTestPort(5432, 5432)},
-         {composeTestPort(5432, 5432)}, "web"},
+        {"two roots publish it: the project's first wins",
+         "pg",
+         {composeTestPort(5432, 5432)},
+         {composeTestPort(5432, 5432)},
+         "web"},
         {"only the second root publishes it", "pg", {}, {composeTestPort(5432, 5432)}, "api"},
         {"an unknown connection", "nope", {composeTestPort(5432, 5432)}, {}, std::nullopt},
     };
@@ -250,7 +254,8 @@ TEST(ComposeStacks, AConnectionIsServedByTheFirstServicePublishingItsHostAndPort
 TEST(ComposeStacks, ACapitalLocalhostCountsAsLocal) {
     ComposeTestWindow w;
     w.model->projectList().setAllConnections({ComposeTestWindow::connection("pg", "LocalHost")});
-    w.hold(composeTestStatus("web", {composeTestService("db", ComposeState::Running, {composeTestPort(5432, 5432, "::")})}));
+    w.hold(composeTestStatus("web",
+                             {composeTestService("db", ComposeState::Running, {composeTestPort(5432, 5432, "::")})}));
     ASSERT_TRUE(w.compose().serviceFor("pg").has_value());
     EXPECT_EQ(w.compose().serviceFor("pg")->service.name, "db");
 }

@@ -44,8 +44,8 @@ inline ComposeServiceStatus composeTestService(std::string name, ComposeState st
     return service;
 }
 
-inline ComposeStatus composeTestStatus(std::string root, std::vector<ComposeServiceStatus> services,
-                                       bool live = true, std::vector<std::string> files = {"compose.yaml"}) {
+inline ComposeStatus composeTestStatus(std::string root, std::vector<ComposeServiceStatus> services, bool live = true,
+                                       std::vector<std::string> files = {"compose.yaml"}) {
     ComposeStatus status;
     status.root = root;
     status.path = "/work/" + root;
@@ -96,8 +96,9 @@ struct ComposeTestWindow {
         model = h.makeWindow();
         model->projectList().setOwnBox(true);
         h.open(*model);
-        model->projectList().setAllRoots({FileRoot{"web", "Web", "/work/web", false}, FileRoot{"api", "API", "/work/api", false},
-                            FileRoot{"other", "Other", "/work/other", false}});
+        model->projectList().setAllRoots({FileRoot{"web", "Web", "/work/web", false},
+                                          FileRoot{"api", "API", "/work/api", false},
+                                          FileRoot{"other", "Other", "/work/other", false}});
         model->projectList().setAllConnections({connection("pg", "localhost"), connection("remote", "db.example.com")});
         shells = std::make_unique<RecordingShellCards>(*model);
         compose().setShellCards(shells.get());

@@ -1,8 +1,8 @@
 #include "TolvanUI/models/connections/ConnectionFiles.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
@@ -131,8 +131,8 @@ TEST(ConnectionFiles, ExportedFilesImportAsTheyWereWritten) {
         model->projectList().setAllConnections({connectionFilesConnection("alpha")});
         RecordingSystemActions system;
 
-        ConnectionBundle made = ConnectionBundle::make(Timestamp{1'700'000'000'000}, c.mode,
-                                                       {connectionFilesConnection("alpha")});
+        ConnectionBundle made =
+            ConnectionBundle::make(Timestamp{1'700'000'000'000}, c.mode, {connectionFilesConnection("alpha")});
         if (c.mode == PasswordExport::Plain) made.plainPasswords = std::map<std::string, std::string>{{"alpha", "pw"}};
         if (c.mode == PasswordExport::Encrypted)
             made.encryptedPasswords = EncryptedSecrets{"pbkdf2-sha256", 600000, "c2FsdA==", "c2VhbGVk"};

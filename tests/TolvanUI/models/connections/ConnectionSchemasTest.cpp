@@ -1,10 +1,10 @@
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/workspace/Project.h"
@@ -220,8 +220,8 @@ TEST(ConnectionSchemas, SavingDropsEveryConnectionsIdentifierKinds) {
     w.h.run(w.schemas().ensureSchema("b", false));
     const auto a = w.schemas().schemaIdentifiers("a");
     const auto b = w.schemas().schemaIdentifiers("b");
-    w.h.client->respondAlways("saveConnection",
-                              [](const FakeCall& call) { return call.args.at(0).at("connection").get<DBConnection>(); });
+    w.h.client->respondAlways(
+        "saveConnection", [](const FakeCall& call) { return call.args.at(0).at("connection").get<DBConnection>(); });
     SaveConnection request;
     request.connection = schemasConnection("a");
     EXPECT_FALSE(w.h.run(w.schemas().saveConnection(request, false, std::nullopt)));

@@ -1,10 +1,10 @@
 #include "TolvanUI/models/connections/ConnectionSheetState.h"
 
-#include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
@@ -150,8 +150,8 @@ TEST(ConnectionSheetState, ChecksTheFilesItIsGiven) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = sheetStatePath(dir / c.file);
-        const auto problem = c.sqlite ? ConnectionSheetState::sqliteFileProblem(path)
-                                      : ConnectionSheetState::envFileProblem(path);
+        const auto problem =
+            c.sqlite ? ConnectionSheetState::sqliteFileProblem(path) : ConnectionSheetState::envFileProblem(path);
         if (!*c.problem) {
             EXPECT_FALSE(problem) << problem->toStdString();
         } else {
@@ -294,8 +294,8 @@ TEST(ConnectionSheetState, AProjectEnvFileMakesRelativeFilesAbsolute) {
 TEST(ConnectionSheetState, AddSavesThroughTheWindowAndAFailureStaysInTheSheet) {
     SheetStateWindow w;
     int savedCalls = 0;
-    auto sheet = w.sheet({std::nullopt, DBKind::mysql(), std::nullopt, std::nullopt, std::nullopt,
-                          [&savedCalls] { ++savedCalls; }});
+    auto sheet = w.sheet(
+        {std::nullopt, DBKind::mysql(), std::nullopt, std::nullopt, std::nullopt, [&savedCalls] { ++savedCalls; }});
     QSignalSpy closed(sheet.get(), &ConnectionSheetState::closeRequested);
     EXPECT_EQ(sheet->title(), QStringLiteral("New MySQL Connection"));
     EXPECT_EQ(sheet->port(), QStringLiteral("3306"));
@@ -417,8 +417,8 @@ TEST(ConnectionSheetState, AnImportFillsANewSheetAndHidesThePaste) {
     found.port = 3307;
     found.database = "shop";
     found.user = "root";
-    auto sheet = w.sheet({std::nullopt, DBKind::postgres(), ImportedConnection{found, "pw"}, QStringLiteral("api"),
-                          std::nullopt, {}});
+    auto sheet = w.sheet(
+        {std::nullopt, DBKind::postgres(), ImportedConnection{found, "pw"}, QStringLiteral("api"), std::nullopt, {}});
     EXPECT_FALSE(sheet->showsPaste());
     EXPECT_EQ(sheet->title(), QStringLiteral("New Connection from api's .env"));
     EXPECT_EQ(sheet->connection().kind, DBKind::mysql());
@@ -449,8 +449,8 @@ TEST(ConnectionSheetState, AddNeverStoresOverAnotherConnection) {
     imported.name = "shop";
     imported.database = "shop";
     imported.user = "postgres";
-    auto sheet = w.sheet({std::nullopt, DBKind::postgres(), ImportedConnection{imported, "secret"}, std::nullopt,
-                          std::nullopt, {}});
+    auto sheet = w.sheet(
+        {std::nullopt, DBKind::postgres(), ImportedConnection{imported, "secret"}, std::nullopt, std::nullopt, {}});
     sheet->setName(QStringLiteral("shop pg"));
     w.h.run(sheet->save());
     EXPECT_EQ(w.h.client->calls("saveConnection").back().args[0].at("connection").at("id"), "shop-3");

@@ -35,9 +35,27 @@ TEST(ConnectionSheetTexts, DecidesWhatMayBeTestedOrSaved) {
         bool can;
     } cases[] = {
         {"a complete server", textsServer(), std::nullopt, true, "5432", true},
-        {"no database", [] { auto c = textsServer(); c.database.clear(); return c; }(), std::nullopt, true, "5432", false},
-        {"no user", [] { auto c = textsServer(); c.user.clear(); return c; }(), std::nullopt, true, "5432", false},
-        {"host is not looked at", [] { auto c = textsServer(); c.host.clear(); return c; }(), std::nullopt, true, "", true},
+        {"no database",
+         [] {
+             auto c = textsServer();
+             c.database.clear();
+             return c;
+         }(),
+         std::nullopt, true, "5432", false},
+        {"no user",
+         [] {
+             auto c = textsServer();
+             c.user.clear();
+             return c;
+         }(),
+         std::nullopt, true, "5432", false},
+        {"host is not looked at",
+         [] {
+             auto c = textsServer();
+             c.host.clear();
+             return c;
+         }(),
+         std::nullopt, true, "", true},
         {"an unknown kind", textsServer(DBKind::unknown("oracle")), std::nullopt, true, "5432", false},
         {"lowest port", textsServer(), std::nullopt, true, "1", true},
         {"highest port", textsServer(DBKind::mysql()), std::nullopt, true, "65535", true},
@@ -70,24 +88,39 @@ TEST(ConnectionSheetTexts, BuildsTheRecordSaveAndTestSend) {
     } cases[] = {
         {"letters save the default", textsServer(), "abc", "", 5432, "shop", "shop", std::nullopt},
         {"empty saves the default", textsServer(DBKind::mysql()), "", "", 3306, "shop", "shop", std::nullopt},
-        {"a leading space saves the default", textsServer(DBKind::mariadb()), " 5433", "", 3306, "shop", "shop", std::nullopt},
+        {"a leading space saves the default", textsServer(DBKind::mariadb()), " 5433", "", 3306, "shop", "shop",
+         std::nullopt},
         {"a plus sign", textsServer(), "+5433", "", 5433, "shop", "shop", std::nullopt},
         {"too large for 64 bits", textsServer(), "99999999999999999999", "", 5432, "shop", "shop", std::nullopt},
         {"a password is sent as typed", textsServer(), "5432", " pw ", 5432, "shop", "shop", " pw "},
         {"a typed name gives the id",
-         [] { auto c = textsServer(); c.name = "Shop Live"; return c; }(), "5432", "", 5432, "Shop Live", "shop-live",
-         std::nullopt},
+         [] {
+             auto c = textsServer();
+             c.name = "Shop Live";
+             return c;
+         }(),
+         "5432", "", 5432, "Shop Live", "shop-live", std::nullopt},
         {"a name without letters gives an empty id",
-         [] { auto c = textsServer(); c.name = "!!!"; return c; }(), "5432", "", 5432, "!!!", "", std::nullopt},
+         [] {
+             auto c = textsServer();
+             c.name = "!!!";
+             return c;
+         }(),
+         "5432", "", 5432, "!!!", "", std::nullopt},
         {"an id that came with the connection stays",
-         [] { auto c = textsServer(); c.id = "kept"; return c; }(), "5432", "", 5432, "shop", "kept", std::nullopt},
-        {"sqlite is named after its file and sends no password",
-         textsSQLite("/home/you/db/App Data.sqlite"), "5432", "secret", 0, "App Data", "app-data", std::nullopt},
+         [] {
+             auto c = textsServer();
+             c.id = "kept";
+             return c;
+         }(),
+         "5432", "", 5432, "shop", "kept", std::nullopt},
+        {"sqlite is named after its file and sends no password", textsSQLite("/home/you/db/App Data.sqlite"), "5432",
+         "secret", 0, "App Data", "app-data", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const SaveConnection request =
-            Texts::saveRequest(c.connection, QString::fromUtf8(c.port), QString::fromUtf8(c.password), std::nullopt, {});
+        const SaveConnection request = Texts::saveRequest(c.connection, QString::fromUtf8(c.port),
+                                                          QString::fromUtf8(c.password), std::nullopt, {});
         EXPECT_EQ(request.connection.port, c.savedPort);
         EXPECT_EQ(request.connection.name, c.savedName);
         EXPECT_EQ(request.connection.id, c.savedId);
@@ -102,7 +135,11 @@ TEST(ConnectionSheetTexts, BuildsTheRecordSaveAndTestSend) {
 // The box stores a save over the connection with the same id: a new
 // connection never takes one that is in use, an edit keeps its own.
 TEST(ConnectionSheetTexts, ANewConnectionNeverTakesAnIdInUse) {
-    const DBConnection stored = [] { auto c = textsServer(); c.id = "shop"; return c; }();
+    const DBConnection stored = [] {
+        auto c = textsServer();
+        c.id = "shop";
+        return c;
+    }();
     const struct Case {
         const char* name;
         DBConnection connection;
@@ -110,18 +147,53 @@ TEST(ConnectionSheetTexts, ANewConnectionNeverTakesAnIdInUse) {
         std::vector<std::string> taken;
         const char* savedId;
     } cases[] = {
-        {"an empty id comes from the name", [] { auto c = textsServer(); c.name = "Shop PG"; return c; }(),
-         std::nullopt, {"alpha"}, "shop-pg"},
-        {"a free imported id stays", [] { auto c = textsServer(); c.id = "shop"; return c; }(), std::nullopt,
-         {"alpha"}, "shop"},
-        {"a taken imported id", [] { auto c = textsServer(); c.id = "shop"; return c; }(), std::nullopt,
-         {"alpha", "shop"}, "shop-2"},
-        {"a taken name", [] { auto c = textsServer(); c.name = "Shop"; return c; }(), std::nullopt, {"shop"},
+        {"an empty id comes from the name",
+         [] {
+             auto c = textsServer();
+             c.name = "Shop PG";
+             return c;
+         }(),
+         std::nullopt,
+         {"alpha"},
+         "shop-pg"},
+        {"a free imported id stays",
+         [] {
+             auto c = textsServer();
+             c.id = "shop";
+             return c;
+         }(),
+         std::nullopt,
+         {"alpha"},
+         "shop"},
+        {"a taken imported id",
+         [] {
+             auto c = textsServer();
+             c.id = "shop";
+             return c;
+         }(),
+         std::nullopt,
+         {"alpha", "shop"},
+         "shop-2"},
+        {"a taken name",
+         [] {
+             auto c = textsServer();
+             c.name = "Shop";
+             return c;
+         }(),
+         std::nullopt,
+         {"shop"},
          "shop-2"},
         {"the first free number", textsSQLite("/srv/shop.db"), std::nullopt, {"shop", "shop-2"}, "shop-3"},
         {"an edit keeps its id", stored, stored, {"shop", "shop-2"}, "shop"},
-        {"a name without letters still gives no id", [] { auto c = textsServer(); c.name = "!!!"; return c; }(),
-         std::nullopt, {"shop"}, ""},
+        {"a name without letters still gives no id",
+         [] {
+             auto c = textsServer();
+             c.name = "!!!";
+             return c;
+         }(),
+         std::nullopt,
+         {"shop"},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,7 +210,8 @@ TEST(ConnectionSheetTexts, PastedPasswordsAreTakenOutAndTheRestStays) {
         {"postgres://app:s3cret@db/shop", "postgres://app@db/shop"},
         {"mysql://root:p@ss:w0rd@127.0.0.1:3306/blog", "mysql://root@127.0.0.1:3306/blog"},
         {"postgres://app:p%40ss@db/shop?sslmode=require", "postgres://app@db/shop?sslmode=require"},
-        {"postgres://app@db/shop?sslmode=require&password=x1&x=2", "postgres://app@db/shop?sslmode=require&password=&x=2"},
+        {"postgres://app@db/shop?sslmode=require&password=x1&x=2",
+         "postgres://app@db/shop?sslmode=require&password=&x=2"},
         {"postgres://db:5432/shop", "postgres://db:5432/shop"},
         {"DATABASE_URL=\"postgres://app:s3cret@db/shop\"", "DATABASE_URL=\"postgres://app@db/shop\""},
         {"DB_HOST=db\r\nDB_PASSWORD=\"pw\"\r\nexport MYSQL_ROOT_PASSWORD=pw2\n# DB_PASSWORD=old",
@@ -184,23 +257,40 @@ TEST(ConnectionSheetTexts, TheResultLineShowsTheFirstThingThatApplies) {
     } cases[] = {
         {"nothing yet", std::nullopt, false, std::nullopt, {}},
         {"connecting", std::nullopt, true, std::nullopt, {{}, Tone::Plain, QStringLiteral("Connecting…"), {}}},
-        {"connected with a version", std::nullopt, false,
+        {"connected with a version",
+         std::nullopt,
+         false,
          ConnectionTest{true, "PostgreSQL  16.4 on aarch64-linux", std::nullopt, 12},
          {QStringLiteral("Connected"), Tone::Success, QStringLiteral(" · PostgreSQL 16.4 · 12 ms"), {}}},
-        {"connected without a version", std::nullopt, false, ConnectionTest{true, std::nullopt, std::nullopt, 12},
+        {"connected without a version",
+         std::nullopt,
+         false,
+         ConnectionTest{true, std::nullopt, std::nullopt, 12},
          {QStringLiteral("Connected"), Tone::Success, QStringLiteral(" · 12 ms"), {}}},
-        {"connected to a Debian build", std::nullopt, false,
+        {"connected to a Debian build",
+         std::nullopt,
+         false,
          ConnectionTest{true, "15.18 (Debian 15.18-1.pgdg120+1)", std::nullopt, 26},
          {QStringLiteral("Connected"), Tone::Success, QStringLiteral(" · 15.18 · 26 ms"), {}}},
-        {"connected with a version that shortens to nothing", std::nullopt, false,
+        {"connected with a version that shortens to nothing",
+         std::nullopt,
+         false,
          ConnectionTest{true, "(Debian 15.18-1", std::nullopt, 26},
          {QStringLiteral("Connected"), Tone::Success, QStringLiteral(" · 26 ms"), {}}},
-        {"failed", std::nullopt, false, ConnectionTest{false, std::nullopt, "password authentication failed", 3},
+        {"failed",
+         std::nullopt,
+         false,
+         ConnectionTest{false, std::nullopt, "password authentication failed", 3},
          {QStringLiteral("Failed"), Tone::Error, QStringLiteral(" · password authentication failed"),
           QStringLiteral("password authentication failed")}},
-        {"failed without a text", std::nullopt, false, ConnectionTest{false, std::nullopt, std::nullopt, 0},
+        {"failed without a text",
+         std::nullopt,
+         false,
+         ConnectionTest{false, std::nullopt, std::nullopt, 0},
          {QStringLiteral("Failed"), Tone::Error, QStringLiteral(" · unknown error"), {}}},
-        {"a save error hides the test", QStringLiteral("Refused."), false,
+        {"a save error hides the test",
+         QStringLiteral("Refused."),
+         false,
          ConnectionTest{true, std::nullopt, std::nullopt, 1},
          {QStringLiteral("Refused."), Tone::Error, {}, QStringLiteral("Refused.")}},
     };
@@ -280,14 +370,19 @@ TEST(ConnectionSheetTexts, NotesWhatAnImportCannotSettle) {
 }
 
 TEST(ConnectionSheetTexts, TheRemovalNoteNamesTheOtherProjects) {
-    const DBConnection c = [] { auto x = textsServer(); x.id = "shop"; return x; }();
+    const DBConnection c = [] {
+        auto x = textsServer();
+        x.id = "shop";
+        return x;
+    }();
     const std::vector<Project> projects{Project::make("a", "Shop", {}, {}, {"shop"}),
                                         Project::make("b", "Billing", {}, {}, {"shop"}),
                                         Project::make("c", "Blog", {}, {}, {})};
     const QString base = QStringLiteral(
         "Tolvanbox forgets it on this box, and its saved password goes with it (from the keyring). SQL and table "
         "cards that use it stop working. The database itself is not touched.");
-    EXPECT_EQ(Texts::removalNote(c, projects, std::string("c")), base + QStringLiteral(" It also leaves Shop, Billing."));
+    EXPECT_EQ(Texts::removalNote(c, projects, std::string("c")),
+              base + QStringLiteral(" It also leaves Shop, Billing."));
     EXPECT_EQ(Texts::removalNote(c, projects, std::string("a")), base + QStringLiteral(" It also leaves Billing."));
     EXPECT_EQ(Texts::removalNote(c, {projects[0]}, std::string("a")), base);
 }

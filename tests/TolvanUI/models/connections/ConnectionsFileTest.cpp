@@ -1,11 +1,12 @@
 #include "TolvanUI/models/connections/ConnectionsFile.h"
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QString>
@@ -84,7 +85,8 @@ TEST(ConnectionsFile, RoundTripsEveryPasswordModeAndKeepsPasswordsToTheOwner) {
         EXPECT_TRUE(bytes.startsWith("{\n  \"connections\": [\n")) << bytes.left(40).toStdString();
         EXPECT_LT(bytes.indexOf("\"exportedAt\""), bytes.indexOf("\"format\""));
     }
-    EXPECT_EQ(connectionsFileNames(dir.path()), (std::vector<std::string>{"encrypted.json", "left out.json", "plain.json"}));
+    EXPECT_EQ(connectionsFileNames(dir.path()),
+              (std::vector<std::string>{"encrypted.json", "left out.json", "plain.json"}));
 }
 
 TEST(ConnectionsFile, AFailedWriteLeavesNothingBehind) {

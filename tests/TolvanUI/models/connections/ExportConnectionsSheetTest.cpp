@@ -1,9 +1,10 @@
 #include "TolvanUI/models/connections/ExportConnectionsSheet.h"
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
@@ -60,7 +61,8 @@ TEST(ExportConnectionsSheet, StartsWithTheProjectTickedAndEnablesExportByTheRule
     EXPECT_EQ(sheet.mode(), PasswordExport::None);
 
     const QString accented = QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301");  // 8 é
-    const QString emoji = QStringLiteral("\U0001F510\U0001F511\U0001F512\U0001F513\U0001F510\U0001F511\U0001F512\U0001F513");
+    const QString emoji =
+        QStringLiteral("\U0001F510\U0001F511\U0001F512\U0001F513\U0001F510\U0001F511\U0001F512\U0001F513");
     const struct Case {
         const char* name;
         bool anyTicked;
@@ -75,7 +77,8 @@ TEST(ExportConnectionsSheet, StartsWithTheProjectTickedAndEnablesExportByTheRule
         {"nothing ticked, plain", false, PasswordExport::Plain, {}, {}, false},
         {"7 characters", true, PasswordExport::Encrypted, QStringLiteral("1234567"), QStringLiteral("1234567"), false},
         {"8 characters", true, PasswordExport::Encrypted, QStringLiteral("12345678"), QStringLiteral("12345678"), true},
-        {"8 that differ", true, PasswordExport::Encrypted, QStringLiteral("12345678"), QStringLiteral("12345679"), false},
+        {"8 that differ", true, PasswordExport::Encrypted, QStringLiteral("12345678"), QStringLiteral("12345679"),
+         false},
         {"8 accented letters", true, PasswordExport::Encrypted, accented, accented, true},
         {"7 accented letters", true, PasswordExport::Encrypted, accented.left(14), accented.left(14), false},
         {"8 emoji", true, PasswordExport::Encrypted, emoji, emoji, true},
@@ -114,7 +117,9 @@ TEST(ExportConnectionsSheet, OffersPasswordsOnlyOnTheOwnBox) {
         std::vector<PasswordExport> offered;
         PasswordExport afterPlain;
     } cases[] = {
-        {"own box", true, {PasswordExport::None, PasswordExport::Encrypted, PasswordExport::Plain},
+        {"own box",
+         true,
+         {PasswordExport::None, PasswordExport::Encrypted, PasswordExport::Plain},
          PasswordExport::Plain},
         {"another box", false, {PasswordExport::None}, PasswordExport::None},
     };

@@ -40,7 +40,8 @@ std::unique_ptr<AppModel> importSheetWindow(WindowHarness& h) {
     auto model = h.makeWindow();
     model->projectList().setOwnBox(true);
     h.open(*model);
-    model->projectList().setAllConnections({importSheetConnection("alpha", "Alpha"), importSheetConnection("other", "Other")});
+    model->projectList().setAllConnections(
+        {importSheetConnection("alpha", "Alpha"), importSheetConnection("other", "Other")});
     return model;
 }
 
@@ -151,18 +152,17 @@ TEST(ImportConnectionsSheet, ImportsAddsToTheProjectReloadsAndReports) {
         SCOPED_TRACE(c.name);
         WindowHarness h;
         auto model = importSheetWindow(h);
-        const ConnectionBundle bundle =
-            importSheetBundle(c.mode, {importSheetConnection("new-a", "A"), importSheetConnection("new-b", "B"),
-                                       importSheetConnection("other", "Other"), importSheetConnection("alpha", "Alpha")});
+        const ConnectionBundle bundle = importSheetBundle(
+            c.mode, {importSheetConnection("new-a", "A"), importSheetConnection("new-b", "B"),
+                     importSheetConnection("other", "Other"), importSheetConnection("alpha", "Alpha")});
         ImportConnectionsSheet sheet(model->projectList(), model->connectionSchemas(), model->reporter(),
                                      model->calls(), bundle);
         QSignalSpy done(&sheet, &ImportConnectionsSheet::done);
         sheet.setPassphrase(QStringLiteral("the passphrase"));  // typed in every case; sent only to open
         sheet.setOverwrite(c.overwrite);
-        h.client->answer("importConnectionFile", ImportConnectionsResult{.added = {"new-a", "new-b"},
-                                                                         .updated = {"other"},
-                                                                         .skipped = {"alpha"},
-                                                                         .passwords = 3});
+        h.client->answer("importConnectionFile",
+                         ImportConnectionsResult{
+                             .added = {"new-a", "new-b"}, .updated = {"other"}, .skipped = {"alpha"}, .passwords = 3});
         std::vector<DBConnection> after = bundle.connections;
         h.client->answerAlways("connections", after);
         h.run(sheet.importConnections());

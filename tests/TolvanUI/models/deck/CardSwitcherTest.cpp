@@ -16,7 +16,8 @@ public:
     void closeCards(const std::vector<Uuid>& ids) override {
         closeCalls.push_back(ids);
         if (asksBeforeClosing) return;
-        std::erase_if(cards, [&](const SwitcherCard& c) { return std::find(ids.begin(), ids.end(), c.id) != ids.end(); });
+        std::erase_if(cards,
+                      [&](const SwitcherCard& c) { return std::find(ids.begin(), ids.end(), c.id) != ids.end(); });
     }
     bool closeQuestionPending() const override { return questionUp; }
     bool hasCards() const override { return !cards.empty(); }
@@ -91,22 +92,18 @@ TEST(CardSwitcher, FilterKeepsRecencyOrderAndMatchesBytesInOrder) {
         c.kind = kind;
         return c;
     };
-    const std::vector<SwitcherCard> recent = {card("users by day"), card("Log main", CardKind::Log),
-                                              card("orders.sql"), card("Straße"), card("東京 notes")};
+    const std::vector<SwitcherCard> recent = {card("users by day"), card("Log main", CardKind::Log), card("orders.sql"),
+                                              card("Straße"), card("東京 notes")};
     const struct {
         const char* query;
         std::vector<int> expected;
     } cases[] = {
-        {"", {0, 1, 2, 3, 4}},
-        {"  \t ", {0, 1, 2, 3, 4}},  // blank lists everything
-        {"usd", {0}},
-        {"ORD", {2}},   // lower-cased on both sides
-        {"log", {1}},   // the full title counts, "Log " included
-        {"sr", {0, 3}},
-        {"ß", {3}},
-        {"東京", {4}},
-        {"zz", {}},
-        {"dy b", {}},   // order matters
+        {"", {0, 1, 2, 3, 4}}, {"  \t ", {0, 1, 2, 3, 4}},  // blank lists everything
+        {"usd", {0}},          {"ORD", {2}},                // lower-cased on both sides
+        {"log", {1}},                                       // the full title counts, "Log " included
+        {"sr", {0, 3}},        {"ß", {3}},
+        {"東京", {4}},         {"zz", {}},
+        {"dy b", {}},  // order matters
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
@@ -140,8 +137,7 @@ TEST(CardSwitcher, KeysByTable) {
         {"letter grows the query", {Qt::Key_B, Qt::NoModifier, QStringLiteral("b")}, true, Then::QueryGrew},
         {"alt letter is typed", {Qt::Key_B, Qt::AltModifier, QStringLiteral("b")}, true, Then::QueryGrew},
         {"accented letter is typed", {0, Qt::NoModifier, QString::fromUtf8("\xC3\xA9")}, true, Then::QueryGrew},
-        {"last before the function keys is typed", {0, Qt::NoModifier, QString(QChar(0xF6FF))}, true,
-         Then::QueryGrew},
+        {"last before the function keys is typed", {0, Qt::NoModifier, QString(QChar(0xF6FF))}, true, Then::QueryGrew},
         {"emoji is refused", {0, Qt::NoModifier, QString::fromUtf8("\xF0\x9F\x98\x80")}, true, Then::Same},
         {"fullwidth is refused", {0, Qt::NoModifier, QString::fromUtf8("\xEF\xBC\xA1")}, true, Then::Same},
         {"cjk compatibility is refused", {0, Qt::NoModifier, QString::fromUtf8("\xEF\xA4\x80")}, true, Then::Same},
@@ -159,16 +155,16 @@ TEST(CardSwitcher, KeysByTable) {
         switcher.panelShown();
         EXPECT_EQ(press(switcher, c.key), c.handled);
         switch (c.then) {
-        case Then::Closed: EXPECT_FALSE(switcher.isOpen()); break;
-        case Then::QueryGrew:
-            EXPECT_EQ(switcher.query(), c.key.text);
-            EXPECT_EQ(switcher.rawSelection(), 0);  // typing selects the first row
-            break;
-        case Then::Same:
-        case Then::Passed:
-            EXPECT_TRUE(switcher.query().isEmpty());
-            EXPECT_EQ(switcher.rawSelection(), 1);
-            break;
+            case Then::Closed: EXPECT_FALSE(switcher.isOpen()); break;
+            case Then::QueryGrew:
+                EXPECT_EQ(switcher.query(), c.key.text);
+                EXPECT_EQ(switcher.rawSelection(), 0);  // typing selects the first row
+                break;
+            case Then::Same:
+            case Then::Passed:
+                EXPECT_TRUE(switcher.query().isEmpty());
+                EXPECT_EQ(switcher.rawSelection(), 1);
+                break;
         }
         EXPECT_TRUE(deck.closeCalls.empty());
     }

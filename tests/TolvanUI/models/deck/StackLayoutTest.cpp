@@ -47,7 +47,7 @@ TEST(StackLayout, HostsShowWithHysteresis) {
 
 TEST(StackLayout, WarmUpBuildsTheNearestMissingHostFirst) {
     const auto slots = StackLayout::slots({300, 300, 300, 300, 300}, 800);  // middles 159, 471, 783, 1095, 1407
-    const QRectF visible(0, 627, 800, 312);                                // middle 783
+    const QRectF visible(0, 627, 800, 312);                                 // middle 783
     EXPECT_EQ(StackLayout::nextWarmUp(slots, {false, false, false, false, false}, visible), 2);
     EXPECT_EQ(StackLayout::nextWarmUp(slots, {false, false, true, false, false}, visible), 1);  // tie: earlier
     EXPECT_EQ(StackLayout::nextWarmUp(slots, {true, true, true, true, true}, visible), std::nullopt);

@@ -30,7 +30,11 @@ TEST(WheelTarget, ChoosesOneViewPerGesture) {
         {"at its top scrolling up moves the stack", {{editorAtTop, stack}, 0, false}, 0, 10, 1},
         {"a view that cannot scroll passes the gesture on", {{shortEditor, stack}, 0, false}, 0, -10, 1},
         {"outer inner view can still move", {{editorAtEnd, editorMiddle, stack}, 0, false}, 0, -10, 0},
-        {"views inside the active card's first are not asked", {{editorMiddle, editorAtEnd, stack}, 1, false}, 0, -10, 2},
+        {"views inside the active card's first are not asked",
+         {{editorMiddle, editorAtEnd, stack}, 1, false},
+         0,
+         -10,
+         2},
         {"no vertical delta stays inside", {{editorAtEnd, stack}, 0, false}, 0, 0, 0},
     };
     for (const auto& c : cases) {

@@ -38,7 +38,7 @@ TEST(DefinitionCardSourceTest, TheMissingPackNoticeOffersToInstallThatPack) {
     const struct {
         const char* name;
         bool installed;
-        bool notice;  // false: another text is said
+        bool notice;          // false: another text is said
         const char* offered;  // null: no action
     } cases[] = {
         {"a pack not installed", false, true, "Install Lua"},
@@ -48,10 +48,9 @@ TEST(DefinitionCardSourceTest, TheMissingPackNoticeOffersToInstallThatPack) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         NoticeWindow w;
-        w.harness.client->answer("languagePacks",
-                                 std::vector<LanguagePackInfo>{
-                                     definitionCardSourcePack("go", "Go", {"go"}, false),
-                                     definitionCardSourcePack("lua", "Lua", {"lua"}, c.installed)});
+        w.harness.client->answer("languagePacks", std::vector<LanguagePackInfo>{
+                                                      definitionCardSourcePack("go", "Go", {"go"}, false),
+                                                      definitionCardSourcePack("lua", "Lua", {"lua"}, c.installed)});
         const QString text = c.notice ? DefinitionSource::noticeFor("lua") : QStringLiteral("Something else.");
         DefinitionCardSource::sayNotice(w.model->banners(), w.model->calls(), text, std::string("lua"));
         w.settle();

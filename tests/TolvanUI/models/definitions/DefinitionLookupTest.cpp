@@ -24,12 +24,19 @@ TEST(DefinitionLookupTest, WordUnderTheCaretInAnEditor) {
     const std::vector<Case> cases = {
         {"inside a call", QStringLiteral("x = parse(data)\n"), 6, "app.py", "parse", SymbolAccess::Plain, {}, 1, 4},
         {"right after a word", QStringLiteral("run()\nparse"), 11, "app.py", "parse", SymbolAccess::Plain, {}, 2, 0},
-        {"a method after a dot", QStringLiteral("  self.load()"), 8, "app.py", "load", SymbolAccess::Instance,
-         "self", 1, 7},
+        {"a method after a dot", QStringLiteral("  self.load()"), 8, "app.py", "load", SymbolAccess::Instance, "self",
+         1, 7},
         {"white space after nothing", QStringLiteral("a   \n   b"), 3, "app.py", std::nullopt},
         {"a number is no name", QStringLiteral("x = 42"), 5, "a.ts", std::nullopt},
-        {"new before a class", QStringLiteral("const p = new Parser()"), 16, "a.ts", "Parser", SymbolAccess::New, {},
-         1, 14},
+        {"new before a class",
+         QStringLiteral("const p = new Parser()"),
+         16,
+         "a.ts",
+         "Parser",
+         SymbolAccess::New,
+         {},
+         1,
+         14},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,7 +59,7 @@ TEST(DefinitionLookupTest, WordUnderTheCaretInPatchRows) {
     const QString text = QStringLiteral("@@ -1,2 +1,2 @@\ndef parse():\n    load()\n    save()");
     const auto accepts = [](qsizetype offset) { return offset >= 16; };  // the header is no file text
     const auto locate = [](qsizetype offset) -> std::optional<std::pair<std::int64_t, std::int64_t>> {
-        if (offset >= 40) return std::nullopt;                 // a removed line: no new-side line
+        if (offset >= 40) return std::nullopt;  // a removed line: no new-side line
         if (offset >= 29) return std::pair<std::int64_t, std::int64_t>(2, offset - 29);
         return std::pair<std::int64_t, std::int64_t>(1, offset - 16);
     };

@@ -17,8 +17,7 @@ namespace {
 using tolvan::testing::FakeCall;
 
 // Twelve lines; "parse" is declared on line 10 (1-based) at column 4.
-const std::string kDefinitionOpeningText =
-    "a\nb\nc\nd\ne\nf\ng\nh\ni\ndef parse(text):\n    return text\nk\n";
+const std::string kDefinitionOpeningText = "a\nb\nc\nd\ne\nf\ng\nh\ni\ndef parse(text):\n    return text\nk\n";
 
 SymbolHit definitionOpeningHit(std::int64_t line, std::int64_t column, std::optional<std::string> container = {}) {
     SymbolHit hit;

@@ -50,8 +50,14 @@ TEST(DefinitionSourceTest, NormalizesPaths) {
         const char* out;
     };
     const Case cases[] = {
-        {"a/./b/../c", "a/c"}, {"../x", "../x"},     {"/etc/hosts", "etc/hosts"}, {"a//b/", "a/b"},
-        {"a/../../b", "../b"}, {"../../x", "../../x"}, {".", ""},                {"web/app/../shared/u.ts", "web/shared/u.ts"},
+        {"a/./b/../c", "a/c"},
+        {"../x", "../x"},
+        {"/etc/hosts", "etc/hosts"},
+        {"a//b/", "a/b"},
+        {"a/../../b", "../b"},
+        {"../../x", "../../x"},
+        {".", ""},
+        {"web/app/../shared/u.ts", "web/shared/u.ts"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -78,8 +84,9 @@ TEST(DefinitionSourceTest, ResolvesPathTokensBesideTheFileThenFromTheTop) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SourceWindow w;
-        w.folders({{"", {definitionSourceEntry("", "README.md"), definitionSourceEntry("", "web", true),
-                         definitionSourceEntry("", "src", true)}},
+        w.folders({{"",
+                    {definitionSourceEntry("", "README.md"), definitionSourceEntry("", "web", true),
+                     definitionSourceEntry("", "src", true)}},
                    {"web", {definitionSourceEntry("web", "shared", true), definitionSourceEntry("web", "app", true)}},
                    {"web/shared", {definitionSourceEntry("web/shared", "util.ts")}},
                    {"src/app", {definitionSourceEntry("src/app", "main.ts")}}});
@@ -136,7 +143,8 @@ TEST(DefinitionSourceTest, LookupOutcomes) {
         {"none", {}, false, DefinitionLookup::Outcome::Kind::Say, QStringLiteral("No definition found for parse.")},
         {"one", {definitionSourceHit("parse", "a.ts")}, false, DefinitionLookup::Outcome::Kind::Open, {}},
         {"three",
-         {definitionSourceHit("parse", "a.ts"), definitionSourceHit("parse", "b.ts"), definitionSourceHit("parse", "c.ts")},
+         {definitionSourceHit("parse", "a.ts"), definitionSourceHit("parse", "b.ts"),
+          definitionSourceHit("parse", "c.ts")},
          false,
          DefinitionLookup::Outcome::Kind::Choose,
          {}},
@@ -145,14 +153,11 @@ TEST(DefinitionSourceTest, LookupOutcomes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SourceWindow w;
-        if (c.fails)
-            w.harness.client->fail("definitions", APIError("busy", "the index is busy"));
-        else
-            w.harness.client->answer("definitions", c.hits);
+        if (c.fails) w.harness.client->fail("definitions", APIError("busy", "the index is busy"));
+        else w.harness.client->answer("definitions", c.hits);
         DefinitionQuery query;
         query.name = "parse";
-        const auto outcome =
-            w.harness.run(DefinitionLookup::resolve(w.source("app/main.ts"), query, CancelToken()));
+        const auto outcome = w.harness.run(DefinitionLookup::resolve(w.source("app/main.ts"), query, CancelToken()));
         EXPECT_EQ(outcome.kind, c.kind);
         EXPECT_EQ(outcome.message, c.message);
         if (c.kind != DefinitionLookup::Outcome::Kind::Say) {

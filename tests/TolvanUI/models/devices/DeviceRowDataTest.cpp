@@ -15,11 +15,10 @@ TEST(DeviceRowData, AgesCountWholeMinutesAndHoursThenShowTheDate) {
         std::int64_t secondsAgo;
         QString text;
     } cases[] = {
-        {0, QStringLiteral("just now")},        {59, QStringLiteral("just now")},
-        {60, QStringLiteral("1 min ago")},      {3599, QStringLiteral("59 min ago")},
-        {3600, QStringLiteral("1 h ago")},      {86399, QStringLiteral("23 h ago")},
-        {86400, QStringLiteral("1/4/26 3:04 PM")},
-        {-120, QStringLiteral("just now")},  // another clock ahead of ours
+        {0, QStringLiteral("just now")},           {59, QStringLiteral("just now")},
+        {60, QStringLiteral("1 min ago")},         {3599, QStringLiteral("59 min ago")},
+        {3600, QStringLiteral("1 h ago")},         {86399, QStringLiteral("23 h ago")},
+        {86400, QStringLiteral("1/4/26 3:04 PM")}, {-120, QStringLiteral("just now")},  // another clock ahead of ours
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.secondsAgo);

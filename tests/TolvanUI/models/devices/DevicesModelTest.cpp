@@ -50,7 +50,8 @@ TEST_F(DevicesModelTest, GrantsReadBothHalvesAndAFailedHalfLeavesOnlyTheOther) {
     EXPECT_EQ(model.readOnlyLabel(), QStringLiteral("Every project and connection"));
     model.appeared();
     ManualClock::drain();
-    EXPECT_EQ(model.grants(), (std::vector<DeviceGrant>{{QStringLiteral("shop"), QStringLiteral("Database writes · direct"), false}}));
+    EXPECT_EQ(model.grants(),
+              (std::vector<DeviceGrant>{{QStringLiteral("shop"), QStringLiteral("Database writes · direct"), false}}));
     EXPECT_EQ(model.readOnlyLabel(), QStringLiteral("Everything else"));
     model.disappeared();
 }

@@ -1,7 +1,8 @@
 #include "TolvanUI/models/devices/PairingController.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/server/LocalServer.h"
@@ -29,9 +30,8 @@ struct PairingControllerTest : ::testing::Test {
     std::unique_ptr<PairingController> window = makeWindow();
 
     std::unique_ptr<PairingController> makeWindow() {
-        return std::make_unique<PairingController>(server, actions, clock, [this] {
-            return actions.copied.empty() ? QString() : actions.copied.back();
-        });
+        return std::make_unique<PairingController>(
+            server, actions, clock, [this] { return actions.copied.empty() ? QString() : actions.copied.back(); });
     }
     // Remote access on and the server running, with the window's code waiting.
     void openWaiting() {
@@ -132,15 +132,19 @@ TEST_F(PairingControllerTest, ACopiedLinkLeavesTheClipboardWithItsPairing) {
         bool userCopiedSince;
         bool cleared;
     } cases[] = {
-        {"denied", [](PairingControllerTest& t) {
+        {"denied",
+         [](PairingControllerTest& t) {
              t.box.redeem(*t.window->pairingID(), "X", DeviceKind::Other, "10.0.0.3");
              t.window->deny();
-         }, false, true},
+         },
+         false, true},
         {"window closed", [](PairingControllerTest& t) { t.window->disappeared(); }, false, true},
-        {"expired", [](PairingControllerTest& t) {
+        {"expired",
+         [](PairingControllerTest& t) {
              t.clock.advance(std::chrono::minutes(11));
              ManualClock::drain();
-         }, false, true},
+         },
+         false, true},
         {"the user copied something else since", [](PairingControllerTest& t) { t.window->disappeared(); }, true,
          false},
     };

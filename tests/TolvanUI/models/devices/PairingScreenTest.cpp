@@ -27,7 +27,7 @@ TEST(PairingScreen, StartingDependsOnRemoteAccessStateAndIdentity) {
     } cases[] = {
         {false, Kind::Starting, true, false, false}, {true, Kind::Starting, true, true, true},
         {true, Kind::Running, false, true, true},    {true, Kind::Stopped, false, false, false},
-        {true, Kind::Failed, false, true, false},     {true, Kind::Running, true, false, true},
+        {true, Kind::Failed, false, true, false},    {true, Kind::Running, true, false, true},
         {true, Kind::Running, true, true, false},    {true, Kind::Stopped, true, true, false},
     };
     for (const Case& c : cases) {
@@ -75,8 +75,8 @@ TEST(PairingScreen, AReturnNeverLetsADeviceIn) {
     for (const PairingButton& b : buttons) EXPECT_FALSE(b.takesReturn) << b.text.toStdString();
 
     // Elsewhere the main button takes Return and Cancel takes Escape.
-    for (const PairingContent content : {PairingContent::Denied, PairingContent::Expired,
-                                         PairingContent::RemoteAccessOff}) {
+    for (const PairingContent content :
+         {PairingContent::Denied, PairingContent::Expired, PairingContent::RemoteAccessOff}) {
         const auto other = PairingScreen::buttons(content, std::nullopt);
         ASSERT_EQ(other.size(), 2u);
         EXPECT_TRUE(other[0].takesEscape);

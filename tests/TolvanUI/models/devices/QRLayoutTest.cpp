@@ -49,9 +49,7 @@ TEST(QRLayout, RectanglesCoverExactlyTheDarkModules) {
     EXPECT_DOUBLE_EQ(covered, dark * layout.module * layout.module);
 }
 
-TEST(QRLayout, TextTooLongForAnyVersionHasNoMatrix) {
-    EXPECT_FALSE(QRLayout::matrix(QString(3000, u'x')));
-}
+TEST(QRLayout, TextTooLongForAnyVersionHasNoMatrix) { EXPECT_FALSE(QRLayout::matrix(QString(3000, u'x'))); }
 
 }  // namespace
 }  // namespace tolvan::ui

@@ -43,16 +43,19 @@ TEST(CommitBoxState, WhatTheBoxOffersFollowsMessageAmendStatusAndBusy) {
         QString statusLine;
     };
     const Case cases[] = {
-        {"staged files and a message", staged, "Fix", false, std::nullopt, true, true, false, "1 staged \u00b7 3 not staged"},
+        {"staged files and a message", staged, "Fix", false, std::nullopt, true, true, false,
+         "1 staged \u00b7 3 not staged"},
         {"only blanks and new lines", staged, " \n\t\n", false, std::nullopt, false, false, false,
          "1 staged \u00b7 3 not staged"},
-        {"nothing staged", nothingStaged, "Fix", false, std::nullopt, false, false, false, "0 staged \u00b7 1 not staged"},
+        {"nothing staged", nothingStaged, "Fix", false, std::nullopt, false, false, false,
+         "0 staged \u00b7 1 not staged"},
         {"nothing staged but amending", nothingStaged, "Fix", true, std::nullopt, true, true, false,
          "0 staged \u00b7 1 not staged"},
         {"no status yet: counts 0, not pushed", std::nullopt, "Fix", true, std::nullopt, true, true, false,
          "0 staged \u00b7 0 not staged"},
         {"a step runs", staged, "Fix", false, QStringLiteral("Pulling\u2026"), false, false, false, "Pulling\u2026"},
-        {"amending a pushed commit", pushed, "Fix", true, std::nullopt, true, false, true, "1 staged \u00b7 0 not staged"},
+        {"amending a pushed commit", pushed, "Fix", true, std::nullopt, true, false, true,
+         "1 staged \u00b7 0 not staged"},
         {"a pushed commit, not amending", pushed, "Fix", false, std::nullopt, true, true, false,
          "1 staged \u00b7 0 not staged"},
         {"amending an unpushed commit", unpushed, "Fix", true, std::nullopt, true, true, false,
@@ -60,7 +63,8 @@ TEST(CommitBoxState, WhatTheBoxOffersFollowsMessageAmendStatusAndBusy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const CommitBoxState s = CommitBoxState::of({c.status, c.message, c.amend, c.busy, true, "Ctrl+Enter", true, true});
+        const CommitBoxState s =
+            CommitBoxState::of({c.status, c.message, c.amend, c.busy, true, "Ctrl+Enter", true, true});
         EXPECT_EQ(s.canCommit, c.canCommit);
         EXPECT_EQ(s.pushEnabled, c.pushEnabled);
         EXPECT_EQ(s.warning, c.warning);
@@ -90,7 +94,8 @@ TEST(CommitBoxState, LabelsNameTheKeyOnlyWhileItActs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const CommitBoxState s = CommitBoxState::of({std::nullopt, "x", c.amend, std::nullopt, c.live, c.key, true, true});
+        const CommitBoxState s =
+            CommitBoxState::of({std::nullopt, "x", c.amend, std::nullopt, c.live, c.key, true, true});
         EXPECT_EQ(s.buttonTitle, c.title);
         EXPECT_EQ(s.pushTitle, c.push);
         EXPECT_EQ(s.buttonToolTip, c.tip);

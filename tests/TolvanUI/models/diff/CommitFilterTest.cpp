@@ -19,28 +19,20 @@ GitCommit filterCommit(std::string hash, std::string subject, std::string author
 }
 
 TEST(CommitFilter, MatchesSubjectInAnyCaseHashByItsStartAndAuthorOrEmail) {
-    const GitCommit commit =
-        filterCommit("ab12cd34ef", "Fix the Parser for tabs", "Ada Lovelace", "ada@example.org");
+    const GitCommit commit = filterCommit("ab12cd34ef", "Fix the Parser for tabs", "Ada Lovelace", "ada@example.org");
     const struct {
         const char* query;
         const char* author;
         bool passes;
     } cases[] = {
-        {"", "", true},
-        {"parser", "", true},          // another case in the subject
-        {"FIX THE", "", true},
-        {"AB12", "", true},            // the hash compared with the lower-cased query
-        {"ab12cd34ef", "", true},
-        {"12cd", "", false},           // the hash must begin with it
-        {"  parser\t", "", true},      // spaces and tabs trimmed
-        {"parsers", "", false},
-        {"", "lovelace", true},
-        {"", "EXAMPLE.ORG", true},     // part of the e-mail
-        {"", "  ada  ", true},         // spaces around the author ignored
-        {"", "grace", false},
-        {"parser", "grace", false},    // both must hold
-        {"ab12", "ada@", true},
-        {" ", "\t", true},             // blanks only filter nothing
+        {"", "", true},           {"parser", "", true},  // another case in the subject
+        {"FIX THE", "", true},    {"AB12", "", true},    // the hash compared with the lower-cased query
+        {"ab12cd34ef", "", true}, {"12cd", "", false},   // the hash must begin with it
+        {"  parser\t", "", true},                        // spaces and tabs trimmed
+        {"parsers", "", false},   {"", "lovelace", true},     {"", "EXAMPLE.ORG", true},  // part of the e-mail
+        {"", "  ada  ", true},                                 // spaces around the author ignored
+        {"", "grace", false},     {"parser", "grace", false},  // both must hold
+        {"ab12", "ada@", true},   {" ", "\t", true},           // blanks only filter nothing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("query '") + c.query + "' author '" + c.author + "'");
@@ -51,8 +43,8 @@ TEST(CommitFilter, MatchesSubjectInAnyCaseHashByItsStartAndAuthorOrEmail) {
 TEST(CommitFilter, KeepsTheOrderAndCountsOnlyWhileItNarrows) {
     std::vector<GitCommit> commits;
     for (int i = 0; i < 40; ++i)
-        commits.push_back(filterCommit("c" + std::to_string(100000 + i), i % 13 == 0 ? "release" : "work",
-                                       "dev", "dev@example.org"));
+        commits.push_back(
+            filterCommit("c" + std::to_string(100000 + i), i % 13 == 0 ? "release" : "work", "dev", "dev@example.org"));
     const auto passing = CommitFilter::passing(commits, QStringLiteral("release"), QString());
     EXPECT_EQ(passing, (std::vector<std::size_t>{0, 13, 26, 39}));
     EXPECT_EQ(CommitFilter::countText(3, 40), QStringLiteral("3 of 40"));
@@ -68,12 +60,9 @@ TEST(CommitFilter, AreaAndNotes) {
         std::size_t total;
         Area area;
     } cases[] = {
-        {true, false, 0, Area::Error},
-        {true, true, 2, Area::Rows},  // a later good load replaces the error
-        {false, true, 2, Area::Rows},
-        {false, true, 0, Area::Empty},
-        {false, false, 0, Area::Loading},
-        {false, false, 3, Area::Loading},  // old commits kept while new ones load
+        {true, false, 0, Area::Error},    {true, true, 2, Area::Rows},  // a later good load replaces the error
+        {false, true, 2, Area::Rows},     {false, true, 0, Area::Empty},
+        {false, false, 0, Area::Loading}, {false, false, 3, Area::Loading},  // old commits kept while new ones load
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.error << c.loaded << c.total);

@@ -14,7 +14,8 @@ GitFileDiff panelDiff(const std::vector<std::pair<Kind, std::string>>& lines) {
     GitFileDiff diff;
     diff.path = "src/app/main.c";
     GitHunk hunk;
-    for (const auto& [kind, text] : lines) hunk.lines.push_back(GitDiffLine{kind, text, std::nullopt, std::nullopt, false});
+    for (const auto& [kind, text] : lines)
+        hunk.lines.push_back(GitDiffLine{kind, text, std::nullopt, std::nullopt, false});
     diff.hunks.push_back(hunk);
     return diff;
 }
@@ -31,7 +32,8 @@ TEST(ConflictPanelText, TitleCountsMarkerLinesThatStartContextOrAddedLines) {
         {"two", {{Kind::Added, marker}, {Kind::Context, "<<<<<<< ours"}}, "main.c: 2 conflicts"},
         {"not at the start", {{Kind::Added, " <<<<<<< HEAD"}, {Kind::Added, "x <<<<<<<"}}, "main.c is conflicted"},
         {"six signs", {{Kind::Added, "<<<<<< HEAD"}}, "main.c is conflicted"},
-        {"with a branch name", {{Kind::Added, "<<<<<<<feature/x"}, {Kind::Added, marker}, {Kind::Added, marker}},
+        {"with a branch name",
+         {{Kind::Added, "<<<<<<<feature/x"}, {Kind::Added, marker}, {Kind::Added, marker}},
          "main.c: 3 conflicts"},
     };
     for (const auto& c : cases) {

@@ -1,9 +1,8 @@
-#include "TolvanUI/models/diff/DiffCardModel.h"
-
 #include <gtest/gtest.h>
 
 #include "TolvanCore/gitdiff/GitBlame.h"
 #include "TolvanCore/gitdiff/GitFileContent.h"
+#include "TolvanUI/models/diff/DiffCardModel.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
 
 namespace tolvan::ui::testing {

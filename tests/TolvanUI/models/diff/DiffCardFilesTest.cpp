@@ -1,7 +1,6 @@
-#include "TolvanUI/models/diff/DiffCardModel.h"
-
 #include <gtest/gtest.h>
 
+#include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
 
@@ -155,7 +154,9 @@ TEST(DiffCardFiles, ALayoutSwitchDuringABuildBuildsTheNewLayoutAndShowsOnlyIt) {
     DiffCard card;
     card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}));
     std::vector<DiffCardModel::Documents> shown;
-    const auto onReady = [&](const std::string&, const DiffCardModel::Documents& documents) { shown.push_back(documents); };
+    const auto onReady = [&](const std::string&, const DiffCardModel::Documents& documents) {
+        shown.push_back(documents);
+    };
     card.work->holding = true;
     card.model->patch().toggleHunk("a.c", 0);  // so the loaded documents do not fit
     EXPECT_FALSE(card.model->patch().documents("a.c", onReady));

@@ -21,7 +21,8 @@
 
 namespace tolvan::ui::testing {
 
-inline GitFileChange diffChange(const std::string& path, GitFileChange::Status status = GitFileChange::Status::Modified) {
+inline GitFileChange diffChange(const std::string& path,
+                                GitFileChange::Status status = GitFileChange::Status::Modified) {
     GitFileChange change;
     change.path = path;
     change.status = status;

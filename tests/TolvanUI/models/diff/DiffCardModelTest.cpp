@@ -157,7 +157,8 @@ TEST(DiffCardModel, ACommitsAnswerForAnotherRangeIsIgnored) {
 
 TEST(DiffCardModel, AFailedReloadKeepsDiffsSelectionAndStatus) {
     DiffCard card;
-    card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}), statusWith({diffEntry("a.c", std::nullopt, GitFileChange::Status::Modified)}));
+    card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}),
+              statusWith({diffEntry("a.c", std::nullopt, GitFileChange::Status::Modified)}));
     ASSERT_TRUE(card.model->status());
     card.client->fail("diffFiles", tolvan::testing::FakeFailure::NotFound);
     card.client->answer("status", GitStatus{});
@@ -180,7 +181,8 @@ TEST(DiffCardModel, AFailedReloadKeepsDiffsSelectionAndStatus) {
 // status from before the step back over the one the step handed in.
 TEST(DiffCardModel, AStatusTakenInPlaceWhileALoadWaitsStays) {
     DiffCard card;
-    card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}), statusWith({diffEntry("a.c", std::nullopt, GitFileChange::Status::Modified)}));
+    card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}),
+              statusWith({diffEntry("a.c", std::nullopt, GitFileChange::Status::Modified)}));
     card.client->deferNext("status");
     card.filesAnswer = diffSummary("HEAD", "WORKTREE", {"a.c"});
     card.client->answer("status", statusWith({diffEntry("a.c", std::nullopt, GitFileChange::Status::Modified)}));
@@ -197,7 +199,8 @@ TEST(DiffCardModel, AStatusTakenInPlaceWhileALoadWaitsStays) {
     EXPECT_FALSE(card.model->result().loading());
 
     // The next load, with no step in between, takes its own answer again.
-    card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}), statusWith({diffEntry("a.c", std::nullopt, GitFileChange::Status::Modified)}));
+    card.load(diffSummary("HEAD", "WORKTREE", {"a.c"}),
+              statusWith({diffEntry("a.c", std::nullopt, GitFileChange::Status::Modified)}));
     EXPECT_FALSE(card.model->status()->entries[0].staged.has_value());
 }
 

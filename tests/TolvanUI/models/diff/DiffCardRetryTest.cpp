@@ -1,7 +1,6 @@
-#include "TolvanUI/models/diff/DiffCardModel.h"
-
 #include <gtest/gtest.h>
 
+#include "TolvanUI/models/diff/DiffCardModel.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
 
 namespace tolvan::ui::testing {

@@ -1,7 +1,6 @@
-#include "TolvanUI/models/diff/DiffCardModel.h"
-
 #include <gtest/gtest.h>
 
+#include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/steps/GitActions.h"
 #include "TolvanUI/models/patch/PatchDocument.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
@@ -63,11 +62,11 @@ TEST(DiffCardStage, StageStatesFollowTheStatusInOrder) {
 
 TEST(DiffCardStage, SendsTheStageRequestsOfFilesFoldersAndLists) {
     const std::vector<GitStatusEntry> entries = {
-        diffEntry("src/a.c", M, std::nullopt),                // staged
-        diffEntry("src/b.c", std::nullopt, M),                // unstaged
-        diffEntry("src/c.c", M, M),                           // partial
+        diffEntry("src/a.c", M, std::nullopt),                 // staged
+        diffEntry("src/b.c", std::nullopt, M),                 // unstaged
+        diffEntry("src/c.c", M, M),                            // partial
         diffEntry("new.c", std::nullopt, std::nullopt, true),  // untracked
-        diffEntry("both.c", M, M, false, true),               // conflicted
+        diffEntry("both.c", M, M, false, true),                // conflicted
     };
     using Cmd = GitStageCommand;
     const struct Case {
@@ -82,17 +81,27 @@ TEST(DiffCardStage, SendsTheStageRequestsOfFilesFoldersAndLists) {
         {"toggle conflicted", [](DiffStaging& s) { s.toggleStage("both.c"); }, {}, {"both.c"}},
         {"toggle unknown", [](DiffStaging& s) { s.toggleStage("gone.c"); }, {}, {}},
         {"stage all",
-         [](DiffStaging& s) { s.stageAll(Cmd::Stage, {"src/a.c", "src/b.c", "src/c.c", "new.c", "both.c"}); },
+         [](DiffStaging& s) {
+             s.stageAll(Cmd::Stage, {"src/a.c", "src/b.c", "src/c.c", "new.c", "both.c"});
+         },
          {{Cmd::Stage, {"src/b.c", "src/c.c", "new.c"}}},
          {}},
         {"unstage all",
-         [](DiffStaging& s) { s.stageAll(Cmd::Unstage, {"src/a.c", "src/b.c", "src/c.c", "new.c", "both.c"}); },
+         [](DiffStaging& s) {
+             s.stageAll(Cmd::Unstage, {"src/a.c", "src/b.c", "src/c.c", "new.c", "both.c"});
+         },
          {{Cmd::Unstage, {"src/a.c", "src/c.c"}}},
          {}},
-        {"folder with a staged and others", [](DiffStaging& s) { s.toggleFolderStage({"src/a.c", "src/b.c"}); },
-         {{Cmd::Stage, {"src/b.c"}}}, {}},
-        {"folder all staged", [](DiffStaging& s) { s.toggleFolderStage({"src/a.c"}); },
-         {{Cmd::Unstage, {"src/a.c"}}}, {}},
+        {"folder with a staged and others",
+         [](DiffStaging& s) {
+             s.toggleFolderStage({"src/a.c", "src/b.c"});
+         },
+         {{Cmd::Stage, {"src/b.c"}}},
+         {}},
+        {"folder all staged",
+         [](DiffStaging& s) { s.toggleFolderStage({"src/a.c"}); },
+         {{Cmd::Unstage, {"src/a.c"}}},
+         {}},
         {"folder of a conflict only", [](DiffStaging& s) { s.toggleFolderStage({"both.c"}); }, {}, {}},
     };
     for (const Case& c : cases) {
@@ -138,7 +147,10 @@ TEST(DiffCardStage, DiscardsTouchTheOtherSideOfARenameOnlyWhenItHasAnEntry) {
         std::vector<std::string> sent;
     } cases[] = {
         {"new name alone", {renamed}, {"new.c"}, {"new.c"}},
-        {"old name made again", {renamed, diffEntry("old.c", std::nullopt, std::nullopt, true)}, {"new.c"}, {"new.c", "old.c"}},
+        {"old name made again",
+         {renamed, diffEntry("old.c", std::nullopt, std::nullopt, true)},
+         {"new.c"},
+         {"new.c", "old.c"}},
         {"old name asked", {renamed}, {"old.c"}, {"new.c"}},
         {"nothing to discard", {renamed}, {"a.c"}, {}},
         {"conflicted is never sent", {renamed, diffEntry("a.c", M, M, false, true)}, {"a.c", "new.c"}, {"new.c"}},
@@ -168,9 +180,17 @@ TEST(DiffCardStage, NamesDiscardsOfManyFilesAndCountsTheNewOnes) {
         std::vector<std::string> paths;
         std::int64_t newFiles;
     } cases[] = {
-        {"folder", [](DiffCardModel& m) { m.staging().rollbackFolder("src"); }, "src (2 files)", {"src/a.c", "src/b.c"}, 1},
+        {"folder",
+         [](DiffCardModel& m) { m.staging().rollbackFolder("src"); },
+         "src (2 files)",
+         {"src/a.c", "src/b.c"},
+         1},
         {"folder of one", [](DiffCardModel& m) { m.staging().rollbackFolder("lib"); }, "lib (1 file)", {"lib/x.c"}, 0},
-        {"all", [](DiffCardModel& m) { m.staging().rollbackAll(); }, "all 4 files", {"src/a.c", "src/b.c", "top.c", "lib/x.c"}, 2},
+        {"all",
+         [](DiffCardModel& m) { m.staging().rollbackAll(); },
+         "all 4 files",
+         {"src/a.c", "src/b.c", "top.c", "lib/x.c"},
+         2},
         {"filtered",
          [](DiffCardModel& m) {
              m.list().setOrder({"src/a.c", "top.c", "lib/x.c"});
@@ -188,7 +208,11 @@ TEST(DiffCardStage, NamesDiscardsOfManyFilesAndCountsTheNewOnes) {
          std::nullopt,
          {"top.c"},
          1},
-        {"single file", [](DiffCardModel& m) { m.staging().rollback({"lib/x.c"}, std::nullopt); }, std::nullopt, {"lib/x.c"}, 0},
+        {"single file",
+         [](DiffCardModel& m) { m.staging().rollback({"lib/x.c"}, std::nullopt); },
+         std::nullopt,
+         {"lib/x.c"},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,7 +232,8 @@ TEST(DiffCardStage, NamesDiscardsOfManyFilesAndCountsTheNewOnes) {
 
 TEST(DiffCardStage, AHunkActionCarriesTheHunkAsShownAndActsOnlyOnAnIdenticalOne) {
     StageCard stage({diffEntry("a.c", M, M)});
-    stage.card.client->respondAlways("fileDiff", [](const tolvan::testing::FakeCall&) { return diffOf("a.c", "new", 2); });
+    stage.card.client->respondAlways("fileDiff",
+                                     [](const tolvan::testing::FakeCall&) { return diffOf("a.c", "new", 2); });
     auto loading = stage.model().fileLoads().loadFileDiff("a.c");
     stage.card.drain();
     stage.model().patch().perform(PatchAction::hunkCommand(GitStageCommand::Unstage, 1), "a.c");
@@ -227,11 +252,13 @@ TEST(DiffCardStage, AHunkActionCarriesTheHunkAsShownAndActsOnlyOnAnIdenticalOne)
         bool matches;
     } cases[] = {
         {"same diff", diffOf("a.c", "new", 2), true},
-        {"the hunk moved up", [] {
+        {"the hunk moved up",
+         [] {
              GitFileDiff d = diffOf("a.c", "new", 1);
              d.hunks.push_back(diffOf("a.c", "new", 2).hunks[1]);
              return d;
-         }(), true},
+         }(),
+         true},
         {"same range, other lines", diffOf("a.c", "other", 2), false},
         {"other file", diffOf("b.c", "new", 2), false},
     };
@@ -289,8 +316,8 @@ TEST(DiffCardStage, EachHunkOfAPartlyStagedFileOffersWhatAppliesToIt) {
     stage.card.drain();
     const PatchState state = stage.model().patch().state("a.c");
     EXPECT_EQ(state.hunkActions, (std::vector<Cmd>{Cmd::Stage, Cmd::Unstage, Cmd::Discard}));
-    EXPECT_EQ(state.hunkOffers, (std::map<int, std::vector<Cmd>>{
-                                    {0, {Cmd::Unstage}}, {1, {Cmd::Stage, Cmd::Discard}}, {2, {}}}));
+    EXPECT_EQ(state.hunkOffers,
+              (std::map<int, std::vector<Cmd>>{{0, {Cmd::Unstage}}, {1, {Cmd::Stage, Cmd::Discard}}, {2, {}}}));
 
     const auto documents = PatchDocument::build(PatchSource::make(diffOf("a.c", "new", 3), M), state, nullptr,
                                                 PatchLayout::Unified, stage.card.font);

@@ -1,8 +1,7 @@
-#include "TolvanUI/models/diff/DiffCardModel.h"
-
 #include <gtest/gtest.h>
 
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
+#include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/steps/GitActions.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
@@ -86,8 +85,8 @@ TEST(DiffCardWiring, TheWindowsStepsRunTheCardsHunkAndTheCardTakesTheirStatusInP
     h.drain();
     ASSERT_EQ(h.client->callCount("stage"), 1u);
     const GitHunk& hunk = shown.hunks[1];
-    const GitStageRequest sent{GitStageCommand::Stage, {"a.c"},
-                               GitHunkRange{hunk.oldStart, hunk.oldCount, hunk.newStart, hunk.newCount}};
+    const GitStageRequest sent{
+        GitStageCommand::Stage, {"a.c"}, GitHunkRange{hunk.oldStart, hunk.oldCount, hunk.newStart, hunk.newCount}};
     EXPECT_EQ(h.client->calls("stage").front().args[1], nlohmann::json(sent));
     // Staging patches the card in place: its status, no reload.
     EXPECT_EQ(card.status(), result.status);

@@ -39,10 +39,8 @@ TEST(RefText, PutsARangeInWords) {
         bool mergeBase;
         const char* words;
     } cases[] = {
-        {"HEAD", "WORKTREE", false, "working tree vs HEAD"},
-        {"main", "INDEX", true, "staged \u2192 main"},
-        {"main", "topic", true, "topic \u2192 main"},
-        {"INDEX", "WORKTREE", false, "working tree vs staged"},
+        {"HEAD", "WORKTREE", false, "working tree vs HEAD"}, {"main", "INDEX", true, "staged \u2192 main"},
+        {"main", "topic", true, "topic \u2192 main"},        {"INDEX", "WORKTREE", false, "working tree vs staged"},
         {"worktree", "index", false, "index vs worktree"},
     };
     for (const Case& c : cases) {
@@ -101,9 +99,9 @@ TEST(RefMenuItems, SuggestsEveryRefTheMenuCutsEachNameOnce) {
     refs.push_back(refMenuRef("b1", GitRef::Kind::Tag));  // a tag named like a branch
     const QStringList plain = RefMenuItems::suggestions(refs, false);
     ASSERT_EQ(plain.size(), 40 + 178 + 1);
-    EXPECT_EQ(plain.front(), QStringLiteral("b1"));   // branches first, in list order
+    EXPECT_EQ(plain.front(), QStringLiteral("b1"));  // branches first, in list order
     EXPECT_EQ(plain[39], QStringLiteral("b40"));
-    EXPECT_EQ(plain[40], QStringLiteral("v1"));       // then tags
+    EXPECT_EQ(plain[40], QStringLiteral("v1"));  // then tags
     EXPECT_EQ(plain[217], QStringLiteral("v178"));
     EXPECT_EQ(plain.back(), QStringLiteral("origin/main"));  // then remote-tracking refs
     const QStringList pseudo = RefMenuItems::suggestions(refs, true);

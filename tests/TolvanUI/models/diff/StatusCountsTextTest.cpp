@@ -38,8 +38,8 @@ TEST(StatusCountsText, LongAndCompactFormsWithTheirColours) {
     for (int i = 0; i < 3; ++i) status.entries.push_back(countsEntry("s" + std::to_string(i), Status::Added, {}));
 
     const auto longForm = StatusCountsText::items(status, false);
-    EXPECT_EQ(countsTexts(longForm), (QStringList{QStringLiteral("\u00B7"), "2 conflicted", "3 modified",
-                                                   "1 untracked", "4 staged"}));
+    EXPECT_EQ(countsTexts(longForm),
+              (QStringList{QStringLiteral("\u00B7"), "2 conflicted", "3 modified", "1 untracked", "4 staged"}));
     EXPECT_EQ(countsTexts(StatusCountsText::items(status, true)),
               (QStringList{QStringLiteral("\u00B7"), "2U", "3M", "1?", "4S"}));
     const std::vector<PaletteRole> colours = {PaletteRole::Secondary, PaletteRole::Red, PaletteRole::Orange,
@@ -84,7 +84,8 @@ TEST(StatusCountsText, ToolTipExplainsTheBranch) {
          "the push goes to a branch of its own name."},
         {"counts absent", "main", "origin/main", std::nullopt, std::nullopt, std::nullopt,
          "On main.\nTracking origin/main"},
-        {"only behind", "main", "origin/main", std::nullopt, 4, std::nullopt, "On main.\nTracking origin/main, 4 behind"},
+        {"only behind", "main", "origin/main", std::nullopt, 4, std::nullopt,
+         "On main.\nTracking origin/main, 4 behind"},
         {"five nested", "main", std::nullopt, std::nullopt, std::nullopt, withNested(5),
          "On main.\nNot listed, repos of their own: r1, r2, r3, r4, r5"},
         {"seven nested", "main", std::nullopt, std::nullopt, std::nullopt, withNested(7),

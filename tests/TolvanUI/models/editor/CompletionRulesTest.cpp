@@ -9,7 +9,8 @@ using EntryKind = SQLCompletion::Entry::Kind;
 
 SQLCompletion::Result completionRulesAnswer(std::size_t entries, bool eager = false) {
     SQLCompletion::Result result;
-    for (std::size_t i = 0; i < entries; ++i) result.entries.push_back(SQLCompletion::Entry::make("e", EntryKind::Keyword));
+    for (std::size_t i = 0; i < entries; ++i)
+        result.entries.push_back(SQLCompletion::Entry::make("e", EntryKind::Keyword));
     result.eager = eager;
     return result;
 }
@@ -105,17 +106,48 @@ TEST(CompletionRules, AcceptingReplacesTheTypedWord) {
         qsizetype caret;
     };
     const Case cases[] = {
-        {"a keyword in place of its start", QStringLiteral("sel"), {0, 3}, SQLCompletion::Entry::make("SELECT", EntryKind::Keyword), false,
-         QStringLiteral("SELECT"), 6},
-        {"a column in the editor gets no space", QStringLiteral("where st"), {6, 2}, column, false,
-         QStringLiteral("where status"), 12},
-        {"a column in a field gets one space", QStringLiteral("st"), {0, 2}, column, true, QStringLiteral("status "), 7},
+        {"a keyword in place of its start",
+         QStringLiteral("sel"),
+         {0, 3},
+         SQLCompletion::Entry::make("SELECT", EntryKind::Keyword),
+         false,
+         QStringLiteral("SELECT"),
+         6},
+        {"a column in the editor gets no space",
+         QStringLiteral("where st"),
+         {6, 2},
+         column,
+         false,
+         QStringLiteral("where status"),
+         12},
+        {"a column in a field gets one space",
+         QStringLiteral("st"),
+         {0, 2},
+         column,
+         true,
+         QStringLiteral("status "),
+         7},
         {"only columns get the space", QStringLiteral("cou"), {0, 3}, function, true, QStringLiteral("count()"), 6},
-        {"the caret steps back between the brackets", QStringLiteral("select cou from t"), {7, 3}, function, false,
-         QStringLiteral("select count() from t"), 13},
-        {"a range past the end is cut to the text", QStringLiteral("st"), {0, 9}, column, false,
-         QStringLiteral("status"), 6},
-        {"an empty word inserts at the caret", QStringLiteral("t."), {2, 0}, column, false, QStringLiteral("t.status"),
+        {"the caret steps back between the brackets",
+         QStringLiteral("select cou from t"),
+         {7, 3},
+         function,
+         false,
+         QStringLiteral("select count() from t"),
+         13},
+        {"a range past the end is cut to the text",
+         QStringLiteral("st"),
+         {0, 9},
+         column,
+         false,
+         QStringLiteral("status"),
+         6},
+        {"an empty word inserts at the caret",
+         QStringLiteral("t."),
+         {2, 0},
+         column,
+         false,
+         QStringLiteral("t.status"),
          8},
     };
     for (const Case& c : cases) {

@@ -56,12 +56,9 @@ TEST(EditorCommands, OnlyAShortOneLineSelectionSeedsTheFindField) {
         qsizetype end;
         std::optional<QString> expected;
     } cases[] = {
-        {"a word", 7, 11, QStringLiteral("name")},
-        {"empty", 3, 3, std::nullopt},
-        {"across a line feed", 7, 14, std::nullopt},
-        {"blanks only", 23, 26, std::nullopt},
-        {"200 units", xs, xs + 200, QString(200, u'x')},
-        {"201 units", xs, xs + 201, std::nullopt},
+        {"a word", 7, 11, QStringLiteral("name")},       {"empty", 3, 3, std::nullopt},
+        {"across a line feed", 7, 14, std::nullopt},     {"blanks only", 23, 26, std::nullopt},
+        {"200 units", xs, xs + 200, QString(200, u'x')}, {"201 units", xs, xs + 201, std::nullopt},
         {"past the end", xs, xs + 202, std::nullopt},
     };
     for (const auto& c : cases) {

@@ -14,14 +14,30 @@ TEST(FieldCompletion, AcceptingReplacesTheTypedWordAndPlacesTheCaret) {
         const char* result;
         int caret;
     } cases[] = {
-        {"word", "stat = 4", {0, 4}, SQLCompletion::Entry::make("status", SQLCompletion::Entry::Kind::Column),
-         "status = 4", 6},
-        {"caret back", "id = lo", {5, 2},
-         SQLCompletion::Entry{"lower", SQLCompletion::Entry::Kind::Function, "", "", "lower()", 1}, "id = lower()", 11},
-        {"range past the end", "ab", {1, 9}, SQLCompletion::Entry::make("and", SQLCompletion::Entry::Kind::Keyword),
-         "aand", 4},
-        {"non-ASCII before", "é = x", {4, 1}, SQLCompletion::Entry::make("xy", SQLCompletion::Entry::Kind::Column),
-         "é = xy", 6},
+        {"word",
+         "stat = 4",
+         {0, 4},
+         SQLCompletion::Entry::make("status", SQLCompletion::Entry::Kind::Column),
+         "status = 4",
+         6},
+        {"caret back",
+         "id = lo",
+         {5, 2},
+         SQLCompletion::Entry{"lower", SQLCompletion::Entry::Kind::Function, "", "", "lower()", 1},
+         "id = lower()",
+         11},
+        {"range past the end",
+         "ab",
+         {1, 9},
+         SQLCompletion::Entry::make("and", SQLCompletion::Entry::Kind::Keyword),
+         "aand",
+         4},
+        {"non-ASCII before",
+         "é = x",
+         {4, 1},
+         SQLCompletion::Entry::make("xy", SQLCompletion::Entry::Kind::Column),
+         "é = xy",
+         6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

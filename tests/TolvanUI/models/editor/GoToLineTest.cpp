@@ -8,8 +8,8 @@ namespace {
 // Line 1 "alpha\n" at 0, line 2 "beta\n" at 6, line 3 starts with a
 // character outside the BMP (two UTF-16 units, 11 and 12) and ends with its
 // line feed at 17, line 4 "last" at 18; the text is 22 units long.
-const QString kGoToText = QStringLiteral("alpha\nbeta\n") + QString::fromUcs4(U"\U0001F600") +
-                          QStringLiteral("x yz\nlast");
+const QString kGoToText =
+    QStringLiteral("alpha\nbeta\n") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("x yz\nlast");
 
 TEST(GoToLine, InputsNameAPlaceInTheText) {
     QString text;
@@ -18,21 +18,14 @@ TEST(GoToLine, InputsNameAPlaceInTheText) {
     const struct {
         const char* input;
         std::optional<qsizetype> expected;
-    } cases[] = {
-        {"12", line12},
-        {" 12 ", line12},
-        {"+12", line12},
-        {"12:5", line12 + 4},
-        {"12:0", line12},
-        {"12:1", line12},
-        {"12:x", line12},
-        {"12:999", line12 + 13},  // the end of the line, its line feed included
-        {"0", std::nullopt},
-        {"-3", std::nullopt},
-        {"abc", std::nullopt},
-        {"", std::nullopt},
-        {"99", text.size()},
-    };
+    } cases[] =
+        {
+            {"12", line12},       {" 12 ", line12},        {"+12", line12},
+            {"12:5", line12 + 4}, {"12:0", line12},        {"12:1", line12},
+            {"12:x", line12},     {"12:999", line12 + 13},  // the end of the line, its line feed included
+            {"0", std::nullopt},  {"-3", std::nullopt},    {"abc", std::nullopt},
+            {"", std::nullopt},   {"99", text.size()},
+        };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
         EXPECT_EQ(GoToLine::offset(QString::fromUtf8(c.input), text), c.expected);
@@ -76,7 +69,7 @@ TEST(GoToLine, InputNamesALineAndAnOptionalColumn) {
         {"2:5", 10},   // the line's last character, before its line feed
         {"2:6", 11},   // a column past the line stops after its line feed
         {"2:99", 11},
-        {"3:2", 13},   // the first column holds both halves of the pair
+        {"3:2", 13},  // the first column holds both halves of the pair
         {"3:3", 14},
         {"3:99", 18},
         {"4:3", 20},
@@ -121,7 +114,8 @@ TEST(GoToLine, TheMessageCountsLinesInTheUsersLocale) {
         {"one line", QStringLiteral("select 1"), english, QStringLiteral("Line 1 to 1. Line:column works too.")},
         {"a trailing line feed opens a line", QStringLiteral("a\nb\n"), english,
          QStringLiteral("Line 1 to 3. Line:column works too.")},
-        {"grouped", QString(1233, QLatin1Char('\n')), english, QStringLiteral("Line 1 to 1,234. Line:column works too.")},
+        {"grouped", QString(1233, QLatin1Char('\n')), english,
+         QStringLiteral("Line 1 to 1,234. Line:column works too.")},
         {"grouped the German way", QString(1233, QLatin1Char('\n')), german,
          QStringLiteral("Line 1 to 1.234. Line:column works too.")},
         {"carriage returns are no lines", QStringLiteral("a\rb\rc"), english,

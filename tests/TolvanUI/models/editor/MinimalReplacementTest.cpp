@@ -17,9 +17,11 @@ TEST(MinimalReplacement, ReplacesOnlyTheChangedMiddle) {
         std::optional<MinimalReplacement> expected;
     } cases[] = {
         {"equal", QStringLiteral("select 1"), QStringLiteral("select 1"), std::nullopt},
-        {"insert", QStringLiteral("select 1"), QStringLiteral("select 12"), MinimalReplacement{8, 0, QStringLiteral("2")}},
+        {"insert", QStringLiteral("select 1"), QStringLiteral("select 12"),
+         MinimalReplacement{8, 0, QStringLiteral("2")}},
         {"delete in the middle", QStringLiteral("a bc d"), QStringLiteral("a d"), MinimalReplacement{2, 3, QString()}},
-        {"repeated letters", QStringLiteral("aaa"), QStringLiteral("aaaa"), MinimalReplacement{3, 0, QStringLiteral("a")}},
+        {"repeated letters", QStringLiteral("aaa"), QStringLiteral("aaaa"),
+         MinimalReplacement{3, 0, QStringLiteral("a")}},
         {"from empty", QString(), QStringLiteral("x"), MinimalReplacement{0, 0, QStringLiteral("x")}},
         {"to empty", QStringLiteral("xy"), QString(), MinimalReplacement{0, 2, QString()}},
         // Same high surrogate, different low one: the whole pair goes.

@@ -32,9 +32,9 @@ TEST(RulerLayout, WidthFollowsTheDigitsOfTheLineCount) {
 }
 
 TEST(RulerLayout, CountsOneMoreThanTheLinesAndNumbersInASmallerFont) {
-    EXPECT_EQ(RulerLayout::lineCount(1, true), 1);    // ""
-    EXPECT_EQ(RulerLayout::lineCount(2, true), 2);    // "a\n"
-    EXPECT_EQ(RulerLayout::lineCount(2, false), 3);   // "a\nb"
+    EXPECT_EQ(RulerLayout::lineCount(1, true), 1);   // ""
+    EXPECT_EQ(RulerLayout::lineCount(2, true), 2);   // "a\n"
+    EXPECT_EQ(RulerLayout::lineCount(2, false), 3);  // "a\nb"
     EXPECT_EQ(RulerLayout::numberSize(13), 11);
     EXPECT_EQ(RulerLayout::numberSize(9), 8);
 }

@@ -123,8 +123,7 @@ TEST(CopyPath, TheCommandCopiesOnlyWhenTheActiveCardHasAPath) {
         std::optional<QString> copied;
     } cases[] = {
         {"no card", nullptr, std::nullopt},
-        {"a note card", [] { return std::make_unique<StoredCardModel>(CardBody{CardBody::Note{"hi"}}); },
-         std::nullopt},
+        {"a note card", [] { return std::make_unique<StoredCardModel>(CardBody{CardBody::Note{"hi"}}); }, std::nullopt},
         {"a file card",
          [] {
              auto card = std::make_unique<HeaderFileCard>(CardBody{CardBody::File{"web", "src/app.ts"}});

@@ -19,20 +19,25 @@ TEST(FileBodyActions, TheButtonsShowWhereTheFileCallsForThem) {
         FileBodyButton button;
         FileBodyButton expected;
     } cases[] = {
-        {"highlighting cut off in the code editor", FileBodyActions::highlightAnyway(true, true),
+        {"highlighting cut off in the code editor",
+         FileBodyActions::highlightAnyway(true, true),
          {true, QStringLiteral("Highlight Anyway"), kHighlightHelp}},
         {"highlighting on", FileBodyActions::highlightAnyway(false, true), {}},
         {"a rendered view shows instead of the editor", FileBodyActions::highlightAnyway(true, false), {}},
-        {"copy path with a key", FileBodyActions::copyPath(QStringLiteral("Ctrl+Shift+C")),
+        {"copy path with a key",
+         FileBodyActions::copyPath(QStringLiteral("Ctrl+Shift+C")),
          {true, QStringLiteral("Copy Path"),
           QStringLiteral("Copy the file's path (Ctrl+Shift+C). Relative or full is set in Settings, Editor.")}},
-        {"copy path with no key bound", FileBodyActions::copyPath(QString()),
+        {"copy path with no key bound",
+         FileBodyActions::copyPath(QString()),
          {true, QStringLiteral("Copy Path"),
           QStringLiteral("Copy the file's path. Relative or full is set in Settings, Editor.")}},
-        {"copy path names the keymap's key", FileBodyActions::copyPath(),
+        {"copy path names the keymap's key",
+         FileBodyActions::copyPath(),
          {true, QStringLiteral("Copy Path"),
           QStringLiteral("Copy the file's path (Ctrl+Shift+C). Relative or full is set in Settings, Editor.")}},
-        {"open in editor for a file on this computer", FileBodyActions::openInEditor(QStringLiteral("/home/you/a.bin")),
+        {"open in editor for a file on this computer",
+         FileBodyActions::openInEditor(QStringLiteral("/home/you/a.bin")),
          {true, QStringLiteral("Open in Editor"), QString()}},
         {"no file here: no button", FileBodyActions::openInEditor(QString()), {}},
     };
@@ -54,9 +59,9 @@ TEST(FileBodyActions, CopyPathAndOpenInEditorReachTheDesktop) {
     harness.prefs->setString(QStringLiteral("copy.path"), QStringLiteral("full"));
     FileBodyActions::copyPath(places, "web", "src/app.ts", system);
     FileBodyActions::copyPath(places, "elsewhere", "src/app.ts", system);  // no such root: relative
-    EXPECT_EQ(system.copied, (std::vector<QString>{QStringLiteral("src/app.ts"),
-                                                   QStringLiteral("/home/you/web/src/app.ts"),
-                                                   QStringLiteral("src/app.ts")}));
+    EXPECT_EQ(system.copied,
+              (std::vector<QString>{QStringLiteral("src/app.ts"), QStringLiteral("/home/you/web/src/app.ts"),
+                                    QStringLiteral("src/app.ts")}));
 
     EXPECT_FALSE(FileBodyActions::openInEditor(QString(), system));
     EXPECT_TRUE(FileBodyActions::openInEditor(QStringLiteral("/home/you/web/logo.psd"), system));

@@ -24,17 +24,37 @@ TEST(FileCardDisk, ARefreshOfADirtyCardMergesKeepsOrDropsWhatTheDiskSays) {
         std::string typed;
         std::string text;  // the card's text after the refresh
         std::optional<std::string> etag;
-        bool pending;      // a disk change is kept for the user
+        bool pending;  // a disk change is kept for the user
         bool note;
     } cases[] = {
-        {"clean merge", {"one\ntwo\nthree\nFOUR\n", {}}, "ONE\ntwo\nthree\nfour\n", "ONE\ntwo\nthree\nFOUR\n", "e2",
-         false, true},
-        {"conflict", {"uno\ntwo\nthree\nfour\n", {}}, "ONE\ntwo\nthree\nfour\n", "ONE\ntwo\nthree\nfour\n", "e1", true,
+        {"clean merge",
+         {"one\ntwo\nthree\nFOUR\n", {}},
+         "ONE\ntwo\nthree\nfour\n",
+         "ONE\ntwo\nthree\nFOUR\n",
+         "e2",
+         false,
+         true},
+        {"conflict",
+         {"uno\ntwo\nthree\nfour\n", {}},
+         "ONE\ntwo\nthree\nfour\n",
+         "ONE\ntwo\nthree\nfour\n",
+         "e1",
+         true,
          false},
-        {"file deleted", {std::nullopt, APIError("not_found", "src/app.ts was not found")}, "ONE\n", "ONE\n", "e1",
-         false, false},
-        {"replaced by a folder", {std::nullopt, APIError("invalid", "src/app.ts is not a file")}, "ONE\n", "ONE\n",
-         "e1", false, false},
+        {"file deleted",
+         {std::nullopt, APIError("not_found", "src/app.ts was not found")},
+         "ONE\n",
+         "ONE\n",
+         "e1",
+         false,
+         false},
+        {"replaced by a folder",
+         {std::nullopt, APIError("invalid", "src/app.ts is not a file")},
+         "ONE\n",
+         "ONE\n",
+         "e1",
+         false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

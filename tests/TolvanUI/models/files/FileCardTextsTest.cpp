@@ -11,14 +11,10 @@ TEST(FileCardTexts, TheStatusNamesTheFilesKind) {
         SyntaxLanguage language;
         const char* name;
     } cases[] = {
-        {"README.md", SyntaxLanguage::Plain, "Markdown"},
-        {"docs/Guide.MARKDOWN", SyntaxLanguage::Plain, "Markdown"},
-        {"logo.svg", SyntaxLanguage::Html, "SVG"},
-        {"pom.xml", SyntaxLanguage::Html, "XML"},
-        {"index.html", SyntaxLanguage::Html, "HTML"},
-        {"setup.py", SyntaxLanguage::Python, "Python"},
-        {"notes.txt", SyntaxLanguage::Plain, "Text"},
-        {"Makefile", SyntaxLanguage::Plain, "Text"},
+        {"README.md", SyntaxLanguage::Plain, "Markdown"}, {"docs/Guide.MARKDOWN", SyntaxLanguage::Plain, "Markdown"},
+        {"logo.svg", SyntaxLanguage::Html, "SVG"},        {"pom.xml", SyntaxLanguage::Html, "XML"},
+        {"index.html", SyntaxLanguage::Html, "HTML"},     {"setup.py", SyntaxLanguage::Python, "Python"},
+        {"notes.txt", SyntaxLanguage::Plain, "Text"},     {"Makefile", SyntaxLanguage::Plain, "Text"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -38,10 +38,10 @@ TEST(FileHeaderActions, TheViewSwitchFollowsTheFileAndItsSetting) {
          QStringLiteral("Show the source.")},
         {"markdown with unsaved text shows its source", textFile("docs/Guide.MD"), true, defaults, V::Reader, false,
          QStringLiteral("book"), QStringLiteral("Save or discard the changes to read the file.")},
-        {"markdown with the reader off", textFile("a.mdx"), false, readerOff, V::Reader, false,
-         QStringLiteral("book"), QStringLiteral("Read.")},
-        {"html with the preview off", textFile("index.html"), false, defaults, V::Preview, false,
-         QStringLiteral("eye"), QStringLiteral("Preview the page.")},
+        {"markdown with the reader off", textFile("a.mdx"), false, readerOff, V::Reader, false, QStringLiteral("book"),
+         QStringLiteral("Read.")},
+        {"html with the preview off", textFile("index.html"), false, defaults, V::Preview, false, QStringLiteral("eye"),
+         QStringLiteral("Preview the page.")},
         {"html previewed", textFile("page.XHTML"), false, previewOn, V::Preview, true, kSource,
          QStringLiteral("Show the source.")},
         {"dirty html", textFile("page.htm"), true, previewOn, V::Preview, false, QStringLiteral("eye"),
@@ -80,16 +80,16 @@ TEST(FileHeaderActions, TheToolbarShowsWhatTheFileAndTheWindowAllow) {
         bool empty, spinner, group, discardEnabled, saveEnabled, saveTinted;
         double discardOpacity = 1.0, saveOpacity = 1.0;
     } cases[] = {
-        {"picture, binary or too large: nothing", false, false, false, false, true,
-         true, false, false, false, false, false},
-        {"a picture while it loads: the spinner only", false, true, false, false, true,
-         false, true, false, false, false, false},
+        {"picture, binary or too large: nothing", false, false, false, false, true, true, false, false, false, false,
+         false},
+        {"a picture while it loads: the spinner only", false, true, false, false, true, false, true, false, false,
+         false, false},
         {"clean text", true, false, false, false, true, false, false, true, false, false, false, 0.45, 0.45},
         {"dirty text", true, false, false, true, true, false, false, true, true, true, true},
-        {"dirty while saving: no second save, drawn full", true, false, true, true, true,
-         false, true, true, true, false, true, 1.0, 1.0},
-        {"read-only window: no Discard, no Save", true, false, false, true, false,
-         false, false, true, false, false, false},
+        {"dirty while saving: no second save, drawn full", true, false, true, true, true, false, true, true, true,
+         false, true, 1.0, 1.0},
+        {"read-only window: no Discard, no Save", true, false, false, true, false, false, false, true, false, false,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,21 +135,21 @@ TEST(FileHeaderActions, SwitchesArePreferencesEveryFileCardShares) {
 
     // Showing an SVG picture turns the Markdown reader on as well: one setting.
     prefs->setBool(QStringLiteral("file.markdownReader"), false);
-    FileHeaderActions::flipView(*prefs, FileHeaderPlan::of(textFile("logo.svg", true), false, true,
-                                                           FileViewSwitches::read(*prefs)));
+    FileHeaderActions::flipView(
+        *prefs, FileHeaderPlan::of(textFile("logo.svg", true), false, true, FileViewSwitches::read(*prefs)));
     EXPECT_TRUE(FileHeaderPlan::of(textFile("README.md"), false, true, FileViewSwitches::read(*prefs)).rendered);
 
     // The HTML switch writes only its own setting.
-    FileHeaderActions::flipView(*prefs, FileHeaderPlan::of(textFile("index.html"), false, true,
-                                                           FileViewSwitches::read(*prefs)));
+    FileHeaderActions::flipView(
+        *prefs, FileHeaderPlan::of(textFile("index.html"), false, true, FileViewSwitches::read(*prefs)));
     EXPECT_EQ(FileViewSwitches::read(*prefs), (FileViewSwitches{true, true, true}));
-    FileHeaderActions::flipView(*prefs, FileHeaderPlan::of(textFile("index.html"), false, true,
-                                                           FileViewSwitches::read(*prefs)));
+    FileHeaderActions::flipView(
+        *prefs, FileHeaderPlan::of(textFile("index.html"), false, true, FileViewSwitches::read(*prefs)));
     EXPECT_FALSE(FileViewSwitches::read(*prefs).htmlPreview);
 
     // A dirty card's switch does nothing.
-    FileHeaderActions::flipView(*prefs, FileHeaderPlan::of(textFile("README.md"), true, true,
-                                                           FileViewSwitches::read(*prefs)));
+    FileHeaderActions::flipView(*prefs,
+                                FileHeaderPlan::of(textFile("README.md"), true, true, FileViewSwitches::read(*prefs)));
     EXPECT_TRUE(FileViewSwitches::read(*prefs).reader);
 }
 

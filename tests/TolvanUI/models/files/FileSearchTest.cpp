@@ -83,18 +83,26 @@ TEST(FileSearch, FileHitsAreScoredMergedAndCut) {
         std::vector<FileHit> hits;  // when empty, `count` and `first` are checked
         std::size_t count = 0;
     } cases[] = {
-        {"the better score first", QStringLiteral("main"),
+        {"the better score first",
+         QStringLiteral("main"),
          {{"api", {{fileHit("api", "src/domain.go"), fileHit("api", "main.go")}}}},
          {fileHit("api", "main.go"), fileHit("api", "src/domain.go")}},
-        {"the same path in two roots: the root that sorts first leads", QStringLiteral("main"),
+        {"the same path in two roots: the root that sorts first leads",
+         QStringLiteral("main"),
          {{"web", {{fileHit("web", "main.go")}}}, {"api", {{fileHit("api", "main.go")}}}},
          {fileHit("api", "main.go"), fileHit("web", "main.go")}},
-        {"a hit the finder does not match is dropped", QStringLiteral("main"),
-         {{"api", {{fileHit("api", "readme.md"), fileHit("api", "main.go")}}}}, {fileHit("api", "main.go")}},
-        {"a failing root contributes nothing", QStringLiteral("main"),
-         {{"api", {{}, true}}, {"web", {{fileHit("web", "main.go")}}}}, {fileHit("web", "main.go")}},
-        {"the text is trimmed and sent with its case", QStringLiteral("  Main \t"),
-         {{"api", {{fileHit("api", "Main.go")}}}}, {fileHit("api", "Main.go")}},
+        {"a hit the finder does not match is dropped",
+         QStringLiteral("main"),
+         {{"api", {{fileHit("api", "readme.md"), fileHit("api", "main.go")}}}},
+         {fileHit("api", "main.go")}},
+        {"a failing root contributes nothing",
+         QStringLiteral("main"),
+         {{"api", {{}, true}}, {"web", {{fileHit("web", "main.go")}}}},
+         {fileHit("web", "main.go")}},
+        {"the text is trimmed and sent with its case",
+         QStringLiteral("  Main \t"),
+         {{"api", {{fileHit("api", "Main.go")}}}},
+         {fileHit("api", "Main.go")}},
         {"at most 50 across roots", QStringLiteral("main"), {{"api", {many}}, {"web", {manyMore}}}, {}, 50},
     };
     for (const auto& c : cases) {
@@ -121,14 +129,19 @@ TEST(FileSearch, SymbolsThatDoNotMatchComeLastInTheOrderTheRootsAnswered) {
         std::map<std::string, RootAnswer<SymbolHit>> answers;
         std::vector<std::string> names;
     } cases[] = {
-        {"the better name first", QStringLiteral("user"),
-         {{"api", {{symbolHit("api", "loadUsers"), symbolHit("api", "User")}}}}, {"User", "loadUsers"}},
-        {"names that do not match stay, in collected order", QStringLiteral("user"),
+        {"the better name first",
+         QStringLiteral("user"),
+         {{"api", {{symbolHit("api", "loadUsers"), symbolHit("api", "User")}}}},
+         {"User", "loadUsers"}},
+        {"names that do not match stay, in collected order",
+         QStringLiteral("user"),
          {{"api", {{symbolHit("api", "Zeta"), symbolHit("api", "user"), symbolHit("api", "Alpha")}}}},
          {"user", "Zeta", "Alpha"}},
         {"case does not matter", QStringLiteral("USER"), {{"api", {{symbolHit("api", "user")}}}}, {"user"}},
-        {"a failing root contributes nothing", QStringLiteral("user"),
-         {{"api", {{}, true}}, {"web", {{symbolHit("web", "user")}}}}, {"user"}},
+        {"a failing root contributes nothing",
+         QStringLiteral("user"),
+         {{"api", {{}, true}}, {"web", {{symbolHit("web", "user")}}}},
+         {"user"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

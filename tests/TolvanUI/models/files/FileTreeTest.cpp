@@ -33,7 +33,9 @@ TEST(FileTree, StoredPinsReadAtTheFirstColonAndFallBackToTheBoxWideList) {
         std::vector<std::string> pins;
     } cases[] = {
         {"the path keeps its own colons; an entry without one is skipped",
-         QStringList{"a:b:c", "nocolon", "web:"}, std::nullopt, {"a|b:c", "web|"}},
+         QStringList{"a:b:c", "nocolon", "web:"},
+         std::nullopt,
+         {"a|b:c", "web|"}},
         {"an empty list is an answer: the box-wide list is not read", QStringList{}, QStringList{"api:x"}, {}},
         {"without a list for the project the box-wide one is used", std::nullopt, QStringList{"api:x"}, {"api|x"}},
         {"nothing stored: no pins", std::nullopt, std::nullopt, {}},
@@ -42,7 +44,8 @@ TEST(FileTree, StoredPinsReadAtTheFirstColonAndFallBackToTheBoxWideList) {
         SCOPED_TRACE(c.name);
         FileTreeTestWindow w;
         const QString box = Prefs::keyPart(QStringLiteral("this computer"));
-        if (c.project) w.h.prefs->setStringList(QStringLiteral("files.pinned.") + box + QStringLiteral(".shop"), *c.project);
+        if (c.project)
+            w.h.prefs->setStringList(QStringLiteral("files.pinned.") + box + QStringLiteral(".shop"), *c.project);
         if (c.boxWide) w.h.prefs->setStringList(QStringLiteral("files.pinned.") + box, *c.boxWide);
         w.model->restoring().loadPinnedFiles();
         EXPECT_EQ(treeRefs(w.tree().pinned()), c.pins);

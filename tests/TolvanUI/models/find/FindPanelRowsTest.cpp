@@ -1,8 +1,8 @@
 #include "TolvanUI/models/find/FindPanelRows.h"
 
-#include <QRegularExpression>
-
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include "tests/TolvanUI/support/WindowHarness.h"
 
@@ -25,7 +25,7 @@ TEST(FindPanelRows, RowsAndHitsFollowTheFilesAndTheSelectionStaysWithinTheHits) 
     const auto lists = FindPanelRows::build({rowsFile("api", "src/a.go", 2), rowsFile("api", "b.go", 1)});
     using K = FindPanelRow::Kind;
     const std::vector<FindPanelRow> rows = {
-        {K::File, 0, 0, 0, "f.api.src/a.go"}, {K::Line, 0, 0, 0, "l.api.src/a.go.10"},
+        {K::File, 0, 0, 0, "f.api.src/a.go"},    {K::Line, 0, 0, 0, "l.api.src/a.go.10"},
         {K::Line, 0, 1, 1, "l.api.src/a.go.20"}, {K::File, 1, 0, 0, "f.api.b.go"},
         {K::Line, 1, 0, 2, "l.api.b.go.10"},
     };
@@ -46,8 +46,8 @@ TEST(FindPanelRows, RowsAndHitsFollowTheFilesAndTheSelectionStaysWithinTheHits) 
 }
 
 TEST(FindPanelRows, AFileWhoseLinesWereCutEndsInAMoreRowThatOpensItAfterTheLastListedLine) {
-    const auto lists =
-        FindPanelRows::build({rowsFile("api", "a.go", 2, 61), rowsFile("api", "b.go", 1), rowsFile("api", "c.go", 1, 1)});
+    const auto lists = FindPanelRows::build(
+        {rowsFile("api", "a.go", 2, 61), rowsFile("api", "b.go", 1), rowsFile("api", "c.go", 1, 1)});
     using K = FindPanelRow::Kind;
     const std::vector<FindPanelRow> rows = {
         {K::File, 0, 0, 0, "f.api.a.go"}, {K::Line, 0, 0, 0, "l.api.a.go.10"}, {K::Line, 0, 1, 1, "l.api.a.go.20"},
@@ -111,9 +111,15 @@ TEST(FindPanelRows, MarkedPiecesSkipMarksOutsideTheTextOrBehindTheCursor) {
     } cases[] = {
         {"two marks", "foo = foo()", {{0, 3}, {6, 3}}, {{"foo", true}, {" = ", false}, {"foo", true}, {"()", false}}},
         {"past the end is not coloured", "let a", {{4, 5}}, {{"let a", false}}},
-        {"overlapping second mark is skipped", "abcdef", {{1, 3}, {2, 2}}, {{"a", false}, {"bcd", true}, {"ef", false}}},
+        {"overlapping second mark is skipped",
+         "abcdef",
+         {{1, 3}, {2, 2}},
+         {{"a", false}, {"bcd", true}, {"ef", false}}},
         {"mark at the end", "xy", {{1, 1}}, {{"x", false}, {"y", true}}},
-        {"UTF-16 units", "\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80x", {{4, 2}}, {{"\u00e9t\u00e9 ", false}, {"\U0001F600", true}, {"x", false}}},
+        {"UTF-16 units",
+         "\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80x",
+         {{4, 2}},
+         {{"\u00e9t\u00e9 ", false}, {"\U0001F600", true}, {"x", false}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,12 +187,15 @@ TEST(FindPanelRows, SummaryCountsLinesAndFilesAndNamesARootThatFailed) {
     } cases[] = {
         {"singular", {rowsResult({rowsFile("api", "a", 1)}, 37)}, "1 line in 1 file \u00B7 37 files read \u00B7 N ms"},
         {"two lines", {rowsResult({rowsFile("api", "a", 2)}, 3)}, "2 lines in 1 file \u00B7 3 files read \u00B7 N ms"},
-        {"lines cut in two files", {rowsResult({rowsFile("api", "a", 2, 5), rowsFile("api", "b", 1, 1)}, 3)},
+        {"lines cut in two files",
+         {rowsResult({rowsFile("api", "a", 2, 5), rowsFile("api", "b", 1, 1)}, 3)},
          "3 of 9 lines in 2 files \u00B7 3 files read \u00B7 N ms"},
-        {"two files", {rowsResult({rowsFile("api", "a", 1)}, 1), rowsResult({rowsFile("web", "b", 0)}, 1)},
+        {"two files",
+         {rowsResult({rowsFile("api", "a", 1)}, 1), rowsResult({rowsFile("web", "b", 0)}, 1)},
          "1 line in 2 files \u00B7 2 files read \u00B7 N ms"},
         {"nothing found", {rowsResult({}, 812)}, "0 lines in 0 files \u00B7 812 files read \u00B7 N ms"},
-        {"truncated", {rowsResult({rowsFile("api", "a", 3)}, 9, true)},
+        {"truncated",
+         {rowsResult({rowsFile("api", "a", 3)}, 9, true)},
          "The first 3 lines in 1 file, narrow it with a mask \u00B7 9 files read \u00B7 N ms"},
         {"a failed root beside found lines is named",
          {rowsResult({rowsFile("api", "a", 1)}, 4), std::nullopt},

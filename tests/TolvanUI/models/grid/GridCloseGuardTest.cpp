@@ -1,4 +1,3 @@
-#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/grid/GridCloseGuard.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +5,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCards.h"
@@ -21,7 +21,8 @@ using Answer = GridCloseGuard::Answer;
 // A window whose workspace holds the two seeded notes and one grid card.
 std::unique_ptr<AppModel> gridCloseGuardWindow(WindowHarness& h, const QString& gridName, bool staged) {
     auto model = h.makeWindow();
-    model->cardFactory().setCardBuilder(CardBody::Kind::Table, [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
+    model->cardFactory().setCardBuilder(CardBody::Kind::Table,
+                                        [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
     h.open(*model);
     auto& grid = static_cast<FakeGridCard&>(model->workspace().cards().back()->model());
     grid.gridName = gridName;
@@ -83,7 +84,8 @@ TEST(GridCloseGuard, WindowCloseSavesDiscardsOrStays) {
             ++ownRuns;
             co_return agrees;
         };
-        const bool closes = h.run(GridCloseGuard::windowShouldClose(gridCloseGuardOf(*model), gridCloseGuardAsker(c.answer, asked), own));
+        const bool closes = h.run(
+            GridCloseGuard::windowShouldClose(gridCloseGuardOf(*model), gridCloseGuardAsker(c.answer, asked), own));
         EXPECT_EQ(closes, c.closes);
         EXPECT_EQ(asked, c.staged ? std::vector<QString>{"2 unsaved changes in orders"} : std::vector<QString>{});
         EXPECT_EQ(grid.saves, c.saves);

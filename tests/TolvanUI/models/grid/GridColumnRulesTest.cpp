@@ -16,8 +16,9 @@ TEST(GridColumnRules, IdentifiersNameDataColumns) {
     const struct Case {
         const char* id;
         std::optional<std::int64_t> index;
-    } cases[] = {{"c0", 0}, {"c17", 17}, {"rownumber", std::nullopt}, {"c", std::nullopt},
-                 {"c1x", std::nullopt}, {"c-1", std::nullopt}, {"x1", std::nullopt}};
+    } cases[] = {{"c0", 0},           {"c17", 17},           {"rownumber", std::nullopt},
+                 {"c", std::nullopt}, {"c1x", std::nullopt}, {"c-1", std::nullopt},
+                 {"x1", std::nullopt}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(GridColumnRules::dataColumn(QString::fromLatin1(c.id)), c.index);
@@ -28,8 +29,9 @@ TEST(GridColumnRules, NumbersAlignRightButNotArraysOrOtherSpellings) {
     const struct Case {
         const char* type;
         bool right;
-    } cases[] = {{"int4", true},        {"bigint", true},   {"numeric(10,2)", true}, {"decimal", true},
-                 {"double precision", true}, {"int4[]", false}, {"BIGINT", false},      {"text", false}};
+    } cases[] = {
+        {"int4", true},    {"bigint", true},  {"numeric(10,2)", true}, {"decimal", true}, {"double precision", true},
+        {"int4[]", false}, {"BIGINT", false}, {"text", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         EXPECT_EQ(GridColumnRules::alignsRight(c.type), c.right);
@@ -76,12 +78,12 @@ TEST(GridColumnRules, ValuesWidthMeasuresTheLongestValueOfTheRows) {
         std::int64_t first, last;
         double width;
     } cases[] = {
-        {0, 1, 50},                       // "0": 10 + 22 stays at the least width
-        {0, 10, 10 * 3 + 22},             // "100"
-        {0, 200, 10 * 5 + 22},            // "11900"
-        {110, 121, 10 * 5 + 22},          // the page alone, a NULL in it
-        {120, 121, 50},                   // only a NULL
-        {-5, 100000, 10 * 5 + 22},        // the range is kept inside the rows
+        {0, 1, 50},                 // "0": 10 + 22 stays at the least width
+        {0, 10, 10 * 3 + 22},       // "100"
+        {0, 200, 10 * 5 + 22},      // "11900"
+        {110, 121, 10 * 5 + 22},    // the page alone, a NULL in it
+        {120, 121, 50},             // only a NULL
+        {-5, 100000, 10 * 5 + 22},  // the range is kept inside the rows
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.last);

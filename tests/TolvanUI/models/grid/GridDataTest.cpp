@@ -1,8 +1,8 @@
 #include "TolvanUI/models/grid/GridData.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include <QLocale>
 
@@ -16,7 +16,8 @@ using Row = GridData::Row;
 
 std::vector<QueryResult::Column> gridDataTestColumns(std::vector<std::pair<std::string, std::string>> namesAndTypes) {
     std::vector<QueryResult::Column> out;
-    for (auto& [name, type] : namesAndTypes) out.push_back(QueryResult::Column{name, type, std::nullopt, std::nullopt, std::nullopt});
+    for (auto& [name, type] : namesAndTypes)
+        out.push_back(QueryResult::Column{name, type, std::nullopt, std::nullopt, std::nullopt});
     return out;
 }
 
@@ -76,7 +77,10 @@ TEST(GridData, TakingAnotherGridCopiesOnlyThePagesThatDiffer) {
         {"a page appended", [](GridData& g) { g.appendPage(numberedRows(4000, 500), {}, 4000); }, true},
         {"a row written in place", [](GridData& g) { g.rows.replace(10, Row{std::string("written")}); }, false},
         {"page zero dropped", [](GridData& g) { g.evictFarPages(3500, 3600, {}); }, false},
-        {"a new result", [](GridData& g) { g = GridData(gridDataTestColumns({{"name", "text"}}), numberedRows(7, 3), {}); },
+        {"a new result",
+         [](GridData& g) {
+             g = GridData(gridDataTestColumns({{"name", "text"}}), numberedRows(7, 3), {});
+         },
          false},
     };
     for (const Case& c : cases) {
@@ -101,8 +105,18 @@ TEST(GridData, DropsFarPagesButNeverOnesWithKeptRows) {
         std::vector<std::int64_t> loadedStarts;  // after the drop
         bool dropped;
     } cases[] = {
-        {"far pages go, the window stays", {}, 10000, 10050, {7500, 8000, 8500, 9000, 9500, 10000, 10500, 11000, 11500, 12000, 12500}, true},
-        {"a kept row holds its page", {250}, 10000, 10050, {0, 7500, 8000, 8500, 9000, 9500, 10000, 10500, 11000, 11500, 12000, 12500}, true},
+        {"far pages go, the window stays",
+         {},
+         10000,
+         10050,
+         {7500, 8000, 8500, 9000, 9500, 10000, 10500, 11000, 11500, 12000, 12500},
+         true},
+        {"a kept row holds its page",
+         {250},
+         10000,
+         10050,
+         {0, 7500, 8000, 8500, 9000, 9500, 10000, 10500, 11000, 11500, 12000, 12500},
+         true},
         {"everything near: nothing dropped", {}, 0, 100, {0, 500, 1000, 1500, 2000, 2500}, false},
     };
     for (const Case& c : cases) {
@@ -140,7 +154,8 @@ TEST(GridData, PutsAPageBackOnlyWhereADroppedPageStarts) {
         GridData grid = pagedGrid(20);
         ASSERT_TRUE(grid.evictFarPages(9500, 9600, {}));
         const auto version = grid.version;
-        EXPECT_EQ(grid.fillPage(c.start, numberedRows(c.start, static_cast<std::int64_t>(c.rows)), {CellRef{c.start + 1, 0, 5000}}),
+        EXPECT_EQ(grid.fillPage(c.start, numberedRows(c.start, static_cast<std::int64_t>(c.rows)),
+                                {CellRef{c.start + 1, 0, 5000}}),
                   c.filled);
         EXPECT_EQ(grid.version != version, c.filled);
         EXPECT_EQ(grid.isClipped(c.start + 1, 0), c.filled);
@@ -176,19 +191,52 @@ TEST(GridData, NumericTypeRule) {
         const char* type;
         bool numeric;
     } cases[] = {
-        {"int4", true}, {"double precision", true}, {"numeric(10,2)", true}, {"decimal", true},
-        {"money", true}, {"int4[]", false}, {"Int4", false}, {"text", false}, {"numeric[]", false},
+        {"int4", true},
+        {"double precision", true},
+        {"numeric(10,2)", true},
+        {"decimal", true},
+        {"money", true},
+        {"int4[]", false},
+        {"Int4", false},
+        {"text", false},
+        {"numeric[]", false},
         // The MySQL family, as its result columns and its catalogue spell them.
-        {"int", true}, {"int(11)", true}, {"tinyint(1)", true}, {"mediumint", true}, {"bigint unsigned", true},
-        {"bigint(20) unsigned", true}, {"bigint(20) unsigned zerofill", true}, {"smallint(5) unsigned", true},
-        {"float", true}, {"float unsigned", true}, {"double", true}, {"double(10,3)", true},
-        {"decimal(10,2) unsigned", true}, {"mediumint(8) signed", true},
+        {"int", true},
+        {"int(11)", true},
+        {"tinyint(1)", true},
+        {"mediumint", true},
+        {"bigint unsigned", true},
+        {"bigint(20) unsigned", true},
+        {"bigint(20) unsigned zerofill", true},
+        {"smallint(5) unsigned", true},
+        {"float", true},
+        {"float unsigned", true},
+        {"double", true},
+        {"double(10,3)", true},
+        {"decimal(10,2) unsigned", true},
+        {"mediumint(8) signed", true},
         // Spelled as written, like the other names; and nothing that only starts like a number type.
-        {"INT", false}, {"Int(11)", false}, {"BIGINT UNSIGNED", false},
-        {"interval", false}, {"internal", false}, {"integer_list", false}, {"int(11", false}, {"int(x)", false},
-        {"int unsignedx", false}, {"int  unsigned", false}, {"intunsigned", false}, {"int unsigned;", false},
-        {"year", false}, {"bit(1)", false}, {"varchar(11)", false}, {"enum('1','2')", false},
-        {"set('int')", false}, {"int[]", false}, {"int(11)[]", false}, {"point", false}, {"doubles", false},
+        {"INT", false},
+        {"Int(11)", false},
+        {"BIGINT UNSIGNED", false},
+        {"interval", false},
+        {"internal", false},
+        {"integer_list", false},
+        {"int(11", false},
+        {"int(x)", false},
+        {"int unsignedx", false},
+        {"int  unsigned", false},
+        {"intunsigned", false},
+        {"int unsigned;", false},
+        {"year", false},
+        {"bit(1)", false},
+        {"varchar(11)", false},
+        {"enum('1','2')", false},
+        {"set('int')", false},
+        {"int[]", false},
+        {"int(11)[]", false},
+        {"point", false},
+        {"doubles", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -197,9 +245,11 @@ TEST(GridData, NumericTypeRule) {
 }
 
 GridData textGrid() {
-    return GridData(gridDataTestColumns({{"id", "int8"}, {"name", "text"}, {"ids", "int4[]"}, {"price", "numeric(10,2)"}}),
-                    {Row{"1", "a\tb\nc", "{1}", "2.50"}, Row{"2", std::nullopt, std::nullopt, "x|y"}, Row{"3", "O'Brien", "{}", std::nullopt}},
-                    {});
+    return GridData(
+        gridDataTestColumns({{"id", "int8"}, {"name", "text"}, {"ids", "int4[]"}, {"price", "numeric(10,2)"}}),
+        {Row{"1", "a\tb\nc", "{1}", "2.50"}, Row{"2", std::nullopt, std::nullopt, "x|y"},
+         Row{"3", "O'Brien", "{}", std::nullopt}},
+        {});
 }
 
 TEST(GridData, RowTexts) {
@@ -214,14 +264,16 @@ TEST(GridData, RowTexts) {
          "id\tname\tids\tprice\n2\tNULL\tNULL\tx|y\n1\ta b c\t{1}\t2.50"},
         {"tsv without header, out of range left out", grid.tsvText({7, 2, -1}, false), "3\tO'Brien\t{}\tNULL"},
         {"markdown", grid.markdownTable({0, 1}),
-         "| id | name | ids | price |\n| ---: | --- | --- | ---: |\n| 1 | a\tb c | {1} | 2.50 |\n| 2 | NULL | NULL | x\\|y |"},
+         "| id | name | ids | price |\n| ---: | --- | --- | ---: |\n| 1 | a\tb c | {1} | 2.50 |\n| 2 | NULL | NULL | "
+         "x\\|y |"},
         {"json", grid.jsonText({1}),
          "[\n  {\n    \"id\" : \"2\",\n    \"ids\" : null,\n    \"name\" : null,\n    \"price\" : \"x|y\"\n  }\n]"},
         {"value list numeric", grid.sqlValueList({0, 1, 2, 0}, 0), "(1, 2, 3, 1)"},
         {"value list text, NULL left out", grid.sqlValueList({0, 1, 2}, 1), "('a\tb\nc', 'O''Brien')"},
         {"value list nothing", grid.sqlValueList({1}, 1), "()"},
         {"value list numeric column with a non-number stays quoted", grid.sqlValueList({0, 1}, 3), "(2.50, 'x|y')"},
-        {"value list for mysql doubles backslashes", backslashes.sqlValueList({0, 1}, 0, SQLDialect::mysql), "('C:\\\\', 'it''s')"},
+        {"value list for mysql doubles backslashes", backslashes.sqlValueList({0, 1}, 0, SQLDialect::mysql),
+         "('C:\\\\', 'it''s')"},
         {"value list for postgres keeps them", backslashes.sqlValueList({0, 1}, 0), "('C:\\', 'it''s')"},
     };
     for (const Case& c : cases) {
@@ -236,7 +288,8 @@ TEST(GridData, JsonEscapesSlashesAndLetsTheLaterColumnWin) {
 }
 
 TEST(GridData, CellConditions) {
-    GridData grid(gridDataTestColumns({{"id", "numeric"}, {"Order", "text"}, {"cost", "money"}, {"n", "int4"}}), {}, {});
+    GridData grid(gridDataTestColumns({{"id", "numeric"}, {"Order", "text"}, {"cost", "money"}, {"n", "int4"}}), {},
+                  {});
     const struct Case {
         const char* name;
         std::int64_t column;
@@ -295,10 +348,23 @@ TEST(GridData, CopiesFetchDroppedPagesUpToTheCap) {
         {"exactly 50000 missing rows", everyPageStart(100), true, std::nullopt, 100, ""},
         {"50001 missing rows refused", overCap, true, std::nullopt, 0,
          "101 rows are too many to copy, 50,001 would be fetched again. Export instead."},
-        {"no fetch", {3, 5}, false, std::nullopt, 0, "500 of these rows are no longer loaded. Scroll to them or export."},
-        {"no fetch, the one-row page", {50000}, false, std::nullopt, 0,
+        {"no fetch",
+         {3, 5},
+         false,
+         std::nullopt,
+         0,
+         "500 of these rows are no longer loaded. Scroll to them or export."},
+        {"no fetch, the one-row page",
+         {50000},
+         false,
+         std::nullopt,
+         0,
          "1 of these rows is no longer loaded. Scroll to it or export."},
-        {"failing fetch", {3, 600}, true, APIError("db_unavailable", "the database is gone"), 2,
+        {"failing fetch",
+         {3, 600},
+         true,
+         APIError("db_unavailable", "the database is gone"),
+         2,
          "Copy failed. The database is gone."},
     };
     for (const Case& c : cases) {
@@ -314,9 +380,10 @@ TEST(GridData, CopiesFetchDroppedPagesUpToTheCap) {
         tolvan::ui::testing::RecordingSystemActions system;
         QString note;
         const std::vector<std::int64_t> rows = c.rows;
-        auto task = grid.copyRows(rows, c.withFetch ? fetch.make() : GridData::PageFetch(),
-                                  [rows](const GridData& g) { return g.tsvText(rows, false); }, system,
-                                  [&note](const QString& text) { note = text; });
+        auto task = grid.copyRows(
+            rows, c.withFetch ? fetch.make() : GridData::PageFetch(),
+            [rows](const GridData& g) { return g.tsvText(rows, false); }, system,
+            [&note](const QString& text) { note = text; });
         ManualClock::drain();
         EXPECT_EQ(fetch.asked.size(), c.fetches);
         EXPECT_EQ(note, c.note);

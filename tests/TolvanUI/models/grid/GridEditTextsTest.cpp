@@ -38,7 +38,8 @@ TEST(GridEditTexts, QuestionUpperCasesOnlyTheFirstCharacter) {
                              "then goes on."));
     EXPECT_EQ(GridEditTexts::askMessage(QStringLiteral("a new run"), DBAccess::Direct).left(10),
               QStringLiteral("A new run "));
-    EXPECT_EQ(GridEditTexts::askMessage(QStringLiteral("élan ABC"), DBAccess::Direct).left(9), QStringLiteral("Élan ABC "));
+    EXPECT_EQ(GridEditTexts::askMessage(QStringLiteral("élan ABC"), DBAccess::Direct).left(9),
+              QStringLiteral("Élan ABC "));
 }
 
 TEST(GridEditTexts, KeysAreTheLinuxOnes) {

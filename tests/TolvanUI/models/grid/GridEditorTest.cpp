@@ -1,9 +1,10 @@
 #include "TolvanUI/models/grid/GridEditor.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <QSignalSpy>
+
+#include <nlohmann/json.hpp>
 
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanUI/models/grid/GridData.h"
@@ -33,33 +34,60 @@ TEST(GridEditor, StagingKeepsOnlyRealChangesAndCountsRows) {
         {"loaded text back removes the edit",
          {[](GridEditor& e) { e.setCell(0, 1, CellEdit::value("x"), "ann"); },
           [](GridEditor& e) { e.setCell(0, 1, CellEdit::value("ann"), "ann"); }},
-         0, "0 changes"},
-        {"NULL over NULL is no change", {[](GridEditor& e) { e.setCell(1, 1, CellEdit::null(), std::nullopt); }}, 0, "0 changes"},
-        {"empty text over NULL is a change", {[](GridEditor& e) { e.setCell(1, 1, CellEdit::value(""), std::nullopt); }}, 1, "1 change"},
-        {"DEFAULT is always a change", {[](GridEditor& e) { e.setCell(0, 0, CellEdit::defaultValue(), "1"); }}, 1, "1 change"},
+         0,
+         "0 changes"},
+        {"NULL over NULL is no change",
+         {[](GridEditor& e) { e.setCell(1, 1, CellEdit::null(), std::nullopt); }},
+         0,
+         "0 changes"},
+        {"empty text over NULL is a change",
+         {[](GridEditor& e) { e.setCell(1, 1, CellEdit::value(""), std::nullopt); }},
+         1,
+         "1 change"},
+        {"DEFAULT is always a change",
+         {[](GridEditor& e) { e.setCell(0, 0, CellEdit::defaultValue(), "1"); }},
+         1,
+         "1 change"},
         {"three cells of one row count once, deleted still once",
          {[](GridEditor& e) { e.setCell(2, 0, CellEdit::value("9"), "3"); },
           [](GridEditor& e) { e.setCell(2, 1, CellEdit::null(), "cy"); },
           [](GridEditor& e) { e.setCell(2, 1, CellEdit::value("z"), "cy"); },
           [](GridEditor& e) { e.toggleDeleted({2}, {}); }},
-         1, "1 change"},
+         1,
+         "1 change"},
         {"a new row makes two",
-         {[](GridEditor& e) { e.setCell(2, 0, CellEdit::value("9"), "3"); },
-          [](GridEditor& e) { e.addRow(); }},
-         2, "2 changes"},
+         {[](GridEditor& e) { e.setCell(2, 0, CellEdit::value("9"), "3"); }, [](GridEditor& e) { e.addRow(); }},
+         2,
+         "2 changes"},
         {"deleting rows all marked restores them",
-         {[](GridEditor& e) { e.toggleDeleted({0, 1}, {}); }, [](GridEditor& e) { e.toggleDeleted({0, 1}, {}); }},
-         0, "0 changes"},
+         {[](GridEditor& e) {
+              e.toggleDeleted({0, 1}, {});
+          },
+          [](GridEditor& e) {
+              e.toggleDeleted({0, 1}, {});
+          }},
+         0,
+         "0 changes"},
         {"one unmarked row marks them all",
-         {[](GridEditor& e) { e.toggleDeleted({0}, {}); }, [](GridEditor& e) { e.toggleDeleted({0, 1}, {}); }},
-         2, "2 changes"},
+         {[](GridEditor& e) { e.toggleDeleted({0}, {}); },
+          [](GridEditor& e) {
+              e.toggleDeleted({0, 1}, {});
+          }},
+         2,
+         "2 changes"},
         {"deleting new rows keeps the others in order",
          {[](GridEditor& e) { e.addRow(); }, [](GridEditor& e) { e.addRow(); },
-          [](GridEditor& e) { e.setNewCell(1, 1, CellEdit::value("keep")); }, [](GridEditor& e) { e.toggleDeleted({}, {0, 7}); }},
-         1, "1 change"},
+          [](GridEditor& e) { e.setNewCell(1, 1, CellEdit::value("keep")); },
+          [](GridEditor& e) {
+              e.toggleDeleted({}, {0, 7});
+          }},
+         1,
+         "1 change"},
         {"revert a cell",
-         {[](GridEditor& e) { e.setCell(0, 1, CellEdit::value("x"), "ann"); }, [](GridEditor& e) { e.revertCell(0, 1); }},
-         0, "0 changes"},
+         {[](GridEditor& e) { e.setCell(0, 1, CellEdit::value("x"), "ann"); },
+          [](GridEditor& e) { e.revertCell(0, 1); }},
+         0,
+         "0 changes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,10 +214,11 @@ TEST(GridEditor, ElsewhereStateSettlesOnSaveOrDiscardButNotOnRevert) {
         h.editor.addRow();
         int settled = 0;
         h.editor.markElsewhere(c.what, [&settled] { ++settled; });
-        EXPECT_EQ(h.editor.elsewhereText(),
-                  c.what == GridEditor::Elsewhere::Closed
-                      ? QString("This card was closed on another device and has 2 unsaved changes. Save or Discard, then it closes here too.")
-                      : QString("This card was changed on another device and has 2 unsaved changes. They are kept as they are here."));
+        EXPECT_EQ(h.editor.elsewhereText(), c.what == GridEditor::Elsewhere::Closed
+                                                ? QString("This card was closed on another device and has 2 unsaved "
+                                                          "changes. Save or Discard, then it closes here too.")
+                                                : QString("This card was changed on another device and has 2 unsaved "
+                                                          "changes. They are kept as they are here."));
         if (c.action == 0) h.editor.discard();
         if (c.action == 1) h.editor.revert();
         if (c.action == 2) {

@@ -1,9 +1,10 @@
 #include "TolvanUI/models/grid/GridWriter.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <QSignalSpy>
+
+#include <nlohmann/json.hpp>
 
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanUI/models/grid/GridData.h"
@@ -204,18 +205,35 @@ TEST(GridWriter, SaveWithNothingStagedOrWhileWritingSendsNothing) {
 TEST(GridWriter, ReadsWrittenRowsBackWhereTheDatabaseCannotReturnThem) {
     const struct Case {
         const char* name;
-        bool running;       // the first answer is still running; the page read finishes it
-        bool clippedBo;     // the box cut a cell of the updated row short
+        bool running;    // the first answer is still running; the page read finishes it
+        bool clippedBo;  // the box cut a cell of the updated row short
         bool pageFails;
         Row updated;
         std::vector<Row> inserted;
         std::int64_t asTyped;
     } cases[] = {
         {"complete at once", false, false, false, Row{"2", "BO"}, {Row{"10", "TEN"}, Row{std::nullopt, "auto"}}, 1},
-        {"running, then complete", true, false, false, Row{"2", "BO"}, {Row{"10", "TEN"}, Row{std::nullopt, "auto"}}, 1},
-        {"a clipped row is shown as typed", false, true, false, Row{"2", "bo"}, {Row{"10", "TEN"}, Row{std::nullopt, "auto"}}, 1},
-        {"a failed page read: all as typed", true, false, true, Row{"2", "bo"},
-         {Row{"10", "ten"}, Row{std::nullopt, "auto"}}, 2},
+        {"running, then complete",
+         true,
+         false,
+         false,
+         Row{"2", "BO"},
+         {Row{"10", "TEN"}, Row{std::nullopt, "auto"}},
+         1},
+        {"a clipped row is shown as typed",
+         false,
+         true,
+         false,
+         Row{"2", "bo"},
+         {Row{"10", "TEN"}, Row{std::nullopt, "auto"}},
+         1},
+        {"a failed page read: all as typed",
+         true,
+         false,
+         true,
+         Row{"2", "bo"},
+         {Row{"10", "ten"}, Row{std::nullopt, "auto"}},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,18 +305,41 @@ TEST(GridWriter, PairsWrittenRowsWithStagedRows) {
         std::vector<Row> inserted;
         std::int64_t asTyped;
     } cases[] = {
-        {"returned rows, in statement order", WriteResult{{{}, {}, {Row{"1", "A"}}, {Row{"2", "B"}}, {Row{"9", "N"}}, {Row{"10", "x"}}}, 4, std::nullopt},
-         GridWriter::Shown{}, std::nullopt,
-         {{0, Row{"1", "A"}}, {1, Row{"2", "B"}}, {3, Row{}}, {5, Row{}}}, {Row{"9", "N"}, Row{"10", "x"}}, 0},
-        {"read back by key, else typed", WriteResult{{{}, {}, {}, {}, {}, {}}, 4, std::nullopt}, withKeys,
+        {"returned rows, in statement order",
+         WriteResult{{{}, {}, {Row{"1", "A"}}, {Row{"2", "B"}}, {Row{"9", "N"}}, {Row{"10", "x"}}}, 4, std::nullopt},
+         GridWriter::Shown{},
+         std::nullopt,
+         {{0, Row{"1", "A"}}, {1, Row{"2", "B"}}, {3, Row{}}, {5, Row{}}},
+         {Row{"9", "N"}, Row{"10", "x"}},
+         0},
+        {"read back by key, else typed",
+         WriteResult{{{}, {}, {}, {}, {}, {}}, 4, std::nullopt},
+         withKeys,
          std::vector<Row>{Row{"9", "NINE"}, Row{"2", "BEE"}},
-         {{0, Row{"1", "a2"}}, {1, Row{"2", "BEE"}}, {3, Row{}}, {5, Row{}}}, {Row{"9", "NINE"}, Row{std::nullopt, "x"}}, 1},
-        {"a clipped read-back row falls back to typed", WriteResult{{{}, {}, {}, {}, {}, {}}, 4, std::nullopt}, withKeys,
+         {{0, Row{"1", "a2"}}, {1, Row{"2", "BEE"}}, {3, Row{}}, {5, Row{}}},
+         {Row{"9", "NINE"}, Row{std::nullopt, "x"}},
+         1},
+        {"a clipped read-back row falls back to typed",
+         WriteResult{{{}, {}, {}, {}, {}, {}}, 4, std::nullopt},
+         withKeys,
          std::vector<Row>{Row{}, Row{"2", "BEE"}},
-         {{0, Row{"1", "a2"}}, {1, Row{"2", "BEE"}}, {3, Row{}}, {5, Row{}}}, {Row{"9", std::nullopt}, Row{std::nullopt, "x"}}, 2},
-        {"failed read-back: all typed", WriteResult{{{}, {}, {}, {}, {}, {}}, 4, std::nullopt}, withKeys, std::nullopt,
-         {{0, Row{"1", "a2"}}, {1, Row{"2", "b2"}}, {3, Row{}}, {5, Row{}}}, {Row{"9", std::nullopt}, Row{std::nullopt, "x"}}, 2},
-        {"nothing known: no entries", WriteResult{}, GridWriter::Shown{}, std::nullopt, {{3, Row{}}, {5, Row{}}}, {}, 0},
+         {{0, Row{"1", "a2"}}, {1, Row{"2", "BEE"}}, {3, Row{}}, {5, Row{}}},
+         {Row{"9", std::nullopt}, Row{std::nullopt, "x"}},
+         2},
+        {"failed read-back: all typed",
+         WriteResult{{{}, {}, {}, {}, {}, {}}, 4, std::nullopt},
+         withKeys,
+         std::nullopt,
+         {{0, Row{"1", "a2"}}, {1, Row{"2", "b2"}}, {3, Row{}}, {5, Row{}}},
+         {Row{"9", std::nullopt}, Row{std::nullopt, "x"}},
+         2},
+        {"nothing known: no entries",
+         WriteResult{},
+         GridWriter::Shown{},
+         std::nullopt,
+         {{3, Row{}}, {5, Row{}}},
+         {},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

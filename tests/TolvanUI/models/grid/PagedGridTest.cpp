@@ -100,10 +100,8 @@ TEST(PagedGrid, ClampsTheVisibleRows) {
         std::int64_t first, end;
         GridRows::Range visible;
     } cases[] = {
-        {10, 60, {10, 60}},
-        {-5, 20, {0, 20}},
-        {4990, 9000, {4990, 5000}},
-        {7000, 7010, {4999, 7001}},  // past the end: the last row, as far as asked
+        {10, 60, {10, 60}},         {-5, 20, {0, 20}},
+        {4990, 9000, {4990, 5000}}, {7000, 7010, {4999, 7001}},  // past the end: the last row, as far as asked
         {30, 30, {30, 31}},
     };
     for (const Case& c : cases) {

@@ -22,8 +22,7 @@ TEST(HistoryChoice, RunsOnlyOnTheConnectionTheEntryRanOn) {
         {"insert on the same connection", "live", false, false, std::nullopt},
         {"run on the same connection", "live", true, true, std::nullopt},
         {"insert on another connection", "local", false, false, std::nullopt},
-        {"run asked on another connection", "local", true, false,
-         QStringLiteral("Inserted, not run: it ran on Live.")},
+        {"run asked on another connection", "local", true, false, QStringLiteral("Inserted, not run: it ran on Live.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

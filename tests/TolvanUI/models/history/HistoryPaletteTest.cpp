@@ -15,9 +15,12 @@ TEST(HistoryPalette, RelativePhrasesUseNamedFormsAndWholeUnits) {
         std::chrono::seconds ago;
         const char* text;
     } cases[] = {
-        {0s, "now"},          {59s, "now"},
-        {60s, "1 minute ago"}, {119s, "1 minute ago"},
-        {5min, "5 minutes ago"}, {2h, "2 hours ago"},
+        {0s, "now"},
+        {59s, "now"},
+        {60s, "1 minute ago"},
+        {119s, "1 minute ago"},
+        {5min, "5 minutes ago"},
+        {2h, "2 hours ago"},
         // clang-format off
         {24h, "yesterday"},   {47h, "yesterday"},
         {72h, "3 days ago"},  {24h * 7, "last week"},

@@ -1,12 +1,10 @@
 #include "TolvanUI/models/history/SQLLibrary.h"
 
-#include <gtest/gtest.h>
-
-#include "TolvanUI/models/query/QueryCardModel.h"
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBTable.h"
@@ -15,6 +13,7 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/RunsStatement.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/recent/RecentItems.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/table/TableCardModel.h"
@@ -168,7 +167,8 @@ TEST(SQLLibrary, SavingASnippetListsAgainAndSaysSoOnlyWhenStored) {
         EXPECT_EQ(w.h.run(w.library().saveSnippet(draft)), c.answer);
         EXPECT_EQ(w.h.client->callCount("snippets"), c.saveFails ? 0u : 1u);
         EXPECT_EQ(w.library().snippets().size(), c.listed);
-        EXPECT_EQ(w.model->banners().banner(), c.banner ? std::optional(QStringLiteral("Saved the snippet Orders.")) : std::nullopt);
+        EXPECT_EQ(w.model->banners().banner(),
+                  c.banner ? std::optional(QStringLiteral("Saved the snippet Orders.")) : std::nullopt);
         EXPECT_EQ(w.model->banners().errorBanner().has_value(), c.errorShown);
     }
 }
@@ -278,8 +278,8 @@ TEST(SQLLibrary, PaletteItemsNameTheConnectionAndOpenTheSQLOnlyOnAKnownOne) {
     known.rowCount = 0;
     auto gone = libraryEntry(2, "deleted-db", "select 1");
     gone.error = "relation does not exist";
-    const auto wallMillis = std::chrono::duration_cast<std::chrono::milliseconds>(
-        w.h.clock.wallNow().time_since_epoch()).count();
+    const auto wallMillis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(w.h.clock.wallNow().time_since_epoch()).count();
     known.startedAt = Timestamp::fromMillis(wallMillis - 3 * 3600 * 1000);
     gone.startedAt = Timestamp::fromMillis(wallMillis);
     w.h.client->answer("history", std::vector{known, gone});
@@ -311,7 +311,8 @@ TEST(SQLLibrary, DistinctValuesOpenRightAfterTheTableCardAndRun) {
     items.schema = "sales";
     items.name = "Order Items";
     w.model->openers().openNoteCard("first");
-    const auto tableCard = w.model->openers().openTableCard("pg", items, {Filter::equals("state", "o'pen")}, std::nullopt);
+    const auto tableCard =
+        w.model->openers().openTableCard("pg", items, {Filter::equals("state", "o'pen")}, std::nullopt);
     w.model->openers().openNoteCard("after");  // opened after the table card, not from it
     const auto* table = dynamic_cast<const TableCardModel*>(&tableCard->model());
     ASSERT_TRUE(table);

@@ -17,11 +17,11 @@ int firings(std::initializer_list<Step> steps) {
     int fired = 0;
     for (const Step& step : steps) {
         switch (step.what) {
-        case 's': fired += machine.modifiersChanged({KeyModifier::Shift}, step.at); break;
-        case 'c': fired += machine.modifiersChanged({KeyModifier::Shift, KeyModifier::Command}, step.at); break;
-        case 'C': fired += machine.modifiersChanged({KeyModifier::Command}, step.at); break;
-        case 'u': fired += machine.modifiersChanged({}, step.at); break;
-        case 'k': machine.reset(); break;
+            case 's': fired += machine.modifiersChanged({KeyModifier::Shift}, step.at); break;
+            case 'c': fired += machine.modifiersChanged({KeyModifier::Shift, KeyModifier::Command}, step.at); break;
+            case 'C': fired += machine.modifiersChanged({KeyModifier::Command}, step.at); break;
+            case 'u': fired += machine.modifiersChanged({}, step.at); break;
+            case 'k': machine.reset(); break;
         }
     }
     return fired;

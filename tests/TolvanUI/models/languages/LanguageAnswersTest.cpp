@@ -45,10 +45,10 @@ TEST(LanguageAnswersNeeds, SuggestedFirstThenThePacksOfUnreadExtensions) {
 TEST(LanguageAnswersSizes, SumsTheKnownPacksAndIsNoneWhenNoneIsKnown) {
     LanguageFixture f;
     f.packList = {LanguageFixture::pack("go", "Go", true, 1'500'000),
-                  LanguageFixture::pack("lua", "Lua", false, 600'000),
-                  LanguageFixture::pack("c", "C", false, 0)};
+                  LanguageFixture::pack("lua", "Lua", false, 600'000), LanguageFixture::pack("c", "C", false, 0)};
     EXPECT_EQ(LanguageAnswers::packDownloadSize(f, {"go", "lua", "nope"}), QStringLiteral("2.1 MB"));
-    EXPECT_EQ(LanguageAnswers::packDownloadSize(f, {"c"}), QLocale().formattedDataSize(0, 1, QLocale::DataSizeSIFormat));
+    EXPECT_EQ(LanguageAnswers::packDownloadSize(f, {"c"}),
+              QLocale().formattedDataSize(0, 1, QLocale::DataSizeSIFormat));
     EXPECT_FALSE(LanguageAnswers::packDownloadSize(f, {"nope", "other"}));
     EXPECT_FALSE(LanguageAnswers::packDownloadSize(f, {}));
 }

@@ -33,12 +33,9 @@ TEST(LanguageRules, APackIsFoundByItsExtensionWithoutCaseOrOuterDots) {
         const char* extension;
         std::optional<std::string> pack;
     } cases[] = {
-        {"PY", "python"},  // the first pack listing it wins
-        {"pyi", "python"},
-        {"rb", "ruby"},
-        {".py", std::nullopt},  // the argument keeps its dot
-        {"", std::nullopt},
-        {"go", std::nullopt},
+        {"PY", "python"},                                                 // the first pack listing it wins
+        {"pyi", "python"},  {"rb", "ruby"},       {".py", std::nullopt},  // the argument keeps its dot
+        {"", std::nullopt}, {"go", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extension);
@@ -49,10 +46,10 @@ TEST(LanguageRules, APackIsFoundByItsExtensionWithoutCaseOrOuterDots) {
 }
 
 TEST(LanguageRules, SuggestionsFollowTheMissingFileTotalsOverEveryRoot) {
-    const std::vector<LanguagePackInfo> packs = {
-        rulesPack("python", {"py"}), rulesPack("rust", {"rs"}), rulesPack("go", {"go"}),
-        rulesPack("web", {"ts", "tsx"}), rulesPack("lua", {"lua"}), rulesPack("ruby", {"rb"}, true),
-        rulesPack("markdown", {"md"}), rulesPack("json", {"json"})};
+    const std::vector<LanguagePackInfo> packs = {rulesPack("python", {"py"}),   rulesPack("rust", {"rs"}),
+                                                 rulesPack("go", {"go"}),       rulesPack("web", {"ts", "tsx"}),
+                                                 rulesPack("lua", {"lua"}),     rulesPack("ruby", {"rb"}, true),
+                                                 rulesPack("markdown", {"md"}), rulesPack("json", {"json"})};
     struct Case {
         const char* name;
         std::map<std::string, SymbolStatus> statuses;
@@ -67,9 +64,7 @@ TEST(LanguageRules, SuggestionsFollowTheMissingFileTotalsOverEveryRoot) {
         {"plain text never suggests",
          {{"a", rulesMissing({{"md", 90}, {"json", 80}, {"lock", 70}, {"lua", 1}})}},
          {"lua"}},
-        {"installed and unknown skipped",
-         {{"a", rulesMissing({{"rb", 50}, {"zig", 40}, {"go", 1}})}},
-         {"go"}},
+        {"installed and unknown skipped", {{"a", rulesMissing({{"rb", 50}, {"zig", 40}, {"go", 1}})}}, {"go"}},
         {"at most three",
          {{"a", rulesMissing({{"py", 4}, {"rs", 3}, {"go", 2}, {"lua", 1}})}},
          {"python", "rust", "go"}},
@@ -88,9 +83,11 @@ TEST(LanguageRules, AMissingPackExtensionIsNamedOnlyForCodeTheRootLacksAPackFor)
         const char* path;
         std::optional<std::string> expected;
     } cases[] = {
-        {"r1", "src/main.py", "py"},    {"r1", "src/MAIN.PY", "py"},   {"r2", "main.py", std::nullopt},
-        {"r1", "main.rb", std::nullopt}, {"r1", "Notes.MD", std::nullopt}, {"r1", "logo.PNG", std::nullopt},
-        {"r1", "Makefile", std::nullopt}, {"r1", "lib.d/Makefile", std::nullopt}, {"r1", ".py", std::nullopt},
+        {"r1", "src/main.py", "py"},      {"r1", "src/MAIN.PY", "py"},
+        {"r2", "main.py", std::nullopt},  {"r1", "main.rb", std::nullopt},
+        {"r1", "Notes.MD", std::nullopt}, {"r1", "logo.PNG", std::nullopt},
+        {"r1", "Makefile", std::nullopt}, {"r1", "lib.d/Makefile", std::nullopt},
+        {"r1", ".py", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.root) + " " + c.path);
@@ -110,7 +107,8 @@ TEST(LanguageRules, TheNotIndexedLineNamesTheThreeLargestTotals) {
           {"c", rulesMissing({{"rb", 4}, {"go", 1}})}},
          QStringLiteral("Not indexed: 12 .py, 4 .rb, 1 .go files")},
         {"plain text only", {{"a", rulesMissing({{"json", 5}, {"md", 2}})}}, std::nullopt},
-        {"equal totals alphabetical", {{"a", rulesMissing({{"rs", 2}, {"go", 2}})}},
+        {"equal totals alphabetical",
+         {{"a", rulesMissing({{"rs", 2}, {"go", 2}})}},
          QStringLiteral("Not indexed: 2 .go, 2 .rs files")},
         {"pictures still count", {{"a", rulesMissing({{"png", 2}})}}, QStringLiteral("Not indexed: 2 .png files")},
         {"nothing", {}, std::nullopt},

@@ -22,8 +22,9 @@ std::vector<std::string> names(const LanguageSection& section) {
 TEST(LanguageSectionsOrder, FixedBundlesFirstThenOthersInPlainOrder) {
     using P = LanguageFixture;
     const std::vector<LanguagePackInfo> packs = {
-        P::pack("z", "Z", false, 1, "zeta"),  P::pack("d", "D", false, 1, "data"), P::pack("w", "W", false, 1, "web"),
-        P::pack("x", "X", false, 1, "extras"), P::pack("t", "T", false, 1, "Tools"), P::pack("o", "O", false, 1, "other"),
+        P::pack("z", "Z", false, 1, "zeta"),  P::pack("d", "D", false, 1, "data"),
+        P::pack("w", "W", false, 1, "web"),   P::pack("x", "X", false, 1, "extras"),
+        P::pack("t", "T", false, 1, "Tools"), P::pack("o", "O", false, 1, "other"),
     };
     EXPECT_EQ(bundles(LanguageSections::sections(packs)),
               (std::vector<std::string>{"web", "data", "other", "Tools", "extras", "zeta"}));

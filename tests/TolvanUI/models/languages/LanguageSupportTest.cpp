@@ -1,4 +1,3 @@
-#include "TolvanUI/models/languages/LanguageAnswers.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 
 #include "TolvanCore/symbols/InstallPacksRequest.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/languages/LanguageAnswers.h"
 #include "TolvanUI/models/languages/SymbolStatusPoll.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
@@ -192,7 +192,8 @@ TEST(LanguageSupport, AWatchedPackFoundInstalledSettlesThenAnnouncesItself) {
     EXPECT_FALSE(rig.lang().installWatch());
     EXPECT_TRUE(rig.files().installRequested().empty());
     ASSERT_TRUE(rig.model->banners().banner());
-    EXPECT_EQ(*rig.model->banners().banner(), QStringLiteral("Go installed and indexed. Go to Definition works in those files now."));
+    EXPECT_EQ(*rig.model->banners().banner(),
+              QStringLiteral("Go installed and indexed. Go to Definition works in those files now."));
 }
 
 TEST(LanguageSupport, AWatchThatNeverSeesWorkIsDroppedSilentlyAfterAMinute) {

@@ -26,10 +26,11 @@ public:
     }
 };
 
-inline GitCommit logCommit(const std::string& hash, std::optional<std::vector<std::string>> parents = std::vector<std::string>{},
+inline GitCommit logCommit(const std::string& hash,
+                           std::optional<std::vector<std::string>> parents = std::vector<std::string>{},
                            const std::string& subject = "change") {
-    return GitCommit{hash, hash.substr(0, 7), "Ada", "ada@example.com", "2024-05-01T10:00:00+00:00", subject,
-                     std::move(parents)};
+    return GitCommit{hash,    hash.substr(0, 7), "Ada", "ada@example.com", "2024-05-01T10:00:00+00:00",
+                     subject, std::move(parents)};
 }
 
 // `count` commits in a line, numbered from `first` ("c0000007" ...); the last
@@ -41,7 +42,8 @@ inline std::vector<GitCommit> logLine(int first, int count, int total) {
     };
     std::vector<GitCommit> out;
     for (int i = first; i < first + count && i < total; ++i)
-        out.push_back(logCommit(name(i), i + 1 < total ? std::vector<std::string>{name(i + 1)} : std::vector<std::string>{}));
+        out.push_back(
+            logCommit(name(i), i + 1 < total ? std::vector<std::string>{name(i + 1)} : std::vector<std::string>{}));
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "TolvanUI/models/log/LogCardModel.h"
 
 #include <gtest/gtest.h>
+
 #include <QSignalSpy>
 
 #include "TolvanUI/models/log/LogGraphGeometry.h"
@@ -21,16 +22,28 @@ TEST(LogCardModel, GraphLanesFollowTheCommitRecords) {
         int maxWidth;
         std::vector<int> outs;  // lines leaving each row towards parents
     } cases[] = {
-        {"linear", {logCommit("a", Parents{"b"}), logCommit("b", Parents{"c"}), logCommit("c")}, {0, 0, 0}, 1, {1, 1, 0}},
+        {"linear",
+         {logCommit("a", Parents{"b"}), logCommit("b", Parents{"c"}), logCommit("c")},
+         {0, 0, 0},
+         1,
+         {1, 1, 0}},
         {"a merge",
-         {logCommit("m", Parents{"a", "b"}), logCommit("a", Parents{"r"}), logCommit("b", Parents{"r"}), logCommit("r")},
-         {0, 0, 1, 0}, 2, {2, 1, 1, 0}},
+         {logCommit("m", Parents{"a", "b"}), logCommit("a", Parents{"r"}), logCommit("b", Parents{"r"}),
+          logCommit("r")},
+         {0, 0, 1, 0},
+         2,
+         {2, 1, 1, 0}},
         {"a branch that ends",
-         {logCommit("t", Parents{"a"}), logCommit("x", Parents{"a"}), logCommit("a")}, {0, 1, 0}, 2, {1, 1, 0}},
+         {logCommit("t", Parents{"a"}), logCommit("x", Parents{"a"}), logCommit("a")},
+         {0, 1, 0},
+         2,
+         {1, 1, 0}},
         {"three parents",
          {logCommit("o", Parents{"a", "b", "c"}), logCommit("a", Parents{"r"}), logCommit("b", Parents{"r"}),
           logCommit("c", Parents{"r"}), logCommit("r")},
-         {0, 0, 1, 2, 0}, 3, {3, 1, 1, 1, 0}},
+         {0, 0, 1, 2, 0},
+         3,
+         {3, 1, 1, 1, 0}},
         {"a root commit only", {logCommit("r")}, {0}, 1, {0}},
     };
     for (const Case& c : cases) {
@@ -71,7 +84,8 @@ TEST(LogCardModel, ManyParallelLanesFoldIntoEightColumns) {
     EXPECT_EQ(LogGraphGeometry::columns(&*card.model->graph()), 8);
     const CommitGraph::Row& merge = *card.model->graphRow("merge");
     EXPECT_EQ(merge.width, 12);
-    EXPECT_EQ(LogTexts::rowToolTip("merge", merge.width), QStringLiteral("merge\n4 more lanes folded into the last column"));
+    EXPECT_EQ(LogTexts::rowToolTip("merge", merge.width),
+              QStringLiteral("merge\n4 more lanes folded into the last column"));
     // The lanes past the eighth are all drawn on the last column.
     for (const auto& stroke : LogGraphGeometry::strokes(merge)) EXPECT_LE(stroke.end.x, 75.0);
 }
@@ -171,7 +185,7 @@ TEST(LogCardModel, EndReadsTheLastPageByItsPlaceAndTheRowsBetweenAsTheyComeIntoV
         std::int64_t row;  // the last row in view
         std::int64_t skip, limit;
         std::int64_t shownFrom, shownTo;  // rows read afterwards
-        std::int64_t goneFrom;  // a row read before and not kept (-1: none)
+        std::int64_t goneFrom;            // a row read before and not kept (-1: none)
     } cases[] = {
         {"up from the end: the page before it", 81'450, 81'000, 500, 81'000, 82'000, -1},
         {"the middle: the page around it", 40'000, 39'750, 500, 39'750, 40'250, 81'999},

@@ -1,6 +1,7 @@
 #include "TolvanUI/models/log/LogTexts.h"
 
 #include <gtest/gtest.h>
+
 #include <QDateTime>
 
 #include "TolvanCore/git/GitCommit.h"
@@ -37,11 +38,12 @@ TEST(LogTexts, CountsMergeNotesSummariesAndDates) {
     detail.files.push_back(GitFileChange{});  // no counts: adds 0
     EXPECT_EQ(LogTexts::filesSummary(detail), QStringLiteral("2 files  +3  \u22121"));
 
-    const Clock::WallTime now{std::chrono::milliseconds(QDateTime::fromString(
-        QStringLiteral("2024-05-02T10:00:00Z"), Qt::ISODate).toMSecsSinceEpoch())};
+    const Clock::WallTime now{std::chrono::milliseconds(
+        QDateTime::fromString(QStringLiteral("2024-05-02T10:00:00Z"), Qt::ISODate).toMSecsSinceEpoch())};
     EXPECT_EQ(LogTexts::relativeDate("2024-05-01T10:00:00+00:00", now), QStringLiteral("yesterday"));
     EXPECT_EQ(LogTexts::relativeDate("2024-05-02T09:55:00+00:00", now), QStringLiteral("5 minutes ago"));
-    EXPECT_EQ(LogTexts::relativeDate("2024-05-01T10:00:00.123+00:00", now), QStringLiteral("2024-05-01T10:00:00.123+00:00"));
+    EXPECT_EQ(LogTexts::relativeDate("2024-05-01T10:00:00.123+00:00", now),
+              QStringLiteral("2024-05-01T10:00:00.123+00:00"));
     EXPECT_EQ(LogTexts::relativeDate("last tuesday", now), QStringLiteral("last tuesday"));
 }
 

@@ -98,12 +98,9 @@ TEST(FileMergeLayout, PartsDrawOnePointBelowTheEditorFont) {
         double expectedSize;
         const char* expectedFamily;
     } cases[] = {
-        {"unset", std::nullopt, "", 12, "JetBrains Mono"},
-        {"the default", 13, "Fira Code", 12, "Fira Code"},
-        {"too large", 30, "", 23, "JetBrains Mono"},
-        {"small", 9, "", 8, "JetBrains Mono"},
-        {"smaller still", 4, "", 8, "JetBrains Mono"},
-        {"zero", 0, "", 12, "JetBrains Mono"},
+        {"unset", std::nullopt, "", 12, "JetBrains Mono"}, {"the default", 13, "Fira Code", 12, "Fira Code"},
+        {"too large", 30, "", 23, "JetBrains Mono"},       {"small", 9, "", 8, "JetBrains Mono"},
+        {"smaller still", 4, "", 8, "JetBrains Mono"},     {"zero", 0, "", 12, "JetBrains Mono"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,9 +10,7 @@ namespace {
 using Pick = FileMergeSession::Pick;
 using Lines = TextMerge::Lines;
 
-FileMergeSession::Labels sessionTestGitLabels() {
-    return {"Ours", "main", "Ours", "Theirs", "feature", "Theirs"};
-}
+FileMergeSession::Labels sessionTestGitLabels() { return {"Ours", "main", "Ours", "Theirs", "feature", "Theirs"}; }
 
 std::unique_ptr<FileMergeSession> sessionTestMerge(const char* base, const char* mine, const char* theirs) {
     return std::make_unique<FileMergeSession>(std::nullopt, sessionTestGitLabels(),
@@ -51,17 +49,47 @@ TEST(FileMergeSession, BuildsOnePartPerChunkWithTheFirstConflictCurrent) {
         std::vector<int> conflicts;
         const char* openResult;  // the result while every conflict is open
     } cases[] = {
-        {"no conflict: one side's change is clean", "a\nb\nc\n", "a\nB\nc\n", "a\nb\nc\n", "C[a\nB\nc\n]\\n ",
-         std::nullopt, {}, "a\nB\nc\n"},
-        {"conflict at the file's start", "a\nb\nc\n", "A\nb\nc\n", "X\nb\nc\n", "O[]\\n C[b\nc\n]\\n ", 0, {0},
+        {"no conflict: one side's change is clean",
+         "a\nb\nc\n",
+         "a\nB\nc\n",
+         "a\nb\nc\n",
+         "C[a\nB\nc\n]\\n ",
+         std::nullopt,
+         {},
+         "a\nB\nc\n"},
+        {"conflict at the file's start",
+         "a\nb\nc\n",
+         "A\nb\nc\n",
+         "X\nb\nc\n",
+         "O[]\\n C[b\nc\n]\\n ",
+         0,
+         {0},
          "b\nc\n"},
-        {"conflict at the end without a final break", "a\nb\nc", "a\nb\nC", "a\nb\nD", "C[a\nb\n]\\n O[] ", 1, {1},
+        {"conflict at the end without a final break",
+         "a\nb\nc",
+         "a\nb\nC",
+         "a\nb\nD",
+         "C[a\nb\n]\\n O[] ",
+         1,
+         {1},
          "a\nb\n"},
         {"mine deleted the end, theirs changed it", "a\nb", "a\n", "a\nB", "C[a\n]\\n O[] ", 1, {1}, "a\n"},
-        {"two conflicts around a clean line", "a\nb\nc\n", "A\nb\nC\n", "X\nb\nZ\n", "O[]\\n C[b\n]\\n O[]\\n ", 0,
-         {0, 2}, "b\n"},
-        {"carriage returns are part of the lines", "a\r\nb\r\n", "a\r\nB\r\n", "a\r\nX\r\n",
-         "C[a\r\n]\\n O[]\\n ", 1, {1}, "a\r\n"},
+        {"two conflicts around a clean line",
+         "a\nb\nc\n",
+         "A\nb\nC\n",
+         "X\nb\nZ\n",
+         "O[]\\n C[b\n]\\n O[]\\n ",
+         0,
+         {0, 2},
+         "b\n"},
+        {"carriage returns are part of the lines",
+         "a\r\nb\r\n",
+         "a\r\nB\r\n",
+         "a\r\nX\r\n",
+         "C[a\r\n]\\n O[]\\n ",
+         1,
+         {1},
+         "a\r\n"},
         {"an empty result", "", "", "", "", std::nullopt, {}, ""},
     };
     for (const Case& c : cases) {
@@ -117,7 +145,8 @@ TEST(FileMergeSession, ChoosingSetsTheTextByPick) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto session = sessionTestChunks({TextMerge::Chunk::clean({"top\n"}), sessionTestConflict(c.mine, c.theirs)});
+        const auto session =
+            sessionTestChunks({TextMerge::Chunk::clean({"top\n"}), sessionTestConflict(c.mine, c.theirs)});
         session->choose(c.pick, 1);
         EXPECT_EQ(session->parts()[1].pick, c.pick);
         EXPECT_EQ(session->parts()[1].text.toStdString(), c.text);
@@ -135,9 +164,19 @@ TEST(FileMergeSession, TypedTextGetsTheBreakItsPartEndsWith) {
         const char* text;
         bool notified;
     } cases[] = {
-        {"a letter into a conflict ending a line", sessionTestConflict({"a\n"}, {"b\n"}), {}, "x", Pick::Typed, "x\n",
+        {"a letter into a conflict ending a line",
+         sessionTestConflict({"a\n"}, {"b\n"}),
+         {},
+         "x",
+         Pick::Typed,
+         "x\n",
          true},
-        {"a conflict at the end without a final break", sessionTestConflict({"a"}, {"b"}), {}, "x", Pick::Typed, "x",
+        {"a conflict at the end without a final break",
+         sessionTestConflict({"a"}, {"b"}),
+         {},
+         "x",
+         Pick::Typed,
+         "x",
          true},
         {"emptying settles with nothing", sessionTestConflict({"a\n"}, {"b\n"}), Pick::Yours, "", Pick::Typed, "",
          true},
@@ -145,10 +184,14 @@ TEST(FileMergeSession, TypedTextGetsTheBreakItsPartEndsWith) {
          true},
         {"an unchanged edit changes nothing", sessionTestConflict({"a\n"}, {"b\n"}), Pick::Yours, "a", Pick::Yours,
          "a\n", false},
-        {"a clean part keeps its pick", TextMerge::Chunk::clean({"a\n", "b\n"}), {}, "a\nz", Pick::Yours, "a\nz\n",
+        {"a clean part keeps its pick",
+         TextMerge::Chunk::clean({"a\n", "b\n"}),
+         {},
+         "a\nz",
+         Pick::Yours,
+         "a\nz\n",
          true},
-        {"a clean end without a break", TextMerge::Chunk::clean({"a\n", "b"}), {}, "a\nbc", Pick::Yours, "a\nbc",
-         true},
+        {"a clean end without a break", TextMerge::Chunk::clean({"a\n", "b"}), {}, "a\nbc", Pick::Yours, "a\nbc", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -50,13 +50,14 @@ struct BranchWindow {
         model->projectList().setOwnBox(ownBox);
         h.open(*model);
         std::vector<GitRepo> repos;
-        for (const std::string& id : repoIds) repos.push_back(GitRepo{id, id == "shop" ? "Shop" : "Blog", "/x", {}, {}});
+        for (const std::string& id : repoIds)
+            repos.push_back(GitRepo{id, id == "shop" ? "Shop" : "Blog", "/x", {}, {}});
         model->projectList().setAllRepos(repos);
         for (const std::string& id : repoIds) {
             h.client->answer("refs", branchEntryRefs({"main", "dev", "fix", "agentwork"}));
             h.run(model->git().loadRefs(id));
-            model->git().setWorktrees(id, {branchEntryWorktree(id, "wt", "fix", false),
-                                           branchEntryWorktree(id, "bot", "agentwork", true)});
+            model->git().setWorktrees(
+                id, {branchEntryWorktree(id, "wt", "fix", false), branchEntryWorktree(id, "bot", "agentwork", true)});
         }
     }
     void checkedOut(const std::string& branch) {
@@ -67,7 +68,9 @@ struct BranchWindow {
     PaletteBranchEntries::Areas areas() const {
         return {model->projectList(), model->git(), model->gitSteps(), model->cardFactory(), model->cardLookup()};
     }
-    std::vector<PaletteItem> items() { return PaletteBranchEntries::items(areas(), PaletteBranchEntries::inputs(areas())); }
+    std::vector<PaletteItem> items() {
+        return PaletteBranchEntries::items(areas(), PaletteBranchEntries::inputs(areas()));
+    }
     WindowHarness h;
     std::unique_ptr<AppModel> model;
 };
@@ -128,10 +131,10 @@ TEST(PaletteBranchEntriesTest, EachBranchSaysWhatChoosingItDoesWhereItStands) {
         SCOPED_TRACE("no Git writes: only diffs, no default branch");
         BranchWindow w({"shop"}, false);
         w.checkedOut("main");
-        expectBranchEntries(w.items(), {{"b.shop.dev", "dev", "dev → main", std::nullopt, false, false},
-                                        {"b.shop.fix", "fix", "fix → main", std::nullopt, false, false},
-                                        {"b.shop.agentwork", "agentwork", "agentwork → main", std::nullopt, false,
-                                         false}});
+        expectBranchEntries(w.items(),
+                            {{"b.shop.dev", "dev", "dev → main", std::nullopt, false, false},
+                             {"b.shop.fix", "fix", "fix → main", std::nullopt, false, false},
+                             {"b.shop.agentwork", "agentwork", "agentwork → main", std::nullopt, false, false}});
     }
 }
 

@@ -1,8 +1,8 @@
 #include "TolvanUI/models/palette/PaletteCatalogue.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanUI/models/app/AppModel.h"
@@ -46,7 +46,7 @@ struct CatalogueShop {
         model = h.makeWindow();
         h.open(*model);
         model->projectList().setAllConnections({catalogueConnection("pg", "Shop", DBEnvironment::Local),
-                                  catalogueConnection("live", "Live", DBEnvironment::Production)});
+                                                catalogueConnection("live", "Live", DBEnvironment::Production)});
     }
     void loadSchema(const std::string& id, std::vector<DBTable> tables) {
         DBSchema schema;
@@ -79,22 +79,29 @@ TEST(PaletteCatalogueTest, FixedActionsFollowTheWindowsState) {
         std::vector<std::pair<std::string, const char*>> present;  // id, title
         std::vector<std::string> absent;
     } cases[] = {
-        {"two cards, no connection selected", [](AppModel&) {},
-         {{"a.note", "New Note"}, {"a.focus", "Focus Mode"}, {"a.workspace", "New Workspace"},
+        {"two cards, no connection selected",
+         [](AppModel&) {},
+         {{"a.note", "New Note"},
+          {"a.focus", "Focus Mode"},
+          {"a.workspace", "New Workspace"},
           {"a.split", "Open the Active Card in Split"}},
          {"a.sql", "a.unsplit"}},
         {"a selected connection offers a new query first",
-         [](AppModel& m) { m.projectList().setSelectedConnectionId(std::string("pg")); }, {{"a.sql", "New SQL Card"}}, {}},
+         [](AppModel& m) { m.projectList().setSelectedConnectionId(std::string("pg")); },
+         {{"a.sql", "New SQL Card"}},
+         {}},
         {"focus mode offers the stack",
-         [](AppModel& m) { m.workspace().setFocusMode(true); }, {{"a.focus", "Stack Mode"}}, {}},
+         [](AppModel& m) { m.workspace().setFocusMode(true); },
+         {{"a.focus", "Stack Mode"}},
+         {}},
         {"the active card in the split goes back",
          [](AppModel& m) {
              m.workspace().focus(cardId(1));
              m.workspace().toggleSplit();
          },
-         {{"a.split", "Back to the Left Column"}, {"a.unsplit", "Close Split"}}, {}},
-        {"one card offers no split",
-         [](AppModel& m) { m.workspace().close(cardId(2)); }, {}, {"a.split", "a.unsplit"}},
+         {{"a.split", "Back to the Left Column"}, {"a.unsplit", "Close Split"}},
+         {}},
+        {"one card offers no split", [](AppModel& m) { m.workspace().close(cardId(2)); }, {}, {"a.split", "a.unsplit"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

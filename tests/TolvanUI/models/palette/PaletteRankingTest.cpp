@@ -1,9 +1,9 @@
 #include "TolvanUI/models/palette/PaletteRanking.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace tolvan::ui {
 namespace {

@@ -39,7 +39,9 @@ std::vector<std::string> labelsOf(const PatchDocument& doc, int row) {
             case PatchAction::Kind::Reveal:
                 action = "reveal " + std::to_string(a.gap) + " " + std::to_string(a.down) + " " + std::to_string(a.up);
                 break;
-            case PatchAction::Kind::Hunk: action = std::string(wireName(a.command)) + " " + std::to_string(a.hunk); break;
+            case PatchAction::Kind::Hunk:
+                action = std::string(wireName(a.command)) + " " + std::to_string(a.hunk);
+                break;
             case PatchAction::Kind::Menu: action = "menu " + std::to_string(a.hunk); break;
         }
         out.push_back(doc.text().mid(p.start, p.length).toStdString() + "->" + action);
@@ -68,14 +70,25 @@ TEST(PatchDocument, PairsTheSplitSidesAndNumbersEachSide) {
         const char* newSide;
     } cases[] = {
         {"three removed, one added: fillers at the bottom of the new side",
-         {hunk(1, 4, 1, 2, "-a\n-b\n-c\n+A\n d\n")}, "H -1/_ -2/_ -3/_ +_/1 c4/2", "H -1/_ -2/_ -3/_ c4/_",
+         {hunk(1, 4, 1, 2, "-a\n-b\n-c\n+A\n d\n")},
+         "H -1/_ -2/_ -3/_ +_/1 c4/2",
+         "H -1/_ -2/_ -3/_ c4/_",
          "H +_/1 F1 F2 c_/2"},
-        {"an added run after a context line pairs with fillers", {hunk(1, 1, 1, 3, " a\n+b\n+c\n")},
-         "H c1/1 +_/2 +_/3", "H c1/_ F1 F2", "H c_/1 +_/2 +_/3"},
-        {"a removed run before a context line pairs with fillers", {hunk(1, 3, 1, 1, "-a\n-b\n c\n")},
-         "H -1/_ -2/_ c3/1", "H -1/_ -2/_ c3/_", "H F1 F2 c_/1"},
-        {"filler numbers run on through the pair", {hunk(1, 2, 1, 2, "-a\n c\n+d\n"), hunk(9, 1, 9, 2, " x\n+y\n")},
-         "H -1/_ c2/1 +_/2 E H c9/9 +_/10", "H -1/_ c2/_ F2 E H c9/_ F3", "H F1 c_/1 +_/2 E H c_/9 +_/10"},
+        {"an added run after a context line pairs with fillers",
+         {hunk(1, 1, 1, 3, " a\n+b\n+c\n")},
+         "H c1/1 +_/2 +_/3",
+         "H c1/_ F1 F2",
+         "H c_/1 +_/2 +_/3"},
+        {"a removed run before a context line pairs with fillers",
+         {hunk(1, 3, 1, 1, "-a\n-b\n c\n")},
+         "H -1/_ -2/_ c3/1",
+         "H -1/_ -2/_ c3/_",
+         "H F1 F2 c_/1"},
+        {"filler numbers run on through the pair",
+         {hunk(1, 2, 1, 2, "-a\n c\n+d\n"), hunk(9, 1, 9, 2, " x\n+y\n")},
+         "H -1/_ c2/1 +_/2 E H c9/9 +_/10",
+         "H -1/_ c2/_ F2 E H c9/_ F3",
+         "H F1 c_/1 +_/2 E H c_/9 +_/10"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,7 +126,9 @@ TEST(PatchDocument, HeaderRowsCarryTheirLabels) {
          {"\u25BE @@ -1 +1 @@->toggle 0", "unstage->unstage 0"}},
         // clang-format on
         // The labels stand where they stood unfolded; the count comes last.
-        {"collapsed with stage and discard", {C::Stage, C::Discard}, true,
+        {"collapsed with stage and discard",
+         {C::Stage, C::Discard},
+         true,
          "\u25B8 @@ -1 +1 @@      stage      \u22EF   \u00B7 1 lines",
          {"\u25B8 @@ -1 +1 @@->toggle 0", "stage->stage 0", "\u22EF->menu 0", "   \u00B7 1 lines->toggle 0"}},
     };
@@ -144,20 +159,37 @@ TEST(PatchDocument, ExpanderLabelsRevealTwentyOrAll) {
         const char* text;
         std::vector<std::string> labels;
     } cases[] = {
-        {"21 lines between two hunks", {hunk(1, 1, 1, 1, " a\n"), hunk(23, 1, 23, 1, " b\n")}, 23,
+        {"21 lines between two hunks",
+         {hunk(1, 1, 1, 1, " a\n"), hunk(23, 1, 23, 1, " b\n")},
+         23,
          PatchRowID::expander(1),
          "  \u2193 20 more lines      \u2191 20 more lines      \u2195 All 21 lines",
          {"\u2193 20 more lines->reveal 1 20 0", "\u2191 20 more lines->reveal 1 0 20",
           "\u2195 All 21 lines->reveal 1 0 21"}},
-        {"5 lines after the last hunk reveal downward", {hunk(1, 1, 1, 1, " a\n")}, 6, PatchRowID::expander(1),
-         "  \u2195 Show 5 more lines", {"\u2195 Show 5 more lines->reveal 1 5 0"}},
-        {"1 line after the last hunk", {hunk(1, 1, 1, 1, " a\n")}, 2, PatchRowID::expander(1),
-         "  \u2195 Show 1 more line", {"\u2195 Show 1 more line->reveal 1 1 0"}},
-        {"40 lines before the first hunk only grow upward", {hunk(41, 1, 41, 1, " a\n")}, 41,
-         PatchRowID::expander(0), "  \u2191 20 more lines      \u2195 All 40 lines",
+        {"5 lines after the last hunk reveal downward",
+         {hunk(1, 1, 1, 1, " a\n")},
+         6,
+         PatchRowID::expander(1),
+         "  \u2195 Show 5 more lines",
+         {"\u2195 Show 5 more lines->reveal 1 5 0"}},
+        {"1 line after the last hunk",
+         {hunk(1, 1, 1, 1, " a\n")},
+         2,
+         PatchRowID::expander(1),
+         "  \u2195 Show 1 more line",
+         {"\u2195 Show 1 more line->reveal 1 1 0"}},
+        {"40 lines before the first hunk only grow upward",
+         {hunk(41, 1, 41, 1, " a\n")},
+         41,
+         PatchRowID::expander(0),
+         "  \u2191 20 more lines      \u2195 All 40 lines",
          {"\u2191 20 more lines->reveal 0 0 20", "\u2195 All 40 lines->reveal 0 0 40"}},
-        {"an unknown end offers 20 more", {hunk(1, 1, 1, 1, " a\n")}, std::nullopt, PatchRowID::expander(1),
-         "  \u2193 20 more lines", {"\u2193 20 more lines->reveal 1 20 0"}},
+        {"an unknown end offers 20 more",
+         {hunk(1, 1, 1, 1, " a\n")},
+         std::nullopt,
+         PatchRowID::expander(1),
+         "  \u2193 20 more lines",
+         {"\u2193 20 more lines->reveal 1 20 0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,7 +249,8 @@ TEST(PatchDocument, WordMarksFromTheWordDiff) {
     const auto changedText = [&](int row) {
         std::string out;
         for (const auto& p : doc.paintsOf(row))
-            if (p.kind == PaintKind::Changed) out += doc.text().mid(p.start, p.length).toStdString() + (p.added ? "+" : "-");
+            if (p.kind == PaintKind::Changed)
+                out += doc.text().mid(p.start, p.length).toStdString() + (p.added ? "+" : "-");
         return out;
     };
     EXPECT_EQ(changedText(1), "1-");
@@ -260,15 +293,14 @@ TEST(PatchDocument, RowsStartsIdsAndLookups) {
 }
 
 TEST(PatchDocument, ColumnsCountATabAsFour) {
-    const auto docs = buildOf(PatchSource{GitFileDiff{"a", std::nullopt, false, {hunk(1, 1, 1, 1, "+\tabc\n")}},
-                                          Status::Added},
-                              PatchLayout::Unified);
+    const auto docs =
+        buildOf(PatchSource{GitFileDiff{"a", std::nullopt, false, {hunk(1, 1, 1, 1, "+\tabc\n")}}, Status::Added},
+                PatchLayout::Unified);
     // The header "▾ @@ -1 +1 @@" is 13 cells; the tab line 7.
     EXPECT_EQ(docs[0]->columns(), 13);
-    const auto wide = buildOf(PatchSource{GitFileDiff{"a", std::nullopt, false,
-                                                      {hunk(1, 1, 1, 1, "+\t\t\t\tabc\n")}},
-                                          Status::Added},
-                              PatchLayout::Unified);
+    const auto wide =
+        buildOf(PatchSource{GitFileDiff{"a", std::nullopt, false, {hunk(1, 1, 1, 1, "+\t\t\t\tabc\n")}}, Status::Added},
+                PatchLayout::Unified);
     EXPECT_EQ(wide[0]->columns(), 19);
 }
 
@@ -285,7 +317,7 @@ TEST(PatchDocument, ActionsUnderCharactersAndHunkMenus) {
     EXPECT_EQ(doc.actions()[static_cast<std::size_t>(*at(QStringLiteral("\u22EF")))], PatchAction::menu(0));
     EXPECT_EQ(doc.actions()[static_cast<std::size_t>(*doc.actionIndexAt(0))], PatchAction::toggle(0));
     EXPECT_EQ(at(QStringLiteral("      unstage")), std::nullopt);  // the gap between labels is dead
-    EXPECT_EQ(doc.actionIndexAt(doc.starts()[1]), std::nullopt);  // a plain line
+    EXPECT_EQ(doc.actionIndexAt(doc.starts()[1]), std::nullopt);   // a plain line
 
     const auto all = doc.hunkMenuItems(0, true);
     ASSERT_EQ(all.size(), 3u);
@@ -306,8 +338,8 @@ TEST(PatchDocument, ContextRowsAndTheTruncationNote) {
     context.tokens = {{}, {{0, 3, SyntaxToken::Kind::Comment}}, {}, {}};
     PatchState state;
     state.up = {{0, 2}};
-    const auto docs = PatchDocument::build(PatchSource{file, Status::Modified}, state, &context,
-                                           PatchLayout::Unified, {});
+    const auto docs =
+        PatchDocument::build(PatchSource{file, Status::Modified}, state, &context, PatchLayout::Unified, {});
     const PatchDocument& doc = *docs[0];
     // Gap 0 fully revealed from below leaves no expander; one line stays hidden after the hunk.
     ASSERT_EQ(describe(doc), "c1/1 c2/2 H -3/_ +_/3 E");
@@ -333,7 +365,7 @@ TEST(PatchDocument, ContextRowsAndTheTruncationNote) {
 }
 
 TEST(PatchDocument, LineHeightFollowsTheSizeOrTheFont) {
-    EXPECT_EQ(PatchDocument::lineHeightFor(13, 10, 3, 0), 20);   // 13 x 18 / 11.5 = 20.3
+    EXPECT_EQ(PatchDocument::lineHeightFor(13, 10, 3, 0), 20);    // 13 x 18 / 11.5 = 20.3
     EXPECT_EQ(PatchDocument::lineHeightFor(13, 15, 4.2, 1), 24);  // ceil(20.2) + 3
     EXPECT_EQ(PatchDocument::lineHeightFor(11.5, 8, -2, 0), 18);
 }

@@ -15,8 +15,12 @@ namespace tolvan::ui::patchtest {
 
 inline GitHunk hunk(std::int64_t oldStart, std::int64_t oldCount, std::int64_t newStart, std::int64_t newCount,
                     const std::string& body) {
-    GitHunk h{"@@ -" + std::to_string(oldStart) + " +" + std::to_string(newStart) + " @@", oldStart, oldCount,
-              newStart, newCount, {}};
+    GitHunk h{"@@ -" + std::to_string(oldStart) + " +" + std::to_string(newStart) + " @@",
+              oldStart,
+              oldCount,
+              newStart,
+              newCount,
+              {}};
     std::int64_t o = oldCount == 0 ? oldStart + 1 : oldStart;
     std::int64_t n = newCount == 0 ? newStart + 1 : newStart;
     std::istringstream in(body);

@@ -46,10 +46,10 @@ TEST(EditorFontChoices, DerivedSizesNeverFallBelowEightPoints) {
 }
 
 TEST(EditorFontChoices, InstalledFamiliesLeaveOutBuiltInAndHiddenOnes) {
-    const QStringList found = {QStringLiteral("monofur"),        QStringLiteral("JetBrains Mono"),
-                               QStringLiteral(".Hidden Mono"),   QStringLiteral("Source Code Pro"),
+    const QStringList found = {QStringLiteral("monofur"),          QStringLiteral("JetBrains Mono"),
+                               QStringLiteral(".Hidden Mono"),     QStringLiteral("Source Code Pro"),
                                QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Menlo"),
-                               QStringLiteral("Source Code Pro"), QStringLiteral("Fira Code")};
+                               QStringLiteral("Source Code Pro"),  QStringLiteral("Fira Code")};
     EXPECT_EQ(EditorFontChoices::installedFamilies(found),
               (QStringList{QStringLiteral("Fira Code"), QStringLiteral("Source Code Pro"), QStringLiteral("monofur")}));
 }

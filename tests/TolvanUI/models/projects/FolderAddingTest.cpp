@@ -1,4 +1,3 @@
-#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
 
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/support/TempDir.h"
@@ -59,12 +59,9 @@ TEST(FolderAdding, PickedFoldersJoinAsRepositoriesOrFoldersOrAsk) {
         const char* savedOp;  // none: a question is asked
         const char* id;
     } cases[] = {
-        {"shop", false, "saveRepo", "shop"},
-        {"wt", false, "saveRepo", "wt"},
-        {"notes", false, "saveFileRoot", "notes"},
-        {"shop/api", false, nullptr, nullptr},
-        {"shop", true, "saveFileRoot", "shop"},
-        {"!!!", false, "saveFileRoot", "folder"},
+        {"shop", false, "saveRepo", "shop"},       {"wt", false, "saveRepo", "wt"},
+        {"notes", false, "saveFileRoot", "notes"}, {"shop/api", false, nullptr, nullptr},
+        {"shop", true, "saveFileRoot", "shop"},    {"!!!", false, "saveFileRoot", "folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.picked) + (c.gitMissing ? " without git" : ""));

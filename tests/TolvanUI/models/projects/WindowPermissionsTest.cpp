@@ -18,9 +18,8 @@ TEST(WindowPermissions, GitWritesNeedBothSwitchesOffTheOwnBox) {
         std::optional<std::string> project;
         bool allowed;
     } cases[] = {
-        {true, std::nullopt, true}, {true, "none", true},   {false, "both", true},
-        {false, "git", false},      {false, "none", false}, {false, "gone", false},
-        {false, std::nullopt, false},
+        {true, std::nullopt, true}, {true, "none", true},   {false, "both", true},        {false, "git", false},
+        {false, "none", false},     {false, "gone", false}, {false, std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.ownBox ? "own " : "remote ") + c.project.value_or("<none>"));
@@ -38,9 +37,9 @@ TEST(WindowPermissions, FileEditsFollowAnyProjectThatHoldsTheRootOrItsRepository
         const char* root;
         bool allowed;
     } cases[] = {
-        {false, "shop", true},        {false, "shop--fix-login", true}, {false, "notes", true},
-        {false, "api", false},        {false, "api--fix", false},       {false, "docs", false},
-        {false, "unknown", false},    {true, "api--fix", true},
+        {false, "shop", true},     {false, "shop--fix-login", true}, {false, "notes", true},
+        {false, "api", false},     {false, "api--fix", false},       {false, "docs", false},
+        {false, "unknown", false}, {true, "api--fix", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.root);

@@ -32,8 +32,7 @@ const ExplainTreeRow* rowWithKey(const std::vector<ExplainTreeRow>& rows, const 
 std::string nestedPlan(int depth) {
     std::string json;
     for (int i = 0; i < depth; ++i) {
-        json += R"({"Node Type": "Subquery Scan", "Total Cost": )" + std::to_string(depth - i) +
-                R"(, "Plan Rows": 1)";
+        json += R"({"Node Type": "Subquery Scan", "Total Cost": )" + std::to_string(depth - i) + R"(, "Plan Rows": 1)";
         if (i + 1 < depth) json += R"(, "Plans": [)";
     }
     json += "}";
@@ -74,15 +73,11 @@ TEST(ExplainTreeTexts, MillisecondsKeepTwoDigitsBelowTenOnly) {
         const QLocale& locale;
         const char* text;
     } cases[] = {
-        {0, kEnglish, "0.00"},
-        {9.994, kEnglish, "9.99"},
+        {0, kEnglish, "0.00"},       {9.994, kEnglish, "9.99"},
         {9.999, kEnglish, "10.00"},  // below 10 before rounding, so two digits
-        {10, kEnglish, "10"},
-        {17.2, kEnglish, "17"},
-        {1234.6, kEnglish, "1,235"},
-        {9.5, kGerman, "9,50"},
-        {1234.6, kGerman, "1.235"},
-        {std::numeric_limits<double>::infinity(), kEnglish, "—"},
+        {10, kEnglish, "10"},        {17.2, kEnglish, "17"},
+        {1234.6, kEnglish, "1,235"}, {9.5, kGerman, "9,50"},
+        {1234.6, kGerman, "1.235"},  {std::numeric_limits<double>::infinity(), kEnglish, "—"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -119,15 +114,9 @@ TEST(ExplainTreeTexts, MisestimateIsMoreThanTenTimesOffEitherWay) {
         std::optional<double> actual;
         bool flagged;
     } cases[] = {
-        {1, 0, false},  // both count as 1
-        {11, 0, true},
-        {10, 100, false},  // exactly ten times
-        {10, 101, true},
-        {100, 10, false},
-        {101, 10, true},
-        {0, 10, false},
-        {0, 11, true},
-        {50000, std::nullopt, false},
+        {1, 0, false},                      // both count as 1
+        {11, 0, true},   {10, 100, false},  // exactly ten times
+        {10, 101, true}, {100, 10, false}, {101, 10, true}, {0, 10, false}, {0, 11, true}, {50000, std::nullopt, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.estimated) + " / " + (c.actual ? std::to_string(*c.actual) : "none"));
@@ -243,7 +232,8 @@ TEST(ExplainTree, TheFirstNodeInPreOrderWinsATie) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<ExplainTreeRow> rows = ExplainTree().nodeRows(ExplainPlan::parse(c.json), c.analyzed, kEnglish);
+        const std::vector<ExplainTreeRow> rows =
+            ExplainTree().nodeRows(ExplainPlan::parse(c.json), c.analyzed, kEnglish);
         ASSERT_EQ(rows.size(), 3u);
         EXPECT_FALSE(rows[0].hot);
         EXPECT_TRUE(rows[1].hot);
@@ -264,9 +254,9 @@ TEST(ExplainTree, LoopsArePlainIntegersAndRowsCountOverAllLoops) {
     const std::vector<ExplainTreeRow> rows = ExplainTree().nodeRows(plan, true, kEnglish);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[2].loops, QStringLiteral("1200"));
-    EXPECT_EQ(rows[2].rows, QStringLiteral("2,400"));      // 2 per loop
-    EXPECT_EQ(rows[2].totalMs, QStringLiteral("24"));      // 0.02 ms per loop
-    EXPECT_EQ(rows[2].rowsRole, PaletteRole::Amber);       // 1 estimated per loop, read as 1 of 2,400
+    EXPECT_EQ(rows[2].rows, QStringLiteral("2,400"));  // 2 per loop
+    EXPECT_EQ(rows[2].totalMs, QStringLiteral("24"));  // 0.02 ms per loop
+    EXPECT_EQ(rows[2].rowsRole, PaletteRole::Amber);   // 1 estimated per loop, read as 1 of 2,400
     EXPECT_EQ(rows[2].relation, QStringLiteral("memberships m"));
     EXPECT_EQ(rows[2].index, QStringLiteral("using memberships_user_id_idx"));
     EXPECT_TRUE(rows[2].details.isEmpty());  // no heap fetches is nothing to say
@@ -292,7 +282,9 @@ TEST(ExplainTree, FoldsHideSubtreesAndKeepWhatLiesBelow) {
     const ExplainPlan plan = ExplainPlan::parse(kAnalyzedPlan);
     ExplainTree tree;
     auto keys = [&] { return keysOf(tree.nodeRows(plan, true, kEnglish)); };
-    auto row = [&](const char* key) { return *rowWithKey(tree.nodeRows(plan, true, kEnglish), QString::fromUtf8(key)); };
+    auto row = [&](const char* key) {
+        return *rowWithKey(tree.nodeRows(plan, true, kEnglish), QString::fromUtf8(key));
+    };
     const std::vector<QString> all = keys();
 
     EXPECT_TRUE(tree.toggle(row("0.0.1")));

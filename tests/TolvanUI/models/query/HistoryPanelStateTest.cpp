@@ -1,13 +1,13 @@
 #include "TolvanUI/models/query/HistoryPanelState.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/app/AppModel.h"
@@ -135,8 +135,8 @@ TEST(HistoryPanelState, MovesWithinTheRowsAndALoadPutsTheSelectionBackOnTop) {
     EXPECT_TRUE(r.chosen.empty());
     EXPECT_TRUE(r.pinned.empty());
 
-    r.h.client->answerAlways("history", std::vector<HistoryEntry>{panelEntry(1, "a"), panelEntry(2, "b"),
-                                                                   panelEntry(3, "c")});
+    r.h.client->answerAlways("history",
+                             std::vector<HistoryEntry>{panelEntry(1, "a"), panelEntry(2, "b"), panelEntry(3, "c")});
     r.panel->setOnlyThis(true);
     r.settle();
     const struct Case {
@@ -172,8 +172,8 @@ TEST(HistoryPanelState, DeleteTakesTheRowOutEvenWhenTheBoxRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PanelRig r;
-        r.h.client->answerAlways("history", std::vector<HistoryEntry>{panelEntry(1, "a"), panelEntry(2, "b"),
-                                                                       panelEntry(3, "c")});
+        r.h.client->answerAlways("history",
+                                 std::vector<HistoryEntry>{panelEntry(1, "a"), panelEntry(2, "b"), panelEntry(3, "c")});
         r.panel->start();
         r.settle();
         r.panel->select(c.select);
@@ -202,9 +202,9 @@ TEST(HistoryPanelState, RowTexts) {
         std::optional<std::string> error;
         const char* outcome;
     } cases[] = {
-        {1, false, std::nullopt, "1 row"},     {1, true, std::nullopt, "1+ rows"},
-        {0, false, std::nullopt, "0 rows"},    {12000, true, std::nullopt, "12,000+ rows"},
-        {5, false, "boom", "Failed"},          {std::nullopt, false, std::nullopt, ""},
+        {1, false, std::nullopt, "1 row"},  {1, true, std::nullopt, "1+ rows"},
+        {0, false, std::nullopt, "0 rows"}, {12000, true, std::nullopt, "12,000+ rows"},
+        {5, false, "boom", "Failed"},       {std::nullopt, false, std::nullopt, ""},
     };
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     for (const Case& c : cases) {
@@ -219,9 +219,9 @@ TEST(HistoryPanelState, RowTexts) {
     EXPECT_EQ(HistoryPanelState::runsText(e), "");
     e.runs = 2;
     EXPECT_EQ(HistoryPanelState::runsText(e), "×2");
-    const std::pair<double, double> sizes[] = {{0, 12},    {-3, 12},   {5, 8},   {9, 8},   {9.5, 8.5},
-                                               {10, 9},    {12.5, 11.5}, {13, 12}, {24, 23}, {24.5, 23},
-                                               {40, 23},   {std::nan(""), 12}};
+    const std::pair<double, double> sizes[] = {{0, 12},    {-3, 12},   {5, 8},       {9, 8},
+                                               {9.5, 8.5}, {10, 9},    {12.5, 11.5}, {13, 12},
+                                               {24, 23},   {24.5, 23}, {40, 23},     {std::nan(""), 12}};
     for (const auto& [stored, used] : sizes) EXPECT_EQ(HistoryPanelState::fontSize(stored), used) << stored;
 }
 

@@ -42,7 +42,7 @@ TEST(PlaceholderSheetState, StartsFromTheRememberedValuesOfItsNamesAndHandsBackW
     PlaceholderSheetState state(ask, {{"a", "1"}, {"b", "two"}, {"unused", "x"}});
     EXPECT_EQ(state.values(), (PlaceholderSheetState::Values{{"a", "1"}, {"b", "two"}}));
     EXPECT_EQ(state.value("c"), QString());
-    state.setValue("b", QString());        // a cleared field hands back the empty text
+    state.setValue("b", QString());  // a cleared field hands back the empty text
     state.setValue("c", QStringLiteral("  3 "));
     state.setValue("unused", QStringLiteral("y"));
     EXPECT_EQ(state.values(), (PlaceholderSheetState::Values{{"a", "1"}, {"b", ""}, {"c", "  3 "}}));
@@ -68,7 +68,8 @@ TEST(PlaceholderSheetState, TextsFollowTheKindOfRequest) {
     }
     PlaceholderAsk longer;
     longer.sql = "select *\r\nfrom t\nwhere a = {{a}}\nand b = {{b}}";
-    EXPECT_EQ(PlaceholderSheetState(longer, {}).headerText(), QStringLiteral("select *\nfrom t\nwhere a = {{a}}\u2026"));
+    EXPECT_EQ(PlaceholderSheetState(longer, {}).headerText(),
+              QStringLiteral("select *\nfrom t\nwhere a = {{a}}\u2026"));
 }
 
 TEST(PlaceholderSheetState, FontSizesFollowTheEditorSize) {

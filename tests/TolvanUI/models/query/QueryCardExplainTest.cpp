@@ -1,5 +1,3 @@
-#include "TolvanUI/models/query/QueryCardModel.h"
-
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -7,6 +5,7 @@
 #include "TolvanCore/db/RenderedSQL.h"
 #include "TolvanCore/query/CellValue.h"
 #include "TolvanCore/query/ExplainPlan.h"
+#include "TolvanUI/models/query/QueryCardModel.h"
 #include "tests/TolvanUI/models/query/QueryCardFixture.h"
 
 namespace tolvan::ui::testing {
@@ -168,8 +167,8 @@ TEST(QueryCardExplain, AFailureRemovesTheEarlierPlanAndReportsWhy) {
         {"the database refuses",
          [](QueryCard& card, const Uuid& id) {
              card.client->answer("query", queryExplainPage(id, std::nullopt,
-                                                           ResultState{ResultState::Failed{
-                                                               APIError("query", "syntax error at or near \"selec\"")}}));
+                                                           ResultState{ResultState::Failed{APIError(
+                                                               "query", "syntax error at or near \"selec\"")}}));
          },
          "query", true},
         {"the request fails", [](QueryCard& card, const Uuid&) { card.client->fail("query", FakeFailure::Busy); },

@@ -1,16 +1,15 @@
-#include "TolvanUI/models/query/QueryCardModel.h"
-
 #include <cstring>
+
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include "TolvanCore/export/ExportRequest.h"
 #include "TolvanCore/export/ExportStats.h"
+#include "TolvanUI/models/query/QueryCardModel.h"
 #include "tests/TolvanUI/models/query/QueryCardFixture.h"
 
 namespace tolvan::ui::testing {
@@ -53,8 +52,9 @@ struct QueryExportCard : QueryCard {
     QTemporaryDir dir;
     QueryExportCard() {
         client->answer("query", queryPage(Uuid::random(), 0, 2, 2, queryComplete(2)));
-        auto running = model->runs().run("select * from orders", std::vector<std::optional<std::string>>{std::string("7")},
-                                  100'000, WriteRun{}, false);
+        auto running =
+            model->runs().run("select * from orders", std::vector<std::optional<std::string>>{std::string("7")},
+                              100'000, WriteRun{}, false);
         drain();
     }
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }

@@ -19,7 +19,8 @@
 namespace tolvan::ui::testing {
 
 inline std::vector<QueryResult::Column> queryOrderColumns() {
-    return {QueryResult::Column{"id", "int4", std::nullopt, 42u, 1}, QueryResult::Column{"status", "text", std::nullopt, 42u, 2}};
+    return {QueryResult::Column{"id", "int4", std::nullopt, 42u, 1},
+            QueryResult::Column{"status", "text", std::nullopt, 42u, 2}};
 }
 
 inline DBSchema queryOrdersSchema() {
@@ -47,8 +48,7 @@ inline ResultPage queryPage(const Uuid& id, std::int64_t offset, std::int64_t co
     page.resultID = id;
     page.columns = queryOrderColumns();
     page.offset = offset;
-    for (std::int64_t i = 0; i < count; ++i)
-        page.rows.push_back({std::to_string(offset + i), std::string("new")});
+    for (std::int64_t i = 0; i < count; ++i) page.rows.push_back({std::to_string(offset + i), std::string("new")});
     page.bufferedRows = buffered;
     page.state = std::move(state);
     return page;

@@ -1,9 +1,8 @@
-#include "TolvanUI/models/query/QueryCardModel.h"
-
 #include <gtest/gtest.h>
 
 #include "TolvanCore/query/WritePreview.h"
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/query/QueryCardModel.h"
 #include "tests/TolvanUI/models/query/QueryCardFixture.h"
 
 namespace tolvan::ui::testing {
@@ -148,8 +147,8 @@ TEST(QueryCardIntake, OnlyNotFoundMarksTheResultReleasedAndClosesARunningState) 
         EXPECT_EQ(card.model->result().state(), c.released ? queryComplete(500, "", 0, true) : queryRunning());
         EXPECT_EQ(card.model->result().error(), std::nullopt);
         EXPECT_EQ(card.model->pages().grid().rowCount(), 500);  // the rows in memory stay
-        EXPECT_TRUE(card.releases().empty());           // nothing is released after not_found
-        EXPECT_EQ(card.client->callCount("resultPage"), 1u);  // the watcher ended
+        EXPECT_TRUE(card.releases().empty());                   // nothing is released after not_found
+        EXPECT_EQ(card.client->callCount("resultPage"), 1u);    // the watcher ended
     }
 }
 

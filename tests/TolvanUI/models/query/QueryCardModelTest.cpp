@@ -1,6 +1,7 @@
 #include "TolvanUI/models/query/QueryCardModel.h"
 
 #include <gtest/gtest.h>
+
 #include <QSignalSpy>
 
 #include "TolvanUI/models/grid/GridEditor.h"
@@ -183,22 +184,27 @@ TEST(QueryCardModel, StatusLineTexts) {
         QueryStatusLine::Inputs in;
         QString text;
     } cases[] = {
-        {"before any run", {nullptr, nullptr, 0, false, false, QStringLiteral("Ctrl+Enter")},
+        {"before any run",
+         {nullptr, nullptr, 0, false, false, QStringLiteral("Ctrl+Enter")},
          QStringLiteral("Press Ctrl+Enter to run.")},
         {"tail", {&tail, &small, 0, false, true, {}}, QStringLiteral("Last 500 of 1,234,567 rows · 950 ms")},
         {"running", {nullptr, &running, 1500, false, true, {}}, QStringLiteral("Running · 1,500 rows so far")},
         {"failed", {nullptr, &failed, 0, false, false, {}}, QStringLiteral("Relation \"x\" does not exist.")},
-        {"capped", {nullptr, &capped, 0, false, true, {}},
+        {"capped",
+         {nullptr, &capped, 0, false, true, {}},
          QStringLiteral("First 100,000 rows, stopped here · 820 ms · SELECT 100000")},
-        {"stopped by the result's memory limit", {nullptr, &byteCapped, 0, false, true, {}},
+        {"stopped by the result's memory limit",
+         {nullptr, &byteCapped, 0, false, true, {}},
          QStringLiteral("First 730,565 rows, stopped at the box's 100 MiB memory limit · 9100 ms")},
         {"small", {nullptr, &small, 0, false, true, {}}, QStringLiteral("42 rows · 12 ms · SELECT 42")},
-        {"preview", {nullptr, &updated, 0, true, false, {}},
+        {"preview",
+         {nullptr, &updated, 0, true, false, {}},
          QStringLiteral("Would update 3 rows · rolled back · previewed in 12 ms")},
         {"write", {nullptr, &updated, 0, false, false, {}}, QStringLiteral("3 rows updated · 12 ms")},
         {"one row", {nullptr, &one, 0, false, true, {}}, QStringLiteral("1 row · 3 ms · SELECT 1")},
         {"one row running", {nullptr, &running, 1, false, true, {}}, QStringLiteral("Running · 1 row so far")},
-        {"one row previewed", {nullptr, &updatedOne, 0, true, true, {}},
+        {"one row previewed",
+         {nullptr, &updatedOne, 0, true, true, {}},
          QStringLiteral("Would update 1 row · 1 row shown · rolled back · previewed in 4 ms")},
     };
     for (const Case& c : cases) {

@@ -1,11 +1,10 @@
-#include "TolvanUI/models/query/QueryCardModel.h"
-
 #include <algorithm>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/query/QueryCardModel.h"
 #include "tests/TolvanUI/models/query/QueryCardFixture.h"
 
 namespace tolvan::ui::testing {
@@ -168,7 +167,9 @@ TEST(QueryCardPaging, AtMostSixPageReadsRunAndAQueuedPageIsCheckedAgainstTheVisi
     std::vector<std::optional<std::expected<GridPage, APIError>>> out(5);
     auto fetch = [](QueryCardModel& m, std::optional<std::expected<GridPage, APIError>>& into,
                     GridRows::Range r) -> QCoro::Task<> { into = co_await m.pages().fetchPage(r); };
-    const GridRows::Range ranges[] = {{3000, 3500}, {3500, 4000}, {4000, 4500},
+    const GridRows::Range ranges[] = {{3000, 3500},
+                                      {3500, 4000},
+                                      {4000, 4500},
                                       {1000, 1500} /* queued, still missing near the top */,
                                       {2000, 2500} /* queued, in memory */};
     std::vector<QCoro::Task<>> tasks;
@@ -306,14 +307,15 @@ TEST(QueryCardPaging, LoadUpToRaisesTheCapTenfoldUpToAMillionAndOnlyReads) {
     const struct Case {
         std::int64_t buffered;
         std::int64_t cap;
-    } cases[] = {{0, 10}, {1, 10}, {80000, 800000}, {250000, 1000000},
-                 {std::numeric_limits<std::int64_t>::max(), 1000000}};
+    } cases[] = {
+        {0, 10}, {1, 10}, {80000, 800000}, {250000, 1000000}, {std::numeric_limits<std::int64_t>::max(), 1000000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.buffered);
         EXPECT_EQ(QueryRun::loadUpToCap(c.buffered), c.cap);
     }
     QueryCard card(DBAccess::Direct);
-    card.client->answer("query", queryPage(Uuid::random(), 0, 500, 80000, queryComplete(80000, "SELECT 80000", 9, true)));
+    card.client->answer("query",
+                        queryPage(Uuid::random(), 0, 500, 80000, queryComplete(80000, "SELECT 80000", 9, true)));
     card.runStatement();
     card.client->answer("query", queryPage(Uuid::random(), 0, 500, 800000, queryComplete(800000)));
     auto more = card.model->runs().loadUpTo();

@@ -1,9 +1,8 @@
-#include "TolvanUI/models/query/QueryCardModel.h"
-
 #include <gtest/gtest.h>
 
 #include "TolvanCore/query/TailPage.h"
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/query/QueryCardModel.h"
 #include "tests/TolvanUI/models/query/QueryCardFixture.h"
 
 namespace tolvan::ui::testing {

@@ -1,10 +1,9 @@
-#include "TolvanUI/models/query/QueryCardModel.h"
-
 #include <gtest/gtest.h>
 
 #include "TolvanCore/db/RenderSnippetRequest.h"
 #include "TolvanCore/db/RenderedSQL.h"
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/query/QueryCardModel.h"
 #include "tests/TolvanUI/models/query/QueryCardFixture.h"
 
 namespace tolvan::ui::testing {
@@ -160,7 +159,8 @@ TEST(QueryCardRun, PlaceholdersAreAskedOnceEachThenRenderedOnTheBoxAndSentAsPara
     EXPECT_TRUE(card.model->runs().asking());
 
     const std::vector<std::optional<std::string>> params{std::string("paid"), std::string("7")};
-    card.client->answer("renderSnippet", RenderedSQL{"update orders set status = $1 where id = $2 or parent = $2", params});
+    card.client->answer("renderSnippet",
+                        RenderedSQL{"update orders set status = $1 where id = $2 or parent = $2", params});
     card.client->answer("query", queryRunPreviewPage(card, Uuid::random()));
     auto running = card.model->runs().runWithValues(asked, {{"status", "paid"}, {"id", "7"}});
     card.drain();

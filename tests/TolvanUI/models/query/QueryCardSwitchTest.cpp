@@ -1,14 +1,14 @@
-#include "TolvanUI/models/query/QueryCardModel.h"
-
 #include <gtest/gtest.h>
 
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/query/QueryCardModel.h"
 #include "tests/TolvanUI/models/query/QueryCardFixture.h"
 
 namespace tolvan::ui::testing {
 namespace {
 
-constexpr const char* kQuerySwitchPlan = R"json([{"Plan": {"Node Type": "Seq Scan", "Total Cost": 1.5, "Plan Rows": 3}}])json";
+constexpr const char* kQuerySwitchPlan =
+    R"json([{"Plan": {"Node Type": "Seq Scan", "Total Cost": 1.5, "Plan Rows": 3}}])json";
 
 // A complete three-row result of "orders" in the grid.
 Uuid querySwitchResult(QueryCard& card) {

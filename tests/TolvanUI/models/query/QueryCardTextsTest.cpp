@@ -20,7 +20,8 @@ TEST(QueryCardTexts, CountsOfOneReadInTheSingular) {
          QStringLiteral("The result was released. Run again to page through it (2,500 rows still in memory).")},
         {"tail of one row", QueryCardTexts::tailText(1, 1), QStringLiteral("Showing the last 1 of 1 row")},
         {"tail", QueryCardTexts::tailText(500, 1'234'567), QStringLiteral("Showing the last 500 of 1,234,567 rows")},
-        {"stopped at one row", QueryCardTexts::stoppedText(1), QStringLiteral("First 1 row. The query was stopped here.")},
+        {"stopped at one row", QueryCardTexts::stoppedText(1),
+         QStringLiteral("First 1 row. The query was stopped here.")},
         {"stopped at the row cap", QueryCardTexts::stoppedText(100'000),
          QStringLiteral("First 100,000 rows. The query was stopped here.")},
     };

@@ -1,8 +1,8 @@
 #include "TolvanUI/models/query/SnippetEditorState.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/app/AppModel.h"
@@ -28,7 +28,9 @@ struct SnippetRig {
     int closed = 0;
 };
 
-SnippetDraft newDraft(const std::string& name) { return SnippetDraft{Snippet{"", name, std::nullopt, "select 1"}, true}; }
+SnippetDraft newDraft(const std::string& name) {
+    return SnippetDraft{Snippet{"", name, std::nullopt, "select 1"}, true};
+}
 
 TEST(SnippetEditorState, ANewSnippetTakesAFreeIdFromItsNameWhenSaved) {
     const struct Case {
@@ -51,9 +53,8 @@ TEST(SnippetEditorState, ANewSnippetTakesAFreeIdFromItsNameWhenSaved) {
         r.h.run(r.model->library().ensureSnippets());
         r.h.client->answerAlways("snippets", listed);
         r.editor->setName(QString::fromUtf8(c.name));
-        r.h.client->respondAlways("saveSnippet", [](const tolvan::testing::FakeCall& call) {
-            return call.args[0].get<Snippet>();
-        });
+        r.h.client->respondAlways("saveSnippet",
+                                  [](const tolvan::testing::FakeCall& call) { return call.args[0].get<Snippet>(); });
         r.editor->save();
         r.h.drain();
         EXPECT_EQ(r.savedId(), c.id);
@@ -85,8 +86,8 @@ TEST(SnippetEditorState, SaveNeedsANameAndSomeSqlAndTheHintNamesThePlaceholders)
         const char* sql;
         bool canSave;
     } cases[] = {
-        {"Orders", "select 1", true},  {"   ", "select 1", false}, {"\n", "select 1", true},
-        {"Orders", " \n\t ", false},   {"", "select 1", false},
+        {"Orders", "select 1", true}, {"   ", "select 1", false}, {"\n", "select 1", true},
+        {"Orders", " \n\t ", false},  {"", "select 1", false},
     };
     SnippetRig r(newDraft(""));
     EXPECT_EQ(r.editor->title(), "New Snippet");

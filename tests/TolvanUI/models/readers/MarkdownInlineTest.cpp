@@ -15,11 +15,31 @@ struct InlineCase {
 };
 
 std::vector<InlineCase> inlineCases() {
-    auto strong = [](qsizetype s, qsizetype l) { auto x = inlineSpan(s, l); x.strong = true; return x; };
-    auto em = [](qsizetype s, qsizetype l) { auto x = inlineSpan(s, l); x.emphasis = true; return x; };
-    auto code = [](qsizetype s, qsizetype l) { auto x = inlineSpan(s, l); x.code = true; return x; };
-    auto strike = [](qsizetype s, qsizetype l) { auto x = inlineSpan(s, l); x.strike = true; return x; };
-    auto link = [](qsizetype s, qsizetype l, const char* url) { auto x = inlineSpan(s, l); x.link = url; return x; };
+    auto strong = [](qsizetype s, qsizetype l) {
+        auto x = inlineSpan(s, l);
+        x.strong = true;
+        return x;
+    };
+    auto em = [](qsizetype s, qsizetype l) {
+        auto x = inlineSpan(s, l);
+        x.emphasis = true;
+        return x;
+    };
+    auto code = [](qsizetype s, qsizetype l) {
+        auto x = inlineSpan(s, l);
+        x.code = true;
+        return x;
+    };
+    auto strike = [](qsizetype s, qsizetype l) {
+        auto x = inlineSpan(s, l);
+        x.strike = true;
+        return x;
+    };
+    auto link = [](qsizetype s, qsizetype l, const char* url) {
+        auto x = inlineSpan(s, l);
+        x.link = url;
+        return x;
+    };
     MarkdownSpan strongLink = link(4, 4, "b.md");
     strongLink.strong = true;
     MarkdownSpan both = strong(0, 3);
@@ -32,7 +52,9 @@ std::vector<InlineCase> inlineCases() {
         {"strikethrough", "~~gone~~ kept", "gone kept", {strike(0, 4)}},
         {"a code span keeps stars literal", "run `a*b*c` now", "run a*b*c now", {code(4, 5)}},
         {"a double-backtick span holds a backtick", "`` a`b ``", "a`b", {code(0, 3)}},
-        {"a link keeps its address", "see [the guide](docs/guide.md).", "see the guide.",
+        {"a link keeps its address",
+         "see [the guide](docs/guide.md).",
+         "see the guide.",
          {link(4, 9, "docs/guide.md")}},
         {"a link with a title", "[x](a.md \"T\")", "x", {link(0, 1, "a.md")}},
         {"strong inside a link", "see [**bold**](b.md)", "see bold", {strongLink}},
@@ -70,10 +92,8 @@ TEST(MarkdownInline, SpansStayInsideTheText) {
 }
 
 TEST(MarkdownInline, ReferenceLinksTakeTheirDefinitionsAddress) {
-    const MarkdownLinks links = MarkdownInline::links({{"docs", "https://x.org/docs/"},
-                                                       {"PyPI", "https://p.org/"},
-                                                       {"Two  Words", "two.md"},
-                                                       {"pypi", "second.md"}});
+    const MarkdownLinks links = MarkdownInline::links(
+        {{"docs", "https://x.org/docs/"}, {"PyPI", "https://p.org/"}, {"Two  Words", "two.md"}, {"pypi", "second.md"}});
     auto link = [](qsizetype s, qsizetype l, const char* url) {
         MarkdownSpan x{s, l};
         x.link = url;

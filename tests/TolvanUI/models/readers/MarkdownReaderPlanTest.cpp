@@ -16,8 +16,8 @@ TEST(MarkdownReaderPlan, ShellBlocksGetAHeaderWithTheirCommand) {
     const std::vector<HeaderCase> cases = {
         {"a bash script runs whole", "bash", "make\nmake test\n", QStringLiteral("make\nmake test")},
         {"capitals name a shell too", "BASH", "ls", QStringLiteral("ls")},
-        {"a transcript keeps its prompts and continuations", "console",
-         "$ ls\nout\n% cc a.c \\\n  -o a\n", QStringLiteral("ls\ncc a.c \\\n  -o a")},
+        {"a transcript keeps its prompts and continuations", "console", "$ ls\nout\n% cc a.c \\\n  -o a\n",
+         QStringLiteral("ls\ncc a.c \\\n  -o a")},
         {"a transcript without prompts has no command", "console", "just output\n", std::nullopt},
         {"one prompt in a script runs only it", "bash", "$ make\nbuilding\n", QStringLiteral("make")},
         {"a python block is not shell", "python", "print(1)", std::nullopt},
@@ -26,14 +26,15 @@ TEST(MarkdownReaderPlan, ShellBlocksGetAHeaderWithTheirCommand) {
     };
     for (const HeaderCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto header = MarkdownReaderPlan::commandHeader(MarkdownBlock::code(c.language, c.code), true, std::nullopt);
+        const auto header =
+            MarkdownReaderPlan::commandHeader(MarkdownBlock::code(c.language, c.code), true, std::nullopt);
         ASSERT_EQ(header.has_value(), c.command.has_value());
         if (!header) continue;
         EXPECT_EQ(header->command, *c.command);
         EXPECT_TRUE(header->runEnabled);
         EXPECT_TRUE(header->offNote.isEmpty());
-        EXPECT_EQ(header->runToolTip, QStringLiteral("Run this block in a new shell card, in this file's folder:\n") +
-                                          *c.command);
+        EXPECT_EQ(header->runToolTip,
+                  QStringLiteral("Run this block in a new shell card, in this file's folder:\n") + *c.command);
     }
 }
 
@@ -78,8 +79,8 @@ TEST(MarkdownReaderPlan, RunRefusesCommandsThatCouldShowOneThingAndRunAnother) {
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(MarkdownReaderPlan::runRefusal(c.command).has_value(), c.refused);
-        const auto header = MarkdownReaderPlan::commandHeader(
-            MarkdownBlock::code("bash", c.command.toStdString()), true, std::nullopt);
+        const auto header =
+            MarkdownReaderPlan::commandHeader(MarkdownBlock::code("bash", c.command.toStdString()), true, std::nullopt);
         if (!header) continue;  // a NUL-only line may trim away; nothing to run then
         EXPECT_EQ(header->runEnabled, !c.refused);
         if (c.refused) {
@@ -120,8 +121,8 @@ TEST(MarkdownReaderPlan, HeadingsListsAndTables) {
     EXPECT_EQ(MarkdownReaderPlan::listMarker({0, 3, std::nullopt, "a"}), QStringLiteral("3."));
     EXPECT_EQ(MarkdownReaderPlan::listMarker({0, 3, MarkdownTask::Done, "a"}), QString());
 
-    const MarkdownBlock table = MarkdownBlock::table({"a", "b"}, {MarkdownAlignment::Center},
-                                                     {{"1", "2", "3", "4"}, {"x"}});
+    const MarkdownBlock table =
+        MarkdownBlock::table({"a", "b"}, {MarkdownAlignment::Center}, {{"1", "2", "3", "4"}, {"x"}});
     EXPECT_EQ(MarkdownReaderPlan::tableColumns(table), 4u);
     EXPECT_EQ(MarkdownReaderPlan::columnAlignment(table, 0), MarkdownAlignment::Center);
     EXPECT_EQ(MarkdownReaderPlan::columnAlignment(table, 1), MarkdownAlignment::Auto);

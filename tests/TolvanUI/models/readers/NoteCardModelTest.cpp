@@ -1,4 +1,3 @@
-#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/readers/NoteCardModel.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +5,7 @@
 #include <QSignalSpy>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"

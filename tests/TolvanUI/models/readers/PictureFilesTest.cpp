@@ -7,8 +7,8 @@ namespace {
 
 TEST(PictureFiles, PicturesAreKnownByTheirLowerCasedExtension) {
     const std::vector<std::pair<const char*, bool>> cases = {
-        {"logo.png", true},     {"docs/LOGO.PNG", true}, {"a.icns", true},   {"a.jpeg", true},
-        {"drawing.svg", false}, {"notes.txt", false},    {"png", false},     {"dir.png/file", false},
+        {"logo.png", true},     {"docs/LOGO.PNG", true}, {"a.icns", true}, {"a.jpeg", true},
+        {"drawing.svg", false}, {"notes.txt", false},    {"png", false},   {"dir.png/file", false},
         {"a.tar.gz", false},    {".png", false},
     };
     for (const auto& [path, picture] : cases) {

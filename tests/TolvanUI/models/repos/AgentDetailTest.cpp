@@ -15,15 +15,9 @@ TEST(AgentDetail, AgeAndActivityByTheirThresholds) {
     };
     const Case cases[] = {
         {-30, std::nullopt, "writing"},  // a date ahead reads as under a minute
-        {0, std::nullopt, "writing"},
-        {59, std::nullopt, "writing"},
-        {90, "1 min", "writing"},
-        {599, "9 min", "writing"},
-        {600, "10 min", "quiet 10 min"},
-        {3599, "59 min", "quiet 59 min"},
-        {7200, "2 h", "quiet 2 h"},
-        {86399, "23 h", "quiet 23 h"},
-        {200000, "2 d", "quiet 2 d"},
+        {0, std::nullopt, "writing"},   {59, std::nullopt, "writing"},   {90, "1 min", "writing"},
+        {599, "9 min", "writing"},      {600, "10 min", "quiet 10 min"}, {3599, "59 min", "quiet 59 min"},
+        {7200, "2 h", "quiet 2 h"},     {86399, "23 h", "quiet 23 h"},   {200000, "2 d", "quiet 2 d"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);

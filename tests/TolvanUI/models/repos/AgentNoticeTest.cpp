@@ -35,8 +35,8 @@ TEST(AgentNotice, TitlesAndBodiesFollowTheSignal) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        const AgentNotice notice = AgentNotice::of(noticeWorktree(c.name, c.branch),
-                                                   AgentSignal{c.state, c.text, Timestamp::fromMillis(1)});
+        const AgentNotice notice =
+            AgentNotice::of(noticeWorktree(c.name, c.branch), AgentSignal{c.state, c.text, Timestamp::fromMillis(1)});
         EXPECT_EQ(notice.title, c.title);
         EXPECT_EQ(notice.body, c.body);
         EXPECT_EQ(notice.group, "shop");
@@ -48,8 +48,12 @@ TEST(AgentNotice, IdentifierIsTheWorktreeAndTheSignalTime) {
     const auto id = [&](std::int64_t millis) {
         return AgentNotice::of(w, AgentSignal{AgentSignal::State::Done, {}, Timestamp::fromMillis(millis)}).identifier;
     };
-    EXPECT_EQ(id(1734300000123), std::string("shop--api\0" "1734300000.123", 24));
-    EXPECT_EQ(id(1734300000500), std::string("shop--api\0" "1734300000.5", 22));
+    EXPECT_EQ(id(1734300000123), std::string("shop--api\0"
+                                             "1734300000.123",
+                                             24));
+    EXPECT_EQ(id(1734300000500), std::string("shop--api\0"
+                                             "1734300000.5",
+                                             22));
     EXPECT_NE(id(1), id(2));
 }
 

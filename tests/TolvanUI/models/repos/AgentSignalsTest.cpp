@@ -44,8 +44,9 @@ TEST(AgentSignals, SeenMarksSurviveAReloadOfTheWindowAndOnlyNewerSignalsCountAsU
         agents.markAgentSeen(agentAt("a", AgentState::Done, 400));
         // No signal: nothing stored.
         agents.markAgentSeen(agentAt("none", std::nullopt, 0));
-        EXPECT_EQ(agents.agentsSeenKey(),
-                  QStringLiteral("agents.seen.") + Prefs::keyPart(QStringLiteral("this computer")) + QStringLiteral(".shop"));
+        EXPECT_EQ(
+            agents.agentsSeenKey(),
+            QStringLiteral("agents.seen.") + Prefs::keyPart(QStringLiteral("this computer")) + QStringLiteral(".shop"));
     }
     auto second = h.makeWindow();
     second->git().restoreActiveWorktrees();
@@ -77,8 +78,8 @@ TEST(AgentSignals, StoredMarksOfTheWrongFormReadAsNone) {
     WindowHarness h;
     auto model = h.makeWindow();
     const QString key = model->gitRepos().agents().agentsSeenKey();
-    h.prefs->setStringMap(key, {{QStringLiteral("shop--a"), QStringLiteral("500")},
-                                {QStringLiteral("shop--b"), QStringLiteral("soon")}});
+    h.prefs->setStringMap(
+        key, {{QStringLiteral("shop--a"), QStringLiteral("500")}, {QStringLiteral("shop--b"), QStringLiteral("soon")}});
     model->git().restoreActiveWorktrees();
     EXPECT_TRUE(model->gitRepos().agents().agentSeen().empty());
     h.prefs->setStringMap(key, {{QStringLiteral("shop--a"), QStringLiteral("500.25")}});
@@ -98,11 +99,13 @@ TEST(AgentSignals, AReloadedWorktreeListNoticesOnlyNewUnseenSignals) {
     h.client->answer("worktrees", std::vector<GitWorktree>{agentAt("a", AgentState::Done, 10)});
     h.run(model->git().loadWorktrees("shop", true));
     EXPECT_TRUE(system.notifications.empty());
-    h.client->answer("worktrees", std::vector<GitWorktree>{agentAt("a", AgentState::Done, 10), agentAt("b", AgentState::Waiting, 20),
-                                                           agentAt("c", AgentState::Working, 30), agentAt("seen", AgentState::Done, 50)});
+    h.client->answer("worktrees", std::vector<GitWorktree>{
+                                      agentAt("a", AgentState::Done, 10), agentAt("b", AgentState::Waiting, 20),
+                                      agentAt("c", AgentState::Working, 30), agentAt("seen", AgentState::Done, 50)});
     h.run(model->git().loadWorktrees("shop", true));
     ASSERT_EQ(system.notifications.size(), 1u);  // only b: a is unchanged, c works, seen was seen
-    h.client->answer("worktrees", std::vector<GitWorktree>{agentAt("a", AgentState::Done, 11), agentAt("b", AgentState::Waiting, 20)});
+    h.client->answer("worktrees", std::vector<GitWorktree>{agentAt("a", AgentState::Done, 11),
+                                                           agentAt("b", AgentState::Waiting, 20)});
     h.run(model->git().loadWorktrees("shop", true));
     EXPECT_EQ(system.notifications.size(), 2u);  // a's time changed
 }
@@ -125,7 +128,8 @@ TEST(AgentSignals, TheQueueGoesUnseenThenRecentThenTheRestLatestFirstThenByName)
                      [&](const GitWorktree& a, const GitWorktree& b) { return agents.agentQueueOrder(a, b, now); });
     std::vector<std::string> names;
     for (const GitWorktree& w : list) names.push_back(w.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"waiting", "future", "recent", "old", "agent-2", "Agent-3", "agent-10"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"waiting", "future", "recent", "old", "agent-2", "Agent-3", "agent-10"}));
 }
 
 }  // namespace

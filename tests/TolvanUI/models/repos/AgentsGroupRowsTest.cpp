@@ -31,7 +31,8 @@ struct SeenMarks {
 };
 
 TEST(AgentsGroupRows, TheActiveAgentWorktreeIsAPlainRow) {
-    const std::vector<GitWorktree> list{queueMain(), queueWorktree("feature-login", std::string("feature/login"), false),
+    const std::vector<GitWorktree> list{queueMain(),
+                                        queueWorktree("feature-login", std::string("feature/login"), false),
                                         queueWorktree("agent-1"), queueWorktree("agent-2"), queueWorktree("agent-3")};
     EXPECT_EQ(idsOf(AgentsGroupRows::plainWorktrees(list, "shop--agent-2")),
               (std::vector<std::string>{"shop", "shop--feature-login", "shop--agent-2"}));

@@ -47,7 +47,8 @@ struct PaletteWindow {
         model->projectList().setOwnBox(ownBox);
         h.open(*model);
         std::vector<GitRepo> repos;
-        for (const std::string& id : repoIds) repos.push_back(GitRepo{id, id == "shop" ? "Shop" : "Blog", "/x", {}, {}});
+        for (const std::string& id : repoIds)
+            repos.push_back(GitRepo{id, id == "shop" ? "Shop" : "Blog", "/x", {}, {}});
         model->projectList().setAllRepos(repos);
     }
     std::vector<PaletteItem> items(const char* typed = "") {

@@ -130,15 +130,21 @@ TEST(RepoSection, RowsStandInTheOrderOfTheRepositoryAndItsGroups) {
     };
     GitStash stash{0, "On main: wip", "2025-01-01T00:00:00Z", std::string("abc")};
     const Case cases[] = {
-        {"one checkout, clean", {repoTestWorktree("shop", "main", true)}, repoTestStatus("main", 0, 0, 0), {},
+        {"one checkout, clean",
+         {repoTestWorktree("shop", "main", true)},
+         repoTestStatus("main", 0, 0, 0),
+         {},
          {"r:shop", "g:b:shop", "b:shopmain", "b:shopfeature"}},
-        {"one checkout, changes staged and a stash", {repoTestWorktree("shop", "main", true)},
-         repoTestStatus("main", 1, 0, 1), {stash},
+        {"one checkout, changes staged and a stash",
+         {repoTestWorktree("shop", "main", true)},
+         repoTestStatus("main", 1, 0, 1),
+         {stash},
          {"r:shop", "c:shop", "s:shop", "st:shop", "g:b:shop", "b:shopmain", "b:shopfeature"}},
         {"two worktrees and an agent's",
          {repoTestWorktree("shop", "main", true), repoTestWorktree("shop--fix", "feature", false),
           repoTestWorktree("shop--agent-1", "agent", false, true)},
-         repoTestStatus("main", 1, 0, 0), {},
+         repoTestStatus("main", 1, 0, 0),
+         {},
          {"r:shop", "g:w:shop", "w:shop", "c:shop", "w:shop--fix", "a:shop", "g:b:shop", "b:shopmain",
           "b:shopfeature"}},
     };
@@ -200,14 +206,29 @@ TEST(RepoSection, AStarDroppedOnAnotherMovesItInTheList) {
         RepoRow::DropEdge edge;
     };
     const Case cases[] = {
-        {"down lands after", {"main", "a", "b", "c"}, "main", "b", true, std::vector<std::string>{"a", "b", "main", "c"},
+        {"down lands after",
+         {"main", "a", "b", "c"},
+         "main",
+         "b",
+         true,
+         std::vector<std::string>{"a", "b", "main", "c"},
          RepoRow::DropEdge::Bottom},
-        {"up lands before", {"main", "a", "b", "c"}, "c", "a", true, std::vector<std::string>{"main", "c", "a", "b"},
+        {"up lands before",
+         {"main", "a", "b", "c"},
+         "c",
+         "a",
+         true,
+         std::vector<std::string>{"main", "c", "a", "b"},
          RepoRow::DropEdge::Top},
         {"onto itself", {"main", "a"}, "a", "a", false, std::nullopt, RepoRow::DropEdge::None},
         {"onto a branch that is no star", {"main", "a"}, "a", "b", false, std::nullopt, RepoRow::DropEdge::None},
-        {"a name no longer a branch stays in the list", {"main", "x", "b"}, "main", "b", true,
-         std::vector<std::string>{"x", "b", "main"}, RepoRow::DropEdge::Bottom},
+        {"a name no longer a branch stays in the list",
+         {"main", "x", "b"},
+         "main",
+         "b",
+         true,
+         std::vector<std::string>{"x", "b", "main"},
+         RepoRow::DropEdge::Bottom},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -15,12 +15,13 @@ TEST(RepoTexts, AgesAreCompact) {
         std::int64_t seconds;
         const char* text;
     };
-    const Case cases[] = {{59, "1m"},      {60, "1m"},        {3599, "59m"},      {3600, "1h"},
-                          {86399, "23h"},  {86400, "1d"},     {1209599, "13d"},   {1209600, "2w"},
+    const Case cases[] = {{59, "1m"},        {60, "1m"},        {3599, "59m"},    {3600, "1h"},
+                          {86399, "23h"},    {86400, "1d"},     {1209599, "13d"}, {1209600, "2w"},
                           {10367999, "17w"}, {10368000, "4mo"}, {-30, "1m"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
-        EXPECT_EQ(RepoTexts::ageText(Timestamp::fromMillis(now.millisSinceEpoch - c.seconds * 1000 - 400), now), c.text);
+        EXPECT_EQ(RepoTexts::ageText(Timestamp::fromMillis(now.millisSinceEpoch - c.seconds * 1000 - 400), now),
+                  c.text);
     }
     EXPECT_EQ(RepoTexts::ageText(std::nullopt, now), "");
 }
@@ -36,17 +37,42 @@ TEST(RepoTexts, TrackingLinesSayHowTheBranchStands) {
     };
     const Case cases[] = {
         {"nothing known", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, {}},
-        {"behind and ahead", std::nullopt, 1, 3, std::nullopt, std::nullopt,
+        {"behind and ahead",
+         std::nullopt,
+         1,
+         3,
+         std::nullopt,
+         std::nullopt,
          {"Behind its remote by 1 commit, as of the last fetch.", "Ahead of its remote by 3 commits."}},
-        {"ahead with an age", std::nullopt, std::nullopt, 2, std::nullopt, QStringLiteral("3d ago"),
+        {"ahead with an age",
+         std::nullopt,
+         std::nullopt,
+         2,
+         std::nullopt,
+         QStringLiteral("3d ago"),
          {"Ahead of its remote by 2 commits.", "Last commit 3d ago."}},
-        {"zero takes the plural, gone", std::nullopt, 0, std::nullopt, true, QString(),
+        {"zero takes the plural, gone",
+         std::nullopt,
+         0,
+         std::nullopt,
+         true,
+         QString(),
          {"Behind its remote by 0 commits, as of the last fetch.",
           "Its remote branch is gone, as of the last fetch (deleted on the remote)."}},
-        {"another upstream ignores ahead and the age", std::string("origin/main"), 2, 5, true, QStringLiteral("1h ago"),
+        {"another upstream ignores ahead and the age",
+         std::string("origin/main"),
+         2,
+         5,
+         true,
+         QStringLiteral("1h ago"),
          {"Tracks origin/main, not a remote branch of its own name.",
           "Behind origin/main by 2 commits, as of the last fetch.", "origin/main is gone, as of the last fetch."}},
-        {"another upstream alone", std::string("origin/main"), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+        {"another upstream alone",
+         std::string("origin/main"),
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
          {"Tracks origin/main, not a remote branch of its own name."}},
     };
     for (const Case& c : cases) {
@@ -74,7 +100,8 @@ TEST(RepoTexts, CountsOfChangesStashesAndWorktrees) {
     conflicted.conflicted = true;
     EXPECT_EQ(RepoTexts::changeCounts(status), "3M");
     EXPECT_EQ(RepoTexts::changeCounts(GitStatus{.entries = {conflicted}}), "");
-    EXPECT_EQ(RepoTexts::countsLine(GitStatus{.entries = {conflicted}}), "0 modified \u00b7 0 untracked \u00b7 0 staged");
+    EXPECT_EQ(RepoTexts::countsLine(GitStatus{.entries = {conflicted}}),
+              "0 modified \u00b7 0 untracked \u00b7 0 staged");
     EXPECT_EQ(RepoTexts::stashesTitle(1), "1 stash");
     EXPECT_EQ(RepoTexts::stashesTitle(2), "2 stashes");
     GitWorktree plain, agent;

@@ -1,4 +1,3 @@
-#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/repos/RepoTrust.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 #include "TolvanCore/git/GitLocalDrivers.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/repos/GitRepos.h"

@@ -1,4 +1,3 @@
-#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/repos/WorktreeDatabases.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include "TolvanCore/db/ImportedConnection.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/repos/GitRepos.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
@@ -77,7 +77,8 @@ TEST(WorktreeDatabases, AddingTheEnvConnectionClosesThePopoverAndDraftsItUnderAF
     WindowHarness h;
     auto model = h.makeWindow();
     model->projectList().setOwnBox(true);
-    model->projectList().setAllConnections({savedNamed("shop_fix", "A"), savedNamed("shop_fix-2", "B"), savedNamed("other", "C")});
+    model->projectList().setAllConnections(
+        {savedNamed("shop_fix", "A"), savedNamed("shop_fix-2", "B"), savedNamed("other", "C")});
     struct Case {
         const char* delivered;
         const char* expected;

@@ -18,7 +18,8 @@ WorktreeLookups lookupsOn(std::string base = "main") {
 
 TEST(WorktreeFacts, RunsOfEachGroupWithTheirTones) {
     const DBConnection prod = queueConnection("prod", "Shop prod", "db.example.com", "shop", DBEnvironment::Production);
-    const DBConnection stage = queueConnection("stage", "Shop staging", "db.example.com", "shop", DBEnvironment::Staging);
+    const DBConnection stage =
+        queueConnection("stage", "Shop staging", "db.example.com", "shop", DBEnvironment::Staging);
     struct Case {
         const char* name;
         std::function<void(GitWorktree&, WorktreeLookups&)> set;
@@ -33,7 +34,10 @@ TEST(WorktreeFacts, RunsOfEachGroupWithTheirTones) {
          [](GitWorktree& w, WorktreeLookups&) { w.branch.reset(); },
          {{{"detached at ", Tone::Label}, {"a1b2c3d", Tone::Value}}}},
         {"detached without a head",
-         [](GitWorktree& w, WorktreeLookups&) { w.branch.reset(); w.head.reset(); },
+         [](GitWorktree& w, WorktreeLookups&) {
+             w.branch.reset();
+             w.head.reset();
+         },
          {}},
         {"compose service without a connection",
          [](GitWorktree& w, WorktreeLookups&) { w.db = queueDB("db", 5433); },
@@ -45,11 +49,21 @@ TEST(WorktreeFacts, RunsOfEachGroupWithTheirTones) {
          [](GitWorktree& w, WorktreeLookups&) { w.db = queueDB("127.0.0.1", 5432, "shop", std::nullopt, true); },
          {{{"localhost:5432/shop", Tone::Value}, {", as the main checkout", Tone::Label}}}},
         {"a production connection is all red",
-         [&](GitWorktree& w, WorktreeLookups& l) { w.db = queueDB("db.example.com", 5432, "shop", "prod"); l.connection = prod; },
-         {{{"db.example.com:5432/shop", Tone::Danger}, {", your connection ", Tone::Danger}, {"Shop prod", Tone::Danger}}}},
+         [&](GitWorktree& w, WorktreeLookups& l) {
+             w.db = queueDB("db.example.com", 5432, "shop", "prod");
+             l.connection = prod;
+         },
+         {{{"db.example.com:5432/shop", Tone::Danger},
+           {", your connection ", Tone::Danger},
+           {"Shop prod", Tone::Danger}}}},
         {"a staging connection is grey",
-         [&](GitWorktree& w, WorktreeLookups& l) { w.db = queueDB("db.example.com", 5432, "shop", "stage"); l.connection = stage; },
-         {{{"db.example.com:5432/shop", Tone::Value}, {", your connection ", Tone::Label}, {"Shop staging", Tone::Value}}}},
+         [&](GitWorktree& w, WorktreeLookups& l) {
+             w.db = queueDB("db.example.com", 5432, "shop", "stage");
+             l.connection = stage;
+         },
+         {{{"db.example.com:5432/shop", Tone::Value},
+           {", your connection ", Tone::Label},
+           {"Shop staging", Tone::Value}}}},
         {"last change under a minute",
          [](GitWorktree& w, WorktreeLookups&) { w.lastChange = queueAgo(59); },
          {{{"last change ", Tone::Label}, {"now", Tone::Value}}}},
@@ -104,16 +118,31 @@ TEST(WorktreeFacts, DatabaseSentences) {
     };
     const Case cases[] = {
         {"no database", std::nullopt, std::nullopt, {}, std::nullopt},
-        {"compose service", queueDB("postgres", 5432, "shop"), std::nullopt, {},
+        {"compose service",
+         queueDB("postgres", 5432, "shop"),
+         std::nullopt,
+         {},
          "Its .env names postgres:5432/shop, a compose service this checkout has no compose file for."},
-        {"bracketed localhost is no compose service", queueDB("[LOCALHOST]"), std::nullopt, {},
+        {"bracketed localhost is no compose service",
+         queueDB("[LOCALHOST]"),
+         std::nullopt,
+         {},
          "Its .env points at localhost:5432/shop, not one of your connections."},
-        {"dotted host, nothing saved", queueDB("db.internal"), std::nullopt, {},
+        {"dotted host, nothing saved",
+         queueDB("db.internal"),
+         std::nullopt,
+         {},
          "Its .env points at db.internal:5432/shop, not one of your connections."},
-        {"another database on a saved server", queueDB("db.example.com"), std::nullopt, {other},
+        {"another database on a saved server",
+         queueDB("db.example.com"),
+         std::nullopt,
+         {other},
          "Its .env points at db.example.com:5432/shop, not one of your connections: another database on the server "
          "of your connection CRM."},
-        {"a production connection, same as main", queueDB("db.example.com", 5432, "shop", "prod", true), prod, {prod},
+        {"a production connection, same as main",
+         queueDB("db.example.com", 5432, "shop", "prod", true),
+         prod,
+         {prod},
          "Its .env points at the same database as the main checkout, db.example.com:5432/shop, your connection Shop "
          "prod (production)."},
     };
@@ -147,8 +176,9 @@ TEST(WorktreeFacts, HelpLinesInOrder) {
     EXPECT_EQ(lines[2], QStringLiteral("Last change 5 minutes ago (a guess from the files' dates)."));
     EXPECT_EQ(lines[3], QStringLiteral("Its .env points at db.internal:5432/shop, not one of your connections."));
     EXPECT_EQ(lines[4], QStringLiteral("Said waiting 2 hours ago (reviewed since)"));
-    EXPECT_TRUE(lines[5].startsWith(QStringLiteral("Click to review what it changed against main. Work Here (on hover, "
-                                                   "or in the menu) makes files, ")))
+    EXPECT_TRUE(
+        lines[5].startsWith(QStringLiteral("Click to review what it changed against main. Work Here (on hover, "
+                                           "or in the menu) makes files, ")))
         << lines[5].toStdString();
 }
 
@@ -171,18 +201,32 @@ TEST(WorktreeFacts, BranchAndCountLinesByCase) {
          "fix/crash: where it was made from is not known, it is reviewed against main.", std::nullopt},
         {"detached", [](GitWorktree& w, WorktreeLookups&) { w.branch.reset(); }, std::nullopt, "Detached at a1b2c3d.",
          std::nullopt},
-        {"no commit yet", [](GitWorktree& w, WorktreeLookups&) { w.branch.reset(); w.head.reset(); }, std::nullopt,
-         "Detached at no commit yet.", std::nullopt},
+        {"no commit yet",
+         [](GitWorktree& w, WorktreeLookups&) {
+             w.branch.reset();
+             w.head.reset();
+         },
+         std::nullopt, "Detached at no commit yet.", std::nullopt},
         {"one of each", [](GitWorktree& w, WorktreeLookups&) { w.ahead = 1; }, oneFile,
          "fix/crash: where it was made from is not known, it is reviewed against main.",
          "1 commit ahead, 1 file uncommitted."},
         {"zero ahead and a one-sided diff say nothing",
-         [](GitWorktree& w, WorktreeLookups&) { w.ahead = 0; w.additions = 5; }, threeFiles,
-         "fix/crash: where it was made from is not known, it is reviewed against main.", "3 files uncommitted."},
+         [](GitWorktree& w, WorktreeLookups&) {
+             w.ahead = 0;
+             w.additions = 5;
+         },
+         threeFiles, "fix/crash: where it was made from is not known, it is reviewed against main.",
+         "3 files uncommitted."},
         {"an empty diff says nothing",
-         [](GitWorktree& w, WorktreeLookups&) { w.additions = 0; w.deletions = 0; }, std::nullopt,
-         "fix/crash: where it was made from is not known, it is reviewed against main.", std::nullopt},
-        {"only review progress", [](GitWorktree&, WorktreeLookups& l) { l.progress = ReviewProgress{1, 5}; },
+         [](GitWorktree& w, WorktreeLookups&) {
+             w.additions = 0;
+             w.deletions = 0;
+         },
+         std::nullopt, "fix/crash: where it was made from is not known, it is reviewed against main.", std::nullopt},
+        {"only review progress",
+         [](GitWorktree&, WorktreeLookups& l) {
+             l.progress = ReviewProgress{1, 5};
+         },
          std::nullopt, "fix/crash: where it was made from is not known, it is reviewed against main.",
          "1 of 5 files reviewed."},
     };
@@ -205,7 +249,8 @@ TEST(WorktreeFacts, SignalLineSaysReviewedSinceOnlyOnceSeen) {
     WorktreeLookups l = lookupsOn();
     l.unseen = true;
     const QStringList unseen = WorktreeFacts::helpLines(w, l, std::nullopt, false, queueNow());
-    EXPECT_TRUE(unseen.contains(QStringLiteral("Said done 1 minute ago: ready for review"))) << unseen.join('\n').toStdString();
+    EXPECT_TRUE(unseen.contains(QStringLiteral("Said done 1 minute ago: ready for review")))
+        << unseen.join('\n').toStdString();
     l.unseen = false;
     const QStringList seen = WorktreeFacts::helpLines(w, l, std::nullopt, false, queueNow());
     EXPECT_TRUE(seen.contains(QStringLiteral("Said done 1 minute ago: ready for review (reviewed since)")));

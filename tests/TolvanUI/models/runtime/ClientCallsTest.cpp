@@ -37,13 +37,24 @@ std::vector<ClientCallsCase> clientCallsCases() {
         {"conflict", [](FakeClient& f) { f.fail("projects", FakeFailure::Conflict); }, {}, "conflict", ""},
         {"busy", [](FakeClient& f) { f.fail("projects", FakeFailure::Busy); }, {}, "busy", ""},
         {"cancelled", [](FakeClient& f) { f.fail("projects", FakeFailure::Cancelled); }, {}, "cancelled", ""},
-        {"transport", [](FakeClient& f) { f.fail("projects", FakeFailure::Transport); }, {}, "unreachable",
+        {"transport",
+         [](FakeClient& f) { f.fail("projects", FakeFailure::Transport); },
+         {},
+         "unreachable",
          "Cannot reach the box."},
-        {"box error", [](FakeClient& f) { f.fail("projects", APIError("invalid", "Name is empty.")); }, {},
-         "invalid", "Name is empty."},
-        {"other exception", [](FakeClient& f) { f.respondAlways("projects", [](const auto&) -> std::vector<Project> {
-             throw std::runtime_error("disk full");
-         }); }, {}, "internal", "disk full"},
+        {"box error",
+         [](FakeClient& f) { f.fail("projects", APIError("invalid", "Name is empty.")); },
+         {},
+         "invalid",
+         "Name is empty."},
+        {"other exception",
+         [](FakeClient& f) {
+             f.respondAlways("projects",
+                             [](const auto&) -> std::vector<Project> { throw std::runtime_error("disk full"); });
+         },
+         {},
+         "internal",
+         "disk full"},
     };
 }
 
@@ -70,7 +81,9 @@ TEST(ClientCalls, TestExecutorMapsEveryOutcomeAndAnswersOnALaterTurn) {
         c.script(*fake);
         const ClientCalls calls = testing::TestClientExecutor::calls(fake, clock);
         std::optional<ClientCalls::Answer<std::vector<Project>>> answer;
-        const auto flow1 = [&]() -> QCoro::Task<> { answer = co_await calls.run([](TolvanClient& client) { return client.projects(); }); };
+        const auto flow1 = [&]() -> QCoro::Task<> {
+            answer = co_await calls.run([](TolvanClient& client) { return client.projects(); });
+        };
         flow1();
         EXPECT_EQ(fake->callCount("projects"), 1u) << "the call is made where the model awaits it";
         EXPECT_FALSE(answer.has_value()) << "never answered inside the call";

@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QObject>
-
-#include <gtest/gtest.h>
 
 namespace tolvan::ui {
 namespace {

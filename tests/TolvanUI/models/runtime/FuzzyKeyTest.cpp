@@ -11,12 +11,12 @@ TEST(FuzzyKey, ScoresAQueryAgainstACandidate) {
         const char* candidate;
         std::optional<std::int64_t> score;
     } cases[] = {
-        {"ab", "abc", 4297},     // 9 + 1 + 3 run, prefix 30
-        {"abc", "abc", 6697},    // 9 + 4 + 4, equal 50
-        {"ab", "xa-b", 596},     // 1 + 5 after "-", no whole-text bonus
-        {"b", "ab", 1598},       // 1, unbroken run at 1: 15
+        {"ab", "abc", 4297},   // 9 + 1 + 3 run, prefix 30
+        {"abc", "abc", 6697},  // 9 + 4 + 4, equal 50
+        {"ab", "xa-b", 596},   // 1 + 5 after "-", no whole-text bonus
+        {"b", "ab", 1598},     // 1, unbroken run at 1: 15
         {"ba", "ab", std::nullopt},
-        {"ABC", "abc", 6697},    // both lower-cased
+        {"ABC", "abc", 6697},  // both lower-cased
         {"", "", 0},
         {"", "anything", 0},
         {"a", "", std::nullopt},

@@ -25,13 +25,13 @@ TEST(KeyedTask, AnotherKeyCancelsTheRunningTaskAndTheSameKeyKeepsIt) {
     {
         KeyedTask<std::string> task;
         EXPECT_TRUE(task.restart("a", loader("a")));
-        EXPECT_FALSE(task.restart("a", loader("a")));   // same key: keeps running
-        EXPECT_TRUE(task.restart("b", loader("b")));    // another key: a ends cancelled
+        EXPECT_FALSE(task.restart("a", loader("a")));  // same key: keeps running
+        EXPECT_TRUE(task.restart("b", loader("b")));   // another key: a ends cancelled
         ManualClock::drain();
         EXPECT_EQ(log, (std::vector<std::string>{"start a", "start b", "cancelled a"}));
         clock.advance(1s);
         EXPECT_EQ(log.back(), "done b");
-        EXPECT_FALSE(task.restart("b", loader("b")));   // ended, same key: nothing new
+        EXPECT_FALSE(task.restart("b", loader("b")));  // ended, same key: nothing new
         EXPECT_TRUE(task.restart("c", loader("c")));
     }
     // Leaving scope destroyed the owner, which cancels its task.

@@ -50,8 +50,7 @@ TEST(KeymapStore, ReadsTheStoredKeymapOrStartsFromTheDefault) {
 
 TEST(KeymapStore, AnUnknownPresetsChangesSurviveTheNextSave) {
     auto prefs = Prefs::inMemory();
-    prefs->setBytes(KeymapStore::kPrefsKey,
-                    R"({"preset":"emacs","changes":{"go.back":[{"key":"f9","modifiers":0}]}})");
+    prefs->setBytes(KeymapStore::kPrefsKey, R"({"preset":"emacs","changes":{"go.back":[{"key":"f9","modifiers":0}]}})");
     KeymapStore store(prefs.get());
     EXPECT_EQ(store.command(storeChord("F9"), KeyScope::App), "go.back");
     Keymap edited = store.keymap();
@@ -65,7 +64,9 @@ TEST(KeymapStore, AnUnknownPresetsChangesSurviveTheNextSave) {
 
 TEST(KeymapStore, TheStoredJsonRoundTrips) {
     Keymap keymap{KeymapPreset::Vscode,
-                  {{"card.flag", {storeChord("Ctrl+Alt+K"), storeChord("F3")}}, {"go.back", {}}, {"future.command", {storeChord("F7")}}}};
+                  {{"card.flag", {storeChord("Ctrl+Alt+K"), storeChord("F3")}},
+                   {"go.back", {}},
+                   {"future.command", {storeChord("F7")}}}};
     const QByteArray stored = KeymapStore::encode(keymap);
     EXPECT_TRUE(stored.startsWith(R"({"changes":)") || stored.startsWith(R"({"preset":)"));
     EXPECT_FALSE(stored.contains('\n'));
@@ -76,7 +77,8 @@ TEST(KeymapStore, TablesGiveAChordToTheFirstCommandOfItsScope) {
     auto prefs = Prefs::inMemory();
     KeymapStore store(prefs.get());
     // Two app commands list F9: the earlier one in the catalogue has it.
-    store.save(Keymap{KeymapPreset::Tolvanbox, {{"card.next", {storeChord("F9")}}, {"card.newNote", {storeChord("F9")}}}});
+    store.save(
+        Keymap{KeymapPreset::Tolvanbox, {{"card.next", {storeChord("F9")}}, {"card.newNote", {storeChord("F9")}}}});
     EXPECT_EQ(store.command(storeChord("F9"), KeyScope::App), "card.newNote");
     EXPECT_EQ(store.keyText("card.next"), "F9");
     EXPECT_EQ(store.keyText("card.newNote"), "F9");

@@ -28,8 +28,8 @@ TEST(SystemActions, OnlyWebAndMailAddressesOpen) {
 }
 
 TEST(SystemActions, MailAddressesKeepPlusSignsAndLineBreaks) {
-    const QUrl url = SystemActions::mailUrl("feedback@tolvanbox.example", "Tolvanbox 1.0 feedback",
-                                            "C++ & SQL\nline 2 = ok?");
+    const QUrl url =
+        SystemActions::mailUrl("feedback@tolvanbox.example", "Tolvanbox 1.0 feedback", "C++ & SQL\nline 2 = ok?");
     EXPECT_TRUE(SystemActions::isOpenableUrl(url));
     EXPECT_EQ(url.toString(QUrl::FullyEncoded),
               QString("mailto:feedback@tolvanbox.example?subject=Tolvanbox%201.0%20feedback"

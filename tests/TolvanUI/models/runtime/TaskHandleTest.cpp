@@ -51,9 +51,8 @@ TEST(TaskHandle, EveryAwaiterResumesOnceTheTaskEndsAndNeverInline) {
 TEST(TaskHandle, CancelWakesThePendingSleepAtOnce) {
     ManualClock clock;
     std::optional<bool> slept;
-    const TaskHandle<> handle = TaskHandle<>::start([&](CancelToken token) -> QCoro::Task<> {
-        slept = co_await clock.sleep(600s, token);
-    });
+    const TaskHandle<> handle =
+        TaskHandle<>::start([&](CancelToken token) -> QCoro::Task<> { slept = co_await clock.sleep(600s, token); });
     ManualClock::drain();
     ASSERT_EQ(clock.pendingSleeps(), 1u);
 
@@ -93,7 +92,8 @@ TEST(TaskHandle, AnEscapedExceptionEndsTheTaskWithoutAResult) {
 
 TEST(TaskHandle, CopiesShareOneTaskAndAnEmptyHandleCountsAsEnded) {
     ManualClock clock;
-    const TaskHandle<> a = TaskHandle<>::start([&](CancelToken token) -> QCoro::Task<> { co_await clock.sleep(1s, token); });
+    const TaskHandle<> a =
+        TaskHandle<>::start([&](CancelToken token) -> QCoro::Task<> { co_await clock.sleep(1s, token); });
     const TaskHandle<> b = a;
     EXPECT_EQ(a, b);
     b.cancel();

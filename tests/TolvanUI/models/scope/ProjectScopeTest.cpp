@@ -1,6 +1,7 @@
 #include "TolvanUI/models/scope/ProjectScope.h"
 
 #include <gtest/gtest.h>
+
 #include <QSignalSpy>
 
 #include "TolvanCore/db/DBConnection.h"

@@ -42,7 +42,8 @@ TEST(ActivityMenu, NoQueryYetShowsTheEmptyTextAndTheFooter) {
     EXPECT_EQ(menu.title, QStringLiteral("Agent Queries"));
     EXPECT_EQ(menu.emptyText, QStringLiteral("None since Tolvanbox started."));
     EXPECT_TRUE(menu.rows.empty());
-    EXPECT_EQ(menu.footer, QStringLiteral("Allowed per connection, in Edit Connection: Agents may run read-only queries."));
+    EXPECT_EQ(menu.footer,
+              QStringLiteral("Allowed per connection, in Edit Connection: Agents may run read-only queries."));
 }
 
 TEST(ActivityMenu, QueryLinesAreCollapsedAndCutWithTheWholeLineInTheToolTip) {

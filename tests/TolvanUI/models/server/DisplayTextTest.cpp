@@ -13,8 +13,8 @@ TEST(DisplayText, DeviceNamesLoseControlsAndReorderingAndAreCut) {
         QString out;
     } cases[] = {
         {"plain", QStringLiteral("Studio iPad"), QStringLiteral("Studio iPad")},
-        {"right-to-left override hides a fake extension",
-         QString::fromUtf8("Ann\u202Egnp.exe"), QString::fromUtf8("Anngnp.exe")},
+        {"right-to-left override hides a fake extension", QString::fromUtf8("Ann\u202Egnp.exe"),
+         QString::fromUtf8("Anngnp.exe")},
         {"isolates and marks", QString::fromUtf8("\u2066Ann\u2069\u200F"), QStringLiteral("Ann")},
         {"line breaks and escapes", QString::fromUtf8("Ann\n\x1b[31mred\t"), QStringLiteral("Ann[31mred")},
         {"exactly forty stay", QString(40, u'x'), QString(40, u'x')},

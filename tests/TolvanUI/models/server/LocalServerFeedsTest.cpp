@@ -2,8 +2,9 @@
 
 #include <thread>
 
-#include <QSignalSpy>
 #include <gtest/gtest.h>
+
+#include <QSignalSpy>
 
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "tests/TolvanUI/support/FakeDeviceHost.h"

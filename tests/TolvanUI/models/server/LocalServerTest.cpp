@@ -8,9 +8,10 @@
 #include <fstream>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "tests/TolvanUI/support/FakeDeviceHost.h"
@@ -132,20 +133,47 @@ TEST_F(LocalServerTest, FailuresEndInTheirSentenceAndOnlyMissingIPv6TriesIPv4) {
         std::optional<QString> advice;
         std::vector<std::string> hosts;
     } cases[] = {
-        {"port held by a known program", failure(EADDRINUSE), ServerPortHolder{"Foo", 501},
-         {Kind::Starting, Kind::Failed}, QStringLiteral("Port 6868 is in use by Foo (pid 501)."),
-         QStringLiteral("Quit it, then turn the server on."), {"::"}},
-        {"port held by someone unknown", failure(EADDRINUSE), std::nullopt, {Kind::Starting, Kind::Failed},
-         QStringLiteral("Port 6868 is in use by another app."), std::nullopt, {"::"}},
-        {"no IPv6 on this computer", failure(EAFNOSUPPORT), std::nullopt,
-         {Kind::Starting, Kind::Failed, Kind::Starting, Kind::Running}, {}, std::nullopt, {"::", "0.0.0.0"}},
-        {"IPv6 address not available", failure(EADDRNOTAVAIL), std::nullopt,
-         {Kind::Starting, Kind::Failed, Kind::Starting, Kind::Running}, {}, std::nullopt, {"::", "0.0.0.0"}},
-        {"a refusal is not about IPv6", failure(EACCES), std::nullopt, {Kind::Starting, Kind::Failed},
-         QStringLiteral("Couldn't start the server: Permission denied (13)."), std::nullopt, {"::"}},
-        {"no error number", ServerRunEnd{false, std::nullopt, "the agent socket folder belongs to another user."},
-         std::nullopt, {Kind::Starting, Kind::Failed},
-         QStringLiteral("Couldn't start the server: the agent socket folder belongs to another user."), std::nullopt,
+        {"port held by a known program",
+         failure(EADDRINUSE),
+         ServerPortHolder{"Foo", 501},
+         {Kind::Starting, Kind::Failed},
+         QStringLiteral("Port 6868 is in use by Foo (pid 501)."),
+         QStringLiteral("Quit it, then turn the server on."),
+         {"::"}},
+        {"port held by someone unknown",
+         failure(EADDRINUSE),
+         std::nullopt,
+         {Kind::Starting, Kind::Failed},
+         QStringLiteral("Port 6868 is in use by another app."),
+         std::nullopt,
+         {"::"}},
+        {"no IPv6 on this computer",
+         failure(EAFNOSUPPORT),
+         std::nullopt,
+         {Kind::Starting, Kind::Failed, Kind::Starting, Kind::Running},
+         {},
+         std::nullopt,
+         {"::", "0.0.0.0"}},
+        {"IPv6 address not available",
+         failure(EADDRNOTAVAIL),
+         std::nullopt,
+         {Kind::Starting, Kind::Failed, Kind::Starting, Kind::Running},
+         {},
+         std::nullopt,
+         {"::", "0.0.0.0"}},
+        {"a refusal is not about IPv6",
+         failure(EACCES),
+         std::nullopt,
+         {Kind::Starting, Kind::Failed},
+         QStringLiteral("Couldn't start the server: Permission denied (13)."),
+         std::nullopt,
+         {"::"}},
+        {"no error number",
+         ServerRunEnd{false, std::nullopt, "the agent socket folder belongs to another user."},
+         std::nullopt,
+         {Kind::Starting, Kind::Failed},
+         QStringLiteral("Couldn't start the server: the agent socket folder belongs to another user."),
+         std::nullopt,
          {"::"}},
     };
     for (const Case& c : cases) {

@@ -44,7 +44,8 @@ TEST(AgentPane, SnippetsQuoteThePathForEachReader) {
         SCOPED_TRACE(c.name);
         const auto sections = AgentPane::agentSections(c.path);
         EXPECT_EQ(rowNamed(sections, "MCP Server").value, c.mcp);
-        EXPECT_TRUE(rowNamed(sections, "Hooks").copy.contains(c.hookCommand)) << rowNamed(sections, "Hooks").copy.toStdString();
+        EXPECT_TRUE(rowNamed(sections, "Hooks").copy.contains(c.hookCommand))
+            << rowNamed(sections, "Hooks").copy.toStdString();
         EXPECT_EQ(rowNamed(sections, "Notify").value, c.codex);
         EXPECT_EQ(AgentPane::pathRow(c.path).value, c.path);
     }

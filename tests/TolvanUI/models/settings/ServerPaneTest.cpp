@@ -11,7 +11,8 @@ namespace tolvan::ui {
 namespace {
 
 TEST(ServerPane, StatusLineFollowsTheStateAndRemoteAccess) {
-    const ServerFailure inUse{"Port 6868 is in use by nginx (pid 12).", QStringLiteral("Quit it, then turn the server on.")};
+    const ServerFailure inUse{"Port 6868 is in use by nginx (pid 12).",
+                              QStringLiteral("Quit it, then turn the server on.")};
     const struct {
         const char* name;
         ServerState state;

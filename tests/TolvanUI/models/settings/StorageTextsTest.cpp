@@ -66,7 +66,13 @@ TEST(StorageTextsMemoryParts, LegendFollowsTheReport) {
     const QString index = QStringLiteral("≈ ") + bytes(4 * kMiB);
     const Case cases[] = {
         {"no footprint: two rows", std::nullopt, 5, 0, 0, {index, "None"}, -1},
-        {"results counted and the rest", 10 * kMiB, kMiB, 3, 1, {index, bytes(kMiB) + " in 3", bytes(5 * kMiB) + " · 1 grammar loaded"}, 5 * kMiB},
+        {"results counted and the rest",
+         10 * kMiB,
+         kMiB,
+         3,
+         1,
+         {index, bytes(kMiB) + " in 3", bytes(5 * kMiB) + " · 1 grammar loaded"},
+         5 * kMiB},
         {"the rest never below zero", kMiB, kMiB, 1, 2, {index, bytes(kMiB) + " in 1", "None · 2 grammars loaded"}, 0},
     };
     for (const Case& c : cases) {
@@ -94,13 +100,16 @@ TEST(StorageTextsSentences, FreeMemoryAndCleanUpDisk) {
     };
     const Case cases[] = {
         {"nothing", {}, "Nothing to free: what is in memory belongs to open projects."},
-        {"one side of the footprint only", {{}, {}, 0, 0, 100, std::nullopt},
+        {"one side of the footprint only",
+         {{}, {}, 0, 0, 100, std::nullopt},
          "Nothing to free: what is in memory belongs to open projects."},
         {"footprint did not drop", {{}, {}, 0, 0, 100, 100}, "The footprint did not drop yet."},
-        {"everything", {{"a", "b"}, {"go"}, 3, 0, 3 * kMiB, kMiB},
+        {"everything",
+         {{"a", "b"}, {"go"}, 3, 0, 3 * kMiB, kMiB},
          bytes(2 * kMiB) + " given back (" + bytes(3 * kMiB) + " → " + bytes(kMiB) +
              "), 2 roots out of memory, 1 grammar and 3 parsers freed."},
-        {"one root, parsers without grammars", {{"a"}, {}, 1, 0, std::nullopt, std::nullopt},
+        {"one root, parsers without grammars",
+         {{"a"}, {}, 1, 0, std::nullopt, std::nullopt},
          "1 root out of memory, 0 grammars and 1 parser freed."},
     };
     for (const Case& c : cases) {
@@ -182,8 +191,12 @@ TEST(StorageTextsRules, LabelsForAnyValue) {
         const char* minutes;
         const char* days;
     };
-    const Case cases[] = {{15, "15 min", "15 days"}, {59, "59 min", "59 days"}, {60, "1 h", "60 days"},
-                          {90, "1 h", "90 days"},    {240, "4 h", "240 days"},  {1, "1 min", "1 days"},
+    const Case cases[] = {{15, "15 min", "15 days"},
+                          {59, "59 min", "59 days"},
+                          {60, "1 h", "60 days"},
+                          {90, "1 h", "90 days"},
+                          {240, "4 h", "240 days"},
+                          {1, "1 min", "1 days"},
                           {std::nullopt, "Until the box stops", "Never"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.minutes);

@@ -43,10 +43,8 @@ TEST(UpdateCheck, OffersTheNewestReleaseTheUserMayHave) {
         bool beta;
         std::optional<QString> offered;
     } cases[] = {
-        {"release user", "0.1.0", false, QString("0.2.5")},
-        {"beta user", "0.1.0", true, QString("0.3.0")},
-        {"up to date", "0.2.5", false, std::nullopt},
-        {"ahead of the feed", "1.0", true, std::nullopt},
+        {"release user", "0.1.0", false, QString("0.2.5")},  {"beta user", "0.1.0", true, QString("0.3.0")},
+        {"up to date", "0.2.5", false, std::nullopt},        {"ahead of the feed", "1.0", true, std::nullopt},
         {"equal is not newer", "0.3.0", true, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -95,7 +95,8 @@ TEST_F(UpdaterTest, ACheckTheUserAskedForAlwaysEndsInANotice) {
         UpdateNotice::Kind kind;
         std::optional<QUrl> page;
     } cases[] = {
-        {"newer release", FeedReply::of(feedOf(kRelease140)), UpdateNotice::Kind::Newer, QUrl("https://tolvanbox.dev/1.4")},
+        {"newer release", FeedReply::of(feedOf(kRelease140)), UpdateNotice::Kind::Newer,
+         QUrl("https://tolvanbox.dev/1.4")},
         {"only a beta, not asked for", FeedReply::of(feedOf(kBeta150)), UpdateNotice::Kind::UpToDate, std::nullopt},
         {"unreachable", FeedReply::failure(QStringLiteral("cannot reach tolvanbox.dev")), UpdateNotice::Kind::Failed,
          std::nullopt},

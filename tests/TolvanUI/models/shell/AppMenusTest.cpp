@@ -49,9 +49,18 @@ TEST(AppMenus, EntriesFollowTheProgramsState) {
         // A starting server already has its task, so it can be stopped.
         {"starting server with a key window",
          {.hasServer = true, .serverHasTask = true, .hasKeyProjectWindow = true, .deviceCount = 2},
-         true, "Stop Server", true, false, "Devices (2)…"},
-        {"updates can be checked", {.canCheckForUpdates = true, .hasServer = true, .deviceCount = 1}, true,
-         "Start Server", false, true, "Devices (1)…"},
+         true,
+         "Stop Server",
+         true,
+         false,
+         "Devices (2)…"},
+        {"updates can be checked",
+         {.canCheckForUpdates = true, .hasServer = true, .deviceCount = 1},
+         true,
+         "Start Server",
+         false,
+         true,
+         "Devices (1)…"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,10 +132,18 @@ TEST(AppMenus, ServerMenuEndsWithItsActivitySubmenusWhoseRowsAreTextsOnly) {
         QStringList toolTips;
     };
     const Case cases[] = {
-        {"writes", writes, AppMenus::kRemoteWritesMenu, "Writes from Other Devices (1)",
-         {"09:15  commit \"fix\"", "-", "Writes footer."}, {"09:15  commit \"fix\" on main", "", ""}},
-        {"queries", queries, AppMenus::kAgentQueriesMenu, "Agent Queries",
-         {"None since Tolvanbox started.", "-", "Queries footer."}, {"", "", ""}},
+        {"writes",
+         writes,
+         AppMenus::kRemoteWritesMenu,
+         "Writes from Other Devices (1)",
+         {"09:15  commit \"fix\"", "-", "Writes footer."},
+         {"09:15  commit \"fix\" on main", "", ""}},
+        {"queries",
+         queries,
+         AppMenus::kAgentQueriesMenu,
+         "Agent Queries",
+         {"None since Tolvanbox started.", "-", "Queries footer."},
+         {"", "", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,4 +1,3 @@
-#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/shell/CommandTargets.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
@@ -37,9 +37,9 @@ struct TargetsWindow {
     std::unique_ptr<AppModel> model = h.makeWindow(std::nullopt);
     TargetsWindow() {
         model->projectList().setAllRepos({targetsRepo("api"), targetsRepo("web")});
-        model->git().setWorktrees("web", {targetsWorktree("web", "web", true, false),
-                                          targetsWorktree("web--fix", "fix", false, false),
-                                          targetsWorktree("web--agent", "agent-1", false, true)});
+        model->git().setWorktrees(
+            "web", {targetsWorktree("web", "web", true, false), targetsWorktree("web--fix", "fix", false, false),
+                    targetsWorktree("web--agent", "agent-1", false, true)});
         model->git().setActiveWorktree({{"web", "web--fix"}});
     }
 };

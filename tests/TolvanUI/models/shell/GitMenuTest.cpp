@@ -1,4 +1,3 @@
-#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/shell/GitMenu.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 

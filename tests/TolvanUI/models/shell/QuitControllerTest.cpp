@@ -60,7 +60,7 @@ TEST(QuitController, SavesEveryWindowAtOnceAndNamesTheOnesNotSavedWithinThreeSec
     const QtMessageHandler previous = qInstallMessageHandler(quitControllerTestCapture);
     struct Case {
         const char* name;
-        std::optional<bool> firstSaves;   // none: never answers
+        std::optional<bool> firstSaves;  // none: never answers
         std::optional<bool> secondSaves;
         std::optional<QStringList> notice;
     };
@@ -74,8 +74,10 @@ TEST(QuitController, SavesEveryWindowAtOnceAndNamesTheOnesNotSavedWithinThreeSec
         quitControllerTestWarnings.clear();
         Harness h;
         DeferredSave alpha{"Alpha"}, beta{"Beta"};
-        h.controller.addSave(&h.owner, [&] { return alpha.title; }, alpha.save());
-        h.controller.addSave(&h.owner, [&] { return beta.title; }, beta.save());
+        h.controller.addSave(
+            &h.owner, [&] { return alpha.title; }, alpha.save());
+        h.controller.addSave(
+            &h.owner, [&] { return beta.title; }, beta.save());
 
         const auto answer = h.quit();
         EXPECT_EQ(alpha.started, 1);  // both run at once, not one after the other
@@ -95,8 +97,9 @@ TEST(QuitController, SavesEveryWindowAtOnceAndNamesTheOnesNotSavedWithinThreeSec
         EXPECT_EQ(h.notice, c.notice);
         EXPECT_EQ(*answer, std::optional<bool>(true));
         // Only a save cut off by the wait is logged.
-        EXPECT_EQ(quitControllerTestWarnings,
-                  c.firstSaves ? QStringList{} : QStringList{"tolvanbox: quit went on after 3000 ms; still saving: Alpha"});
+        EXPECT_EQ(
+            quitControllerTestWarnings,
+            c.firstSaves ? QStringList{} : QStringList{"tolvanbox: quit went on after 3000 ms; still saving: Alpha"});
 
         // A save that answers only after the quit went ahead changes nothing.
         alpha.answer->fire(true);
@@ -111,7 +114,8 @@ TEST(QuitController, SavesEveryWindowAtOnceAndNamesTheOnesNotSavedWithinThreeSec
 TEST(QuitController, AVetoCallsTheQuitOffBeforeAnySave) {
     Harness h;
     DeferredSave window{"Alpha"};
-    h.controller.addSave(&h.owner, [&] { return window.title; }, window.save());
+    h.controller.addSave(
+        &h.owner, [&] { return window.title; }, window.save());
     int asked = 0;
     auto refuse = [&asked]() -> QCoro::Task<bool> {
         ++asked;
@@ -132,7 +136,8 @@ TEST(QuitController, AVetoCallsTheQuitOffBeforeAnySave) {
 TEST(QuitController, ASecondQuitWaitsForTheFirstAndGoneWindowsTakeNoPart) {
     Harness h;
     DeferredSave window{"Alpha"};
-    h.controller.addSave(&h.owner, [&] { return window.title; }, window.save());
+    h.controller.addSave(
+        &h.owner, [&] { return window.title; }, window.save());
     {
         QObject closed;
         int asked = 0;

@@ -1,4 +1,3 @@
-#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/shell/WorkspaceMenus.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +5,7 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/workspace/Keymap.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/runtime/KeymapStore.h"
 #include "TolvanUI/models/runtime/Prefs.h"

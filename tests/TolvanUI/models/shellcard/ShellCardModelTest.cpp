@@ -43,8 +43,8 @@ protected:
     }
     std::unique_ptr<ShellCardModel> restored(std::string command, std::optional<std::string> dir = std::nullopt) {
         CardBody body;
-        body.value = CardBody::Shell{"web", std::move(command), std::nullopt, {}, std::nullopt, std::move(dir),
-                                     std::nullopt};
+        body.value =
+            CardBody::Shell{"web", std::move(command), std::nullopt, {}, std::nullopt, std::move(dir), std::nullopt};
         return ShellCardModel::make(body, TestClientExecutor::calls(client, clock), clock, store());
     }
     ShellApprovalStore store(QString identity = QStringLiteral("local")) { return {*prefs, identity}; }
@@ -221,8 +221,8 @@ TEST_F(ShellCardModelTest, AnEditFromAnotherDeviceDuringARunIsTakenInWhenItEnds)
     auto task = startLive(*card, {shellCardModelTestPoll(id, 0, {"ok"}, ShellState::Exited)});
     ASSERT_TRUE(card->running());
     CardBody remote;
-    remote.value = CardBody::Shell{"api", "npm test", 60, {}, ShellEdit{"laptop", Timestamp::fromMillis(5)},
-                                   std::string("pkg"), std::nullopt};
+    remote.value = CardBody::Shell{
+        "api", "npm test", 60, {}, ShellEdit{"laptop", Timestamp::fromMillis(5)}, std::string("pkg"), std::nullopt};
     EXPECT_TRUE(card->apply(remote));
     // The run goes on with its own command, and a save now keeps the edit.
     EXPECT_EQ(card->command(), "make test");
@@ -278,12 +278,11 @@ TEST_F(ShellCardModelTest, ACommandFromElsewhereAsksUntilApprovedForThisBox) {
                                           store(QStringLiteral("5f2c9a")));
     EXPECT_TRUE(elsewhere->needsConfirmation());
     // Without an identity nothing is approved for good.
-    auto unknown = ShellCardModel::make(again->body(), TestClientExecutor::calls(client, clock), clock,
-                                        store(QString()));
+    auto unknown =
+        ShellCardModel::make(again->body(), TestClientExecutor::calls(client, clock), clock, store(QString()));
     auto once = unknown->run(unknown->confirmationKey());
     ManualClock::drain();
-    EXPECT_TRUE(ShellCardModel::make(again->body(), TestClientExecutor::calls(client, clock), clock,
-                                     store(QString()))
+    EXPECT_TRUE(ShellCardModel::make(again->body(), TestClientExecutor::calls(client, clock), clock, store(QString()))
                     ->needsConfirmation());
 }
 

@@ -46,7 +46,8 @@ TEST(ShellCardTexts, RunsMenuItemsNameTheirCommand) {
     status.state = ShellState::Exited;
     status.exitCode = 0;
     EXPECT_EQ(ShellCardTexts::runsMenuItem(QStringLiteral("3:04:05 PM"), status),
-              QStringLiteral("3:04:05 PM  ") + ShellCardTexts::statusWord(status) + QStringLiteral("  $ pytest -q tests/ \u2026"));
+              QStringLiteral("3:04:05 PM  ") + ShellCardTexts::statusWord(status) +
+                  QStringLiteral("  $ pytest -q tests/ \u2026"));
     status.command = "make lint";
     status.state = ShellState::Running;
     EXPECT_EQ(ShellCardTexts::runsMenuItem(QStringLiteral("9:00:00 AM"), status),
@@ -77,8 +78,8 @@ TEST(ShellCardTexts, Durations) {
         std::int64_t ms;
         const char* text;
     };
-    const Case cases[] = {{-1, "-1 ms"},       {0, "0 ms"},           {999, "999 ms"},
-                          {1000, "1.0 s"},     {12345, "12.3 s"},     {59999, "60.0 s"},
+    const Case cases[] = {{-1, "-1 ms"},        {0, "0 ms"},          {999, "999 ms"},
+                          {1000, "1.0 s"},      {12345, "12.3 s"},    {59999, "60.0 s"},
                           {60000, "1 min 0 s"}, {61999, "1 min 1 s"}, {3600000, "60 min 0 s"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ms);

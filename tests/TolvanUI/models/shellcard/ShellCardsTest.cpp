@@ -1,5 +1,3 @@
-#include "TolvanUI/models/deck/CardFactory.h"
-#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/shellcard/ShellCards.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +8,9 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/files/FileCardModel.h"
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
 #include "TolvanUI/models/shellcard/ShellPickerModel.h"
@@ -46,7 +46,8 @@ protected:
         model = h.makeWindow();
         model->projectList().setOwnBox(true);
         h.open(*model);
-        model->projectList().setAllRoots({FileRoot{"web", "Web", "/work/web", false}, FileRoot{"api", "API", "/work/api", false}});
+        model->projectList().setAllRoots(
+            {FileRoot{"web", "Web", "/work/web", false}, FileRoot{"api", "API", "/work/api", false}});
         h.client->clearCalls();
     }
     ShellCards& shells() const { return model->shellCards(); }
@@ -153,7 +154,8 @@ TEST_F(ShellCardsTest, TheComposeExecLineFollowsTheServicesMounts) {
     }
     card->fill("ls", std::nullopt, std::nullopt, std::string("db"));
     EXPECT_EQ(shells().serviceLabel(*card), QStringLiteral("db \u00b7 exited"));
-    EXPECT_TRUE(shells().explanation(*card).front().endsWith(QStringLiteral(" runs it inside the compose service db of Web, through sh -lc.")));
+    EXPECT_TRUE(shells().explanation(*card).front().endsWith(
+        QStringLiteral(" runs it inside the compose service db of Web, through sh -lc.")));
     card->chooseService(std::nullopt);
     EXPECT_EQ(shells().serviceLabel(*card), QStringLiteral("This Computer"));
 }
@@ -183,7 +185,8 @@ TEST_F(ShellCardsTest, AScriptSectionSaysWhereItsScriptsRun) {
 }
 
 TEST_F(ShellCardsTest, AManifestsTasksGetRunMarksOnTheirLines) {
-    const auto runs = shells().gutterRuns("web", "pkg/Makefile", QStringLiteral("build:\n\tcc main.c\n\ntest: build\n\t./t\n"));
+    const auto runs =
+        shells().gutterRuns("web", "pkg/Makefile", QStringLiteral("build:\n\tcc main.c\n\ntest: build\n\t./t\n"));
     ASSERT_TRUE(runs);
     ASSERT_EQ(runs->lines.size(), 2u);
     EXPECT_TRUE(runs->lines.at(1).contains(QStringLiteral("build")));
@@ -201,7 +204,8 @@ TEST_F(ShellCardsTest, WithoutARootNoCardOpens) {
     model->projectList().setAllRoots({});
     EXPECT_FALSE(shells().openShellCard(std::nullopt, ""));
     ASSERT_TRUE(model->banners().banner());
-    EXPECT_EQ(*model->banners().banner(), QStringLiteral("A shell command runs in a repo or folder. Add one to the project first."));
+    EXPECT_EQ(*model->banners().banner(),
+              QStringLiteral("A shell command runs in a repo or folder. Add one to the project first."));
 }
 
 TEST_F(ShellCardsTest, StoredShellCardsComeBackAsShellCardsNotTypedHere) {
@@ -224,8 +228,8 @@ TEST_F(ShellCardsTest, ApprovalsOfAnotherBoxFollowItsIdentityNotItsName) {
 }
 
 TEST_F(ShellCardsTest, ProjectScriptsComeFromTheFolderAndRecentFromTheBox) {
-    h.client->answer("listFiles", std::vector<FileEntry>{shellCardsTestFile("package.json"),
-                                                         shellCardsTestFile("README.md")});
+    h.client->answer("listFiles",
+                     std::vector<FileEntry>{shellCardsTestFile("package.json"), shellCardsTestFile("README.md")});
     h.client->answer("readFile",
                      shellCardsTestText("pkg/package.json", R"({"scripts": {"test": "jest", "build": "tsc"}})"));
     ShellRecentEntry recent;
@@ -312,8 +316,8 @@ TEST_F(ShellCardsTest, PickerMatchesCommandsAndSectionsAndPicksTheSelection) {
     picker.setSelected(0);
     const auto choice = picker.chooseSelected();
     ASSERT_TRUE(choice);
-    EXPECT_EQ(*choice, (ShellPickerModel::Choice{"composer test", std::string("api"), std::string("src"),
-                                                 std::string("php")}));
+    EXPECT_EQ(*choice,
+              (ShellPickerModel::Choice{"composer test", std::string("api"), std::string("src"), std::string("php")}));
 }
 
 }  // namespace

@@ -26,19 +26,32 @@ TEST(ComposeDBHint, TheStripNamesTheServiceAndOffersStartOrLogs) {
         const char* title;
         PaletteRole dot;
     } cases[] = {
-        {ComposeState::Exited, 1, "This database is the compose service db: exited (1).", ComposeHintData::Button::Start,
-         "Start db", PaletteRole::Red},
-        {ComposeState::Running, {}, "This database is the compose service db: running.", ComposeHintData::Button::Logs,
-         "Logs", PaletteRole::Green},
-        {ComposeState::Unhealthy, {}, "This database is the compose service db: unhealthy.",
-         ComposeHintData::Button::Logs, "Logs", PaletteRole::Red},
-        {ComposeState::Paused, {}, "This database is the compose service db: paused.", ComposeHintData::Button::Start,
-         "Start db", PaletteRole::Amber},
+        {ComposeState::Exited, 1, "This database is the compose service db: exited (1).",
+         ComposeHintData::Button::Start, "Start db", PaletteRole::Red},
+        {ComposeState::Running,
+         {},
+         "This database is the compose service db: running.",
+         ComposeHintData::Button::Logs,
+         "Logs",
+         PaletteRole::Green},
+        {ComposeState::Unhealthy,
+         {},
+         "This database is the compose service db: unhealthy.",
+         ComposeHintData::Button::Logs,
+         "Logs",
+         PaletteRole::Red},
+        {ComposeState::Paused,
+         {},
+         "This database is the compose service db: paused.",
+         ComposeHintData::Button::Start,
+         "Start db",
+         PaletteRole::Amber},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sentence);
         ComposeTestWindow w;
-        w.hold(composeTestStatus("web", {composeTestService("db", c.state, {composeTestPort(5432, 5432)}, c.exitCode)}));
+        w.hold(
+            composeTestStatus("web", {composeTestService("db", c.state, {composeTestPort(5432, 5432)}, c.exitCode)}));
         const ComposeHintData hint = ComposeDBHint::evaluate(w.model->compose(), "pg", kComposeHintDown);
         EXPECT_EQ(hint.sentence, QString::fromUtf8(c.sentence));
         EXPECT_EQ(hint.button, c.button);
@@ -53,8 +66,9 @@ TEST(ComposeDBHint, StartSendsOneActionAndTheStripWaitsForIt) {
     ComposeTestWindow w;
     w.hold(composeTestStatus("web", {composeTestService("db", ComposeState::Exited, {composeTestPort(5432, 5432)})}));
     w.h.client->deferNext("composeAction");
-    w.h.client->answer("composeAction",
-                       composeTestStatus("web", {composeTestService("db", ComposeState::Running, {composeTestPort(5432, 5432)})}));
+    w.h.client->answer(
+        "composeAction",
+        composeTestStatus("web", {composeTestService("db", ComposeState::Running, {composeTestPort(5432, 5432)})}));
     const ComposeHintData before = ComposeDBHint::evaluate(w.model->compose(), "pg", kComposeHintDown);
     ComposeDBHint::press(w.model->compose(), before);
     w.h.drain();
@@ -66,14 +80,16 @@ TEST(ComposeDBHint, StartSendsOneActionAndTheStripWaitsForIt) {
     for (int i = 0; i < 10; ++i) w.h.clock.advance(std::chrono::milliseconds(1)), w.h.drain();
     EXPECT_EQ(w.h.client->callCount("composeAction"), 1u);
     EXPECT_EQ(w.h.client->calls("composeAction")[0].args[0]["verb"], "start");
-    EXPECT_EQ(ComposeDBHint::evaluate(w.model->compose(), "pg", kComposeHintDown).button, ComposeHintData::Button::Logs);
+    EXPECT_EQ(ComposeDBHint::evaluate(w.model->compose(), "pg", kComposeHintDown).button,
+              ComposeHintData::Button::Logs);
 }
 
 TEST(ComposeDBHint, WithoutAnyStatusTheHintAsksForTheProbeAndAfterwardsShowsNothing) {
     ComposeTestWindow w;
     EXPECT_EQ(ComposeDBHint::evaluate(w.model->compose(), "pg", kComposeHintDown).shows, ComposeHintData::Shows::Probe);
     w.hold(composeTestStatus("web", {composeTestService("db", ComposeState::Running, {composeTestPort(3306, 3306)})}));
-    EXPECT_EQ(ComposeDBHint::evaluate(w.model->compose(), "pg", kComposeHintDown).shows, ComposeHintData::Shows::Nothing);
+    EXPECT_EQ(ComposeDBHint::evaluate(w.model->compose(), "pg", kComposeHintDown).shows,
+              ComposeHintData::Shows::Nothing);
 }
 
 TEST(ComposeDBHint, WithShellCommandsOffTheButtonIsOffAndPressingDoesNothing) {

@@ -39,9 +39,10 @@ TEST(ComposeSection, StacksAreTitledByRootWhenTheProjectHasMoreThanOne) {
 
 TEST(ComposeSection, FoldingHidesTheServicesAndShowsTheUpSummary) {
     ComposeTestWindow w;
-    auto status = composeTestStatus(
-        "web", {composeTestService("app", ComposeState::Running, {composeTestPort(8080, 80)}),
-                composeTestService("db", ComposeState::Unhealthy), composeTestService("job", ComposeState::Exited, {}, 137)});
+    auto status =
+        composeTestStatus("web", {composeTestService("app", ComposeState::Running, {composeTestPort(8080, 80)}),
+                                  composeTestService("db", ComposeState::Unhealthy),
+                                  composeTestService("job", ComposeState::Exited, {}, 137)});
     status.files = {"compose.yaml", "compose.override.yaml"};
     w.hold(status);
     ComposeSection section(composeSectionAreas(*w.model));
@@ -69,9 +70,12 @@ TEST(ComposeSection, AProblemShowsAndHidesTheServicesUnlessDockerAnswered) {
         std::vector<QString> titles;
         QString summary;
     } cases[] = {
-        {"not live", false, {QStringLiteral("Compose \u00B7 Web"), QStringLiteral("Docker is not running.")},
+        {"not live",
+         false,
+         {QStringLiteral("Compose \u00B7 Web"), QStringLiteral("Docker is not running.")},
          QStringLiteral("Docker is not running.")},
-        {"live", true,
+        {"live",
+         true,
          {QStringLiteral("Compose \u00B7 Web"), QStringLiteral("Docker is not running."), QStringLiteral("app")},
          QStringLiteral("1 of 1 up")},
     };
@@ -128,10 +132,10 @@ TEST(ComposeSection, WithShellCommandsOffEveryActionIsOffAndTheMenuSaysWhy) {
     w.hold(composeTestStatus("web", {composeTestService("db", ComposeState::Running)}));
     w.model->projectList().setOwnBox(false);
     ComposeSection section(composeSectionAreas(*w.model));
-    EXPECT_EQ(composeMenuTitles(section.menu("web", "db")),
-              (std::vector<QString>{"Logs (off)", "New Shell Command in db (off)", "-", "Restart (off)",
-                                    "Stop\u2026 (off)", "-",
-                                    "Shell commands from this device are off for this project. (off)"}));
+    EXPECT_EQ(
+        composeMenuTitles(section.menu("web", "db")),
+        (std::vector<QString>{"Logs (off)", "New Shell Command in db (off)", "-", "Restart (off)", "Stop\u2026 (off)",
+                              "-", "Shell commands from this device are off for this project. (off)"}));
     section.choose(QString::fromLatin1(ComposeSection::kRestart), "web", "db");
     w.h.drain();
     EXPECT_EQ(w.h.client->callCount("composeAction"), 0u);
@@ -144,7 +148,8 @@ TEST(ComposeSection, StopAsksFirstAndOnlyStopSendsTheAction) {
     section.choose(QString::fromLatin1(ComposeSection::kStop), "web", "db");
     ASSERT_EQ(section.stopping(), (StopTarget{"web", "db"}));
     EXPECT_EQ(section.stopTitle(), QStringLiteral("Stop db?"));
-    EXPECT_TRUE(section.stopMessage().startsWith(QStringLiteral("This runs docker compose stop db. Its container stops")));
+    EXPECT_TRUE(
+        section.stopMessage().startsWith(QStringLiteral("This runs docker compose stop db. Its container stops")));
     section.answerStop({"web", "db"}, false);
     EXPECT_FALSE(section.stopping().has_value());
     EXPECT_EQ(section.stopTitle(), QStringLiteral("Stop the service?"));

@@ -87,9 +87,9 @@ TEST(ConnectionRows, FlattensConnectionsAndTheirSchemaTrees) {
         {"postgres shows public first, then the others by name",
          [](RowsWorld& w) {
              w.connections = {rowsConnection("pg", DBKind::postgres())};
-             w.schemas["pg"] = DBSchema{{rowsTable("sales", "deals"), rowsTable("public", "users"),
-                                         rowsTable("audit", "log"), rowsTable("public", "active", DBTable::Kind::View),
-                                         rowsTable("public", "teams")}};
+             w.schemas["pg"] =
+                 DBSchema{{rowsTable("sales", "deals"), rowsTable("public", "users"), rowsTable("audit", "log"),
+                           rowsTable("public", "active", DBTable::Kind::View), rowsTable("public", "teams")}};
          },
          {"[-] pg | pg", "  v public | 2 tables · 1 view", "    # users", "    eye active | View", "    # teams",
           "  v audit | 1 table", "    # log", "  v sales | 1 table", "    # deals"}},

@@ -38,14 +38,13 @@ TEST(ConnectionsSection, AClickOnAConnectionFlipsItsFoldAndStartsTheLoadsItShoul
     const struct Case {
         const char* name;
         const char* connection;
-        bool foldFirst;   // folded by hand before the click
-        bool failFirst;   // a remembered failure
+        bool foldFirst;  // folded by hand before the click
+        bool failFirst;  // a remembered failure
         bool openAfter;
         std::vector<std::string> loads;
     } cases[] = {
         {"an open loaded connection folds and loads nothing", "a", false, false, false, {}},
-        {"a folded connection without a failure opens with one unforced load", "b", true, false, true,
-         {"b unforced"}},
+        {"a folded connection without a failure opens with one unforced load", "b", true, false, true, {"b unforced"}},
         {"a folded connection with a failure opens with a forced load", "b", true, true, true, {"b forced"}},
     };
     for (const Case& c : cases) {
@@ -114,7 +113,8 @@ TEST(ConnectionsSection, TheMenuOpensAQueryCardAndAsksTheFrameToEditOrRemove) {
     EXPECT_EQ(menu[1].title, QStringLiteral("Edit Alpha…"));
 
     std::vector<QString> asked;
-    QObject::connect(&section, &ConnectionsSection::editWanted, [&](const QString& id) { asked.push_back("edit " + id); });
+    QObject::connect(&section, &ConnectionsSection::editWanted,
+                     [&](const QString& id) { asked.push_back("edit " + id); });
     QObject::connect(&section, &ConnectionsSection::removalWanted,
                      [&](const QString& id) { asked.push_back("remove " + id); });
     section.choose(QString::fromLatin1(ConnectionRows::kEdit), "a");

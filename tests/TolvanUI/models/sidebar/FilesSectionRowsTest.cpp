@@ -23,12 +23,14 @@ TEST(FilesSectionRows, KeptRowsMatchAFreshBuildAfterEveryKindOfChange) {
     FolderRowsCache cache;
     std::uint64_t pins = 0, marks = 0;
     const auto inputOf = [&](FolderRowsCache* kept) {
-        FilesSectionRows::Input input{roots,    pinned,
-                                      listings, expanded,
+        FilesSectionRows::Input input{roots,
+                                      pinned,
+                                      listings,
+                                      expanded,
                                       // clang-format off
                                       loading,  [](const std::string&) { return true; },
                                       {},       [&](const std::string&) {
-                                      // clang-format on
+                                          // clang-format on
                                           FileRowMarks m;
                                           m.file = [&](const std::string& path) -> std::optional<FileRowMark> {
                                               if (path == modified) return FileRowMark{QStringLiteral("Modified")};
@@ -58,10 +60,23 @@ TEST(FilesSectionRows, KeptRowsMatchAFreshBuildAfterEveryKindOfChange) {
              src[9].size = 99;
          },
          true},
-        {"an equal listing comes again", [&] { listings[{"api", "src"}] = std::vector(listings[{"api", "src"}]); },
+        {"an equal listing comes again",
+         [&] {
+             listings[{"api", "src"}] = std::vector(listings[{"api", "src"}]);
+         },
          false},
-        {"a file is pinned", [&] { pinned.push_back({"api", "src/f7.txt"}); ++pins; }, true},
-        {"the marks move", [&] { modified = "src/f8.txt"; ++marks; }, true},
+        {"a file is pinned",
+         [&] {
+             pinned.push_back({"api", "src/f7.txt"});
+             ++pins;
+         },
+         true},
+        {"the marks move",
+         [&] {
+             modified = "src/f8.txt";
+             ++marks;
+         },
+         true},
         {"files far apart go and one moves to the end",
          [&] {
              auto& src = listings[{"api", "src"}];
@@ -90,11 +105,32 @@ TEST(FilesSectionRows, KeptRowsMatchAFreshBuildAfterEveryKindOfChange) {
              src.push_back(treeFile("src/z9.txt"));
          },
          true},
-        {"the folder empties", [&] { listings[{"api", "src"}].clear(); }, true},
-        {"and fills again", [&] { listings[{"api", "src"}] = treeFiles("src", 12); }, true},
-        {"the folder reads again", [&] { loading.insert({"api", "src"}); }, true},
-        {"the folder closes", [&] { expanded.clear(); loading.clear(); }, true},
-        {"and opens again", [&] { expanded.insert({"api", "src"}); }, true},
+        {"the folder empties",
+         [&] {
+             listings[{"api", "src"}].clear();
+         },
+         true},
+        {"and fills again",
+         [&] {
+             listings[{"api", "src"}] = treeFiles("src", 12);
+         },
+         true},
+        {"the folder reads again",
+         [&] {
+             loading.insert({"api", "src"});
+         },
+         true},
+        {"the folder closes",
+         [&] {
+             expanded.clear();
+             loading.clear();
+         },
+         true},
+        {"and opens again",
+         [&] {
+             expanded.insert({"api", "src"});
+         },
+         true},
         {"the root goes", [&] { roots.clear(); }, true},
     };
     for (const Step& step : steps) {

@@ -1,4 +1,3 @@
-#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/sidebar/FilesSection.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/sidebar/GitMarks.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -21,7 +21,8 @@ namespace tolvan::ui::testing {
 namespace {
 
 FilesSection::Areas filesSectionAreas(AppModel& model) {
-    return {model.fileTree(),   model.projectList(), model.git(), model.sidebar(),
+    return {model.fileTree(),   model.projectList(),
+            model.git(),        model.sidebar(),
             model.cardLookup(), [window = &model] { return window->folderAdding().loadFileRoots(); }};
 }
 
@@ -69,9 +70,9 @@ TEST(FilesSection, OpenRootsReadTheirTopFolderOnceQuietlyAndFoldersOpenOnClick) 
     // Every root is open until closed, each read once, quietly.
     EXPECT_EQ(r.w.reads(), (std::vector<std::string>{"api:", "web:", "falcon:"}));
     r.click(SidebarRow::Kind::Folder, "api", "src");
-    EXPECT_EQ(r.outline(), (std::vector<std::string>{
-                               "[-] API", "  v src", "    > lib", "    - main.go", "  > docs", "  - README.md",
-                               "[-] Web", "  - index.html", "[-] Falcon", "  - go.mod"}));
+    EXPECT_EQ(r.outline(),
+              (std::vector<std::string>{"[-] API", "  v src", "    > lib", "    - main.go", "  > docs", "  - README.md",
+                                        "[-] Web", "  - index.html", "[-] Falcon", "  - go.mod"}));
     EXPECT_EQ(r.w.reads().back(), "api:src");
 
     // Closing the root keeps its open folders for when it opens again, and
@@ -128,9 +129,9 @@ TEST(FilesSection, OffScreenTheRowsWaitAndComingOnScreenBuildsThemAsTheTreeIsThe
     r.section.setShown(true);
     r.w.h.drain();
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(r.outline(), (std::vector<std::string>{
-                               "pin README.md", "[-] API", "  v src", "    > lib", "    - main.go", "  > docs",
-                               "  - README.md", "[-] Web", "  - index.html", "[-] Falcon", "  - go.mod"}));
+    EXPECT_EQ(r.outline(),
+              (std::vector<std::string>{"pin README.md", "[-] API", "  v src", "    > lib", "    - main.go", "  > docs",
+                                        "  - README.md", "[-] Web", "  - index.html", "[-] Falcon", "  - go.mod"}));
 }
 
 TEST(FilesSection, FileAndPinnedRowsOpenOneCardPerFile) {
@@ -226,7 +227,8 @@ TEST(FilesSection, EntryRowsShowSymbolsColoursAndHelpFromTheEntryAndItsMark) {
         r.section.setMarks([](const std::string&) {
             FileRowMarks marks;
             marks.file = [](const std::string& path) -> std::optional<FileRowMark> {
-                if (path == "main.go" || path == "build.log") return FileRowMark{QStringLiteral("Modified"), PaletteRole::Orange};
+                if (path == "main.go" || path == "build.log")
+                    return FileRowMark{QStringLiteral("Modified"), PaletteRole::Orange};
                 return std::nullopt;
             };
             return marks;
@@ -312,9 +314,11 @@ TEST(FilesSection, MenusOfEachRowAndWhatTheirCommandsDo) {
     choose(SidebarRow::Kind::Folder, "api", "src", FilesSectionRows::kCopyPath);
     choose(SidebarRow::Kind::File, "api", "README.md", FilesSectionRows::kPin);
     choose(SidebarRow::Kind::Pinned, "api", "README.md", FilesSectionRows::kCopyPath);
-    EXPECT_EQ(r.system.copied, (std::vector<QString>{QStringLiteral("/src/api"), QStringLiteral("src"), QStringLiteral("README.md")}));
+    EXPECT_EQ(r.system.copied,
+              (std::vector<QString>{QStringLiteral("/src/api"), QStringLiteral("src"), QStringLiteral("README.md")}));
     EXPECT_EQ(titles(SidebarRow::Kind::File, "api", "README.md"), (std::vector<std::string>{"Unpin", "Copy Path"}));
-    EXPECT_EQ(r.section.rows()[r.rowOf(SidebarRow::Kind::File, "api", "README.md")].trailingText, QStringLiteral("pin.fill"));
+    EXPECT_EQ(r.section.rows()[r.rowOf(SidebarRow::Kind::File, "api", "README.md")].trailingText,
+              QStringLiteral("pin.fill"));
 
     // Reload reads that one listing again and reports a failure.
     r.w.h.client->clearCalls();
@@ -380,7 +384,8 @@ TEST(FilesSection, RemovingAFolderRootAsksFirstAndNamesTheOtherProjectsThatLoseI
         "The folder and its files stay on disk (/src/web). Tolvanbox only stops listing it, in every project, and "
         "drops its symbol index. Files pinned from it are unpinned, and open file cards from it stop loading.");
     EXPECT_EQ(r.section.removalNote(*r.section.removing()), base + QStringLiteral(" It leaves Blog too."));
-    EXPECT_EQ(r.section.removalNote(r.w.roots[0]), QString(base).replace(QStringLiteral("/src/web"), QStringLiteral("/src/api")));
+    EXPECT_EQ(r.section.removalNote(r.w.roots[0]),
+              QString(base).replace(QStringLiteral("/src/web"), QStringLiteral("/src/api")));
 
     // Cancel removes nothing; an answer to another question does nothing.
     r.section.answerRemoval("api", true);

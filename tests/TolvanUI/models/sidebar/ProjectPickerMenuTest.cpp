@@ -72,14 +72,7 @@ TEST(ProjectPickerMenu, EntriesFollowTheProjectsTheWindowsProjectTheBoxAndTheCon
          {"Shop", "[checkmark] Blog & News"},
          connections,
          {"---", "Edit Blog & News…", "Open in New Window {Shop}", "---", "Delete Blog & News…"}},
-        {"the window's project is not listed yet",
-         two,
-         "gone",
-         true,
-         true,
-         {"Shop", "Blog & News"},
-         connections,
-         {}},
+        {"the window's project is not listed yet", two, "gone", true, true, {"Shop", "Blog & News"}, connections, {}},
         {"no project chosen", two, std::nullopt, true, true, {"Shop", "Blog & News"}, connections, {}},
         {"the only project on the own box",
          one,
@@ -136,13 +129,12 @@ TEST(ProjectPickerMenu, EntriesNameTheProjectsTheyActOn) {
         ids << item.id;
         for (const MenuItemData& child : item.items) ids << QStringLiteral("  ") + child.id;
     }
-    EXPECT_EQ(ids, (QStringList{"picker.switch:shop", "picker.switch:blog", "picker.switch:docs", "",
-                                "picker.newFromFolder", "picker.newEmpty", "", "picker.addFolder",
-                                "picker.addConnection", "picker.connections", "  picker.exportConnections",
-                                "  picker.importConnections", "", "picker.edit", "picker.openInNewWindow",
-                                "  picker.open:shop", "  picker.open:docs", "", "picker.delete"}));
-    EXPECT_EQ(ProjectPickerMenu::projectOf(QStringLiteral("picker.open:docs"), ProjectPickerMenu::kOpenPrefix),
-              "docs");
+    EXPECT_EQ(ids,
+              (QStringList{"picker.switch:shop", "picker.switch:blog", "picker.switch:docs", "", "picker.newFromFolder",
+                           "picker.newEmpty", "", "picker.addFolder", "picker.addConnection", "picker.connections",
+                           "  picker.exportConnections", "  picker.importConnections", "", "picker.edit",
+                           "picker.openInNewWindow", "  picker.open:shop", "  picker.open:docs", "", "picker.delete"}));
+    EXPECT_EQ(ProjectPickerMenu::projectOf(QStringLiteral("picker.open:docs"), ProjectPickerMenu::kOpenPrefix), "docs");
     EXPECT_EQ(ProjectPickerMenu::projectOf(QStringLiteral("picker.open:docs"), ProjectPickerMenu::kSwitchPrefix),
               std::nullopt);
     EXPECT_EQ(ProjectPickerMenu::projectOf(QStringLiteral("picker.switch:a:b"), ProjectPickerMenu::kSwitchPrefix),

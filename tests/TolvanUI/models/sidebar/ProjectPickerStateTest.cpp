@@ -1,14 +1,14 @@
-#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/sidebar/ProjectPickerState.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/settings/SettingsTabs.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "tests/TolvanUI/models/sidebar/SidebarTestWindow.h"
@@ -19,8 +19,9 @@ namespace tolvan::ui::testing {
 namespace {
 
 ProjectPickerState::Areas projectPickerAreas(AppModel& model) {
-    return {model.projectList(), model.switching(), model.sidebar(), model.boxName(),
-            [window = &model](std::string path) { return window->folderAdding().newProjectFromFolder(std::move(path)); }};
+    return {
+        model.projectList(), model.switching(), model.sidebar(), model.boxName(),
+        [window = &model](std::string path) { return window->folderAdding().newProjectFromFolder(std::move(path)); }};
 }
 
 // The "shop" window of SidebarTestWindow (projects Shop and Blog, two
@@ -34,9 +35,9 @@ struct PickerWindow : SidebarTestWindow {
     RecordingSystemActions system;
     std::vector<std::string> openedWindows;
     int settingsOpened = 0;
-    ProjectPickerState picker{projectPickerAreas(*model), *h.prefs, system,
-                              WindowActions{[this](const std::string& id) { openedWindows.push_back(id); },
-                                            [this] { ++settingsOpened; }}};
+    ProjectPickerState picker{
+        projectPickerAreas(*model), *h.prefs, system,
+        WindowActions{[this](const std::string& id) { openedWindows.push_back(id); }, [this] { ++settingsOpened; }}};
 
     void choose(const char* id) {
         picker.choose(QString::fromLatin1(id));

@@ -139,7 +139,8 @@ TEST(SavedWorkspacesSection, AClickOpensARowExceptWhileItsNameFieldShows) {
     section.endRename();
     EXPECT_EQ(w.model->workspaceList().naming(), std::nullopt);
     section.activate(w.oldId);
-    for (int i = 0; i < 50 && w.model->sync().target() != w.oldId; ++i) w.h.clock.advance(std::chrono::milliseconds(5)), w.h.drain();
+    for (int i = 0; i < 50 && w.model->sync().target() != w.oldId; ++i)
+        w.h.clock.advance(std::chrono::milliseconds(5)), w.h.drain();
     EXPECT_EQ(w.model->sync().target(), std::optional(w.oldId));
 }
 

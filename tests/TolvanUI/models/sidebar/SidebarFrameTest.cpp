@@ -1,8 +1,8 @@
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+
+#include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
@@ -82,9 +82,8 @@ TEST(SidebarFrame, APickedFolderIsAddedThroughTheWindowsAddFolder) {
     w.h.run(frame.chooseFolder());
     ASSERT_EQ(w.actions.picks.size(), 1u);
     const auto calls = w.h.client->calls();
-    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const auto& call) {
-        return call.args.dump().find(folder) != std::string::npos;
-    }));
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
+                            [&](const auto& call) { return call.args.dump().find(folder) != std::string::npos; }));
 }
 
 TEST(SidebarFrame, TheRemovalQuestionNamesTheConnectionAndRemoveDeletesIt) {

@@ -1,4 +1,3 @@
-#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/sidebar/SidebarPolling.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStatus.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -209,8 +209,7 @@ TEST(SidebarPolling, RemovingARootRestartsTheComposeWorkWhichLoadsTheRestAtOnce)
 TEST(SidebarPolling, TheFocusReactionRunsOncePerMoveAndNotAtFirst) {
     PollWindow w;
     std::vector<std::optional<Uuid>> refreshed;
-    w.model->sidebar().setRefreshFocusedCard(
-        [&refreshed](const std::optional<Uuid>& id) { refreshed.push_back(id); });
+    w.model->sidebar().setRefreshFocusedCard([&refreshed](const std::optional<Uuid>& id) { refreshed.push_back(id); });
     SidebarPolling polling(sidebarPollingAreas(*w.model), w.h.clock, true);
     w.h.drain();
     EXPECT_TRUE(refreshed.empty());

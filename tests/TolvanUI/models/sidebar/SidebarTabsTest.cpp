@@ -64,8 +64,11 @@ TEST(SidebarTabs, TheStoredTabReadsBackAndUnknownNamesGiveGit) {
     const struct Case {
         const char* stored;
         SidebarTab want;
-    } cases[] = {{"files", SidebarTab::Files}, {"db", SidebarTab::Db}, {"git", SidebarTab::Git},
-                 {"tables", SidebarTab::Git}, {"", SidebarTab::Git}};
+    } cases[] = {{"files", SidebarTab::Files},
+                 {"db", SidebarTab::Db},
+                 {"git", SidebarTab::Git},
+                 {"tables", SidebarTab::Git},
+                 {"", SidebarTab::Git}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         WindowHarness h;
@@ -82,12 +85,14 @@ TEST(SidebarTabs, TheGitTabCountsRepositoriesStoppedInTheirCheckoutInUse) {
     w.stop("r1", GitOperation::Rebase);
     w.stop("r2", std::nullopt);
     EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(*w.model), SidebarTab::Git), 1);
-    EXPECT_TRUE(SidebarTabs::help(SidebarTab::Git, 1).startsWith(QStringLiteral("1 repo with a rebase or merge stopped")));
+    EXPECT_TRUE(
+        SidebarTabs::help(SidebarTab::Git, 1).startsWith(QStringLiteral("1 repo with a rebase or merge stopped")));
 
     // r2 works in a worktree: its main checkout's stop no longer counts, the worktree's does.
     w.stop("r2", GitOperation::Merge);
     EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(*w.model), SidebarTab::Git), 2);
-    EXPECT_TRUE(SidebarTabs::help(SidebarTab::Git, 2).startsWith(QStringLiteral("2 repos with a rebase or merge stopped")));
+    EXPECT_TRUE(
+        SidebarTabs::help(SidebarTab::Git, 2).startsWith(QStringLiteral("2 repos with a rebase or merge stopped")));
     w.model->git().setActiveWorktree({{"r2", "r2--wt"}});
     EXPECT_EQ(SidebarTabs::badge(sidebarTabsAreas(*w.model), SidebarTab::Git), 1);
     w.stop("r2--wt", GitOperation::CherryPick);

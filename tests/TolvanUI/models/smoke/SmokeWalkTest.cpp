@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/files/FileEntry.h"
-#include "tests/support/TempDir.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
+#include "tests/support/TempDir.h"
 
 namespace tolvan::ui {
 namespace {

@@ -18,8 +18,14 @@ TEST(SyncBar, TheUnreadableRowWinsOverTheConflictRow) {
     } cases[] = {
         {false, std::nullopt, SyncBar::Row::None, {}},
         {true, std::nullopt, SyncBar::Row::Conflict, {SyncBar::Action::Reload, SyncBar::Action::Overwrite}},
-        {false, "Cannot reach the box.", SyncBar::Row::Unreadable, {SyncBar::Action::Retry, SyncBar::Action::StartEmpty}},
-        {true, "Cannot reach the box.", SyncBar::Row::Unreadable, {SyncBar::Action::Retry, SyncBar::Action::StartEmpty}},
+        {false,
+         "Cannot reach the box.",
+         SyncBar::Row::Unreadable,
+         {SyncBar::Action::Retry, SyncBar::Action::StartEmpty}},
+        {true,
+         "Cannot reach the box.",
+         SyncBar::Row::Unreadable,
+         {SyncBar::Action::Retry, SyncBar::Action::StartEmpty}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.row));
@@ -33,7 +39,8 @@ TEST(SyncBar, TheUnreadableRowWinsOverTheConflictRow) {
     EXPECT_EQ(unreadable.text,
               QStringLiteral("This workspace could not be read: Cannot reach the box. Nothing is saved meanwhile."));
     EXPECT_EQ(unreadable.toolTip, QStringLiteral("Cannot reach the box."));
-    EXPECT_TRUE(SyncBar::startEmptyConfirmation(std::string("Work")).message.contains(QStringLiteral("\"Work (started empty)\"")));
+    EXPECT_TRUE(SyncBar::startEmptyConfirmation(std::string("Work"))
+                    .message.contains(QStringLiteral("\"Work (started empty)\"")));
 }
 
 TEST(AddFolderTexts, TheQuestionNamesTheFolderAndItsRepository) {

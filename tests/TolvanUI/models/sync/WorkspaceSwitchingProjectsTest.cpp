@@ -111,8 +111,8 @@ TEST(WorkspaceSwitchingProjects, SwitchingSavesChoosesReadsAndAppliesInThatOrder
     model->workspace().setNote("last words in shop");
     h.client->clearCalls();
     h.run(model->switching().switchProject("blog"));
-    const std::vector<std::string> expected = {"saveInvestigation", "investigations", "investigations",
-                                               "investigation",     "investigations"};
+    const std::vector<std::string> expected = {"saveInvestigation", "investigations", "investigations", "investigation",
+                                               "investigations"};
     EXPECT_EQ(projectOps(h), expected);
     EXPECT_EQ(h.box->at(h.work).note, "last words in shop");
     EXPECT_EQ(model->projectList().projectId(), "blog");
@@ -175,7 +175,7 @@ TEST(WorkspaceSwitchingProjects, AStagedEditsQuestionDefersTheWholeSwitch) {
     h.box->at(h.work).cards.push_back(table);
     auto model = h.makeWindow();
     model->cardFactory().setCardBuilder(CardBody::Kind::Table,
-                          [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
+                                        [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
     h.open(*model);
     static_cast<FakeGridCard&>(model->workspace().cards().back()->model()).staged = true;
     h.client->clearCalls();

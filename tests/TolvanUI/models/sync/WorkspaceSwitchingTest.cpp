@@ -241,7 +241,7 @@ TEST(WorkspaceSwitching, StagedGridEditsDeferDeletingTheOpenWorkspaceAndTheDelet
     h.box->at(h.work).cards.push_back(table);
     auto model = h.makeWindow();
     model->cardFactory().setCardBuilder(CardBody::Kind::Table,
-                          [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
+                                        [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
     h.open(*model);
     static_cast<FakeGridCard&>(model->workspace().cards().back()->model()).staged = true;
     h.run(model->switching().deleteWorkspace(h.work));

@@ -97,7 +97,8 @@ TEST(WorkspaceSyncApply, ACardThatCannotBeOpenedIsCarriedAndWrittenBackInItsPlac
     Investigation& stored = h.box->at(h.work);
     stored.cards = {noteCard(1, "one"), sqlCard(5, "select 1"), noteCard(2, "two")};
     auto model = h.makeWindow();
-    model->cardFactory().setCardBuilder(CardBody::Kind::Sql, [](const CardBody&) { return std::unique_ptr<CardModel>(); });
+    model->cardFactory().setCardBuilder(CardBody::Kind::Sql,
+                                        [](const CardBody&) { return std::unique_ptr<CardModel>(); });
     h.open(*model);
     EXPECT_EQ(openOrder(*model), (std::vector<std::uint8_t>{1, 2}));
     EXPECT_EQ(model->banners().banner(), QStringLiteral("1 card could not be opened here and is kept as it is."));
@@ -124,12 +125,10 @@ TEST(WorkspaceSyncApply, TakingInTheBoxsVersionKeepsOpenCardsWhereItCan) {
     WindowHarness h;
     auto model = h.makeWindow();
     // Stand-in notes that count their teardowns.
-    model->cardFactory().setCardBuilder(CardBody::Kind::Note, [](const CardBody& body) {
-        return std::make_unique<StoredCardModel>(body);
-    });
-    model->cardFactory().setCardBuilder(CardBody::Kind::Table, [](const CardBody& body) {
-        return std::make_unique<FakeGridCard>(body);
-    });
+    model->cardFactory().setCardBuilder(CardBody::Kind::Note,
+                                        [](const CardBody& body) { return std::make_unique<StoredCardModel>(body); });
+    model->cardFactory().setCardBuilder(CardBody::Kind::Table,
+                                        [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
     Card table = noteCard(4, "");
     table.body.value = CardBody::Table{"orders", "public", "items", {}, std::nullopt};
     Card stagedTable = noteCard(6, "");
@@ -180,9 +179,8 @@ TEST(WorkspaceSyncApply, TakingInTheBoxsVersionKeepsOpenCardsWhereItCan) {
 TEST(WorkspaceSyncApply, AGridCardWithStagedEditsKeepsItsModelWhenChangedElsewhere) {
     WindowHarness h;
     auto model = h.makeWindow();
-    model->cardFactory().setCardBuilder(CardBody::Kind::Table, [](const CardBody& body) {
-        return std::make_unique<FakeGridCard>(body);
-    });
+    model->cardFactory().setCardBuilder(CardBody::Kind::Table,
+                                        [](const CardBody& body) { return std::make_unique<FakeGridCard>(body); });
     Card table = noteCard(4, "");
     table.body.value = CardBody::Table{"orders", "public", "items", {}, std::nullopt};
     const Investigation mine = storedWith({table});

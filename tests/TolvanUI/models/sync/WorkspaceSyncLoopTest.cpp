@@ -101,7 +101,7 @@ TEST(WorkspaceSyncLoop, FileCardsAreRefreshedEveryFourthTickAndAllOfThemEveryFor
     stored.layout = WorkspaceLayout{WorkspaceLayout::Mode::Focus, cardId(2)};
     auto model = h.makeWindow();
     model->cardFactory().setCardBuilder(CardBody::Kind::File,
-                          [](const CardBody& body) { return std::make_unique<FakeFileCard>(body); });
+                                        [](const CardBody& body) { return std::make_unique<FakeFileCard>(body); });
     h.open(*model);
     ASSERT_EQ(model->workspace().focusedId(), cardId(4));
     const auto refreshes = [&] {
@@ -115,8 +115,8 @@ TEST(WorkspaceSyncLoop, FileCardsAreRefreshedEveryFourthTickAndAllOfThemEveryFor
         std::vector<int> expected;
     } steps[] = {
         {3, {0, 0, 0, 0}},
-        {1, {0, 1, 0, 1}},   // tick 4: the split and the focused card
-        {4, {0, 2, 0, 2}},   // tick 8
+        {1, {0, 1, 0, 1}},     // tick 4: the split and the focused card
+        {4, {0, 2, 0, 2}},     // tick 8
         {32, {1, 10, 1, 10}},  // ticks 12 to 36 as before; tick 40 refreshes every card
     };
     for (const Step& step : steps) {
@@ -251,7 +251,6 @@ TEST(WorkspaceSyncLoop, ReleasingTheModelEndsTheLoopWithoutAFinalSave) {
     EXPECT_EQ(h.clock.pendingSleeps(), 0u);
 }
 
-
 TEST(WorkspaceSyncLoop, WhileHeldTheLoopNeitherSavesNorAsksButStillRefreshesFileCards) {
     WindowHarness h;
     h.seedShop();
@@ -260,7 +259,7 @@ TEST(WorkspaceSyncLoop, WhileHeldTheLoopNeitherSavesNorAsksButStillRefreshesFile
     h.box->at(h.work).cards.push_back(file);
     auto model = h.makeWindow();
     model->cardFactory().setCardBuilder(CardBody::Kind::File,
-                          [](const CardBody& body) { return std::make_unique<FakeFileCard>(body); });
+                                        [](const CardBody& body) { return std::make_unique<FakeFileCard>(body); });
     h.open(*model);
     auto& refreshed = static_cast<FakeFileCard&>(model->workspace().cards().back()->model());
     model->workspace().setNote("typed");
@@ -284,9 +283,8 @@ TEST(WorkspaceSyncLoop, TwoOpenCardsWithOneIdKeepTheFirstWhenTheBoxsVersionComes
     WindowHarness h;
     auto model = h.makeWindow();
     // Stand-in notes that count their teardowns.
-    model->cardFactory().setCardBuilder(CardBody::Kind::Note, [](const CardBody& body) {
-        return std::make_unique<StoredCardModel>(body);
-    });
+    model->cardFactory().setCardBuilder(CardBody::Kind::Note,
+                                        [](const CardBody& body) { return std::make_unique<StoredCardModel>(body); });
     Investigation mine = Investigation::make(Uuid::random(), "Work", Timestamp::fromMillis(1));
     model->sync().applyInvestigation(mine, mine.id, false);
     auto first = model->cardFactory().makeWorkspaceCard(noteCard(1, "first"));

@@ -114,9 +114,9 @@ TEST(WorkspaceSync, TwoSavesAskedAtOnceRunOneAfterTheOther) {
     h.client->deferNext("saveInvestigation");
     std::optional<bool> first, second;
     auto a = [](QCoro::Task<bool> t, std::optional<bool>& out) -> QCoro::Task<> { out = co_await std::move(t); }(
-        model->sync().saveWorkspace(false), first);
+                                                                   model->sync().saveWorkspace(false), first);
     auto b = [](QCoro::Task<bool> t, std::optional<bool>& out) -> QCoro::Task<> { out = co_await std::move(t); }(
-        model->sync().saveWorkspace(false), second);
+                                                                   model->sync().saveWorkspace(false), second);
     h.drain();
     EXPECT_EQ(h.client->callCount("saveInvestigation"), 1u);  // the second waits its turn
     h.client->release("saveInvestigation");
@@ -139,12 +139,13 @@ TEST(WorkspaceSync, AnAnswerArrivingAfterAnApplyRecordsNothing) {
     h.client->deferNext("saveInvestigation");
     std::optional<bool> saved;
     auto save = [](QCoro::Task<bool> t, std::optional<bool>& out) -> QCoro::Task<> { out = co_await std::move(t); }(
-        model->sync().saveWorkspace(false), saved);
+                                                                      model->sync().saveWorkspace(false), saved);
     h.drain();
     // The stale save is still out when the user opens the other workspace.
     std::optional<bool> opened;
-    auto open = [](QCoro::Task<bool> t, std::optional<bool>& out) -> QCoro::Task<> { out = co_await std::move(t); }(
-        model->switching().openWorkspace(otherId, false), opened);
+    auto open = [](QCoro::Task<bool> t, std::optional<bool>& out) -> QCoro::Task<> {
+        out = co_await std::move(t);
+    }(model->switching().openWorkspace(otherId, false), opened);
     h.drain();
     ASSERT_EQ(opened, true);
     const SavedState afterApply = model->sync().savedState();

@@ -11,9 +11,9 @@
 namespace tolvan::ui {
 namespace {
 
+using testing::TestClientExecutor;
 using tolvan::testing::FakeClient;
 using tolvan::testing::FakeFailure;
-using testing::TestClientExecutor;
 
 DBTable referencedTable(std::string schema, std::string name, std::vector<DBForeignKey> keys = {}) {
     DBTable t;
@@ -25,7 +25,8 @@ DBTable referencedTable(std::string schema, std::string name, std::vector<DBFore
 
 DBForeignKey referencedKey(std::string name, std::vector<std::string> columns, std::string table,
                            std::vector<std::string> referenced, std::string schema = "public") {
-    return DBForeignKey{std::move(name), std::move(columns), std::move(schema), std::move(table), std::move(referenced)};
+    return DBForeignKey{std::move(name), std::move(columns), std::move(schema), std::move(table),
+                        std::move(referenced)};
 }
 
 const DBTable kCustomers = referencedTable("public", "customers");
@@ -37,27 +38,29 @@ std::vector<QueryResult::Column> referencedColumns() {
 TEST(ReferencedByModel, FindsEveryKeyThisRowFillsLabelledAndOrdered) {
     const std::vector<DBTable> tables = {
         referencedTable("public", "orders", {referencedKey("orders_customer", {"customer_id"}, "customers", {"id"})}),
-        referencedTable("public", "Invoices", {referencedKey("inv_payer", {"payer_id"}, "customers", {"id"}),
-                                               referencedKey("inv_receiver", {"receiver_id"}, "customers", {"id"})}),
+        referencedTable("public", "Invoices",
+                        {referencedKey("inv_payer", {"payer_id"}, "customers", {"id"}),
+                         referencedKey("inv_receiver", {"receiver_id"}, "customers", {"id"})}),
         referencedTable("billing", "notes", {referencedKey("notes_customer", {"customer_id"}, "customers", {"id"})}),
         referencedTable("public", "visits",
                         {referencedKey("visits_both", {"shop", "customer"}, "customers", {"shop_id", "id"})}),
         // Points at the row's name, which is NULL here, so it is left out.
         referencedTable("public", "aliases", {referencedKey("aliases_name", {"name"}, "customers", {"name"})}),
         // A key to another table, and one of another schema's customers.
-        referencedTable("public", "items", {referencedKey("items_order", {"order_id"}, "orders", {"id"}),
-                                            referencedKey("items_other", {"c"}, "customers", {"id"}, "other")}),
+        referencedTable("public", "items",
+                        {referencedKey("items_order", {"order_id"}, "orders", {"id"}),
+                         referencedKey("items_other", {"c"}, "customers", {"id"}, "other")}),
         // Unequal column counts and a referenced column the row lacks.
-        referencedTable("public", "broken", {referencedKey("broken_a", {"a", "b"}, "customers", {"id"}),
-                                             referencedKey("broken_b", {"x"}, "customers", {"missing"})}),
+        referencedTable("public", "broken",
+                        {referencedKey("broken_a", {"a", "b"}, "customers", {"id"}),
+                         referencedKey("broken_b", {"x"}, "customers", {"missing"})}),
         referencedTable("public", "customers", {referencedKey("customers_parent", {"parent_id"}, "customers", {"id"})}),
     };
-    const auto found = ReferencedByModel::references(kCustomers, tables, referencedColumns(),
-                                                     {"7", "3", std::nullopt});
+    const auto found = ReferencedByModel::references(kCustomers, tables, referencedColumns(), {"7", "3", std::nullopt});
     std::vector<QString> labels;
     for (const auto& r : found) labels.push_back(r.label);
-    EXPECT_EQ(labels, (std::vector<QString>{"Invoices.payer_id", "Invoices.receiver_id", "customers", "notes.customer_id",
-                                            "orders", "visits"}));
+    EXPECT_EQ(labels, (std::vector<QString>{"Invoices.payer_id", "Invoices.receiver_id", "customers",
+                                            "notes.customer_id", "orders", "visits"}));
     const auto& visits = found.back();
     EXPECT_EQ(visits.filters, (std::vector<Filter>{Filter::equals("shop", "3"), Filter::equals("customer", "7")}));
     EXPECT_EQ(visits.id, QStringLiteral("public.visits.visits_both"));
@@ -80,7 +83,8 @@ struct ReferencedByRig {
         std::vector<DBTable> tables;
         for (int i = 0; i < n; ++i) {
             const std::string name = "t" + std::to_string(i);
-            tables.push_back(referencedTable("public", name, {referencedKey(name + "_fk", {"customer_id"}, "customers", {"id"})}));
+            tables.push_back(
+                referencedTable("public", name, {referencedKey(name + "_fk", {"customer_id"}, "customers", {"id"})}));
         }
         return ReferencedByModel::references(kCustomers, tables, referencedColumns(), {value, "1", "x"});
     }

@@ -12,8 +12,10 @@ DBTable actionsOrders(std::vector<std::string> key = {"id"}) {
     DBTable t;
     t.schema = "public";
     t.name = "orders";
-    t.columns = {{"id", "int4", false, std::nullopt, 1}, {"Status", "text", true, std::nullopt, 2},
-                 {"status", "text", true, std::nullopt, 3}, {"customer_id", "int4", true, std::nullopt, 4}};
+    t.columns = {{"id", "int4", false, std::nullopt, 1},
+                 {"Status", "text", true, std::nullopt, 2},
+                 {"status", "text", true, std::nullopt, 3},
+                 {"customer_id", "int4", true, std::nullopt, 4}};
     t.primaryKey = std::move(key);
     return t;
 }
@@ -127,8 +129,8 @@ TEST(TableCardActions, TheDataTabShowsTheErrorTheGridOrProgress) {
         C shows;
         bool ruleRuns;
     } cases[] = {
-        {true, 3, true, C::Error, true},   {false, 0, true, C::Progress, false}, {false, 0, false, C::Grid, false},
-        {false, 3, true, C::Grid, true},   {false, 3, false, C::Grid, false},
+        {true, 3, true, C::Error, true}, {false, 0, true, C::Progress, false}, {false, 0, false, C::Grid, false},
+        {false, 3, true, C::Grid, true}, {false, 3, false, C::Grid, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.error << c.columns << c.loading);

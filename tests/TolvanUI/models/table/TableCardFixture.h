@@ -32,8 +32,7 @@ inline BrowsePage ordersPage(std::int64_t first, std::int64_t count, std::option
     BrowsePage page;
     page.columns = {QueryResult::Column{"id", "int4", std::nullopt, std::nullopt, std::nullopt},
                     QueryResult::Column{"status", "text", std::nullopt, std::nullopt, std::nullopt}};
-    for (std::int64_t i = 0; i < count; ++i)
-        page.rows.push_back({std::to_string(first + i), std::string("new")});
+    for (std::int64_t i = 0; i < count; ++i) page.rows.push_back({std::to_string(first + i), std::string("new")});
     page.next = std::move(next);
     page.durationMs = durationMs;
     return page;

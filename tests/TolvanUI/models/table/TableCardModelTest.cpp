@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+
 #include <QSignalSpy>
 
 #include "TolvanCore/browse/RowCount.h"
@@ -47,11 +48,8 @@ TEST(TableCardModel, HeaderClicksCycleTheSortAndEachLoadsTheFirstPageAgain) {
         const char* column;
         std::optional<SortKey> expected;
     } cases[] = {
-        {"status", SortKey{"status", false}},
-        {"status", SortKey{"status", true}},
-        {"status", std::nullopt},
-        {"status", SortKey{"status", false}},
-        {"id", SortKey{"id", false}},  // another column starts ascending
+        {"status", SortKey{"status", false}}, {"status", SortKey{"status", true}}, {"status", std::nullopt},
+        {"status", SortKey{"status", false}}, {"id", SortKey{"id", false}},  // another column starts ascending
     };
     std::size_t loads = card.requests("browse").size();
     for (const Case& c : cases) {
@@ -238,7 +236,7 @@ TEST(TableCardModel, OnlyTheNewestCountIsShownAndAtMostFourRunAtOnce) {
     card.client->answer("browse", ordersPage(0, 500, BrowsePosition::at(500)));
     card.client->deferNext("count", 6);
     for (int i = 0; i < 5; ++i) card.client->answer("count", RowCount{1000 + i, true, 1});
-    card.load(BrowsePosition::first());  // count 1
+    card.load(BrowsePosition::first());                               // count 1
     for (int i = 0; i < 4; ++i) auto counting = card.model->count();  // counts 2 to 5
     card.drain();
     // The fifth waits for a slot.
@@ -297,10 +295,14 @@ TEST(TableCardModel, TheFooterSaysWhatIsLoadedAndCounted) {
         {"an empty table", 0, false, {}, "0 rows · 7 ms"},
         {"still counting", 500, true, nullptr, "500 rows loaded · counting… · 7 ms"},
         {"an estimate", 500, true,
-         [](tolvan::testing::FakeClient& c) { c.answer("count", RowCount{1204331, false, 0}); },
+         [](tolvan::testing::FakeClient& c) {
+             c.answer("count", RowCount{1204331, false, 0});
+         },
          "500 of ~1,204,331 rows · 7 ms"},
         {"an exact count", 500, true,
-         [](tolvan::testing::FakeClient& c) { c.answer("count", RowCount{1204, true, 2}); },
+         [](tolvan::testing::FakeClient& c) {
+             c.answer("count", RowCount{1204, true, 2});
+         },
          "500 of 1,204 rows · 7 ms"},
         {"a failed count", 500, true, [](tolvan::testing::FakeClient& c) { c.fail("count", FakeFailure::Busy); },
          "500 rows loaded · 7 ms"},
@@ -431,8 +433,8 @@ TEST(TableCardModel, TitleFilterTextsAndBody) {
     EXPECT_EQ(card.model->detail(), (CardDetail{CardDetail::Kind::Connection, "pg"}));
     const CardBody body = card.model->body();
     ASSERT_NE(body.as<CardBody::Table>(), nullptr);
-    EXPECT_EQ(*body.as<CardBody::Table>(), (CardBody::Table{"pg", "public", "orders", card.model->filters(),
-                                                             SortKey{"id", true}}));
+    EXPECT_EQ(*body.as<CardBody::Table>(),
+              (CardBody::Table{"pg", "public", "orders", card.model->filters(), SortKey{"id", true}}));
     EXPECT_FALSE(card.model->apply(body));
     // Setting the initial sort loads nothing.
     EXPECT_EQ(card.client->callCount("browse"), 0u);

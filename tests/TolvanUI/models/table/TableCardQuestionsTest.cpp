@@ -1,11 +1,10 @@
-#include "TolvanUI/models/table/TableCardModel.h"
-
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include "TolvanCore/write/WriteResult.h"
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/table/TableCardModel.h"
 #include "tests/TolvanUI/models/table/TableCardFixture.h"
 
 namespace tolvan::ui::testing {
@@ -63,15 +62,15 @@ TEST(TableCardQuestions, ActionsThatReplaceRowsAskFirstAndRunAfterSaveOrDiscardO
             const QUuid asked = editor.asking()->id;
             card.client->answer("writeRows", WriteResult{{{{std::string("0"), std::string("paid")}}}, 3, std::nullopt});
             switch (c.answer) {
-            case QuestionAnswer::Save: {
-                auto saving = editor.answerSave(asked);
-                break;
-            }
-            case QuestionAnswer::Discard: {
-                auto discarding = editor.answerDiscard(asked);
-                break;
-            }
-            case QuestionAnswer::Cancel: editor.answerCancel(asked); break;
+                case QuestionAnswer::Save: {
+                    auto saving = editor.answerSave(asked);
+                    break;
+                }
+                case QuestionAnswer::Discard: {
+                    auto discarding = editor.answerDiscard(asked);
+                    break;
+                }
+                case QuestionAnswer::Cancel: editor.answerCancel(asked); break;
             }
             card.drain();
             EXPECT_FALSE(editor.asking().has_value());

@@ -1,5 +1,3 @@
-#include "TolvanUI/models/table/TableCardModel.h"
-
 #include <gtest/gtest.h>
 
 #include "TolvanCore/browse/BrowseRequest.h"
@@ -8,6 +6,7 @@
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/table/TableCardModel.h"
 #include "tests/TolvanUI/models/table/TableCardFixture.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
@@ -34,8 +33,8 @@ DBSchema restoreSchema(bool withOrders) {
 
 CardBody restoreBody(std::string connection, std::optional<SortKey> sort = std::nullopt) {
     CardBody body;
-    body.value = CardBody::Table{std::move(connection), "public", "orders", {Filter::equals("status", "new")},
-                                 std::move(sort)};
+    body.value =
+        CardBody::Table{std::move(connection), "public", "orders", {Filter::equals("status", "new")}, std::move(sort)};
     return body;
 }
 
@@ -70,7 +69,7 @@ TEST(TableCardRestore, AStoredCardComesBackAroundItsTableOrAPlaceholder) {
     const struct Case {
         const char* name;
         std::optional<bool> cachedWithOrders;  // none: no schema cached before the card is made
-        std::optional<DBSchema> loadedLater;     // the schema the card's first load gets
+        std::optional<DBSchema> loadedLater;   // the schema the card's first load gets
         const char* connection;
         bool found;
         std::size_t schemaRequests;

@@ -1,6 +1,7 @@
 #include "TolvanUI/models/table/TableDDLText.h"
 
 #include <gtest/gtest.h>
+
 #include <QSignalSpy>
 
 #include "TolvanCore/db/DDL.h"
@@ -24,7 +25,9 @@ DBTable ddlTable(std::string name) {
     return table;
 }
 
-QString built(const DBTable& table, SQLDialect dialect) { return QString::fromStdString(DDL::createTable(table, dialect)); }
+QString built(const DBTable& table, SQLDialect dialect) {
+    return QString::fromStdString(DDL::createTable(table, dialect));
+}
 
 struct DDLFixture {
     std::shared_ptr<tolvan::testing::FakeClient> client = std::make_shared<tolvan::testing::FakeClient>();
@@ -93,8 +96,9 @@ TEST(TableDDLText, AFailedReadSaysWhyAboveTheBuiltText) {
          QStringLiteral("SHOW command denied to user 'r'")},
         {"older box",
          [](auto& c) {
-             c.fail("tableDDL", APIError("unsupported",
-                                         "this box cannot show the server's own CREATE TABLE yet, update tolvanbox on it"));
+             c.fail("tableDDL",
+                    APIError("unsupported",
+                             "this box cannot show the server's own CREATE TABLE yet, update tolvanbox on it"));
          },
          QStringLiteral("This box cannot show the server's own CREATE TABLE yet")},
         {"no text", [](auto& c) { c.answer("tableDDL", TableDDL{}); },
@@ -107,7 +111,8 @@ TEST(TableDDLText, AFailedReadSaysWhyAboveTheBuiltText) {
         f.ddl.want("maria", table, SQLDialect::mariadb);
         ManualClock::drain();
         const QString shown = f.ddl.text(table, SQLDialect::mariadb);
-        EXPECT_TRUE(shown.startsWith(QStringLiteral("-- The server's CREATE TABLE could not be read. "))) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("-- The server's CREATE TABLE could not be read. ")))
+            << shown.toStdString();
         EXPECT_TRUE(shown.contains(c.why)) << shown.toStdString();
         EXPECT_TRUE(shown.endsWith(built(table, SQLDialect::mariadb)));
         // A failure is not asked again on every redraw.
@@ -143,7 +148,8 @@ TEST(TableDDLText, TheTableCardReadsAgainAfterAReload) {
     TableDDLText& ddl = card.model->ddl();
     ddl.want("pg", card.model->table(), card.model->dialect());
     card.drain();
-    EXPECT_EQ(ddl.text(card.model->table(), card.model->dialect()), QStringLiteral("CREATE TABLE `orders` (`id` int(11))"));
+    EXPECT_EQ(ddl.text(card.model->table(), card.model->dialect()),
+              QStringLiteral("CREATE TABLE `orders` (`id` int(11))"));
     auto reloading = card.model->reload();
     card.drain();
     // The altered table's text is read again the next time the tab asks.

@@ -23,7 +23,10 @@ DBTable structureOrders() {
         {"orders_shop_fk", {"shop_id"}, "public", "shops", {"id"}},
     };
     t.indexes = {
-        {"orders_pkey", {"id", "shop_id"}, true, true,
+        {"orders_pkey",
+         {"id", "shop_id"},
+         true,
+         true,
          "CREATE UNIQUE INDEX orders_pkey ON public.orders USING btree (id, shop_id)"},
         {"orders_note_key", {"note"}, true, false, "CREATE UNIQUE INDEX orders_note_key ON orders USING hash (note)"},
         {"orders_plain", {"customer_id"}, false, false, "a definition without a method"},

@@ -1,11 +1,11 @@
 #include "TolvanUI/models/tool/CommandLineTool.h"
 
+#include <unistd.h>
+
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -163,8 +163,7 @@ TEST(LinkFiles, RemovesOnlyALinkThatStillPointsToThisProgram) {
         {"our link", [](const Folder& f) { f.makeLink(f.helper()); }, LinkFiles::Removal::Removed, false},
         {"pointed elsewhere at the last moment", [](const Folder& f) { f.makeLink("/opt/other/tolvand"); },
          LinkFiles::Removal::NotOurs, true},
-        {"a file with the same name", [](const Folder& f) { f.makeFile(f.link()); }, LinkFiles::Removal::NotOurs,
-         true},
+        {"a file with the same name", [](const Folder& f) { f.makeFile(f.link()); }, LinkFiles::Removal::NotOurs, true},
         {"nothing", [](const Folder& f) { fs::create_directories(fs::path(f.link()).parent_path()); },
          LinkFiles::Removal::Missing, false},
     };
@@ -217,7 +216,8 @@ TEST(CommandLineTool, SystemLinkGoesThroughTheAdministratorPromptAndItsAnswers) 
         std::optional<ToolResult> result;
     } answers[] = {
         {"dialog dismissed", {true, 126, ""}, std::nullopt},
-        {"command failed", {true, 1, "warning\nln: failed to create symbolic link"},
+        {"command failed",
+         {true, 1, "warning\nln: failed to create symbolic link"},
          ToolResult{"Could not change " + folder + ": ln: failed to create symbolic link", true}},
         {"failed without a message", {true, 127, ""}, ToolResult{"Could not change " + folder + ": error", true}},
     };
@@ -233,21 +233,41 @@ TEST(CommandLineTool, MenuFlowAsksOnlyWhereTheStateCallsForIt) {
     struct Case {
         const char* name;
         std::function<void(const Folder&)> setup;
-        std::vector<bool> answers;         // per alert, in order
-        std::vector<QString> buttons;      // the alerts' buttons ("" for OK only)
+        std::vector<bool> answers;     // per alert, in order
+        std::vector<QString> buttons;  // the alerts' buttons ("" for OK only)
         std::vector<bool> warnings;
         LinkKind after;
     };
     const Case cases[] = {
-        {"absent: installs without a question, then reports", [](const Folder&) {}, {true}, {""}, {false},
+        {"absent: installs without a question, then reports",
+         [](const Folder&) {},
+         {true},
+         {""},
+         {false},
          LinkKind::Installed},
-        {"installed, Cancel: nothing more", [](const Folder& f) { f.makeLink(f.helper()); }, {false}, {"Uninstall"},
-         {false}, LinkKind::Installed},
-        {"installed, Uninstall: removed, then reported", [](const Folder& f) { f.makeLink(f.helper()); },
-         {true, true}, {"Uninstall", ""}, {false, false}, LinkKind::Absent},
-        {"other link, Replace", [](const Folder& f) { f.makeLink("/opt/x"); }, {true, true}, {"Replace", ""},
-         {false, false}, LinkKind::Installed},
-        {"other file: a warning only", [](const Folder& f) { f.makeFile(f.link()); }, {true}, {""}, {true},
+        {"installed, Cancel: nothing more",
+         [](const Folder& f) { f.makeLink(f.helper()); },
+         {false},
+         {"Uninstall"},
+         {false},
+         LinkKind::Installed},
+        {"installed, Uninstall: removed, then reported",
+         [](const Folder& f) { f.makeLink(f.helper()); },
+         {true, true},
+         {"Uninstall", ""},
+         {false, false},
+         LinkKind::Absent},
+        {"other link, Replace",
+         [](const Folder& f) { f.makeLink("/opt/x"); },
+         {true, true},
+         {"Replace", ""},
+         {false, false},
+         LinkKind::Installed},
+        {"other file: a warning only",
+         [](const Folder& f) { f.makeFile(f.link()); },
+         {true},
+         {""},
+         {true},
          LinkKind::OtherFile},
     };
     for (const Case& c : cases) {

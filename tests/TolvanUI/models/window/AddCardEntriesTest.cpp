@@ -25,8 +25,8 @@ TEST(AddCardEntries, SixEntriesWithLinuxKeysInTheirHelp) {
         {CardKind::File, "File", "doc.text", "Open a file (Ctrl+K /).", AddCardAction::PickFile},
         {CardKind::Note, "Note", "note.text", "New note after the current card (Ctrl+Shift+N).",
          AddCardAction::NewNote},
-        {CardKind::Shell, "Shell", "terminal",
-         "New shell command on the box, with its output captured (Ctrl+`).", AddCardAction::NewShell},
+        {CardKind::Shell, "Shell", "terminal", "New shell command on the box, with its output captured (Ctrl+`).",
+         AddCardAction::NewShell},
     };
     for (std::size_t i = 0; i < cards.size(); ++i) {
         SCOPED_TRACE(expected[i].title);

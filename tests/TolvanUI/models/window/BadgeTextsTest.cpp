@@ -50,16 +50,18 @@ TEST(BadgeTexts, AccessPillReadsAccessProductionAndRights) {
     } cases[] = {
         {"preview", DBAccess::Preview, false, std::nullopt, false, "PREVIEW FIRST", PaletteRole::Accent, false,
          "Preview first. Every run runs and rolls back, Apply (Ctrl+Enter) writes it.", "Writes: preview first"},
-        {"compact preview on production", DBAccess::Preview, true, Rights(std::vector<std::string>{}), true, "PREVIEW \u00B7 PROD",
-         PaletteRole::Red, false, "Preview first. Every run runs and rolls back, Apply (Ctrl+Enter) writes it, on "
-                                  "production.",
+        {"compact preview on production", DBAccess::Preview, true, Rights(std::vector<std::string>{}), true,
+         "PREVIEW \u00B7 PROD", PaletteRole::Red, false,
+         "Preview first. Every run runs and rolls back, Apply (Ctrl+Enter) writes it, on "
+         "production.",
          "Writes: preview first, on production"},
-        {"direct on production with rights", DBAccess::Direct, true, Rights(std::vector<std::string>{"superuser"}), false,
-         "DIRECT \u00B7 PROD \u00B7 SU", PaletteRole::Red, true,
+        {"direct on production with rights", DBAccess::Direct, true, Rights(std::vector<std::string>{"superuser"}),
+         false, "DIRECT \u00B7 PROD \u00B7 SU", PaletteRole::Red, true,
          "Direct writes. Every run runs and commits, like auto-commit, on production.",
          "Writes: direct, on production"},
-        {"direct, one empty right", DBAccess::Direct, false, Rights(std::vector<std::string>{""}), true, "DIRECT \u00B7 SU",
-         PaletteRole::Red, true, "Direct writes. Every run runs and commits, like auto-commit.", "Writes: direct"},
+        {"direct, one empty right", DBAccess::Direct, false, Rights(std::vector<std::string>{""}), true,
+         "DIRECT \u00B7 SU", PaletteRole::Red, true, "Direct writes. Every run runs and commits, like auto-commit.",
+         "Writes: direct"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,7 +92,8 @@ TEST(BadgeTexts, ReadOnlyBadgeExplainsWhatTheRightsCouldDo) {
         {"mariadb", DBKind::mariadb(), Rights(std::vector<std::string>{"FILE", "SUPER"}), "RO \u00B7 ", true,
          "Read-only, but this login has FILE, SUPER. It could read or write files on the database server "
          "(LOAD DATA, INTO OUTFILE). A login without those rights is safer."},
-        {"unknown kind", DBKind::unknown("cockroach"), Rights(std::vector<std::string>{"superuser"}), "RO \u00B7 ", true,
+        {"unknown kind", DBKind::unknown("cockroach"), Rights(std::vector<std::string>{"superuser"}), "RO \u00B7 ",
+         true,
          "Read-only, but this role has superuser. It could run programs or write files on the database server. "
          "SQL that would (COPY \u2026 PROGRAM, lo_export, \u2026) is refused. A role without those rights is "
          "safer."},

@@ -20,12 +20,12 @@ TEST(BrandPath, ReadsAbsoluteCommandsAndDropsWhatItCannotRead) {
     } cases[] = {
         {"M 0 0 10 0 10 10 Z", {move(0, 0), line(10, 0), line(10, 10), close(10, 10)}},
         {"M0,0L10-5H5", {move(0, 0), line(10, -5), line(5, -5)}},
-        {"0 0 L 4 4", {move(0, 0), line(4, 4)}},                      // numbers before a letter belong to M
-        {"L 1 2 x 3 4 L 5 6", {line(1, 2), line(5, 6)}},              // an unknown letter's numbers are ignored
+        {"0 0 L 4 4", {move(0, 0), line(4, 4)}},          // numbers before a letter belong to M
+        {"L 1 2 x 3 4 L 5 6", {line(1, 2), line(5, 6)}},  // an unknown letter's numbers are ignored
         {"M 0 0 L 5 5 Z 7 7 H 9", {move(0, 0), line(5, 5), close(5, 5), line(9, 5)}},
-        {"m 1 1 l 2 2 z", {}},                                         // lower case is unknown
-        {"M 1.5.5 2 3 4", {move(2, 3)}},                               // two decimal points: dropped
-        {"Q 1 2 3 4 Q 5 6", {quad(1, 2, 3, 4)}},                       // a group cut short is ignored
+        {"m 1 1 l 2 2 z", {}},                    // lower case is unknown
+        {"M 1.5.5 2 3 4", {move(2, 3)}},          // two decimal points: dropped
+        {"Q 1 2 3 4 Q 5 6", {quad(1, 2, 3, 4)}},  // a group cut short is ignored
         {"M +1 2", {move(1, 2)}},
         {"M 1\n2\tL 3 4", {move(1, 2), line(3, 4)}},
         {"", {}},
@@ -73,9 +73,7 @@ TEST(BrandPath, BuiltInWordmarkIsClosedSubpathsInsideTheInsetBox) {
     const auto& ops = BrandPath::wordmark();
     EXPECT_EQ(&ops, &BrandPath::wordmark());  // parsed once, then shared
     ASSERT_FALSE(ops.empty());
-    const auto inside = [](const BrandPoint& p) {
-        return p.x >= 8 && p.x <= 447.8 && p.y >= 8 && p.y <= 81.7;
-    };
+    const auto inside = [](const BrandPoint& p) { return p.x >= 8 && p.x <= 447.8 && p.y >= 8 && p.y <= 81.7; };
     int subpaths = 0;
     bool open = false;
     for (std::size_t i = 0; i < ops.size(); ++i) {
@@ -105,13 +103,10 @@ TEST(BrandPath, WordmarkScaleKeepsProportions) {
     const struct {
         double width, height, scale;
     } cases[] = {
-        {w, h, 1},
-        {2 * w, h, 1},          // too wide: the height decides
-        {w, 3 * h, 1},          // too high: the width decides
-        {w / 2, h, 0.5},
-        {168.46368, 33.15312, 56 * 0.0066},  // the About window's lockup
-        {0, 0, 0},
-        {0, 100, 0},
+        {w, h, 1},       {2 * w, h, 1},                       // too wide: the height decides
+        {w, 3 * h, 1},                                        // too high: the width decides
+        {w / 2, h, 0.5}, {168.46368, 33.15312, 56 * 0.0066},  // the About window's lockup
+        {0, 0, 0},       {0, 100, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);

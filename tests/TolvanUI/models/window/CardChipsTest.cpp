@@ -54,15 +54,14 @@ CardChipLookups shopLookups() {
 CardBody bodyOf(CardBody::Kind kind, const std::string& ref, const std::string& path = "src/app.ts") {
     CardBody b;
     switch (kind) {
-    case CardBody::Kind::Sql: b.value = CardBody::Sql{ref, "select 1"}; break;
-    case CardBody::Kind::Diff: b.value = CardBody::Diff{ref, "HEAD", ""}; break;
-    case CardBody::Kind::File: b.value = CardBody::File{ref, path}; break;
-    case CardBody::Kind::Shell: b.value = CardBody::Shell{ref, "make"}; break;
-    default: b.value = CardBody::Note{"note"}; break;
+        case CardBody::Kind::Sql: b.value = CardBody::Sql{ref, "select 1"}; break;
+        case CardBody::Kind::Diff: b.value = CardBody::Diff{ref, "HEAD", ""}; break;
+        case CardBody::Kind::File: b.value = CardBody::File{ref, path}; break;
+        case CardBody::Kind::Shell: b.value = CardBody::Shell{ref, "make"}; break;
+        default: b.value = CardBody::Note{"note"}; break;
     }
     return b;
 }
-
 
 TEST(CardChips, TheDetailChipFollowsWhatTheCardWorksOn) {
     using K = DetailChip::Kind;
@@ -74,10 +73,12 @@ TEST(CardChips, TheDetailChipFollowsWhatTheCardWorksOn) {
         std::optional<DetailChip> chip;
     } cases[] = {
         {"a known connection", bodyOf(CardBody::Kind::Sql, "pg"),
-         DetailChip{K::Connection, {}, QStringLiteral("orders · ro"), QStringLiteral("Local, read-only."), false, "pg"}},
+         DetailChip{
+             K::Connection, {}, QStringLiteral("orders · ro"), QStringLiteral("Local, read-only."), false, "pg"}},
         {"an unknown connection shows nothing", bodyOf(CardBody::Kind::Sql, "gone"), std::nullopt},
         {"a worktree with its branch", bodyOf(CardBody::Kind::Diff, "shop--fix"),
-         DetailChip{K::Checkout, branch, QStringLiteral("fix"), QStringLiteral("/home/you/shop-fix · fix/login"), false}},
+         DetailChip{K::Checkout, branch, QStringLiteral("fix"), QStringLiteral("/home/you/shop-fix · fix/login"),
+                    false}},
         {"a detached worktree names only its path", bodyOf(CardBody::Kind::Diff, "shop--detached"),
          DetailChip{K::Checkout, branch, QStringLiteral("detached"), QStringLiteral("/home/you/shop-detached"), false}},
         {"the main worktree shows its repository", bodyOf(CardBody::Kind::Diff, "shop"),

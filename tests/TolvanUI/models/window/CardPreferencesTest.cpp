@@ -17,7 +17,7 @@ TEST(AppTheme, OnlyTheThreeExactTextsChooseATheme) {
         const char* stored;  // null: nothing stored
         AppTheme theme;
     } cases[] = {
-        {nullptr, AppTheme::System}, {"light", AppTheme::Light}, {"dark", AppTheme::Dark},
+        {nullptr, AppTheme::System},  {"light", AppTheme::Light}, {"dark", AppTheme::Dark},
         {"system", AppTheme::System}, {"Dark", AppTheme::System}, {" dark", AppTheme::System},
         {"", AppTheme::System},
     };
@@ -48,12 +48,9 @@ TEST(CardPreferences, BooleansInTheSettingsFileReadBackAsBooleans) {
         bool startsInFocus;
         bool reuseOpen;
     } cases[] = {
-        {"cards.reuseOpen=false", true, false, false},
-        {"cards.reuseOpen=true", true, false, true},
-        {"cards.reuseOpen=no", true, false, true},
-        {"cards.reuseOpen=0", true, false, true},
-        {"cards.rounded=false", false, false, true},
-        {"workspace.startsInFocus=true", true, true, true},
+        {"cards.reuseOpen=false", true, false, false},      {"cards.reuseOpen=true", true, false, true},
+        {"cards.reuseOpen=no", true, false, true},          {"cards.reuseOpen=0", true, false, true},
+        {"cards.rounded=false", false, false, true},        {"workspace.startsInFocus=true", true, true, true},
         {"workspace.startsInFocus=yes", true, false, true},
     };
     for (const auto& c : cases) {

@@ -26,7 +26,7 @@ TEST(CardSymbols, FilesAreJudgedByTheirLowerCasedNameAndExtension) {
         {"notes.", "doc"},  // an empty extension is in no list
         {"src/app/", "doc"},
         {"src/main.rs/", "curlybraces"},  // judged by the component before the slash
-        {"a/.config.", "gearshape"},  // empty extension, leading "."
+        {"a/.config.", "gearshape"},      // empty extension, leading "."
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

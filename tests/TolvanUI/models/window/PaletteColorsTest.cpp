@@ -58,7 +58,7 @@ TEST(PaletteColors, LanesStartWithSecondaryThenCycleTheSixTones) {
 
 TEST(PaletteColors, EachCardKindHasItsColour) {
     const std::pair<CardKind, PaletteRole> cases[] = {
-        {CardKind::Table, PaletteRole::Blue}, {CardKind::Sql, PaletteRole::Purple},
+        {CardKind::Table, PaletteRole::Blue},  {CardKind::Sql, PaletteRole::Purple},
         {CardKind::Diff, PaletteRole::Orange}, {CardKind::File, PaletteRole::Pink},
         {CardKind::Shell, PaletteRole::Slate}, {CardKind::Note, PaletteRole::Grey},
         {CardKind::Log, PaletteRole::Orange},

@@ -5,8 +5,8 @@
 namespace tolvan::ui {
 namespace {
 
-DBConnection savedDatabase(std::string id, std::string name, DBEnvironment environment, std::string host = "db.internal",
-                           std::int64_t port = 5432, std::string database = "shop") {
+DBConnection savedDatabase(std::string id, std::string name, DBEnvironment environment,
+                           std::string host = "db.internal", std::int64_t port = 5432, std::string database = "shop") {
     DBConnection c;
     c.id = std::move(id);
     c.name = std::move(name);
@@ -55,8 +55,9 @@ TEST(StatusDatabaseLook, LabelTakesTheFirstRuleThatApplies) {
     const WorktreeDB mainShop = envDatabase("localhost", 5432, "shop");
     const Case cases[] = {
         {"no .env database", checkoutWith(std::nullopt), mainShop, std::nullopt},
-        {"saved production wins over same-as-main", checkoutWith(envDatabase("db.internal", 5432, "shop", "prod", true)),
-         mainShop, DatabaseLabel{"Shop Live", true}},
+        {"saved production wins over same-as-main",
+         checkoutWith(envDatabase("db.internal", 5432, "shop", "prod", true)), mainShop,
+         DatabaseLabel{"Shop Live", true}},
         {"same as main", checkoutWith(envDatabase("localhost", 5432, "shop_dev", "dev", true)), mainShop,
          DatabaseLabel{"= main", false}},
         {"the main checkout never says = main",
@@ -69,7 +70,8 @@ TEST(StatusDatabaseLook, LabelTakesTheFirstRuleThatApplies) {
         {"main checkout, server address", checkoutWith(envDatabase("127.0.0.1", 5433, "shop"), true), std::nullopt,
          DatabaseLabel{"localhost:5433/shop", false}},
         {"main checkout, SQLite file name",
-         checkoutWith(envDatabase("", 0, "/srv/shop/data/app.sqlite", std::nullopt, std::nullopt, DBKind::sqlite()), true),
+         checkoutWith(envDatabase("", 0, "/srv/shop/data/app.sqlite", std::nullopt, std::nullopt, DBKind::sqlite()),
+                      true),
          std::nullopt, DatabaseLabel{"app.sqlite", false}},
         {"same name as main, other port", checkoutWith(envDatabase("localhost", 5433, "Shop")), mainShop,
          DatabaseLabel{"Shop :5433", false}},
@@ -109,7 +111,8 @@ TEST(StatusDatabaseLook, NoteExplainsWhereTheEnvPoints) {
          checkoutWith(envDatabase("127.0.0.1", 5432, "scratch")),
          {"Its .env points at localhost:5432/scratch.",
           "Not one of your connections: another database on the server of your connection Shop Dev."}},
-        {"nothing saved on that server", checkoutWith(envDatabase("db.example.com", 6543, "x")),
+        {"nothing saved on that server",
+         checkoutWith(envDatabase("db.example.com", 6543, "x")),
          {"Its .env points at db.example.com:6543/x.", "Not one of your connections."}},
     };
     for (const Case& c : cases) {
@@ -125,10 +128,14 @@ TEST(StatusDatabaseLook, ComposeServiceHostsAreBareNamesOtherThanLocalhost) {
         bool expected;
     };
     const Case cases[] = {
-        {"db", DBKind::postgres(), true},         {"postgres", DBKind::mysql(), true},
-        {"LOCALHOST", DBKind::postgres(), false}, {"[localhost]", DBKind::postgres(), false},
-        {"db.internal", DBKind::postgres(), false}, {"::1", DBKind::postgres(), false},
-        {"", DBKind::postgres(), false},          {"db", DBKind::sqlite(), false},
+        {"db", DBKind::postgres(), true},
+        {"postgres", DBKind::mysql(), true},
+        {"LOCALHOST", DBKind::postgres(), false},
+        {"[localhost]", DBKind::postgres(), false},
+        {"db.internal", DBKind::postgres(), false},
+        {"::1", DBKind::postgres(), false},
+        {"", DBKind::postgres(), false},
+        {"db", DBKind::sqlite(), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.host);

@@ -34,16 +34,20 @@ TEST(StatusLine, TheActiveCardDecidesTheLeftGroup) {
         std::optional<StatusActiveCard> card;
         std::vector<StatusPiece> pieces;
     } cases[] = {
-        {"no card: first repository's active checkout", std::nullopt,
+        {"no card: first repository's active checkout",
+         std::nullopt,
          {{PieceKind::Branch, {}, "shop--fix"}, {PieceKind::Database, {}, "shop--fix"}}},
         {"query card", cardOn(CardDetail::Kind::Connection, "db"), {{PieceKind::Connection, "Shop DB", {}}}},
         {"query card whose connection is gone", cardOn(CardDetail::Kind::Connection, "gone"), {}},
         {"note card", cardOn(CardDetail::Kind::None, ""), {}},
-        {"diff card", cardOn(CardDetail::Kind::Repo, "shop"),
+        {"diff card",
+         cardOn(CardDetail::Kind::Repo, "shop"),
          {{PieceKind::Branch, {}, "shop"}, {PieceKind::Database, {}, "shop"}}},
-        {"file card in a repository", cardOn(CardDetail::Kind::Root, "shop", QStringLiteral("src/a.c")),
+        {"file card in a repository",
+         cardOn(CardDetail::Kind::Root, "shop", QStringLiteral("src/a.c")),
          {{PieceKind::Branch, {}, "shop"}, {PieceKind::Database, {}, "shop"}, {PieceKind::File, "src/a.c", {}}}},
-        {"file card in a folder", cardOn(CardDetail::Kind::Root, "notes", QStringLiteral("todo.md")),
+        {"file card in a folder",
+         cardOn(CardDetail::Kind::Root, "notes", QStringLiteral("todo.md")),
          {{PieceKind::File, "todo.md", {}}}},
         {"shell card in a folder", cardOn(CardDetail::Kind::Root, "notes"), {{PieceKind::Folder, "Notes", {}}}},
         {"shell card in an unknown root", cardOn(CardDetail::Kind::Root, "gone"), {}},
@@ -98,7 +102,8 @@ TEST(StatusLine, BranchPieceShowsCountsOnlyAgainstItsNamesake) {
         EXPECT_EQ(look.ahead, c.ahead);
         EXPECT_EQ(look.operation, c.operation);
     }
-    const BranchPieceLook unknown = StatusLine::branchPiece("lost--wt", std::nullopt, std::nullopt, std::nullopt, false);
+    const BranchPieceLook unknown =
+        StatusLine::branchPiece("lost--wt", std::nullopt, std::nullopt, std::nullopt, false);
     EXPECT_EQ(unknown.label, "lost--wt");
     EXPECT_FALSE(unknown.opensMenu);
     EXPECT_TRUE(unknown.toolTip.isEmpty());

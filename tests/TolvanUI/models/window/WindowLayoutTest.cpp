@@ -90,9 +90,9 @@ TEST(WindowPanels, StripKeepsItsLastMeasuredHeight) {
     EXPECT_EQ(panels.stripHeight(), 32);
     panels.setStripHeight(38);
     panels.setFullScreen(true);
-    EXPECT_EQ(WindowLayout::plan({.fullScreen = panels.fullScreen(), .stripHeight = panels.stripHeight()})
-                  .columnTopInset,
-              38);
+    EXPECT_EQ(
+        WindowLayout::plan({.fullScreen = panels.fullScreen(), .stripHeight = panels.stripHeight()}).columnTopInset,
+        38);
 }
 
 }  // namespace

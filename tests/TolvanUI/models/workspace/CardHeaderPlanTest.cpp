@@ -68,7 +68,8 @@ TEST(CardHeaderPlan, FrameLook) {
 
 TEST(CardHeaderPlan, TheOriginChipOfAClosedCardLeadsNowhere) {
     Workspace ws;
-    ws.setCards({deckEntry(1), deckEntry(2), deckEntry(3, deckBody(CardBody::Kind::Note), CardOrigin{deckId(1), "orders"})});
+    ws.setCards(
+        {deckEntry(1), deckEntry(2), deckEntry(3, deckBody(CardBody::Kind::Note), CardOrigin{deckId(1), "orders"})});
     ws.setFocusedId(deckId(3));
     auto chip = CardHeaderPlan::of(ws, *ws.cards()[2], false, true, true).origin;
     ASSERT_TRUE(chip.has_value());

@@ -38,7 +38,8 @@ TEST(RailPlan, SplitRowsAndClicks) {
     EXPECT_EQ(ws.splitId(), deckId(2));
     const auto rows = RailPlan::rows(ws);
     EXPECT_TRUE(rows[1].split);
-    EXPECT_EQ(menuActions(RailPlan::menu(ws, deckId(2))), (std::vector<A>{A::CloseSplit, A::ToggleFlag, A::Separator, A::Close}));
+    EXPECT_EQ(menuActions(RailPlan::menu(ws, deckId(2))),
+              (std::vector<A>{A::CloseSplit, A::ToggleFlag, A::Separator, A::Close}));
     RailPlan::click(ws, deckId(3), false);
     RailPlan::click(ws, deckId(2), true);  // Alt+click on the split card focuses it
     EXPECT_EQ(ws.focusedId(), deckId(2));
@@ -61,7 +62,8 @@ TEST(RailPlan, SelectionFollowsTheActiveCard) {
 
 TEST(RailPlan, OriginsRenumberingAndReopen) {
     Workspace ws;
-    ws.setCards({deckEntry(1), deckEntry(2), deckEntry(3, deckBody(CardBody::Kind::Note, "child"), CardOrigin{deckId(1), "orders"})});
+    ws.setCards({deckEntry(1), deckEntry(2),
+                 deckEntry(3, deckBody(CardBody::Kind::Note, "child"), CardOrigin{deckId(1), "orders"})});
     auto rows = RailPlan::rows(ws);
     EXPECT_TRUE(rows[2].indented);
     EXPECT_EQ(rows[2].toolTip, QStringLiteral("child\n↰ orders"));
@@ -89,7 +91,8 @@ TEST(RailPlan, RowsOfOneTitleNameWhatEachWorksOnWhenThatDiffers) {
     Workspace ws;
     ws.setCards({deckEntry(1, railLog("express")), deckEntry(2, railLog("commander")),
                  deckEntry(3, railLog("express--wt")), deckEntry(4, railLog("express")),
-                 deckEntry(5, deckBody(CardBody::Kind::Note, "todo")), deckEntry(6, deckBody(CardBody::Kind::Note, "todo")),
+                 deckEntry(5, deckBody(CardBody::Kind::Note, "todo")),
+                 deckEntry(6, deckBody(CardBody::Kind::Note, "todo")),
                  deckEntry(7, deckBody(CardBody::Kind::Sql, "select 1"))});
     CardChipLookups lookups;
     lookups.repo = [](const std::string& id) -> std::optional<GitRepo> {
@@ -114,9 +117,9 @@ TEST(RailPlan, RowsOfOneTitleNameWhatEachWorksOnWhenThatDiffers) {
         {"commander-app", "log · commander-app"},
         {"router-work", "log · router-work"},  // a linked worktree by its own name
         {"express-app", "log · express-app"},  // the same log twice is still told from the others
-        {"", "todo"},                            // notes work on nothing: two of one title stay as they are
+        {"", "todo"},                          // notes work on nothing: two of one title stay as they are
         {"", "todo"},
-        {"", "sql"},                             // a title of its own needs nothing
+        {"", "sql"},  // a title of its own needs nothing
     };
     ASSERT_EQ(rows.size(), std::size(cases));
     for (std::size_t i = 0; i < rows.size(); ++i) {

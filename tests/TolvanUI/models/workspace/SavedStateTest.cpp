@@ -32,13 +32,22 @@ TEST(SavedState, ChangeTestComparesCardsLayoutNoteAndWorktreesOnly) {
     } cases[] = {
         {"nothing", [](Investigation&) {}, false},
         {"title", [](Investigation& s) { s.title = "Renamed"; }, false},
-        {"dates", [](Investigation& s) { s.updatedAt = Timestamp::fromMillis(99); s.createdAt = s.updatedAt; }, false},
+        {"dates",
+         [](Investigation& s) {
+             s.updatedAt = Timestamp::fromMillis(99);
+             s.createdAt = s.updatedAt;
+         },
+         false},
         {"revision", [](Investigation& s) { s.revision = 7; }, false},
         {"project", [](Investigation& s) { s.project = "other"; }, false},
         {"flag", [](Investigation& s) { s.cards[0].flagged = true; }, true},
         {"height", [](Investigation& s) { s.cards[1].height = 240.0; }, true},
         {"body", [](Investigation& s) { s.cards[0].body.value = CardBody::Note{"a!"}; }, true},
-        {"origin", [](Investigation& s) { s.cards[0].origin = Provenance{Uuid{}, "from"}; }, true},
+        {"origin",
+         [](Investigation& s) {
+             s.cards[0].origin = Provenance{Uuid{}, "from"};
+         },
+         true},
         {"created", [](Investigation& s) { s.cards[0].createdAt = Timestamp::fromMillis(2); }, true},
         {"order", [](Investigation& s) { std::swap(s.cards[0], s.cards[1]); }, true},
         {"one card less", [](Investigation& s) { s.cards.pop_back(); }, true},

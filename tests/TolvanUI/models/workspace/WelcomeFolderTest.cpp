@@ -1,5 +1,3 @@
-#include "TolvanUI/models/workspace/WelcomePlan.h"
-
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -8,6 +6,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
+#include "TolvanUI/models/workspace/WelcomePlan.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/support/TempDir.h"
 
@@ -31,7 +30,8 @@ TEST(WelcomeFolder, TheFirstFolderOfTheDefaultProjectNamesIt) {
         std::filesystem::create_directories(dir / "notes");
         WindowHarness h;
         h.seedShop();
-        h.box->projects[0] = Project::make("shop", c.project, {}, c.hadFolder ? std::vector<std::string>{"old"} : std::vector<std::string>{}, {});
+        h.box->projects[0] = Project::make(
+            "shop", c.project, {}, c.hadFolder ? std::vector<std::string>{"old"} : std::vector<std::string>{}, {});
         std::vector<FileRoot> roots;
         h.client->respondAlways("saveFileRoot", [&](const tolvan::testing::FakeCall& call) {
             roots.push_back(call.args.at(0).get<FileRoot>());

@@ -102,9 +102,9 @@ TEST(WelcomePlan, KeyRowsShowOnlyWhatApplies) {
         for (const KeyRow& r : rows) out << r.text;
         return out;
     };
-    EXPECT_EQ(keys(project({}, {}, {}).dailyKeys()),
-              (QStringList{"Search cards and actions", "New note", "Recent cards",
-                           "Every key (Help → Keyboard Shortcuts)"}));
+    EXPECT_EQ(
+        keys(project({}, {}, {}).dailyKeys()),
+        (QStringList{"Search cards and actions", "New note", "Recent cards", "Every key (Help → Keyboard Shortcuts)"}));
     EXPECT_EQ(keys(project({"pg"}, {"shop"}, {"shop"}).dailyKeys()),
               (QStringList{"Search tables @, branches :, files /", "New SQL card", "New note",
                            "Changes: stage and commit", "Recent cards", "Every key (Help → Keyboard Shortcuts)"}));

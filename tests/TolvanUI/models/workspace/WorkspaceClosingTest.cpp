@@ -12,8 +12,8 @@
 namespace tolvan::ui {
 namespace {
 
-using testing::DeckCard;
 using testing::deckBody;
+using testing::DeckCard;
 using testing::deckEntry;
 using testing::deckId;
 using testing::deckModel;
@@ -200,9 +200,9 @@ TEST(WorkspaceClosing, AnswersActOnlyOnThePresentedQuestionWhileItIsPending) {
         const CloseQuestion presented = *ws.closing().closeQuestion();
         if (c.stale) ws.closing().closeCards({deckId(1)});  // a newer question replaced it
         switch (c.answer) {
-        case Answer::Close: ws.closing().closeWithoutSaving(presented); break;
-        case Answer::Save: finish(ws.closing().saveAndClose(presented)); break;
-        case Answer::Cancel: ws.closing().cancelCloseQuestion(presented); break;
+            case Answer::Close: ws.closing().closeWithoutSaving(presented); break;
+            case Answer::Save: finish(ws.closing().saveAndClose(presented)); break;
+            case Answer::Cancel: ws.closing().cancelCloseQuestion(presented); break;
         }
         EXPECT_EQ(ws.cards().size(), c.openAfter);
         EXPECT_EQ(ws.closing().closeQuestion().has_value(), c.questionAfter);

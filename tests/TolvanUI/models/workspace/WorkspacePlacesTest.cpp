@@ -1,9 +1,9 @@
 #include "TolvanUI/models/workspace/Workspace.h"
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
@@ -12,8 +12,8 @@
 namespace tolvan::ui {
 namespace {
 
-using testing::DeckCard;
 using testing::deckBody;
+using testing::DeckCard;
 using testing::deckEntry;
 using testing::deckId;
 using testing::deckModel;

@@ -9,8 +9,9 @@ TEST(WorkspaceQuestions, CloseQuestionTitleAndMessage) {
     const LostWork unsaved{QStringLiteral("notes.txt"), QStringLiteral("unsaved changes"), false};
     const LostWork tooBig{QStringLiteral("dump.sql"), QStringLiteral("unsaved changes, too big to reopen"), true};
     const LostWork running{QStringLiteral("build"), QStringLiteral("a running command"), false};
-    const QString kept = QStringLiteral(", it is kept until the window closes. Reopen Closed Card (Ctrl+Shift+T) "
-                                        "brings it back.");
+    const QString kept = QStringLiteral(
+        ", it is kept until the window closes. Reopen Closed Card (Ctrl+Shift+T) "
+        "brings it back.");
     const struct Case {
         const char* name;
         std::size_t ids;
@@ -19,15 +20,35 @@ TEST(WorkspaceQuestions, CloseQuestionTitleAndMessage) {
         QString title;
         QString message;
     } cases[] = {
-        {"one card with unsaved changes", 1, {unsaved}, true, QStringLiteral("Close notes.txt?"),
+        {"one card with unsaved changes",
+         1,
+         {unsaved},
+         true,
+         QStringLiteral("Close notes.txt?"),
          QStringLiteral("Unsaved changes.\nClosed without saving") + kept},
-        {"one card too big to keep", 1, {tooBig}, true, QStringLiteral("Close dump.sql?"),
+        {"one card too big to keep",
+         1,
+         {tooBig},
+         true,
+         QStringLiteral("Close dump.sql?"),
          QStringLiteral("Unsaved changes, too big to reopen.")},
-        {"three cards, two warn", 3, {unsaved, running}, false, QStringLiteral("Close 3 cards?"),
+        {"three cards, two warn",
+         3,
+         {unsaved, running},
+         false,
+         QStringLiteral("Close 3 cards?"),
          QStringLiteral("notes.txt: unsaved changes\nbuild: a running command\nClosed") + kept},
-        {"every warning too big", 2, {tooBig, tooBig}, true, QStringLiteral("Close 2 cards?"),
+        {"every warning too big",
+         2,
+         {tooBig, tooBig},
+         true,
+         QStringLiteral("Close 2 cards?"),
          QStringLiteral("dump.sql: unsaved changes, too big to reopen\ndump.sql: unsaved changes, too big to reopen")},
-        {"one of two cards warns", 2, {unsaved}, true, QStringLiteral("Close 2 cards?"),
+        {"one of two cards warns",
+         2,
+         {unsaved},
+         true,
+         QStringLiteral("Close 2 cards?"),
          QStringLiteral("notes.txt: unsaved changes\nClosed without saving") + kept},
     };
     for (const Case& c : cases) {

@@ -79,12 +79,9 @@ TEST(WorkspaceRules, CarriedCardsGoBackInTheirPlace) {
         std::vector<std::pair<std::uint8_t, std::optional<std::uint8_t>>> carried;  // card, after
         std::vector<std::uint8_t> expected;
     } cases[] = {
-        {"none carried", {1, 2}, {}, {1, 2}},
-        {"first", {1, 2}, {{9, std::nullopt}}, {9, 1, 2}},
-        {"middle", {1, 2}, {{9, 1}}, {1, 9, 2}},
-        {"two in a row", {1, 2}, {{8, 1}, {9, 8}}, {1, 8, 9, 2}},
-        {"predecessor closed", {2}, {{9, 1}}, {2, 9}},
-        {"no open cards", {}, {{9, std::nullopt}, {8, 9}}, {9, 8}},
+        {"none carried", {1, 2}, {}, {1, 2}},          {"first", {1, 2}, {{9, std::nullopt}}, {9, 1, 2}},
+        {"middle", {1, 2}, {{9, 1}}, {1, 9, 2}},       {"two in a row", {1, 2}, {{8, 1}, {9, 8}}, {1, 8, 9, 2}},
+        {"predecessor closed", {2}, {{9, 1}}, {2, 9}}, {"no open cards", {}, {{9, std::nullopt}, {8, 9}}, {9, 8}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,8 +4,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -43,9 +43,8 @@ std::string viewJoined(const std::vector<std::string>& paths) {
 ChangedFilesCard viewCard() {
     ChangedFilesCard card;
     card.files = {viewChange("src/a.txt"), viewChange("src/b.txt"), viewChange("src/c.txt")};
-    card.stages = {{"src/a.txt", StageState::Staged},
-                   {"src/b.txt", StageState::Unstaged},
-                   {"src/c.txt", StageState::Conflicted}};
+    card.stages = {
+        {"src/a.txt", StageState::Staged}, {"src/b.txt", StageState::Unstaged}, {"src/c.txt", StageState::Conflicted}};
     for (int i = 0; i < 30; ++i) {
         const std::string path = "lib/f" + std::to_string(i) + ".txt";
         card.files.push_back(viewChange(path));
@@ -148,11 +147,10 @@ TEST(FileListView, MenusCallTheCardWithTheFileOrTheFoldersPaths) {
     v.choose("d:src", FileList::kRollback);
     v.choose("d:lib", FileList::kCopyPath);
     v.choose("src/b.txt", FileList::kCopyPath);
-    EXPECT_EQ(v.log, (std::vector<std::string>{"stage src/b.txt", "unstage src/a.txt", "rollback src/b.txt",
-                                               "resolve src/c.txt", "viewed src/a.txt", "open src/a.txt",
-                                               "stagePaths stage src/a.txt,src/b.txt,src/c.txt",
-                                               "stagePaths unstage src/a.txt,src/b.txt,src/c.txt",
-                                               "rollbackFolder src"}));
+    EXPECT_EQ(v.log, (std::vector<std::string>{
+                         "stage src/b.txt", "unstage src/a.txt", "rollback src/b.txt", "resolve src/c.txt",
+                         "viewed src/a.txt", "open src/a.txt", "stagePaths stage src/a.txt,src/b.txt,src/c.txt",
+                         "stagePaths unstage src/a.txt,src/b.txt,src/c.txt", "rollbackFolder src"}));
     EXPECT_EQ(v.system.copied, (std::vector<QString>{QStringLiteral("lib"), QStringLiteral("src/b.txt")}));
 
     // A conflicted file offers no staging at all.

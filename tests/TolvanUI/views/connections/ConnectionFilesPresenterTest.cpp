@@ -30,9 +30,9 @@ TEST(ConnectionFilesPresenter, OpensTheSheetsTheCommandsAskForAndClearsThemOnClo
     EXPECT_EQ(presenter.exportDialog(), nullptr);
 
     tolvan::testing::TempDir dir;
-    const ConnectionsFile file{ConnectionBundle::make(
-        Timestamp{1'700'000'000'000}, PasswordExport::None,
-        {connectionViewsConnection("new", "New one", DBEnvironment::Local)})};
+    const ConnectionsFile file{
+        ConnectionBundle::make(Timestamp{1'700'000'000'000}, PasswordExport::None,
+                               {connectionViewsConnection("new", "New one", DBEnvironment::Local)})};
     ASSERT_EQ(file.write(QString::fromStdString(dir / "a.json")), std::nullopt);
     v.actions.answerNextPick(QString::fromStdString(dir / "a.json"));
     EXPECT_TRUE(files->runCommand(QString::fromLatin1(ConnectionFiles::kImportCommand)));

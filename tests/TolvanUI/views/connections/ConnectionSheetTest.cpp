@@ -1,9 +1,9 @@
 #include "TolvanUI/views/connections/ConnectionSheet.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -274,8 +274,8 @@ TEST(ConnectionSheetView, TheRemovalNoteShowsProjectNamesAsPlainText) {
     ASSERT_NE(alert, nullptr);
     ASSERT_TRUE(alert->informativeText().endsWith(QStringLiteral("It also leaves ") + name + QStringLiteral(".")));
     const auto labels = alert->findChildren<QLabel*>();
-    const auto note = std::find_if(labels.begin(), labels.end(),
-                                   [&](QLabel* l) { return l->text() == alert->informativeText(); });
+    const auto note =
+        std::find_if(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == alert->informativeText(); });
     ASSERT_NE(note, labels.end());
     EXPECT_EQ((*note)->textFormat(), Qt::PlainText);
     EXPECT_FALSE((*note)->openExternalLinks());
@@ -304,8 +304,10 @@ TEST(ConnectionSheetView, TheSheetGrowsWithItsFormInsteadOfScrolling) {
         {"preview first",
          [](SheetView& s) { sheetViewChoose(s.form().accessPicker(), QStringLiteral("Writes: preview first")); }},
         {"direct", [](SheetView& s) { sheetViewChoose(s.form().accessPicker(), QStringLiteral("Writes: direct")); }},
-        {"production", [](SheetView& s) { sheetViewChoose(s.form().environmentPicker(), QStringLiteral("Production")); }},
-        {"a file note", [](SheetView& s) { QTest::keyClicks(s.form().fileField(), QStringLiteral("/no/such/file.db")); }},
+        {"production",
+         [](SheetView& s) { sheetViewChoose(s.form().environmentPicker(), QStringLiteral("Production")); }},
+        {"a file note",
+         [](SheetView& s) { QTest::keyClicks(s.form().fileField(), QStringLiteral("/no/such/file.db")); }},
         {"pool open", [](SheetView& s) { QTest::mouseClick(s.form().poolButton(), Qt::LeftButton); }},
         {"pool closed", [](SheetView& s) { QTest::mouseClick(s.form().poolButton(), Qt::LeftButton); }},
         {"postgres", [](SheetView& s) { s.pickKind(0); }},

@@ -44,8 +44,9 @@ struct ConnectionViewsHarness {
         model = h.makeWindow();
         model->projectList().setOwnBox(ownBox);
         h.open(*model);
-        model->projectList().setAllConnections({connectionViewsConnection("alpha", "Shop local", DBEnvironment::Local),
-                                  connectionViewsConnection("zeta", "Shop production", DBEnvironment::Production)});
+        model->projectList().setAllConnections(
+            {connectionViewsConnection("alpha", "Shop local", DBEnvironment::Local),
+             connectionViewsConnection("zeta", "Shop production", DBEnvironment::Production)});
         host.resize(900, 700);
         host.show();
         settle();

@@ -1,7 +1,8 @@
 #include "TolvanUI/views/connections/ExportConnectionsDialog.h"
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -77,10 +78,10 @@ TEST(ExportConnectionsDialog, TicksConnectionsPicksThePasswordModeAndExports) {
     EXPECT_EQ(dialog->statusLabel()->text(), QStringLiteral("The secret store is locked."));
     EXPECT_EQ(dialog->statusLabel()->toolTip(), QStringLiteral("The secret store is locked."));
 
-    const ConnectionBundle made = ConnectionBundle::make(
-        Timestamp{1'700'000'000'000}, PasswordExport::Plain,
-        {connectionViewsConnection("zeta", "Shop production", DBEnvironment::Production)},
-        std::map<std::string, std::string>{{"zeta", "pw"}});
+    const ConnectionBundle made =
+        ConnectionBundle::make(Timestamp{1'700'000'000'000}, PasswordExport::Plain,
+                               {connectionViewsConnection("zeta", "Shop production", DBEnvironment::Production)},
+                               std::map<std::string, std::string>{{"zeta", "pw"}});
     v.h.client->answer("exportConnections", made);
     const auto path = dir / "out.json";
     v.actions.answerNextPick(QString::fromStdString(path));
@@ -117,8 +118,9 @@ TEST(ExportConnectionsDialog, Screenshots) {
     dialog.sheet().setMode(PasswordExport::Plain);
     v.shoot(dialog, QStringLiteral("export-plain"));
     v.h.client->fail("exportConnections",
-                     APIError("invalid", "the secret store could not be read: the keyring is locked, unlock it and "
-                                         "try again, or choose Leave Out to export the connections without passwords"));
+                     APIError("invalid",
+                              "the secret store could not be read: the keyring is locked, unlock it and "
+                              "try again, or choose Leave Out to export the connections without passwords"));
     QTest::mouseClick(dialog.exportButton(), Qt::LeftButton);
     v.settle();
     EXPECT_FALSE(dialog.statusLabel()->text().isEmpty());

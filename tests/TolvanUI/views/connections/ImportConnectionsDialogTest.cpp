@@ -20,11 +20,11 @@ namespace {
 
 TEST(ImportConnectionsDialog, ShowsTheFileTakesThePassphraseAndImports) {
     ConnectionViewsHarness v;
-    const ConnectionBundle bundle = ConnectionBundle::make(
-        Timestamp{1'700'000'000'000}, PasswordExport::Encrypted,
-        {connectionViewsConnection("zeta", "Shop production", DBEnvironment::Production),
-         connectionViewsConnection("stage", "Shop staging", DBEnvironment::Staging)},
-        std::nullopt, EncryptedSecrets{"pbkdf2-sha256", 600000, "c2FsdA==", "c2VhbGVk"});
+    const ConnectionBundle bundle =
+        ConnectionBundle::make(Timestamp{1'700'000'000'000}, PasswordExport::Encrypted,
+                               {connectionViewsConnection("zeta", "Shop production", DBEnvironment::Production),
+                                connectionViewsConnection("stage", "Shop staging", DBEnvironment::Staging)},
+                               std::nullopt, EncryptedSecrets{"pbkdf2-sha256", 600000, "c2FsdA==", "c2VhbGVk"});
     auto* dialog = new ImportConnectionsDialog(*v.model, bundle, &v.host);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<ImportConnectionsDialog> alive(dialog);
@@ -71,9 +71,9 @@ TEST(ImportConnectionsDialog, ShowsTheFileTakesThePassphraseAndImports) {
 
 TEST(ImportConnectionsDialog, AFileOfNewConnectionsWithoutPasswordsAsksNothing) {
     ConnectionViewsHarness v;
-    const ConnectionBundle bundle = ConnectionBundle::make(
-        Timestamp{1'700'000'000'000}, PasswordExport::None,
-        {connectionViewsConnection("new", "New one", DBEnvironment::Local)});
+    const ConnectionBundle bundle =
+        ConnectionBundle::make(Timestamp{1'700'000'000'000}, PasswordExport::None,
+                               {connectionViewsConnection("new", "New one", DBEnvironment::Local)});
     ImportConnectionsDialog dialog(*v.model, bundle, &v.host);
     dialog.open();
     v.settle();

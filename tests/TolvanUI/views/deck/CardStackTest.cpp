@@ -238,8 +238,9 @@ TEST(CardCell, SizesTheCardAndPlacesTheHandle) {
     CellResizeHandle* handle = query->handle();
     const QPoint middle = handle->rect().center();
     QTest::mousePress(handle, Qt::LeftButton, {}, middle);
-    QMouseEvent move(QEvent::MouseMove, QPointF(middle) + QPointF(0, 2000), handle->mapToGlobal(QPointF(middle) + QPointF(0, 2000)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(middle) + QPointF(0, 2000),
+                     handle->mapToGlobal(QPointF(middle) + QPointF(0, 2000)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(handle, &move);
     EXPECT_EQ(input.cards[0]->height(), 900);
     QTest::mouseRelease(handle, Qt::LeftButton, {}, middle);

@@ -1,8 +1,8 @@
 #include "TolvanUI/views/deck/CardSwitcherPanel.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QPointer>
@@ -22,7 +22,8 @@ public:
     std::vector<SwitcherCard> recentCards() const override { return cards; }
     void focusCard(const Uuid& id) override { focused.push_back(id); }
     void closeCards(const std::vector<Uuid>& ids) override {
-        std::erase_if(cards, [&](const SwitcherCard& c) { return std::find(ids.begin(), ids.end(), c.id) != ids.end(); });
+        std::erase_if(cards,
+                      [&](const SwitcherCard& c) { return std::find(ids.begin(), ids.end(), c.id) != ids.end(); });
     }
     bool closeQuestionPending() const override { return false; }
     bool hasCards() const override { return !cards.empty(); }
@@ -93,7 +94,10 @@ TEST(CardSwitcherPanel, TheFocusGoesBackWhereItWas) {
         std::function<void()> close;
     } ways[] = {
         {"escape", [&] { QTest::keyClick(w.panel, Qt::Key_Escape); }},
-        {"dimming", [&] { QTest::mouseClick(w.layer->dimming(FloatingPanel::Switcher), Qt::LeftButton, {}, {5, 500}); }},
+        {"dimming",
+         [&] {
+             QTest::mouseClick(w.layer->dimming(FloatingPanel::Switcher), Qt::LeftButton, {}, {5, 500});
+         }},
         {"palette", [&] { w.panels.setPaletteOpen(true); }},
     };
     for (const auto& way : ways) {

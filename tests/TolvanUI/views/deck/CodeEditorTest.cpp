@@ -7,9 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -151,7 +151,8 @@ TEST(CodeEditor, CtrlLAsksForALineAndGoPutsTheCaretThere) {
     EXPECT_EQ(editor.toPlainText(), numberedLines());  // the key typed nothing
     QStringList texts;
     for (const QLabel* label : prompt->findChildren<QLabel*>()) texts << label->text();
-    EXPECT_TRUE(texts.contains(QStringLiteral("Line 1 to 91. Line:column works too."))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Line 1 to 91. Line:column works too.")))
+        << texts.join(u'|').toStdString();
 
     const QString screenshots = QStringLiteral(TOLVAN_SCREENSHOTS);
     QDir().mkpath(screenshots);
@@ -170,7 +171,7 @@ TEST(CodeEditor, CtrlLAsksForALineAndGoPutsTheCaretThere) {
     const qsizetype line80 = numberedLines().indexOf(QStringLiteral("line 80\n"));
     EXPECT_EQ(editor.caretOffset(), line80 + 2);
     EXPECT_EQ(editor.textCursor().selectionStart(), editor.textCursor().selectionEnd());
-    EXPECT_EQ(caret.offset(), line80 + 2);  // the card's caret follows
+    EXPECT_EQ(caret.offset(), line80 + 2);              // the card's caret follows
     EXPECT_GT(editor.verticalScrollBar()->value(), 0);  // revealed
     EXPECT_EQ(window.focusWidget(), &editor);
 }

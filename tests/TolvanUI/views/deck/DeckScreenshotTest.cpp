@@ -57,9 +57,10 @@ public:
         } else if (const auto* file = body.as<CardBody::File>()) {
             auto* editor = new CodeEditor(this);
             editor->setWraps(false);
-            editor->setCodeText(QStringLiteral("#include <vector>\n\nint main() {\n    std::vector<int> xs{1, 2, 3};\n"
-                                               "    for (auto x : xs) if (x != 2 && x >= 1) return x;\n"
-                                               "    return 0; // -> done\n}\n"));
+            editor->setCodeText(
+                QStringLiteral("#include <vector>\n\nint main() {\n    std::vector<int> xs{1, 2, 3};\n"
+                               "    for (auto x : xs) if (x != 2 && x >= 1) return x;\n"
+                               "    return 0; // -> done\n}\n"));
             GutterRuns runs;
             runs.lines[3] = QStringLiteral("make run");
             editor->setGutterRuns(runs);
@@ -96,13 +97,13 @@ protected:
 private:
     QString kindName() const {
         switch (kind_) {
-        case CardKind::Table: return QStringLiteral("TABLE");
-        case CardKind::Sql: return QStringLiteral("SQL");
-        case CardKind::Diff: return QStringLiteral("DIFF");
-        case CardKind::File: return QStringLiteral("FILE");
-        case CardKind::Shell: return QStringLiteral("SHELL");
-        case CardKind::Note: return QStringLiteral("NOTE");
-        case CardKind::Log: return QStringLiteral("LOG");
+            case CardKind::Table: return QStringLiteral("TABLE");
+            case CardKind::Sql: return QStringLiteral("SQL");
+            case CardKind::Diff: return QStringLiteral("DIFF");
+            case CardKind::File: return QStringLiteral("FILE");
+            case CardKind::Shell: return QStringLiteral("SHELL");
+            case CardKind::Note: return QStringLiteral("NOTE");
+            case CardKind::Log: return QStringLiteral("LOG");
         }
         return {};
     }
@@ -141,7 +142,8 @@ private:
 StackInput shotCards() {
     StackInput input;
     CardBody sql;
-    sql.value = CardBody::Sql{"local-pg", "select * form users\nwhere created_at > now() - interval '1 day'", std::nullopt};
+    sql.value =
+        CardBody::Sql{"local-pg", "select * form users\nwhere created_at > now() - interval '1 day'", std::nullopt};
     CardBody file;
     file.value = CardBody::File{"root", "src/main.cpp", std::nullopt};
     CardBody note;
@@ -160,8 +162,8 @@ TEST(DeckScreenshots, StackSwitcherSheetAndParts) {
     window.resize(720, 760);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* stack = new CardStack([](WorkspaceCard& card, QWidget* parent) { return new ShotCard(card, parent); },
-                                &window);
+    auto* stack =
+        new CardStack([](WorkspaceCard& card, QWidget* parent) { return new ShotCard(card, parent); }, &window);
     layout->addWidget(stack);
     const StackInput input = shotCards();
     window.show();
@@ -182,9 +184,10 @@ TEST(DeckScreenshots, StackSwitcherSheetAndParts) {
     switcher.close();
 
     QString name = QStringLiteral("Billing");
-    PartPromptSheet sheet({QStringLiteral("New Project"), QStringLiteral("Name"),
-                           QStringLiteral("Then pick its repos, folders and connections."), QStringLiteral("Create"), true},
-                          [&] { return name; }, [&](const QString& t) { name = t; }, [] {});
+    PartPromptSheet sheet(
+        {QStringLiteral("New Project"), QStringLiteral("Name"),
+         QStringLiteral("Then pick its repos, folders and connections."), QStringLiteral("Create"), true},
+        [&] { return name; }, [&](const QString& t) { name = t; }, [] {});
     sheet.show();
     testing::saveShellScreenshots(sheet, QStringLiteral("deck"), QStringLiteral("sheet"), settle);
 

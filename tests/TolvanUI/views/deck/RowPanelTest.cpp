@@ -24,7 +24,8 @@ TEST(RowPanel, NullsReferencesAndTheJsonCopy) {
     std::vector<std::string> opened;
     QString copied;
     RowPanel panel(
-        detail, [&](const QueryResult::ForeignKey& key, const std::string& value, const QString& label) {
+        detail,
+        [&](const QueryResult::ForeignKey& key, const std::string& value, const QString& label) {
             opened.push_back(key.table + " " + value + " " + label.toStdString());
         },
         [&](const QString& text) { copied = text; });

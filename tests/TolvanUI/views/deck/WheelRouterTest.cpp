@@ -27,8 +27,8 @@ void wheelInWindow(QWidget* window, QPoint inWindow, int angleY, quint64 timesta
     QWidget* receiver = window->childAt(inWindow);
     if (!receiver) receiver = window;
     const QPointF local = receiver->mapFrom(window, QPointF(inWindow));
-    QWheelEvent event(local, receiver->mapToGlobal(local), QPoint(), QPoint(0, angleY), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(local, receiver->mapToGlobal(local), QPoint(), QPoint(0, angleY), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     event.setTimestamp(timestamp);
     QCoreApplication::sendEvent(receiver, &event);
 }

@@ -1,5 +1,7 @@
 #include "TolvanUI/views/definitions/DefinitionLinker.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -7,12 +9,10 @@
 #include <QTest>
 #include <QTextBlock>
 
-#include <gtest/gtest.h>
-
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/definitions/DefinitionChoice.h"
-#include "TolvanUI/views/definitions/DefinitionPickerPanel.h"
 #include "TolvanUI/views/definitions/DefinitionPicker.h"
+#include "TolvanUI/views/definitions/DefinitionPickerPanel.h"
 #include "TolvanUI/views/definitions/EditorDefinitionHost.h"
 #include "TolvanUI/views/editor/EditorTextView.h"
 #include "TolvanUI/views/shell/AppKeyFilter.h"
@@ -115,10 +115,9 @@ TEST(DefinitionLinkerTest, HoverWithCtrlUnderlinesTheWordAndNothingPastTheLine) 
 
 TEST(DefinitionLinkerTest, SeveralAnswersAreOfferedAndTheKeysChoose) {
     LinkedEditor e;
-    e.harness.client->answer("definitions",
-                             std::vector<SymbolHit>{definitionLinkerHit("lib/parse.py", 3),
-                                                    definitionLinkerHit("lib/json.py", 10, "Decoder"),
-                                                    definitionLinkerHit("lib/xml.py", 7, "Reader")});
+    e.harness.client->answer("definitions", std::vector<SymbolHit>{definitionLinkerHit("lib/parse.py", 3),
+                                                                   definitionLinkerHit("lib/json.py", 10, "Decoder"),
+                                                                   definitionLinkerHit("lib/xml.py", 7, "Reader")});
     e.view.setFocus();
     QTest::mouseClick(e.view.viewport(), Qt::LeftButton, Qt::ControlModifier, e.pointOf(kParseAt));
     e.settle();
@@ -207,8 +206,9 @@ TEST(DefinitionPickerTest, WithoutBlendingThePanelIsClippedToItsSlab) {
     panel->setBackdropBlends(false);
     EXPECT_EQ(panel->mask(), QRegion(panel->contentRect()));
     // A panel that grows keeps its clip on the new slab.
-    picker.show(QStringLiteral("parse"), {definitionLinkerHit("lib/json.py", 10, "Decoder")},
-                [](const SymbolHit&) {}, QRect(300, 300, 40, 16));
+    picker.show(
+        QStringLiteral("parse"), {definitionLinkerHit("lib/json.py", 10, "Decoder")}, [](const SymbolHit&) {},
+        QRect(300, 300, 40, 16));
     QApplication::processEvents();
     EXPECT_FALSE(panel->backdropBlends());
     EXPECT_EQ(panel->mask(), QRegion(panel->contentRect()));
@@ -228,15 +228,15 @@ TEST(DefinitionPickerScreenshots, ListAndMessage) {
                                        definitionLinkerHit("lib/json.py", 10, "Decoder")};
         hits[1].kind = SymbolKind::Function;
         hits[2].kind = SymbolKind::Constant;
-        picker.show(QStringLiteral("parse"), hits, [](const SymbolHit&) {}, QRect(300, 300, 40, 16));
+        picker.show(
+            QStringLiteral("parse"), hits, [](const SymbolHit&) {}, QRect(300, 300, 40, 16));
         picker.choice().moveSelection(1);
         QApplication::processEvents();
         const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
         EXPECT_TRUE(picker.panel()->grab().save(QStringLiteral("%1/definition-picker-%2.png").arg(folder, theme)));
         picker.say(QStringLiteral("No definition found for parse."), QRect(300, 300, 40, 16));
         QApplication::processEvents();
-        EXPECT_TRUE(
-            picker.panel()->grab().save(QStringLiteral("%1/definition-message-%2.png").arg(folder, theme)));
+        EXPECT_TRUE(picker.panel()->grab().save(QStringLiteral("%1/definition-message-%2.png").arg(folder, theme)));
         picker.close();
     }
     QApplication::setPalette(ThemeController::palette(Appearance::Light));

@@ -1,5 +1,3 @@
-#include "TolvanUI/views/design/BrandMark.h"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -7,6 +5,7 @@
 #include <QPolygonF>
 
 #include "TolvanUI/models/window/BrandPath.h"
+#include "TolvanUI/views/design/BrandMark.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 
 namespace tolvan::ui {
@@ -51,13 +50,13 @@ TEST(WordmarkShape, ScalesToFitAndAnchorsAtTheTopLeft) {
         double scale;
     } cases[] = {
         {{0, 0, 455.8, 89.7}, 1},
-        {{10, 20, 911.6, 89.7}, 1},    // wider than needed: still at the left edge
-        {{-5, 3, 227.9, 500}, 0.5},    // higher than needed: still at the top edge
+        {{10, 20, 911.6, 89.7}, 1},  // wider than needed: still at the left edge
+        {{-5, 3, 227.9, 500}, 0.5},  // higher than needed: still at the top edge
         {{0, 0, 168.46368, 33.15312}, 56 * 0.0066},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.frame.x() << " " << c.frame.y() << " " << c.frame.width() << " x "
-                                          << c.frame.height());
+        SCOPED_TRACE(::testing::Message()
+                     << c.frame.x() << " " << c.frame.y() << " " << c.frame.width() << " x " << c.frame.height());
         const QRectF bounds = WordmarkShape::path(c.frame).boundingRect();
         EXPECT_NEAR(bounds.left(), c.frame.x() + c.scale * design.left(), 1e-6);
         EXPECT_NEAR(bounds.top(), c.frame.y() + c.scale * design.top(), 1e-6);

@@ -8,10 +8,10 @@
 #include "TolvanUI/views/design/ButtonGroup.h"
 #include "TolvanUI/views/design/HeaderRule.h"
 #include "TolvanUI/views/design/PartButton.h"
+#include "TolvanUI/views/design/PartForm.h"
 #include "TolvanUI/views/design/PartPicker.h"
 #include "TolvanUI/views/design/PartSwitch.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
-#include "TolvanUI/views/design/PartForm.h"
 #include "TolvanUI/views/design/PartTone.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 
@@ -111,9 +111,8 @@ TEST(PartSwitch, TogglesOnClickAndSaysItsState) {
 }
 
 TEST(PartPicker, GroupsAreDividedAndTheCheckedItemChangesNothing) {
-    std::vector<std::vector<QVariant>> groups = {{QStringLiteral("JetBrains Mono"), QStringLiteral("SF Mono")},
-                                                 {},
-                                                 {QStringLiteral("Fira Code")}};
+    std::vector<std::vector<QVariant>> groups = {
+        {QStringLiteral("JetBrains Mono"), QStringLiteral("SF Mono")}, {}, {QStringLiteral("Fira Code")}};
     PartPicker picker(QStringLiteral("Font"), QStringLiteral("Ctrl+,"), groups,
                       [](const QVariant& v) { return v.toString(); });
     picker.setSelection(QStringLiteral("Unknown Mono"));

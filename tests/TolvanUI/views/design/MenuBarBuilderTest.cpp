@@ -51,7 +51,8 @@ TEST(MenuBarBuilder, AnOpenMenusSymbolsFollowALookChange) {
     const auto symbolImage = [](QMenu& menu) {
         return menu.findChild<QAction*>(QStringLiteral("open"))->icon().pixmap(16, 16).toImage();
     };
-    for (const auto& [from, to] : {std::pair{Appearance::Light, Appearance::Dark}, std::pair{Appearance::Dark, Appearance::Light}}) {
+    for (const auto& [from, to] :
+         {std::pair{Appearance::Light, Appearance::Dark}, std::pair{Appearance::Dark, Appearance::Light}}) {
         SCOPED_TRACE(to == Appearance::Dark ? "to dark" : "to light");
         testing::LookSwitch::set(from);
         QMenu open(&owner);

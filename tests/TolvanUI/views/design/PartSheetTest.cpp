@@ -1,13 +1,12 @@
-#include "TolvanUI/views/design/PartPromptSheet.h"
-
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QTest>
 
 #include "TolvanUI/views/design/PartButton.h"
-#include "TolvanUI/views/design/PickRow.h"
 #include "TolvanUI/views/design/PartForm.h"
+#include "TolvanUI/views/design/PartPromptSheet.h"
+#include "TolvanUI/views/design/PickRow.h"
 
 namespace tolvan::ui {
 namespace {

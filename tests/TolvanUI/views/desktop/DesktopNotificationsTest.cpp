@@ -38,11 +38,12 @@ struct NotificationsBus {
 
     NotificationsBus() {
         const QString socket = QString::fromStdString((dir / "bus").string());
-        daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                     QStringLiteral("--print-address=1"),
-                                                     QStringLiteral("--address=unix:path=") + socket});
+        daemon.start(QStringLiteral("dbus-daemon"),
+                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                      QStringLiteral("--address=unix:path=") + socket});
         if (!daemon.waitForStarted(5000)) return;
-        while (address.isEmpty() && daemon.waitForReadyRead(5000)) address = QString::fromUtf8(daemon.readLine()).trimmed();
+        while (address.isEmpty() && daemon.waitForReadyRead(5000))
+            address = QString::fromUtf8(daemon.readLine()).trimmed();
     }
     ~NotificationsBus() {
         daemon.terminate();

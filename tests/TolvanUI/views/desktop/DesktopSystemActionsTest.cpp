@@ -8,11 +8,12 @@
 #include <functional>
 #include <memory>
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "tests/TolvanUI/support/FileDialogAnswer.h"
 #include "tests/support/TempDir.h"

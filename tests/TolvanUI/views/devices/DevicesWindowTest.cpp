@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -9,7 +11,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/devices/DevicesModel.h"
@@ -60,7 +61,8 @@ struct DevicesWindowTest : ::testing::Test {
     void SetUp() override {
         box.addDevice(device("D1", "Studio iPad", DeviceKind::Ipad, true));
         box.addDevice(device("D2", "Work Phone", DeviceKind::Iphone, false));
-        client->answerAlways("projects", std::vector<Project>{Project::make("api", "api", {}, {}, {}, false, false, true)});
+        client->answerAlways("projects",
+                             std::vector<Project>{Project::make("api", "api", {}, {}, {}, false, false, true)});
         server = std::make_unique<LocalServer>(host, box, *prefs, clock);
         model = std::make_unique<DevicesModel>(*server, TestClientExecutor::calls(client, clock), clock);
         window = std::make_unique<DevicesWindow>(*model, [this](QWidget*) { ++pairingOpened; });
@@ -170,8 +172,8 @@ TEST_F(DevicesWindowTest, TheRemoveQuestionShowsTheDeviceNameAsPlainText) {
     ASSERT_TRUE(question);
     ASSERT_TRUE(question->informativeText().contains(QString::fromUtf8(name)));
     const auto labels = question->findChildren<QLabel*>();
-    const auto note = std::find_if(labels.begin(), labels.end(),
-                                   [&](QLabel* l) { return l->text() == question->informativeText(); });
+    const auto note =
+        std::find_if(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == question->informativeText(); });
     ASSERT_NE(note, labels.end());
     EXPECT_EQ((*note)->textFormat(), Qt::PlainText);
     EXPECT_FALSE((*note)->openExternalLinks());

@@ -1,10 +1,11 @@
 #include "TolvanUI/views/devices/PairingWindow.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "TolvanUI/models/devices/PairingController.h"
 #include "TolvanUI/models/devices/PairingScreen.h"
@@ -171,7 +172,8 @@ TEST_F(PairingWindowTest, StartingAndFailureStatesShowTheirTexts) {
     EXPECT_EQ(window.controller().content(), PairingContent::RemoteAccessOff);
     const QLabel* failure = window.findChild<QLabel*>(QStringLiteral("serverFailure"));
     EXPECT_TRUE(failure->isVisible());
-    EXPECT_EQ(failure->text(), QStringLiteral("Port 6868 is in use by Foo (pid 501).\nQuit it, then turn the server on."));
+    EXPECT_EQ(failure->text(),
+              QStringLiteral("Port 6868 is in use by Foo (pid 501).\nQuit it, then turn the server on."));
     shoot(window, "server-failed");
 }
 

@@ -32,7 +32,8 @@ struct CommitBoxRig {
     explicit CommitBoxRig(std::optional<GitStatus> status = std::nullopt) {
         GitStatus s;
         s.branch = "main";
-        s.entries = {diffEntry("a.c", Status::Modified, std::nullopt), diffEntry("b.c", std::nullopt, Status::Modified)};
+        s.entries = {diffEntry("a.c", Status::Modified, std::nullopt),
+                     diffEntry("b.c", std::nullopt, Status::Modified)};
         v.card.model->setStatus(status ? *status : s);
         DiffCardViewWindow w = v.window();
         w.gitBusy = [this](const std::string&) { return busy; };

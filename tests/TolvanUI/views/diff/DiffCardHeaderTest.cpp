@@ -99,14 +99,18 @@ TEST(DiffCardHeader, TheRefFieldsChangeEitherEndByReturnAndByTheirMenu) {
         const char* from;
         const char* to;
     } cases[] = {
-        {"Return in the head field", [&] {
+        {"Return in the head field",
+         [&] {
              diffCardHeaderType(header->headField(), QStringLiteral("v3.0"));
              QTest::keyClick(header->headField(), Qt::Key_Return);
-         }, "v1.0", "v3.0"},
-        {"Return in the base field", [&] {
+         },
+         "v1.0", "v3.0"},
+        {"Return in the base field",
+         [&] {
              diffCardHeaderType(header->baseField(), QStringLiteral("v2.0"));
              QTest::keyClick(header->baseField(), Qt::Key_Return);
-         }, "v2.0", "v3.0"},
+         },
+         "v2.0", "v3.0"},
         {"a pick in the head field", [&] { pick(header->headField(), QStringLiteral("v1.0")); }, "v2.0", "v1.0"},
         {"a pick in the base field", [&] { pick(header->baseField(), QStringLiteral("v3.0")); }, "v3.0", "v1.0"},
     };
@@ -169,7 +173,8 @@ TEST(DiffCardHeaderTexts, CommitCounts) {
     const struct Case {
         std::int64_t count;
         const char* text;
-    } cases[] = {{0, "\u00b7 0 commits"}, {1, "\u00b7 1 commit"}, {249, "\u00b7 249 commits"}, {250, "\u00b7 250+ commits"}};
+    } cases[] = {
+        {0, "\u00b7 0 commits"}, {1, "\u00b7 1 commit"}, {249, "\u00b7 249 commits"}, {250, "\u00b7 250+ commits"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         EXPECT_EQ(DiffCardHeaderTexts::commits(c.count), QString::fromUtf8(c.text));

@@ -29,8 +29,7 @@ struct DiffCardInWindow {
     DiffCardInWindow() {
         model = h.makeWindow();
         model->projectList().setOwnBox(true);
-        diff = std::make_unique<DiffCardModel>(TestClientExecutor::calls(h.client, h.clock), "api", "HEAD",
-                                               "WORKTREE");
+        diff = std::make_unique<DiffCardModel>(TestClientExecutor::calls(h.client, h.clock), "api", "HEAD", "WORKTREE");
         GitStatus status;
         status.entries = {diffEntry("a.c", std::nullopt, GitFileChange::Status::Modified)};
         h.client->answerAlways("status", status);

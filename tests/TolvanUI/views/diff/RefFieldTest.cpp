@@ -39,8 +39,9 @@ QAction* fieldEntry(QMenu* menu, const QString& text) {
 
 struct RangeFields {
     DiffCard card{"HEAD", "WORKTREE"};
-    std::vector<GitRef> refs = {fieldRef("main", GitRef::Kind::Branch, true), fieldRef("origin/main", GitRef::Kind::Remote),
-                                fieldRef("topic", GitRef::Kind::Branch), fieldRef("v1.0", GitRef::Kind::Tag)};
+    std::vector<GitRef> refs = {fieldRef("main", GitRef::Kind::Branch, true),
+                                fieldRef("origin/main", GitRef::Kind::Remote), fieldRef("topic", GitRef::Kind::Branch),
+                                fieldRef("v1.0", GitRef::Kind::Tag)};
     RefField from{QStringLiteral("from"), false, [this] { return refs; }};
     RefField to{QStringLiteral("to"), true, [this] { return refs; }};
     int loads = 0;
@@ -58,8 +59,8 @@ struct RangeFields {
 TEST(RefField, MenuListsPseudoRefsBranchesAndTagsAndAPickSetsTheRangeEnd) {
     RangeFields f;
     f.to.fillMenu();
-    EXPECT_EQ(fieldEntries(f.to.menu()), (QStringList{"working tree", "staged", "--", "main (HEAD)", "topic", "--",
-                                                      "v1.0"}));
+    EXPECT_EQ(fieldEntries(f.to.menu()),
+              (QStringList{"working tree", "staged", "--", "main (HEAD)", "topic", "--", "v1.0"}));
     f.from.fillMenu();
     EXPECT_EQ(fieldEntries(f.from.menu()), (QStringList{"main (HEAD)", "topic", "--", "v1.0"}));
 
@@ -115,8 +116,8 @@ TEST(RefField, TypingReachesEveryTagBeyondTheMenuAndAChosenSuggestionCommits) {
     f.from.field()->setFocus();
     f.from.field()->clear();
     QTest::keyClicks(f.from.field(), QStringLiteral("V1.17"));  // any case, anywhere in the name
-    EXPECT_EQ(fieldSuggestions(f.from), (QStringList{"v1.17.0", "v1.17.1", "v1.17.2", "v1.17.3", "v1.17.4", "v1.17.5",
-                                                     "v1.17.6", "v1.17.7"}));
+    EXPECT_EQ(fieldSuggestions(f.from),
+              (QStringList{"v1.17.0", "v1.17.1", "v1.17.2", "v1.17.3", "v1.17.4", "v1.17.5", "v1.17.6", "v1.17.7"}));
     EXPECT_EQ(f.loads, 0);  // suggesting commits nothing
 
     // Down and Return on the popup: the suggestion is the range's end, once.

@@ -57,7 +57,8 @@ struct RollbackCard {
     std::vector<PendingDiscard> asked;
     RollbackCard() {
         GitStatus status;
-        status.entries = {diffEntry("a.c", std::nullopt, Status::Modified), diffEntry("b.c", std::nullopt, Status::Modified),
+        status.entries = {diffEntry("a.c", std::nullopt, Status::Modified),
+                          diffEntry("b.c", std::nullopt, Status::Modified),
                           diffEntry("c.c", std::nullopt, Status::Modified)};
         card.load(diffSummary("HEAD", "WORKTREE", {"a.c", "b.c", "c.c"}), status);
         card.model->staging().setOnRollback([this](const PendingDiscard& pending) { asked.push_back(pending); });

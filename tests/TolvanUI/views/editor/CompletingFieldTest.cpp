@@ -47,7 +47,7 @@ TEST(CompletingField, TypingListsCompletionsAndReturnAcceptsTheChosenOne) {
     for (int i = 0; i < at; ++i) QTest::keyClick(&rig.field, Qt::Key_Down);
     QTest::keyClick(&rig.field, Qt::Key_Return);
     EXPECT_EQ(rig.field.text(), QStringLiteral("status "));
-    EXPECT_EQ(submitted.count(), 0);  // the list took the key
+    EXPECT_EQ(submitted.count(), 0);          // the list took the key
     ASSERT_EQ(rig.field.spans().size(), 1u);  // the accepted name is coloured
 
     // What follows the column is offered; once the list is closed, Return
@@ -91,7 +91,8 @@ TEST(CompletingField, AnAcceptedColumnGetsASpaceAndOffersWhatFollows) {
     EXPECT_TRUE(rig.field.popupVisible());
     QTest::keyClick(&rig.field, Qt::Key_Return);
     EXPECT_EQ(submitted.count(), 0);
-    EXPECT_TRUE(rig.field.text().startsWith(QStringLiteral("state_id = 4 and status ") + next)) << rig.field.text().toStdString();
+    EXPECT_TRUE(rig.field.text().startsWith(QStringLiteral("state_id = 4 and status ") + next))
+        << rig.field.text().toStdString();
     QTest::keyClick(&rig.field, Qt::Key_Escape);
     EXPECT_FALSE(rig.field.popupVisible());
     QTest::keyClick(&rig.field, Qt::Key_Return);

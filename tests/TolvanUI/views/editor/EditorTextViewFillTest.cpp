@@ -1,5 +1,7 @@
 // A long text put into an empty view goes into its document in parts; the
 // view must meanwhile behave as if all of it were in.
+#include "TolvanUI/views/editor/EditorTextView.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -8,7 +10,6 @@
 #include <QTextDocument>
 
 #include "TolvanUI/views/editor/EditorFindBar.h"
-#include "TolvanUI/views/editor/EditorTextView.h"
 #include "TolvanUI/views/editor/LineNumberRuler.h"
 #include "TolvanUI/views/editor/SyntaxPainter.h"
 

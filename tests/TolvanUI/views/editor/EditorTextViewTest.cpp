@@ -1,9 +1,9 @@
 #include "TolvanUI/views/editor/EditorTextView.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -86,11 +86,24 @@ TEST(EditorTextView, TheKeptTextFollowsEveryKindOfEdit) {
         std::function<void()> edit;
     };
     const std::vector<Step> steps = {
-        {"typing at the end", [&] { view.moveCursor(QTextCursor::End); QTest::keyClicks(&view, QStringLiteral(" x")); }},
-        {"a new line at the start", [&] { view.setCaretOffset(0, false); QTest::keyClick(&view, Qt::Key_Return); }},
-        {"backspace over a line break", [&] { view.setCaretOffset(1, false); QTest::keyClick(&view, Qt::Key_Backspace); }},
+        {"typing at the end",
+         [&] {
+             view.moveCursor(QTextCursor::End);
+             QTest::keyClicks(&view, QStringLiteral(" x"));
+         }},
+        {"a new line at the start",
+         [&] {
+             view.setCaretOffset(0, false);
+             QTest::keyClick(&view, Qt::Key_Return);
+         }},
+        {"backspace over a line break",
+         [&] {
+             view.setCaretOffset(1, false);
+             QTest::keyClick(&view, Qt::Key_Backspace);
+         }},
         {"a pasted block of lines", [&] { view.textCursor().insertText(QStringLiteral("a\nb\r\nc") + nbsp); }},
-        {"one character typed over another", [&] {
+        {"one character typed over another",
+         [&] {
              QTextCursor one = view.textCursor();
              one.setPosition(2);
              one.setPosition(3, QTextCursor::KeepAnchor);
@@ -99,11 +112,23 @@ TEST(EditorTextView, TheKeptTextFollowsEveryKindOfEdit) {
          }},
         {"undo", [&] { view.undo(); }},
         {"redo", [&] { view.redo(); }},
-        {"select all and type", [&] { view.selectAll(); QTest::keyClicks(&view, QStringLiteral("z")); }},
-        {"delete everything", [&] { view.selectAll(); QTest::keyClick(&view, Qt::Key_Delete); }},
+        {"select all and type",
+         [&] {
+             view.selectAll();
+             QTest::keyClicks(&view, QStringLiteral("z"));
+         }},
+        {"delete everything",
+         [&] {
+             view.selectAll();
+             QTest::keyClick(&view, Qt::Key_Delete);
+         }},
         {"a whole new text", [&] { view.setPlainText(QStringLiteral("one\ntwo\n")); }},
         {"a model text", [&] { view.applyText(QStringLiteral("one\nthree\n") + nbsp); }},
-        {"a comment toggle", [&] { view.selectAll(); view.toggleComment(); }},
+        {"a comment toggle",
+         [&] {
+             view.selectAll();
+             view.toggleComment();
+         }},
         {"clear", [&] { view.clear(); }},
         {"typing into the empty text", [&] { QTest::keyClicks(&view, QStringLiteral("ab")); }},
     };
@@ -338,7 +363,8 @@ TEST(EditorTextView, GoToLineOnAnEmptyTextOffersLineOne) {
     ASSERT_NE(prompt, nullptr);
     QStringList texts;
     for (const QLabel* label : prompt->findChildren<QLabel*>()) texts << label->text();
-    EXPECT_TRUE(texts.contains(QStringLiteral("Line 1 to 1. Line:column works too."))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Line 1 to 1. Line:column works too.")))
+        << texts.join(u'|').toStdString();
     EXPECT_EQ(prompt->field()->text(), QStringLiteral("1"));
     prompt->reject();
 }
@@ -412,8 +438,9 @@ TEST(EditorTextView, WrappedLinesKeepInsideTheRoomTheRulerLeaves) {
     view->document()->setDocumentMargin(5);
     view->attachRuler();
     host.show();
-    view->applyText(QStringLiteral("select t.track_id, t.name, a.title as album, t.composer, t.unit_price from track t "
-                                   "join album a using (album_id) order by t.track_id"));
+    view->applyText(
+        QStringLiteral("select t.track_id, t.name, a.title as album, t.composer, t.unit_price from track t "
+                       "join album a using (album_id) order by t.track_id"));
     QApplication::processEvents();
     const qreal room = view->viewport()->width() - 2 * view->document()->documentMargin();
     const QTextLayout* layout = view->document()->firstBlock().layout();

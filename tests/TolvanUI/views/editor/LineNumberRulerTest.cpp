@@ -125,7 +125,7 @@ TEST(LineNumberRuler, TheStatementBarNeedsTwoStatements) {
     const QRectF bar = *f.ruler->statementBar();
     EXPECT_EQ(bar.x(), f.ruler->thickness() - 3);
     EXPECT_EQ(bar.width(), 2);
-    EXPECT_NEAR(bar.top(), f.middleOf(2) - f.editor.fontMetrics().height() / 2.0, 3);  // from "select a,"
+    EXPECT_NEAR(bar.top(), f.middleOf(2) - f.editor.fontMetrics().height() / 2.0, 3);     // from "select a,"
     EXPECT_NEAR(bar.bottom(), f.middleOf(4) + f.editor.fontMetrics().height() / 2.0, 3);  // to "from t;"
     f.ruler->setMarksStatement(false);
     f.paint();
@@ -137,9 +137,10 @@ TEST(LineNumberRuler, TheStatementBarNeedsTwoStatements) {
 TEST(LineNumberRuler, Screenshots) {
     const QString screenshots = QStringLiteral(TOLVAN_SCREENSHOTS);
     QDir().mkpath(screenshots);
-    RulerFixture f(QStringLiteral("-- the week's orders\nselect id, total\nfrom orders\nwhere placed_at > now() - "
-                                  "interval '7 days';\n\nselect count(*) as n,\n       sum(total) -> 'sum'\nfrom "
-                                  "orders\nwhere status = 'open'; -- still open\n"));
+    RulerFixture f(
+        QStringLiteral("-- the week's orders\nselect id, total\nfrom orders\nwhere placed_at > now() - "
+                       "interval '7 days';\n\nselect count(*) as n,\n       sum(total) -> 'sum'\nfrom "
+                       "orders\nwhere status = 'open'; -- still open\n"));
     f.editor.setLanguage(SyntaxLanguage::Sql);
     f.ruler->setMarksStatement(true);
     f.editor.setCaretOffset(f.editor.text().indexOf(QStringLiteral("sum(")), false);

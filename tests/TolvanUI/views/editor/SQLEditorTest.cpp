@@ -53,9 +53,7 @@ struct SQLEditorRig {
     EditorTextView* view() const { return editor.textView(); }
     CompletionPopup* popup() const { return editor.popup(); }
     void type(const QString& keys) { QTest::keyClicks(view(), keys); }
-    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(view(), key, modifiers);
-    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(view(), key, modifiers); }
 };
 
 TEST(SQLEditor, TypingAKeywordOffersItAndTabInsertsIt) {
@@ -218,7 +216,8 @@ TEST(SQLEditor, Screenshots) {
         QApplication::setPalette(ThemeController::palette(look));
         SQLEditorRig rig;
         rig.editor.setMarksStatement(true);
-        rig.editor.setText(QStringLiteral("-- open orders\nselect id, status\nfrom orders\nwhere status = 'open';\n\n"));
+        rig.editor.setText(
+            QStringLiteral("-- open orders\nselect id, status\nfrom orders\nwhere status = 'open';\n\n"));
         rig.view()->setCaretOffset(rig.editor.text().size(), false);
         rig.type(QStringLiteral("select * from o"));
         ASSERT_TRUE(rig.popup()->isOpen());

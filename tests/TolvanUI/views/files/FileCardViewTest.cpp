@@ -1,17 +1,16 @@
 #include "TolvanUI/views/files/FileCardView.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include <QBuffer>
-#include <QScopeGuard>
 #include <QApplication>
+#include <QBuffer>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextCursor>
 
@@ -101,7 +100,8 @@ TEST(FileCardView, AnOpenedDefinitionSelectsItsNameWhenTheViewComesBeforeOrAfter
         h.seedShop();
         auto app = h.makeWindow();
         h.open(*app);
-        h.client->answer("readFile", fileCardVersion("import os\n\ndef parse(text):\n    return text\n", "e1", "lib/p.py"));
+        h.client->answer("readFile",
+                         fileCardVersion("import os\n\ndef parse(text):\n    return text\n", "e1", "lib/p.py"));
         const auto card = app->openers().openFile("r", "lib/p.py", std::nullopt);
         h.drain();
         auto& file = static_cast<FileCardModel&>(card->model());
@@ -230,8 +230,7 @@ TEST(FileCardView, EveryReaderOfTheModelSeesTheLatestTypedText) {
              EXPECT_EQ(file->draft->text, typed);
              EXPECT_EQ(file->draft->base, "e1");
          }},
-        {"closing asks about it",
-         [&](FileViewRig& rig) { EXPECT_TRUE(rig.model().closeWarning().has_value()); }},
+        {"closing asks about it", [&](FileViewRig& rig) { EXPECT_TRUE(rig.model().closeWarning().has_value()); }},
         {"a change on disk merges with it",
          [&](FileViewRig& rig) {
              rig.h.client->answer("readFileIfChanged", std::optional(fileCardVersion("one\ntwo\nTHREE", "e2")));
@@ -290,7 +289,8 @@ TEST(FileCardView, ASecondViewOfTheCardTakesTheTextOverFromTheFirst) {
 TEST(FileCardView, ALongFileIsWholeForTheCardWhileItsEditorFillsIn) {
     std::string text;
     while (text.size() < static_cast<std::size_t>(3 * EditorTextView::kFillPiece))
-        text += "export const value" + std::to_string(text.size()) + " = compute(" + std::to_string(text.size()) + ");\n";
+        text +=
+            "export const value" + std::to_string(text.size()) + " = compute(" + std::to_string(text.size()) + ");\n";
     const QString whole = QString::fromStdString(text);
     FileViewRig rig(text);
     EXPECT_EQ(rig.view->editor()->document()->toPlainText(), whole);
@@ -322,7 +322,8 @@ TEST(FileCardView, ALongFileIsWholeForTheCardWhileItsEditorFillsIn) {
             EXPECT_EQ(editor->document()->blockCount(), expected.count(QLatin1Char('\n')) + 1);
         }
         EXPECT_EQ(rig.model().text(), expected);
-        rig.h.client->answer("writeFile", WriteFileResult{"e2", static_cast<std::int64_t>(expected.size()), std::nullopt});
+        rig.h.client->answer("writeFile",
+                             WriteFileResult{"e2", static_cast<std::int64_t>(expected.size()), std::nullopt});
         rig.h.run(rig.model().save());
         const auto writes = rig.h.client->calls("writeFile");
         ASSERT_FALSE(writes.empty());
@@ -605,11 +606,9 @@ TEST(FileCardView, OpenInEditorShowsOnlyForABinaryFileInsideItsRootOnThisCompute
         const char* path;
         bool shown;
     } cases[] = {
-        {"assets/logo.psd", true},
-        {"assets/missing.psd", false},
-        {"../outside.bin", false},  // climbs out of the root
-        {"link.bin", false},        // a link out of the root
-        {"folder.bin", false},      // not a regular file
+        {"assets/logo.psd", true}, {"assets/missing.psd", false}, {"../outside.bin", false},  // climbs out of the root
+        {"link.bin", false},                                                                  // a link out of the root
+        {"folder.bin", false},                                                                // not a regular file
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -1,5 +1,6 @@
-#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/views/find/FindInFilesPanel.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
@@ -7,13 +8,13 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/workspace/CardBody.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/find/FindInFiles.h"
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -37,7 +38,8 @@ TextLineHit panelLine(std::int64_t line, std::string text, std::int64_t start, s
 struct PanelWindow {
     PanelWindow() {
         model = harness.makeWindow(std::nullopt);
-        model->projectList().setAllRoots({FileRoot{"api", "API", "/home/you/api", false}, FileRoot{"web", "Web app", "/home/you/web", false}});
+        model->projectList().setAllRoots(
+            {FileRoot{"api", "API", "/home/you/api", false}, FileRoot{"web", "Web app", "/home/you/web", false}});
         harness.client->respondAlways("searchText", [this](const FakeCall& call) {
             const auto found = answers.find(call.args.at(0).get<std::string>());
             TextSearchResult result;
@@ -46,10 +48,11 @@ struct PanelWindow {
             return result;
         });
         host.resize(900, 640);
-        const FindInFilesPanel::Areas areas{*model, model->find(), model->scope(), model->folderAdding(),
+        const FindInFilesPanel::Areas areas{*model,         model->find(),      model->scope(), model->folderAdding(),
                                             model->calls(), model->cardLookup()};
         panel = new FindInFilesPanel(areas, panels, system, &host);
-        QObject::connect(&panels, &WindowPanels::panelsChanged, panel, [this] { panel->setVisible(panels.findOpen()); });
+        QObject::connect(&panels, &WindowPanels::panelsChanged, panel,
+                         [this] { panel->setVisible(panels.findOpen()); });
         panel->hide();
         panel->resize(panel->sizeHint());
         host.show();
@@ -80,7 +83,8 @@ struct PanelWindow {
     FindInFilesPanel* panel = nullptr;
     std::map<std::string, std::vector<TextFileHits>> answers = {
         {"api",
-         {TextFileHits{"api", "src/app/main.ts", {panelLine(3, "const foo = 1;", 6, 3), panelLine(9, "foo(bar)", 0, 3)}, 0},
+         {TextFileHits{
+              "api", "src/app/main.ts", {panelLine(3, "const foo = 1;", 6, 3), panelLine(9, "foo(bar)", 0, 3)}, 0},
           TextFileHits{"api", "lib/util.go", {panelLine(7, "// foo here", 3, 3)}, 2}}},
     };
 };
@@ -226,7 +230,8 @@ TEST(FindInFilesPanel, TheCommandSeedsTheTextFromAOneLineSelection) {
 }
 
 TEST(FindInFilesPanel, AnOpenPanelFollowsALookChangedWhileItShows) {
-    for (const auto& [from, to] : {std::pair{Appearance::Light, Appearance::Dark}, std::pair{Appearance::Dark, Appearance::Light}}) {
+    for (const auto& [from, to] :
+         {std::pair{Appearance::Light, Appearance::Dark}, std::pair{Appearance::Dark, Appearance::Light}}) {
         SCOPED_TRACE(to == Appearance::Dark ? "to dark" : "to light");
         const auto opened = [](PanelWindow& w) {
             w.answers["web"] = {TextFileHits{"web", "README.md", {panelLine(12, "Call foo() first.", 5, 3)}, 0}};
@@ -250,7 +255,8 @@ TEST(FindInFilesPanelScreenshots, ResultsInBothLooks) {
     for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
         QApplication::setPalette(ThemeController::palette(look));
         PanelWindow w;
-        w.answers["web"] = {TextFileHits{"web", "README.md", {panelLine(12, "Call foo() before the first render.", 5, 3)}, 0}};
+        w.answers["web"] = {
+            TextFileHits{"web", "README.md", {panelLine(12, "Call foo() before the first render.", 5, 3)}, 0}};
         w.show();
         w.type(QStringLiteral("foo"));
         w.key(Qt::Key_Down);

@@ -109,10 +109,8 @@ TEST(GitDialogs, EachQuestionShowsItsAlertAndCancelOrEscapeOnlyClears) {
             ASSERT_NE(cancel, nullptr);
             EXPECT_EQ(box->escapeButton(), cancel);
             EXPECT_EQ(box->defaultButton() == cancel, c.destructive);
-            if (escape)
-                QTest::keyClick(box, Qt::Key_Escape);
-            else
-                QTest::mouseClick(cancel, Qt::LeftButton);
+            if (escape) QTest::keyClick(box, Qt::Key_Escape);
+            else QTest::mouseClick(cancel, Qt::LeftButton);
             v.settle();
             EXPECT_FALSE(c.asked(v.questions()));
             EXPECT_EQ(v.dialogs->shown(c.dialog), nullptr);

@@ -56,10 +56,8 @@ TEST(NewBranchSheet, CreateSendsTheTrimmedNameForEveryPlace) {
             ASSERT_EQ(made.size(), 1u);
             EXPECT_EQ(made[0].args.at(1).at("name"), "feature/cart");
             EXPECT_EQ(made[0].args.at(1).value("switchTo", false), c.place == Place::Here);
-            if (c.sent)
-                EXPECT_EQ(made[0].args.at(1).at("from"), *c.sent);
-            else
-                EXPECT_TRUE(!made[0].args.at(1).contains("from") || made[0].args.at(1).at("from").is_null());
+            if (c.sent) EXPECT_EQ(made[0].args.at(1).at("from"), *c.sent);
+            else EXPECT_TRUE(!made[0].args.at(1).contains("from") || made[0].args.at(1).at("from").is_null());
         }
     }
 }

@@ -29,10 +29,8 @@ TEST(GridCloseAlert, AnswersWithTheButtonChosenAndCancelOtherwise) {
         bool closeWindow;
         Answer answer;
     } cases[] = {
-        {"save", "Save", false, Answer::Save},
-        {"discard", "Discard", false, Answer::Discard},
-        {"cancel", "Cancel", false, Answer::Cancel},
-        {"escape", nullptr, false, Answer::Cancel},
+        {"save", "Save", false, Answer::Save},          {"discard", "Discard", false, Answer::Discard},
+        {"cancel", "Cancel", false, Answer::Cancel},    {"escape", nullptr, false, Answer::Cancel},
         {"window gone", nullptr, true, Answer::Cancel},
     };
     for (const Case& c : cases) {

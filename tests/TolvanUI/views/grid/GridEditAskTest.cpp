@@ -22,8 +22,8 @@ TEST(GridEditAsk, TheThreeAnswers) {
         const char* name;
         DBAccess access;
         const char* button;
-        bool ran;       // the action that asked ran
-        bool edits;     // edits are still staged
+        bool ran;    // the action that asked ran
+        bool edits;  // edits are still staged
         int writes;
     } cases[] = {
         {"save, direct", DBAccess::Direct, "Save", true, false, 1},

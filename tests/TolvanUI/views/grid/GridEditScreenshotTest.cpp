@@ -21,7 +21,8 @@ TEST(GridEditScreenshots, BarSheetAndQuestion) {
     RecordingSystemActions system;
     QWidget window;
     window.resize(900, 600);
-    auto* bar = new GridEditBar(f.editor, [&f]() -> const GridData& { return f.data; }, [] {}, &window);
+    auto* bar = new GridEditBar(
+        f.editor, [&f]() -> const GridData& { return f.data; }, [] {}, &window);
     bar->setGeometry(0, 0, 900, 60);
     window.show();
 
@@ -35,7 +36,8 @@ TEST(GridEditScreenshots, BarSheetAndQuestion) {
     bar->resize(900, bar->sizeHint().height());
     saveShellScreenshots(*bar, QStringLiteral("grid"), QStringLiteral("editbar-staged"), [] {});
 
-    GridSaveSheetPresenter presenter(f.editor, system, [] {}, &window);
+    GridSaveSheetPresenter presenter(
+        f.editor, system, [] {}, &window);
     f.editor.writer().showStatements(f.data);
     ManualClock::drain();
     ASSERT_NE(presenter.sheet(), nullptr);
@@ -53,7 +55,8 @@ TEST(GridEditScreenshots, BarSheetAndQuestion) {
     refused.reset(GridEditor::Target(std::unexpected(EditTarget::NotEditable{"There is no key, so rows cannot be "
                                                                              "told apart."})),
                   DBAccess::Direct);
-    GridEditBar refusal(refused, [&f]() -> const GridData& { return f.data; }, [] {});
+    GridEditBar refusal(
+        refused, [&f]() -> const GridData& { return f.data; }, [] {});
     refusal.resize(900, refusal.sizeHint().height());
     saveShellScreenshots(refusal, QStringLiteral("grid"), QStringLiteral("editbar-refused"), [] {});
 

@@ -12,8 +12,8 @@
 namespace tolvan::ui {
 namespace {
 
-using testing::GridHarness;
 using testing::gridColumn;
+using testing::GridHarness;
 using testing::gridRows;
 
 GridData threeColumns(int rows = 5) {
@@ -117,8 +117,7 @@ TEST(GridEditing, AMultiLineValueKeepsItsOwnCharactersThroughTheTextBox) {
         if (!c.typed.isEmpty()) QTest::keyClicks(box, c.typed);
         QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
         EXPECT_EQ(grid.field(), nullptr);
-        const std::optional<CellEdit> expected =
-            c.staged ? std::optional(text(c.staged->toStdString())) : std::nullopt;
+        const std::optional<CellEdit> expected = c.staged ? std::optional(text(c.staged->toStdString())) : std::nullopt;
         EXPECT_EQ(grid.editor.edits().edit(0, 1), expected);
     }
 }

@@ -52,8 +52,7 @@ struct GridHarness {
     std::unique_ptr<GridView> view;
     int assignments = 0;  // changes of the editor's edits
 
-    explicit GridHarness(GridData grid, bool editable = true, QSize size = QSize(640, 400))
-        : data(std::move(grid)) {
+    explicit GridHarness(GridData grid, bool editable = true, QSize size = QSize(640, 400)) : data(std::move(grid)) {
         if (editable) {
             EditTarget target;
             target.schema = "public";

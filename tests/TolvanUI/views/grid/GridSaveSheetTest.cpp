@@ -1,11 +1,11 @@
 #include "TolvanUI/views/grid/GridSaveSheet.h"
 
-#include <QApplication>
-#include <QPlainTextEdit>
-#include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include "TolvanCore/write/WriteResult.h"
@@ -94,14 +94,16 @@ TEST(GridSaveSheet, TheStatementsBoxIsAsTallAsItsTextUpToTheCap) {
         GridWriter::Sheet sheet;
         sheet.id = QUuid::createUuid();
         for (std::size_t i = 0; i < c.statements; ++i)
-            sheet.statements.push_back(WriteStatement{c.sql, {std::string("renamed"), std::string("2"), std::string("beta")}});
+            sheet.statements.push_back(
+                WriteStatement{c.sql, {std::string("renamed"), std::string("2"), std::string("beta")}});
         sheet.result = WriteResult{};
         sheet.result->preview = WritePreview{};
         RecordingSystemActions system;
         QWidget window;
         window.resize(800, 700);
         window.show();
-        auto* shown = new GridSaveSheet(sheet, DBAccess::Preview, false, system, [] {}, [] {}, &window);
+        auto* shown = new GridSaveSheet(
+            sheet, DBAccess::Preview, false, system, [] {}, [] {}, &window);
         shown->setAttribute(Qt::WA_DeleteOnClose);
         shown->open();
         QApplication::processEvents();

@@ -14,8 +14,8 @@
 namespace tolvan::ui {
 namespace {
 
-using testing::GridHarness;
 using testing::gridColumn;
+using testing::GridHarness;
 using testing::gridRows;
 
 GridData wideData(int rows = 40, int columns = 12) {

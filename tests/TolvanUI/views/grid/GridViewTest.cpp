@@ -14,8 +14,8 @@
 namespace tolvan::ui {
 namespace {
 
-using testing::GridHarness;
 using testing::gridColumn;
+using testing::GridHarness;
 using testing::gridRows;
 
 TEST(GridView, ReportsTheVisibleRowsAndAsksForMoreNearTheEnd) {
@@ -115,7 +115,8 @@ TEST(GridView, APageWithLongerValuesWidensTheirColumnOnceUnlessTheUserSizedIt) {
     header->resizeSection(2, header->sectionSize(2) - 1);
     const int sized = header->sectionSize(2);
     std::vector<GridData::Row> longer;
-    for (int i = 0; i < 500; ++i) longer.push_back({"1147500000" + std::to_string(i), "1147500000" + std::to_string(i)});
+    for (int i = 0; i < 500; ++i)
+        longer.push_back({"1147500000" + std::to_string(i), "1147500000" + std::to_string(i)});
     grid.data.appendPage(longer, {}, 500);
     grid.show();
     const int widened = header->sectionSize(1);
@@ -139,8 +140,8 @@ TEST(GridView, ANewViewPutsBackWhatTheMemoryKept) {
     GridData data({gridColumn("a"), gridColumn("b"), gridColumn("c"), gridColumn("d")}, gridRows(50, 4), {});
     GridHarness first(data, false);
     QHeaderView* header = first.table().horizontalHeader();
-    header->moveSection(3, 1);                  // c first
-    header->resizeSection(2, 211);              // b wider
+    header->moveSection(3, 1);                                                           // c first
+    header->resizeSection(2, 211);                                                       // b wider
     first.coordinator().setColumnHidden(true, first.coordinator().position(3).value());  // d hidden
     first.coordinator().pin(2);
     first.coordinator().selectCell(4, 1, false);

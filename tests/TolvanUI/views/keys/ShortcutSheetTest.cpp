@@ -154,7 +154,8 @@ TEST_F(SheetView, MenusShowTheKeymapsKeys) {
     QMenuBar bar;
     AppMenuState state;
     state.hasKeyProjectWindow = true;
-    MenuBarBuilder::install(&bar, [&state] { return AppMenus::menuBar(state); }, [](const QString&) {});
+    MenuBarBuilder::install(
+        &bar, [&state] { return AppMenus::menuBar(state); }, [](const QString&) {});
     QMenu* card = bar.findChild<QMenu*>(QStringLiteral("card"));
     ASSERT_NE(card, nullptr);
     const auto textOf = [card](const char* id) {

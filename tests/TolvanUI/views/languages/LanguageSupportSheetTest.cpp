@@ -193,8 +193,8 @@ TEST(LanguageViewsScreenshots, SheetRowsPromptAndIndexPopover) {
             prompt->setGeometry(8, 8, 244, 104);
             host.show();
             QApplication::processEvents();
-            prompt->setGeometry(8, 8, 244, prompt->heightForWidth(244) > 0 ? prompt->heightForWidth(244)
-                                                                           : prompt->sizeHint().height());
+            prompt->setGeometry(
+                8, 8, 244, prompt->heightForWidth(244) > 0 ? prompt->heightForWidth(244) : prompt->sizeHint().height());
             host.resize(260, prompt->height() + 16);
             QApplication::processEvents();
             EXPECT_TRUE(host.grab().save(QStringLiteral("%1/language-prompt-%2.png").arg(folder, theme)));

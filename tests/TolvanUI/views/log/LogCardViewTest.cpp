@@ -3,23 +3,24 @@
 #include <algorithm>
 
 #include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QListView>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/log/CommitDetailView.h"
-#include "TolvanUI/views/theme/ThemeController.h"
 #include "TolvanUI/views/theme/IconButton.h"
 #include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/models/log/LogCardFixture.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 
@@ -84,9 +85,7 @@ struct LogView {
         QCoreApplication::processEvents();
         card.drain();
     }
-    QPoint rowCentre(int row) const {
-        return view->list()->visualRect(view->list()->model()->index(row, 0)).center();
-    }
+    QPoint rowCentre(int row) const { return view->list()->visualRect(view->list()->model()->index(row, 0)).center(); }
 };
 
 class LogPaints : public QObject {

@@ -37,8 +37,8 @@ struct MergeWindow {
         for (int i = 1; i <= 12; ++i) shared += "s" + std::to_string(i) + "\n";
         FileDiskChange change;
         change.file.path = "src/notes.txt";
-        change.result = TextMerge::merge(shared + "a\nmid\nend", shared + "mine\nmid\nmine end",
-                                         shared + "disk\nmid\ndisk end");
+        change.result =
+            TextMerge::merge(shared + "a\nmid\nend", shared + "mine\nmid\nmine end", shared + "disk\nmid\ndisk end");
         session = FileMergeSession::labelsForDisk(change, change.result);
         view = std::make_unique<FileMergeView>(
             *session, "notes.txt", [this] { ++applied; }, [this] { ++cancelled; }, *prefs);

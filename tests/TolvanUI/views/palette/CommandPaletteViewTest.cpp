@@ -129,10 +129,8 @@ TEST(CommandPaletteViewTest, TheShadowAndSlabMatchAFreshDrawingAtEveryHeight) {
         for (const QString& text : {QString(), QStringLiteral("focus mode"), QStringLiteral("qqqqzzzz"), QString()}) {
             SCOPED_TRACE(text.toStdString());
             field->selectAll();
-            if (text.isEmpty())
-                QTest::keyClick(field, Qt::Key_Backspace);
-            else
-                QTest::keyClicks(field, text);
+            if (text.isEmpty()) QTest::keyClick(field, Qt::Key_Backspace);
+            else QTest::keyClicks(field, text);
             QApplication::processEvents();
             heights.insert(rig.view->height());
             const QRect body = rig.view->rows()->parentWidget()->geometry();
@@ -276,8 +274,8 @@ TEST(CommandPaletteViewScreenshots, CommandsFilesAndSymbols) {
         QApplication::setPalette(ThemeController::palette(look));
         PaletteViewRig rig({"shop-api"});
         rig.h.client->answerAlways("findFiles", std::vector<FileHit>{{"shop-api", "src/billing/invoice_total.py"},
-                                                                    {"shop-api", "src/billing/totals.py"},
-                                                                    {"shop-api", "tests/test_invoice_total.py"}});
+                                                                     {"shop-api", "src/billing/totals.py"},
+                                                                     {"shop-api", "tests/test_invoice_total.py"}});
         rig.h.client->answerAlways(
             "symbols", std::vector<SymbolHit>{
                            paletteViewSymbol("src/billing/invoice_total.py", "invoice_total", SymbolKind::Function, 12),
@@ -287,7 +285,8 @@ TEST(CommandPaletteViewScreenshots, CommandsFilesAndSymbols) {
         const struct Shot {
             const char* name;
             QString seed;
-        } shots[] = {{"commands", QString()}, {"files-symbols", QStringLiteral("total")}, {"files", QStringLiteral("/bill")}};
+        } shots[] = {
+            {"commands", QString()}, {"files-symbols", QStringLiteral("total")}, {"files", QStringLiteral("/bill")}};
         for (const Shot& shot : shots) {
             SCOPED_TRACE(shot.name);
             PanelSearchField* field = rig.open(shot.seed);

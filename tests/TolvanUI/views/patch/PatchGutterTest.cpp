@@ -32,8 +32,8 @@ PatchDocument::Documents gutterDocs(PatchLayout layout, std::int64_t start = 1) 
 }
 
 GitBlameRun blameRun(std::string hash, std::int64_t start, std::int64_t count, std::string author = "Ann Author") {
-    return GitBlameRun{std::move(hash), "", std::move(author), "2024-05-01T10:00:00.000Z", "Fix the frobber", start,
-                       count};
+    return GitBlameRun{std::move(hash), "",   std::move(author), "2024-05-01T10:00:00.000Z", "Fix the frobber",
+                       start,           count};
 }
 
 struct PatchGutterRig {
@@ -82,10 +82,21 @@ TEST(PatchGutter, BlameWidensTheGutterAndLabelsTheFirstRowOfEachRun) {
     const auto labels = rig.gutter.blameLabels(0, doc.rowCount() - 1);
     // The run's label on its first row; the removed line (no new number) ends
     // it, so the next row shows it again; the uncommitted run has its own.
-    const std::vector<std::optional<int>> expected = {std::nullopt, 0, std::nullopt, std::nullopt, 0,
-                                                      std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                                      std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                                      std::nullopt, 1};
+    const std::vector<std::optional<int>> expected = {std::nullopt,
+                                                      0,
+                                                      std::nullopt,
+                                                      std::nullopt,
+                                                      0,
+                                                      std::nullopt,
+                                                      std::nullopt,
+                                                      std::nullopt,
+                                                      std::nullopt,
+                                                      std::nullopt,
+                                                      std::nullopt,
+                                                      std::nullopt,
+                                                      std::nullopt,
+                                                      std::nullopt,
+                                                      1};
     EXPECT_EQ(labels, expected);
     // Drawn from a later first row, the run above still counts.
     EXPECT_EQ(rig.gutter.blameLabels(6, 7), (std::vector<std::optional<int>>{std::nullopt, std::nullopt}));
@@ -97,13 +108,14 @@ TEST(PatchGutter, BlameWidensTheGutterAndLabelsTheFirstRowOfEachRun) {
 TEST(PatchGutter, AHeaderInsideARunDoesNotRepeatItsLabel) {
     GitFileDiff file{"a.txt"};
     file.hunks = {hunk(1, 2, 1, 2, " a\n b\n"), hunk(3, 1, 3, 1, " c\n")};  // adjacent hunks
-    const auto docs = PatchDocument::build(PatchSource{file, GitFileChange::Status::Modified}, {}, nullptr,
-                                           PatchLayout::Unified, {});
+    const auto docs =
+        PatchDocument::build(PatchSource{file, GitFileChange::Status::Modified}, {}, nullptr, PatchLayout::Unified, {});
     PatchGutterRig rig(docs[0]);
     rig.gutter.setBlame(PatchBlame::of({blameRun("abcdef1234", 1, 3)}));
     EXPECT_EQ(patchtest::describe(*docs[0]), "H c1/1 c2/2 H c3/3 E");
-    EXPECT_EQ(rig.gutter.blameLabels(0, 5),
-              (std::vector<std::optional<int>>{std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt}));
+    EXPECT_EQ(
+        rig.gutter.blameLabels(0, 5),
+        (std::vector<std::optional<int>>{std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt}));
 }
 
 TEST(PatchGutter, ToolTipsAndClicks) {
@@ -134,8 +146,8 @@ TEST(PatchGutter, FollowsTheTextWhenScrolled) {
     std::string body;
     for (int i = 0; i < 300; ++i) body += "+line\n";
     file.hunks = {hunk(0, 0, 1, 300, body)};
-    const auto docs = PatchDocument::build(PatchSource{file, GitFileChange::Status::Added}, {}, nullptr,
-                                           PatchLayout::Unified, {});
+    const auto docs =
+        PatchDocument::build(PatchSource{file, GitFileChange::Status::Added}, {}, nullptr, PatchLayout::Unified, {});
     PatchGutterRig rig(docs[0]);
     rig.gutter.setBlame(PatchBlame::of({blameRun("1111111111", 1, 150), blameRun("2222222222", 151, 150)}));
     rig.pane.scrollToY(rig.pane.textView()->rect(200).top(), false);

@@ -26,8 +26,10 @@ GitFileDiff patchPaneDiff(const std::string& path, const std::string& word = "w"
     file.path = path;
     for (int h = 0; h < 6; ++h) {
         std::string body;
-        for (int i = 0; i < 10; ++i) body += "-" + word + " old " + std::to_string(i) + " " + std::string(150, 'x') + "\n";
-        for (int i = 0; i < 10; ++i) body += "+" + word + " new " + std::to_string(i) + " " + std::string(150, 'y') + "\n";
+        for (int i = 0; i < 10; ++i)
+            body += "-" + word + " old " + std::to_string(i) + " " + std::string(150, 'x') + "\n";
+        for (int i = 0; i < 10; ++i)
+            body += "+" + word + " new " + std::to_string(i) + " " + std::string(150, 'y') + "\n";
         file.hunks.push_back(patchtest::hunk(100 * h + 50, 10, 100 * h + 50, 10, body));
     }
     file.newLines = 700;
@@ -138,7 +140,8 @@ TEST(PatchPane, AClickOnAHunksStageLabelReachesTheModelWithTheHunkAsShown) {
     GitStatusEntry entry = diffEntry("a.c", std::nullopt, GitFileChange::Status::Modified);
     status.entries = {entry};
     PaneRig rig(status);
-    ASSERT_EQ(rig.doc().hunkActions(), (std::vector<GitStageCommand>{GitStageCommand::Stage, GitStageCommand::Discard}));
+    ASSERT_EQ(rig.doc().hunkActions(),
+              (std::vector<GitStageCommand>{GitStageCommand::Stage, GitStageCommand::Discard}));
     const int header = rig.headerRow(3);
     QTest::mouseClick(rig.first().textView(), Qt::LeftButton, {}, rig.at(header, QStringLiteral("stage")));
     ASSERT_EQ(rig.staged.size(), 1u);

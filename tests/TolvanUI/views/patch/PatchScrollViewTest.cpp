@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>

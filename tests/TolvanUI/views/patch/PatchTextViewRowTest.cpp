@@ -56,13 +56,12 @@ QImage formattedRow(const PatchDocument& doc, int row, const QFont& font, double
         if (p.kind == PatchDocument::Paint::Kind::Link) continue;
         if (p.kind == PatchDocument::Paint::Kind::Changed)
             format.setBackground(Palette::color(p.added ? PaletteRole::AddedWord : PaletteRole::RemovedWord, dark));
-        else if (p.kind == PatchDocument::Paint::Kind::Styled)
-            format.setForeground(Palette::color(p.color, dark));
+        else if (p.kind == PatchDocument::Paint::Kind::Styled) format.setForeground(Palette::color(p.color, dark));
         else {
-            const PaletteRole role = p.token == SyntaxToken::Kind::Comment   ? PaletteRole::SyntaxComment
-                                     : p.token == SyntaxToken::Kind::Keyword ? PaletteRole::SyntaxKeyword
-                                     : p.token == SyntaxToken::Kind::String  ? PaletteRole::SyntaxString
-                                     : p.token == SyntaxToken::Kind::Number  ? PaletteRole::SyntaxNumber
+            const PaletteRole role = p.token == SyntaxToken::Kind::Comment    ? PaletteRole::SyntaxComment
+                                     : p.token == SyntaxToken::Kind::Keyword  ? PaletteRole::SyntaxKeyword
+                                     : p.token == SyntaxToken::Kind::String   ? PaletteRole::SyntaxString
+                                     : p.token == SyntaxToken::Kind::Number   ? PaletteRole::SyntaxNumber
                                      : p.token == SyntaxToken::Kind::Function ? PaletteRole::SyntaxFunction
                                      : p.token == SyntaxToken::Kind::Variable || p.token == SyntaxToken::Kind::Tag
                                          ? PaletteRole::SyntaxVariable
@@ -109,7 +108,8 @@ int pixelsApart(const QImage& one, const QImage& two) {
         for (int x = 0; x < one.width(); ++x) {
             const QColor a = one.pixelColor(x, y);
             const QColor b = two.pixelColor(x, y);
-            if (std::abs(a.red() - b.red()) > 2 || std::abs(a.green() - b.green()) > 2 || std::abs(a.blue() - b.blue()) > 2)
+            if (std::abs(a.red() - b.red()) > 2 || std::abs(a.green() - b.green()) > 2 ||
+                std::abs(a.blue() - b.blue()) > 2)
                 ++apart;
         }
     return apart;
@@ -131,7 +131,8 @@ TEST(PatchTextViewRow, PaintsEveryRowAsAFormattedTextLayoutWould) {
                 const char* name;
                 int from;
                 int to;
-            } selections[] = {{"unselected", 0, 0}, {"partly selected", 2, std::max(2, length - 3)}, {"all selected", 0, length}};
+            } selections[] = {
+                {"unselected", 0, 0}, {"partly selected", 2, std::max(2, length - 3)}, {"all selected", 0, length}};
             for (const auto& s : selections) {
                 SCOPED_TRACE(doc->rowText(row).toString().toStdString() + " / " + s.name + (dark ? " / dark" : ""));
                 EXPECT_EQ(pixelsApart(laidRow(laid, dark, size, s.from, s.to, selection),

@@ -95,10 +95,12 @@ TEST(PatchTextView, TheHitAreaReachesTwoPixelsBeyondALabel) {
     EXPECT_EQ(rig.view.action(0, QPointF(dots.right() + 3, y)), std::nullopt);
     // A click beside the labels on an expander row is used up without an action.
     rig.actions.clear();
-    EXPECT_TRUE(rig.view.handleClick(false, std::nullopt, QPointF(rig.view.width() - 5, rig.view.rect(4).center().y())));
+    EXPECT_TRUE(
+        rig.view.handleClick(false, std::nullopt, QPointF(rig.view.width() - 5, rig.view.rect(4).center().y())));
     EXPECT_TRUE(rig.actions.empty());
     // Beside the labels of a header the click toggles.
-    EXPECT_TRUE(rig.view.handleClick(false, std::nullopt, QPointF(rig.view.width() - 5, rig.view.rect(0).center().y())));
+    EXPECT_TRUE(
+        rig.view.handleClick(false, std::nullopt, QPointF(rig.view.width() - 5, rig.view.rect(0).center().y())));
     ASSERT_EQ(rig.actions.size(), 1u);
     EXPECT_EQ(std::get<0>(rig.actions[0]), PatchAction::toggle(0));
 }
@@ -168,9 +170,12 @@ QColor patchTextTestBlend(const QColor& over, const QColor& under) {
 }
 
 void expectNearColor(const QColor& actual, const QColor& expected) {
-    EXPECT_NEAR(actual.red(), expected.red(), 1) << actual.name().toStdString() << " vs " << expected.name().toStdString();
-    EXPECT_NEAR(actual.green(), expected.green(), 1) << actual.name().toStdString() << " vs " << expected.name().toStdString();
-    EXPECT_NEAR(actual.blue(), expected.blue(), 1) << actual.name().toStdString() << " vs " << expected.name().toStdString();
+    EXPECT_NEAR(actual.red(), expected.red(), 1)
+        << actual.name().toStdString() << " vs " << expected.name().toStdString();
+    EXPECT_NEAR(actual.green(), expected.green(), 1)
+        << actual.name().toStdString() << " vs " << expected.name().toStdString();
+    EXPECT_NEAR(actual.blue(), expected.blue(), 1)
+        << actual.name().toStdString() << " vs " << expected.name().toStdString();
 }
 
 TEST(PatchTextView, RowsShowTheirKindsFillOverTheSurface) {
@@ -180,9 +185,9 @@ TEST(PatchTextView, RowsShowTheirKindsFillOverTheSurface) {
         int row;  // -1: below the last row
         std::optional<PaletteRole> fill;
     } cases[] = {
-        {"a header", 0, PaletteRole::SelectedFill}, {"a removed line", 1, PaletteRole::RemovedFill},
+        {"a header", 0, PaletteRole::SelectedFill},   {"a removed line", 1, PaletteRole::RemovedFill},
         {"an added line", 2, PaletteRole::AddedFill}, {"a context line", 3, std::nullopt},
-        {"an expander", 4, PaletteRole::Panel},      {"below the last row", -1, std::nullopt},
+        {"an expander", 4, PaletteRole::Panel},       {"below the last row", -1, std::nullopt},
     };
     for (const bool dark : {false, true}) {
         PatchTextRig rig;
@@ -196,8 +201,8 @@ TEST(PatchTextView, RowsShowTheirKindsFillOverTheSurface) {
         const QColor surface = Palette::color(PaletteRole::Surface, dark);
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (dark ? " (dark)" : " (light)"));
-            const double y = c.row >= 0 ? rig.view.rect(c.row).center().y()
-                                        : rig.view.rect(rig.doc().rowCount() - 1).bottom() + 10;
+            const double y =
+                c.row >= 0 ? rig.view.rect(c.row).center().y() : rig.view.rect(rig.doc().rowCount() - 1).bottom() + 10;
             ASSERT_LT(y, image.height());
             const QColor expected = c.fill ? patchTextTestBlend(Palette::color(*c.fill, dark), surface) : surface;
             expectNearColor(image.pixelColor(image.width() - 3, static_cast<int>(y)), expected);

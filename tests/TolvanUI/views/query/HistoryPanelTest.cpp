@@ -40,7 +40,7 @@ HistoryPanel* openHistoryPanel(QueryViewRig& rig) {
 TEST(HistoryPanel, OpensFromTheCardSearchesAndInsertsTheChosenRun) {
     QueryViewRig rig(DBAccess::ReadOnly, QString());
     rig.h.client->answer("history", std::vector<HistoryEntry>{historyViewEntry(1, "select 1", "pg"),
-                                                             historyViewEntry(2, "select 2 from orders", "pg")});
+                                                              historyViewEntry(2, "select 2 from orders", "pg")});
     rig.h.client->answer("history", std::vector<HistoryEntry>{historyViewEntry(2, "select 2 from orders", "pg")});
     ASSERT_TRUE(rig.view->historyButton()->isEnabled());
     QPointer<HistoryPanel> panel = openHistoryPanel(rig);
@@ -89,7 +89,8 @@ TEST(HistoryPanel, Screenshots) {
         many.truncated = true;
         many.runs = 4;
         HistoryEntry first = historyViewEntry(1, "select 1", "pg");
-        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(rig.h.clock.wallNow().time_since_epoch());
+        const auto now =
+            std::chrono::duration_cast<std::chrono::milliseconds>(rig.h.clock.wallNow().time_since_epoch());
         for (auto [entry, ago] : {std::pair{&first, 5}, std::pair{&failed, 90}, std::pair{&many, 3000}})
             entry->startedAt.millisSinceEpoch = now.count() - std::int64_t(ago) * 60'000;
         rig.h.client->answer("history", std::vector<HistoryEntry>{first, failed, many});

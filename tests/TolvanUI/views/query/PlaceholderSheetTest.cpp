@@ -1,8 +1,8 @@
 #include "TolvanUI/views/query/PlaceholderSheet.h"
 
-#include <gtest/gtest.h>
-
 #include <optional>
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>

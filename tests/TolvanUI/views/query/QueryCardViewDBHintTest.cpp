@@ -35,18 +35,19 @@ TEST(QueryCardView, AnUnreachableDatabaseNamesItsComposeServiceUnderTheError) {
         ComposeTestWindow w;
         w.h.client->respondAlways("composeStacks", [](const tolvan::testing::FakeCall& call) {
             const std::string root = call.args[0].get<std::string>();
-            return composeTestStatus(root, root == "api" ? std::vector{composeTestService(
-                                                                "db", ComposeState::Exited,
-                                                                {composeTestPort(5432, 5432, "0.0.0.0")}, 1)}
-                                                          : std::vector<ComposeServiceStatus>{});
+            return composeTestStatus(
+                root, root == "api" ? std::vector{composeTestService("db", ComposeState::Exited,
+                                                                     {composeTestPort(5432, 5432, "0.0.0.0")}, 1)}
+                                    : std::vector<ComposeServiceStatus>{});
         });
         auto card = std::make_shared<WorkspaceCard>(Uuid::random(), w.model->openers().wireQueryCard("pg", "select 1"),
                                                     std::nullopt, Timestamp{}, false, std::nullopt);
         w.model->workspace().insert(card);
         w.model->workspace().setActiveId(card->id());
         RecordingSystemActions system;
-        QueryCardView view(CardContext::of(*w.model), *card, static_cast<QueryCardModel&>(card->model()),
-                           QueryCardView::Services{*w.h.prefs, system, w.h.clock, [](const QWidget*) { return false; }});
+        QueryCardView view(
+            CardContext::of(*w.model), *card, static_cast<QueryCardModel&>(card->model()),
+            QueryCardView::Services{*w.h.prefs, system, w.h.clock, [](const QWidget*) { return false; }});
         view.resize(900, 480);
         view.show();
         w.h.client->fail("query", APIError(c.code, "The database did not answer."));

@@ -30,10 +30,10 @@ namespace tolvan::ui {
 namespace {
 
 using testing::kQueryViewPlan;
-using testing::QueryViewRig;
 using testing::queryViewExplain;
 using testing::queryViewPage;
 using testing::queryViewPickTab;
+using testing::QueryViewRig;
 
 TEST(QueryCardView, ThePlanTabExplainsOnceWhenFirstChosenAndRerunExplainsAgain) {
     QueryViewRig rig(DBAccess::Direct, QStringLiteral("select * from orders"), DBKind::postgres());
@@ -78,8 +78,9 @@ TEST(QueryCardView, ThePlanTabExplainsOnceWhenFirstChosenAndRerunExplainsAgain) 
 
 TEST(QueryCardView, APlanOfAWriteIsNotRunAndAFailedExplainWaitsForRerun) {
     QueryViewRig rig(DBAccess::Direct, QStringLiteral("update orders set status = 'x'"), DBKind::postgres());
-    rig.h.client->answer("query", queryViewExplain(
-        R"json([{"Plan": {"Node Type": "ModifyTable", "Total Cost": 20.5, "Plan Rows": 150}}])json"));
+    rig.h.client->answer(
+        "query",
+        queryViewExplain(R"json([{"Plan": {"Node Type": "ModifyTable", "Total Cost": 20.5, "Plan Rows": 150}}])json"));
     rig.view->setTab(QueryCardView::ResultTab::Explain);
     rig.h.drain();
     ASSERT_TRUE(rig.model().explain().plan());
@@ -162,7 +163,8 @@ TEST(QueryCardView, SavingTheResultAsksForAFileShowsProgressAndReportsInTheBanne
     EXPECT_FALSE(rig.view->exportText()->isVisible());
     EXPECT_EQ(queryViewRead(fresh), QStringLiteral("id,status\n0,new\n"));
     ASSERT_TRUE(rig.app->banners().banner());
-    EXPECT_TRUE(rig.app->banners().banner()->startsWith(QStringLiteral("Exported 1 row, "))) << rig.app->banners().banner()->toStdString();
+    EXPECT_TRUE(rig.app->banners().banner()->startsWith(QStringLiteral("Exported 1 row, ")))
+        << rig.app->banners().banner()->toStdString();
     EXPECT_TRUE(rig.app->banners().banner()->endsWith(QStringLiteral(" to rows.json.")));
 
     // A failure goes to the error banner.

@@ -82,10 +82,9 @@ inline ResultPage queryViewPreview(const QueryViewRig& rig, bool wrote) {
     ResultPage page = queryViewPage(0, 0, queryComplete(0, "UPDATE 3", 12));
     page.columns.clear();
     const auto later = rig.h.clock.wallNow() + std::chrono::seconds(600);
-    page.preview = WritePreview{Uuid::random(), wrote, 3,
-                                Timestamp::fromMillis(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                          later.time_since_epoch())
-                                                          .count())};
+    page.preview = WritePreview{
+        Uuid::random(), wrote, 3,
+        Timestamp::fromMillis(std::chrono::duration_cast<std::chrono::milliseconds>(later.time_since_epoch()).count())};
     return page;
 }
 

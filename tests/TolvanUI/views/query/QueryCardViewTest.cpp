@@ -13,14 +13,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QLabel>
-#include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBSchema.h"
@@ -60,11 +60,11 @@
 namespace tolvan::ui {
 namespace {
 
-using testing::QueryViewRig;
+using testing::kQueryViewPlan;
 using testing::queryViewExplain;
 using testing::queryViewPage;
 using testing::queryViewPreview;
-using testing::kQueryViewPlan;
+using testing::QueryViewRig;
 
 TEST(QueryCardView, AnIdleCardOffersRunAndSaysWhatTheKeyDoesOnEachAccess) {
     const struct Case {
@@ -73,10 +73,12 @@ TEST(QueryCardView, AnIdleCardOffersRunAndSaysWhatTheKeyDoesOnEachAccess) {
         bool help;
         const char* idle;
     } cases[] = {
-        {DBAccess::ReadOnly, "Run", false, "Ctrl+Enter runs the statement under the cursor. The connection is read-only."},
+        {DBAccess::ReadOnly, "Run", false,
+         "Ctrl+Enter runs the statement under the cursor. The connection is read-only."},
         {DBAccess::Preview, "Preview", true,
          "Ctrl+Enter previews the statement under the cursor and rolls it back. Ctrl+Enter again applies it."},
-        {DBAccess::Direct, "Run", false, "Ctrl+Enter runs the statement under the cursor and commits it, with no preview."},
+        {DBAccess::Direct, "Run", false,
+         "Ctrl+Enter runs the statement under the cursor and commits it, with no preview."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -265,11 +267,13 @@ TEST(QueryCardView, TheFooterOfAStoppedResultLoadsMoreAndAReleasedResultRunsAgai
     QTest::mouseClick(bars->loadUpToButton(), Qt::LeftButton);
     rig.h.drain();
     ASSERT_EQ(rig.queries(), 2u);
-    EXPECT_EQ(rig.h.client->calls("query").back().args.at(1).get<QueryRequest>().maxRows, std::optional<std::int64_t>(500));
+    EXPECT_EQ(rig.h.client->calls("query").back().args.at(1).get<QueryRequest>().maxRows,
+              std::optional<std::int64_t>(500));
     EXPECT_FALSE(bars->footerRow()->isVisible());
 
     // The box let the result go: the notice replaces the footer.
-    rig.model().pages().pageReleased(APIError("not_found", "The result was released."), *rig.model().result().resultID());
+    rig.model().pages().pageReleased(APIError("not_found", "The result was released."),
+                                     *rig.model().result().resultID());
     rig.h.drain();
     ASSERT_TRUE(rig.model().result().released());
     EXPECT_TRUE(bars->releasedRow()->isVisible());

@@ -30,12 +30,20 @@ QByteArray fileImageIcon() {
     const QByteArray large = fileImageBytes(fileImageFilled(48, 32), "png");
     QByteArray ico;
     const auto u16 = [&ico](int v) { ico.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
-    const auto u32 = [&ico, &u16](int v) { u16(v & 0xFFFF); u16((v >> 16) & 0xFFFF); };
-    u16(0); u16(1); u16(2);
+    const auto u32 = [&ico, &u16](int v) {
+        u16(v & 0xFFFF);
+        u16((v >> 16) & 0xFFFF);
+    };
+    u16(0);
+    u16(1);
+    u16(2);
     int offset = 6 + 2 * 16;
     for (const auto& [w, h, data] : {std::tuple{16, 16, small}, std::tuple{48, 32, large}}) {
         ico.append(char(w)).append(char(h)).append(char(0)).append(char(0));
-        u16(1); u16(32); u32(static_cast<int>(data.size())); u32(offset);
+        u16(1);
+        u16(32);
+        u32(static_cast<int>(data.size()));
+        u32(offset);
         offset += static_cast<int>(data.size());
     }
     ico.append(small).append(large);

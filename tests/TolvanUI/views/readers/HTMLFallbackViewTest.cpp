@@ -33,7 +33,8 @@ struct FallbackRig {
             const std::string file = call.args[1].get<std::string>();
             if (file == "style.css") return "p { color: rgb(1, 2, 3); }";
             if (file == "docs/img/dot.svg")
-                return "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4'/></svg>";
+                return "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' "
+                       "height='4'/></svg>";
             throw APIError("not_found", "No such file.");
         });
     }

@@ -44,9 +44,10 @@ TEST(MarkdownReader, BuildsOneViewPerBlock) {
     ReaderRig rig;
     rig.show(QString());
     EXPECT_TRUE(rig.reader.blocks().isEmpty()) << "an empty text renders an empty column";
-    rig.show(QStringLiteral("# Title\n\nSome *text*.\n\n- a\n  - b\n- [x] done\n\n> quoted\n\n"
-                            "```go\nfunc main() {}\n```\n\n| a | b |\n|---|---|\n| 1 |\n\n---\n\n"
-                            "<div>raw</div>\n"));
+    rig.show(
+        QStringLiteral("# Title\n\nSome *text*.\n\n- a\n  - b\n- [x] done\n\n> quoted\n\n"
+                       "```go\nfunc main() {}\n```\n\n| a | b |\n|---|---|\n| 1 |\n\n---\n\n"
+                       "<div>raw</div>\n"));
     const auto blocks = rig.reader.blocks();
     ASSERT_EQ(blocks.size(), 8);
     EXPECT_EQ(blocks[0]->objectName(), QStringLiteral("markdownHeading1"));
@@ -72,10 +73,12 @@ TEST(MarkdownReader, BuildsOneViewPerBlock) {
 // A reader open while the look changes shows every block as a reader built
 // in the new look would, in both directions.
 TEST(MarkdownReader, EveryBlockFollowsALookChangedWhileItIsOpen) {
-    const QString text = QStringLiteral("# Title\n\nSome *text*.\n\n- a\n- [x] done\n- [ ] open\n\n> quoted\n\n"
-                                        "```sh\nmake test\n```\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n---\n\n"
-                                        "<div>raw</div>\n");
-    for (const auto& [from, to] : {std::pair{Appearance::Light, Appearance::Dark}, std::pair{Appearance::Dark, Appearance::Light}}) {
+    const QString text = QStringLiteral(
+        "# Title\n\nSome *text*.\n\n- a\n- [x] done\n- [ ] open\n\n> quoted\n\n"
+        "```sh\nmake test\n```\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n---\n\n"
+        "<div>raw</div>\n");
+    for (const auto& [from, to] :
+         {std::pair{Appearance::Light, Appearance::Dark}, std::pair{Appearance::Dark, Appearance::Light}}) {
         SCOPED_TRACE(to == Appearance::Dark ? "to dark" : "to light");
         testing::LookSwitch::set(from);
         ReaderRig switched;
@@ -150,7 +153,8 @@ TEST(MarkdownReader, LinksGoToTheCardsHandler) {
 }
 
 TEST(MarkdownReader, FileTextNeverBecomesMarkup) {
-    const QString rich = MarkdownText::richText(QStringLiteral("<img src=x onerror=1> **<b>bold</b>** [a](\"><script>)"));
+    const QString rich =
+        MarkdownText::richText(QStringLiteral("<img src=x onerror=1> **<b>bold</b>** [a](\"><script>)"));
     EXPECT_FALSE(rich.contains(QStringLiteral("<img")));
     EXPECT_FALSE(rich.contains(QStringLiteral("<script")));
     EXPECT_TRUE(rich.contains(QStringLiteral("<b>&lt;b&gt;bold&lt;/b&gt;</b>")));

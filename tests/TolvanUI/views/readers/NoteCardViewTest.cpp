@@ -1,8 +1,8 @@
 #include "TolvanUI/views/readers/NoteCardView.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>

@@ -1,12 +1,13 @@
 #include "TolvanUI/views/repos/RepoSectionView.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanUI/models/app/AppModel.h"
@@ -52,7 +53,8 @@ struct RepoView {
     RepoView() {
         model = h.makeWindow();
         model->projectList().setOwnBox(true);
-        model->projectList().setAllRepos({GitRepo{"shop", "Shop", "/home/you/shop"}, GitRepo{"api", "Api", "/home/you/api"}});
+        model->projectList().setAllRepos(
+            {GitRepo{"shop", "Shop", "/home/you/shop"}, GitRepo{"api", "Api", "/home/you/api"}});
         model->sidebar().setFold("api", false, SidebarFolds::List::Git);
         GitWorktree main;
         main.id = "shop";
@@ -62,16 +64,17 @@ struct RepoView {
         main.branch = "feature";
         main.isMain = true;
         h.client->answerAlways("worktrees", std::vector<GitWorktree>{main});
-        h.client->answerAlways("refs", std::vector<GitRef>{repoViewBranch("main"), repoViewBranch("release", false, 1, 0),
-                                                           repoViewBranch("feature", true, 2, 1), repoViewBranch("docs")});
+        h.client->answerAlways("refs",
+                               std::vector<GitRef>{repoViewBranch("main"), repoViewBranch("release", false, 1, 0),
+                                                   repoViewBranch("feature", true, 2, 1), repoViewBranch("docs")});
         GitStatus status;
         status.branch = "feature";
         status.entries = {repoViewEntry("a.txt", false, false), repoViewEntry("b.txt", false, false),
                           repoViewEntry("new.txt", false, true), repoViewEntry("c.txt", true, false)};
         h.client->answerAlways("status", status);
-        h.client->answerAlways("stashes",
-                               std::vector<GitStash>{GitStash{0, "On feature: try the cache", "2026-12-18T09:00:00Z", "abc"},
-                                                     GitStash{1, "WIP on main: 1234567 fix", "2026-11-01T09:00:00Z", "def"}});
+        h.client->answerAlways(
+            "stashes", std::vector<GitStash>{GitStash{0, "On feature: try the cache", "2026-12-18T09:00:00Z", "abc"},
+                                             GitStash{1, "WIP on main: 1234567 fix", "2026-11-01T09:00:00Z", "def"}});
         auto* made = new RepoSection({model->git(), model->gitSteps(), model->projectList(), model->sidebar(),
                                       model->reporter(), model->cardLookup(), model->clock(), model->prefs()});
         RepoSectionHooks hooks;

@@ -40,7 +40,8 @@ struct WorktreeScreen {
         model = h.makeWindow();
         model->projectList().setOwnBox(true);
         model->projectList().setAllRepos({GitRepo{"shop", "Shop", "/work/shop"}});
-        model->projectList().setAllConnections({queueConnection("prod", "Shop prod", "db.example.com", "shop", DBEnvironment::Production)});
+        model->projectList().setAllConnections(
+            {queueConnection("prod", "Shop prod", "db.example.com", "shop", DBEnvironment::Production)});
         const Timestamp now = listNow(*model);
         auto ago = [&](std::int64_t s) { return Timestamp::fromMillis(now.millisSinceEpoch - s * 1000); };
         GitWorktree feature = queueWorktree("feature-login", std::string("feature/login"), false);
@@ -64,7 +65,9 @@ struct WorktreeScreen {
             return w.signal && w.signal->state != State::Working && !seen.count(w.id);
         };
         calls.agentQueueOrder = [this](const GitWorktree& a, const GitWorktree& b, Timestamp) {
-            auto rank = [this](const GitWorktree& w) { return calls.hasUnseenSignal(w) ? 0 : w.name == "agent-2" ? 1 : 2; };
+            auto rank = [this](const GitWorktree& w) {
+                return calls.hasUnseenSignal(w) ? 0 : w.name == "agent-2" ? 1 : 2;
+            };
             return rank(a) < rank(b);
         };
         calls.reviewWorktree = [this](const GitWorktree& w) {

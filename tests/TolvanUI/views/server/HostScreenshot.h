@@ -35,8 +35,8 @@ inline QPalette hostPalette(bool dark) {
 inline void saveScreenshot(QWidget& widget, const QString& family, const QString& state, bool dark) {
     const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
     QDir().mkpath(folder);
-    widget.grab().save(QStringLiteral("%1/%2-%3-%4.png").arg(folder, family, state,
-                                                              dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    widget.grab().save(QStringLiteral("%1/%2-%3-%4.png")
+                           .arg(folder, family, state, dark ? QStringLiteral("dark") : QStringLiteral("light")));
 }
 
 }  // namespace tolvan::ui::testing

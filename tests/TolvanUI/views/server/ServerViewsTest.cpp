@@ -1,17 +1,17 @@
-#include "TolvanUI/views/server/ServerStatusButton.h"
-
 #include <cerrno>
+
+#include <gtest/gtest.h>
 
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/server/ActivityMenu.h"
 #include "TolvanUI/models/server/LocalServer.h"
 #include "TolvanUI/models/shell/AppMenus.h"
 #include "TolvanUI/views/design/MenuBarBuilder.h"
+#include "TolvanUI/views/server/ServerStatusButton.h"
 #include "tests/TolvanUI/support/FakeDeviceHost.h"
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/ScriptedServerHost.h"
@@ -46,7 +46,8 @@ TEST_F(ServerViewsTest, StatusButtonFollowsTheServerAndOpensItsSettingsTab) {
     server.start();
     ASSERT_TRUE(eventually([&] { return server.state().kind == ServerState::Kind::Running; }));
     EXPECT_EQ(button.property("symbolName").toString(), QStringLiteral("antenna.radiowaves.left.and.right"));
-    EXPECT_EQ(button.toolTip(), QStringLiteral("Server on :6868, this computer only<br>Click for the server settings."));
+    EXPECT_EQ(button.toolTip(),
+              QStringLiteral("Server on :6868, this computer only<br>Click for the server settings."));
     server.stop();
     ASSERT_TRUE(eventually([&] { return !server.hasTask(); }));
 
@@ -67,7 +68,8 @@ TEST_F(ServerViewsTest, StatusButtonFollowsTheServerAndOpensItsSettingsTab) {
 
 QStringList texts(const QMenu& menu) {
     QStringList out;
-    for (const QAction* action : menu.actions()) out << (action->isSeparator() ? QStringLiteral("---") : action->text());
+    for (const QAction* action : menu.actions())
+        out << (action->isSeparator() ? QStringLiteral("---") : action->text());
     return out;
 }
 

@@ -79,8 +79,11 @@ TEST(PreferencePanes, TheSampleNormalisesTheStoredFont) {
         const char* sampleFamily;
         double sampleSize;
     };
-    const Case cases[] = {{"Hack", 30, "Hack", 24}, {"Hack", 0, "Hack", 13}, {"Hack", -4, "Hack", 13},
-                          {"Hack", 8, "Hack", 9},   {"", 14, "JetBrains Mono", 14}};
+    const Case cases[] = {{"Hack", 30, "Hack", 24},
+                          {"Hack", 0, "Hack", 13},
+                          {"Hack", -4, "Hack", 13},
+                          {"Hack", 8, "Hack", 9},
+                          {"", 14, "JetBrains Mono", 14}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         auto prefs = Prefs::inMemory();
@@ -94,7 +97,8 @@ TEST(PreferencePanes, TheSampleNormalisesTheStoredFont) {
                                                          .arg(static_cast<int>(c.sampleSize)));
     }
     EXPECT_EQ(FontSample({}).codeText(),
-              QStringLiteral("select name, sum(price) as total\n-- 0O 1lI {} [] -> != ==\nwhere kind = 'it''s' and price > 0.99"));
+              QStringLiteral(
+                  "select name, sum(price) as total\n-- 0O 1lI {} [] -> != ==\nwhere kind = 'it''s' and price > 0.99"));
 }
 
 TEST(PreferencePanes, ControlsWriteTheirKeysAndFollowOtherWriters) {

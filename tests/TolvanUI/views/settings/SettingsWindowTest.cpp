@@ -12,8 +12,8 @@
 #include <QTest>
 
 #include "TolvanCore/git/RemoteGitWrite.h"
-#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/devices/DevicesModel.h"
+#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/server/LocalServer.h"
 #include "TolvanUI/models/settings/UpdateFeed.h"
 #include "TolvanUI/models/settings/Updater.h"
@@ -27,8 +27,8 @@
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/ScriptedServerHost.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
-#include "tests/support/FakeClient.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
+#include "tests/support/FakeClient.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan::ui {
@@ -62,8 +62,8 @@ struct SettingsWindowTest : ::testing::Test {
     Updater updater{&feed, *prefs, clock, QStringLiteral("1.3.0"), QStringLiteral("12")};
     int pairings = 0;
     int devicesOpened = 0;
-    DevicesModel devices{server, testing::TestClientExecutor::calls(std::make_shared<tolvan::testing::FakeClient>(), clock),
-                         clock};
+    DevicesModel devices{
+        server, testing::TestClientExecutor::calls(std::make_shared<tolvan::testing::FakeClient>(), clock), clock};
 
     std::unique_ptr<SettingsWindow> window(bool withServer = true) {
         SettingsPanes panes;
@@ -168,9 +168,8 @@ TEST_F(SettingsWindowTest, ServerPaneDrivesTheServerAndShowsTheFingerprintOnlyWi
     EXPECT_TRUE(serverSwitch->isChecked());
 
     paneChild<PartSwitch>(*w, "remoteAccess")->click();
-    ASSERT_TRUE(settingsEventually([&] {
-        return fingerprintRow->isVisible() && status->text().contains(QStringLiteral("(HTTPS)"));
-    }));
+    ASSERT_TRUE(settingsEventually(
+        [&] { return fingerprintRow->isVisible() && status->text().contains(QStringLiteral("(HTTPS)")); }));
     auto* fingerprint = paneChild<QLabel>(*w, "fingerprint");
     EXPECT_EQ(fingerprint->text(), QStringLiteral("AAAA AAAA … AAAA AAAA"));
     paneChild<QPushButton>(*w, "copyFingerprint")->click();

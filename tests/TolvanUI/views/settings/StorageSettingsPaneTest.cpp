@@ -106,8 +106,7 @@ TEST(StorageSettingsPaneView, LoadingThenTheFiveSectionsWithTheLegend) {
     rig.h.client->answerAlways("storage", storagePaneReport());
     rig.h.clock.advance(StorageSettings::kRefreshEvery);
     rig.h.drain();
-    EXPECT_EQ(rig.sectionTitles(*pane),
-              (QStringList{"Memory", "Disk", "Projects", "Languages", "Rules"}));
+    EXPECT_EQ(rig.sectionTitles(*pane), (QStringList{"Memory", "Disk", "Projects", "Languages", "Rules"}));
     EXPECT_TRUE(pane->form()->findChild<MemoryBar*>());
     for (const char* part : {"part:Indexes", "part:Query results", "part:Grammars, parsers, the rest"})
         EXPECT_TRUE(pane->form()->findChild<QWidget*>(QString::fromUtf8(part))) << part;
@@ -136,9 +135,8 @@ TEST(StorageSettingsPaneView, UnfoldedRootsOfferWhatTheirStateAllows) {
         bool hasRebuild;
         bool clearEnabled;
     };
-    const Case cases[] = {{"root:shop", true, true, true},
-                          {"root:shop--fix", false, true, false},
-                          {"root:old", false, false, false}};
+    const Case cases[] = {
+        {"root:shop", true, true, true}, {"root:shop--fix", false, true, false}, {"root:old", false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.root);
         auto* row = pane->form()->findChild<StorageRootRow*>(QString::fromLatin1(c.root));
@@ -186,9 +184,9 @@ TEST(StorageSettingsPaneView, ButtonsWaitWhileAnActionRunsAndItsNoteShows) {
     ASSERT_TRUE(rig.h.client->release("cleanDisk"));
     rig.h.drain();
     EXPECT_TRUE(pane->form()->findChild<QPushButton*>(QStringLiteral("cleanDisk"))->isEnabled());
-    EXPECT_EQ(pane->form()->findChild<QLabel*>(QStringLiteral("diskFooter"))->text(),
-              QStringLiteral("Deleted ") + StorageTexts::bytesText(2 * kMiB) +
-                  QStringLiteral(" of caches from 1 root."));
+    EXPECT_EQ(
+        pane->form()->findChild<QLabel*>(QStringLiteral("diskFooter"))->text(),
+        QStringLiteral("Deleted ") + StorageTexts::bytesText(2 * kMiB) + QStringLiteral(" of caches from 1 root."));
 }
 
 TEST(StorageSettingsPaneView, ARuleChoiceSendsTheOtherRuleAsShownAndARefusalKeepsThePicker) {

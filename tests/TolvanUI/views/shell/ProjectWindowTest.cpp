@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QDialog>
-
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -30,9 +29,7 @@ void drain() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
-QMenu* menuNamed(QMainWindow& window, const QString& id) {
-    return window.menuBar()->findChild<QMenu*>(id);
-}
+QMenu* menuNamed(QMainWindow& window, const QString& id) { return window.menuBar()->findChild<QMenu*>(id); }
 
 QStringList actionTitles(QMenu* menu) {
     QStringList titles;
@@ -148,7 +145,8 @@ TEST(ProjectWindow, AMenuItemActsOnItsWindowAndTheCardActiveWhenTheMenuOpened) {
         Shell shell;
         shell.state.hasKeyProjectWindow = true;
         // The window's Card menu as its model makes it: a card to flag.
-        shell.state.cardItems = {MenuItemData::action(QString::fromLatin1(WindowCommands::kFlag), QStringLiteral("Flag"))};
+        shell.state.cardItems = {
+            MenuItemData::action(QString::fromLatin1(WindowCommands::kFlag), QStringLiteral("Flag"))};
         ProjectWindow window(shell.source(), shell.dispatch());
         auto* card = new QWidget;
         card->setMinimumSize(400, 300);

@@ -1,4 +1,3 @@
-#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/views/shell/RootView.h"
 
 #include <cstdlib>
@@ -22,6 +21,7 @@
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/shell/AppMenus.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/deck/FloatingPanelLayer.h"
@@ -192,7 +192,8 @@ TEST(RootView, ErrorBannerShowsDetailsTerminalAndDismiss) {
     RootFixture f;
     f.model->projectList().setAllRepos({GitRepo{"shop", "Shop", "/home/you/shop"}});
     f.root->show();
-    f.model->banners().showErrorBanner("Git could not fetch.", "fatal: unable to access\nline two", std::string("shop"));
+    f.model->banners().showErrorBanner("Git could not fetch.", "fatal: unable to access\nline two",
+                                       std::string("shop"));
     ErrorBannerView* error = f.root->banners()->errorView();
     ASSERT_NE(error, nullptr);
     EXPECT_FALSE(error->expanded());
@@ -206,8 +207,9 @@ TEST(RootView, ErrorBannerShowsDetailsTerminalAndDismiss) {
     f.model->banners().showErrorBanner("Long.", QStringLiteral("line\n").repeated(60).toStdString());
     f.root->banners()->errorView()->setExpanded(true);
     EXPECT_EQ(f.root->banners()->errorView()->detailsText()->height(), 180);  // longer details scroll
-    EXPECT_LT(shortHeight, 180);  // short ones take their own height
-    f.model->banners().showErrorBanner("Git could not fetch.", "fatal: unable to access\nline two", std::string("shop"));
+    EXPECT_LT(shortHeight, 180);                                              // short ones take their own height
+    f.model->banners().showErrorBanner("Git could not fetch.", "fatal: unable to access\nline two",
+                                       std::string("shop"));
     error = f.root->banners()->errorView();
     QTest::mouseClick(error->detailsButton(), Qt::LeftButton);
     QTest::mouseClick(error->copyButton(), Qt::LeftButton);
@@ -264,9 +266,10 @@ TEST(RootView, InformationBannerButtonOnlyWhenItsMessageMatches) {
 // fit inside it.
 bool rootShowsWholeText(const QLabel* label) {
     const QFontMetrics metrics(label->font());
-    const QRect needed = label->wordWrap()
-                             ? metrics.boundingRect(QRect(0, 0, label->width(), QWIDGETSIZE_MAX), Qt::TextWordWrap, label->text())
-                             : metrics.boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), 0, label->text());
+    const QRect needed =
+        label->wordWrap()
+            ? metrics.boundingRect(QRect(0, 0, label->width(), QWIDGETSIZE_MAX), Qt::TextWordWrap, label->text())
+            : metrics.boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), 0, label->text());
     return needed.width() <= label->width() && needed.height() <= label->height();
 }
 
@@ -401,8 +404,8 @@ TEST(RootView, AddCardEntriesOpenThePaletteOrGoToTheWindow) {
     for (QAction* action : menu->menu()->actions())
         if (!QStringList{"Table", "Diff", "File"}.contains(action->text())) action->trigger();
     EXPECT_FALSE(f.panels.paletteOpen());
-    EXPECT_EQ(f.added, (std::vector<AddCardAction>{AddCardAction::NewSql, AddCardAction::NewNote,
-                                                   AddCardAction::NewShell}));
+    EXPECT_EQ(f.added,
+              (std::vector<AddCardAction>{AddCardAction::NewSql, AddCardAction::NewNote, AddCardAction::NewShell}));
     menu->menu()->actions().at(3)->trigger();
     EXPECT_TRUE(f.panels.paletteOpen());
     EXPECT_EQ(f.panels.paletteSeed(), "/");
@@ -532,7 +535,7 @@ TEST(RootViewScreenshots, WindowStates) {
     saveWindowShots(window, QStringLiteral("empty"));
 
     f.model->banners().showErrorBanner("The box could not read the repository list.",
-                             "GET v1/repos\nconnection refused (127.0.0.1:6868)");
+                                       "GET v1/repos\nconnection refused (127.0.0.1:6868)");
     root->banners()->errorView()->setExpanded(true);
     f.model->banners().setBannerAction(BannerAction{"Workspace \"Work\" saved as a copy.", "Open", [] {}});
     f.model->banners().setBanner(QStringLiteral("Workspace \"Work\" saved as a copy."));

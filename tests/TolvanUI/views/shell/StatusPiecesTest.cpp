@@ -411,8 +411,8 @@ TEST(StatusBarScreenshots, DatabaseAndIndexingPieces) {
     shoot(QStringLiteral("indexing"));
     QTest::mouseClick(bar.indexPiece(), Qt::LeftButton);
     ASSERT_NE(bar.indexPiece()->popover(), nullptr);
-    testing::saveShellScreenshots(*bar.indexPiece()->popover(), QStringLiteral("statusbar"), QStringLiteral("index-popover"),
-                                  [&] { bar.indexPiece()->popover()->update(); });
+    testing::saveShellScreenshots(*bar.indexPiece()->popover(), QStringLiteral("statusbar"),
+                                  QStringLiteral("index-popover"), [&] { bar.indexPiece()->popover()->update(); });
     bar.indexPiece()->popover()->close();
 
     f.model->git().setWorktrees("web", {mainCheckout("dev")});

@@ -1,7 +1,3 @@
-#include "TolvanUI/models/keys/AppCommands.h"
-#include "TolvanUI/views/keys/KeyPress.h"
-#include "TolvanUI/views/shell/AppKeyFilter.h"
-
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -14,11 +10,14 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/workspace/Keymap.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/runtime/KeymapStore.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/keys/KeyPress.h"
+#include "TolvanUI/views/shell/AppKeyFilter.h"
 #include "tests/TolvanUI/support/HeaderFileCard.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
@@ -181,8 +180,7 @@ TEST(WindowKeys, CopyPathKeyCopiesTheActiveFilesPathOrLeavesTheKeyToTheField) {
             int* presses;
             explicit Counter(int* p) : presses(p) {}
             bool eventFilter(QObject*, QEvent* event) override {
-                if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_C)
-                    ++*presses;
+                if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_C) ++*presses;
                 return false;
             }
         } counter(&fieldPresses);

@@ -11,7 +11,6 @@
 #include <QTest>
 
 #include "TolvanCore/base/APIError.h"
-
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/shell/ShellPoll.h"
 #include "TolvanUI/models/app/CardContext.h"
@@ -130,7 +129,10 @@ TEST(ShellCardView, RunAgainAfterOutputShowsTheNewRunByTheButtonAndByTheKey) {
     const struct Case {
         const char* name;
         bool key;
-    } cases[] = {{"the first run", false}, {"the button", false}, {"the key", true}, {"the button again", false},
+    } cases[] = {{"the first run", false},
+                 {"the button", false},
+                 {"the key", true},
+                 {"the button again", false},
                  {"the key again", true}};
     int width = 700;
     for (const Case& c : cases) {
@@ -151,7 +153,7 @@ TEST(ShellCardView, RunAgainAfterOutputShowsTheNewRunByTheButtonAndByTheKey) {
         if (compared) v.shell->setDiffing(false);
         ASSERT_EQ(v.view->outputArea().page(), ShellOutputArea::Page::Output);
         ShellLinesView& output = v.view->outputArea().outputView();
-        EXPECT_EQ(output.rowCount(), 1);  // "No output yet."
+        EXPECT_EQ(output.rowCount(), 1);                     // "No output yet."
         output.resize(output.width() - 1, output.height());  // lays the rows out again
         (void)output.grab();
         v.release();
@@ -181,8 +183,9 @@ TEST(ShellCardView, TheRunsMenuOpensInPlaceAndAPickShowsThatRun) {
     ASSERT_EQ(items.size(), 2);
     EXPECT_TRUE(items[0]->isChecked());
     EXPECT_FALSE(items[1]->isChecked());
-    EXPECT_EQ(items[1]->text(), ShellCardTexts::runsMenuItem(ShellCardTexts::startTime(v.shell->runs()[1].status.startedAt),
-                                                             v.shell->runs()[1].status));
+    EXPECT_EQ(items[1]->text(),
+              ShellCardTexts::runsMenuItem(ShellCardTexts::startTime(v.shell->runs()[1].status.startedAt),
+                                           v.shell->runs()[1].status));
     items[1]->trigger();
     menu.hide();
     EXPECT_EQ(v.shell->shownID(), first);
@@ -217,8 +220,10 @@ TEST(ShellCardView, OutputLinesTakeTheEditorFontAndHomeAndEndReachBothEnds) {
         Qt::Key key;
         Qt::KeyboardModifiers mods;
         bool top;
-    } cases[] = {{Qt::Key_Home, Qt::ControlModifier, true}, {Qt::Key_End, Qt::ControlModifier, false},
-                 {Qt::Key_Home, Qt::NoModifier, true}, {Qt::Key_End, Qt::NoModifier, false}};
+    } cases[] = {{Qt::Key_Home, Qt::ControlModifier, true},
+                 {Qt::Key_End, Qt::ControlModifier, false},
+                 {Qt::Key_Home, Qt::NoModifier, true},
+                 {Qt::Key_End, Qt::NoModifier, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         QTest::keyClick(&output, c.key, c.mods);
@@ -299,8 +304,8 @@ TEST(ShellCardView, AStoppedServiceOffersStartUnlessDockerItselfIsMissing) {
         bool start;
     };
     const Case cases[] = {
-        {"db is not running (exited): start it, then run again", "Db is not running (exited): start it, then run again.",
-         true},
+        {"db is not running (exited): start it, then run again",
+         "Db is not running (exited): start it, then run again.", true},
         {"docker is not running", "Docker is not running.", false},
         {"docker is not installed on this box", "Docker is not installed on this box.", false},
     };

@@ -16,7 +16,8 @@ TEST(ComposeDBHintView, WithoutAStatusItProbesOnceThenShowsTheMatchAndStartsIt) 
     w.h.client->respondAlways("composeStacks", [](const tolvan::testing::FakeCall& call) {
         const std::string root = call.args[0].get<std::string>();
         if (root != "api") return composeTestStatus(root, {}, false, {});
-        return composeTestStatus(root, {composeTestService("db", ComposeState::Exited, {composeTestPort(5432, 5432)}, 1)});
+        return composeTestStatus(root,
+                                 {composeTestService("db", ComposeState::Exited, {composeTestPort(5432, 5432)}, 1)});
     });
     ComposeDBHintView hint(w.model->compose(), w.model->scope(), "pg",
                            APIError("db_unavailable", "The database did not answer."));

@@ -16,8 +16,9 @@ namespace {
 
 struct ComposeScreen {
     ComposeScreen() {
-        w.hold(composeTestStatus("web", {composeTestService("app", ComposeState::Running, {composeTestPort(8080, 80)}),
-                                         composeTestService("db", ComposeState::Exited, {composeTestPort(5432, 5432)}, 1)}));
+        w.hold(composeTestStatus("web",
+                                 {composeTestService("app", ComposeState::Running, {composeTestPort(8080, 80)}),
+                                  composeTestService("db", ComposeState::Exited, {composeTestPort(5432, 5432)}, 1)}));
         view = std::make_unique<ComposeSectionView>(*w.model);
         view->resize(260, 120);
         view->show();
@@ -66,7 +67,8 @@ TEST(ComposeSectionView, PaintsItsStackAndAHeaderClickFoldsIt) {
 
 TEST(ComposeSectionView, AClickOnAServiceOpensItsMenuAndItsItemsAct) {
     ComposeScreen s;
-    s.w.h.client->answerAlways("composeAction", composeTestStatus("web", {composeTestService("db", ComposeState::Running)}));
+    s.w.h.client->answerAlways("composeAction",
+                               composeTestStatus("web", {composeTestService("db", ComposeState::Running)}));
     QTest::mouseClick(s.view.get(), Qt::LeftButton, {}, s.view->rowRect(s.rowOf("db")).center());
     ASSERT_NE(s.view->openMenu(), nullptr);
     ASSERT_NE(s.item(QStringLiteral("Start")), nullptr);
@@ -79,7 +81,8 @@ TEST(ComposeSectionView, AClickOnAServiceOpensItsMenuAndItsItemsAct) {
 
 TEST(ComposeSectionView, StopAsksAndOnlyTheStopButtonSendsIt) {
     ComposeScreen s;
-    s.w.h.client->answerAlways("composeAction", composeTestStatus("web", {composeTestService("app", ComposeState::Exited)}));
+    s.w.h.client->answerAlways("composeAction",
+                               composeTestStatus("web", {composeTestService("app", ComposeState::Exited)}));
     const QPoint app = s.view->rowRect(s.rowOf("app")).center();
     QContextMenuEvent menu(QContextMenuEvent::Mouse, app, s.view->mapToGlobal(app));
     QApplication::sendEvent(s.view.get(), &menu);

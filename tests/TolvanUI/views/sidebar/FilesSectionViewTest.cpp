@@ -1,4 +1,3 @@
-#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/views/sidebar/FilesSectionView.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +12,17 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "TolvanCore/symbols/LanguagePackInfo.h"
+#include "TolvanCore/symbols/SymbolStatus.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/languages/FilesState.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/sidebar/FilesSection.h"
 #include "TolvanUI/models/sidebar/FilesSectionRows.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
-#include "TolvanUI/views/languages/PackInstallPrompt.h"
-#include "TolvanCore/symbols/SymbolStatus.h"
-#include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/languages/PackInstallPrompt.h"
 #include "TolvanUI/views/sidebar/Sidebar.h"
 #include "TolvanUI/views/sidebar/SidebarEmpty.h"
 #include "TolvanUI/views/sidebar/SidebarRowModel.h"

@@ -1,4 +1,3 @@
-#include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/views/sidebar/ProjectPicker.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/shell/AppMenus.h"
 #include "TolvanUI/models/sidebar/ProjectPickerState.h"
+#include "TolvanUI/models/sync/WorkspaceSwitching.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPromptSheet.h"
@@ -52,9 +52,9 @@ struct PickerViewFixture {
         h.box->projects[1].name = "Blog & News";
         model = h.makeWindow();
         model->projectList().setOwnBox(true);
-        RootView::Services services{*h.prefs, h.clock, system, testing::TestClientExecutor::calls(h.client, h.clock),
-                                    WindowActions{[this](const std::string& id) { opened.push_back(id); },
-                                                  [this] { ++settingsOpened; }}};
+        RootView::Services services{
+            *h.prefs, h.clock, system, testing::TestClientExecutor::calls(h.client, h.clock),
+            WindowActions{[this](const std::string& id) { opened.push_back(id); }, [this] { ++settingsOpened; }}};
         root = new RootView(*model, panels, std::move(services));
         root->split()->setAnimated(false);
         root->attach(window);
@@ -127,8 +127,8 @@ TEST(ProjectPicker, TheMenuIsBuiltWhenItOpensWithTheProjectsAndTheirStates) {
     QMenu* menu = f.openMenu();
     QStringList texts;
     for (QAction* action : menu->actions()) texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
-    EXPECT_EQ(texts, (QStringList{"Shop", "Blog && News", "---", "New Project from Folder…", "New Empty Project…", "---",
-                                  "Add Folder…", "Add Connection…", "Connections", "---", "Edit Shop…",
+    EXPECT_EQ(texts, (QStringList{"Shop", "Blog && News", "---", "New Project from Folder…", "New Empty Project…",
+                                  "---", "Add Folder…", "Add Connection…", "Connections", "---", "Edit Shop…",
                                   "Open in New Window", "---", "Delete Shop…"}));
     EXPECT_FALSE(menu->actions()[0]->icon().isNull());  // the checkmark
     EXPECT_TRUE(menu->actions()[1]->icon().isNull());

@@ -1,4 +1,3 @@
-#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/views/sidebar/SavedWorkspacesSectionView.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/PartPromptSheet.h"
 #include "TolvanUI/views/sidebar/SidebarHeader.h"
@@ -70,7 +70,8 @@ struct SavedSectionScreen {
 TEST(SavedWorkspacesSectionView, PaintsItsRowsAndAClickOpensOne) {
     SavedSectionScreen s;
     EXPECT_FALSE(s.view->grab().isNull());
-    EXPECT_EQ(s.view->sizeHint().height(), SavedWorkspacesSectionView::kTop + 3 * SavedWorkspacesSectionView::kRowHeight + 4);
+    EXPECT_EQ(s.view->sizeHint().height(),
+              SavedWorkspacesSectionView::kTop + 3 * SavedWorkspacesSectionView::kRowHeight + 4);
     QTest::mouseClick(s.view.get(), Qt::LeftButton, {}, s.view->rowRect(s.rowOf(s.oldId)).center());
     s.settle();
     EXPECT_EQ(s.model->sync().target(), std::optional(s.oldId));
@@ -89,7 +90,8 @@ TEST(SavedWorkspacesSectionView, PaintsItsRowsAndAClickOpensOne) {
     EXPECT_EQ(header->button()->accessibleName(), "Unfold Workspaces");
     EXPECT_FALSE(header->detailLabel()->isHidden());
     EXPECT_EQ(header->detailLabel()->text(), s.view->section().detail());
-    EXPECT_EQ(s.view->sizeHint().height(), SavedWorkspacesSectionView::kTop + SavedWorkspacesSectionView::kRowHeight + 4);
+    EXPECT_EQ(s.view->sizeHint().height(),
+              SavedWorkspacesSectionView::kTop + SavedWorkspacesSectionView::kRowHeight + 4);
     EXPECT_FALSE(s.view->grab().isNull());
 }
 

@@ -60,9 +60,7 @@ struct SidebarView {
             if (rows[i].key == key) return static_cast<int>(i);
         return -1;
     }
-    QPoint centreOf(const QString& key) const {
-        return tree().visualRect(tree().rows().index(rowOf(key))).center();
-    }
+    QPoint centreOf(const QString& key) const { return tree().visualRect(tree().rows().index(rowOf(key))).center(); }
 
     SidebarTestWindow w;
     RecordingSystemActions actions;
@@ -114,8 +112,8 @@ TEST(Sidebar, TheConnectionMenuEditsAndAsksBeforeRemoving) {
     EXPECT_EQ(alert->defaultButton()->text(), QStringLiteral("Cancel"));
     // The note names projects, which come from the box: never drawn as markup.
     const auto labels = alert->findChildren<QLabel*>();
-    const auto note = std::find_if(labels.begin(), labels.end(),
-                                   [&](QLabel* l) { return l->text() == alert->informativeText(); });
+    const auto note =
+        std::find_if(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == alert->informativeText(); });
     ASSERT_NE(note, labels.end());
     EXPECT_EQ((*note)->textFormat(), Qt::PlainText);
     EXPECT_FALSE((*note)->openExternalLinks());

@@ -25,10 +25,10 @@ TEST(TableCardView, AnUnreachableDatabaseNamesItsComposeServiceUnderTheError) {
     ComposeTestWindow w;
     w.h.client->respondAlways("composeStacks", [](const tolvan::testing::FakeCall& call) {
         const std::string root = call.args[0].get<std::string>();
-        return composeTestStatus(root, root == "api" ? std::vector{composeTestService(
-                                                            "db", ComposeState::Exited,
-                                                            {composeTestPort(5432, 5432, "0.0.0.0")}, 1)}
-                                                      : std::vector<ComposeServiceStatus>{});
+        return composeTestStatus(
+            root, root == "api" ? std::vector{composeTestService("db", ComposeState::Exited,
+                                                                 {composeTestPort(5432, 5432, "0.0.0.0")}, 1)}
+                                : std::vector<ComposeServiceStatus>{});
     });
     w.h.client->fail("browse", APIError("db_unavailable", "The database did not answer."));
     DBTable orders;

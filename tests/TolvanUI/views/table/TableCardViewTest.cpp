@@ -2,12 +2,12 @@
 // scripted box: the filter field, the tabs, the row detail, the footer and
 // the question before staged edits are dropped.
 
-#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/views/table/TableCardView.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -20,6 +20,8 @@
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/TableDDL.h"
 #include "TolvanCore/workspace/CardBody.h"
+#include "TolvanUI/models/app/CardContext.h"
+#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
@@ -40,8 +42,6 @@
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/table/DDLView.h"
 #include "TolvanUI/views/table/ReferencedBySection.h"
-#include <QHeaderView>
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/views/table/StructureView.h"
 #include "TolvanUI/views/table/TableCardFooter.h"
 #include "TolvanUI/views/table/TableFilterBox.h"
@@ -58,7 +58,8 @@ DBTable viewOrders() {
     DBTable t;
     t.schema = "public";
     t.name = "orders";
-    t.columns = {{"id", "int4", false, std::nullopt, 1}, {"status", "text", true, std::nullopt, 2},
+    t.columns = {{"id", "int4", false, std::nullopt, 1},
+                 {"status", "text", true, std::nullopt, 2},
                  {"customer_id", "int4", true, std::nullopt, 3}};
     t.primaryKey = {"id"};
     t.foreignKeys = {{"orders_customer", {"customer_id"}, "public", "customers", {"id"}}};
@@ -71,8 +72,8 @@ BrowsePage viewPage(int rows, bool more) {
                     {"status", "text", {}, {}, {}},
                     {"customer_id", "int4", QueryResult::ForeignKey{"public", "customers", "id"}, {}, {}}};
     for (int i = 1; i <= rows; ++i)
-        page.rows.push_back({std::to_string(i), i % 2 ? std::optional<std::string>("paid") : std::nullopt,
-                             std::to_string(100 + i)});
+        page.rows.push_back(
+            {std::to_string(i), i % 2 ? std::optional<std::string>("paid") : std::nullopt, std::to_string(100 + i)});
     if (more) page.next = BrowsePosition::after({std::to_string(rows)});
     page.durationMs = 12;
     return page;
@@ -208,7 +209,8 @@ TEST(TableCardView, CopyAsTSVCopiesEveryBrowsedRowWithItsHeader) {
     ViewRig rig;
     QTest::mouseClick(rig.view->footer()->copyButton(), Qt::LeftButton);
     ASSERT_EQ(rig.system.copied.size(), 1u);
-    EXPECT_EQ(rig.system.copied[0], QStringLiteral("id\tstatus\tcustomer_id\n1\tpaid\t101\n2\tNULL\t102\n3\tpaid\t103"));
+    EXPECT_EQ(rig.system.copied[0],
+              QStringLiteral("id\tstatus\tcustomer_id\n1\tpaid\t101\n2\tNULL\t102\n3\tpaid\t103"));
 }
 
 TEST(TableCardView, CopyAsTSVReadsDroppedPagesAgainOrSaysWhyNot) {
@@ -443,7 +445,8 @@ TEST(TableCardView, TheGridCopiesConditionsInTheConnectionsQuoting) {
 
 TEST(TableCardView, TheDDLTabOfAMariaDBTableShowsTheServersTextOnceLookedAt) {
     const std::string server =
-        "CREATE TABLE `orders` (\n  `id` int(11) NOT NULL,\n  PRIMARY KEY (`id`)\n) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4";
+        "CREATE TABLE `orders` (\n  `id` int(11) NOT NULL,\n  PRIMARY KEY (`id`)\n) ENGINE=InnoDB DEFAULT "
+        "CHARSET=utf8mb4";
     for (const DBKind kind : {DBKind::mariadb(), DBKind::postgres()}) {
         SCOPED_TRACE(kind.text());
         ViewRig rig;
@@ -486,8 +489,9 @@ TEST(TableCardView, TheHeaderMenuOpensTheColumnsDistinctValuesRightAfterTheCard)
     const CardBody body = cards[at]->model().body();
     ASSERT_TRUE(body.as<CardBody::Sql>());
     EXPECT_EQ(body.as<CardBody::Sql>()->connection, "pg");
-    EXPECT_EQ(body.as<CardBody::Sql>()->query,
-              "select status, count(*)\nfrom orders\nwhere \"status\" = 'paid'\ngroup by 1\norder by 2 desc\nlimit 100");
+    EXPECT_EQ(
+        body.as<CardBody::Sql>()->query,
+        "select status, count(*)\nfrom orders\nwhere \"status\" = 'paid'\ngroup by 1\norder by 2 desc\nlimit 100");
     EXPECT_EQ(rig.app->workspace().focusedId(), cards[at]->id());
 
     // A grid whose owner takes no distinct values offers none.
@@ -506,13 +510,17 @@ TEST(TableCardViewScreenshots, RowsStructureDDLAndDetail) {
     rig.view->resize(1000, 360);
     testing::saveShellScreenshots(*rig.view, QStringLiteral("table"), QStringLiteral("rows"), [&] { rig.h.drain(); });
     rig.view->openRow(0);
-    testing::saveShellScreenshots(*rig.view, QStringLiteral("table"), QStringLiteral("rows-detail"), [&] { rig.h.drain(); });
+    testing::saveShellScreenshots(*rig.view, QStringLiteral("table"), QStringLiteral("rows-detail"),
+                                  [&] { rig.h.drain(); });
     rig.model().editor().setCell(1, 1, CellEdit::value("refunded"), std::nullopt);
-    testing::saveShellScreenshots(*rig.view, QStringLiteral("table"), QStringLiteral("rows-staged"), [&] { rig.h.drain(); });
+    testing::saveShellScreenshots(*rig.view, QStringLiteral("table"), QStringLiteral("rows-staged"),
+                                  [&] { rig.h.drain(); });
     rig.view->setTab(TableCardTab::Structure);
-    testing::saveShellScreenshots(*rig.view, QStringLiteral("table"), QStringLiteral("card-structure"), [&] { rig.h.drain(); });
+    testing::saveShellScreenshots(*rig.view, QStringLiteral("table"), QStringLiteral("card-structure"),
+                                  [&] { rig.h.drain(); });
     rig.view->setTab(TableCardTab::Ddl);
-    testing::saveShellScreenshots(*rig.view, QStringLiteral("table"), QStringLiteral("card-ddl"), [&] { rig.h.drain(); });
+    testing::saveShellScreenshots(*rig.view, QStringLiteral("table"), QStringLiteral("card-ddl"),
+                                  [&] { rig.h.drain(); });
 }
 
 }  // namespace

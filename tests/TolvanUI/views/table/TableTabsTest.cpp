@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -35,8 +34,16 @@ DBTable tabsCustomers() {
                  {"name", "text", true, std::nullopt, 3}};
     t.primaryKey = {"id"};
     t.foreignKeys = {{"customers_shop_fk", {"shop_id"}, "public", "shops", {"id"}}};
-    t.indexes = {{"customers_pkey", {"id"}, true, true, "CREATE UNIQUE INDEX customers_pkey ON public.customers USING btree (id)"},
-                 {"customers_name", {"name"}, false, false, "CREATE INDEX customers_name ON public.customers USING btree (name)"}};
+    t.indexes = {{"customers_pkey",
+                  {"id"},
+                  true,
+                  true,
+                  "CREATE UNIQUE INDEX customers_pkey ON public.customers USING btree (id)"},
+                 {"customers_name",
+                  {"name"},
+                  false,
+                  false,
+                  "CREATE INDEX customers_name ON public.customers USING btree (name)"}};
     return t;
 }
 
@@ -89,10 +96,9 @@ struct SectionRig {
     ManualClock clock;
     std::shared_ptr<FakeClient> client = std::make_shared<FakeClient>();
     std::vector<std::pair<QString, QString>> opened;  // label, origin
-    ReferencedBySection section{testing::TestClientExecutor::calls(client, clock),
-                                [this](const ReferencedByModel::Reference& r, const QString& origin) {
-                                    opened.emplace_back(r.label, origin);
-                                }};
+    ReferencedBySection section{
+        testing::TestClientExecutor::calls(client, clock),
+        [this](const ReferencedByModel::Reference& r, const QString& origin) { opened.emplace_back(r.label, origin); }};
 
     static DBSchema schema() {
         DBSchema s;

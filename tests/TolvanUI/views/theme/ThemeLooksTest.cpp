@@ -1,5 +1,3 @@
-#include "TolvanUI/views/theme/ThemeStyle.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/theme/ThemeController.h"
+#include "TolvanUI/views/theme/ThemeStyle.h"
 
 namespace tolvan::ui {
 namespace {
@@ -92,7 +91,8 @@ TEST(ThemeLooks, EdgesAndTextStandOffWhatIsBehindThemInBothLooks) {
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.pair);
-            EXPECT_GE(contrastOver(c.top, c.behind), c.minimum) << c.top.name().toStdString() << " over " << c.behind.name().toStdString();
+            EXPECT_GE(contrastOver(c.top, c.behind), c.minimum)
+                << c.top.name().toStdString() << " over " << c.behind.name().toStdString();
         }
     }
     theme.apply(Appearance::Light);
@@ -102,10 +102,23 @@ TEST(ThemeLooks, TheApplicationTakesThePaletteAndStyleTheThemeSets) {
     AppearanceUnset unset;
     ThemeController theme;
     const QPalette::ColorRole roles[] = {
-        QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::AlternateBase, QPalette::Text,
-        QPalette::Button, QPalette::ButtonText, QPalette::Light, QPalette::Midlight, QPalette::Mid,
-        QPalette::Dark, QPalette::Shadow, QPalette::Highlight, QPalette::HighlightedText, QPalette::PlaceholderText,
-        QPalette::ToolTipBase, QPalette::ToolTipText,
+        QPalette::Window,
+        QPalette::WindowText,
+        QPalette::Base,
+        QPalette::AlternateBase,
+        QPalette::Text,
+        QPalette::Button,
+        QPalette::ButtonText,
+        QPalette::Light,
+        QPalette::Midlight,
+        QPalette::Mid,
+        QPalette::Dark,
+        QPalette::Shadow,
+        QPalette::Highlight,
+        QPalette::HighlightedText,
+        QPalette::PlaceholderText,
+        QPalette::ToolTipBase,
+        QPalette::ToolTipText,
     };
     for (const Appearance look : {Appearance::Dark, Appearance::Light}) {
         SCOPED_TRACE(lookName(look));

@@ -1,5 +1,3 @@
-#include "TolvanUI/views/theme/ThemeController.h"
-
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -25,6 +23,7 @@
 #include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/theme/ReadOnlyBadge.h"
 #include "TolvanUI/views/theme/SectionLabel.h"
+#include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
 
 namespace tolvan::ui {
@@ -116,8 +115,7 @@ TEST(IconButton, AccessibleNameAndHintComeFromTheHelp) {
 }
 
 TEST(BarButton, TitleIsShownAsGivenAndTheToolTipCarriesTheKey) {
-    BarButton button(QStringLiteral("Save & Close"), QStringLiteral("Ctrl+S"), true,
-                     QStringLiteral("Write the rows."));
+    BarButton button(QStringLiteral("Save & Close"), QStringLiteral("Ctrl+S"), true, QStringLiteral("Write the rows."));
     EXPECT_EQ(button.text(), "Save && Close");
     EXPECT_EQ(button.accessibleName(), "Save & Close");
     EXPECT_EQ(button.toolTip(), "Write the rows (Ctrl+S).");
@@ -141,12 +139,32 @@ TEST(AccessBadge, ReadOnlyConnectionsShowTheReadOnlyBadge) {
 }
 
 TEST(IconSet, TheWindowsSymbolsAreDrawnByTheProgram) {
-    for (const char* name : {"sidebar.left", "sidebar.right", "magnifyingglass", "plus", "xmark", "rectangle.stack",
-                             "rectangle.inset.filled", "exclamationmark.triangle.fill", "doc", "doc.text",
-                             "doc.plaintext", "note.text", "folder", "tablecells", "terminal",
-                             "chevron.left.forwardslash.chevron.right", "plus.forwardslash.minus",
-                             "clock.arrow.circlepath", "cylinder", "arrow.branch", "chevron.up.chevron.down",
-                             "gearshape", "photo", "curlybraces", "checkmark", "square.fill"}) {
+    for (const char* name : {"sidebar.left",
+                             "sidebar.right",
+                             "magnifyingglass",
+                             "plus",
+                             "xmark",
+                             "rectangle.stack",
+                             "rectangle.inset.filled",
+                             "exclamationmark.triangle.fill",
+                             "doc",
+                             "doc.text",
+                             "doc.plaintext",
+                             "note.text",
+                             "folder",
+                             "tablecells",
+                             "terminal",
+                             "chevron.left.forwardslash.chevron.right",
+                             "plus.forwardslash.minus",
+                             "clock.arrow.circlepath",
+                             "cylinder",
+                             "arrow.branch",
+                             "chevron.up.chevron.down",
+                             "gearshape",
+                             "photo",
+                             "curlybraces",
+                             "checkmark",
+                             "square.fill"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(IconSet::hasSymbol(QString::fromLatin1(name)));
     }
@@ -222,8 +240,8 @@ TEST(ThemeGallery, BadgesInBothLooks) {
     column->addLayout(access);
     auto* buttons = new QHBoxLayout;
     for (const char* symbol : {"sidebar.left", "magnifyingglass", "plus", "rectangle.stack", "sidebar.right",
-                               "terminal", "tablecells", "doc.text", "note.text", "gearshape", "photo",
-                               "curlybraces", "arrow.branch", "cylinder", "folder", "clock.arrow.circlepath"}) {
+                               "terminal", "tablecells", "doc.text", "note.text", "gearshape", "photo", "curlybraces",
+                               "arrow.branch", "cylinder", "folder", "clock.arrow.circlepath"}) {
         auto* button = new IconButton(QString::fromLatin1(symbol), QString::fromLatin1(symbol));
         if (QLatin1String(symbol) == QLatin1String("sidebar.right")) button->setTint(PaletteRole::Ink);
         buttons->addWidget(button);

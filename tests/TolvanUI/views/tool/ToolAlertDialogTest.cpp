@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 namespace tolvan::ui {
 namespace {

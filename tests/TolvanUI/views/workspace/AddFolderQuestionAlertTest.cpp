@@ -1,4 +1,3 @@
-#include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/views/workspace/AddFolderQuestionAlert.h"
 
 #include <filesystem>
@@ -10,6 +9,7 @@
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/support/TempDir.h"
 

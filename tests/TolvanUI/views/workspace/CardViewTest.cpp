@@ -1,4 +1,3 @@
-#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/views/workspace/CardView.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/cards/ShowsLoading.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/design/HeaderRule.h"
@@ -236,8 +236,8 @@ FileCardFacts headerFacts(const std::string& path, bool ignored) {
 }
 
 // Opens a file card of `path` in the root "website", with an origin chip.
-std::shared_ptr<WorkspaceCard> addFileCard(DeckHarness& d, std::uint8_t n, const std::string& path,
-                                           FileCardFacts facts, bool dirty = false) {
+std::shared_ptr<WorkspaceCard> addFileCard(DeckHarness& d, std::uint8_t n, const std::string& path, FileCardFacts facts,
+                                           bool dirty = false) {
     d.model->projectList().setAllRoots({FileRoot{"web", "website", "/home/you/website", false}});
     CardBody body;
     body.value = CardBody::File{"web", path};

@@ -1,10 +1,9 @@
-#include "TolvanUI/views/workspace/CloseQuestionAlert.h"
-
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <QTest>
 
+#include "TolvanUI/views/workspace/CloseQuestionAlert.h"
 #include "TolvanUI/views/workspace/StagedQuestionAlert.h"
 #include "tests/TolvanUI/support/DeckCards.h"
 #include "tests/TolvanUI/support/FakeCards.h"
@@ -50,7 +49,8 @@ TEST(CloseQuestionAlert, ButtonsFollowWhetherSaveCanKeepTheWork) {
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowTitle(), QStringLiteral("Close notes.txt?"));
         EXPECT_TRUE(box->text().startsWith(QStringLiteral("Unsaved changes.\n")));
-        EXPECT_EQ(alertButtons(box), savable ? (QStringList{"Cancel", "Don't Save", "Save"}) : (QStringList{"Cancel", "Close"}));
+        EXPECT_EQ(alertButtons(box),
+                  savable ? (QStringList{"Cancel", "Don't Save", "Save"}) : (QStringList{"Cancel", "Close"}));
         QTest::mouseClick(alertButton(box, QStringLiteral("Cancel")), Qt::LeftButton);
         d.settle();
         EXPECT_FALSE(d.ws().closing().closeQuestion().has_value());

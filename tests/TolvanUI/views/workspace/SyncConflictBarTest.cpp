@@ -1,4 +1,3 @@
-#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/views/workspace/SyncConflictBar.h"
 
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 

@@ -1,10 +1,6 @@
-#include "TolvanUI/models/keys/AppCommands.h"
-#include "TolvanUI/views/workspace/ShortcutSheet.h"
-#include "TolvanUI/views/keys/KeyChip.h"
+#include <fstream>
 
 #include <gtest/gtest.h>
-
-#include <fstream>
 
 #include <QLabel>
 #include <QTest>
@@ -12,6 +8,7 @@
 #include "TolvanUI/models/connections/ConnectionSheetState.h"
 #include "TolvanUI/models/git/state/EnvConnectionDraft.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/views/connections/ConnectionSheet.h"
 #include "TolvanUI/views/connections/ConnectionSheetForm.h"
@@ -20,6 +17,8 @@
 #include "TolvanUI/views/design/PartField.h"
 #include "TolvanUI/views/design/PartForm.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
+#include "TolvanUI/views/keys/KeyChip.h"
+#include "TolvanUI/views/workspace/ShortcutSheet.h"
 #include "tests/TolvanUI/views/workspace/DeckHarness.h"
 #include "tests/support/TempDir.h"
 
@@ -68,7 +67,8 @@ TEST(WorkspaceSheets, TheShortcutSheetShowsWhileAskedForAndClearsTheFlagOnClosin
     } cases[] = {
         {"Escape", [](DeckHarness&, ShortcutSheet& s) { QTest::keyClick(&s, Qt::Key_Escape); }},
         {"Done", [](DeckHarness&, ShortcutSheet& s) { QTest::mouseClick(s.doneButton(), Qt::LeftButton); }},
-        {"the flag cleared elsewhere", [](DeckHarness& d, ShortcutSheet&) { d.model->preferences().setShortcutsOpen(false); }},
+        {"the flag cleared elsewhere",
+         [](DeckHarness& d, ShortcutSheet&) { d.model->preferences().setShortcutsOpen(false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,4 +1,3 @@
-#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/views/workspace/WorkspaceView.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/deck/CardStack.h"
@@ -138,8 +138,7 @@ TEST(WorkspaceView, PressesAndEscapeMoveTheActiveCard) {
     const Uuid first = d.ws().cards()[0]->id();
     CardView* card = d.view->stackView(first);
     ASSERT_NE(card, nullptr);
-    QTest::mouseClick(card->content()->focusProxy() ? card->content()->focusProxy() : card->content(),
-                      Qt::LeftButton);
+    QTest::mouseClick(card->content()->focusProxy() ? card->content()->focusProxy() : card->content(), Qt::LeftButton);
     d.settle();
     EXPECT_EQ(d.ws().activeId(), first);
     EXPECT_EQ(d.ws().focusedId(), first);

@@ -34,8 +34,9 @@ struct PreviewRig {
             if (file == "docs/img/logo.png") return "not really a png";
             throw APIError("not_found", "No such file.");
         });
-        preview = std::make_unique<HTMLPreview>(testing::TestClientExecutor::calls(fake, clock), "site", path,
-                                                [this](const QUrl& url) { openedFiles.push_back(url); }, system);
+        preview = std::make_unique<HTMLPreview>(
+            testing::TestClientExecutor::calls(fake, clock), "site", path,
+            [this](const QUrl& url) { openedFiles.push_back(url); }, system);
         preview->resize(640, 480);
         preview->show();
     }
@@ -67,12 +68,12 @@ TEST(HTMLPreview, ReadsRelativeResourcesFromTheRootAndNothingElse) {
     tolvan::testing::LoopbackHttpServer remote({});
     const QString port = QString::number(remote.port());
     PreviewRig rig;
-    ASSERT_TRUE(rig.load(QStringLiteral(
-        "<html><head><title>Static</title><link rel=stylesheet href=\"../style.css\">"
-        "<link rel=stylesheet href=\"http://127.0.0.1:%1/remote.css\"></head><body>"
-        "<img src=\"img/logo.png\"><img src=\"http://127.0.0.1:%1/remote.png\">"
-        "<img src=\"/%2e%2e%2fescape.png\"><img src=\"..%2F..%2Fetc%2Fpasswd\">"
-        "<img src=\"file:///etc/hostname\"></body></html>").arg(port)));
+    ASSERT_TRUE(rig.load(QStringLiteral("<html><head><title>Static</title><link rel=stylesheet href=\"../style.css\">"
+                                        "<link rel=stylesheet href=\"http://127.0.0.1:%1/remote.css\"></head><body>"
+                                        "<img src=\"img/logo.png\"><img src=\"http://127.0.0.1:%1/remote.png\">"
+                                        "<img src=\"/%2e%2e%2fescape.png\"><img src=\"..%2F..%2Fetc%2Fpasswd\">"
+                                        "<img src=\"file:///etc/hostname\"></body></html>")
+                             .arg(port)));
     const auto reads = rig.reads();
     EXPECT_TRUE(previewHas(reads, "style.css")) << "../style.css from docs/ is the root's style.css";
     EXPECT_TRUE(previewHas(reads, "docs/img/logo.png"));
@@ -86,15 +87,16 @@ TEST(HTMLPreview, ReadsRelativeResourcesFromTheRootAndNothingElse) {
     // The engine refuses file: addresses from this page before any filter;
     // the remote ones reach the filter and stop there.
     bool blockedRemote = false;
-    for (const QUrl& url : rig.preview->blocked()) blockedRemote = blockedRemote || url.host() == QLatin1String("127.0.0.1");
+    for (const QUrl& url : rig.preview->blocked())
+        blockedRemote = blockedRemote || url.host() == QLatin1String("127.0.0.1");
     EXPECT_TRUE(blockedRemote);
 }
 
 TEST(HTMLPreview, ScriptsDoNotRunAndTheSameTextDoesNotReload) {
     PreviewRig rig;
-    ASSERT_TRUE(rig.load(QStringLiteral(
-        "<html><head><title>Static</title><script>document.title = 'ran';</script></head>"
-        "<body onload=\"document.title = 'ran too'\">text</body></html>")));
+    ASSERT_TRUE(
+        rig.load(QStringLiteral("<html><head><title>Static</title><script>document.title = 'ran';</script></head>"
+                                "<body onload=\"document.title = 'ran too'\">text</body></html>")));
     EXPECT_EQ(rig.preview->pageTitle(), QStringLiteral("Static"));
     EXPECT_EQ(rig.preview->loads(), 1);
     rig.preview->setText(*rig.preview->shown());
@@ -123,7 +125,8 @@ TEST(HTMLPreview, LinksLeaveThePreviewForACardOrTheSystem) {
         // One link over the whole page, so a click anywhere follows it.
         ASSERT_TRUE(rig.load(QStringLiteral("<html><head><title>Links</title></head><body style=\"margin:0\">"
                                             "<a href=\"%1\" style=\"display:block;width:100vw;height:100vh\">go</a>"
-                                            "</body></html>").arg(QString::fromUtf8(c.href))));
+                                            "</body></html>")
+                                 .arg(QString::fromUtf8(c.href))));
         QWidget* target = rig.preview->webView()->focusProxy();
         ASSERT_TRUE(target);
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(100, 100));

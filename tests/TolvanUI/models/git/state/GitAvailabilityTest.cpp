@@ -67,8 +67,7 @@ TEST(GitAvailability, TheStartUpReadWarnsOnlyOfARestrictedGit) {
     const Case cases[] = {
         {"unknown", std::nullopt, std::nullopt},
         {"usable", envUsable(), std::nullopt},
-        {"restricted",
-         envRestricted(),
+        {"restricted", envRestricted(),
          QStringLiteral("git 2.20 is older than 2.30. Git reads of repos with filters of their own are refused.")},
         {"missing", envMissing(), std::nullopt},
     };
@@ -98,7 +97,8 @@ TEST(GitAvailability, CheckAgainSaysWhatItFoundAndReloadsWhenGitCameBack) {
         bool reloads;
     };
     const Case cases[] = {
-        {"still missing here", true, envMissing(), envMissing(), QStringLiteral("Still no Git on this computer."), false},
+        {"still missing here", true, envMissing(), envMissing(), QStringLiteral("Still no Git on this computer."),
+         false},
         {"still missing elsewhere", false, envMissing(), envMissing(), QStringLiteral("Still no Git on the computer."),
          false},
         {"usable to usable", true, envUsable(), envUsable(), std::nullopt, false},
@@ -126,8 +126,8 @@ TEST(GitAvailability, MissingGitOffersOneAdviceToCopyAndRunsNothing) {
     EXPECT_FALSE(w.model->banners().errorBanner());
     const auto advice = w.git().availability().missingAdvice();
     ASSERT_TRUE(advice);
-    EXPECT_TRUE(advice->text.contains(QStringLiteral("install git with your package manager (for example apt install git)"),
-                                      Qt::CaseInsensitive));
+    EXPECT_TRUE(advice->text.contains(
+        QStringLiteral("install git with your package manager (for example apt install git)"), Qt::CaseInsensitive));
     RecordingSystemActions system;
     w.git().availability().copyInstallCommand(system);
     EXPECT_EQ(system.copied, (std::vector<QString>{QStringLiteral("sudo apt install git")}));

@@ -26,7 +26,8 @@ struct LinkWindow {
         h.open(*model);
         // Git cards come back as counting cards, as the real ones will.
         for (auto kind : {CardBody::Kind::Diff, CardBody::Kind::Log})
-            model->cardFactory().setCardBuilder(kind, [](const CardBody& body) { return std::make_unique<FakeGitCard>(body); });
+            model->cardFactory().setCardBuilder(
+                kind, [](const CardBody& body) { return std::make_unique<FakeGitCard>(body); });
     }
     GitState& git() const { return model->git(); }
     std::size_t count(CardKind kind) const {
@@ -36,7 +37,8 @@ struct LinkWindow {
     }
     std::shared_ptr<WorkspaceCard> source(const std::string& to) {
         CardBody body;
-        body.value = CardBody::Diff{"shop", to == "WORKTREE" || to == "INDEX" ? "HEAD" : to + "^", to, {}, std::nullopt};
+        body.value =
+            CardBody::Diff{"shop", to == "WORKTREE" || to == "INDEX" ? "HEAD" : to + "^", to, {}, std::nullopt};
         auto card = std::make_shared<WorkspaceCard>(Uuid::random(), std::make_unique<FakeGitCard>(body), std::nullopt,
                                                     Timestamp{}, false, std::nullopt);
         model->workspace().insert(card);

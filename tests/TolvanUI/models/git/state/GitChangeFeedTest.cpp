@@ -262,8 +262,8 @@ TEST(GitChangeFeed, AChangeMakesTheOpenFileCardsOfItsRepositoryReadTheirFileAtOn
                                                          root, "src/app.ts");
             cards[root] = owned.get();
             const Uuid id = Uuid::random();
-            w.model->workspace().insert(std::make_shared<WorkspaceCard>(id, std::move(owned), std::nullopt,
-                                                                        Timestamp{}, false, std::nullopt));
+            w.model->workspace().insert(
+                std::make_shared<WorkspaceCard>(id, std::move(owned), std::nullopt, Timestamp{}, false, std::nullopt));
             if (std::string(root) == "app--feature") feature = id;
             w.h.client->answer("readFile", fileCardVersion("old\n", "e1"));
             auto loading = cards[root]->load();

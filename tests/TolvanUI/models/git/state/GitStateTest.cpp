@@ -1,4 +1,3 @@
-#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/files/FileTree.h"
+#include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
@@ -179,8 +179,9 @@ TEST(GitState, FetchedTextSaysHowLongAgo) {
             w.h.client->answer("remotes", *c.info);
             w.h.run(w.git().loadRemotes(checkout));
         }
-        EXPECT_EQ(w.git().fetchedText(checkout, Timestamp::fromMillis(fetched.millisSinceEpoch + c.secondsLater * 1000)),
-                  c.text);
+        EXPECT_EQ(
+            w.git().fetchedText(checkout, Timestamp::fromMillis(fetched.millisSinceEpoch + c.secondsLater * 1000)),
+            c.text);
     }
 }
 
@@ -196,8 +197,7 @@ TEST(GitState, DefaultBranchPrefersMainThenMasterThenTheCheckedOutBranch) {
         {"main and master", std::vector{gitStateRef("master", K::Branch), gitStateRef("main", K::Branch)}, "main"},
         {"master", std::vector{gitStateRef("dev", K::Branch, true), gitStateRef("master", K::Branch)}, "master"},
         {"checked out", std::vector{gitStateRef("dev", K::Branch), gitStateRef("fix", K::Branch, true)}, "fix"},
-        {"remote main does not count",
-         std::vector{gitStateRef("main", K::Remote), gitStateRef("v1", K::Tag)}, "HEAD"},
+        {"remote main does not count", std::vector{gitStateRef("main", K::Remote), gitStateRef("v1", K::Tag)}, "HEAD"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -36,8 +36,9 @@ GitStatus onBranch(std::optional<std::string> branch, std::optional<std::string>
 }
 
 TEST(BranchActions, ASwitchWordsItsOutcomeAndOffersToSwitchBack) {
-    const std::string stashed = "On feature, changes stashed as \"tolvanbox: before switching to feature\" "
-                                "(Stashes, in the Git menu).";
+    const std::string stashed =
+        "On feature, changes stashed as \"tolvanbox: before switching to feature\" "
+        "(Stashes, in the Git menu).";
     struct Case {
         const char* what;
         std::optional<GitStatus> before;
@@ -57,8 +58,8 @@ TEST(BranchActions, ASwitchWordsItsOutcomeAndOffersToSwitchBack) {
          "Switch Back to main", nlohmann::json::parse(R"(["shop", "feature", "stash", null, null])")},
         {"the branch it was on already", onBranch("feature"), "feature", GitDirtySwitch::Refuse, false, "",
          "On feature.", std::nullopt, nlohmann::json::parse(R"(["shop", "feature", "refuse", null, null])")},
-        {"to a commit, detached, from a detached head", onBranch(std::nullopt, "fedcba9876543210"),
-         "0123456789abcdef", GitDirtySwitch::Refuse, true, "", "On 01234567 (detached).", "Switch Back to fedcba98",
+        {"to a commit, detached, from a detached head", onBranch(std::nullopt, "fedcba9876543210"), "0123456789abcdef",
+         GitDirtySwitch::Refuse, true, "", "On 01234567 (detached).", "Switch Back to fedcba98",
          nlohmann::json::parse(R"(["shop", "0123456789abcdef", "refuse", null, true])")},
         {"git warned", onBranch("main"), "feature", GitDirtySwitch::Refuse, false,
          "warning: unable to unlink 'x.lock'\n", "On feature. Git: warning: unable to unlink 'x.lock'.",
@@ -229,17 +230,17 @@ TEST(BranchActions, NewBranchTrimsItsNameAndSkipsABlankOne) {
 TEST(BranchActions, GoingToABranchWorksWhereItIsCheckedOutOrSwitchesTheActiveCheckout) {
     WindowHarness h;
     auto model = h.makeWindow();
-    model->git().setWorktrees("shop", {branchWorktree("shop", "shop", "main", true),
-                                 branchWorktree("shop--fix", "fix", "fix-login", false),
-                                 branchWorktree("shop--agent-1a2b3c4", "agent-1a2b3c4", "agent/task", false, true)});
+    model->git().setWorktrees(
+        "shop", {branchWorktree("shop", "shop", "main", true), branchWorktree("shop--fix", "fix", "fix-login", false),
+                 branchWorktree("shop--agent-1a2b3c4", "agent-1a2b3c4", "agent/task", false, true)});
     BranchActions& branches = model->gitSteps().branches();
 
     h.run(branches.goToCheckedOutWorktree("fix-login", "shop"));
     EXPECT_EQ(model->git().activeCheckout("shop"), "shop--fix");
     const QString key = KeyText::command("go.search");
-    EXPECT_EQ(model->banners().banner(),
-              QStringLiteral("fix-login is checked out in fix. Working there now: files, %1 and changes follow.")
-                  .arg(key));
+    EXPECT_EQ(
+        model->banners().banner(),
+        QStringLiteral("fix-login is checked out in fix. Working there now: files, %1 and changes follow.").arg(key));
 
     model->banners().setBanner(std::nullopt);
     h.run(branches.goToCheckedOutWorktree("fix-login", "shop"));  // already working there

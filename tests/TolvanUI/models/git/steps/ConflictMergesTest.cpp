@@ -101,7 +101,8 @@ TEST(ConflictMerges, ApplyWritesWithTheEtagResolvesAndCloses) {
     ASSERT_EQ(h.client->callCount("writeFile"), 1u);
     const nlohmann::json written = h.client->calls("writeFile").front().args;
     EXPECT_EQ(written[0], "shop");
-    EXPECT_EQ(written[1], nlohmann::json(WriteFileRequest{"src/app.txt", shown.session->resultText().toStdString(), "e1", false}));
+    EXPECT_EQ(written[1],
+              nlohmann::json(WriteFileRequest{"src/app.txt", shown.session->resultText().toStdString(), "e1", false}));
     EXPECT_EQ(h.client->calls("resolveConflict").front().args, nlohmann::json::array({"shop", "src/app.txt", nullptr}));
 }
 
@@ -121,8 +122,8 @@ TEST(ConflictMerges, AFailedApplyKeepsTheWindowWithItsReason) {
          "app.txt changed on disk since the window opened. Reload it (merge again, and what you did here is lost) "
          "or overwrite it with this result.",
          true, "e1"},
-        {"other write failure", false, APIError("forbidden", "  outside the root"), std::nullopt,
-         "Outside the root.", false, "e1"},
+        {"other write failure", false, APIError("forbidden", "  outside the root"), std::nullopt, "Outside the root.",
+         false, "e1"},
         {"resolve fails", false, std::nullopt, APIError("invalid", "index locked"), "Index locked.", false, "e2"},
     };
     for (const Case& c : cases) {

@@ -28,10 +28,9 @@ GitHunk actionHunk(std::int64_t oldStart, std::int64_t newStart, std::string rem
     hunk.oldCount = 3;
     hunk.newStart = newStart;
     hunk.newCount = 3;
-    hunk.lines = {actionLine(GitDiffLine::Kind::Context, "before"),
-                  actionLine(GitDiffLine::Kind::Removed, std::move(removed)),
-                  actionLine(GitDiffLine::Kind::Added, std::move(added)),
-                  actionLine(GitDiffLine::Kind::Context, "after")};
+    hunk.lines = {
+        actionLine(GitDiffLine::Kind::Context, "before"), actionLine(GitDiffLine::Kind::Removed, std::move(removed)),
+        actionLine(GitDiffLine::Kind::Added, std::move(added)), actionLine(GitDiffLine::Kind::Context, "after")};
     return hunk;
 }
 
@@ -64,15 +63,25 @@ TEST(GitActions, StageUnstageAndDiscardSendTheirRequestsUnderTheirLabels) {
          QStringLiteral("Staging\u2026"), false, std::nullopt},
         {"unstage a file", pathsRequest(GitStageCommand::Unstage, {"a.c"}), std::nullopt, false,
          QStringLiteral("Unstaging\u2026"), false, std::nullopt},
-        {"discard files, not confirmed", pathsRequest(GitStageCommand::Discard, {"a.c"}), std::nullopt, false, {},
-         true, std::nullopt},
+        {"discard files, not confirmed",
+         pathsRequest(GitStageCommand::Discard, {"a.c"}),
+         std::nullopt,
+         false,
+         {},
+         true,
+         std::nullopt},
         {"discard files, confirmed", pathsRequest(GitStageCommand::Discard, {"a.c", "new.txt"}), std::nullopt, true,
          QStringLiteral("Discarding\u2026"), false, std::nullopt},
         {"stage a hunk", hunkRequest(GitStageCommand::Stage, shown), shown, false, QStringLiteral("Staging\u2026"),
          false, std::vector<std::string>{"INDEX", "WORKTREE"}},
         {"unstage a hunk", hunkRequest(GitStageCommand::Unstage, shown), shown, false,
          QStringLiteral("Unstaging\u2026"), false, std::vector<std::string>{"HEAD", "INDEX"}},
-        {"discard a hunk, not confirmed", hunkRequest(GitStageCommand::Discard, shown), shown, false, {}, true,
+        {"discard a hunk, not confirmed",
+         hunkRequest(GitStageCommand::Discard, shown),
+         shown,
+         false,
+         {},
+         true,
          std::nullopt},
         {"discard a hunk, confirmed", hunkRequest(GitStageCommand::Discard, shown), shown, true,
          QStringLiteral("Discarding\u2026"), false, std::vector<std::string>{"INDEX", "WORKTREE"}},
@@ -141,7 +150,10 @@ TEST(GitActions, AHunkActsOnlyWhileTheBoxsDiffHoldsThatVeryHunk) {
     const Case cases[] = {
         {"the same hunk", GitStageCommand::Stage, {actionHunk(1, 1, "a", "b"), shown}, true},
         {"the old side moved, the cut side did not", GitStageCommand::Stage, {shiftedOld}, true},
-        {"the old side moved, unstage cuts from it", GitStageCommand::Unstage, {shiftedOld}, false,
+        {"the old side moved, unstage cuts from it",
+         GitStageCommand::Unstage,
+         {shiftedOld},
+         false,
          "Nothing of this hunk is staged."},
         {"a line typed since", GitStageCommand::Stage, {retyped}, false},
         {"the hunk grew", GitStageCommand::Discard, {widened}, false},
@@ -185,8 +197,7 @@ TEST(GitActions, ConfirmingTheRollbackQuestionClosesItAndDiscards) {
     WindowHarness h;
     auto model = h.makeWindow();
     GitActions& actions = model->gitSteps().actions();
-    PendingDiscard asked{"shop", pathsRequest(GitStageCommand::Discard, {"a.c"}), std::string("a.c"), 0,
-                         std::nullopt};
+    PendingDiscard asked{"shop", pathsRequest(GitStageCommand::Discard, {"a.c"}), std::string("a.c"), 0, std::nullopt};
     actions.rollbackHook()(asked);
     ASSERT_EQ(model->gitSteps().questions().pendingDiscard(), asked);
     h.client->answer("stage", stepResult(""));

@@ -66,8 +66,8 @@ TEST(GitStepRunner, AnEmptyMessageLeavesTheBannerAndTheStepAnswersItsResult) {
     model->banners().setBanner(QStringLiteral("Before."));
     h.client->answer("push", stepResult(""));
     GitStepRunner::Call push = [](TolvanClient& c) { return c.push("shop", false); };
-    const auto result = h.run(model->gitSteps().runner().runGitStep("shop", QStringLiteral("Pushing\u2026"), false,
-                                                                     std::move(push)));
+    const auto result =
+        h.run(model->gitSteps().runner().runGitStep("shop", QStringLiteral("Pushing\u2026"), false, std::move(push)));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status.branch, "main");
     EXPECT_EQ(model->banners().banner(), QStringLiteral("Before."));
@@ -111,8 +111,8 @@ TEST(GitStepRunner, AFailureIsWordedFromTheStatusReadAfterIt) {
          APIError("invalid", "needs merge"), std::nullopt, "Needs merge.", std::nullopt, false, false},
         {"a plain failure", clean, clean, APIError("invalid", "no upstream"), std::nullopt, "No upstream.",
          std::nullopt, false, false},
-        {"git is missing", clean, clean, APIError("git_missing", "git is not installed"), std::nullopt,
-         std::nullopt, std::nullopt, false, true},
+        {"git is missing", clean, clean, APIError("git_missing", "git is not installed"), std::nullopt, std::nullopt,
+         std::nullopt, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,7 +127,9 @@ TEST(GitStepRunner, AFailureIsWordedFromTheStatusReadAfterIt) {
         EXPECT_EQ(model->banners().errorBanner().has_value(), c.errorSentence.has_value());
         if (c.errorSentence && model->banners().errorBanner()) {
             EXPECT_EQ(model->banners().errorBanner()->sentence, *c.errorSentence);
-            if (c.errorDetails) { EXPECT_EQ(model->banners().errorBanner()->details, c.errorDetails); }
+            if (c.errorDetails) {
+                EXPECT_EQ(model->banners().errorBanner()->details, c.errorDetails);
+            }
         }
         const auto& cards = model->workspace().cards();
         EXPECT_EQ(cards.size(), c.opensChanges ? 1u : 0u);
@@ -145,8 +147,9 @@ TEST(GitStepRunner, AFailureIsWordedFromTheStatusReadAfterIt) {
 }
 
 TEST(GitStepRunner, AWriteRefusedForOtherDevicesNamesTheProjectsSwitch) {
-    const APIError off("forbidden",
-                       "git writes from other devices are off for shop: on the computer, Settings \u2192 Projects \u2192 Git Writes");
+    const APIError off(
+        "forbidden",
+        "git writes from other devices are off for shop: on the computer, Settings \u2192 Projects \u2192 Git Writes");
     const APIError driver("forbidden", "this repo sets filter.lfs.process, so other devices may not write it");
     struct Case {
         const char* what;
@@ -176,7 +179,9 @@ TEST(GitStepRunner, AWriteRefusedForOtherDevicesNamesTheProjectsSwitch) {
         EXPECT_EQ(model->banners().errorBanner()->sentence, c.sentence);
         // The box changed nothing, so nothing is read again.
         EXPECT_EQ(h.client->callCount("status"), c.statusRead ? 1u : 0u);
-        if (!c.statusRead) { EXPECT_EQ(model->banners().errorBanner()->details, c.error.sentence()); }
+        if (!c.statusRead) {
+            EXPECT_EQ(model->banners().errorBanner()->details, c.error.sentence());
+        }
     }
 }
 

@@ -44,11 +44,12 @@ TEST(OperationBarState, ConflictedFilesShowThreeLinksAndACountAndHoldContinue) {
         std::size_t links;
         std::optional<QString> more;
     };
-    const Case cases[] = {{1, 1, std::nullopt}, {3, 3, std::nullopt}, {4, 3, QStringLiteral("+1")},
-                          {10, 3, QStringLiteral("+7")}};
+    const Case cases[] = {
+        {1, 1, std::nullopt}, {3, 3, std::nullopt}, {4, 3, QStringLiteral("+1")}, {10, 3, QStringLiteral("+7")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.files);
-        const OperationBarState s = OperationBarState::of({GitOperation::Rebase, operationBarFiles(c.files), std::nullopt});
+        const OperationBarState s =
+            OperationBarState::of({GitOperation::Rebase, operationBarFiles(c.files), std::nullopt});
         EXPECT_EQ(s.stateText, QStringLiteral("Rebase stopped \u00b7 %1 conflicted:").arg(c.files));
         EXPECT_EQ(s.links.size(), c.links);
         EXPECT_EQ(s.links.front(), "src/part0.c");

@@ -1,4 +1,3 @@
-#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/git/steps/PickActions.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +5,7 @@
 #include "TolvanCore/git/GitCommit.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
@@ -35,7 +35,8 @@ GitWorktree linkedWorktree() {
 // A card that counts its loads and passes for a log of `checkout`.
 class PickLogCard final : public StoredCardModel, public GitFedCard {
 public:
-    PickLogCard(CardBody body, std::string checkout) : StoredCardModel(std::move(body)), checkout_(std::move(checkout)) {}
+    PickLogCard(CardBody body, std::string checkout)
+        : StoredCardModel(std::move(body)), checkout_(std::move(checkout)) {}
     Kind gitCardKind() const override { return Kind::Log; }
     std::string gitCheckout() const override { return checkout_; }
     bool wasLoaded() const override { return true; }
@@ -87,8 +88,8 @@ TEST(PickActions, TitlesRefusalsAndTheQuestionFollowTheReceivingCheckout) {
          QStringLiteral("Cherry-pick onto main\u2026"), true, "shop", "main"},
         {"listed under refs/heads", "shop", "refs/heads/main", false, "main", GitPick::CherryPick, 1,
          QStringLiteral("Cherry-pick onto main\u2026"), true, "shop", "main"},
-        {"HEAD of the main worktree while a linked one is active", "shop", "HEAD", true, "side", GitPick::CherryPick,
-         1, QStringLiteral("Cherry-pick onto side\u2026"), false, "shop--side", "side"},
+        {"HEAD of the main worktree while a linked one is active", "shop", "HEAD", true, "side", GitPick::CherryPick, 1,
+         QStringLiteral("Cherry-pick onto side\u2026"), false, "shop--side", "side"},
         {"no status known", "shop", "feature", false, std::nullopt, GitPick::CherryPick, 1,
          QStringLiteral("Cherry-pick\u2026"), false, "shop", "this branch"},
         {"revert", "shop", "main", false, "main", GitPick::Revert, 1, QStringLiteral("Revert Commit\u2026"), false,

@@ -26,8 +26,9 @@ GitWorktree sideWorktree(bool locked = false) {
 
 TEST(RemovalActions, AWorktreeIsAskedAgainForcedOnlyAfterGitRefusedChangesOrALock) {
     const APIError dirty("invalid", "'/w/side' contains modified or untracked files, use --force to delete it");
-    const APIError locked("invalid", "cannot remove a locked working tree, lock reason: agent\nuse 'remove -f -f' "
-                                     "to override or unlock first");
+    const APIError locked("invalid",
+                          "cannot remove a locked working tree, lock reason: agent\nuse 'remove -f -f' "
+                          "to override or unlock first");
     const APIError other("not_found", "no such checkout");
     struct Case {
         const char* what;

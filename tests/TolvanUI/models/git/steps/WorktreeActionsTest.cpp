@@ -100,8 +100,9 @@ TEST(WorktreeActions, StashStepsSendTheirRequestsAndReloadTheStashes) {
         QString banner;
     };
     // git's output of an apply is the status it leaves, ending in advice.
-    const std::string applied = "On branch main\nChanges not staged for commit:\n\tmodified:   a.txt\n\n"
-                                "no changes added to commit (use \"git add\" and/or \"git commit -a\")\n";
+    const std::string applied =
+        "On branch main\nChanges not staged for commit:\n\tmodified:   a.txt\n\n"
+        "no changes added to commit (use \"git add\" and/or \"git commit -a\")\n";
     const Case cases[] = {
         {"stash", "createStash", [](WorktreeActions& a) { return a.stash("shop", std::string("wip on main")); },
          QStringLiteral("Stashing\u2026"), nlohmann::json::array({"shop", "wip on main", true}),
@@ -148,7 +149,8 @@ TEST(WorktreeActions, TheIgnoredFilesOfferOpensTheSheetOrSaysThereIsNothing) {
     const Case cases[] = {
         {"files offered", some, true, std::nullopt, false},
         {"nothing offered", none, false,
-         QStringLiteral("Nothing to copy: fix has every ignored file of shop at its top level (.env, *.local)."), false},
+         QStringLiteral("Nothing to copy: fix has every ignored file of shop at its top level (.env, *.local)."),
+         false},
         {"the read fails", std::nullopt, false, std::nullopt, true},
     };
     for (const Case& c : cases) {
@@ -179,13 +181,27 @@ TEST(WorktreeActions, CopyingIgnoredFilesClosesTheSheetAndSaysWhatWasCopied) {
     };
     const Case cases[] = {
         {"nothing picked", {}, {}, std::nullopt, std::nullopt, std::nullopt, false},
-        {"one file", {".env"}, {{".env"}, {}}, QStringLiteral("Copied .env into fix."), std::nullopt, std::nullopt, true},
-        {"two files, one skipped", {".env", "a.local", "b.local"},
+        {"one file",
+         {".env"},
+         {{".env"}, {}},
+         QStringLiteral("Copied .env into fix."),
+         std::nullopt,
+         std::nullopt,
+         true},
+        {"two files, one skipped",
+         {".env", "a.local", "b.local"},
          {{".env", "a.local"}, {Skipped{"b.local", "it exists in the worktree now, not overwritten"}}},
          QStringLiteral("Copied 2 files into fix, not b.local (it exists in the worktree now, not overwritten)."),
-         std::nullopt, std::nullopt, true},
-        {"all skipped", {".env", "x.local"}, {{}, {Skipped{".env", "too large"}, Skipped{"x.local", "gone"}}},
-         std::nullopt, "Nothing was copied into fix.", ".env: too large\nx.local: gone", false},
+         std::nullopt,
+         std::nullopt,
+         true},
+        {"all skipped",
+         {".env", "x.local"},
+         {{}, {Skipped{".env", "too large"}, Skipped{"x.local", "gone"}}},
+         std::nullopt,
+         "Nothing was copied into fix.",
+         ".env: too large\nx.local: gone",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,7 +213,9 @@ TEST(WorktreeActions, CopyingIgnoredFilesClosesTheSheetAndSaysWhatWasCopied) {
         EXPECT_FALSE(model->gitSteps().questions().copyIgnored());
         EXPECT_EQ(h.client->callCount("copyIgnored"), c.paths.empty() ? 0u : 1u);
         EXPECT_EQ(model->banners().banner(), c.banner);
-        EXPECT_EQ(model->banners().errorBanner() ? std::optional(model->banners().errorBanner()->sentence) : std::nullopt, c.error);
+        EXPECT_EQ(
+            model->banners().errorBanner() ? std::optional(model->banners().errorBanner()->sentence) : std::nullopt,
+            c.error);
         if (c.details) {
             EXPECT_EQ(model->banners().errorBanner()->details, c.details);
         }

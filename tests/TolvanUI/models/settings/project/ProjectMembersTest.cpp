@@ -20,7 +20,8 @@ TEST(ProjectMembers, ARepositoryShowsItsCheckedOutBranchOrGit) {
         {"not loaded", std::nullopt, "git \u00b7 /src/web"},
         {"detached", std::vector<GitRef>{GitRef{"main", GitRef::Kind::Branch}}, "git \u00b7 /src/web"},
         {"on a branch",
-         std::vector<GitRef>{GitRef{"main", GitRef::Kind::Branch}, GitRef{"fix", GitRef::Kind::Branch, "", "", "", true}},
+         std::vector<GitRef>{GitRef{"main", GitRef::Kind::Branch},
+                             GitRef{"fix", GitRef::Kind::Branch, "", "", "", true}},
          "fix \u00b7 /src/web"},
     };
     for (const Case& c : cases) {

@@ -158,7 +158,8 @@ TEST(ProjectPaneModel, ARefusedStoreListsTheProjectsAgainAndKeepsTheError) {
 TEST(ProjectPaneModel, MembersFollowTheProjectsOrderAndRemovalTakesEveryEntry) {
     PaneFixture f(Project::make("shop", "Shop", {"b", "a", "b"}, {"docs", "gone"}, {"pg"}));
     f.model->projectList().setAllRepos({GitRepo{"a", "A", "/src/a"}, GitRepo{"b", "B", "/src/b"}});
-    f.model->projectList().setAllRoots({FileRoot{"a", "A", "/src/a", true}, FileRoot{"docs", "Docs", "/srv/docs", false}});
+    f.model->projectList().setAllRoots(
+        {FileRoot{"a", "A", "/src/a", true}, FileRoot{"docs", "Docs", "/srv/docs", false}});
     const auto rows = f.pane->members(true);
     std::vector<std::string> keys;
     for (const auto& row : rows) keys.push_back(row.key());

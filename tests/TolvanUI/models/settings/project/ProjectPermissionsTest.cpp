@@ -16,7 +16,7 @@ TEST(ProjectPermissions, TheGitCaptionAndTheWarningFollowBothSwitches) {
         bool files, git, shell;
         bool hooks, runsCode;
     } cases[] = {
-        {"none", false, false, false, false, false}, {"git alone", false, true, false, false, false},
+        {"none", false, false, false, false, false},       {"git alone", false, true, false, false, false},
         {"files alone", true, false, false, false, false}, {"git and files", true, true, false, true, true},
         {"shell alone", false, false, true, false, true},
     };
@@ -39,8 +39,7 @@ TEST(ProjectPermissions, TheGitCaptionAndTheWarningFollowBothSwitches) {
 TEST(ProjectPermissions, InheritedLinesNameTheRootAndTheOtherProjects) {
     const Project shop = Project::make("shop", "Shop", {"web"}, {"docs"}, {});
     const std::vector<Project> all = {
-        shop,
-        Project::make("a", "Alpha", {"web"}, {}, {}, true, true),
+        shop, Project::make("a", "Alpha", {"web"}, {}, {}, true, true),
         Project::make("b", "Beta", {"web"}, {"docs"}, {}, true, false),
         Project::make("c", "Gamma", {"docs"}, {}, {}, true, false),  // a repo there, a folder here
     };

@@ -117,8 +117,9 @@ TEST(SearchScopeRows, ATruncatedReportSaysHowManyFoldersAreListed) {
     EXPECT_TRUE(SearchScopeRows::footer(info).startsWith(QStringLiteral("Only the first 2000 folders left out")));
     info.truncated = false;
     const QString plain = SearchScopeRows::footer(info);
-    EXPECT_TRUE(plain.endsWith(QStringLiteral(", Find in Files and Go to Definition skip these. A name is any folder "
-                                              "so named, /path starts at the top.")));
+    EXPECT_TRUE(
+        plain.endsWith(QStringLiteral(", Find in Files and Go to Definition skip these. A name is any folder "
+                                      "so named, /path starts at the top.")));
     EXPECT_EQ(SearchScopeRows::footer(std::nullopt), plain);
 }
 

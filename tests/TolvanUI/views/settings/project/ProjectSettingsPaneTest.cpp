@@ -35,7 +35,8 @@ struct ProjectTabFixture {
         model->projectList().setOwnBox(own);
         h.run(model->projectList().loadProjects());
         model->projectList().setAllRepos({GitRepo{"web", "web", "/home/you/web"}});
-        model->projectList().setAllRoots({FileRoot{"web", "web", "/home/you/web", true}, FileRoot{"docs", "Docs", "/home/you/docs", false}});
+        model->projectList().setAllRoots(
+            {FileRoot{"web", "web", "/home/you/web", true}, FileRoot{"docs", "Docs", "/home/you/docs", false}});
         h.client->clearCalls();
     }
     void settle(int ms = 50) {
@@ -215,7 +216,8 @@ TEST(ProjectSettingsPane, EmptySectionsSayNoAndTheAddMenusOfferWhatOtherProjects
     ASSERT_NE(from, nullptr);
     QStringList offered;
     for (QAction* action : from->actions()) offered.push_back(action->text());
-    EXPECT_EQ(offered, (QStringList{QStringLiteral("web \u00b7 in no project"), QStringLiteral("Docs \u00b7 in Blog")}));
+    EXPECT_EQ(offered,
+              (QStringList{QStringLiteral("web \u00b7 in no project"), QStringLiteral("Docs \u00b7 in Blog")}));
     from->actions().back()->trigger();
     f.settle();
     EXPECT_EQ(f.h.box->projects.front().folders, (std::vector<std::string>{"docs"}));
@@ -240,7 +242,8 @@ TEST(ProjectSettingsPane, Screenshots) {
         tab.resize(700, 1500);
         tab.show();
         f.settle();
-        saveShellScreenshots(tab, QStringLiteral("settings-project"), own ? QStringLiteral("own") : QStringLiteral("box"),
+        saveShellScreenshots(tab, QStringLiteral("settings-project"),
+                             own ? QStringLiteral("own") : QStringLiteral("box"),
                              [] { QCoreApplication::processEvents(); });
     }
 }
