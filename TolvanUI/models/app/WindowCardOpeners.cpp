@@ -79,10 +79,7 @@ WindowCardOpeners::WindowCardOpeners(AppModel& app, ClientCalls calls, Clock& cl
 
 WindowCardOpeners::~WindowCardOpeners() = default;
 
-Timestamp WindowCardOpeners::now() const {
-    return Timestamp::fromMillis(
-        std::chrono::duration_cast<std::chrono::milliseconds>(clock_.wallNow().time_since_epoch()).count());
-}
+Timestamp WindowCardOpeners::now() const { return clock_.wallStamp(); }
 
 void WindowCardOpeners::place(const std::shared_ptr<WorkspaceCard>& card, const std::optional<CardOrigin>& origin) {
     app_.workspace().insert(card, origin ? std::optional(origin->card) : std::nullopt);

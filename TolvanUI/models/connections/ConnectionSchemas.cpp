@@ -44,10 +44,7 @@ ConnectionSchemas::~ConnectionSchemas() {
     for (const auto& [id, load] : schemaLoads_) load.cancel();
 }
 
-Timestamp ConnectionSchemas::wallNow() const {
-    return Timestamp::fromMillis(
-        std::chrono::duration_cast<std::chrono::milliseconds>(clock_.wallNow().time_since_epoch()).count());
-}
+Timestamp ConnectionSchemas::wallNow() const { return clock_.wallStamp(); }
 
 std::optional<DBConnection> ConnectionSchemas::connection(const std::string& id) const {
     for (const DBConnection& c : projects_.allConnections())

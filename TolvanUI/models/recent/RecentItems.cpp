@@ -21,10 +21,7 @@ namespace {
 constexpr auto kRecentStoreDelay = std::chrono::milliseconds(400);
 constexpr std::size_t kRecentLimit = 12;
 
-Timestamp recentNow(const Clock& clock) {
-    return Timestamp::fromMillis(
-        std::chrono::duration_cast<std::chrono::milliseconds>(clock.wallNow().time_since_epoch()).count());
-}
+Timestamp recentNow(const Clock& clock) { return clock.wallStamp(); }
 
 }  // namespace
 

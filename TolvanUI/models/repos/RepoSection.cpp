@@ -110,8 +110,7 @@ std::optional<GitRepo> RepoSection::repo(const std::string& repoId) const {
 
 Timestamp RepoSection::now() const {
     if (!live_) return Timestamp::now();
-    return Timestamp::fromMillis(
-        std::chrono::duration_cast<std::chrono::milliseconds>(areas_.clock.wallNow().time_since_epoch()).count());
+    return areas_.clock.wallStamp();
 }
 
 std::optional<std::string> RepoSection::currentBranch(const std::string& repoId) const {

@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 
+#include "TolvanCore/json/Timestamp.h"
 #include "TolvanUI/models/runtime/CancelToken.h"
 
 namespace tolvan::ui {
@@ -26,6 +27,11 @@ public:
     // meant in real time (a fetch every 10 minutes).
     virtual Instant continuousNow() const = 0;
     virtual WallTime wallNow() const = 0;
+    // The wall clock as the records' timestamp, in whole milliseconds.
+    Timestamp wallStamp() const {
+        return Timestamp::fromMillis(
+            std::chrono::duration_cast<std::chrono::milliseconds>(wallNow().time_since_epoch()).count());
+    }
 
     // Resumes after `d` with true, or with false as soon as `token` is
     // cancelled (also when it already was). Always resumes from the event

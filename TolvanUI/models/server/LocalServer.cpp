@@ -90,10 +90,7 @@ void LocalServer::addQuery(const AgentQuery& query) {
     Q_EMIT agentQueriesChanged();
 }
 
-Timestamp LocalServer::wallNow() const {
-    return Timestamp::fromMillis(
-        std::chrono::duration_cast<std::chrono::milliseconds>(clock_.wallNow().time_since_epoch()).count());
-}
+Timestamp LocalServer::wallNow() const { return clock_.wallStamp(); }
 
 std::optional<std::string> LocalServer::agentSocketPath() const {
     const std::string path = (std::filesystem::path(server_.dataFolder()) / "sock" / "agent.sock").string();

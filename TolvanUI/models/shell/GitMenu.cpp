@@ -39,9 +39,7 @@ std::optional<QString> gitMenuRemoteLine(const GitMenu::Window& window, const Ch
         return QStringLiteral("%1 is not on the remote yet. Publish pushes and tracks it.")
             .arg(QString::fromStdString(*status->branch));
     if (!status || !status->branch) return QStringLiteral("HEAD is detached. Switch to a branch to push.");
-    const auto wall = window.clock.wallNow().time_since_epoch();
-    const Timestamp now = Timestamp::fromMillis(std::chrono::duration_cast<std::chrono::milliseconds>(wall).count());
-    return window.targets.git.fetchedText(ref.id, now);
+    return window.targets.git.fetchedText(ref.id, window.clock.wallStamp());
 }
 
 // One checkout's entries; `keys`: the keymap's keys (the target's entries only).

@@ -59,10 +59,7 @@ std::unique_ptr<ShellCardModel> ShellCardModel::make(const CardBody& body, Clien
     return card;
 }
 
-Timestamp ShellCardModel::nowStamp() const {
-    return Timestamp::fromMillis(
-        std::chrono::duration_cast<std::chrono::milliseconds>(clock_.wallNow().time_since_epoch()).count());
-}
+Timestamp ShellCardModel::nowStamp() const { return clock_.wallStamp(); }
 
 void ShellCardModel::setTimeout(const std::optional<std::int64_t>& seconds) {
     if (setIfChanged(this, timeout_, seconds, &ShellCardModel::timeoutChanged)) Q_EMIT changed();

@@ -38,10 +38,7 @@ const FileRoot* shellCardsRootOf(const ProjectList& projects, const std::string&
     return repo != roots.end() ? &*repo : nullptr;
 }
 
-Timestamp shellCardsNow(const Clock& clock) {
-    return Timestamp::fromMillis(
-        std::chrono::duration_cast<std::chrono::milliseconds>(clock.wallNow().time_since_epoch()).count());
-}
+Timestamp shellCardsNow(const Clock& clock) { return clock.wallStamp(); }
 
 }  // namespace
 

@@ -41,10 +41,7 @@ WorkspaceSwitching::WorkspaceSwitching(ClientCalls calls, Clock& clock, Workspac
     });
 }
 
-Timestamp WorkspaceSwitching::wallNow() const {
-    return Timestamp::fromMillis(
-        std::chrono::duration_cast<std::chrono::milliseconds>(clock_.wallNow().time_since_epoch()).count());
-}
+Timestamp WorkspaceSwitching::wallNow() const { return clock_.wallStamp(); }
 
 void WorkspaceSwitching::showNotSwitched() {
     reporter_.setBanner(QString::fromUtf8(sync_.syncConflict() ? WorkspaceSync::kNotSavedConflictText

@@ -42,10 +42,7 @@ WorkspaceSync::WorkspaceSync(ClientCalls calls, Clock& clock, Prefs& prefs, QStr
 // The loop holds the sync weakly; cancelling wakes its sleep so it ends.
 WorkspaceSync::~WorkspaceSync() { autosave_.cancel(); }
 
-Timestamp WorkspaceSync::wallNow() const {
-    return Timestamp::fromMillis(
-        std::chrono::duration_cast<std::chrono::milliseconds>(clock_.wallNow().time_since_epoch()).count());
-}
+Timestamp WorkspaceSync::wallNow() const { return clock_.wallStamp(); }
 
 QString WorkspaceSync::openWorkspaceKey(const std::optional<std::string>& projectId) const {
     return QStringLiteral("workspace.open.") + Prefs::keyPart(boxName_) + QLatin1Char('.') +

@@ -27,7 +27,7 @@ QFont agentsGroupFont(const QFont& base, int pixels) {
 
 Timestamp agentsGroupNow(const GitAreas& git) {
     using namespace std::chrono;
-    return Timestamp::fromMillis(duration_cast<milliseconds>(git.clock.wallNow().time_since_epoch()).count());
+    return git.clock.wallStamp();
 }
 
 }  // namespace

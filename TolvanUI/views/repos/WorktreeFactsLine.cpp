@@ -35,7 +35,7 @@ QFont factsLineFont(QFont font) {
 
 Timestamp factsLineNow(const Clock& clock) {
     using namespace std::chrono;
-    return Timestamp::fromMillis(duration_cast<milliseconds>(clock.wallNow().time_since_epoch()).count());
+    return clock.wallStamp();
 }
 
 QCoro::Task<> factsLineOffer(WeakAreas<GitAreas> git, GitWorktree worktree) {

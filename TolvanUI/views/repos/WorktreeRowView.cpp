@@ -46,7 +46,7 @@ QFont worktreeRowFont(const QFont& base, int pixels, QFont::Weight weight = QFon
 
 Timestamp worktreeRowNow(const GitAreas& git) {
     using namespace std::chrono;
-    return Timestamp::fromMillis(duration_cast<milliseconds>(git.clock.wallNow().time_since_epoch()).count());
+    return git.clock.wallStamp();
 }
 
 }  // namespace

@@ -16,10 +16,7 @@ QString withCount(QString title, std::optional<std::int64_t> count) {
 
 MenuItemData textLine(QString text) { return MenuItemData::action({}, std::move(text), false); }
 
-Timestamp gitActionsMenuNow(const Clock& clock) {
-    return Timestamp::fromMillis(
-        std::chrono::duration_cast<std::chrono::milliseconds>(clock.wallNow().time_since_epoch()).count());
-}
+Timestamp gitActionsMenuNow(const Clock& clock) { return clock.wallStamp(); }
 
 }  // namespace
 

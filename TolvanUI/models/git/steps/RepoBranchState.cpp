@@ -13,10 +13,7 @@
 namespace tolvan::ui {
 namespace {
 
-Timestamp repoBranchNow(const Clock& clock) {
-    return Timestamp::fromMillis(
-        std::chrono::duration_cast<std::chrono::milliseconds>(clock.wallNow().time_since_epoch()).count());
-}
+Timestamp repoBranchNow(const Clock& clock) { return clock.wallStamp(); }
 
 QString repoBranchCommits(std::int64_t n) { return QString::number(n); }
 
