@@ -14,8 +14,8 @@
 // them: the path parameters, then the query items (named in the row, in the
 // same order), then the body. From that one list come the row constants
 // (`wire::history`), the area interface's declarations, the remote client's
-// calls, the fake's scripted answers and the in-process client's
-// declarations. The list is an X-macro because C++23 has no other way to
+// calls, the fake's scripted answers and the in-process client's routed
+// calls (TolvanDaemon/client/local/RoutedCalls.h). The list is an X-macro because C++23 has no other way to
 // declare and define a named member function from a table: templates can
 // derive everything a call does, but not the call's name. A row of kind
 // `plain` is sent exactly as its table says; a row of kind `own` (an answer

@@ -1,7 +1,8 @@
 #pragma once
 // The client family carried out in the same process: each operation calls the
-// box's service directly, with no HTTP, no middleware, no request limit and no
-// gate for other devices or agents, acting as this computer itself. A failing
+// box's service directly, or the box's own route where an area writes no call
+// of its own (RoutedCalls), with no HTTP, no middleware, no request limit and
+// no gate for other devices or agents, acting as this computer itself. A failing
 // service's error is turned into the APIError the box's route would answer,
 // and an operation whose service this build does not have fails as a box
 // without that route answers a RemoteClient, so a caller cannot tell the two

@@ -15,7 +15,8 @@
 
 namespace tolvan {
 
-LocalDBWriteClient::LocalDBWriteClient(const DaemonServices& services) : databases_(services.databases) {}
+LocalDBWriteClient::LocalDBWriteClient(const DaemonServices& services)
+    : RoutedDBWriteClient(services), databases_(services.databases) {}
 
 WriteResult LocalDBWriteClient::writeRows(const std::string& connectionId, const WriteRequest& request) {
     return inProcess([&] { return databases_->gridSave().write(connectionId, request); });

@@ -6,17 +6,20 @@
 #include <memory>
 
 #include "TolvanCore/client/TolvanDBWriteClient.h"
+#include "TolvanDaemon/client/local/RoutedCalls.h"
 
 namespace tolvan {
 
 class DaemonServices;
 class DatabaseServices;
 
-class LocalDBWriteClient : public virtual TolvanDBWriteClient {
+TOLVAN_ROUTED_CLIENT(RoutedDBWriteClient, TolvanDBWriteClient, TOLVAN_DBWRITE_WIRE)
+
+class LocalDBWriteClient : public RoutedDBWriteClient {
 public:
     explicit LocalDBWriteClient(const DaemonServices& services);
 
-    TOLVAN_DBWRITE_WIRE(TOLVAN_WIRE_OVERRIDE, _)
+    WriteResult writeRows(const std::string& connectionId, const WriteRequest& request) override;
 
 private:
     std::shared_ptr<DatabaseServices> databases_;

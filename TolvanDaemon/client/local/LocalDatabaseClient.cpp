@@ -39,7 +39,10 @@
 namespace tolvan {
 
 LocalDatabaseClient::LocalDatabaseClient(const DaemonServices& services)
-    : projectStore_(services.projects), database_(services.database), databases_(services.databases) {}
+    : RoutedDatabaseClient(services),
+      projectStore_(services.projects),
+      database_(services.database),
+      databases_(services.databases) {}
 
 std::vector<DBConnection> LocalDatabaseClient::connections() { return database_->connections(); }
 

@@ -23,7 +23,10 @@
 namespace tolvan {
 
 LocalFilesClient::LocalFilesClient(const DaemonServices& services)
-    : projectStore_(services.projects), files_(services.files), searches_(std::make_shared<SearchTurns>()) {}
+    : RoutedFilesClient(services),
+      projectStore_(services.projects),
+      files_(services.files),
+      searches_(std::make_shared<SearchTurns>()) {}
 
 std::vector<FileRoot> LocalFilesClient::fileRoots() {
     return inProcess([&] { return files_->roots(); });

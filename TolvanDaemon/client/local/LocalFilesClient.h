@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "TolvanCore/client/TolvanFilesClient.h"
+#include "TolvanDaemon/client/local/RoutedCalls.h"
 
 namespace tolvan {
 
@@ -14,11 +15,26 @@ class FileService;
 class ProjectStore;
 class SearchTurns;
 
-class LocalFilesClient : public virtual TolvanFilesClient {
+TOLVAN_ROUTED_CLIENT(RoutedFilesClient, TolvanFilesClient, TOLVAN_FILES_WIRE)
+
+class LocalFilesClient : public RoutedFilesClient {
 public:
     explicit LocalFilesClient(const DaemonServices& services);
 
-    TOLVAN_FILES_WIRE(TOLVAN_WIRE_OVERRIDE, _)
+    std::vector<FileRoot> fileRoots() override;
+    FileRoot saveFileRoot(const FileRoot& root) override;
+    void deleteFileRoot(const std::string& rootId) override;
+    std::vector<FileEntry> listFiles(const std::string& rootId, const std::optional<std::string>& dir) override;
+    FileContent readFile(const std::string& rootId, const std::string& path) override;
+    std::optional<FileContent> readFileIfChanged(const std::string& rootId, const std::string& path,
+                                                 const std::optional<std::string>& knownETag) override;
+    std::string rawFile(const std::string& rootId, const std::string& path) override;
+    WriteFileResult writeFile(const std::string& rootId, const WriteFileRequest& request) override;
+    std::vector<FileHit> findFiles(const std::string& rootId, const std::optional<std::string>& query,
+                                   std::int64_t limit) override;
+    TextSearchResult searchText(const std::string& rootId, const TextSearchRequest& request) override;
+    SearchScopeInfo searchScope(const std::string& rootId) override;
+    SearchScopeInfo setSearchScope(const std::string& rootId, const SearchScope& scope) override;
 
 private:
     std::shared_ptr<ProjectStore> projectStore_;

@@ -27,7 +27,7 @@
 namespace tolvan {
 
 LocalGitActionClient::LocalGitActionClient(const DaemonServices& services)
-    : files_(services.files), symbols_(services.symbols), git_(services.git) {}
+    : RoutedGitActionClient(services), files_(services.files), symbols_(services.symbols), git_(services.git) {}
 
 GitActionResult LocalGitActionClient::fetch(const std::string& repoId, std::optional<bool> background) {
     return inProcess([&] { return git_->remote().fetch(repoId, background); });

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "TolvanCore/client/TolvanGitActionClient.h"
+#include "TolvanDaemon/client/local/RoutedCalls.h"
 
 namespace tolvan {
 
@@ -15,12 +16,41 @@ class FileService;
 class GitServices;
 class SymbolFiles;
 
-class LocalGitActionClient : public virtual TolvanGitActionClient {
+TOLVAN_ROUTED_CLIENT(RoutedGitActionClient, TolvanGitActionClient, TOLVAN_GITACTION_WIRE)
+
+class LocalGitActionClient : public RoutedGitActionClient {
 public:
     explicit LocalGitActionClient(const DaemonServices& services);
 
     using TolvanGitActionClient::fetch;
-    TOLVAN_GITACTION_WIRE(TOLVAN_WIRE_OVERRIDE, _)
+    GitActionResult fetch(const std::string& repoId, std::optional<bool> background) override;
+    GitActionResult pull(const std::string& repoId, GitPullMode mode) override;
+    GitActionResult updateBranch(const std::string& repoId, const std::string& branch) override;
+    GitActionResult push(const std::string& repoId, bool force) override;
+    GitActionResult switchBranch(const std::string& repoId, const std::string& branch, GitDirtySwitch dirty,
+                                 std::optional<bool> leaveCommits, std::optional<bool> detach) override;
+    GitActionResult createBranch(const std::string& repoId, const GitNewBranchRequest& request) override;
+    GitWorktree addWorktree(const std::string& repoId, const GitNewWorktreeRequest& request) override;
+    std::vector<GitStash> stashes(const std::string& repoId) override;
+    GitActionResult popStash(const std::string& repoId, std::int64_t index) override;
+    GitRemoteInfo remotes(const std::string& repoId) override;
+    GitActionResult stashAction(const std::string& repoId, std::int64_t index, GitStashAction action,
+                                const std::optional<std::string>& stashHash) override;
+    GitActionResult createStash(const std::string& repoId, const std::optional<std::string>& message,
+                                bool includeUntracked) override;
+    GitIgnoredFiles ignoredFiles(const std::string& repoId) override;
+    GitCopyIgnoredResult copyIgnored(const std::string& repoId, const std::vector<std::string>& paths) override;
+    GitActionResult stage(const std::string& repoId, const GitStageRequest& request) override;
+    GitActionResult commit(const std::string& repoId, const std::string& message, bool amend, bool push) override;
+    GitLastMessage lastMessage(const std::string& repoId) override;
+    GitConflict conflict(const std::string& repoId, const std::string& path) override;
+    GitActionResult resolveConflict(const std::string& repoId, const std::string& path,
+                                    std::optional<GitConflictSide> take) override;
+    GitActionResult operation(const std::string& repoId, GitOperationAction action,
+                              const std::optional<std::string>& message = std::nullopt) override;
+    GitActionResult applyCommit(const std::string& repoId, GitPick pick, const std::string& hash) override;
+    void removeWorktree(const std::string& repoId, bool force) override;
+    GitActionResult deleteBranch(const std::string& repoId, const std::string& branch, bool force) override;
 
 private:
     std::shared_ptr<FileService> files_;

@@ -27,7 +27,8 @@ const std::string& requiredLocalValue(const std::optional<std::string>& value) {
 }  // namespace
 
 LocalGitClient::LocalGitClient(const DaemonServices& services, WaitStop waitStop)
-    : waitStop_(std::move(waitStop)),
+    : RoutedGitClient(services),
+      waitStop_(std::move(waitStop)),
       projectStore_(services.projects),
       git_(services.git),
       files_(services.files),

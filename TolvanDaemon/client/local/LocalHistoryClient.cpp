@@ -18,7 +18,7 @@
 namespace tolvan {
 
 LocalHistoryClient::LocalHistoryClient(const DaemonServices& services)
-    : snippets_(services.snippets), database_(services.database) {}
+    : RoutedHistoryClient(services), snippets_(services.snippets), database_(services.database) {}
 
 std::vector<HistoryEntry> LocalHistoryClient::history(const std::optional<std::string>& connectionId,
                                                       const std::optional<std::string>& search, std::int64_t limit) {

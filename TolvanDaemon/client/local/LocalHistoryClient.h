@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "TolvanCore/client/TolvanHistoryClient.h"
+#include "TolvanDaemon/client/local/RoutedCalls.h"
 
 namespace tolvan {
 
@@ -12,11 +13,20 @@ class DaemonServices;
 class DatabaseService;
 class SnippetStore;
 
-class LocalHistoryClient : public virtual TolvanHistoryClient {
+TOLVAN_ROUTED_CLIENT(RoutedHistoryClient, TolvanHistoryClient, TOLVAN_HISTORY_WIRE)
+
+class LocalHistoryClient : public RoutedHistoryClient {
 public:
     explicit LocalHistoryClient(const DaemonServices& services);
 
-    TOLVAN_HISTORY_WIRE(TOLVAN_WIRE_OVERRIDE, _)
+    std::vector<HistoryEntry> history(const std::optional<std::string>& connectionId,
+                                      const std::optional<std::string>& search, std::int64_t limit) override;
+    void deleteHistoryEntry(const Uuid& entryId) override;
+    void clearHistory(const std::optional<std::string>& connectionId) override;
+    std::vector<Snippet> snippets() override;
+    Snippet saveSnippet(const Snippet& snippet) override;
+    void deleteSnippet(const std::string& snippetId) override;
+    RenderedSQL renderSnippet(const RenderSnippetRequest& request) override;
 
 private:
     std::shared_ptr<SnippetStore> snippets_;

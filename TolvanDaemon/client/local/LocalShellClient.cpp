@@ -15,7 +15,7 @@
 namespace tolvan {
 
 LocalShellClient::LocalShellClient(const DaemonServices& services, WaitStop waitStop)
-    : waitStop_(std::move(waitStop)), shell_(services.shell) {}
+    : RoutedShellClient(services), waitStop_(std::move(waitStop)), shell_(services.shell) {}
 
 ShellStatus LocalShellClient::startShellRun(const ShellRunRequest& request) {
     return inProcess([&] { return shell_->start(request, std::nullopt).status; });

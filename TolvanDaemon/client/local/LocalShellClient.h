@@ -8,13 +8,16 @@
 #include <stop_token>
 
 #include "TolvanCore/client/TolvanShellClient.h"
+#include "TolvanDaemon/client/local/RoutedCalls.h"
 
 namespace tolvan {
 
 class DaemonServices;
 class ShellService;
 
-class LocalShellClient : public virtual TolvanShellClient {
+TOLVAN_ROUTED_CLIENT(RoutedShellClient, TolvanShellClient, TOLVAN_SHELL_WIRE)
+
+class LocalShellClient : public RoutedShellClient {
 public:
     // What ends the output polls' waits early, as the change feed's: asked
     // at every poll. None: a poll waits its time out.
@@ -22,7 +25,10 @@ public:
 
     explicit LocalShellClient(const DaemonServices& services, WaitStop waitStop = {});
 
-    TOLVAN_SHELL_WIRE(TOLVAN_WIRE_OVERRIDE, _)
+    ShellStatus startShellRun(const ShellRunRequest& request) override;
+    ShellPoll pollShellRun(const Uuid& runId, std::int64_t after, std::chrono::milliseconds wait) override;
+    void stopShellRun(const Uuid& runId) override;
+    std::vector<ShellRecentEntry> shellRecent(const std::vector<std::string>& rootIds) override;
 
 private:
     WaitStop waitStop_;

@@ -17,7 +17,7 @@
 namespace tolvan {
 
 LocalSymbolsClient::LocalSymbolsClient(const DaemonServices& services)
-    : packs_(services.packs), symbols_(services.symbols) {}
+    : RoutedSymbolsClient(services), packs_(services.packs), symbols_(services.symbols) {}
 
 std::vector<SymbolHit> LocalSymbolsClient::definitions(const std::string& rootId, const std::string& name,
                                                        const SymbolContext& context) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "TolvanCore/client/TolvanSymbolsClient.h"
+#include "TolvanDaemon/client/local/RoutedCalls.h"
 
 namespace tolvan {
 
@@ -14,11 +15,23 @@ class DaemonServices;
 class PackStore;
 class SymbolFiles;
 
-class LocalSymbolsClient : public virtual TolvanSymbolsClient {
+TOLVAN_ROUTED_CLIENT(RoutedSymbolsClient, TolvanSymbolsClient, TOLVAN_SYMBOLS_WIRE)
+
+class LocalSymbolsClient : public RoutedSymbolsClient {
 public:
     explicit LocalSymbolsClient(const DaemonServices& services);
 
-    TOLVAN_SYMBOLS_WIRE(TOLVAN_WIRE_OVERRIDE, _)
+    std::vector<SymbolHit> definitions(const std::string& rootId, const std::string& name,
+                                       const SymbolContext& context) override;
+    std::vector<SymbolHit> symbols(const std::string& rootId, const std::optional<std::string>& query,
+                                   std::int64_t limit) override;
+    SymbolStatus symbolStatus(const std::string& rootId) override;
+    void rebuildIndex(const std::string& rootId) override;
+    void unloadIndex(const std::string& rootId) override;
+    void deleteIndex(const std::string& rootId) override;
+    std::vector<LanguagePackInfo> languagePacks() override;
+    void installPack(const InstallPacksRequest& request) override;
+    void removePack(const std::string& packId) override;
 
 private:
     std::shared_ptr<PackStore> packs_;

@@ -19,7 +19,10 @@
 namespace tolvan {
 
 LocalWorkspaceClient::LocalWorkspaceClient(const DaemonServices& services)
-    : investigations_(services.investigations), projectStore_(services.projects), storage_(services.storage) {}
+    : RoutedWorkspaceClient(services),
+      investigations_(services.investigations),
+      projectStore_(services.projects),
+      storage_(services.storage) {}
 
 std::vector<Project> LocalWorkspaceClient::projects() {
     return inProcess([&] { return projectStore_->list(); });

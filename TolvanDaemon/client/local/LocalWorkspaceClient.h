@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "TolvanCore/client/TolvanWorkspaceClient.h"
+#include "TolvanDaemon/client/local/RoutedCalls.h"
 
 namespace tolvan {
 
@@ -14,11 +15,28 @@ class InvestigationStore;
 class ProjectStore;
 class StorageService;
 
-class LocalWorkspaceClient : public virtual TolvanWorkspaceClient {
+TOLVAN_ROUTED_CLIENT(RoutedWorkspaceClient, TolvanWorkspaceClient, TOLVAN_WORKSPACE_WIRE)
+
+class LocalWorkspaceClient : public RoutedWorkspaceClient {
 public:
     explicit LocalWorkspaceClient(const DaemonServices& services);
 
-    TOLVAN_WORKSPACE_WIRE(TOLVAN_WIRE_OVERRIDE, _)
+    std::vector<Project> projects() override;
+    Project saveProject(const Project& project) override;
+    void deleteProject(const std::string& projectId) override;
+    std::vector<InvestigationSummary> investigations(const std::string& projectId) override;
+    Investigation investigation(const Uuid& investigationId) override;
+    std::optional<Investigation> investigationRevision(const Uuid& investigationId,
+                                                       std::optional<std::int64_t> knownRevision) override;
+    Investigation createInvestigation(const NewInvestigation& request) override;
+    Investigation saveInvestigation(const Investigation& investigation) override;
+    void deleteInvestigation(const Uuid& investigationId) override;
+    std::vector<RecentItem> recent(const std::string& projectId) override;
+    std::vector<RecentItem> setRecent(const std::vector<RecentItem>& items, const std::string& projectId) override;
+    StorageReport storage() override;
+    MemoryFreed freeMemory() override;
+    DiskCleaned cleanDisk() override;
+    StorageRules setStorageRules(const StorageRules& rules) override;
 
 private:
     std::shared_ptr<InvestigationStore> investigations_;
