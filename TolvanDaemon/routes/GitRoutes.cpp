@@ -111,12 +111,12 @@ void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::sh
     });
 
     route(v1, wire::drivers,
-          [git](RequestContext& context) { return git->reads().localDrivers(context.pathParam("id")); });
+          [git](RequestContext& context) { return git->reads().drivers().localDrivers(context.pathParam("id")); });
 
     route(v1, wire::setTrust, [git](RequestContext& context) {
         requireThisMachine(context, "a repo's own filters can only be trusted from this machine");
         const auto request = decodeBody<GitTrustRequest>(context);
-        return jsonResponse(git->reads().trustDrivers(context.pathParam("id"), request));
+        return jsonResponse(git->reads().drivers().trustDrivers(context.pathParam("id"), request));
     });
 
     v1.get("/remote-writes", [remoteWrites](RequestContext& context) {
@@ -154,19 +154,20 @@ void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::sh
         return insight->envDatabase(context.pathParam("id"));
     });
 
-    route(v1, wire::refs, [git](RequestContext& context) { return git->reads().refs(context.pathParam("id")); });
+    route(v1, wire::refs,
+          [git](RequestContext& context) { return git->reads().history().refs(context.pathParam("id")); });
 
     route(v1, wire::log, [git](RequestContext& context) {
         const std::string ref = context.query("ref").value_or("HEAD");
         const std::int64_t limit = gitNumberQuery(context, "limit").value_or(200);
         const std::int64_t skip = gitNumberQuery(context, "skip").value_or(0);
-        return gitTextResponse(git->reads().log(context.pathParam("id"), ref, limit, context.query("path"),
-                                                context.query("q"), context.query("author"), skip,
-                                                context.query("after")));
+        return gitTextResponse(git->reads().history().log(context.pathParam("id"), ref, limit, context.query("path"),
+                                                          context.query("q"), context.query("author"), skip,
+                                                          context.query("after")));
     });
 
     route(v1, wire::commitDetail, [git](RequestContext& context) {
-        return git->reads().commitDetail(context.pathParam("id"), context.pathParam("hash"));
+        return git->reads().history().commitDetail(context.pathParam("id"), context.pathParam("hash"));
     });
 
     route(v1, wire::status, [git](RequestContext& context) {
@@ -176,28 +177,28 @@ void registerGitRoutes(RouteGroup& v1, std::shared_ptr<GitServices> git, std::sh
     route(v1, wire::blame, [git](RequestContext& context) {
         const std::string ref = requiredGitQuery(context, "ref");
         const std::string path = requiredGitQuery(context, "path");
-        return jsonResponse(git->reads().blame(context.pathParam("id"), ref, path));
+        return jsonResponse(git->reads().files().blame(context.pathParam("id"), ref, path));
     });
 
     route(v1, wire::diff, [git](RequestContext& context) {
         const std::string from = requiredGitQuery(context, "from");
         const std::string to = requiredGitQuery(context, "to");
         return jsonResponse(
-            git->reads().diff(context.pathParam("id"), from, to, mergeBaseQuery(context), onlyQuery(context)));
+            git->reads().diffs().diff(context.pathParam("id"), from, to, mergeBaseQuery(context), onlyQuery(context)));
     });
 
     route(v1, wire::fileDiff, [git](RequestContext& context) {
         const std::string from = requiredGitQuery(context, "from");
         const std::string to = requiredGitQuery(context, "to");
         const std::string path = requiredGitQuery(context, "path");
-        return jsonResponse(git->reads().fileDiff(context.pathParam("id"), from, to, path, context.query("oldPath"),
-                                                  mergeBaseQuery(context)));
+        return jsonResponse(git->reads().files().fileDiff(context.pathParam("id"), from, to, path,
+                                                          context.query("oldPath"), mergeBaseQuery(context)));
     });
 
     route(v1, wire::fileAtRef, [git](RequestContext& context) {
         const std::string ref = requiredGitQuery(context, "ref");
         const std::string path = requiredGitQuery(context, "path");
-        return jsonResponse(git->reads().file(context.pathParam("id"), ref, path));
+        return jsonResponse(git->reads().files().file(context.pathParam("id"), ref, path));
     });
 }
 

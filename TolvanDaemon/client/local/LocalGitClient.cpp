@@ -63,11 +63,11 @@ GitEnvironment LocalGitClient::checkGit() {
 }
 
 GitLocalDrivers LocalGitClient::drivers(const std::string& repoId) {
-    return inProcess([&] { return git_->reads().localDrivers(repoId); });
+    return inProcess([&] { return git_->reads().drivers().localDrivers(repoId); });
 }
 
 GitRepo LocalGitClient::setTrust(const std::string& repoId, bool trust, const std::optional<std::string>& fingerprint) {
-    return inProcess([&] { return git_->reads().trustDrivers(repoId, GitTrustRequest{trust, fingerprint}); });
+    return inProcess([&] { return git_->reads().drivers().trustDrivers(repoId, GitTrustRequest{trust, fingerprint}); });
 }
 
 GitChanges LocalGitClient::gitChanges(const std::vector<std::string>& repoIds, std::optional<std::int64_t> after,
@@ -92,15 +92,16 @@ ImportedConnection LocalGitClient::envConnection(const std::string& repoId) {
 }
 
 std::vector<GitRef> LocalGitClient::refs(const std::string& repoId) {
-    return inProcess([&] { return git_->reads().refs(repoId); });
+    return inProcess([&] { return git_->reads().history().refs(repoId); });
 }
 
 GitLogResponse LocalGitClient::log(const std::string& repoId, const std::optional<std::string>& ref, std::int64_t limit,
                                    const std::optional<std::string>& path, const std::optional<std::string>& search,
                                    const std::optional<std::string>& author, std::int64_t skip,
                                    const std::optional<std::string>& after) {
-    return inProcess(
-        [&] { return git_->reads().log(repoId, ref.value_or("HEAD"), limit, path, search, author, skip, after); });
+    return inProcess([&] {
+        return git_->reads().history().log(repoId, ref.value_or("HEAD"), limit, path, search, author, skip, after);
+    });
 }
 
 GitStatus LocalGitClient::status(const std::string& repoId) {
@@ -108,37 +109,39 @@ GitStatus LocalGitClient::status(const std::string& repoId) {
 }
 
 GitCommitDetail LocalGitClient::commitDetail(const std::string& repoId, const std::string& hash) {
-    return inProcess([&] { return git_->reads().commitDetail(repoId, hash); });
+    return inProcess([&] { return git_->reads().history().commitDetail(repoId, hash); });
 }
 
 GitBlame LocalGitClient::blame(const std::string& repoId, const std::string& ref, const std::string& path) {
-    return inProcess([&] { return git_->reads().blame(repoId, ref, path); });
+    return inProcess([&] { return git_->reads().files().blame(repoId, ref, path); });
 }
 
 GitDiffSummary LocalGitClient::diff(const std::string& repoId, const std::optional<std::string>& from,
                                     const std::optional<std::string>& to, bool mergeBase) {
     return inProcess([&] {
-        return git_->reads().diff(repoId, requiredLocalValue(from), requiredLocalValue(to), mergeBase, std::nullopt);
+        return git_->reads().diffs().diff(repoId, requiredLocalValue(from), requiredLocalValue(to), mergeBase,
+                                          std::nullopt);
     });
 }
 
 GitDiffSummary LocalGitClient::diffFiles(const std::string& repoId, const std::optional<std::string>& from,
                                          const std::optional<std::string>& to, bool mergeBase, GitDiffPart part) {
-    return inProcess(
-        [&] { return git_->reads().diff(repoId, requiredLocalValue(from), requiredLocalValue(to), mergeBase, part); });
+    return inProcess([&] {
+        return git_->reads().diffs().diff(repoId, requiredLocalValue(from), requiredLocalValue(to), mergeBase, part);
+    });
 }
 
 GitFileDiff LocalGitClient::fileDiff(const std::string& repoId, const std::optional<std::string>& from,
                                      const std::optional<std::string>& to, bool mergeBase, const std::string& path,
                                      const std::optional<std::string>& oldPath) {
     return inProcess([&] {
-        return git_->reads().fileDiff(repoId, requiredLocalValue(from), requiredLocalValue(to), path, oldPath,
-                                      mergeBase);
+        return git_->reads().files().fileDiff(repoId, requiredLocalValue(from), requiredLocalValue(to), path, oldPath,
+                                              mergeBase);
     });
 }
 
 GitFileContent LocalGitClient::fileAtRef(const std::string& repoId, const std::string& ref, const std::string& path) {
-    return inProcess([&] { return git_->reads().file(repoId, ref, path); });
+    return inProcess([&] { return git_->reads().files().file(repoId, ref, path); });
 }
 
 }  // namespace tolvan

@@ -65,7 +65,7 @@ TEST_F(GitServiceDiff, TheSummaryCoversStagedUnstagedUntrackedRenamedAndConflict
     testing::writeText(repo_ / "intent.txt", "intent\n");
     testing::git(repo_, {"add", "-N", "intent.txt"});
 
-    const GitDiffSummary all = git_.reads().diff("falcon", "HEAD", "WORKTREE", true, std::nullopt);
+    const GitDiffSummary all = git_.reads().diffs().diff("falcon", "HEAD", "WORKTREE", true, std::nullopt);
     EXPECT_EQ(all.base, head());
     EXPECT_EQ(all.head, "WORKTREE");
     EXPECT_TRUE(all.commits.empty());
@@ -80,12 +80,12 @@ TEST_F(GitServiceDiff, TheSummaryCoversStagedUnstagedUntrackedRenamedAndConflict
     EXPECT_EQ(std::count_if(all.files.begin(), all.files.end(), [](auto& f) { return f.path == "intent.txt"; }), 1);
     EXPECT_EQ(all.files.back().path, "fresh.txt");  // untracked files come last
 
-    const GitDiffSummary staged = git_.reads().diff("falcon", "HEAD", "INDEX", true, std::nullopt);
+    const GitDiffSummary staged = git_.reads().diffs().diff("falcon", "HEAD", "INDEX", true, std::nullopt);
     EXPECT_NE(changeOf(staged, "staged.txt"), nullptr);
     EXPECT_EQ(changeOf(staged, "unstaged.txt"), nullptr);
     EXPECT_EQ(changeOf(staged, "fresh.txt"), nullptr);
 
-    const GitDiffSummary unstaged = git_.reads().diff("falcon", "INDEX", "WORKTREE", true, std::nullopt);
+    const GitDiffSummary unstaged = git_.reads().diffs().diff("falcon", "INDEX", "WORKTREE", true, std::nullopt);
     EXPECT_EQ(unstaged.base, "INDEX");
     EXPECT_NE(changeOf(unstaged, "unstaged.txt"), nullptr);
     EXPECT_EQ(changeOf(unstaged, "staged.txt"), nullptr);
@@ -99,7 +99,7 @@ TEST_F(GitServiceDiff, AConflictedFileIsAmongTheChanges) {
     testing::git(repo_, {"checkout", "-q", "main"});
     commit("shared.txt", "ours\n", "ours");
     EXPECT_ANY_THROW(testing::git(repo_, {"merge", "-q", "other"}));
-    const GitDiffSummary s = git_.reads().diff("falcon", "HEAD", "WORKTREE", false, std::nullopt);
+    const GitDiffSummary s = git_.reads().diffs().diff("falcon", "HEAD", "WORKTREE", false, std::nullopt);
     EXPECT_NE(changeOf(s, "shared.txt"), nullptr);
 }
 
@@ -147,7 +147,7 @@ TEST_F(GitServiceDiff, RangesResolveWithTheFewestGitRuns) {
         SCOPED_TRACE(c.name);
         GitStatusCache::shared().invalidateAll();
         testing::RecordingGit recorder;
-        const GitDiffSummary s = git_.reads().diff("falcon", c.from, c.to, c.mergeBase, c.only);
+        const GitDiffSummary s = git_.reads().diffs().diff("falcon", c.from, c.to, c.mergeBase, c.only);
         EXPECT_EQ(s.from, c.from);
         EXPECT_EQ(s.to, c.to);
         EXPECT_EQ(s.base, c.base);
@@ -169,13 +169,13 @@ TEST_F(GitServiceDiff, RangesResolveWithTheFewestGitRuns) {
             for (const auto& args : recorder.calls("diff")) EXPECT_EQ(args.size(), 8u);  // no range arguments
         }
     }
-    EXPECT_EQ(failureOfRead([&] { git_.reads().diff("falcon", "INDEX", "HEAD", true, {}); }),
+    EXPECT_EQ(failureOfRead([&] { git_.reads().diffs().diff("falcon", "INDEX", "HEAD", true, {}); }),
               "invalid the working tree and the index can only be the head side (or staged → working tree)");
-    EXPECT_EQ(failureOfRead([&] { git_.reads().diff("falcon", "WORKTREE", "HEAD", true, {}); }),
+    EXPECT_EQ(failureOfRead([&] { git_.reads().diffs().diff("falcon", "WORKTREE", "HEAD", true, {}); }),
               "invalid the working tree and the index can only be the head side (or staged → working tree)");
-    EXPECT_EQ(failureOfRead([&] { git_.reads().diff("falcon", "--all", "HEAD", true, {}); }),
+    EXPECT_EQ(failureOfRead([&] { git_.reads().diffs().diff("falcon", "--all", "HEAD", true, {}); }),
               "invalid invalid ref: --all");
-    EXPECT_EQ(failureOfRead([&] { git_.reads().diff("falcon", "HEAD", "a..b", true, {}); }),
+    EXPECT_EQ(failureOfRead([&] { git_.reads().diffs().diff("falcon", "HEAD", "a..b", true, {}); }),
               "invalid invalid ref: a..b");
     (void)f1;
 }
@@ -190,25 +190,29 @@ TEST_F(GitServiceDiff, FileDiffsCoverNewBinaryDeletedAndOpenEndedFiles) {
     testing::writeText(repo_ / "open.txt", "A\nb");
     testing::writeText(repo_ / "blob.bin", std::string("\0\1\2", 3));
 
-    const GitFileDiff text = git_.reads().fileDiff("falcon", "HEAD", "WORKTREE", "text.txt", {}, true);
+    const GitFileDiff text = git_.reads().files().fileDiff("falcon", "HEAD", "WORKTREE", "text.txt", {}, true);
     EXPECT_FALSE(text.hunks.empty());
     EXPECT_EQ(text.newLines, 4);
 
-    const GitFileDiff added = git_.reads().fileDiff("falcon", "HEAD", "WORKTREE", "new.txt", {}, true);
+    const GitFileDiff added = git_.reads().files().fileDiff("falcon", "HEAD", "WORKTREE", "new.txt", {}, true);
     ASSERT_EQ(added.hunks.size(), 1u);
     EXPECT_FALSE(added.newLines.has_value());  // nothing existed before
-    EXPECT_TRUE(git_.reads().fileDiff("falcon", "HEAD", "WORKTREE", "new.txt", "older.txt", true).hunks.empty());
+    EXPECT_TRUE(
+        git_.reads().files().fileDiff("falcon", "HEAD", "WORKTREE", "new.txt", "older.txt", true).hunks.empty());
 
-    const GitFileDiff binary = git_.reads().fileDiff("falcon", "HEAD", "WORKTREE", "blob.bin", {}, true);
+    const GitFileDiff binary = git_.reads().files().fileDiff("falcon", "HEAD", "WORKTREE", "blob.bin", {}, true);
     EXPECT_TRUE(binary.isBinary);
     EXPECT_TRUE(binary.hunks.empty());
     EXPECT_FALSE(binary.newLines.has_value());
 
-    EXPECT_FALSE(git_.reads().fileDiff("falcon", "HEAD", "WORKTREE", "gone.txt", {}, true).newLines.has_value());
-    EXPECT_FALSE(git_.reads().fileDiff("falcon", "HEAD", "WORKTREE", "open.txt", {}, true).newLines.has_value());
-    EXPECT_EQ(failureOfRead([&] { git_.reads().fileDiff("falcon", "HEAD", "WORKTREE", "/etc/passwd", {}, true); }),
-              "invalid invalid path: /etc/passwd");
-    EXPECT_EQ(failureOfRead([&] { git_.reads().fileDiff("falcon", "HEAD", "WORKTREE", "a", "../b", true); }),
+    EXPECT_FALSE(
+        git_.reads().files().fileDiff("falcon", "HEAD", "WORKTREE", "gone.txt", {}, true).newLines.has_value());
+    EXPECT_FALSE(
+        git_.reads().files().fileDiff("falcon", "HEAD", "WORKTREE", "open.txt", {}, true).newLines.has_value());
+    EXPECT_EQ(
+        failureOfRead([&] { git_.reads().files().fileDiff("falcon", "HEAD", "WORKTREE", "/etc/passwd", {}, true); }),
+        "invalid invalid path: /etc/passwd");
+    EXPECT_EQ(failureOfRead([&] { git_.reads().files().fileDiff("falcon", "HEAD", "WORKTREE", "a", "../b", true); }),
               "invalid invalid path: ../b");
 }
 
@@ -216,22 +220,22 @@ TEST_F(GitServiceDiff, FilesAtARefAreCappedAndBinaryFilesHaveNoText) {
     std::string big(3 << 20, 'x');
     commit("big.txt", big, "big");
     commit("blob.bin", std::string("a\0b", 3), "blob");
-    const GitFileContent cut = git_.reads().file("falcon", "HEAD", "big.txt");
+    const GitFileContent cut = git_.reads().files().file("falcon", "HEAD", "big.txt");
     EXPECT_TRUE(cut.truncated);
     EXPECT_EQ(cut.size, 3 << 20);
     EXPECT_EQ(cut.text->size(), 2u << 20);
-    const GitFileContent blob = git_.reads().file("falcon", "INDEX", "blob.bin");
+    const GitFileContent blob = git_.reads().files().file("falcon", "INDEX", "blob.bin");
     EXPECT_FALSE(blob.text.has_value());
     EXPECT_EQ(blob.size, 3);
     testing::writeText(repo_ / "big.txt", "small\n");
-    const GitFileContent disk = git_.reads().file("falcon", "WORKTREE", "big.txt");
+    const GitFileContent disk = git_.reads().files().file("falcon", "WORKTREE", "big.txt");
     EXPECT_EQ(disk.text, "small\n");
     EXPECT_FALSE(disk.truncated);
-    EXPECT_EQ(failureOfRead([&] { git_.reads().file("falcon", "-p", "big.txt"); }), "invalid invalid ref: -p");
-    EXPECT_EQ(failureOfRead([&] { git_.reads().file("falcon", "WORKTREE", "missing.txt"); }),
+    EXPECT_EQ(failureOfRead([&] { git_.reads().files().file("falcon", "-p", "big.txt"); }), "invalid invalid ref: -p");
+    EXPECT_EQ(failureOfRead([&] { git_.reads().files().file("falcon", "WORKTREE", "missing.txt"); }),
               "not_found missing.txt is not in the working tree");
     std::filesystem::create_directories(repo_ / "folder");
-    EXPECT_EQ(failureOfRead([&] { git_.reads().file("falcon", "WORKTREE", "folder"); }),
+    EXPECT_EQ(failureOfRead([&] { git_.reads().files().file("falcon", "WORKTREE", "folder"); }),
               "invalid folder is not a file");
 }
 
@@ -243,12 +247,15 @@ TEST_F(GitServiceDiff, WorktreeReadsStayInsideAndNeverWaitOnSpecialFiles) {
     std::filesystem::create_symlink(dir_ / "secret.txt", repo_ / "link.txt");
     std::filesystem::create_symlink(repo_ / "README", repo_ / "inner.txt");
     ASSERT_EQ(::mkfifo((repo_ / "pipe").c_str(), 0600), 0);
-    EXPECT_EQ(failureOfRead([&] { git_.reads().file("falcon", "WORKTREE", "link.txt"); }),
+    EXPECT_EQ(failureOfRead([&] { git_.reads().files().file("falcon", "WORKTREE", "link.txt"); }),
               "invalid invalid path: link.txt");
-    EXPECT_EQ(git_.reads().file("falcon", "WORKTREE", "inner.txt").text, "hello\n");
-    EXPECT_EQ(failureOfRead([&] { git_.reads().file("falcon", "WORKTREE", "pipe"); }), "invalid pipe is not a file");
-    EXPECT_EQ(git_.reads().newLineCount(git_.checkouts().runner("falcon"), "WORKTREE", "link.txt"), std::nullopt);
-    EXPECT_EQ(failureOfRead([&] { git_.reads().newLineCount(git_.checkouts().runner("falcon"), "WORKTREE", "pipe"); }),
+    EXPECT_EQ(git_.reads().files().file("falcon", "WORKTREE", "inner.txt").text, "hello\n");
+    EXPECT_EQ(failureOfRead([&] { git_.reads().files().file("falcon", "WORKTREE", "pipe"); }),
+              "invalid pipe is not a file");
+    EXPECT_EQ(git_.reads().files().newLineCount(git_.checkouts().runner("falcon"), "WORKTREE", "link.txt"),
+              std::nullopt);
+    EXPECT_EQ(failureOfRead(
+                  [&] { git_.reads().files().newLineCount(git_.checkouts().runner("falcon"), "WORKTREE", "pipe"); }),
               "invalid pipe is not a file");
 }
 
@@ -260,44 +267,44 @@ TEST_F(GitServiceDiff, LineCountsStopAtSixteenMebibytes) {
         data[10] = '\n';
         testing::writeText(repo_ / "huge.txt", data);
         const std::optional<std::int64_t> lines =
-            git_.reads().newLineCount(git_.checkouts().runner("falcon"), "WORKTREE", "huge.txt");
+            git_.reads().files().newLineCount(git_.checkouts().runner("falcon"), "WORKTREE", "huge.txt");
         EXPECT_EQ(lines, size == cap ? std::optional<std::int64_t>(2) : std::nullopt);
     }
 }
 
 TEST_F(GitServiceDiff, DriversAreListedAndTrustedByFingerprint) {
-    const GitLocalDrivers none = git_.reads().localDrivers("falcon");
+    const GitLocalDrivers none = git_.reads().drivers().localDrivers("falcon");
     EXPECT_TRUE(none.drivers.empty());
     EXPECT_EQ(none.fingerprint, "");
     EXPECT_FALSE(none.trusted);
     EXPECT_EQ(failureOfRead([&] {
-                  git_.reads().trustDrivers("falcon", GitTrustRequest{true, ""});
+                  git_.reads().drivers().trustDrivers("falcon", GitTrustRequest{true, ""});
               }),
               "invalid Falcon sets no filters or diff drivers of its own");
 
     testing::git(testing::sandboxHome(), {"config", "--global", "diff.global.textconv", "cat"});
     testing::git(repo_, {"config", "filter.crypt.clean", "cat"});
-    const GitLocalDrivers shown = git_.reads().localDrivers("falcon");
+    const GitLocalDrivers shown = git_.reads().drivers().localDrivers("falcon");
     ASSERT_EQ(shown.drivers.size(), 1u);
     EXPECT_EQ(shown.drivers[0].key, "filter.crypt.clean");
     EXPECT_FALSE(shown.trusted);
     GitStatusCache::shared().invalidateAll();
     EXPECT_EQ(git_.checkouts().status("falcon").localDriversOff, true);
 
-    const GitRepo trusted = git_.reads().trustDrivers("falcon", GitTrustRequest{true, shown.fingerprint});
+    const GitRepo trusted = git_.reads().drivers().trustDrivers("falcon", GitTrustRequest{true, shown.fingerprint});
     EXPECT_EQ(trusted.trustLocalDrivers, true);
     EXPECT_EQ(trusted.trustedDrivers, shown.fingerprint);
-    EXPECT_TRUE(git_.reads().localDrivers("falcon").trusted);
+    EXPECT_TRUE(git_.reads().drivers().localDrivers("falcon").trusted);
     EXPECT_FALSE(git_.checkouts().status("falcon").localDriversOff.has_value());
 
     testing::git(repo_, {"config", "filter.crypt.clean", "tac"});
-    EXPECT_FALSE(git_.reads().localDrivers("falcon").trusted);
+    EXPECT_FALSE(git_.reads().drivers().localDrivers("falcon").trusted);
     EXPECT_EQ(failureOfRead([&] {
-                  git_.reads().trustDrivers("falcon", GitTrustRequest{true, shown.fingerprint});
+                  git_.reads().drivers().trustDrivers("falcon", GitTrustRequest{true, shown.fingerprint});
               }),
               "conflict the filters of Falcon changed since they were shown, look again");
 
-    const GitRepo withdrawn = git_.reads().trustDrivers("falcon", GitTrustRequest{false, std::nullopt});
+    const GitRepo withdrawn = git_.reads().drivers().trustDrivers("falcon", GitTrustRequest{false, std::nullopt});
     EXPECT_FALSE(withdrawn.trustLocalDrivers.has_value());
     EXPECT_FALSE(withdrawn.trustedDrivers.has_value());
     testing::git(testing::sandboxHome(), {"config", "--global", "--unset", "diff.global.textconv"});

@@ -60,7 +60,7 @@ TEST(GitServiceParseRef, ReadsEachKindAndLeavesOddRecordsOut) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<GitRef> ref = GitService::parseRef(c.record);
+        const std::optional<GitRef> ref = GitHistory::parseRef(c.record);
         ASSERT_EQ(ref.has_value(), c.refName.has_value());
         if (!ref) continue;
         EXPECT_EQ(ref->name, *c.refName);
@@ -107,7 +107,7 @@ TEST_F(GitServiceHistory, RefsListBranchesRemotesAndTagsWithoutRemoteHead) {
     commit("a.txt", "a\n", "second");
     std::vector<std::string> ids;
     std::optional<GitRef> main;
-    for (const GitRef& ref : git_.reads().refs("falcon")) {
+    for (const GitRef& ref : git_.reads().history().refs("falcon")) {
         ids.push_back(ref.id());
         if (ref.id() == "branch:main") main = ref;
     }
@@ -147,7 +147,7 @@ TEST_F(GitServiceHistory, LogRequestsBecomeFixedArgumentLists) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ref);
         testing::RecordingGit recorder;
-        const GitLogResponse response = git_.reads().log("falcon", c.ref, c.limit, c.path, c.q, c.author);
+        const GitLogResponse response = git_.reads().history().log("falcon", c.ref, c.limit, c.path, c.q, c.author);
         EXPECT_EQ(response.ref, c.ref);
         EXPECT_EQ(recorder.calls("log"), std::vector<std::vector<std::string>>{c.argv});
     }
@@ -156,22 +156,25 @@ TEST_F(GitServiceHistory, LogRequestsBecomeFixedArgumentLists) {
 TEST_F(GitServiceHistory, LogReadsHistoryAndRefusesBadInputBeforeResolving) {
     commit("a.txt", "a\n", "Fix the login");
     commit("b.txt", "b\n", "other");
-    EXPECT_EQ(git_.reads().log("falcon", "WORKTREE", 200, {}, {}, {}).commits.size(), 3u);
-    const GitLogResponse found = git_.reads().log("falcon", "HEAD", 200, {}, "LOGIN", {});
+    EXPECT_EQ(git_.reads().history().log("falcon", "WORKTREE", 200, {}, {}, {}).commits.size(), 3u);
+    const GitLogResponse found = git_.reads().history().log("falcon", "HEAD", 200, {}, "LOGIN", {});
     ASSERT_EQ(found.commits.size(), 1u);
     EXPECT_EQ(found.commits[0].subject, "Fix the login");
-    EXPECT_EQ(git_.reads().log("falcon", "HEAD", 200, "b.txt", {}, {}).commits.size(), 1u);
+    EXPECT_EQ(git_.reads().history().log("falcon", "HEAD", 200, "b.txt", {}, {}).commits.size(), 1u);
     // Pages: the newest commits left out, then the rest.
-    const GitLogResponse first = git_.reads().log("falcon", "HEAD", 2, {}, {}, {}, 0);
-    const GitLogResponse rest = git_.reads().log("falcon", "HEAD", 2, {}, {}, {}, 2);
+    const GitLogResponse first = git_.reads().history().log("falcon", "HEAD", 2, {}, {}, {}, 0);
+    const GitLogResponse rest = git_.reads().history().log("falcon", "HEAD", 2, {}, {}, {}, 2);
     ASSERT_EQ(first.commits.size(), 2u);
     ASSERT_EQ(rest.commits.size(), 1u);
     EXPECT_EQ(first.commits[0].subject, "other");
     EXPECT_NE(rest.commits[0].hash, first.commits[1].hash);
-    EXPECT_TRUE(git_.reads().log("falcon", "HEAD", 2, {}, {}, {}, 3).commits.empty());
-    EXPECT_EQ(failureOfCall([&] { git_.reads().log("nope", "-n", 5, {}, {}, {}); }), "invalid invalid ref: -n");
-    EXPECT_EQ(failureOfCall([&] { git_.reads().log("nope", "HEAD", 5, "", {}, {}); }), "invalid invalid path: ");
-    EXPECT_EQ(failureOfCall([&] { git_.reads().log("nope", "HEAD", 5, {}, {}, {}); }), "not_found no repo nope");
+    EXPECT_TRUE(git_.reads().history().log("falcon", "HEAD", 2, {}, {}, {}, 3).commits.empty());
+    EXPECT_EQ(failureOfCall([&] { git_.reads().history().log("nope", "-n", 5, {}, {}, {}); }),
+              "invalid invalid ref: -n");
+    EXPECT_EQ(failureOfCall([&] { git_.reads().history().log("nope", "HEAD", 5, "", {}, {}); }),
+              "invalid invalid path: ");
+    EXPECT_EQ(failureOfCall([&] { git_.reads().history().log("nope", "HEAD", 5, {}, {}, {}); }),
+              "not_found no repo nope");
 }
 
 TEST_F(GitServiceHistory, PagesAfterTheLastCommitSeenListTheLogInGitsOwnOrder) {
@@ -250,10 +253,10 @@ TEST_F(GitServiceHistory, PagesAfterTheLastCommitSeenListTheLogInGitsOwnOrder) {
         for (const std::int64_t size : sizes) {
             SCOPED_TRACE(size);
             std::vector<std::string> got =
-                hashes(git_.reads().log("merges", "HEAD", size, f.path, f.q, f.author).commits);
+                hashes(git_.reads().history().log("merges", "HEAD", size, f.path, f.q, f.author).commits);
             for (;;) {
                 const GitLogResponse page =
-                    git_.reads().log("merges", "HEAD", size, f.path, f.q, f.author, 0, got.back());
+                    git_.reads().history().log("merges", "HEAD", size, f.path, f.q, f.author, 0, got.back());
                 EXPECT_EQ(page.total, static_cast<std::int64_t>(expected.size()));
                 if (page.commits.empty()) break;
                 for (const std::string& hash : hashes(page.commits)) got.push_back(hash);
@@ -261,26 +264,27 @@ TEST_F(GitServiceHistory, PagesAfterTheLastCommitSeenListTheLogInGitsOwnOrder) {
             EXPECT_EQ(got, expected);
             // By place, as the end of a long log is read.
             const std::int64_t from = std::max<std::int64_t>(1, static_cast<std::int64_t>(expected.size()) - size);
-            const GitLogResponse last = git_.reads().log("merges", "HEAD", size, f.path, f.q, f.author, from);
+            const GitLogResponse last = git_.reads().history().log("merges", "HEAD", size, f.path, f.q, f.author, from);
             EXPECT_EQ(hashes(last.commits), std::vector<std::string>(expected.begin() + from, expected.end()));
         }
     }
 
     // The ref moves on: the kept order is the old tip's, so it is listed anew.
-    const std::string seen = hashes(git_.reads().log("merges", "HEAD", 3, {}, {}, {}).commits).back();
-    ASSERT_EQ(git_.reads().log("merges", "HEAD", 3, {}, {}, {}, 0, seen).commits.size(), 3u);
+    const std::string seen = hashes(git_.reads().history().log("merges", "HEAD", 3, {}, {}, {}).commits).back();
+    ASSERT_EQ(git_.reads().history().log("merges", "HEAD", 3, {}, {}, {}, 0, seen).commits.size(), 3u);
     testing::git(repo, {"merge", "-q", "--no-ff", "-m", "late merge", "side"});
     testing::git(repo, {"commit", "-q", "--allow-empty", "-m", "newest"});
     const std::vector<std::string> now = lines(testing::git(repo, {"log", "--format=%H", "HEAD"}));
     const auto at = std::find(now.begin(), now.end(), seen);
     ASSERT_NE(at, now.end());
-    const GitLogResponse moved = git_.reads().log("merges", "HEAD", 4, {}, {}, {}, 0, seen);
+    const GitLogResponse moved = git_.reads().history().log("merges", "HEAD", 4, {}, {}, {}, 0, seen);
     EXPECT_EQ(hashes(moved.commits), std::vector<std::string>(at + 1, at + 5));
     EXPECT_EQ(moved.total, static_cast<std::int64_t>(now.size()));
 
-    EXPECT_EQ(failureOfCall([&] { git_.reads().log("merges", "HEAD", 3, {}, {}, {}, 0, std::string(40, 'a')); }),
-              "invalid commit " + std::string(40, 'a') + " is not in this log");
-    EXPECT_EQ(failureOfCall([&] { git_.reads().log("merges", "HEAD", 3, {}, {}, {}, 0, "-n"); }),
+    EXPECT_EQ(
+        failureOfCall([&] { git_.reads().history().log("merges", "HEAD", 3, {}, {}, {}, 0, std::string(40, 'a')); }),
+        "invalid commit " + std::string(40, 'a') + " is not in this log");
+    EXPECT_EQ(failureOfCall([&] { git_.reads().history().log("merges", "HEAD", 3, {}, {}, {}, 0, "-n"); }),
               "invalid invalid commit hash: -n");
 }
 
@@ -288,8 +292,8 @@ TEST_F(GitServiceHistory, PagesFromTheRunningLogAreGitsOwnWhateverTheReaderDoes)
     for (int n = 0; n < 14; ++n)
         commit("f" + std::to_string(n % 3) + ".txt", std::to_string(n) + "\n",
                n == 6 ? std::string("bad \xff bytes") : "change " + std::to_string(n));
-    const std::vector<GitCommit> whole = git_.reads().log("falcon", "HEAD", 5000, {}, {}, {}).commits;
-    const std::vector<GitCommit> oneFile = git_.reads().log("falcon", "HEAD", 5000, "f1.txt", {}, {}).commits;
+    const std::vector<GitCommit> whole = git_.reads().history().log("falcon", "HEAD", 5000, {}, {}, {}).commits;
+    const std::vector<GitCommit> oneFile = git_.reads().history().log("falcon", "HEAD", 5000, "f1.txt", {}, {}).commits;
     ASSERT_EQ(whole.size(), 15u);
     ASSERT_EQ(oneFile.size(), 5u);
     const auto slice = [&](std::size_t from, std::size_t n) {
@@ -315,7 +319,7 @@ TEST_F(GitServiceHistory, PagesFromTheRunningLogAreGitsOwnWhateverTheReaderDoes)
         SCOPED_TRACE(g.name);
         GitServices services{dir_ / ("data" + std::to_string(++round)), clock_};
         services.checkouts().store().save(GitRepo{"falcon", "Falcon", repo_.string(), std::nullopt, std::nullopt});
-        GitService& reads = services.reads();
+        GitHistory& reads = services.reads().history();
         testing::RecordingGit recorder(g.prelude);
         // Two logs read down to their ends side by side.
         std::vector<GitCommit> gotWhole = reads.log("falcon", "HEAD", 4, {}, {}, {}).commits;
@@ -352,7 +356,7 @@ TEST_F(GitServiceHistory, CommitDetailChecksTheHashThenReadsFilesAndCounts) {
     const std::string hash = testing::git(repo_, {"rev-parse", "HEAD"}).substr(0, 40);
     std::string upper = hash;
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    const GitCommitDetail detail = git_.reads().commitDetail("falcon", upper);
+    const GitCommitDetail detail = git_.reads().history().commitDetail("falcon", upper);
     EXPECT_EQ(detail.commit.hash, hash);
     EXPECT_EQ(detail.commit.subject, "add a");
     ASSERT_EQ(detail.files.size(), 1u);
@@ -361,11 +365,11 @@ TEST_F(GitServiceHistory, CommitDetailChecksTheHashThenReadsFilesAndCounts) {
     for (const std::string& bad : {std::string("abc123"), std::string(65, 'a'), std::string("abcdefg")}) {
         SCOPED_TRACE(bad);
         testing::RecordingGit recorder;
-        EXPECT_EQ(failureOfCall([&] { git_.reads().commitDetail("falcon", bad); }),
+        EXPECT_EQ(failureOfCall([&] { git_.reads().history().commitDetail("falcon", bad); }),
                   "invalid invalid commit hash: " + bad);
         EXPECT_TRUE(recorder.calls("show").empty());
     }
-    EXPECT_EQ(failureOfCall([&] { git_.reads().commitDetail("falcon", std::string(40, 'a')); }).substr(0, 8),
+    EXPECT_EQ(failureOfCall([&] { git_.reads().history().commitDetail("falcon", std::string(40, 'a')); }).substr(0, 8),
               "invalid ");
 }
 
@@ -374,26 +378,28 @@ TEST_F(GitServiceHistory, BlameRefusesTheIndexAndPutsTheRefBeforeTheDoubleDash) 
     testing::git(repo_, {"add", "--", "-dash.txt"});
     testing::git(repo_, {"commit", "-q", "-m", "dash"});
     testing::RecordingGit recorder;
-    const GitBlame atHead = git_.reads().blame("falcon", "HEAD", "-dash.txt");
+    const GitBlame atHead = git_.reads().files().blame("falcon", "HEAD", "-dash.txt");
     ASSERT_EQ(atHead.runs.size(), 1u);
     EXPECT_EQ(atHead.runs[0].count, 1);
     testing::writeText(repo_ / "-dash.txt", "one\nuncommitted\n");
-    const GitBlame onDisk = git_.reads().blame("falcon", "WORKTREE", "-dash.txt");
+    const GitBlame onDisk = git_.reads().files().blame("falcon", "WORKTREE", "-dash.txt");
     EXPECT_EQ(onDisk.runs.size(), 2u);
     EXPECT_EQ(recorder.calls("blame"), (std::vector<std::vector<std::string>>{
                                            {"blame", "--porcelain", "--no-textconv", "HEAD", "--", "-dash.txt"},
                                            {"blame", "--porcelain", "--no-textconv", "--", "-dash.txt"}}));
-    EXPECT_EQ(failureOfCall([&] { git_.reads().blame("falcon", "INDEX", "-dash.txt"); }),
+    EXPECT_EQ(failureOfCall([&] { git_.reads().files().blame("falcon", "INDEX", "-dash.txt"); }),
               "invalid blame needs a commit or the working tree, not the index");
-    EXPECT_EQ(failureOfCall([&] { git_.reads().blame("falcon", "--since=x", "a"); }), "invalid invalid ref: --since=x");
-    EXPECT_EQ(failureOfCall([&] { git_.reads().blame("falcon", "HEAD", "../x"); }), "invalid invalid path: ../x");
+    EXPECT_EQ(failureOfCall([&] { git_.reads().files().blame("falcon", "--since=x", "a"); }),
+              "invalid invalid ref: --since=x");
+    EXPECT_EQ(failureOfCall([&] { git_.reads().files().blame("falcon", "HEAD", "../x"); }),
+              "invalid invalid path: ../x");
 }
 
 TEST_F(GitServiceHistory, BlameStopsAtTwentyThousandLines) {
     std::string text;
     for (int i = 0; i < 25'000; ++i) text += std::to_string(i) + "\n";
     commit("long.txt", text, "long");
-    const GitBlame blame = git_.reads().blame("falcon", "HEAD", "long.txt");
+    const GitBlame blame = git_.reads().files().blame("falcon", "HEAD", "long.txt");
     EXPECT_TRUE(blame.truncated);
     std::int64_t lines = 0;
     for (const GitBlameRun& run : blame.runs) lines += run.count;

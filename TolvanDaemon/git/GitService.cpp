@@ -1,5 +1,3 @@
-// GitService: registering, listing and removing repositories.
-
 #include "TolvanDaemon/git/GitService.h"
 
 #include <cstdlib>

@@ -1,6 +1,4 @@
-// GitService: the ref list, a checkout's history and one commit in full.
-
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/GitHistory.h"
 
 #include <algorithm>
 #include <future>
@@ -28,21 +26,21 @@ std::optional<std::string> trimmedSearch(const std::optional<std::string>& text)
 
 }  // namespace
 
-std::optional<std::string> GitService::otherUpstream(std::string_view branch, std::string_view remoteRef,
+std::optional<std::string> GitHistory::otherUpstream(std::string_view branch, std::string_view remoteRef,
                                                      std::string_view upstream) {
     return gitOtherUpstream(branch, remoteRef, upstream);
 }
 
-std::optional<GitRef> GitService::parseRef(std::string_view record) { return parseGitRefRecord(record); }
+std::optional<GitRef> GitHistory::parseRef(std::string_view record) { return parseGitRefRecord(record); }
 
-std::vector<GitRef> GitService::refs(const std::string& checkout) {
+std::vector<GitRef> GitHistory::refs(const std::string& checkout) {
     const GitRunner read = checkouts_.runner(checkout);
     const GitRunner::Output out = read.run({"for-each-ref", "--sort=-committerdate", std::string(kGitRefListFormat),
                                             "refs/heads", "refs/remotes", "refs/tags"});
     return parseGitRefList(out.text());
 }
 
-GitLogResponse GitService::log(const std::string& checkout, const std::string& ref, std::int64_t limit,
+GitLogResponse GitHistory::log(const std::string& checkout, const std::string& ref, std::int64_t limit,
                                const std::optional<std::string>& path, const std::optional<std::string>& query,
                                const std::optional<std::string>& author, std::int64_t skip,
                                const std::optional<std::string>& after) {
@@ -78,7 +76,7 @@ GitLogResponse GitService::log(const std::string& checkout, const std::string& r
     return GitLogResponse{ref, GitLogFormat::parse(read.run(args).text()), std::nullopt};
 }
 
-GitCommitDetail GitService::commitDetail(const std::string& checkout, const std::string& hash) {
+GitCommitDetail GitHistory::commitDetail(const std::string& checkout, const std::string& hash) {
     if (!isCommitHash(hash)) throw DaemonError::invalid("invalid commit hash: " + hash);
     const GitRunner read = checkouts_.runner(checkout);
     const std::vector<std::string> common = {

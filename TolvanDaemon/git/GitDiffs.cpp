@@ -1,7 +1,4 @@
-// GitService: the diff summary of two sides and the range resolution the
-// single-file diff shares.
-
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/GitDiffs.h"
 
 #include <algorithm>
 #include <future>
@@ -42,13 +39,13 @@ DaemonError baseSideRefused() {
 
 }  // namespace
 
-std::string GitService::verifyCommit(const GitRunner& runner, const std::string& revision) {
+std::string GitDiffs::verifyCommit(const GitRunner& runner, const std::string& revision) {
     const GitRunner::Output out = runner.run({"rev-parse", "--verify", "--end-of-options", revision + "^{commit}"});
     return std::string(trimWhitespaceAndLineEnds(out.text()));
 }
 
-GitService::Range GitService::resolveRange(const GitRunner& runner, const std::string& from, const std::string& to,
-                                           bool mergeBase, const std::optional<std::string>& knownHead) {
+GitDiffs::Range GitDiffs::resolveRange(const GitRunner& runner, const std::string& from, const std::string& to,
+                                       bool mergeBase, const std::optional<std::string>& knownHead) {
     if (from == kWorktreeSide) throw baseSideRefused();
     if (from == kIndexSide) {
         if (to == kWorktreeSide) return Range{std::string(kIndexSide), std::string(kWorktreeSide)};
@@ -84,14 +81,14 @@ GitService::Range GitService::resolveRange(const GitRunner& runner, const std::s
     return Range{base, head};
 }
 
-std::vector<std::string> GitService::rangeArgs(const Range& range) {
+std::vector<std::string> GitDiffs::rangeArgs(const Range& range) {
     if (range.base == kIndexSide && range.head == kWorktreeSide) return {};
     if (!isPseudoSide(range.base) && range.head == kIndexSide) return {"--cached", "--end-of-options", range.base};
     if (!isPseudoSide(range.base) && range.head == kWorktreeSide) return {"--end-of-options", range.base};
     return {"--end-of-options", range.base, range.head};
 }
 
-std::string GitService::rawChanges(const GitRunner& runner, bool skip, const std::vector<std::string>& args) {
+std::string GitDiffs::rawChanges(const GitRunner& runner, bool skip, const std::vector<std::string>& args) {
     if (skip) return {};
     std::vector<std::string> all = {
         "diff", "--no-ext-diff", "--no-textconv", "--ignore-submodules=dirty", "--raw", "--numstat", "-z", "-M"};
@@ -99,8 +96,8 @@ std::string GitService::rawChanges(const GitRunner& runner, bool skip, const std
     return runner.run(all).text();
 }
 
-std::vector<GitCommit> GitService::rangeCommits(const GitRunner& runner, const Range& range,
-                                                const std::optional<std::string>& knownHead, bool skip) {
+std::vector<GitCommit> GitDiffs::rangeCommits(const GitRunner& runner, const Range& range,
+                                              const std::optional<std::string>& knownHead, bool skip) {
     if (skip || isPseudoSide(range.base)) return {};
     const std::string tip = isPseudoSide(range.head) || range.head == "HEAD" ? "HEAD" : range.head;
     const std::optional<std::string> tipCommit = tip == "HEAD" ? knownHead : std::optional<std::string>(range.head);
@@ -111,8 +108,8 @@ std::vector<GitCommit> GitService::rangeCommits(const GitRunner& runner, const R
     return GitLogFormat::parse(out.text());
 }
 
-GitDiffSummary GitService::diff(const std::string& checkout, const std::string& from, const std::string& to,
-                                bool mergeBase, std::optional<GitDiffPart> only) {
+GitDiffSummary GitDiffs::diff(const std::string& checkout, const std::string& from, const std::string& to,
+                              bool mergeBase, std::optional<GitDiffPart> only) {
     const GitRunner read = checkouts_.runner(checkout);
     std::optional<GitStatus> known;
     if (isPseudoSide(to) && !isPseudoSide(from)) {

@@ -1,6 +1,4 @@
-// GitService: the diff of one file and a file's content on one side.
-
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/GitFileReads.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "TolvanCore/gitparsers/GitBlameParser.h"
 #include "TolvanCore/gitparsers/GitDiffParser.h"
 #include "TolvanCore/gitparsers/GitOutputText.h"
 #include "TolvanCore/io/BoundedRead.h"
@@ -18,6 +17,7 @@
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/fs/FileHandle.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
+#include "TolvanDaemon/git/GitDiffs.h"
 
 namespace tolvan {
 namespace {
@@ -27,6 +27,8 @@ constexpr std::int64_t kFileDiffMaxLines = 20'000;
 constexpr std::int64_t kFileContentMaxBytes = 2ll << 20;
 constexpr std::int64_t kLineCountMaxBytes = 16ll << 20;
 constexpr std::size_t kBinaryProbeBytes = 8000;
+constexpr std::int64_t kBlameMaxBytes = 32ll << 20;
+constexpr std::int64_t kBlameMaxLines = 20'000;
 
 // The real location of `path` below `checkout`, or none when links lead it
 // outside the checkout.
@@ -77,8 +79,8 @@ std::optional<std::string> textUnlessBinary(const std::string& data) {
 
 }  // namespace
 
-GitFileContent GitService::readWorktreeFile(const std::string& checkout, const std::string& ref,
-                                            const std::string& path) {
+GitFileContent GitFileReads::readWorktreeFile(const std::string& checkout, const std::string& ref,
+                                              const std::string& path) {
     const std::optional<std::string> file = worktreeFileInside(checkout, path);
     if (!file) throw DaemonError::invalid("invalid path: " + path);
     struct stat st {};
@@ -90,8 +92,8 @@ GitFileContent GitService::readWorktreeFile(const std::string& checkout, const s
     return content;
 }
 
-std::optional<std::int64_t> GitService::newLineCount(const GitRunner& runner, const std::string& head,
-                                                     const std::string& path) {
+std::optional<std::int64_t> GitFileReads::newLineCount(const GitRunner& runner, const std::string& head,
+                                                       const std::string& path) {
     if (head == "WORKTREE") {
         const std::optional<std::string> file = worktreeFileInside(runner.repo, path);
         if (!file) return std::nullopt;
@@ -107,16 +109,16 @@ std::optional<std::int64_t> GitService::newLineCount(const GitRunner& runner, co
     return GitFileDiff::lineCount(out.data);
 }
 
-GitFileDiff GitService::fileDiff(const std::string& checkout, const std::string& from, const std::string& to,
-                                 const std::string& path, const std::optional<std::string>& oldPath, bool mergeBase) {
+GitFileDiff GitFileReads::fileDiff(const std::string& checkout, const std::string& from, const std::string& to,
+                                   const std::string& path, const std::optional<std::string>& oldPath, bool mergeBase) {
     GitCheckouts::validatePath(path);
     if (oldPath) GitCheckouts::validatePath(*oldPath);
     const GitRunner read = checkouts_.runner(checkout);
-    const Range range = resolveRange(read, from, to, mergeBase, std::nullopt);
+    const GitDiffs::Range range = GitDiffs::resolveRange(read, from, to, mergeBase, std::nullopt);
     std::vector<std::string> args = {
         "--literal-pathspecs", "diff", "--no-ext-diff", "--no-textconv", "--ignore-submodules=dirty",
         "--no-color",          "-M"};
-    for (std::string& a : rangeArgs(range)) args.push_back(std::move(a));
+    for (std::string& a : GitDiffs::rangeArgs(range)) args.push_back(std::move(a));
     args.emplace_back("--");
     if (oldPath) args.push_back(*oldPath);
     args.push_back(path);
@@ -145,7 +147,7 @@ GitFileDiff GitService::fileDiff(const std::string& checkout, const std::string&
     return diff;
 }
 
-GitFileContent GitService::file(const std::string& checkout, const std::string& ref, const std::string& path) {
+GitFileContent GitFileReads::file(const std::string& checkout, const std::string& ref, const std::string& path) {
     GitCheckouts::validatePath(path);
     const GitRunner read = checkouts_.runner(checkout);
     if (ref == "WORKTREE") return readWorktreeFile(read.repo, ref, path);
@@ -162,6 +164,27 @@ GitFileContent GitService::file(const std::string& checkout, const std::string& 
     options.maxBytes = kFileContentMaxBytes;
     const GitRunner::Output blob = read.run({"cat-file", "blob", "--end-of-options", object}, options);
     return GitFileContent{ref, path, textUnlessBinary(blob.data), size, blob.truncated};
+}
+
+GitBlame GitFileReads::blame(const std::string& checkout, const std::string& ref, const std::string& path) {
+    GitCheckouts::validatePath(path);
+    std::vector<std::string> args = {"blame", "--porcelain", "--no-textconv"};
+    if (ref == "INDEX") throw DaemonError::invalid("blame needs a commit or the working tree, not the index");
+    if (ref != "WORKTREE") {
+        // The ref is checked to be no option, and stands before "--": git
+        // 2.39's blame takes no "--end-of-options" in front of a revision.
+        GitCheckouts::validateRef(ref);
+        args.push_back(ref);
+    }
+    args.emplace_back("--");
+    args.push_back(path);
+    const GitRunner read = checkouts_.runner(checkout);
+    GitRunner::Options options;
+    options.maxBytes = kBlameMaxBytes;
+    const GitRunner::Output out = read.run(args, options);
+    GitBlame blame = GitBlameParser::parse(out.text(), ref, path, kBlameMaxLines);
+    if (out.truncated) blame.truncated = true;
+    return blame;
 }
 
 }  // namespace tolvan

@@ -1,7 +1,4 @@
-// GitService: the filters and diff drivers a repository sets itself, and the
-// owner's trust in exactly that set.
-
-#include "TolvanDaemon/git/GitService.h"
+#include "TolvanDaemon/git/GitDriverTrust.h"
 
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
@@ -10,7 +7,7 @@
 
 namespace tolvan {
 
-GitLocalDrivers GitService::localDrivers(const std::string& checkout) {
+GitLocalDrivers GitDriverTrust::localDrivers(const std::string& checkout) {
     const GitRunner read = checkouts_.runner(checkout);
     const GitConfigScan scan = GitConfigCache::shared().scan(read.repo);
     GitLocalDrivers drivers;
@@ -20,7 +17,7 @@ GitLocalDrivers GitService::localDrivers(const std::string& checkout) {
     return drivers;
 }
 
-GitRepo GitService::trustDrivers(const std::string& checkout, const GitTrustRequest& request) {
+GitRepo GitDriverTrust::trustDrivers(const std::string& checkout, const GitTrustRequest& request) {
     GitRepo repo = checkouts_.store().repo(checkouts_.checkout(checkout).repo);
     if (request.trust) {
         const GitConfigScan scan = GitConfigCache::shared().scan(repo.path);
