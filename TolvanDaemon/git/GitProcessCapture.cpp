@@ -1,6 +1,4 @@
-// GitRunner::spawn: one git process gathered on the calling thread. The run
-// blocks its caller anyway, so that thread polls the pipes and a descriptor
-// that the process-exit watch signals, and no thread waits per process.
+#include "TolvanDaemon/git/GitProcessCapture.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,7 +12,6 @@
 #include <memory>
 #include <mutex>
 
-#include "TolvanDaemon/git/GitRunner.h"
 #include "TolvanDaemon/process/ExitNotice.h"
 #include "TolvanDaemon/process/ProcessExitWatch.h"
 #include "TolvanDaemon/process/RunState.h"
@@ -70,7 +67,7 @@ int millisUntil(SteadyClock::time_point when, SteadyClock::time_point now) {
 
 }  // namespace
 
-GitRunner::Finished GitRunner::spawn(const Launch& launch) {
+GitRunner::Finished GitProcessCapture::run(const GitRunner::Launch& launch) {
     Spawn::Options options;
     options.environment = launch.environment;
     options.pipeInput = launch.input.has_value();
@@ -220,7 +217,7 @@ GitRunner::Finished GitRunner::spawn(const Launch& launch) {
         if (drainUntil && now >= *drainUntil) state.stopReading();
     }
 
-    Finished finished;
+    GitRunner::Finished finished;
     finished.truncated = state.truncated();
     finished.timedOut = state.timedOut();
     finished.status = state.status().value_or(ExitStatus{-1, false});

@@ -12,6 +12,7 @@
 #include "TolvanDaemon/git/GitConfigCache.h"
 #include "TolvanDaemon/git/GitGate.h"
 #include "TolvanDaemon/git/GitInstall.h"
+#include "TolvanDaemon/git/GitProcessCapture.h"
 #include "TolvanDaemon/git/GitStatusCache.h"
 
 namespace tolvan {
@@ -301,7 +302,7 @@ GitRunner::Output GitRunner::launch(const GitInstall& install, const std::vector
     l.newSession = mode == Mode::Background;
     l.onOutput = options.onOutput;
 
-    Finished f = spawn(l);
+    Finished f = GitProcessCapture::run(l);
     const std::string errors(trimWhitespaceAndLineEnds(withValidUtf8(f.errors)));
     if (f.timedOut) {
         if (timeout >= 1) {

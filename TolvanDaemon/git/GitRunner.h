@@ -100,7 +100,7 @@ struct GitRunner {
         bool previous_;
     };
 
-    // One git process as the capture starts it.
+    // One git process as the capture (GitProcessCapture) starts it.
     struct Launch {
         std::string program;
         std::vector<std::string> args;
@@ -120,12 +120,6 @@ struct GitRunner {
         bool timedOut = false;
         ExitStatus status;
     };
-
-    // Runs one process to its end and gathers it on the calling thread: the
-    // output cap stops git with SIGTERM; the time limit sends SIGTERM to the
-    // whole process group, then SIGKILL, and returns only once git has been
-    // reaped; pipes get 2 s to drain after the exit. Throws Spawn::Failure.
-    static Finished spawn(const Launch& launch);
 
     // The environment of a mode, built once per process from the process's
     // environment at the first launch.
