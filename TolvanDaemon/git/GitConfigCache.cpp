@@ -1,106 +1,21 @@
 #include "TolvanDaemon/git/GitConfigCache.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <set>
 
-#include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanDaemon/git/GitRunner.h"
 
 namespace tolvan {
 namespace {
 
-constexpr std::int64_t kListingCap = 4ll << 20;
 constexpr std::size_t kMaxIncludeFiles = 64;
 constexpr int kMaxIncludeLevels = 10;
 
-std::optional<std::string> realPath(const std::string& path) {
-    char buffer[PATH_MAX];
-    if (::realpath(path.c_str(), buffer) == nullptr) return std::nullopt;
-    return std::string(buffer);
-}
-
-std::vector<std::string> nonEmptyLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t lf = text.find('\n', start);
-        if (lf == std::string::npos) lf = text.size();
-        if (lf > start) lines.push_back(text.substr(start, lf - start));
-        start = lf + 1;
-    }
-    return lines;
-}
-
-bool anyConditionStarts(const GitConfigScan& scan, std::initializer_list<std::string_view> prefixes) {
-    return std::any_of(scan.conditions.begin(), scan.conditions.end(), [&](const std::string& c) {
-        return std::any_of(prefixes.begin(), prefixes.end(), [&](std::string_view p) { return c.starts_with(p); });
-    });
-}
-
-void addOnce(std::vector<std::string>& list, const std::string& item) {
-    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
-}
-
-// A variable that is set counts even when it is empty.
-std::string variableOr(const char* name, const std::string& fallback) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string(value) : fallback;
-}
-
 }  // namespace
-
-GitConfigScan GitConfigScan::load(const std::string& repo) {
-    const GitRunner runner{repo, GitRunner::Mode::Read, std::nullopt, true};
-    // The two runs are independent; the listing is the one whose failure
-    // counts.
-    auto locating = std::async(std::launch::async, [&runner] {
-        try {
-            return runner.run({"rev-parse", "--absolute-git-dir", "--git-common-dir"}).text();
-        } catch (...) {
-            return std::string();
-        }
-    });
-    GitRunner::Options listingOptions;
-    listingOptions.maxBytes = kListingCap;
-    listingOptions.ok = {0, 1};
-    std::optional<GitRunner::Output> listing;
-    std::exception_ptr listingError;
-    try {
-        listing = runner.run({"config", "-z", "--show-scope", "--show-origin", "--list"}, listingOptions);
-    } catch (...) {
-        listingError = std::current_exception();
-    }
-    const std::vector<std::string> lines = nonEmptyLines(locating.get());
-    if (listingError) std::rethrow_exception(listingError);
-
-    GitConfigScan scan = parse(listing->data, repo);
-    std::vector<std::string> extra;
-    scan.located = lines.size() == 2;
-    if (scan.located) {
-        const std::string& gitDir = lines[0];
-        const std::string commonDir = resolvePath(lines[1], repo);
-        extra.push_back(commonDir + "/config");
-        extra.push_back(gitDir + "/config.worktree");
-        if (anyConditionStarts(scan, {"onbranch:"})) extra.push_back(gitDir + "/HEAD");
-    }
-    if (anyConditionStarts(scan, {"gitdir:", "gitdir/i:"})) scan.realCheckout = realPath(repo);
-    const std::string dotGit = repo + "/.git";
-    struct stat st {};
-    if (::stat(dotGit.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) extra.push_back(dotGit);
-    const std::string home = homeFolder();
-    extra.push_back(variableOr("GIT_CONFIG_GLOBAL", home + "/.gitconfig"));
-    extra.push_back(variableOr("XDG_CONFIG_HOME", home + "/.config") + "/git/config");
-    extra.push_back(variableOr("GIT_CONFIG_SYSTEM", "/etc/gitconfig"));
-    for (const std::string& file : extra) addOnce(scan.files, file);
-    return scan;
-}
 
 GitConfigCache::GitConfigCache(const Clock& clock, Loader loader) : clock_(clock), loader_(std::move(loader)) {}
 
@@ -113,7 +28,7 @@ bool GitConfigCache::stillValid(const Done& done, const std::string& repo) const
     for (const ConfigFileStamp& stamp : done.stamps) {
         if (ConfigFileStamp::of(stamp.path) != stamp) return false;
     }
-    if (done.scan.realCheckout) return realPath(repo) == done.scan.realCheckout;
+    if (done.scan.realCheckout) return GitConfigScan::realCheckoutOf(repo) == done.scan.realCheckout;
     return true;
 }
 
@@ -204,7 +119,7 @@ std::vector<std::string> GitConfigCache::includeFiles(const std::string& repo) {
     // and the default time limit of a read.
     const GitRunner runner{repo, GitRunner::Mode::Read, std::nullopt, true};
     GitRunner::Options options;
-    options.maxBytes = kListingCap;
+    options.maxBytes = GitConfigScan::kListingMaxBytes;
     options.ok = {0, 1};
     for (int depth = 0; depth < kMaxIncludeLevels && !level.empty(); ++depth) {
         std::vector<std::string> next;

@@ -1,11 +1,15 @@
 #include "TolvanDaemon/git/GitConfigScan.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <set>
 
@@ -13,9 +17,92 @@
 #include "TolvanCore/text/AsciiCase.h"
 #include "TolvanCore/text/HexString.h"
 #include "TolvanCore/text/ValidUtf8.h"
+#include "TolvanDaemon/git/GitRunner.h"
 
 namespace tolvan {
-namespace {}  // namespace
+namespace {
+
+std::vector<std::string> nonEmptyLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t lf = text.find('\n', start);
+        if (lf == std::string::npos) lf = text.size();
+        if (lf > start) lines.push_back(text.substr(start, lf - start));
+        start = lf + 1;
+    }
+    return lines;
+}
+
+bool anyConditionStarts(const GitConfigScan& scan, std::initializer_list<std::string_view> prefixes) {
+    return std::any_of(scan.conditions.begin(), scan.conditions.end(), [&](const std::string& c) {
+        return std::any_of(prefixes.begin(), prefixes.end(), [&](std::string_view p) { return c.starts_with(p); });
+    });
+}
+
+void addOnce(std::vector<std::string>& list, const std::string& item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+// A variable that is set counts even when it is empty.
+std::string variableOr(const char* name, const std::string& fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : fallback;
+}
+
+}  // namespace
+
+std::optional<std::string> GitConfigScan::realCheckoutOf(const std::string& repo) {
+    char buffer[PATH_MAX];
+    if (::realpath(repo.c_str(), buffer) == nullptr) return std::nullopt;
+    return std::string(buffer);
+}
+
+GitConfigScan GitConfigScan::load(const std::string& repo) {
+    const GitRunner runner{repo, GitRunner::Mode::Read, std::nullopt, true};
+    // The two runs are independent; the listing is the one whose failure
+    // counts.
+    auto locating = std::async(std::launch::async, [&runner] {
+        try {
+            return runner.run({"rev-parse", "--absolute-git-dir", "--git-common-dir"}).text();
+        } catch (...) {
+            return std::string();
+        }
+    });
+    GitRunner::Options listingOptions;
+    listingOptions.maxBytes = kListingMaxBytes;
+    listingOptions.ok = {0, 1};
+    std::optional<GitRunner::Output> listing;
+    std::exception_ptr listingError;
+    try {
+        listing = runner.run({"config", "-z", "--show-scope", "--show-origin", "--list"}, listingOptions);
+    } catch (...) {
+        listingError = std::current_exception();
+    }
+    const std::vector<std::string> lines = nonEmptyLines(locating.get());
+    if (listingError) std::rethrow_exception(listingError);
+
+    GitConfigScan scan = parse(listing->data, repo);
+    std::vector<std::string> extra;
+    scan.located = lines.size() == 2;
+    if (scan.located) {
+        const std::string& gitDir = lines[0];
+        const std::string commonDir = resolvePath(lines[1], repo);
+        extra.push_back(commonDir + "/config");
+        extra.push_back(gitDir + "/config.worktree");
+        if (anyConditionStarts(scan, {"onbranch:"})) extra.push_back(gitDir + "/HEAD");
+    }
+    if (anyConditionStarts(scan, {"gitdir:", "gitdir/i:"})) scan.realCheckout = realCheckoutOf(repo);
+    const std::string dotGit = repo + "/.git";
+    struct stat st {};
+    if (::stat(dotGit.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) extra.push_back(dotGit);
+    const std::string home = homeFolder();
+    extra.push_back(variableOr("GIT_CONFIG_GLOBAL", home + "/.gitconfig"));
+    extra.push_back(variableOr("XDG_CONFIG_HOME", home + "/.config") + "/git/config");
+    extra.push_back(variableOr("GIT_CONFIG_SYSTEM", "/etc/gitconfig"));
+    for (const std::string& file : extra) addOnce(scan.files, file);
+    return scan;
+}
 
 std::string GitConfigScan::resolvePath(std::string_view path, const std::string& base) {
     std::string expanded(path);

@@ -5,8 +5,9 @@
 // includes. Answers which drivers the repository sets itself (and their
 // fingerprint, which the user may trust), which overrides neutralise its
 // risky settings for one run, and whether it is a partial clone. Plain
-// value; every member but load is pure.
+// value; every member but load and realCheckoutOf is pure.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@
 namespace tolvan {
 
 struct GitConfigScan {
+    // The most of a configuration listing kept from one git run.
+    static constexpr std::int64_t kListingMaxBytes = 4ll << 20;
+
     struct Entry {
         std::string scope;                           // "system", "global", "local", "worktree" or "command"
         std::string key;                             // as git lists it
@@ -49,6 +53,10 @@ struct GitConfigScan {
     // Lists and locates the repository's configuration with git (two runs
     // through a scanning runner). Throws the listing run's DaemonError.
     static GitConfigScan load(const std::string& repo);
+
+    // Where the checkout really lies, links resolved: what realCheckout
+    // records. None when the path does not resolve.
+    static std::optional<std::string> realCheckoutOf(const std::string& repo);
 
     // The driver entries of scope "local" or "worktree", in order.
     std::vector<Entry> localDrivers() const;
