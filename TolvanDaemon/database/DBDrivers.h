@@ -15,9 +15,6 @@ class DBDrivers {
 public:
     explicit DBDrivers(std::map<DBKind::Case, std::shared_ptr<const DBDriver>> drivers);
 
-    // The engines built into this box (defined in drivers/, with them).
-    static const DBDrivers& standard();
-
     // The kind's driver. Throws DaemonError invalid "this box cannot open
     // <kind> databases yet" for an unknown kind (its own text) or an engine
     // this box lacks, before anything is opened.
@@ -26,5 +23,10 @@ public:
 private:
     std::map<DBKind::Case, std::shared_ptr<const DBDriver>> drivers_;
 };
+
+// The engines built into this box. Defined with the drivers
+// (drivers/StandardDrivers.cpp), so the database layer names none of them:
+// it reaches them through DBDriver.
+const DBDrivers& standardDBDrivers();
 
 }  // namespace tolvan

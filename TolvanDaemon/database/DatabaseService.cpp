@@ -47,7 +47,7 @@ DatabaseService::DatabaseService(const std::filesystem::path& folder, std::share
     : options_(std::move(options)) {
     if (!options_.monotonic) options_.monotonic = &BootClock::now;
     if (!options_.log) options_.log = standardErrorSink();
-    drivers_ = options_.drivers ? options_.drivers : &DBDrivers::standard();
+    drivers_ = options_.drivers ? options_.drivers : &standardDBDrivers();
     clock_ = options_.clock ? options_.clock : systemClock();
     pool_ = std::make_unique<ConnectionPool>(options_.monotonic);
     ResultBuffer::Limits limits = options_.limits ? *options_.limits : ResultBuffer::Limits::fromEnvironment();

@@ -66,7 +66,7 @@ public:
     // the box, the system clocks, result limits from the environment, log
     // lines to standard error.
     struct Options {
-        const DBDrivers* drivers = nullptr;          // none: DBDrivers::standard()
+        const DBDrivers* drivers = nullptr;          // none: standardDBDrivers()
         std::shared_ptr<const Clock> clock;          // wall clock; none: the system's
         std::function<TimePoint()> monotonic;        // none: BootClock::now (counts suspends)
         std::optional<ResultBuffer::Limits> limits;  // none: ResultBuffer::Limits::fromEnvironment()

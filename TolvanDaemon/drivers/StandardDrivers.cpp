@@ -5,9 +5,7 @@
 
 namespace tolvan {
 
-// Defined with the drivers, so the database layer names none of them: it
-// reaches them through DBDriver.
-const DBDrivers& DBDrivers::standard() {
+const DBDrivers& standardDBDrivers() {
     // One line per engine this box is built with.
     static const DBDrivers drivers(std::map<DBKind::Case, std::shared_ptr<const DBDriver>>{
         {DBKind::Case::Sqlite, std::make_shared<SQLiteDriver>()},

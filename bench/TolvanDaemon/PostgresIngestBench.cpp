@@ -121,7 +121,7 @@ void BM_Ingest(benchmark::State& state) {
     }
     ::setenv("PGPASSWORD", pg->password().c_str(), 1);
     // Opening the session is part of a query's cost only once per pool.
-    auto session = DBDrivers::standard().driver(DBKind::postgres())->open(pg->superTarget());
+    auto session = standardDBDrivers().driver(DBKind::postgres())->open(pg->superTarget());
     CopyFloor floor(*pg);
     for (auto _ : state) {
         narrow = measure(*pg, *session, narrowQuery(), kRows, &floor);

@@ -42,7 +42,7 @@ TEST(ServerVersion, AnswersTheVersionOrTheFailure) {
     const auto file = dir / "v.db";
     std::ofstream(file).flush();  // an empty file is an empty database
 
-    const ConnectionTest ok = serverVersion(target(DBKind::sqlite(), file.string()), DBDrivers::standard());
+    const ConnectionTest ok = serverVersion(target(DBKind::sqlite(), file.string()), standardDBDrivers());
     EXPECT_TRUE(ok.ok);
     EXPECT_EQ(ok.serverVersion, std::string(sqlite3_libversion()));
     EXPECT_EQ(ok.error, std::nullopt);
@@ -59,7 +59,7 @@ TEST(ServerVersion, AnswersTheVersionOrTheFailure) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
-        const ConnectionTest failed = serverVersion(c.target, DBDrivers::standard());
+        const ConnectionTest failed = serverVersion(c.target, standardDBDrivers());
         EXPECT_FALSE(failed.ok);
         EXPECT_EQ(failed.serverVersion, std::nullopt);
         EXPECT_EQ(failed.error, c.error);

@@ -46,7 +46,7 @@ TEST(PostgresSchema, ReadsTheUserSchemas) {
          })
         exec(*session, sql);
 
-    const DBSchema schema = DBDrivers::standard().driver(DBKind::postgres())->schema().read(*session);
+    const DBSchema schema = standardDBDrivers().driver(DBKind::postgres())->schema().read(*session);
     std::vector<std::string> ids;
     for (const DBTable& t : schema.tables) ids.push_back(t.id());
     EXPECT_EQ(ids, (std::vector<std::string>{"other.t", "public.cols", "public.counted", "public.ft", "public.keys",
@@ -157,7 +157,7 @@ TEST(PostgresSchema, ServerRightsOfEachKindOfLogin) {
              })
             exec(*admin, sql);
     }
-    const auto& reader = DBDrivers::standard().driver(DBKind::postgres())->schema();
+    const auto& reader = standardDBDrivers().driver(DBKind::postgres())->schema();
     const std::string unreadable(kRoleRightsUnreadable);
     const struct {
         std::string user;

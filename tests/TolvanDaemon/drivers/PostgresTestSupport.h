@@ -69,7 +69,7 @@ inline Rows rowsOf(DBSession& session, const std::string& sql) {
 }
 
 inline std::shared_ptr<DBSession> open(const DBTarget& target) {
-    return DBDrivers::standard().driver(DBKind::postgres())->open(target);
+    return standardDBDrivers().driver(DBKind::postgres())->open(target);
 }
 
 // The server of this process, or the test is skipped with the reason.

@@ -31,7 +31,7 @@ DBTarget targetFor(const fs::path& file, DBAccess access = DBAccess::ReadOnly) {
 }
 
 DBSchema readSchema(const fs::path& file) {
-    const auto driver = DBDrivers::standard().driver(DBKind::sqlite());
+    const auto driver = standardDBDrivers().driver(DBKind::sqlite());
     const auto session = driver->open(targetFor(file));
     DBSchema schema = driver->schema().read(*session);
     session->close();
@@ -183,7 +183,7 @@ TEST(SQLiteSchemaAssembly, SkipsMalformedRowsAndMarksPartialIndexes) {
 }
 
 TEST_F(SQLiteSchemaTest, DriverOpensByAccessAndReaderHasNoRights) {
-    const auto driver = DBDrivers::standard().driver(DBKind::sqlite());
+    const auto driver = standardDBDrivers().driver(DBKind::sqlite());
     EXPECT_EQ(driver->dialect(), SQLDialect::sqlite);
     const struct Case {
         DBAccess access;
@@ -215,7 +215,7 @@ TEST_F(SQLiteSchemaTest, DriverOpensByAccessAndReaderHasNoRights) {
 
 TEST_F(SQLiteSchemaTest, ColumnSourcesMatchTableNumbers) {
     const DBSchema schema = readSchema(file_);
-    const auto session = DBDrivers::standard().driver(DBKind::sqlite())->open(targetFor(file_));
+    const auto session = standardDBDrivers().driver(DBKind::sqlite())->open(targetFor(file_));
     const auto columns = session->fetch("select note, name from b", {}, std::chrono::seconds(5)).first.columns;
     const DBTable& b = tableNamed(schema, "b");
     ASSERT_EQ(columns.size(), 2u);
@@ -225,7 +225,7 @@ TEST_F(SQLiteSchemaTest, ColumnSourcesMatchTableNumbers) {
 }
 
 TEST_F(SQLiteSchemaTest, FailingQueryFailsTheRead) {
-    const auto driver = DBDrivers::standard().driver(DBKind::sqlite());
+    const auto driver = standardDBDrivers().driver(DBKind::sqlite());
     const auto session = driver->open(targetFor(file_));
     session->close();
     EXPECT_THROW(driver->schema().read(*session), DBError);
