@@ -36,6 +36,7 @@
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/table/TableCardModel.h"
+#include "TolvanUI/models/table/TableLoads.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/grid/GridCellEditor.h"
@@ -114,7 +115,7 @@ void BM_FirstPage(benchmark::State& state) {
         const bool shown = QTest::qWaitFor(
             [&] {
                 o.view = b.program.window()->findChild<TableCardView*>();
-                return o.view && o.view->isVisible() && o.model->grid().rowCount() > 0 && !o.model->loading();
+                return o.view && o.view->isVisible() && o.model->grid().rowCount() > 0 && !o.model->loads().loading();
             },
             60'000);
         if (!shown) {
@@ -135,7 +136,7 @@ void BM_ScrollToTheEnd(benchmark::State& state) {
         TableBench::Open o = b.open();
         if (!waitFor([&] {
                 o.view = b.program.window()->findChild<TableCardView*>();
-                return o.view && o.view->isVisible() && o.model->grid().rowCount() > 0 && !o.model->loading();
+                return o.view && o.view->isVisible() && o.model->grid().rowCount() > 0 && !o.model->loads().loading();
             })) {
             state.SkipWithError("the first page never showed");
             return;
@@ -150,9 +151,9 @@ void BM_ScrollToTheEnd(benchmark::State& state) {
             if (bar->value() >= bar->maximum()) {
                 // The end of what was read so far: wait, outside any frame,
                 // for the next page, unless the table ends here.
-                if (!o.model->next() && !o.model->loading()) break;
+                if (!o.model->loads().next() && !o.model->loads().loading()) break;
                 const auto rows = o.model->grid().rowCount();
-                if (!waitFor([&] { return o.model->grid().rowCount() > rows || !o.model->next(); })) break;
+                if (!waitFor([&] { return o.model->grid().rowCount() > rows || !o.model->loads().next(); })) break;
                 QCoreApplication::processEvents();
                 if (bar->value() >= bar->maximum()) continue;
             }
@@ -184,14 +185,14 @@ void BM_StageAndPreview(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         TableBench::Open o = b.open();
-        if (!waitFor([&] { return o.model->grid().rowCount() > 0 && !o.model->loading(); })) {
+        if (!waitFor([&] { return o.model->grid().rowCount() > 0 && !o.model->loads().loading(); })) {
             state.SkipWithError("the first page never showed");
             return;
         }
         // Enough rows in memory for 10,000 cells, 5 columns a row.
         while (o.model->grid().rowCount() < kEdits / 5) {
             const auto rows = o.model->grid().rowCount();
-            o.model->loadMore();
+            o.model->loads().loadMore();
             if (!waitFor([&] { return o.model->grid().rowCount() > rows; })) break;
         }
         GridEditor& editor = o.model->editor();

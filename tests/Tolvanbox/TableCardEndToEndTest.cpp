@@ -21,10 +21,12 @@
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/cards/TimedNote.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/table/TableCardModel.h"
+#include "TolvanUI/models/table/TableLoads.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/grid/GridCellEditor.h"
@@ -108,7 +110,7 @@ struct TableCardRun {
         TableCardView* view = nullptr;
         ASSERT_TRUE(eventually([&] {
             view = window->findChild<TableCardView*>();
-            return view && view->isVisible() && model.grid().rowCount() == 3 && !model.loading();
+            return view && view->isVisible() && model.grid().rowCount() == 3 && !model.loads().loading();
         }));
         ASSERT_TRUE(model.editor().canEdit()) << model.editor().notEditableReason().value_or(QString()).toStdString();
 
@@ -152,7 +154,7 @@ struct TableCardRun {
         // The grid shows the stored row without a reload.
         ASSERT_NE(model.grid().row(1), nullptr);
         EXPECT_EQ((*model.grid().row(1))[1], value.toStdString());
-        EXPECT_EQ(model.copyNote(), QStringLiteral("Saved 1 change"));
+        EXPECT_EQ(model.copyNote().text(), QStringLiteral("Saved 1 change"));
     }
 };
 

@@ -21,6 +21,8 @@
 #include "TolvanUI/models/recent/RecentItems.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/table/TableCardModel.h"
+#include "TolvanUI/models/table/TableCardRestore.h"
+#include "TolvanUI/models/table/TableLoads.h"
 #include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -55,7 +57,7 @@ WindowCardOpeners::WindowCardOpeners(AppModel& app, ClientCalls calls, Clock& cl
     });
     app.cardFactory().setCardBuilder(
         CardBody::Kind::Table,
-        [window](const CardBody& body) -> std::unique_ptr<CardModel> { return TableCardModel::make(body, *window); });
+        [window](const CardBody& body) -> std::unique_ptr<CardModel> { return TableCardRestore::make(body, *window); });
     app.cardFactory().setCardBuilder(CardBody::Kind::Sql, [window](const CardBody& body) -> std::unique_ptr<CardModel> {
         return QueryCardModel::make(body, [window](const std::string& connectionId, const std::string& sql) {
             return window->openers().wireQueryCard(connectionId, sql);
@@ -130,12 +132,11 @@ std::shared_ptr<WorkspaceCard> WindowCardOpeners::openTableCard(const std::strin
     auto model = std::make_unique<TableCardModel>(calls_, clock_, connectionId, table, std::move(filters));
     model->setAccessOf(accessOf());
     model->setDialectOf(dialectOf());
-    model->wireEditor();
     QPointer<TableCardModel> loading(model.get());
     auto card = openersCard(std::move(model), std::move(origin), now());
     place(card, card->origin());
     // The card's one first-page load; nobody awaits it.
-    if (loading) auto first = loading->load(BrowsePosition::first());
+    if (loading) auto first = loading->loads().load(BrowsePosition::first());
     app_.recent().noteTable(connectionId, table.schema, table.name);
     return card;
 }

@@ -17,6 +17,29 @@ QString TableCardActions::whereText(const std::vector<Filter>& filters) {
     return QString::fromStdString(WhereSyntax::text(filters));
 }
 
+QString TableCardActions::filterText(const Filter& filter) {
+    const QString column = QString::fromStdString(filter.column);
+    const QString first = filter.values.empty() ? QString() : QString::fromStdString(filter.values.front());
+    switch (filter.op) {
+        case Filter::Op::Eq: return column + QStringLiteral(" = ") + first;
+        case Filter::Op::IsNull: return column + QStringLiteral(" is null");
+        case Filter::Op::IsNotNull: return column + QStringLiteral(" is not null");
+        case Filter::Op::In:
+            // The number of values, not the values: a long list would swamp the title.
+            return column + QStringLiteral(" in (") + QString::number(filter.values.size()) + QLatin1Char(')');
+        // Comparisons read as SQL writes them, as "=" does.
+        case Filter::Op::Ne: return column + QStringLiteral(" <> ") + first;
+        case Filter::Op::Lt: return column + QStringLiteral(" < ") + first;
+        case Filter::Op::Le: return column + QStringLiteral(" <= ") + first;
+        case Filter::Op::Gt: return column + QStringLiteral(" > ") + first;
+        case Filter::Op::Ge: return column + QStringLiteral(" >= ") + first;
+        default: break;
+    }
+    const std::string_view op = rawText(filter.op);
+    return column + QLatin1Char(' ') + QString::fromLatin1(op.data(), static_cast<qsizetype>(op.size())) +
+           QLatin1Char(' ') + first;
+}
+
 std::optional<std::vector<Filter>> TableCardActions::withFilter(const std::vector<Filter>& filters,
                                                                 const std::string& column, Filter::Op op,
                                                                 const std::optional<std::string>& value) {

@@ -1,9 +1,10 @@
 #pragma once
 // The decisions of a table card's view, as pure functions of the card's
 // table, grid columns and row values: reading the filter field, adding a
-// filter from the grid, the row shown beside the grid, the reference a cell
-// opens, whether Last can run, which names the filter field colours, and
-// what the data tab shows. Also the view's fixed texts. Pure; any thread.
+// filter from the grid, a filter as the card's title names it, the row
+// shown beside the grid, the reference a cell opens, whether Last can run,
+// which names the filter field colours, and what the data tab shows. Also
+// the view's fixed texts. Pure; any thread.
 
 #include <expected>
 #include <map>
@@ -44,6 +45,8 @@ public:
     static std::expected<std::vector<Filter>, QString> readWhere(const QString& text);
     // The filters as the field shows them.
     static QString whereText(const std::vector<Filter>& filters);
+    // One filter as the card's title names it: "status = new", "id in (3)".
+    static QString filterText(const Filter& filter);
 
     // The filters with one more appended; none when an equal one is there.
     static std::optional<std::vector<Filter>> withFilter(const std::vector<Filter>& filters, const std::string& column,

@@ -14,6 +14,7 @@
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/SQLCompletion.h"
 #include "TolvanUI/models/app/CardContext.h"
+#include "TolvanUI/models/cards/TimedNote.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/editor/CompletionRecent.h"
 #include "TolvanUI/models/grid/GridEditor.h"
@@ -27,6 +28,7 @@
 #include "TolvanUI/models/table/TableCardActions.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/table/TableDDLText.h"
+#include "TolvanUI/models/table/TableLoads.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/CardRule.h"
@@ -128,11 +130,11 @@ TableCardView::TableCardView(const CardContext& context, WorkspaceCard& card, Ta
         this);
     ask_ = new GridEditAsk(table.editor(), this);
 
-    footer_ =
-        new TableCardFooter({[this] { run(table_, [](TableCardModel& t) { return t.load(BrowsePosition::first()); }); },
-                             [this] { run(table_, [](TableCardModel& t) { return t.load(BrowsePosition::last()); }); },
-                             [this] { copyAsTSV(); }},
-                            this);
+    footer_ = new TableCardFooter(
+        {[this] { run(table_, [](TableCardModel& t) { return t.loads().load(BrowsePosition::first()); }); },
+         [this] { run(table_, [](TableCardModel& t) { return t.loads().load(BrowsePosition::last()); }); },
+         [this] { copyAsTSV(); }},
+        this);
     layout->addWidget(footer_);
 
     connect(&table, &TableCardModel::tableChanged, this, [this] { refreshTable(); });
@@ -152,8 +154,8 @@ TableCardView::TableCardView(const CardContext& context, WorkspaceCard& card, Ta
     });
     connect(&table.editor(), &GridEditor::accessChanged, this, [this] { refreshEditBar(); });
     connect(&context_.cards.workspace(), &Workspace::activeIdChanged, this, [this] { refreshActive(); });
-    for (auto signal : {&TableCardModel::loadingChanged, &TableCardModel::errorChanged})
-        connect(&table, signal, this, [this] { refreshData(); });
+    for (auto signal : {&TableLoads::loadingChanged, &TableLoads::errorChanged})
+        connect(&table.loads(), signal, this, [this] { refreshData(); });
     connect(&table, &TableCardModel::gridChanged, this, [this] {
         refreshData();
         refreshFooter();
@@ -169,9 +171,9 @@ TableCardView::TableCardView(const CardContext& context, WorkspaceCard& card, Ta
         if (key == QLatin1String(EditorFontChoices::kFamilyKey) || key == QLatin1String(EditorFontChoices::kSizeKey))
             grid_->setEditorFont(EditorFontChoices::current(services_.prefs));
     });
-    for (auto signal : {&TableCardModel::durationChanged, &TableCardModel::countChanged, &TableCardModel::nextChanged,
-                        &TableCardModel::copyNoteChanged})
-        connect(&table, signal, this, [this] { refreshFooter(); });
+    for (auto signal : {&TableLoads::durationChanged, &TableLoads::countChanged, &TableLoads::nextChanged})
+        connect(&table.loads(), signal, this, [this] { refreshFooter(); });
+    connect(&table.copyNote(), &TimedNote::changed, this, [this] { refreshFooter(); });
     // The editor is told of a new access one turn later, never inside the
     // window model's own change.
     // A schema loaded later brings the badge's server rights and the row's
@@ -249,7 +251,7 @@ void TableCardView::apply() {
     // The same hooks as the card's own save: a committed write goes into
     // this grid, or reloads it when the grid was replaced meanwhile.
     QPointer<TableCardModel> weak = table_;
-    applyPreviewedEdits(weak, [weak] { run(weak, [](TableCardModel& t) { return t.reload(); }); });
+    applyPreviewedEdits(weak, [weak] { run(weak, [](TableCardModel& t) { return t.loads().reload(); }); });
 }
 
 void TableCardView::setTab(TableCardTab tab) {
@@ -300,19 +302,19 @@ void TableCardView::showFilters() {
 
 void TableCardView::refreshData() {
     if (!table_) return;
-    const auto shows =
-        TableCardActions::dataContent(table_->error().has_value(), table_->grid().columns.size(), table_->loading());
-    rule_->setLoading(TableCardActions::headerLoading(table_->loading(), table_->grid().columns.size()));
+    const auto shows = TableCardActions::dataContent(table_->loads().error().has_value(), table_->grid().columns.size(),
+                                                     table_->loads().loading());
+    rule_->setLoading(TableCardActions::headerLoading(table_->loads().loading(), table_->grid().columns.size()));
     if (shows == TableCardActions::DataContent::Error) {
         auto* layout = errorHolder_->layout();
         while (QLayoutItem* item = layout->takeAt(0)) {
             delete item->widget();
             delete item;
         }
-        layout->addWidget(new ErrorBox(*table_->error(), std::nullopt, errorHolder_));
+        layout->addWidget(new ErrorBox(*table_->loads().error(), std::nullopt, errorHolder_));
         // An unreachable database may be a stopped compose service.
         layout->addWidget(new ComposeDBHintView(context_.compose, context_.scope, table_->connectionId(),
-                                                *table_->error(), errorHolder_));
+                                                *table_->loads().error(), errorHolder_));
         data_->setCurrentWidget(errorHolder_);
     } else if (shows == TableCardActions::DataContent::Grid) {
         data_->setCurrentWidget(gridHolder_);
@@ -323,7 +325,7 @@ void TableCardView::refreshData() {
 
 void TableCardView::refreshFooter() {
     if (!table_) return;
-    footer_->setText(table_->copyNote().value_or(table_->footerText()));
+    footer_->setText(table_->copyNote().text().value_or(table_->loads().footerText()));
     footer_->setLastEnabled(TableCardActions::lastEnabled(table_->table(), table_->sort()));
 }
 
@@ -384,7 +386,7 @@ void TableCardView::submitFilter() {
     table_->setFilters(*read);
     filterBox_->setError(std::nullopt);
     // Also for unchanged filters: Return in the same field loads again.
-    run(table_, [](TableCardModel& t) { return t.load(BrowsePosition::first()); });
+    run(table_, [](TableCardModel& t) { return t.loads().load(BrowsePosition::first()); });
 }
 
 void TableCardView::addFilter(const std::string& column, Filter::Op op, const std::optional<std::string>& value) {
@@ -397,11 +399,11 @@ void TableCardView::addFilter(const std::string& column, Filter::Op op, const st
     if (!filters) return;
     table_->setFilters(std::move(*filters));
     filterBox_->setError(std::nullopt);
-    run(table_, [](TableCardModel& t) { return t.load(BrowsePosition::first()); });
+    run(table_, [](TableCardModel& t) { return t.loads().load(BrowsePosition::first()); });
 }
 
 void TableCardView::reload() {
-    run(table_, [](TableCardModel& t) { return t.reload(); });
+    run(table_, [](TableCardModel& t) { return t.loads().reload(); });
 }
 
 }  // namespace tolvan::ui

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/app/CardContext.h"
+#include "TolvanUI/models/cards/TimedNote.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/runtime/Prefs.h"
@@ -15,6 +16,7 @@
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/table/TableCardActions.h"
 #include "TolvanUI/models/table/TableCardModel.h"
+#include "TolvanUI/models/table/TableLoads.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/DetailBeside.h"
@@ -35,10 +37,10 @@ void TableCardView::buildGrid() {
     QPointer<TableCardView> self(this);
     GridView::Actions actions;
     actions.onSort = [weak](const std::string& column) {
-        if (weak) weak->sort(column);
+        if (weak) weak->loads().sort(column);
     };
     actions.onNeedMore = [weak] {
-        if (weak) weak->loadMore();
+        if (weak) weak->loads().loadMore();
     };
     actions.pageThrough(*table_);
     actions.onOpenReference = [self](std::int64_t row, std::int64_t index) {
@@ -156,7 +158,7 @@ void TableCardView::copyAsTSV() {
     GridData::PageFetch fetch = grid_->actions().fetch;
     GridData::TextMaker make = [rows](const GridData& loaded) { return loaded.tsvText(rows, true); };
     GridData::NoteSink note = [weak](const QString& text) {
-        if (weak) weak->showCopyNote(text);
+        if (weak) weak->copyNote().show(text);
     };
     auto body = [copy = grid, rows, fetch, make, note, system = &services_.system](CancelToken) -> QCoro::Task<> {
         co_await copy.copyRows(rows, fetch, make, *system, note);

@@ -10,7 +10,9 @@
 #include "TolvanCore/browse/BrowsePage.h"
 #include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanCore/db/DBTable.h"
+#include "TolvanUI/models/cards/TimedNote.h"
 #include "TolvanUI/models/table/TableCardModel.h"
+#include "TolvanUI/models/table/TableLoads.h"
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
 #include "tests/support/FakeClient.h"
@@ -47,12 +49,11 @@ struct TableCard {
         model = std::make_unique<TableCardModel>(TestClientExecutor::calls(client, clock), clock, "pg", ordersTable(),
                                                  std::move(filters));
         model->setAccessOf([access](const std::string&) { return access; });
-        model->wireEditor();
     }
 
     void drain() { ManualClock::drain(); }
     void load(BrowsePosition position) {
-        auto loading = model->load(std::move(position));
+        auto loading = model->loads().load(std::move(position));
         drain();
     }
     std::vector<BrowseRequest> requests(const std::string& op) const {

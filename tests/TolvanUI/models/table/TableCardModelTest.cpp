@@ -9,6 +9,7 @@
 #include "TolvanCore/browse/RowCount.h"
 #include "TolvanCore/write/WriteResult.h"
 #include "TolvanUI/models/grid/GridEditor.h"
+#include "TolvanUI/models/table/TableCardActions.h"
 #include "tests/TolvanUI/models/table/TableCardFixture.h"
 
 namespace tolvan::ui::testing {
@@ -30,9 +31,9 @@ TEST(TableCardModel, TheFirstLoadAsksForFiveHundredRowsFromTheFirstRow) {
     EXPECT_EQ(sent[0].page, BrowsePosition::first());
     EXPECT_EQ(sent[0].limit, 500);
     EXPECT_EQ(card.model->grid().rowCount(), 500);
-    EXPECT_FALSE(card.model->loading());
-    EXPECT_EQ(card.model->next(), BrowsePosition::at(500));
-    EXPECT_EQ(card.model->positions(), (std::map<std::int64_t, BrowsePosition>{{0, BrowsePosition::first()}}));
+    EXPECT_FALSE(card.model->loads().loading());
+    EXPECT_EQ(card.model->loads().next(), BrowsePosition::at(500));
+    EXPECT_EQ(card.model->loads().positions(), (std::map<std::int64_t, BrowsePosition>{{0, BrowsePosition::first()}}));
     // More rows follow, so they are counted, without sort, from the first row.
     const auto counted = card.requests("count");
     ASSERT_EQ(counted.size(), 1u);
@@ -54,7 +55,7 @@ TEST(TableCardModel, HeaderClicksCycleTheSortAndEachLoadsTheFirstPageAgain) {
     std::size_t loads = card.requests("browse").size();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
-        card.model->sort(c.column);
+        card.model->loads().sort(c.column);
         card.drain();
         EXPECT_EQ(card.model->sort(), c.expected);
         const auto sent = card.requests("browse");
@@ -63,7 +64,7 @@ TEST(TableCardModel, HeaderClicksCycleTheSortAndEachLoadsTheFirstPageAgain) {
         EXPECT_EQ(sent.back().page, BrowsePosition::first());
     }
     // Setting the sort it already has still reloads.
-    card.model->setSort(SortKey{"id", false});
+    card.model->loads().setSort(SortKey{"id", false});
     card.drain();
     EXPECT_EQ(card.requests("browse").size(), ++loads);
 }
@@ -84,7 +85,7 @@ TEST(TableCardModel, NewFiltersLoadAndCountWithTheSortKeptAndPagesComeBackTheSam
     card.client->answer("browse", ordersPage(500, 500, BrowsePosition::at(1000)));
     card.client->answer("browse", ordersPage(500, 500, std::nullopt));
     card.load(BrowsePosition::first());
-    card.model->loadMore();
+    card.model->loads().loadMore();
     card.drain();
     std::optional<std::expected<GridPage, APIError>> fetched;
     auto fetch = [](TableCardModel& m, std::optional<std::expected<GridPage, APIError>>& out,
@@ -113,7 +114,7 @@ TEST(TableCardModel, NewFiltersLoadAndCountWithTheSortKeptAndPagesComeBackTheSam
     ASSERT_EQ(counted.size(), 2u);
     EXPECT_EQ(counted[1].filters, filters);
     EXPECT_EQ(counted[1].sort, std::nullopt);
-    EXPECT_EQ(card.model->countedFilters(), filters);
+    EXPECT_EQ(card.model->loads().countedFilters(), filters);
 }
 
 TEST(TableCardModel, PagingOnAppendsAndNeverRunsTwoContinuingLoads) {
@@ -125,22 +126,22 @@ TEST(TableCardModel, PagingOnAppendsAndNeverRunsTwoContinuingLoads) {
 
     card.client->deferNext("browse");
     card.client->answer("browse", ordersPage(500, 500, BrowsePosition::at(1000)));
-    card.model->loadMore();
-    card.model->loadMore();  // dropped while the first one runs
+    card.model->loads().loadMore();
+    card.model->loads().loadMore();  // dropped while the first one runs
     card.drain();
     EXPECT_EQ(card.requests("browse").size(), 2u);
-    EXPECT_TRUE(card.model->loading());
+    EXPECT_TRUE(card.model->loads().loading());
     card.client->release("browse");
     card.drain();
 
     EXPECT_EQ(card.requests("browse").back().page, BrowsePosition::at(500));
     EXPECT_EQ(card.model->grid().rowCount(), 1000);
     EXPECT_EQ(card.model->grid().identity, identity);  // the same grid, grown
-    EXPECT_EQ(card.model->positions().at(500), BrowsePosition::at(500));
-    EXPECT_EQ(card.model->next(), BrowsePosition::at(1000));
+    EXPECT_EQ(card.model->loads().positions().at(500), BrowsePosition::at(500));
+    EXPECT_EQ(card.model->loads().next(), BrowsePosition::at(1000));
     // The rows were counted once, not again per page.
     EXPECT_EQ(card.client->callCount("count"), 1u);
-    EXPECT_EQ(card.model->footerText(), QStringLiteral("1,000 of 1,200 rows · 7 ms"));
+    EXPECT_EQ(card.model->loads().footerText(), QStringLiteral("1,000 of 1,200 rows · 7 ms"));
 }
 
 TEST(TableCardModel, OnlyTheNewestFreshLoadReachesTheGrid) {
@@ -154,26 +155,26 @@ TEST(TableCardModel, OnlyTheNewestFreshLoadReachesTheGrid) {
         card.client->answer("browse", ordersPage(0, 3, std::nullopt));
         card.client->answer("browse", ordersPage(100, 2, std::nullopt));
         card.client->setLatency("browse", std::chrono::milliseconds(c.newerAnswersFirst ? 100 : 10));
-        auto older = card.model->load(BrowsePosition::first());
+        auto older = card.model->loads().load(BrowsePosition::first());
         card.client->setLatency("browse", std::chrono::milliseconds(c.newerAnswersFirst ? 10 : 100));
-        auto newer = card.model->load(BrowsePosition::last());
+        auto newer = card.model->loads().load(BrowsePosition::last());
         card.drain();
 
         card.clock.advance(std::chrono::milliseconds(10));
         card.drain();
         if (c.newerAnswersFirst) {
-            EXPECT_FALSE(card.model->loading());
+            EXPECT_FALSE(card.model->loads().loading());
             EXPECT_EQ(card.model->grid().rowCount(), 2);
         } else {
             // The older answer is dropped and the newer load still runs.
-            EXPECT_TRUE(card.model->loading());
+            EXPECT_TRUE(card.model->loads().loading());
             EXPECT_EQ(card.model->grid().rowCount(), 0);
         }
         card.clock.advance(std::chrono::milliseconds(100));
         card.drain();
-        EXPECT_FALSE(card.model->loading());
+        EXPECT_FALSE(card.model->loads().loading());
         EXPECT_EQ(card.model->grid().rowCount(), 2);
-        EXPECT_EQ(card.model->positions().at(0), BrowsePosition::last());
+        EXPECT_EQ(card.model->loads().positions().at(0), BrowsePosition::last());
     }
 }
 
@@ -207,13 +208,13 @@ TEST(TableCardModel, AFailedLoadKeepsTheRowsAndTheNextOneClearsTheError) {
     card.load(BrowsePosition::first());
     card.client->fail("browse", APIError("db_unavailable", "The database does not answer."));
     card.load(BrowsePosition::last());
-    ASSERT_TRUE(card.model->error().has_value());
-    EXPECT_EQ(card.model->error()->message, "The database does not answer.");
+    ASSERT_TRUE(card.model->loads().error().has_value());
+    EXPECT_EQ(card.model->loads().error()->message, "The database does not answer.");
     EXPECT_EQ(card.model->grid().rowCount(), 4);
-    EXPECT_FALSE(card.model->loading());
+    EXPECT_FALSE(card.model->loads().loading());
     card.client->answer("browse", ordersPage(0, 2, std::nullopt));
     card.load(BrowsePosition::first());
-    EXPECT_FALSE(card.model->error().has_value());
+    EXPECT_FALSE(card.model->loads().error().has_value());
     EXPECT_EQ(card.model->grid().rowCount(), 2);
 }
 
@@ -223,12 +224,12 @@ TEST(TableCardModel, ACountThatAnswersAfterTheFiltersChangedChangesNothing) {
     card.client->answer("browse", ordersPage(0, 500, BrowsePosition::at(500)));
     card.client->answer("count", RowCount{9000, true, 5});
     card.load(BrowsePosition::first());
-    EXPECT_TRUE(card.model->counting());
+    EXPECT_TRUE(card.model->loads().counting());
     card.model->setFilters({Filter::equals("status", "paid")});
     card.client->release("count");
     card.drain();
-    EXPECT_EQ(card.model->total(), std::nullopt);
-    EXPECT_TRUE(card.model->counting());
+    EXPECT_EQ(card.model->loads().total(), std::nullopt);
+    EXPECT_TRUE(card.model->loads().counting());
 }
 
 TEST(TableCardModel, OnlyTheNewestCountIsShownAndAtMostFourRunAtOnce) {
@@ -236,29 +237,29 @@ TEST(TableCardModel, OnlyTheNewestCountIsShownAndAtMostFourRunAtOnce) {
     card.client->answer("browse", ordersPage(0, 500, BrowsePosition::at(500)));
     card.client->deferNext("count", 6);
     for (int i = 0; i < 5; ++i) card.client->answer("count", RowCount{1000 + i, true, 1});
-    card.load(BrowsePosition::first());                               // count 1
-    for (int i = 0; i < 4; ++i) auto counting = card.model->count();  // counts 2 to 5
+    card.load(BrowsePosition::first());                                       // count 1
+    for (int i = 0; i < 4; ++i) auto counting = card.model->loads().count();  // counts 2 to 5
     card.drain();
     // The fifth waits for a slot.
     EXPECT_EQ(card.client->callCount("count"), 4u);
-    EXPECT_TRUE(card.model->counting());
+    EXPECT_TRUE(card.model->loads().counting());
 
     // The oldest answers: it is stale, so it neither shows nor ends `counting`,
     // and its slot goes to the newest count.
     card.client->release("count");
     card.drain();
-    EXPECT_EQ(card.model->total(), std::nullopt);
-    EXPECT_TRUE(card.model->counting());
+    EXPECT_EQ(card.model->loads().total(), std::nullopt);
+    EXPECT_TRUE(card.model->loads().counting());
     EXPECT_EQ(card.client->callCount("count"), 5u);
 
     for (int i = 0; i < 3; ++i) card.client->release("count");
     card.drain();
-    EXPECT_EQ(card.model->total(), std::nullopt);
-    EXPECT_TRUE(card.model->counting());
+    EXPECT_EQ(card.model->loads().total(), std::nullopt);
+    EXPECT_TRUE(card.model->loads().counting());
     card.client->release("count");
     card.drain();
-    EXPECT_EQ(card.model->total(), (RowCount{1004, true, 1}));
-    EXPECT_FALSE(card.model->counting());
+    EXPECT_EQ(card.model->loads().total(), (RowCount{1004, true, 1}));
+    EXPECT_FALSE(card.model->loads().counting());
 }
 
 TEST(TableCardModel, AReloadCountsAgainAndDropsTheCountBeforeIt) {
@@ -270,16 +271,16 @@ TEST(TableCardModel, AReloadCountsAgainAndDropsTheCountBeforeIt) {
     card.client->setLatency("count", std::chrono::milliseconds(100));
     card.load(BrowsePosition::first());
     card.client->setLatency("count", std::chrono::milliseconds(10));
-    auto reloading = card.model->reload();
+    auto reloading = card.model->loads().reload();
     card.drain();
     EXPECT_EQ(card.client->callCount("count"), 2u);
     card.clock.advance(std::chrono::milliseconds(10));
     card.drain();
-    EXPECT_EQ(card.model->total(), (RowCount{701, true, 1}));
+    EXPECT_EQ(card.model->loads().total(), (RowCount{701, true, 1}));
     card.clock.advance(std::chrono::milliseconds(100));
     card.drain();
-    EXPECT_EQ(card.model->total(), (RowCount{701, true, 1}));
-    EXPECT_FALSE(card.model->counting());
+    EXPECT_EQ(card.model->loads().total(), (RowCount{701, true, 1}));
+    EXPECT_FALSE(card.model->loads().counting());
 }
 
 TEST(TableCardModel, TheFooterSaysWhatIsLoadedAndCounted) {
@@ -315,7 +316,7 @@ TEST(TableCardModel, TheFooterSaysWhatIsLoadedAndCounted) {
         if (c.count) c.count(*card.client);
         else card.client->deferNext("count");
         card.load(BrowsePosition::first());
-        EXPECT_EQ(card.model->footerText(), QString::fromUtf8(c.footer));
+        EXPECT_EQ(card.model->loads().footerText(), QString::fromUtf8(c.footer));
         EXPECT_EQ(card.client->callCount("count"), c.more ? 1u : 0u);
     }
 }
@@ -325,7 +326,7 @@ TEST(TableCardModel, DroppedPagesComeBackFromWhereTheyWereLoaded) {
     card.client->answer("browse", ordersPage(0, 500, BrowsePosition::at(500)));
     card.client->answer("browse", ordersPage(500, 500, BrowsePosition::after({"999"})));
     card.load(BrowsePosition::first());
-    card.model->loadMore();
+    card.model->loads().loadMore();
     card.drain();
     card.client->clearCalls();
 
@@ -386,7 +387,7 @@ TEST(TableCardModel, TheGridFetchesAPageItDroppedWhenItComesBackIntoView) {
     card.load(BrowsePosition::first());
     for (std::int64_t start = 500; start < 3500; start += 500) {
         card.client->answer("browse", ordersPage(start, 500, BrowsePosition::at(start + 500)));
-        card.model->loadMore();
+        card.model->loads().loadMore();
         card.drain();
     }
     ASSERT_EQ(card.model->grid().rowCount(), 3500);
@@ -425,7 +426,7 @@ TEST(TableCardModel, TitleFilterTextsAndBody) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(TableCardModel::filterText(c.filter), QString::fromUtf8(c.text));
+        EXPECT_EQ(TableCardActions::filterText(c.filter), QString::fromUtf8(c.text));
     }
     TableCard card(DBAccess::ReadOnly, {Filter::equals("status", "4"), Filter{"price", Filter::Op::Gt, {"10"}}});
     EXPECT_EQ(card.model->title(), QStringLiteral("orders · status = 4, price > 10"));
@@ -442,17 +443,17 @@ TEST(TableCardModel, TitleFilterTextsAndBody) {
 
 TEST(TableCardModel, ANoteLastsFiveSecondsUnlessANewerOneReplacedIt) {
     TableCard card;
-    card.model->showCopyNote(QStringLiteral("Copied 2 rows"));
+    card.model->copyNote().show(QStringLiteral("Copied 2 rows"));
     card.clock.advance(std::chrono::milliseconds(3000));
     card.drain();
-    card.model->showCopyNote(QStringLiteral("Copied 3 rows"));
+    card.model->copyNote().show(QStringLiteral("Copied 3 rows"));
     card.clock.advance(std::chrono::milliseconds(2000));
     card.drain();
     // The first note's time is up, but it does not clear the newer note.
-    EXPECT_EQ(card.model->copyNote(), QStringLiteral("Copied 3 rows"));
+    EXPECT_EQ(card.model->copyNote().text(), QStringLiteral("Copied 3 rows"));
     card.clock.advance(std::chrono::milliseconds(3000));
     card.drain();
-    EXPECT_EQ(card.model->copyNote(), std::nullopt);
+    EXPECT_EQ(card.model->copyNote().text(), std::nullopt);
 }
 
 TEST(TableCardModel, SavedRowsGoInPlaceWithANoteAndRowsKeptAsTypedReload) {
@@ -481,7 +482,7 @@ TEST(TableCardModel, SavedRowsGoInPlaceWithANoteAndRowsKeptAsTypedReload) {
         EXPECT_EQ((*card.model->grid().row(1))[1], "paid");
         EXPECT_EQ(card.model->grid().rowCount(), 4);
         card.drain();
-        EXPECT_EQ(card.model->copyNote(), QString::fromUtf8(c.note));
+        EXPECT_EQ(card.model->copyNote().text(), QString::fromUtf8(c.note));
         EXPECT_EQ(card.client->callCount("browse"), c.reloads ? 2u : 1u);
     }
 }

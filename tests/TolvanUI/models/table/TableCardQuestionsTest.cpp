@@ -30,13 +30,13 @@ TEST(TableCardQuestions, ActionsThatReplaceRowsAskFirstAndRunAfterSaveOrDiscardO
         BrowsePosition position;
         std::optional<SortKey> sort;  // the sort the rerun asks with
     } actions[] = {
-        {"first", [](TableCardModel& m) { auto l = m.load(BrowsePosition::first()); }, "reloading orders",
+        {"first", [](TableCardModel& m) { auto l = m.loads().load(BrowsePosition::first()); }, "reloading orders",
          BrowsePosition::first(), std::nullopt},
-        {"last", [](TableCardModel& m) { auto l = m.load(BrowsePosition::last()); }, "reloading orders",
+        {"last", [](TableCardModel& m) { auto l = m.loads().load(BrowsePosition::last()); }, "reloading orders",
          BrowsePosition::last(), std::nullopt},
-        {"reload", [](TableCardModel& m) { auto r = m.reload(); }, "reloading orders", BrowsePosition::first(),
+        {"reload", [](TableCardModel& m) { auto r = m.loads().reload(); }, "reloading orders", BrowsePosition::first(),
          std::nullopt},
-        {"header click", [](TableCardModel& m) { m.sort("status"); }, "sorting", BrowsePosition::first(),
+        {"header click", [](TableCardModel& m) { m.loads().sort("status"); }, "sorting", BrowsePosition::first(),
          SortKey{"status", false}},
     };
     const struct Case {
@@ -112,7 +112,7 @@ TEST(TableCardQuestions, ASaveWritesIntoTheGridOrReloadsWhenItsRowsWereReplacedM
         card.drain();
         ASSERT_TRUE(editor.writer().isSaving());
         if (c.replacedMeanwhile) {
-            card.model->sort("status");
+            card.model->loads().sort("status");
             card.drain();
             ASSERT_TRUE(editor.asking().has_value());
             auto discarding = editor.answerDiscard(editor.asking()->id);
@@ -124,7 +124,7 @@ TEST(TableCardQuestions, ASaveWritesIntoTheGridOrReloadsWhenItsRowsWereReplacedM
         EXPECT_FALSE(editor.writer().isSaving());
         EXPECT_FALSE(card.model->hasStagedEdits());
         EXPECT_EQ(card.client->callCount("browse"), c.browses);
-        EXPECT_EQ(card.model->copyNote(), c.note);
+        EXPECT_EQ(card.model->copyNote().text(), c.note);
         // Row numbers of the replaced grid would land on other rows.
         EXPECT_EQ(editor.writer().saved().size(), c.replacedMeanwhile ? 0u : 1u);
         if (!c.replacedMeanwhile) {
@@ -142,7 +142,7 @@ TEST(TableCardQuestions, ContinuingLoadsLeaveStagedEditsAlone) {
     card.client->answer("browse", ordersPage(500, 10, std::nullopt));
     card.load(BrowsePosition::first());
     card.model->editor().setCell(0, 1, CellEdit::value("paid"), std::string("new"));
-    card.model->loadMore();
+    card.model->loads().loadMore();
     card.drain();
     EXPECT_FALSE(card.model->editor().asking().has_value());
     EXPECT_EQ(card.model->grid().rowCount(), 510);

@@ -1,3 +1,5 @@
+#include "TolvanUI/models/table/TableCardRestore.h"
+
 #include <gtest/gtest.h>
 
 #include "TolvanCore/browse/BrowseRequest.h"
@@ -7,6 +9,7 @@
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/table/TableCardModel.h"
+#include "TolvanUI/models/table/TableLoads.h"
 #include "tests/TolvanUI/models/table/TableCardFixture.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
@@ -90,8 +93,8 @@ TEST(TableCardRestore, AStoredCardComesBackAroundItsTableOrAPlaceholder) {
         ASSERT_NE(card, nullptr);
         w.h.drain();
         EXPECT_EQ(w.h.client->callCount("schema"), c.schemaRequests);
-        EXPECT_EQ(card->table(), c.found ? ordersTable() : TableCardModel::placeholder("public", "orders"));
-        EXPECT_EQ(card->resolvesTable(), !c.found);
+        EXPECT_EQ(card->table(), c.found ? ordersTable() : TableCardRestore::placeholder("public", "orders"));
+        EXPECT_EQ(card->loads().resolvesTable(), !c.found);
         EXPECT_EQ(card->filters(), std::vector<Filter>{Filter::equals("status", "new")});
         EXPECT_EQ(card->sort(), (SortKey{"id", true}));
         // One first-page load, with the stored sort and filters.
@@ -110,7 +113,7 @@ TEST(TableCardRestore, OnlyTableBodiesBecomeTableCards) {
     RestoreWindow w;
     CardBody note;
     note.value = CardBody::Note{"x"};
-    EXPECT_EQ(TableCardModel::make(note, *w.model), nullptr);
+    EXPECT_EQ(TableCardRestore::make(note, *w.model), nullptr);
     auto card = w.make(restoreBody("pg"));
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->sort(), std::nullopt);
@@ -133,19 +136,19 @@ TEST(TableCardRestore, AReloadLooksAMissingTableUpAgain) {
         else w.h.client->fail("schema", tolvan::testing::FakeFailure::Busy);
         auto card = w.make(restoreBody("pg"));
         w.h.drain();
-        ASSERT_TRUE(card->resolvesTable());
+        ASSERT_TRUE(card->loads().resolvesTable());
         w.h.client->clearCalls();
 
         w.h.client->answer("schema", restoreSchema(true));
-        w.h.run(card->reload());
+        w.h.run(card->loads().reload());
         const auto schemaCalls = w.h.client->calls("schema");
         ASSERT_EQ(schemaCalls.size(), c.forced ? 1u : 0u);
         if (c.forced) {
             EXPECT_EQ(card->table(), ordersTable());
-            EXPECT_FALSE(card->resolvesTable());
+            EXPECT_FALSE(card->loads().resolvesTable());
         } else {
-            EXPECT_EQ(card->table(), TableCardModel::placeholder("public", "orders"));
-            EXPECT_TRUE(card->resolvesTable());
+            EXPECT_EQ(card->table(), TableCardRestore::placeholder("public", "orders"));
+            EXPECT_TRUE(card->loads().resolvesTable());
         }
         EXPECT_EQ(w.h.client->callCount("browse"), 1u);
     }
@@ -164,9 +167,9 @@ TEST(TableCardRestore, AfterTheWindowIsGoneTheCardAnswersItsDefaults) {
     EXPECT_EQ(card->dialect(), SQLDialect::postgres);
     EXPECT_EQ(card->editor().title(), QStringLiteral("orders"));
     w.h.client->clearCalls();
-    w.h.run(card->reload());
+    w.h.run(card->loads().reload());
     EXPECT_EQ(w.h.client->callCount("schema"), 0u);
-    EXPECT_TRUE(card->resolvesTable());
+    EXPECT_TRUE(card->loads().resolvesTable());
 }
 
 }  // namespace

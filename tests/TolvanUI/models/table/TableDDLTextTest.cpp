@@ -150,7 +150,7 @@ TEST(TableDDLText, TheTableCardReadsAgainAfterAReload) {
     card.drain();
     EXPECT_EQ(ddl.text(card.model->table(), card.model->dialect()),
               QStringLiteral("CREATE TABLE `orders` (`id` int(11))"));
-    auto reloading = card.model->reload();
+    auto reloading = card.model->loads().reload();
     card.drain();
     // The altered table's text is read again the next time the tab asks.
     EXPECT_EQ(ddl.text(card.model->table(), card.model->dialect()), built(card.model->table(), SQLDialect::mariadb));

@@ -26,6 +26,7 @@
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/table/TableCardModel.h"
+#include "TolvanUI/models/table/TableLoads.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/DetailBeside.h"
@@ -221,10 +222,10 @@ TEST(TableCardView, CopyAsTSVReadsDroppedPagesAgainOrSaysWhyNot) {
         for (int i = 0; i < 500; ++i) rows.rows.push_back({std::to_string(page * 500 + i + 1), "paid", "1"});
         rig.h.client->answer("browse", rows);
         if (page == 0) {
-            auto first = rig.model().load(BrowsePosition::first());
+            auto first = rig.model().loads().load(BrowsePosition::first());
             rig.h.drain();
         } else {
-            rig.model().loadMore();
+            rig.model().loads().loadMore();
             rig.h.drain();
         }
     }
@@ -270,7 +271,7 @@ TEST(TableCardView, LastWaitsForAKeyOrASort) {
     ViewRig rig(DBAccess::ReadOnly, {}, keyless);
     EXPECT_FALSE(rig.view->footer()->lastEnabled());
     rig.h.client->answerAlways("browse", viewPage(1, false));
-    rig.model().sort("status");  // a header click
+    rig.model().loads().sort("status");  // a header click
     rig.h.drain();
     EXPECT_TRUE(rig.view->footer()->lastEnabled());
     QTest::mouseClick(rig.view->footer()->pages(), Qt::LeftButton, {},

@@ -1,13 +1,12 @@
-// A stored table card made again from its body: the table from the window's
-// loaded schema, or a placeholder and a way to look it up later when the
-// table or the connection is gone. Building never waits; the schema is
-// awaited by the card's first load. The window's workspace goes with the
-// window, so it tells whether the card lookup is still there.
-#include "TolvanUI/models/table/TableCardModel.h"
+// The window's workspace goes with the window, so it tells whether the card
+// lookup is still there.
+#include "TolvanUI/models/table/TableCardRestore.h"
 
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/table/TableCardModel.h"
+#include "TolvanUI/models/table/TableLoads.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
@@ -34,7 +33,7 @@ QCoro::Task<std::optional<DBTable>> tableRestoreResolve(CardLookup* cards, QPoin
 
 }  // namespace
 
-std::unique_ptr<TableCardModel> TableCardModel::make(const CardBody& body, CardLookup& cards) {
+std::unique_ptr<TableCardModel> TableCardRestore::make(const CardBody& body, CardLookup& cards) {
     const auto* stored = body.as<CardBody::Table>();
     if (!stored) return nullptr;
     CardOpeners& openers = cards.openers();
@@ -43,13 +42,12 @@ std::unique_ptr<TableCardModel> TableCardModel::make(const CardBody& body, CardL
         std::make_unique<TableCardModel>(openers.calls(), openers.clock(), stored->connection,
                                          found ? *found : placeholder(stored->schema, stored->table), stored->filters);
     model->setInitialSort(stored->sort);
-    model->wireEditor();
     model->setAccessOf(openers.accessOf());
     model->setDialectOf(openers.dialectOf());
     CardLookup* lookup = &cards;
     const QPointer<Workspace> window(&cards.workspace());
     if (!found) {
-        model->setResolveTable(
+        model->loads().setResolveTable(
             [lookup, window, connection = stored->connection, schema = stored->schema, name = stored->table] {
                 return tableRestoreResolve(lookup, window, connection, schema, name);
             });
@@ -60,21 +58,29 @@ std::unique_ptr<TableCardModel> TableCardModel::make(const CardBody& body, CardL
     return model;
 }
 
-QCoro::Task<> TableCardModel::restoreLoad(QPointer<TableCardModel> model, CardLookup* cards, QPointer<Workspace> window,
-                                          bool awaitSchema) {
+DBTable TableCardRestore::placeholder(const std::string& schema, const std::string& name) {
+    DBTable table;
+    table.schema = schema;
+    table.name = name;
+    table.kind = DBTable::Kind::Table;
+    return table;
+}
+
+QCoro::Task<> TableCardRestore::restoreLoad(QPointer<TableCardModel> model, CardLookup* cards,
+                                            QPointer<Workspace> window, bool awaitSchema) {
     if (awaitSchema && window && model) {
-        const std::string connection = model->connectionId_;
+        const std::string connection = model->connectionId();
         co_await cards->openers().ensureSchema(connection, false);
         if (!model) co_return;
         if (window) {
             if (auto table =
-                    tableRestoreLookup(cards->openers(), connection, model->table_.schema, model->table_.name)) {
+                    tableRestoreLookup(cards->openers(), connection, model->table().schema, model->table().name)) {
                 model->setTable(std::move(*table));
-                model->resolveTable_ = nullptr;
+                model->loads().setResolveTable(nullptr);
             }
         }
     }
-    if (model) co_await model->load(BrowsePosition::first());
+    if (model) co_await model->loads().load(BrowsePosition::first());
 }
 
 }  // namespace tolvan::ui
