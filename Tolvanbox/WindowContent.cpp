@@ -9,6 +9,7 @@
 #include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
 #include "TolvanUI/models/keys/AppCommands.h"
+#include "TolvanUI/models/languages/LanguageStatusLoop.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
@@ -108,8 +109,8 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     // Language support: the sheet opens over the window on the model's flag,
     // and the status loop runs while the window's content stands.
     LanguageSupportSheet::follow(model.languages(), &window);
-    model.languages().start();
-    QObject::connect(root, &QObject::destroyed, &model.languages(), &LanguageSupport::stop);
+    model.languages().statusLoop().start();
+    QObject::connect(root, &QObject::destroyed, &model.languages().statusLoop(), &LanguageStatusLoop::stop);
     // The title follows the window's project.
     AppModel* titled = &model;
     QObject::connect(&titled->projectList(), &ProjectList::projectsChanged, &window,

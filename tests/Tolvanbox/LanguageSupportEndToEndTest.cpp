@@ -16,6 +16,7 @@
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
+#include "TolvanUI/models/languages/LanguageStatusLoop.h"
 #include "TolvanUI/models/languages/SymbolStatusPoll.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
@@ -51,7 +52,7 @@ TEST(LanguageSupportEndToEnd, TheWindowInstallsTheSuggestedPackAndSeesTheRootInd
     ASSERT_TRUE(run.addFolder(code));
     const FileRoot root = model.projectList().roots().front();
 
-    languages.start();
+    languages.statusLoop().start();
     ASSERT_TRUE(eventually([&] { return !model.files().packs().empty(); }));
     ASSERT_TRUE(languages.languagePack("go"));
     EXPECT_FALSE(languages.languagePack("go")->installed);
@@ -71,7 +72,7 @@ TEST(LanguageSupportEndToEnd, TheWindowInstallsTheSuggestedPackAndSeesTheRootInd
     EXPECT_FALSE(status.missing.contains("go"));
     EXPECT_FALSE(languages.packPrompt(root));
     EXPECT_FALSE(languages.isInstallingPack("go"));
-    languages.stop();
+    languages.statusLoop().stop();
     // The window and its model go before the shell and the box they use.
     delete window;
 }

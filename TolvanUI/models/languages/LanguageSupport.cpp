@@ -7,10 +7,12 @@
 
 #include "TolvanCore/symbols/InstallPacksRequest.h"
 #include "TolvanUI/models/languages/FilesState.h"
+#include "TolvanUI/models/languages/LanguageStatusLoop.h"
 #include "TolvanUI/models/languages/SymbolStatusPoll.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/Reporter.h"
 
 namespace tolvan::ui {
@@ -26,7 +28,9 @@ LanguageSupport::LanguageSupport(ProjectList& projects, FilesState& files, Repor
       clock_(clock),
       prefs_(prefs),
       boxName_(std::move(boxName)),
-      polls_(SymbolStatusPolls::process()) {
+      polls_(SymbolStatusPolls::process()),
+      statusLoop_(
+          std::make_unique<LanguageStatusLoop>(*this, projects, files, reporter, loadFileRoots_, calls_, clock)) {
     connect(this, &LanguageSupport::installWatchChanged, this, &LanguageSupport::changed);
     connect(this, &LanguageSupport::languageSupportOpenChanged, this, &LanguageSupport::changed);
     connect(&files_, &FilesState::languageChanged, this, &LanguageSupport::changed);
@@ -37,7 +41,7 @@ LanguageSupport::LanguageSupport(ProjectList& projects, FilesState& files, Repor
 }
 
 LanguageSupport::~LanguageSupport() {
-    loop_.cancel();
+    statusLoop_->stop();
     lifetime_.cancel();
 }
 
@@ -237,6 +241,15 @@ void LanguageSupport::rebuildAllIndexes() {
         }
     };
     TaskHandle<>::start(std::move(all));
+}
+
+std::optional<std::string> LanguageSupport::missingPackExtension(const std::string& rootId,
+                                                                 const std::string& path) const {
+    return LanguageRules::missingPackExtension(files().symbolStatus(), rootId, path);
+}
+
+std::optional<QString> LanguageSupport::symbolStatusText() const {
+    return LanguageRules::symbolStatusText(files().symbolStatus());
 }
 
 }  // namespace tolvan::ui

@@ -3,12 +3,11 @@
 // index status of every root of the project, kept current by one loop per
 // window that polls quickly while the box installs or indexes and rarely
 // when it is idle, and follows a pack install until the box has been quiet
-// for a moment. Also installs, removes and rebuilds, and the install prompts
-// of the project's roots. The state the views read lives in the window's
-// FilesState; the install watch here. What the views derive from these
-// reads is in LanguageAnswers. GUI thread only.
+// for a moment (its LanguageStatusLoop). Also installs, removes and
+// rebuilds, and the install prompts of the project's roots. The state the
+// views read lives in the window's FilesState; the install watch here. What
+// the views derive from these reads is in LanguageAnswers. GUI thread only.
 
-#include <expected>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,12 +28,12 @@
 #include "TolvanUI/models/runtime/CancelToken.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/Clock.h"
-#include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/window/IndexActivity.h"
 
 namespace tolvan::ui {
 
 class FilesState;
+class LanguageStatusLoop;
 class Prefs;
 class ProjectList;
 class Reporter;
@@ -47,14 +46,6 @@ public:
     using Instant = Clock::Instant;
 
     static constexpr Clock::Duration kInstallMarkLifetime = std::chrono::seconds(5);
-    static constexpr Clock::Duration kActiveMaxAge = std::chrono::milliseconds(400);
-    static constexpr Clock::Duration kIdleMaxAge = std::chrono::seconds(115);
-    static constexpr Clock::Duration kActiveWait = std::chrono::milliseconds(500);
-    static constexpr Clock::Duration kIdleWait = std::chrono::seconds(120);
-    static constexpr Clock::Duration kActiveStep = std::chrono::milliseconds(100);
-    static constexpr Clock::Duration kIdleStep = std::chrono::milliseconds(250);
-    static constexpr Clock::Duration kWatchQuiet = std::chrono::seconds(2);
-    static constexpr Clock::Duration kWatchGiveUp = std::chrono::seconds(60);
     static constexpr const char* kDeclinedKeyPrefix = "packs.notNow.";
 
     // `loadFileRoots` reads the box's folders into the project list.
@@ -77,7 +68,11 @@ public:
     void setStatusDetailsOpen(bool open);
 
     // The install the window follows; none when no install is under way.
+    // Installing starts or extends it; the status loop advances and ends it,
+    // and removes the marks of the packs it saw installed.
     const std::optional<InstallWatch>& installWatch() const { return installWatch_; }
+    void setInstallWatch(std::optional<InstallWatch> watch);
+    void removeInstallMarks(const std::vector<std::string>& ids);
     // The language support sheet is shown (the window then runs no key commands).
     bool languageSupportOpen() const { return languageSupportOpen_; }
     void setLanguageSupportOpen(bool open);
@@ -107,25 +102,18 @@ public:
     // Returns at once; loads the roots first when there are none.
     void rebuildAllIndexes();
 
-    // The status loop. start() runs it unless it runs; stop() cancels it.
-    void start();
-    void stop();
-    bool isRunning() const { return loop_.isValid() && !loop_.isDone(); }
-    QCoro::Task<> runLanguageSupport(CancelToken token);
-    // One poll of the project's roots; without an age, the active or idle one.
-    QCoro::Task<> refreshSymbolStatus(std::optional<Clock::Duration> maxAge = std::nullopt,
-                                      CancelToken token = CancelToken());
-    QCoro::Task<> checkInstallWatch();
-    bool symbolWorkActive() const;
-    bool languageWorkActive() const;
+    // The status loop that keeps the reads above current.
+    LanguageStatusLoop& statusLoop() const { return *statusLoop_; }
 
-    // Rate-limited status of one root, for the palette and the missing-pack chip.
-    QCoro::Task<> loadSymbolStatus(std::string rootId, double maxAgeSeconds);
-    QCoro::Task<> refreshSymbolStatuses();
+    // Of the project's last statuses: the extension of a file no installed
+    // pack reads, and the palette's line.
     std::optional<std::string> missingPackExtension(const std::string& rootId, const std::string& path) const;
     std::optional<QString> symbolStatusText() const;
 
-    // Tests give each window group its own polls; windows share the process's.
+    // The status cache of the window's box, shared with the box's other
+    // windows. Tests give each window group its own polls; windows share the
+    // process's.
+    std::shared_ptr<SymbolStatusPoll> poll() const;
     void setPolls(std::shared_ptr<SymbolStatusPolls> polls);
 
     // The window's language state, for the answers that read it.
@@ -138,11 +126,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    std::shared_ptr<SymbolStatusPoll> poll() const;
-    void setInstallWatch(std::optional<InstallWatch> watch);
-    void removeInstallMarks(const std::vector<std::string>& ids);
-    void noteStatusAnswer(const std::string& rootId, const std::expected<SymbolStatus, APIError>& answer);
-    QCoro::Task<> finishWatch(InstallWatch watch);
     QString declinedKey() const;
 
     ProjectList& projects_;
@@ -156,9 +139,9 @@ private:
     std::shared_ptr<SymbolStatusPolls> polls_;
     std::optional<InstallWatch> installWatch_;
     bool languageSupportOpen_ = false;
-    TaskHandle<> loop_;
     // Cancelled when the window's model goes, so the mark expiries' sleeps end.
     CancelToken lifetime_;
+    std::unique_ptr<LanguageStatusLoop> statusLoop_;
 };
 
 }  // namespace tolvan::ui

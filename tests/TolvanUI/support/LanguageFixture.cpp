@@ -4,6 +4,7 @@
 
 #include "TolvanCore/symbols/InstallPacksRequest.h"
 #include "TolvanUI/models/languages/FilesState.h"
+#include "TolvanUI/models/languages/LanguageStatusLoop.h"
 #include "TolvanUI/models/languages/SymbolStatusPoll.h"
 
 namespace tolvan::ui::testing {
@@ -15,7 +16,7 @@ LanguageFixture::LanguageFixture() {
     h.client->respondAlways("languagePacks", [this](const tolvan::testing::FakeCall&) { return packList; });
 }
 
-LanguageFixture::~LanguageFixture() { model->languages().stop(); }
+LanguageFixture::~LanguageFixture() { model->languages().statusLoop().stop(); }
 
 LanguagePackInfo LanguageFixture::pack(const std::string& id, const std::string& name, bool installed,
                                        std::int64_t size, const std::string& bundle) {

@@ -10,6 +10,7 @@
 #include "TolvanCore/symbols/SymbolStatus.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/languages/LanguageAnswers.h"
+#include "TolvanUI/models/languages/LanguageStatusLoop.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/languages/SymbolStatusPoll.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
@@ -73,14 +74,14 @@ TEST(AppModelStatus, IndexActivityFollowsTheProjectRootsStatuses) {
     busy.total = 4;
     h.client->answer("symbolStatus", busy);
     QSignalSpy changed(&model->files(), &FilesState::languageChanged);
-    h.run(model->languages().refreshSymbolStatus(std::chrono::seconds(0)));
+    h.run(model->languages().statusLoop().refreshSymbolStatus(std::chrono::seconds(0)));
     EXPECT_GE(changed.count(), 1);
     ASSERT_TRUE(LanguageAnswers::languageStatus(model->languages()));
     EXPECT_EQ(LanguageAnswers::languageStatus(model->languages())->fraction, 0.25);
 
     // A failed read keeps the last status but no longer shows it as work.
     h.client->fail("symbolStatus", FakeFailure::Transport);
-    h.run(model->languages().refreshSymbolStatus(std::chrono::seconds(0)));
+    h.run(model->languages().statusLoop().refreshSymbolStatus(std::chrono::seconds(0)));
     EXPECT_EQ(model->files().symbolStatus().at("api").phase, SymbolPhase::Indexing);
     EXPECT_FALSE(LanguageAnswers::languageStatus(model->languages()));
 }
@@ -98,8 +99,8 @@ TEST(AppModelStatus, TheWindowsLoopPollsWhileTheBoxIsBusySlowsWhenIdleAndNewRoot
     h.client->answer("symbolStatus", busy);
     h.client->answer("symbolStatus", busy);
     h.client->answerAlways("symbolStatus", SymbolStatus{});
-    model->languages().start();
-    model->languages().start();  // one loop at a time
+    model->languages().statusLoop().start();
+    model->languages().statusLoop().start();  // one loop at a time
     h.drain();
     EXPECT_EQ(h.client->callCount("symbolStatus"), 1u);
     EXPECT_TRUE(LanguageAnswers::languageStatus(model->languages()));
@@ -125,9 +126,9 @@ TEST(AppModelStatus, TheWindowsLoopPollsWhileTheBoxIsBusySlowsWhenIdleAndNewRoot
     h.clock.advance(std::chrono::milliseconds(250));
     h.drain();
     EXPECT_EQ(h.client->callCount("symbolStatus"), 5u);
-    model->languages().stop();
+    model->languages().statusLoop().stop();
     h.drain();
-    EXPECT_FALSE(model->languages().isRunning());
+    EXPECT_FALSE(model->languages().statusLoop().isRunning());
 }
 
 }  // namespace

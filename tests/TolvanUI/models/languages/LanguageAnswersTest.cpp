@@ -6,6 +6,7 @@
 
 #include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/languages/LanguageSections.h"
+#include "TolvanUI/models/languages/LanguageStatusLoop.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/languages/LanguageTexts.h"
 #include "tests/TolvanUI/support/LanguageFixture.h"
@@ -85,7 +86,7 @@ TEST(LanguageAnswersStatus, InstallMarksAndTheWatchReachTheLine) {
     busy.phase = SymbolPhase::Indexing;
     f.statuses["api"] = busy;
     f.touch();
-    f.h.run(f.support().checkInstallWatch());
+    f.h.run(f.support().statusLoop().checkInstallWatch());
     ASSERT_TRUE(f.support().installWatch());
     EXPECT_TRUE(f.support().installWatch()->sawWork);
     f.statuses["api"] = SymbolStatus{};

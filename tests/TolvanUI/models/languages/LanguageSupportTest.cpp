@@ -7,6 +7,7 @@
 #include "TolvanCore/symbols/InstallPacksRequest.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/languages/LanguageAnswers.h"
+#include "TolvanUI/models/languages/LanguageStatusLoop.h"
 #include "TolvanUI/models/languages/SymbolStatusPoll.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
@@ -43,7 +44,7 @@ struct LanguageRig {
         for (const auto& id : rootIds) roots.push_back(supportRoot(id));
         model->projectList().setAllRoots(roots);
     }
-    ~LanguageRig() { model->languages().stop(); }
+    ~LanguageRig() { model->languages().statusLoop().stop(); }
     LanguageSupport& lang() { return model->languages(); }
     FilesState& files() { return model->files(); }
     void advance(std::chrono::milliseconds d) {
@@ -59,7 +60,7 @@ struct LanguageRig {
 
 TEST(LanguageSupport, AnIdleWindowAsksRarelyAndAKickStartsAPassForEveryRootAtOnce) {
     LanguageRig rig({"api", "web"});
-    rig.lang().start();
+    rig.lang().statusLoop().start();
     rig.h.drain();
     EXPECT_EQ(rig.calls("languagePacks"), 1u);
     EXPECT_EQ(rig.calls("symbolStatus"), 2u);
@@ -79,7 +80,7 @@ TEST(LanguageSupport, AnIdleWindowAsksRarelyAndAKickStartsAPassForEveryRootAtOnc
 TEST(LanguageSupport, AKickDuringAPassStartsTheNextPassAtOnceWithAFreshAsk) {
     LanguageRig rig;
     rig.h.client->deferNext("symbolStatus");
-    rig.lang().start();
+    rig.lang().statusLoop().start();
     rig.h.drain();
     ASSERT_EQ(rig.calls("symbolStatus"), 1u);
     rig.lang().kickSymbolPoll();
@@ -96,15 +97,15 @@ TEST(LanguageSupport, WhileTheBoxWorksEveryHalfSecondFetchesAndItsEndRefreshesTh
     rig.h.client->answer("symbolStatus", supportBusy());
     rig.h.client->answer("symbolStatus", supportBusy());
     rig.h.client->answerAlways("symbolStatus", SymbolStatus{});
-    rig.lang().start();
+    rig.lang().statusLoop().start();
     rig.h.drain();
-    EXPECT_TRUE(rig.lang().symbolWorkActive());
+    EXPECT_TRUE(rig.lang().statusLoop().symbolWorkActive());
     rig.advance(500ms);
     EXPECT_EQ(rig.calls("symbolStatus"), 2u);
     EXPECT_EQ(rig.calls("languagePacks"), 1u);
     rig.advance(500ms);  // idle now: the pass after the last busy one reads the packs
     EXPECT_EQ(rig.calls("symbolStatus"), 3u);
-    EXPECT_FALSE(rig.lang().symbolWorkActive());
+    EXPECT_FALSE(rig.lang().statusLoop().symbolWorkActive());
     EXPECT_EQ(rig.calls("languagePacks"), 2u);
     rig.advance(10s);
     EXPECT_EQ(rig.calls("symbolStatus"), 3u);
@@ -169,7 +170,7 @@ TEST(LanguageSupport, TheBoxReportingAnInstallTakesOverFromTheMark) {
     SymbolStatus installing;
     installing.installing = {"go"};
     rig.h.client->answer("symbolStatus", installing);
-    rig.h.run(rig.lang().refreshSymbolStatus());
+    rig.h.run(rig.lang().statusLoop().refreshSymbolStatus());
     EXPECT_EQ(rig.files().installRequested().size(), 1u);
     EXPECT_TRUE(rig.files().installRequested().contains("lua"));
     EXPECT_TRUE(rig.lang().isInstallingPack("go"));  // now from the status
@@ -179,7 +180,7 @@ TEST(LanguageSupport, AWatchedPackFoundInstalledSettlesThenAnnouncesItself) {
     LanguageRig rig;
     rig.h.client->answer("languagePacks", std::vector<LanguagePackInfo>{supportPack("go", "Go", false)});
     rig.h.client->answerAlways("languagePacks", std::vector<LanguagePackInfo>{supportPack("go", "Go", true)});
-    rig.lang().start();
+    rig.lang().statusLoop().start();
     rig.h.drain();
     rig.lang().installLanguagePacks({"go"});
     rig.advance(250ms);  // the idle wait notices the kick at its next step
@@ -201,10 +202,10 @@ TEST(LanguageSupport, AWatchThatNeverSeesWorkIsDroppedSilentlyAfterAMinute) {
     rig.lang().installLanguagePacks({"zig"});
     rig.h.drain();
     rig.advance(60s);
-    rig.h.run(rig.lang().checkInstallWatch());
+    rig.h.run(rig.lang().statusLoop().checkInstallWatch());
     EXPECT_TRUE(rig.lang().installWatch());  // exactly 60 s: still waiting
     rig.advance(1ms);
-    rig.h.run(rig.lang().checkInstallWatch());
+    rig.h.run(rig.lang().statusLoop().checkInstallWatch());
     EXPECT_FALSE(rig.lang().installWatch());
     EXPECT_FALSE(rig.model->banners().banner());
     EXPECT_EQ(rig.calls("symbolStatus"), 0u);
@@ -218,8 +219,8 @@ TEST(LanguageSupport, WindowsOfOneBoxShareOneRequestPerRoot) {
     rig.h.client->deferNext("symbolStatus");
     rig.h.client->answer("symbolStatus", supportBusy());
     std::vector<QCoro::Task<>> both;
-    both.push_back(rig.lang().refreshSymbolStatus());
-    both.push_back(other->languages().refreshSymbolStatus());
+    both.push_back(rig.lang().statusLoop().refreshSymbolStatus());
+    both.push_back(other->languages().statusLoop().refreshSymbolStatus());
     rig.h.drain();
     rig.h.client->release("symbolStatus");
     rig.h.run(awaitAll(std::move(both)));
@@ -246,15 +247,15 @@ TEST(LanguageSupport, AFailedPackListKeepsTheLastListAndCarriesTheError) {
 TEST(LanguageSupport, ARootWhoseStatusReadFailsIsUnknownNotStillIndexing) {
     LanguageRig rig;
     rig.h.client->answer("symbolStatus", supportBusy());
-    rig.h.run(rig.lang().refreshSymbolStatus());
+    rig.h.run(rig.lang().statusLoop().refreshSymbolStatus());
     ASSERT_TRUE(LanguageAnswers::languageStatus(rig.model->languages()));
     rig.h.client->fail("symbolStatus", FakeFailure::Transport);
-    rig.h.run(rig.lang().refreshSymbolStatus(0ms));
+    rig.h.run(rig.lang().statusLoop().refreshSymbolStatus(0ms));
     EXPECT_TRUE(rig.files().symbolStatusErrors().contains("api"));
-    EXPECT_FALSE(rig.lang().symbolWorkActive());
+    EXPECT_FALSE(rig.lang().statusLoop().symbolWorkActive());
     EXPECT_FALSE(LanguageAnswers::languageStatus(rig.model->languages()));
     EXPECT_EQ(rig.files().symbolStatus().at("api"), supportBusy());  // kept, but not current
-    rig.h.run(rig.lang().refreshSymbolStatus(0ms));
+    rig.h.run(rig.lang().statusLoop().refreshSymbolStatus(0ms));
     EXPECT_FALSE(rig.files().symbolStatusErrors().contains("api"));
     EXPECT_EQ(rig.files().symbolStatus().at("api"), SymbolStatus{});
 }
@@ -262,20 +263,20 @@ TEST(LanguageSupport, ARootWhoseStatusReadFailsIsUnknownNotStillIndexing) {
 TEST(LanguageSupport, ARootStatusIsAskedForAtMostOncePerAgeEvenWhenTheAskFailed) {
     LanguageRig rig;
     rig.h.client->deferNext("symbolStatus");
-    auto first = rig.lang().loadSymbolStatus("api", 60);
-    rig.h.run(rig.lang().loadSymbolStatus("api", 60));  // returns while the first waits
+    auto first = rig.lang().statusLoop().loadSymbolStatus("api", 60);
+    rig.h.run(rig.lang().statusLoop().loadSymbolStatus("api", 60));  // returns while the first waits
     rig.h.client->release("symbolStatus");
     rig.h.run(std::move(first));
     EXPECT_EQ(rig.calls("symbolStatus"), 1u);
 
     rig.advance(61s);
     rig.h.client->fail("symbolStatus", FakeFailure::Transport);
-    rig.h.run(rig.lang().loadSymbolStatus("api", 60));
+    rig.h.run(rig.lang().statusLoop().loadSymbolStatus("api", 60));
     rig.advance(30s);
-    rig.h.run(rig.lang().loadSymbolStatus("api", 60));
+    rig.h.run(rig.lang().statusLoop().loadSymbolStatus("api", 60));
     EXPECT_EQ(rig.calls("symbolStatus"), 2u);
     rig.advance(31s);
-    rig.h.run(rig.lang().refreshSymbolStatuses());
+    rig.h.run(rig.lang().statusLoop().refreshSymbolStatuses());
     EXPECT_EQ(rig.calls("symbolStatus"), 3u);
 }
 

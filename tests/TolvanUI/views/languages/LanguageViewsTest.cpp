@@ -7,6 +7,7 @@
 #include <QEnterEvent>
 #include <QTest>
 
+#include "TolvanUI/models/languages/LanguageStatusLoop.h"
 #include "TolvanUI/views/design/MiniSpinner.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/languages/PackInstallLink.h"
@@ -184,7 +185,7 @@ TEST(RootIndexSummaryView, ARootWhoseStatusReadFailedShowsUnknownWithTheError) {
 
     // The next read fails: the root is unknown, never "indexing" for ever.
     f.h.client->fail("symbolStatus", APIError("unreachable", "The box is not reachable."));
-    f.h.run(f.support().refreshSymbolStatus(std::chrono::seconds(0)));
+    f.h.run(f.support().statusLoop().refreshSymbolStatus(std::chrono::seconds(0)));
     ASSERT_EQ(details.summaries().size(), 1u);
     RootIndexSummary* row = details.summaries()[0];
     EXPECT_TRUE(row->phaseText().isEmpty());
@@ -195,7 +196,7 @@ TEST(RootIndexSummaryView, ARootWhoseStatusReadFailedShowsUnknownWithTheError) {
 
     // A good read brings the counts back.
     f.h.client->answer("symbolStatus", SymbolStatus{});
-    f.h.run(f.support().refreshSymbolStatus(std::chrono::seconds(0)));
+    f.h.run(f.support().statusLoop().refreshSymbolStatus(std::chrono::seconds(0)));
     EXPECT_FALSE(details.summaries()[0]->detailLines().contains(QStringLiteral("Status unknown")));
 }
 
