@@ -1,6 +1,7 @@
 // The query card's fields and setters, its card, caret and staged-edit
 // faces, the statement under the caret, the question over staged edits, the
-// status line, its notes and the wiring of its editor, its pages and its runs.
+// status line, its notes, the move to another connection and the wiring of
+// its editor, its pages and its runs.
 #include "TolvanUI/models/query/QueryCardModel.h"
 
 #include <QUuid>
@@ -11,6 +12,8 @@
 #include "TolvanUI/models/cards/CardText.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/grid/GridWriter.h"
+#include "TolvanUI/models/query/QueryExplain.h"
+#include "TolvanUI/models/query/QueryPaging.h"
 #include "TolvanUI/models/query/QueryResultRelease.h"
 #include "TolvanUI/models/query/QueryStatusLine.h"
 #include "TolvanUI/models/runtime/KeyText.h"
@@ -19,6 +22,14 @@
 #include "TolvanUI/models/workspace/EditorCaret.h"
 
 namespace tolvan::ui {
+namespace {
+
+QCoro::Task<> querySwitchLater(QPointer<QueryCardModel> model, std::string connectionId) {
+    if (model) model->switchConnection(connectionId);
+    co_return;
+}
+
+}  // namespace
 
 QueryCardModel::QueryCardModel(ClientCalls calls, Clock& clock, std::string connectionId, QString sql, QObject* parent)
     : CardModel(parent),
@@ -160,6 +171,14 @@ bool QueryCardModel::apply(const CardBody& body) {
     return true;
 }
 
+// A stored query card made again from its body: its connection and SQL,
+// wired to the window like an opened card. Nothing runs until the user runs it.
+std::unique_ptr<QueryCardModel> QueryCardModel::make(const CardBody& body, const Wire& wire) {
+    const auto* stored = body.as<CardBody::Sql>();
+    if (!stored) return nullptr;
+    return wire(stored->connection, stored->query);
+}
+
 void QueryCardModel::setCopyNote(std::optional<QString> note) {
     setIfChanged(this, copyNote_, std::move(note), &QueryCardModel::copyNoteChanged);
 }
@@ -206,6 +225,37 @@ void QueryCardModel::accessChanged(DBAccess access) {
         return EditTarget::make(schema ? &*schema : nullptr, weak->connection_->dialect().family,
                                 weak->paging_->grid().columns);
     });
+}
+
+void QueryCardModel::switchConnection(const std::string& connectionId) {
+    if (connectionId == connection_->id()) return;
+    // Staged edits are never dropped silently: the switch waits for the
+    // grid editor's question and is made again when the user goes on.
+    if (askFirst(QStringLiteral("switching the connection"),
+                 [connectionId](QPointer<QueryCardModel> weak) { return querySwitchLater(weak, connectionId); }))
+        return;
+    run_->releaseResult();
+    // A preview of the old connection can never be applied on the new one.
+    run_->discardPreview();
+    editor_->reset(std::nullopt, DBAccess::ReadOnly);
+    // A run, tail, first rows or explain of the old connection still on its
+    // way is nobody's now; their results are released when they come.
+    result_->newGeneration();
+    paging_->dropTailReads();
+    explain_->dropRunning();
+    connection_->moveTo(connectionId);
+    Q_EMIT connectionChanged();
+    Q_EMIT changed();
+    paging_->newGrid(GridData());
+    result_->setStarting(false);
+    result_->setLoadingTail(false);
+    result_->setState(std::nullopt);
+    result_->setError(std::nullopt);
+    result_->setTail(std::nullopt);
+    explain_->reset();
+    result_->setRan(std::nullopt);
+    result_->setReleased(false);
+    result_->setBufferedRows(0);
 }
 
 bool QueryCardModel::askFirst(const QString& what, std::function<QCoro::Task<>(QPointer<QueryCardModel>)> again) {
