@@ -1,5 +1,6 @@
 #include "TolvanCore/highlight/Highlighter.h"
 
+#include "TolvanCore/highlight/MarkupScanner.h"
 #include "TolvanCore/text/ScanUnits.h"
 #include "TolvanCore/text/Utf16.h"
 
@@ -493,6 +494,16 @@ void Highlighter::ruleTokens(std::u16string_view line, SyntaxLanguage rulesOf, s
     const bool sql = rulesOf == SyntaxLanguage::Sql;
     const SyntaxRules& rules = sql ? SyntaxRules::sql(dialect.family) : SyntaxRules::forLanguage(rulesOf);
     RuleScanner(line, rules, state, identifiers, lowerBuffer_, out, rulesOf, sql, dialect.family).run();
+}
+
+void Highlighter::markupTokens(std::u16string_view line, std::vector<SyntaxToken>& out) {
+    MarkupScanner::tokens(line, state, out);
+}
+
+void Highlighter::vueTokens(std::u16string_view line, std::vector<SyntaxToken>& out) {
+    const SyntaxLanguage scanner = MarkupScanner::componentScanner(line, state);
+    if (scanner == SyntaxLanguage::Html) return markupTokens(line, out);
+    return ruleTokens(line, scanner, out);
 }
 
 }  // namespace tolvan

@@ -1,7 +1,4 @@
-// The markup scanner (HTML, XML, templates) and the section scanner of
-// single-file components, both members of Highlighter.
-
-#include "TolvanCore/highlight/Highlighter.h"
+#include "TolvanCore/highlight/MarkupScanner.h"
 
 #include "TolvanCore/text/ScanUnits.h"
 
@@ -33,7 +30,7 @@ bool begins(std::u16string_view s, std::u16string_view prefix) { return s.substr
 
 }  // namespace
 
-void Highlighter::markupTokens(std::u16string_view u, std::vector<SyntaxToken>& out) {
+void MarkupScanner::tokens(std::u16string_view u, Highlighter::State& state, std::vector<SyntaxToken>& out) {
     const std::size_t n = u.size();
     std::size_t i = 0;
     if (state.inHTMLComment) {
@@ -126,29 +123,30 @@ void Highlighter::markupTokens(std::u16string_view u, std::vector<SyntaxToken>& 
     }
 }
 
-void Highlighter::vueTokens(std::u16string_view line, std::vector<SyntaxToken>& out) {
+SyntaxLanguage MarkupScanner::componentScanner(std::u16string_view line, Highlighter::State& state) {
+    using VueSection = Highlighter::VueSection;
     const std::u16string_view t = trimmedBlanks(line);
     if (begins(t, u"<script")) {
         state.vueSection = VueSection::Script;
-        return markupTokens(line, out);
+        return SyntaxLanguage::Html;
     }
     if (begins(t, u"<style")) {
         state.vueSection = VueSection::Style;
-        return markupTokens(line, out);
+        return SyntaxLanguage::Html;
     }
     if (begins(t, u"<template") || begins(t, u"</script") || begins(t, u"</style")) {
         state.vueSection = VueSection::Template;
-        return markupTokens(line, out);
+        return SyntaxLanguage::Html;
     }
     switch (state.vueSection) {
-        case VueSection::Template: return markupTokens(line, out);
-        case VueSection::Script: return ruleTokens(line, SyntaxLanguage::Script, out);
-        case VueSection::Style: return ruleTokens(line, SyntaxLanguage::Css, out);
+        case VueSection::Template: return SyntaxLanguage::Html;
+        case VueSection::Script: return SyntaxLanguage::Script;
+        case VueSection::Style: return SyntaxLanguage::Css;
         case VueSection::Unknown:
-            if (begins(t, u"<") || begins(t, u"/>") || begins(t, u":") || begins(t, u"@"))
-                return markupTokens(line, out);
-            return ruleTokens(line, SyntaxLanguage::Script, out);
+            if (begins(t, u"<") || begins(t, u"/>") || begins(t, u":") || begins(t, u"@")) return SyntaxLanguage::Html;
+            return SyntaxLanguage::Script;
     }
+    return SyntaxLanguage::Script;
 }
 
 }  // namespace tolvan
