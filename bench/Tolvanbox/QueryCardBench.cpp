@@ -52,6 +52,7 @@
 #include "TolvanUI/views/grid/GridTableView.h"
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/query/QueryCardView.h"
+#include "TolvanUI/views/query/QueryResultArea.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "Tolvanbox/WindowSession.h"
 #include "bench/support/BenchProgramWindow.h"
@@ -130,7 +131,8 @@ struct QueryBench {
 QueryBench& bench() { return tolvan::bench::BenchWindow<QueryBench>::shared(); }
 
 bool gridShown(const QueryBench::Open& o) {
-    return o.model->pages().grid().rowCount() > 0 && o.view->grid() && o.view->grid()->isVisible();
+    return o.model->pages().grid().rowCount() > 0 && o.view->results()->grid() &&
+           o.view->results()->grid()->isVisible();
 }
 
 // Runs the statement under the caret, by the run key in the card's editor
@@ -204,8 +206,8 @@ void BM_ScrollResultToTheEnd(benchmark::State& state) {
         }
         QCoreApplication::processEvents();
         const double before = tolvan::bench::residentMegabytes();
-        QScrollBar* bar = o->view->grid()->table()->verticalScrollBar();
-        auto* painted = new PaintCount(o->view->grid()->table()->viewport());
+        QScrollBar* bar = o->view->results()->grid()->table()->verticalScrollBar();
+        auto* painted = new PaintCount(o->view->results()->grid()->table()->viewport());
         int unpainted = 0;
         QueryCardModel& model = *o->model;
         std::vector<double> frames;

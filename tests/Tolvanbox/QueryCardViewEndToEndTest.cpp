@@ -28,6 +28,7 @@
 #include "TolvanUI/views/grid/GridTableView.h"
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/query/QueryCardBars.h"
+#include "TolvanUI/views/query/QueryResultArea.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/theme/BarButton.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
@@ -87,11 +88,11 @@ TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFi
     QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(eventually([&] { return !model->isRunning() && model->result().state(); }));
     ASSERT_FALSE(model->result().error()) << model->result().error()->message;
-    ASSERT_TRUE(eventually([&] { return view->resultContent()->isAncestorOf(view->grid()); }));
-    EXPECT_EQ(view->grid()->table()->model()->rowCount(), 500);
+    ASSERT_TRUE(eventually([&] { return view->results()->resultContent()->isAncestorOf(view->results()->grid()); }));
+    EXPECT_EQ(view->results()->grid()->table()->model()->rowCount(), 500);
 
     // Scrolling to the end reads the rest.
-    GridTableView* table = view->grid()->table();
+    GridTableView* table = view->results()->grid()->table();
     for (int pages = 0; pages < 6 && model->pages().grid().rowCount() < 1234; ++pages) {
         table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
         ASSERT_TRUE(eventually([&] { return !model->result().fetching(); }));
@@ -108,18 +109,18 @@ TEST(QueryCardViewEndToEnd, TypesRunsPagesPreviewsAndAppliesInAWindowOnASQLiteFi
     EXPECT_EQ(view->runButton()->title(), QStringLiteral("Preview"));
     QTest::keyClick(view->editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(eventually([&] { return model->runs().pending().has_value() && !model->isRunning(); }));
-    EXPECT_TRUE(view->bars()->previewRow()->isVisible());
-    EXPECT_EQ(view->bars()->previewSentence()->text(), QStringLiteral("Would update 3 rows"));
+    EXPECT_TRUE(view->results()->bars()->previewRow()->isVisible());
+    EXPECT_EQ(view->results()->bars()->previewSentence()->text(), QStringLiteral("Would update 3 rows"));
     EXPECT_EQ(tolvan::testing::firstCell(*client, "shop", "select name from items where id = 2"),
               std::string("item 2"));
-    ASSERT_TRUE(view->bars()->applyButton()->isEnabled());
-    QTest::mouseClick(view->bars()->applyButton(), Qt::LeftButton);
+    ASSERT_TRUE(view->results()->bars()->applyButton()->isEnabled());
+    QTest::mouseClick(view->results()->bars()->applyButton(), Qt::LeftButton);
     ASSERT_TRUE(eventually([&] { return !model->runs().pending() && !model->isRunning() && model->result().state(); }));
     ASSERT_FALSE(model->result().error()) << model->result().error()->message;
     EXPECT_EQ(model->result().ranAs(), QueryCardModel::RanAs::Write);
     EXPECT_EQ(tolvan::testing::firstCell(*client, "shop", "select name from items where id = 2"),
               std::string("renamed"));
-    EXPECT_FALSE(view->bars()->previewRow()->isVisible());
+    EXPECT_FALSE(view->results()->bars()->previewRow()->isVisible());
 
     // The file's tables complete in the editor once its schema is loaded.
     ASSERT_TRUE(eventually([&] { return run.model().connectionSchemas().schema("shop") != nullptr; }));

@@ -15,10 +15,11 @@
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
-#include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/query/QueryCardTexts.h"
+#include "TolvanUI/models/query/QueryExplain.h"
+#include "TolvanUI/models/query/QueryExport.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
@@ -34,8 +35,11 @@
 #include "TolvanUI/views/editor/SQLEditor.h"
 #include "TolvanUI/views/grid/GridEditBar.h"
 #include "TolvanUI/views/grid/GridView.h"
+#include "TolvanUI/views/query/ExplainView.h"
 #include "TolvanUI/views/query/PlaceholderSheet.h"
 #include "TolvanUI/views/query/QueryCardBars.h"
+#include "TolvanUI/views/query/QueryCardLibrary.h"
+#include "TolvanUI/views/query/QueryResultArea.h"
 #include "TolvanUI/views/theme/AccessBadge.h"
 #include "TolvanUI/views/theme/BarButton.h"
 #include "TolvanUI/views/theme/EnvironmentDot.h"
@@ -70,6 +74,8 @@ void queryCardRun(QPointer<QueryCardModel> model, std::function<QCoro::Task<>(Qu
 QueryCardView::QueryCardView(const CardContext& context, WorkspaceCard& card, QueryCardModel& query, Services services,
                              QWidget* parent)
     : QWidget(parent), context_(context), cardId_(card.id()), query_(&query), services_(std::move(services)) {
+    library_ = new QueryCardLibrary(context_, query, services_.clock, services_.prefs, *this,
+                                    [this] { setTab(ResultTab::Results); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -81,7 +87,7 @@ QueryCardView::QueryCardView(const CardContext& context, WorkspaceCard& card, Qu
     connect(&query, &QueryCardModel::sqlChanged, this, [this] {
         if (query_) editor_->setText(query_->text().sql());
         refreshControls();
-        bars_->refresh();  // an edited statement can no longer apply its preview
+        results_->bars()->refresh();  // an edited statement can no longer apply its preview
     });
     connect(&query, &QueryCardModel::resultChanged, this, [this] {
         refreshControls();
@@ -96,7 +102,7 @@ QueryCardView::QueryCardView(const CardContext& context, WorkspaceCard& card, Qu
     connect(&query, &QueryCardModel::askingChanged, this, [this] { refreshAsking(); });
     connect(&query, &QueryCardModel::gridChanged, this, [this] {
         refreshResults();
-        refreshGrid();
+        results_->refreshGrid();
     });
     // Another connection: its name, badge, run words, colouring and
     // completion. Its access is where the new connection starts; the card
@@ -127,15 +133,7 @@ QueryCardView::QueryCardView(const CardContext& context, WorkspaceCard& card, Qu
             return;
         const EditorFontChoices font = EditorFontChoices::current(services_.prefs);
         editor_->setEditorFont(font);
-        if (grid_) grid_->setEditorFont(font);
-    });
-    // The grid writes into the card's memory; a card model that goes first
-    // takes its memory and editor with it.
-    connect(&query, &QObject::destroyed, this, [this] {
-        if (grid_) {
-            grid_->setMemory(nullptr);
-            grid_->setEditor(nullptr);
-        }
+        results_->grid()->setEditorFont(font);
     });
 
     lastAccess_ = int(query.connection().access());
@@ -144,7 +142,6 @@ QueryCardView::QueryCardView(const CardContext& context, WorkspaceCard& card, Qu
     refreshControls();
     refreshResults();
     refreshAsking();
-    refreshExportAsking();
 }
 
 PlaceholderSheet* QueryCardView::placeholderSheet() const { return sheet_; }
@@ -157,10 +154,6 @@ void QueryCardView::changeEvent(QEvent* event) {
 
 QueryCardView::~QueryCardView() {
     if (sheet_) sheet_->deleteLater();
-    if (exportBox_) {
-        disconnect(exportBox_, nullptr, this, nullptr);
-        exportBox_->deleteLater();
-    }
 }
 
 std::function<QWidget*(const CardContext&, WorkspaceCard&, QWidget*)> QueryCardView::contentFactory(
@@ -208,10 +201,10 @@ void QueryCardView::buildToolbar(QBoxLayout* layout) {
     toolbar_->addWidget(connection_);
     toolbar_->addStretch(1);
     history_ = new PartButton(QStringLiteral("History"), PartButton::Look::Neutral, bar);
-    connect(history_, &QAbstractButton::clicked, this, [this] { toggleHistory(); });
+    connect(history_, &QAbstractButton::clicked, this, [this] { library_->toggleHistory(history_); });
     toolbar_->addWidget(history_);
     snippets_ = new PartButton(QStringLiteral("Snippets"), PartButton::Look::Neutral, bar);
-    connect(snippets_, &QAbstractButton::clicked, this, [this] { showSnippets(); });
+    connect(snippets_, &QAbstractButton::clicked, this, [this] { library_->showSnippets(snippets_); });
     toolbar_->addWidget(snippets_);
     runProgress_ = new QProgressBar(bar);
     runProgress_->setRange(0, 0);
@@ -356,7 +349,7 @@ void QueryCardView::refreshControls() {
     const bool active = isActive();
     runKey_->setShortcuts(active ? commandKeySequences("sql.run") : QList<QKeySequence>());
     cancelKey_->setShortcuts(active && running ? commandKeySequences("sql.cancel") : QList<QKeySequence>());
-    if (editBar_) editBar_->setActive(active);
+    if (results_) results_->editBar()->setActive(active);
 }
 
 void QueryCardView::runPressed() {
@@ -367,6 +360,71 @@ void QueryCardView::runPressed() {
 
 void QueryCardView::cancelPressed() {
     if (query_) query_->runs().cancel();
+}
+
+void QueryCardView::buildResults(QBoxLayout* layout) {
+    auto* rule = new CardRule(this);
+    QPointer<QueryCardView> self(this);
+    header_ = new QueryResultHeader(context_, *query_, services_.system,
+                                    {[self](ResultTab tab) {
+                                         if (self) self->setTab(tab);
+                                     },
+                                     [self] {
+                                         if (self) self->explainPressed();
+                                     },
+                                     [self](bool markdown) {
+                                         if (self) self->results_->copyWholeGrid(markdown);
+                                     }},
+                                    rule, this);
+    layout->addWidget(header_);
+    layout->addWidget(rule);
+    results_ =
+        new QueryResultArea(context_, cardId_, *query_, {services_.prefs, services_.system, services_.clock}, this);
+    layout->addWidget(results_, 1);
+
+    connect(&query_->exports(), &QueryExport::exportingChanged, this, [this] { refreshHeader(); });
+    connect(&query_->explain(), &QueryExplain::changed, this, [this] {
+        refreshHeader();
+        if (shownTab() == ResultTab::Explain) results_->explainView()->refresh();
+    });
+}
+
+bool QueryCardView::postgres() const {
+    return query_ && query_->connection().dialect().family == SQLDialect::Family::Postgres;
+}
+
+void QueryCardView::setTab(ResultTab tab) {
+    if (tab == ResultTab::Explain && !postgres()) tab = ResultTab::Results;
+    const bool chosen = tab == ResultTab::Explain && tab_ != ResultTab::Explain;
+    tab_ = tab;
+    header_->selectTab(tab);
+    refreshResults();
+    // The tab explains by itself only the first time, with nothing to show:
+    // not over a plan, not while one runs, not again after a failure (Rerun does).
+    const QueryExplain* explain = query_ ? &query_->explain() : nullptr;
+    if (chosen && explain && !explain->plan() && !explain->running() && !explain->error()) explainPressed();
+}
+
+void QueryCardView::explainPressed() {
+    QPointer<QueryCardModel> weak = query_;
+    if (!weak) return;
+    TaskHandle<>::start([weak](CancelToken) -> QCoro::Task<> {
+        if (weak) co_await weak->runs().explainStatement();
+    });
+}
+
+QueryCardView::ResultTab QueryCardView::shownTab() const {
+    return postgres() && tab_ == ResultTab::Explain ? ResultTab::Explain : ResultTab::Results;
+}
+
+void QueryCardView::refreshHeader() {
+    if (query_) header_->refresh(shownTab(), postgres());
+}
+
+void QueryCardView::refreshResults() {
+    if (!query_) return;
+    refreshHeader();
+    results_->refresh(shownTab());
 }
 
 // The sheet follows the model's question: it opens for a new one and closes

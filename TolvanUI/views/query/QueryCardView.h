@@ -7,53 +7,40 @@
 // with the row beside it, framed by the preview bar, the released notice or
 // the footer, and the grid's edit bar). The run key runs the statement under
 // the caret while the card is active and no palette or find panel is open.
-// The view's own state is the tab, the row shown beside the grid and the
-// placeholder sheet or replace question it shows for the model's questions;
-// everything else it reads from the card's QueryCardModel and its card
-// context, and each control makes one call to them. GUI thread only.
+// The view's own state is the tab and the placeholder sheet it shows for
+// the model's question; everything else it reads from the card's
+// QueryCardModel and its card context, and each control makes one call to
+// them. The result header, the result area and the ways into the SQL
+// library are parts of their own (QueryResultHeader, QueryResultArea,
+// QueryCardLibrary). GUI thread only.
 
-#include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
 #include "TolvanCore/db/DBAccess.h"
-#include "TolvanCore/export/ExportFormat.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanUI/models/app/CardContext.h"
-#include "TolvanUI/models/cards/RowDetail.h"
-#include "TolvanUI/models/query/ExplainTreeSource.h"
+#include "TolvanUI/views/query/QueryResultHeader.h"
 
 class QAction;
 class QBoxLayout;
-class QLabel;
-class QMessageBox;
 class QProgressBar;
-class QStackedWidget;
 
 namespace tolvan::ui {
 
 class BarButton;
-class ButtonGroup;
 class Clock;
-class DetailBeside;
-class ExplainView;
-class GridEditAsk;
-class GridEditBar;
-class GridSaveSheetPresenter;
-class GridView;
 class PartButton;
-class PartSwitcher;
 class PlaceholderSheet;
-class HistoryPanel;
-struct SnippetDraft;
 class Prefs;
-class QueryCardBars;
+class QueryCardLibrary;
 class QueryCardModel;
-class RowPanel;
+class QueryResultArea;
 class SQLEditor;
 class SystemActions;
 class WorkspaceCard;
@@ -61,7 +48,7 @@ class WorkspaceCard;
 class QueryCardView : public QWidget {
     Q_OBJECT
 public:
-    enum class ResultTab { Results, Explain };
+    using ResultTab = QueryResultTab;
 
     struct Services {
         Prefs& prefs;
@@ -82,16 +69,10 @@ public:
 
     ResultTab tab() const { return tab_; }
     void setTab(ResultTab tab);
-    const std::optional<RowDetail>& detail() const { return detail_; }
 
-    // The view's operations, as the controls, keys and the grid start them.
+    // The view's operations, as the controls and keys start them.
     void runPressed();
     void cancelPressed();
-    void openRow(std::int64_t row);
-    void openReference(std::int64_t row, std::int64_t column);
-    void copyWholeGrid(bool markdown);
-    // Asks for a file, then saves the whole result to it through the box.
-    void saveWholeResult(ExportFormat format);
     // The run key answers now (active card, no panel open, SQL not blank).
     bool runKeyLive() const;
 
@@ -106,30 +87,9 @@ public:
     QProgressBar* runProgress() const { return runProgress_; }
     QAction* runKey() const { return runKey_; }
     QAction* cancelKey() const { return cancelKey_; }
-    QWidget* resultHeader() const { return header_; }
-    PartSwitcher* tabs() const { return tabs_; }
-    QLabel* statusLabel() const { return status_; }
-    QLabel* columnsLabel() const { return columns_; }
-    ButtonGroup* copyButtons() const { return copy_; }
-    // The results' main content now: the error pane, the grid or the idle text.
-    QWidget* resultContent() const;
-    QWidget* errorPane() const { return errorHolder_; }
-    QLabel* idleLabel() const { return idle_; }
-    GridView* grid() const { return grid_; }
-    ExplainView* explainView() const { return explain_; }
-    QLabel* planTitle() const { return planTitle_; }
-    QLabel* planTime() const { return planTime_; }
-    QProgressBar* planProgress() const { return planProgress_; }
-    PartButton* rerunButton() const { return rerun_; }
-    ButtonGroup* saveButtons() const { return save_; }
-    QLabel* exportText() const { return exportText_; }
-    // The question before a save replaces a file, while it shows.
-    QMessageBox* exportQuestion() const;
-    QueryCardBars* bars() const { return bars_; }
-    GridEditBar* editBar() const { return editBar_; }
-    GridSaveSheetPresenter* saveSheets() const { return sheets_; }
+    QueryResultHeader* resultHeader() const { return header_; }
+    QueryResultArea* results() const { return results_; }
     PlaceholderSheet* placeholderSheet() const;
-    RowPanel* rowPanel() const { return rowPanel_; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -137,34 +97,23 @@ protected:
 private:
     // The one place the card's SQL editor is made.
     SQLEditor* makeEditor(QWidget* parent);
-    void toggleHistory();
-    void showSnippets();
-    void editSnippet(SnippetDraft draft);
-    // What the plan tab reads: the card's explain run.
-    ExplainTreeSource explainSource() const;
     void buildToolbar(QBoxLayout* layout);
     void buildEditor(QBoxLayout* layout);
     void buildResults(QBoxLayout* layout);
-    void buildHeader(QWidget* parent);
     // Explains the statement under the caret (Rerun, and the tab's first choice).
     void explainPressed();
-    void buildGrid();
     void refreshControls();
     void refreshConnection();
     // The editor's dialect, coloured names and completion schema.
     void refreshEditorSchema();
     void applySelectRequest();
+    // The tab the lower half shows: the plan only on PostgreSQL.
+    ResultTab shownTab() const;
     void refreshHeader();
     void refreshResults();
-    void refreshGrid();
-    void refreshEditBar();
-    void refreshDetail();
     void refreshAsking();
-    void refreshExportAsking();
     void accessChanged();
     DBAccess currentAccess() const;
-    void saveSheetApply();
-    void closeDetail();
     bool isActive() const;
     bool postgres() const;
 
@@ -173,7 +122,6 @@ private:
     QPointer<QueryCardModel> query_;
     Services services_;
     ResultTab tab_ = ResultTab::Results;
-    std::optional<RowDetail> detail_;
     std::optional<int> lastAccess_;
     std::optional<Uuid> shownAsk_;
     std::optional<std::string> lastConnection_;
@@ -183,47 +131,16 @@ private:
     PartButton* connection_ = nullptr;
     QWidget* badge_ = nullptr;
     PartButton* history_ = nullptr;
-    QPointer<HistoryPanel> historyPanel_;
     PartButton* snippets_ = nullptr;
+    QueryCardLibrary* library_ = nullptr;
     QProgressBar* runProgress_ = nullptr;
     BarButton* run_ = nullptr;
     BarButton* cancel_ = nullptr;
     QAction* runKey_ = nullptr;
     QAction* cancelKey_ = nullptr;
     SQLEditor* editor_ = nullptr;
-    QWidget* header_ = nullptr;
-    QWidget* headerRule_ = nullptr;
-    PartSwitcher* tabs_ = nullptr;
-    QLabel* status_ = nullptr;
-    QLabel* columns_ = nullptr;
-    QLabel* copyLabel_ = nullptr;
-    ButtonGroup* copy_ = nullptr;
-    QLabel* planTitle_ = nullptr;
-    QLabel* planTime_ = nullptr;
-    QProgressBar* planProgress_ = nullptr;
-    PartButton* rerun_ = nullptr;
-    QLabel* saveLabel_ = nullptr;
-    ButtonGroup* save_ = nullptr;
-    QProgressBar* exportProgress_ = nullptr;
-    QLabel* exportText_ = nullptr;
-    QPointer<QWidget> exportBox_;  // a QMessageBox
-    std::optional<Uuid> shownExportAsk_;
-    QStackedWidget* pages_ = nullptr;
-    QWidget* resultsPage_ = nullptr;
-    ExplainView* explain_ = nullptr;
-    DetailBeside* beside_ = nullptr;
-    QStackedWidget* content_ = nullptr;
-    QWidget* errorHolder_ = nullptr;
-    QWidget* gridHolder_ = nullptr;
-    QLabel* idle_ = nullptr;
-    GridView* grid_ = nullptr;
-    QWidget* detailHolder_ = nullptr;
-    RowPanel* rowPanel_ = nullptr;
-    QueryCardBars* bars_ = nullptr;
-    QWidget* editRule_ = nullptr;
-    GridEditBar* editBar_ = nullptr;
-    GridSaveSheetPresenter* sheets_ = nullptr;
-    GridEditAsk* ask_ = nullptr;
+    QueryResultHeader* header_ = nullptr;
+    QueryResultArea* results_ = nullptr;
     QPointer<PlaceholderSheet> sheet_;
 };
 

@@ -12,6 +12,7 @@
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/editor/EditorTextView.h"
 #include "TolvanUI/views/editor/SQLEditor.h"
+#include "TolvanUI/views/query/QueryResultArea.h"
 #include "TolvanUI/views/sidebar/ComposeDBHintView.h"
 #include "tests/TolvanUI/models/compose/ComposeTestWindow.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
@@ -54,8 +55,8 @@ TEST(QueryCardView, AnUnreachableDatabaseNamesItsComposeServiceUnderTheError) {
         view.editor()->textView()->setFocus();
         QTest::keyClick(view.editor()->textView(), Qt::Key_Return, Qt::ControlModifier);
         for (int i = 0; i < 10; ++i) QApplication::processEvents(), w.h.drain();
-        ASSERT_EQ(view.resultContent(), view.errorPane());
-        auto* hint = view.errorPane()->findChild<ComposeDBHintView*>();
+        ASSERT_EQ(view.results()->resultContent(), view.results()->errorPane());
+        auto* hint = view.results()->errorPane()->findChild<ComposeDBHintView*>();
         ASSERT_NE(hint, nullptr);
         if (!c.hint) {
             EXPECT_EQ(hint->hint().shows, ComposeHintData::Shows::Nothing);

@@ -106,8 +106,8 @@ inline ResultPage queryViewExplain(const char* plan) {
 
 // Picks a tab with a click on its segment, as the user does.
 inline void queryViewPickTab(QueryViewRig& rig, int index) {
-    const QPoint at = rig.view->tabs()->segmentRect(index).center().toPoint();
-    QTest::mouseClick(rig.view->tabs(), Qt::LeftButton, {}, at);
+    const QPoint at = rig.view->resultHeader()->tabs()->segmentRect(index).center().toPoint();
+    QTest::mouseClick(rig.view->resultHeader()->tabs(), Qt::LeftButton, {}, at);
     rig.h.drain();
 }
 

@@ -89,12 +89,12 @@ TEST(QueryCardView, AnIdleCardOffersRunAndSaysWhatTheKeyDoesOnEachAccess) {
         EXPECT_EQ(rig.view->runButton()->toolTip().contains(QStringLiteral("Nothing changes until Apply")), c.help);
         EXPECT_FALSE(rig.view->cancelButton()->isVisible());
         EXPECT_FALSE(rig.view->runProgress()->isVisible());
-        EXPECT_EQ(rig.view->resultContent(), rig.view->idleLabel());
-        EXPECT_EQ(rig.view->idleLabel()->text(), QString::fromUtf8(c.idle));
+        EXPECT_EQ(rig.view->results()->resultContent(), rig.view->results()->idleLabel());
+        EXPECT_EQ(rig.view->results()->idleLabel()->text(), QString::fromUtf8(c.idle));
         // No tabs on SQLite and no result: no header.
         EXPECT_FALSE(rig.view->resultHeader()->isVisible());
-        EXPECT_FALSE(rig.view->bars()->previewRow()->isVisible());
-        EXPECT_FALSE(rig.view->bars()->footerRow()->isVisible());
+        EXPECT_FALSE(rig.view->results()->bars()->previewRow()->isVisible());
+        EXPECT_FALSE(rig.view->results()->bars()->footerRow()->isVisible());
     }
 }
 
@@ -158,7 +158,7 @@ TEST(QueryCardView, StartingAndRunningShowCancelWhichEndsTheRun) {
     EXPECT_FALSE(rig.view->runButton()->isVisible());
     EXPECT_TRUE(rig.view->cancelButton()->isVisible());
     EXPECT_TRUE(rig.view->runProgress()->isVisible());
-    EXPECT_EQ(rig.view->idleLabel()->text(), QStringLiteral("Running…"));
+    EXPECT_EQ(rig.view->results()->idleLabel()->text(), QStringLiteral("Running…"));
     EXPECT_EQ(rig.view->cancelKey()->shortcut().toString(), QStringLiteral("Ctrl+."));
     QTest::mouseClick(rig.view->cancelButton(), Qt::LeftButton);
     rig.h.drain();
@@ -173,7 +173,7 @@ TEST(QueryCardView, StartingAndRunningShowCancelWhichEndsTheRun) {
     rig.pressRun();
     ASSERT_TRUE(rig.model().isRunning());
     EXPECT_TRUE(rig.view->cancelButton()->isVisible());
-    EXPECT_EQ(rig.view->resultContent()->isAncestorOf(rig.view->grid()), true);
+    EXPECT_EQ(rig.view->results()->resultContent()->isAncestorOf(rig.view->results()->grid()), true);
 }
 
 TEST(QueryCardView, ACompleteResultShowsTheGridAndItsHeader) {
@@ -182,18 +182,18 @@ TEST(QueryCardView, ACompleteResultShowsTheGridAndItsHeader) {
     QTest::mouseClick(rig.view->runButton(), Qt::LeftButton);
     rig.h.drain();
     ASSERT_TRUE(rig.model().result().state() && rig.model().result().state()->complete());
-    EXPECT_TRUE(rig.view->resultContent()->isAncestorOf(rig.view->grid()));
+    EXPECT_TRUE(rig.view->results()->resultContent()->isAncestorOf(rig.view->results()->grid()));
     EXPECT_TRUE(rig.view->resultHeader()->isVisible());
-    EXPECT_TRUE(rig.view->tabs()->isVisible());  // PostgreSQL has the plan tab
-    EXPECT_EQ(rig.view->columnsLabel()->text(), QStringLiteral("2 cols"));
-    EXPECT_EQ(rig.view->statusLabel()->text(), rig.model().statusLine());
-    EXPECT_FALSE(rig.view->bars()->footerRow()->isVisible());
+    EXPECT_TRUE(rig.view->resultHeader()->tabs()->isVisible());  // PostgreSQL has the plan tab
+    EXPECT_EQ(rig.view->resultHeader()->columnsLabel()->text(), QStringLiteral("2 cols"));
+    EXPECT_EQ(rig.view->resultHeader()->statusLabel()->text(), rig.model().statusLine());
+    EXPECT_FALSE(rig.view->results()->bars()->footerRow()->isVisible());
 
     // The first row opens beside the grid as "Row 1"; copying puts every row out.
-    rig.view->openRow(0);
-    ASSERT_TRUE(rig.view->detail());
-    EXPECT_EQ(rig.view->detail()->title, QStringLiteral("Row 1"));
-    rig.view->copyWholeGrid(false);
+    rig.view->results()->openRow(0);
+    ASSERT_TRUE(rig.view->results()->detail());
+    EXPECT_EQ(rig.view->results()->detail()->title, QStringLiteral("Row 1"));
+    rig.view->results()->copyWholeGrid(false);
     ASSERT_FALSE(rig.system.copied.empty());
     EXPECT_TRUE(rig.system.copied.back().startsWith(QStringLiteral("id\tstatus\n0\tnew\n")));
 }
@@ -205,8 +205,8 @@ TEST(QueryCardView, AFailedRunShowsTheErrorWithItsPlaceInTheSQL) {
     rig.h.client->fail("query", error);
     rig.pressRun();
     ASSERT_TRUE(rig.model().result().error());
-    EXPECT_EQ(rig.view->resultContent(), rig.view->errorPane());
-    auto* box = rig.view->errorPane()->findChild<ErrorBox*>();
+    EXPECT_EQ(rig.view->results()->resultContent(), rig.view->results()->errorPane());
+    auto* box = rig.view->results()->errorPane()->findChild<ErrorBox*>();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->lines().join(u'\n').contains(QStringLiteral("Line 1, column 10: form orders")))
         << box->lines().join(u'\n').toStdString();
@@ -219,7 +219,7 @@ TEST(QueryCardView, AWritePreviewWaitsForApplyOrDiscard) {
     rig.h.client->answer("query", queryViewPreview(rig, true));
     rig.pressRun();
     ASSERT_TRUE(rig.model().runs().pending());
-    const QueryCardBars* bars = rig.view->bars();
+    const QueryCardBars* bars = rig.view->results()->bars();
     EXPECT_TRUE(bars->previewRow()->isVisible());
     EXPECT_EQ(bars->previewSentence()->text(), QStringLiteral("Would update 3 rows"));
     EXPECT_FALSE(bars->previewStatus()->isVisible());
@@ -248,16 +248,16 @@ TEST(QueryCardView, APreviewThatWroteNothingHasNothingToApply) {
     rig.h.client->answer("query", queryViewPreview(rig, false));
     rig.pressRun();
     ASSERT_TRUE(rig.model().runs().pending());
-    EXPECT_EQ(rig.view->bars()->previewSentence()->text(), QStringLiteral("Changed nothing"));
-    EXPECT_EQ(rig.view->bars()->previewStatus()->text(), QStringLiteral("Nothing to apply"));
-    EXPECT_FALSE(rig.view->bars()->applyButton()->isEnabled());
+    EXPECT_EQ(rig.view->results()->bars()->previewSentence()->text(), QStringLiteral("Changed nothing"));
+    EXPECT_EQ(rig.view->results()->bars()->previewStatus()->text(), QStringLiteral("Nothing to apply"));
+    EXPECT_FALSE(rig.view->results()->bars()->applyButton()->isEnabled());
 }
 
 TEST(QueryCardView, TheFooterOfAStoppedResultLoadsMoreAndAReleasedResultRunsAgain) {
     QueryViewRig rig;
     rig.h.client->answer("query", queryViewPage(50, 50, testing::queryComplete(50, "SELECT", 7, true)));
     rig.pressRun();
-    const QueryCardBars* bars = rig.view->bars();
+    const QueryCardBars* bars = rig.view->results()->bars();
     ASSERT_TRUE(bars->footerRow()->isVisible());
     EXPECT_EQ(bars->footerText()->text(), QStringLiteral("First 50 rows. The query was stopped here."));
     EXPECT_EQ(bars->loadUpToButton()->text(), QStringLiteral("Load up to 500"));
@@ -379,8 +379,8 @@ TEST(QueryCardView, TheConnectionMenuMovesTheCardToAnotherConnection) {
     EXPECT_EQ(rig.model().text().sql(), QStringLiteral("select * from orders"));
     EXPECT_FALSE(rig.model().result().resultID());
     EXPECT_EQ(rig.view->connectionMenu()->text().trimmed(), QStringLiteral("live db"));
-    EXPECT_TRUE(rig.view->tabs()->isVisible());
-    EXPECT_EQ(rig.view->resultContent(), rig.view->idleLabel());
+    EXPECT_TRUE(rig.view->resultHeader()->tabs()->isVisible());
+    EXPECT_EQ(rig.view->results()->resultContent(), rig.view->results()->idleLabel());
 }
 
 TEST(QueryCardView, CountsThatAreNotNumbersReadAsADash) {

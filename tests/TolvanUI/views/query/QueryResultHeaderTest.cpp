@@ -1,8 +1,8 @@
-// The query card view's result header: the plan tab with its header and
-// Rerun, and saving the whole result with the question before a file is
-// replaced, on a scripted box.
+// The query card's result header: the plan tab with its header and Rerun,
+// and saving the whole result with the question before a file is replaced,
+// on a scripted box.
 
-#include "TolvanUI/views/query/QueryCardView.h"
+#include "TolvanUI/views/query/QueryResultHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -47,33 +47,35 @@ TEST(QueryCardView, ThePlanTabExplainsOnceWhenFirstChosenAndRerunExplainsAgain) 
 
     // The plan shows in the card with its header.
     ASSERT_TRUE(rig.model().explain().plan());
-    EXPECT_EQ(rig.view->explainView()->content(), ExplainTree::Content::Plan);
-    EXPECT_TRUE(rig.view->explainView()->isVisible());
-    EXPECT_FALSE(rig.view->grid()->isVisible());
-    EXPECT_GE(rig.view->explainView()->rows().rowOf(QString::fromStdString(rig.model().explain().plan()->root.id)), 0);
-    EXPECT_TRUE(rig.view->planTitle()->isVisible());
-    EXPECT_EQ(rig.view->planTitle()->text(), QStringLiteral("EXPLAIN ANALYZE"));
-    EXPECT_EQ(rig.view->planTime()->text(), QStringLiteral("12.3 ms"));
-    EXPECT_TRUE(rig.view->rerunButton()->isVisible());
-    EXPECT_FALSE(rig.view->copyButtons()->isVisible());
+    EXPECT_EQ(rig.view->results()->explainView()->content(), ExplainTree::Content::Plan);
+    EXPECT_TRUE(rig.view->results()->explainView()->isVisible());
+    EXPECT_FALSE(rig.view->results()->grid()->isVisible());
+    EXPECT_GE(
+        rig.view->results()->explainView()->rows().rowOf(QString::fromStdString(rig.model().explain().plan()->root.id)),
+        0);
+    EXPECT_TRUE(rig.view->resultHeader()->planTitle()->isVisible());
+    EXPECT_EQ(rig.view->resultHeader()->planTitle()->text(), QStringLiteral("EXPLAIN ANALYZE"));
+    EXPECT_EQ(rig.view->resultHeader()->planTime()->text(), QStringLiteral("12.3 ms"));
+    EXPECT_TRUE(rig.view->resultHeader()->rerunButton()->isVisible());
+    EXPECT_FALSE(rig.view->resultHeader()->copyButtons()->isVisible());
 
     // Back to the results and again to the plan: no second explain.
     queryViewPickTab(rig, 0);
-    EXPECT_FALSE(rig.view->rerunButton()->isVisible());
+    EXPECT_FALSE(rig.view->resultHeader()->rerunButton()->isVisible());
     queryViewPickTab(rig, 1);
     EXPECT_EQ(rig.queries(), 1u);
 
     // Rerun always explains; while it runs the header shows its progress.
     rig.h.client->answer("query", queryViewExplain(kQueryViewPlan));
     rig.h.client->deferNext("query");
-    QTest::mouseClick(rig.view->rerunButton(), Qt::LeftButton);
+    QTest::mouseClick(rig.view->resultHeader()->rerunButton(), Qt::LeftButton);
     rig.h.drain();
     EXPECT_TRUE(rig.model().explain().running());
-    EXPECT_TRUE(rig.view->planProgress()->isVisible());
+    EXPECT_TRUE(rig.view->resultHeader()->planProgress()->isVisible());
     rig.h.client->releaseAll();
     rig.h.drain();
     EXPECT_EQ(rig.queries(), 2u);
-    EXPECT_FALSE(rig.view->planProgress()->isVisible());
+    EXPECT_FALSE(rig.view->resultHeader()->planProgress()->isVisible());
 }
 
 TEST(QueryCardView, APlanOfAWriteIsNotRunAndAFailedExplainWaitsForRerun) {
@@ -84,16 +86,16 @@ TEST(QueryCardView, APlanOfAWriteIsNotRunAndAFailedExplainWaitsForRerun) {
     rig.view->setTab(QueryCardView::ResultTab::Explain);
     rig.h.drain();
     ASSERT_TRUE(rig.model().explain().plan());
-    EXPECT_EQ(rig.view->planTitle()->text(), QStringLiteral("EXPLAIN, not run (not a SELECT)"));
-    EXPECT_FALSE(rig.view->planTime()->isVisible());
+    EXPECT_EQ(rig.view->resultHeader()->planTitle()->text(), QStringLiteral("EXPLAIN, not run (not a SELECT)"));
+    EXPECT_FALSE(rig.view->resultHeader()->planTime()->isVisible());
 
     // A failure shows in the plan view; choosing the tab again does not retry.
     rig.h.client->fail("query", APIError("syntax", "syntax error at or near \"x\""));
-    QTest::mouseClick(rig.view->rerunButton(), Qt::LeftButton);
+    QTest::mouseClick(rig.view->resultHeader()->rerunButton(), Qt::LeftButton);
     rig.h.drain();
     ASSERT_TRUE(rig.model().explain().error());
-    EXPECT_EQ(rig.view->explainView()->content(), ExplainTree::Content::Error);
-    EXPECT_FALSE(rig.view->planTitle()->isVisible());
+    EXPECT_EQ(rig.view->results()->explainView()->content(), ExplainTree::Content::Error);
+    EXPECT_FALSE(rig.view->resultHeader()->planTitle()->isVisible());
     rig.view->setTab(QueryCardView::ResultTab::Results);
     rig.view->setTab(QueryCardView::ResultTab::Explain);
     rig.h.drain();
@@ -105,7 +107,7 @@ TEST(QueryCardView, SQLiteHasNoPlanTab) {
     rig.view->setTab(QueryCardView::ResultTab::Explain);
     rig.h.drain();
     EXPECT_EQ(rig.view->tab(), QueryCardView::ResultTab::Results);
-    EXPECT_FALSE(rig.view->tabs()->isVisible());
+    EXPECT_FALSE(rig.view->resultHeader()->tabs()->isVisible());
     EXPECT_EQ(rig.queries(), 0u);
 }
 
@@ -138,10 +140,10 @@ TEST(QueryCardView, SavingTheResultAsksForAFileShowsProgressAndReportsInTheBanne
     });
     rig.h.client->answer("query", queryViewPage(1, 1, testing::queryComplete(1)));
     rig.pressRun();
-    ASSERT_TRUE(rig.view->saveButtons()->isVisible());
+    ASSERT_TRUE(rig.view->resultHeader()->saveButtons()->isVisible());
 
     // A cancelled picker sends nothing.
-    queryViewClickItem(rig, rig.view->saveButtons(), 0);
+    queryViewClickItem(rig, rig.view->resultHeader()->saveButtons(), 0);
     ASSERT_EQ(rig.system.picks.size(), 1u);
     EXPECT_EQ(rig.system.picks.back().suggestedName, QStringLiteral("export.csv"));
     EXPECT_FALSE(rig.system.picks.back().confirmOverwrite);  // the card asks itself
@@ -151,16 +153,16 @@ TEST(QueryCardView, SavingTheResultAsksForAFileShowsProgressAndReportsInTheBanne
     const QString fresh = dir.filePath(QStringLiteral("rows.json"));
     rig.system.answerNextPick(fresh);
     rig.h.client->deferNext("exportResult");
-    queryViewClickItem(rig, rig.view->saveButtons(), 1);
+    queryViewClickItem(rig, rig.view->resultHeader()->saveButtons(), 1);
     EXPECT_EQ(rig.system.picks.back().suggestedName, QStringLiteral("export.json"));
     ASSERT_EQ(rig.model().exports().exporting(), std::optional(ExportFormat::Json));
-    EXPECT_FALSE(rig.view->saveButtons()->isVisible());
-    EXPECT_TRUE(rig.view->exportText()->isVisible());
-    EXPECT_EQ(rig.view->exportText()->text(), QStringLiteral("Exporting JSON…"));
+    EXPECT_FALSE(rig.view->resultHeader()->saveButtons()->isVisible());
+    EXPECT_TRUE(rig.view->resultHeader()->exportText()->isVisible());
+    EXPECT_EQ(rig.view->resultHeader()->exportText()->text(), QStringLiteral("Exporting JSON…"));
     rig.h.client->releaseAll();
     rig.h.drain();
-    EXPECT_TRUE(rig.view->saveButtons()->isVisible());
-    EXPECT_FALSE(rig.view->exportText()->isVisible());
+    EXPECT_TRUE(rig.view->resultHeader()->saveButtons()->isVisible());
+    EXPECT_FALSE(rig.view->resultHeader()->exportText()->isVisible());
     EXPECT_EQ(queryViewRead(fresh), QStringLiteral("id,status\n0,new\n"));
     ASSERT_TRUE(rig.app->banners().banner());
     EXPECT_TRUE(rig.app->banners().banner()->startsWith(QStringLiteral("Exported 1 row, ")))
@@ -170,7 +172,7 @@ TEST(QueryCardView, SavingTheResultAsksForAFileShowsProgressAndReportsInTheBanne
     // A failure goes to the error banner.
     rig.h.client->fail("exportResult", APIError("io", "disk full"));
     rig.system.answerNextPick(dir.filePath(QStringLiteral("other.csv")));
-    queryViewClickItem(rig, rig.view->saveButtons(), 0);
+    queryViewClickItem(rig, rig.view->resultHeader()->saveButtons(), 0);
     ASSERT_TRUE(rig.app->banners().errorBanner());
     EXPECT_EQ(rig.app->banners().errorBanner()->sentence, "Export failed: disk full");
 }
@@ -191,8 +193,8 @@ TEST(QueryCardView, SavingOverAFileAsksFirstWithCancelAsTheDefault) {
 
     // Escape keeps the file and sends nothing.
     rig.system.answerNextPick(target);
-    queryViewClickItem(rig, rig.view->saveButtons(), 0);
-    QMessageBox* box = rig.view->exportQuestion();
+    queryViewClickItem(rig, rig.view->resultHeader()->saveButtons(), 0);
+    QMessageBox* box = rig.view->resultHeader()->exportQuestion();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->windowModality(), Qt::WindowModal);
@@ -202,15 +204,15 @@ TEST(QueryCardView, SavingOverAFileAsksFirstWithCancelAsTheDefault) {
     EXPECT_EQ(box->buttonRole(box->defaultButton()), QMessageBox::RejectRole);
     QTest::keyClick(box, Qt::Key_Escape);
     rig.h.drain();
-    EXPECT_EQ(rig.view->exportQuestion(), nullptr);
+    EXPECT_EQ(rig.view->resultHeader()->exportQuestion(), nullptr);
     EXPECT_FALSE(rig.model().exports().asking());
     EXPECT_EQ(rig.h.client->callCount("exportResult"), 0u);
     EXPECT_EQ(queryViewRead(target), QStringLiteral("old"));
 
     // Replace saves over it.
     rig.system.answerNextPick(target);
-    queryViewClickItem(rig, rig.view->saveButtons(), 0);
-    box = rig.view->exportQuestion();
+    queryViewClickItem(rig, rig.view->resultHeader()->saveButtons(), 0);
+    box = rig.view->resultHeader()->exportQuestion();
     ASSERT_NE(box, nullptr);
     QAbstractButton* replace = nullptr;
     for (QAbstractButton* button : box->buttons())
@@ -218,7 +220,7 @@ TEST(QueryCardView, SavingOverAFileAsksFirstWithCancelAsTheDefault) {
     ASSERT_NE(replace, nullptr);
     QTest::mouseClick(replace, Qt::LeftButton);
     rig.h.drain();
-    EXPECT_EQ(rig.view->exportQuestion(), nullptr);
+    EXPECT_EQ(rig.view->resultHeader()->exportQuestion(), nullptr);
     EXPECT_EQ(rig.h.client->callCount("exportResult"), 1u);
     EXPECT_EQ(queryViewRead(target), QStringLiteral("fresh"));
     ASSERT_TRUE(rig.app->banners().banner());

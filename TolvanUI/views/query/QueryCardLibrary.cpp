@@ -1,9 +1,6 @@
-#include "TolvanUI/views/query/QueryCardView.h"
+#include "TolvanUI/views/query/QueryCardLibrary.h"
 
-// The card's ways into the window's SQL library: the history popover, the
-// Snippets menu and the snippet sheet.
-
-#include <QPointer>
+#include <QWidget>
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/app/CardContext.h"
@@ -12,16 +9,25 @@
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
-#include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/query/HistoryPanel.h"
 #include "TolvanUI/views/query/SnippetEditor.h"
 #include "TolvanUI/views/query/SnippetMenu.h"
 
 namespace tolvan::ui {
 
-// Picking a run puts its SQL after the card's; running it again happens
-// only on the connection it ran on.
-void QueryCardView::toggleHistory() {
+QueryCardLibrary::QueryCardLibrary(const CardContext& context, QueryCardModel& query, Clock& clock, Prefs& prefs,
+                                   QWidget& card, std::function<void()> showResults)
+    : QObject(&card),
+      context_(context),
+      query_(&query),
+      clock_(clock),
+      prefs_(prefs),
+      card_(card),
+      showResults_(std::move(showResults)) {}
+
+QueryCardLibrary::~QueryCardLibrary() = default;
+
+void QueryCardLibrary::toggleHistory(QWidget* anchor) {
     if (historyPanel_) {
         historyPanel_->hide();
         return;
@@ -39,28 +45,28 @@ void QueryCardView::toggleHistory() {
         editSnippet(SnippetDraft{Snippet{"", entry.firstLine(), entry.connection, entry.sql}, true});
     };
     historyPanel_ = new HistoryPanel(
-        context_, services_.clock, services_.prefs, query_->connection().id(), choose, pin,
+        context_, clock_, prefs_, query_->connection().id(), choose, pin,
         [self = QPointer(this)] {
             if (self) self->historyPanel_ = nullptr;
         },
-        this);
-    historyPanel_->popUnder(history_);
+        &card_);
+    historyPanel_->popUnder(anchor);
 }
 
-void QueryCardView::editSnippet(SnippetDraft draft) {
-    auto* sheet = new SnippetEditor(context_, services_.prefs, std::move(draft), window());
+void QueryCardLibrary::editSnippet(SnippetDraft draft) {
+    auto* sheet = new SnippetEditor(context_, prefs_, std::move(draft), card_.window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->open();
 }
 
-void QueryCardView::showSnippets() {
+void QueryCardLibrary::showSnippets(QWidget* anchor) {
     if (!query_) return;
     QPointer<QueryCardModel> query(query_);
     SnippetMenu::Actions actions;
     actions.run = [this, query](const Snippet& s) {
         if (!query) return;
         query->text().appendStatement(QString::fromStdString(s.sql));
-        setTab(ResultTab::Results);
+        showResults_();
         TaskHandle<>::start([query](CancelToken) -> QCoro::Task<> {
             if (query) co_await query->runs().runStatement();
         });
@@ -75,11 +81,11 @@ void QueryCardView::showSnippets() {
         const QString name = CardText::firstLine(text, QStringLiteral("snippet"), 40);
         editSnippet(SnippetDraft{Snippet{"", name.toStdString(), query->connection().id(), text.toStdString()}, true});
     };
-    SnippetMenu menu(context_.library, query_->connection().id(), std::move(actions), this);
+    SnippetMenu menu(context_.library, query_->connection().id(), std::move(actions), &card_);
     TaskHandle<>::start([library = QPointer(&context_.library)](CancelToken) -> QCoro::Task<> {
         if (library) co_await library->ensureSnippets();
     });
-    menu.exec(snippets_->mapToGlobal(QPoint(0, snippets_->height())));
+    menu.exec(anchor->mapToGlobal(QPoint(0, anchor->height())));
 }
 
 }  // namespace tolvan::ui

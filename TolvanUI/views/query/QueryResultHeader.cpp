@@ -1,4 +1,4 @@
-#include "TolvanUI/views/query/QueryCardView.h"
+#include "TolvanUI/views/query/QueryResultHeader.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -17,12 +17,7 @@
 #include "TolvanUI/views/design/ButtonGroup.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
-#include "TolvanUI/views/query/ExplainView.h"
 #include "TolvanUI/views/theme/Palette.h"
-
-// The result header of the query card: the tabs on PostgreSQL, then either
-// the plan's header with Rerun, or the result's status, column count and
-// copy and save buttons, and the save's question before it replaces a file.
 
 namespace tolvan::ui {
 namespace {
@@ -63,47 +58,49 @@ void queryHeaderExportNote(const WeakAreas<CardContext>& window, const QString& 
 
 }  // namespace
 
-void QueryCardView::buildHeader(QWidget* parent) {
-    header_ = new QWidget(parent);
-    header_->setFixedHeight(26);
-    auto* row = new QHBoxLayout(header_);
+QueryResultHeader::QueryResultHeader(const CardContext& context, QueryCardModel& query, SystemActions& system,
+                                     Actions actions, QWidget* rule, QWidget* parent)
+    : QWidget(parent), context_(context), query_(&query), system_(system), actions_(std::move(actions)), rule_(rule) {
+    setFixedHeight(26);
+    auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(12);
     tabs_ = PartSwitcher::segmented({{QStringLiteral("results"), QStringLiteral("Results")},
                                      {QStringLiteral("explain"), QStringLiteral("Explain")}},
-                                    header_);
+                                    this);
     tabs_->setToolTip(QString::fromUtf8(QueryCardModel::kExplainHelp));
     connect(tabs_, &PartSwitcher::picked, this, [this](const QVariant& value) {
-        setTab(value.toString() == QLatin1String("explain") ? ResultTab::Explain : ResultTab::Results);
+        actions_.pickTab(value.toString() == QLatin1String("explain") ? QueryResultTab::Explain
+                                                                      : QueryResultTab::Results);
     });
     row->addWidget(tabs_);
-    status_ = queryHeaderText(header_);
+    status_ = queryHeaderText(this);
     row->addWidget(status_);
-    columns_ = queryHeaderText(header_);
+    columns_ = queryHeaderText(this);
     row->addWidget(columns_);
-    planTitle_ = queryHeaderText(header_);
+    planTitle_ = queryHeaderText(this);
     row->addWidget(planTitle_);
-    planTime_ = queryHeaderText(header_);
+    planTime_ = queryHeaderText(this);
     row->addWidget(planTime_);
     row->addStretch(1);
-    planProgress_ = queryHeaderProgress(header_);
+    planProgress_ = queryHeaderProgress(this);
     row->addWidget(planProgress_);
-    rerun_ = new PartButton(QStringLiteral("Rerun"), PartButton::Look::Neutral, header_);
+    rerun_ = new PartButton(QStringLiteral("Rerun"), PartButton::Look::Neutral, this);
     rerun_->setToolTip(QStringLiteral("Explain the statement under the cursor again."));
-    connect(rerun_, &QAbstractButton::clicked, this, [this] { explainPressed(); });
+    connect(rerun_, &QAbstractButton::clicked, this, [this] { actions_.rerun(); });
     row->addWidget(rerun_);
-    copyLabel_ = queryHeaderText(header_);
+    copyLabel_ = queryHeaderText(this);
     copyLabel_->setText(QStringLiteral("Copy as"));
     row->addWidget(copyLabel_);
     copy_ =
         new ButtonGroup({{QStringLiteral("TSV"), QStringLiteral("Copy the rows fetched so far, tab separated."), false,
-                          [this] { copyWholeGrid(false); }},
+                          [this] { actions_.copy(false); }},
                          {QStringLiteral("Markdown"),
                           QStringLiteral("Copy the rows fetched so far as a Markdown table, for a ticket or Slack."),
-                          false, [this] { copyWholeGrid(true); }}},
-                        header_);
+                          false, [this] { actions_.copy(true); }}},
+                        this);
     row->addWidget(copy_);
-    saveLabel_ = queryHeaderText(header_);
+    saveLabel_ = queryHeaderText(this);
     saveLabel_->setText(QStringLiteral("Save as"));
     row->addWidget(saveLabel_);
     save_ = new ButtonGroup(
@@ -111,54 +108,36 @@ void QueryCardView::buildHeader(QWidget* parent) {
           [this] { saveWholeResult(ExportFormat::Csv); }},
          {QStringLiteral("JSON"), QStringLiteral("Save the whole result to a JSON file, with no row limit."), false,
           [this] { saveWholeResult(ExportFormat::Json); }}},
-        header_);
+        this);
     row->addWidget(save_);
-    exportProgress_ = queryHeaderProgress(header_);
+    exportProgress_ = queryHeaderProgress(this);
     row->addWidget(exportProgress_);
-    exportText_ = queryHeaderText(header_);
+    exportText_ = queryHeaderText(this);
     row->addWidget(exportText_);
 
-    connect(&query_->exports(), &QueryExport::exportingChanged, this, [this] { refreshHeader(); });
-    connect(&query_->exports(), &QueryExport::askingChanged, this, [this] { refreshExportAsking(); });
-    connect(&query_->explain(), &QueryExplain::changed, this, [this] {
-        refreshHeader();
-        if (postgres() && tab_ == ResultTab::Explain) explain_->refresh();
-    });
+    connect(&query.exports(), &QueryExport::askingChanged, this, [this] { refreshExportAsking(); });
+    refreshExportAsking();
 }
 
-ExplainTreeSource QueryCardView::explainSource() const {
-    return query_ ? query_->explain().source() : ExplainTreeSource{};
+QueryResultHeader::~QueryResultHeader() {
+    if (exportBox_) {
+        disconnect(exportBox_, nullptr, this, nullptr);
+        exportBox_->deleteLater();
+    }
 }
 
-void QueryCardView::setTab(ResultTab tab) {
-    if (tab == ResultTab::Explain && !postgres()) tab = ResultTab::Results;
-    const bool chosen = tab == ResultTab::Explain && tab_ != ResultTab::Explain;
-    tab_ = tab;
-    tabs_->setSelection(tab == ResultTab::Explain ? QStringLiteral("explain") : QStringLiteral("results"));
-    refreshResults();
-    // The tab explains by itself only the first time, with nothing to show:
-    // not over a plan, not while one runs, not again after a failure (Rerun does).
-    const QueryExplain* explain = query_ ? &query_->explain() : nullptr;
-    if (chosen && explain && !explain->plan() && !explain->running() && !explain->error()) explainPressed();
+void QueryResultHeader::selectTab(QueryResultTab tab) {
+    tabs_->setSelection(tab == QueryResultTab::Explain ? QStringLiteral("explain") : QStringLiteral("results"));
 }
 
-void QueryCardView::explainPressed() {
-    QPointer<QueryCardModel> weak = query_;
-    if (!weak) return;
-    TaskHandle<>::start([weak](CancelToken) -> QCoro::Task<> {
-        if (weak) co_await weak->runs().explainStatement();
-    });
-}
-
-void QueryCardView::refreshHeader() {
+void QueryResultHeader::refresh(QueryResultTab shown, bool offersPlan) {
     if (!query_) return;
     const bool hasColumns = !query_->pages().grid().columns.empty();
-    const bool pg = postgres();
-    const bool shows = (!query_->result().error() && hasColumns) || pg;
-    header_->setVisible(shows);
-    headerRule_->setVisible(shows);
-    tabs_->setVisible(pg);
-    const bool plan = pg && tab_ == ResultTab::Explain;
+    const bool shows = (!query_->result().error() && hasColumns) || offersPlan;
+    setVisible(shows);
+    rule_->setVisible(shows);
+    tabs_->setVisible(offersPlan);
+    const bool plan = shown == QueryResultTab::Explain;
     const bool results = hasColumns && !plan;
 
     const auto& explained = query_->explain().plan();
@@ -194,12 +173,12 @@ void QueryCardView::refreshHeader() {
     columns_->setText(QueryCardTexts::columnCount(query_->pages().grid().columns.size()));
 }
 
-QMessageBox* QueryCardView::exportQuestion() const { return qobject_cast<QMessageBox*>(exportBox_.data()); }
+QMessageBox* QueryResultHeader::exportQuestion() const { return qobject_cast<QMessageBox*>(exportBox_.data()); }
 
-void QueryCardView::saveWholeResult(ExportFormat format) {
+void QueryResultHeader::saveWholeResult(ExportFormat format) {
     QPointer<QueryCardModel> weak = query_;
     const WeakAreas window(context_);
-    SystemActions* system = &services_.system;
+    SystemActions* system = &system_;
     TaskHandle<>::start([weak, window, system, format](CancelToken) -> QCoro::Task<> {
         const bool csv = format == ExportFormat::Csv;
         PickRequest request;
@@ -218,7 +197,7 @@ void QueryCardView::saveWholeResult(ExportFormat format) {
 
 // The question follows the card's: it opens for a new one and closes once
 // the card answered or dropped it.
-void QueryCardView::refreshExportAsking() {
+void QueryResultHeader::refreshExportAsking() {
     if (!query_) return;
     const auto& asking = query_->exports().asking();
     if (exportBox_ && (!asking || asking->id != *shownExportAsk_)) {

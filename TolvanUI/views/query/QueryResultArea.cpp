@@ -1,4 +1,4 @@
-#include "TolvanUI/views/query/QueryCardView.h"
+#include "TolvanUI/views/query/QueryResultArea.h"
 
 #include <numeric>
 
@@ -37,9 +37,6 @@
 #include "TolvanUI/views/sidebar/ComposeDBHintView.h"
 #include "TolvanUI/views/theme/Palette.h"
 
-// The lower half of the query card: the result header, the plan or the
-// results with the row beside them, the bars and the grid's edit bar.
-
 namespace tolvan::ui {
 namespace {
 
@@ -51,13 +48,9 @@ void queryResultsTone(QLabel* label, PaletteRole tone) {
 
 }  // namespace
 
-void QueryCardView::buildResults(QBoxLayout* layout) {
-    buildHeader(this);
-    layout->addWidget(header_);
-    headerRule_ = new CardRule(this);
-    layout->addWidget(headerRule_);
-
-    pages_ = new QStackedWidget(this);
+QueryResultArea::QueryResultArea(const CardContext& context, Uuid cardId, QueryCardModel& query, Services services,
+                                 QWidget* parent)
+    : QStackedWidget(parent), context_(context), cardId_(cardId), query_(&query), services_(std::move(services)) {
     resultsPage_ = new QWidget;
     auto* results = new QVBoxLayout(resultsPage_);
     results->setContentsMargins(0, 0, 0, 0);
@@ -89,7 +82,7 @@ void QueryCardView::buildResults(QBoxLayout* layout) {
     results->addWidget(bars_->footerRow());
     editRule_ = new CardRule(resultsPage_);
     results->addWidget(editRule_);
-    QPointer<QueryCardView> self(this);
+    QPointer<QueryResultArea> self(this);
     editBar_ = new GridEditBar(
         query_->editor(),
         [self]() -> const GridData& {
@@ -106,11 +99,11 @@ void QueryCardView::buildResults(QBoxLayout* layout) {
         },
         resultsPage_);
     results->addWidget(editBar_);
-    pages_->addWidget(resultsPage_);
+    addWidget(resultsPage_);
 
-    explain_ = new ExplainView([self] { return self ? self->explainSource() : ExplainTreeSource{}; }, pages_);
-    pages_->addWidget(explain_);
-    layout->addWidget(pages_, 1);
+    explain_ = new ExplainView(
+        [self] { return self && self->query_ ? self->query_->explain().source() : ExplainTreeSource{}; }, this);
+    addWidget(explain_);
 
     sheets_ = new GridSaveSheetPresenter(
         query_->editor(), services_.system,
@@ -128,14 +121,24 @@ void QueryCardView::buildResults(QBoxLayout* layout) {
         refreshGrid();
         refreshEditBar();
     });
+    // The grid writes into the card's memory; a card model that goes first
+    // takes its memory and editor with it.
+    connect(&query, &QObject::destroyed, this, [this] {
+        if (grid_) {
+            grid_->setMemory(nullptr);
+            grid_->setEditor(nullptr);
+        }
+    });
     refreshEditBar();
 }
 
-void QueryCardView::buildGrid() {
+QueryResultArea::~QueryResultArea() = default;
+
+void QueryResultArea::buildGrid() {
     grid_ = new GridView(services_.clock, services_.system, gridHolder_);
     gridHolder_->layout()->addWidget(grid_);
     QPointer<QueryCardModel> weak = query_;
-    QPointer<QueryCardView> self(this);
+    QPointer<QueryResultArea> self(this);
     GridView::Actions actions;  // the query card neither sorts nor filters its result
     actions.onNeedMore = [weak] {
         if (weak) weak->pages().needMoreRows();
@@ -157,15 +160,10 @@ void QueryCardView::buildGrid() {
     refreshGrid();
 }
 
-bool QueryCardView::postgres() const {
-    return query_ && query_->connection().dialect().family == SQLDialect::Family::Postgres;
-}
-
-void QueryCardView::refreshResults() {
+void QueryResultArea::refresh(QueryResultTab shown) {
     if (!query_) return;
-    refreshHeader();
-    const bool plan = postgres() && tab_ == ResultTab::Explain;
-    pages_->setCurrentWidget(plan ? static_cast<QWidget*>(explain_) : resultsPage_);
+    const bool plan = shown == QueryResultTab::Explain;
+    setCurrentWidget(plan ? static_cast<QWidget*>(explain_) : resultsPage_);
     if (plan) {
         explain_->refresh();
         return;
@@ -180,7 +178,10 @@ void QueryCardView::refreshResults() {
         const auto& ran = query_->result().ran();
         const QString sql = ran ? QString::fromStdString(ran->sql) : query_->text().sql();
         auto* box = new ErrorBox(*error, sql, errorHolder_);
-        box->setMinimumWidth(std::min(480, std::max(200, width() - 40)));
+        // The card's width: the area spans it, and has none of its own
+        // before its first layout.
+        const int cardWidth = parentWidget() ? parentWidget()->width() : width();
+        box->setMinimumWidth(std::min(480, std::max(200, cardWidth - 40)));
         layout->addWidget(box);
         // An unreachable database may be a stopped compose service.
         layout->addWidget(
@@ -204,12 +205,12 @@ void QueryCardView::refreshResults() {
     refreshEditBar();
 }
 
-void QueryCardView::refreshGrid() {
+void QueryResultArea::refreshGrid() {
     if (!query_ || !grid_) return;
     grid_->updateGrid(query_->pages().grid(), std::nullopt, &query_->editor().edits());
 }
 
-void QueryCardView::refreshEditBar() {
+void QueryResultArea::refreshEditBar() {
     if (!query_ || !editBar_) return;
     const GridEditor& editor = query_->editor();
     const bool shows = editor.canEdit() || editor.notEditableReason().has_value();
@@ -217,14 +218,14 @@ void QueryCardView::refreshEditBar() {
     editRule_->setVisible(shows);
 }
 
-QWidget* QueryCardView::resultContent() const { return content_->currentWidget(); }
+QWidget* QueryResultArea::resultContent() const { return content_->currentWidget(); }
 
-void QueryCardView::saveSheetApply() {
+void QueryResultArea::saveSheetApply() {
     // A result has nothing to reload: a replaced grid just takes no rows.
     applyPreviewedEdits(QPointer<QueryCardModel>(query_), [] {});
 }
 
-void QueryCardView::openRow(std::int64_t row) {
+void QueryResultArea::openRow(std::int64_t row) {
     if (!query_) return;
     const GridData& grid = query_->pages().grid();
     const GridData::Row* values = grid.row(row);
@@ -238,7 +239,7 @@ void QueryCardView::openRow(std::int64_t row) {
     refreshDetail();
 }
 
-void QueryCardView::refreshDetail() {
+void QueryResultArea::refreshDetail() {
     if (rowPanel_) {
         detailHolder_->layout()->removeWidget(rowPanel_);
         rowPanel_->hide();
@@ -246,7 +247,7 @@ void QueryCardView::refreshDetail() {
         rowPanel_ = nullptr;
     }
     if (detail_ && query_) {
-        QPointer<QueryCardView> self(this);
+        QPointer<QueryResultArea> self(this);
         rowPanel_ = new RowPanel(
             *detail_,
             [self](const QueryResult::ForeignKey& key, const std::string& value, const QString& label) {
@@ -264,12 +265,12 @@ void QueryCardView::refreshDetail() {
     beside_->setShowsDetail(detail_.has_value());
 }
 
-void QueryCardView::closeDetail() {
+void QueryResultArea::closeDetail() {
     detail_.reset();
     QTimer::singleShot(0, this, [this] { refreshDetail(); });
 }
 
-void QueryCardView::openReference(std::int64_t row, std::int64_t column) {
+void QueryResultArea::openReference(std::int64_t row, std::int64_t column) {
     if (!query_) return;
     const GridData& grid = query_->pages().grid();
     if (column < 0 || std::size_t(column) >= grid.columns.size()) return;
@@ -283,7 +284,7 @@ void QueryCardView::openReference(std::int64_t row, std::int64_t column) {
         context_.openers.openTable(*references, value, *card, grid.columns[std::size_t(column)].name + " = " + value);
 }
 
-void QueryCardView::copyWholeGrid(bool markdown) {
+void QueryResultArea::copyWholeGrid(bool markdown) {
     if (!query_) return;
     const GridData& grid = query_->pages().grid();
     std::vector<std::int64_t> rows(std::size_t(grid.rowCount()));
