@@ -47,10 +47,10 @@ namespace {
 
 // The storage view's side of the file service: its indexes, caches and
 // rules, and the installed language packs' folders.
-struct FileStorage final : StorageFiles {
-    FileStorage(std::shared_ptr<FileService> files, std::shared_ptr<PackStore> packs)
+struct BoxStorageFiles final : StorageFiles {
+    BoxStorageFiles(std::shared_ptr<FileService> files, std::shared_ptr<PackStore> packs)
         : files(std::move(files)), packs(std::move(packs)) {}
-    std::vector<IndexUsage> indexUsage() override { return files->indexUsage(); }
+    std::vector<IndexUsage> indexUsage() override { return files->storage().indexUsage(); }
     // Only packs whose grammar still matches its pins count: a folder a
     // broken install left is not a pack the box can use.
     std::vector<PackStorage> packStorage() override {
@@ -61,19 +61,19 @@ struct FileStorage final : StorageFiles {
             const auto name = names.find(entry.id);
             rows.push_back({.id = entry.id,
                             .name = name == names.end() ? entry.id : name->second,
-                            .bytes = FileService::folderSize(folder)});
+                            .bytes = FileStorage::folderSize(folder)});
         }
         std::stable_sort(rows.begin(), rows.end(),
                          [](const PackStorage& a, const PackStorage& b) { return a.bytes > b.bytes; });
         return rows;
     }
     Unloaded freeMemory() override {
-        auto [roots, bytes] = files->unloadClosed();
+        auto [roots, bytes] = files->storage().unloadClosed();
         return {std::move(roots), bytes};
     }
-    DiskCleaned cleanDisk(bool manual, Timestamp now) override { return files->cleanDisk(manual, now); }
-    StorageRules storageRules() override { return files->storageRules(); }
-    void setStorageRules(const StorageRules& rules) override { files->setStorageRules(rules); }
+    DiskCleaned cleanDisk(bool manual, Timestamp now) override { return files->storage().cleanDisk(manual, now); }
+    StorageRules storageRules() override { return files->storage().storageRules(); }
+    void setStorageRules(const StorageRules& rules) override { files->storage().setStorageRules(rules); }
 
     std::shared_ptr<FileService> files;
     std::shared_ptr<PackStore> packs;
@@ -104,7 +104,7 @@ struct StorageBundle {
     StorageBundle(std::shared_ptr<FileService> fileService, std::shared_ptr<PackStore> packs,
                   std::shared_ptr<DatabaseService> database)
         : files(std::move(fileService), std::move(packs)), results(std::move(database)) {}
-    FileStorage files;
+    BoxStorageFiles files;
     BufferedResults results;
     CachedGrammars grammars;
     StorageService service{files, results, grammars, SystemClock::shared()};
@@ -254,7 +254,7 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
     shell->setRootLookup(rootFolderLookup(files, git));
     shell->setComposePlanner(composeShellPlanner(compose));
     removeLeftTemporaryFiles(dataDir);
-    files->startJanitor();
+    files->storage().startJanitor();
     packs->followOthersInstalls();
 }
 

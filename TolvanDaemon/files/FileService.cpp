@@ -6,12 +6,8 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
-#include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/io/Clock.h"
-#include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/text/Slug.h"
 #include "TolvanCore/text/UnicodeCompare.h"
 #include "TolvanCore/workspace/Project.h"
@@ -30,31 +26,6 @@ namespace {
 constexpr std::int64_t kWorktreeRootMillis = 60'000;
 // A project warms its roots at most once in this long.
 constexpr std::int64_t kOpenWarmGapMillis = 20'000;
-
-StorageRules loadRules(const std::filesystem::path& file) {
-    try {
-        const auto text = readFileIfExists(file);
-        if (!text) return {};
-        return nlohmann::json::parse(*text).get<StorageRules>();
-    } catch (...) {
-        return {};
-    }
-}
-
-std::map<std::string, SearchScope> loadScopes(const std::filesystem::path& file) {
-    try {
-        const auto text = readFileIfExists(file);
-        if (!text) return {};
-        return nlohmann::json::parse(*text).get<std::map<std::string, SearchScope>>();
-    } catch (...) {
-        return {};
-    }
-}
-
-std::optional<std::int64_t> idleSeconds(const StorageRules& rules) {
-    if (!rules.closedProjectMinutes) return std::nullopt;
-    return *rules.closedProjectMinutes * 60;
-}
 
 std::optional<Timestamp> modifiedOf(const struct stat& st) {
     return Timestamp{static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000};
@@ -133,13 +104,7 @@ FileService::FileService(const std::filesystem::path& dataDir, Git git, const Cl
       store_(std::make_unique<FileRootStore>(dataDir)),
       index_(index ? std::move(index) : FileIndex::create(clock)),
       git_(std::make_shared<GitLink>(std::move(git))),
-      rulesFile_(dataDir / "storage.json"),
-      scopesFile_(dataDir / "search.json"),
-      indexDir_(dataDir / "index"),
-      rules_(loadRules(rulesFile_)),
-      scopes_(loadScopes(scopesFile_)) {
-    index_->setClosedIdleLimit(idleSeconds(rules_));
-    for (const auto& [base, scope] : scopes_) index_->setScope(scope, base, false);
+      storage_(std::make_unique<FileStorage>(*this, *index_, dataDir, clock)) {
     // Incremental changes reach the Git change feed; full rebuilds and empty
     // changes do not.
     index_->addListener([link = git_](const std::string& key, const FileIndex::Delta& delta) {

@@ -3,12 +3,12 @@
 // user added (kept in "files.json") and the registered repositories and
 // their worktree checkouts, which it offers as roots too. It lists folders,
 // reads files with etags, writes them against the etag a client read, finds
-// files by name, searches text, keeps each root's file index current and
-// keeps the storage rules ("storage.json") and search scopes ("search.json").
+// files by name, searches text and keeps each root's file index current; its
+// FileStorage keeps the storage rules and search scopes.
 //
 // Thread-safe: one mutex guards the memo of recent reads, the worktree
-// roots, the open projects, the rules and the scopes; file I/O, git, walks
-// and searches run outside it. Every failure a client should see is a
+// roots and the open projects; file I/O, git, walks and searches run
+// outside it. Every failure a client should see is a
 // DaemonError.
 
 #include <cstdint>
@@ -26,15 +26,10 @@
 #include <variant>
 #include <vector>
 
-#include "TolvanCore/files/DiskCleaned.h"
 #include "TolvanCore/files/FileContent.h"
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/FileHit.h"
 #include "TolvanCore/files/FileRoot.h"
-#include "TolvanCore/files/IndexUsage.h"
-#include "TolvanCore/files/SearchScope.h"
-#include "TolvanCore/files/SearchScopeInfo.h"
-#include "TolvanCore/files/StorageRules.h"
 #include "TolvanCore/files/TextSearchRequest.h"
 #include "TolvanCore/files/TextSearchResult.h"
 #include "TolvanCore/files/WriteFileRequest.h"
@@ -42,6 +37,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanDaemon/files/FileReadMemo.h"
+#include "TolvanDaemon/files/FileStorage.h"
 #include "TolvanDaemon/files/PathGuard.h"
 #include "TolvanDaemon/fs/FileHandle.h"
 
@@ -151,19 +147,8 @@ public:
     std::vector<FileHit> find(const std::string& root, const std::string& query, std::int64_t limit);
     TextSearchResult search(const std::string& root, const TextSearchRequest& request, std::stop_token stop = {});
 
-    // Storage, scopes and index administration
-    StorageRules storageRules();
-    StorageRules setStorageRules(const StorageRules& rules);
-    std::vector<IndexUsage> indexUsage();
-    std::map<std::string, std::int64_t> cacheSizes() const;
-    std::int64_t unloadIndex(const std::string& id);
-    std::pair<std::vector<std::string>, std::int64_t> unloadClosed();
-    void deleteIndex(const std::string& id);
-    DiskCleaned cleanDisk(bool force, Timestamp now);
-    void startJanitor();
-    void rebuildIndex(const std::string& id);
-    SearchScopeInfo scope(const std::string& id);
-    SearchScopeInfo setScope(const std::string& id, const SearchScope& scope);
+    // Storage rules, search scopes and index administration.
+    FileStorage& storage() { return *storage_; }
 
     FileIndex& index() { return *index_; }
     // The box's symbol index, which this service tells of every write, of
@@ -171,12 +156,12 @@ public:
     // one is attached the symbol side is left out.
     void useSymbolIndex(std::shared_ptr<SymbolIndex> symbols);
     const std::shared_ptr<FileIndex>& sharedIndex() const { return index_; }
+    // The symbol index attached, or none.
+    std::shared_ptr<SymbolIndex> symbolIndex() const;
 
     // The display name of a root id the root list does not hold: "api ·
     // feature" for the worktree id "api--feature".
     static std::string displayName(const std::string& id);
-    // A root's folder size: the sizes of its regular files at any depth.
-    static std::int64_t folderSize(const std::filesystem::path& folder);
 
 private:
     // What tells one version of a file from another: a change of its bytes
@@ -202,9 +187,6 @@ private:
     Git git() const;
     std::vector<GitRepo> repos() const;
     std::optional<GitRepo> repo(const std::string& id) const;
-    void writeScopes(const std::map<std::string, SearchScope>& scopes) const;
-    void runJanitor();
-    std::shared_ptr<SymbolIndex> symbolIndex() const;
     // A root's folder held open, so a raw read resolves its path beneath the
     // folder without resolving the root's own path on every request.
     struct HeldRootFolder;
@@ -217,11 +199,8 @@ private:
     // Shared with the index's listener, which may outlive the service.
     struct GitLink;
     const std::shared_ptr<GitLink> git_;
-    const std::filesystem::path rulesFile_;
-    const std::filesystem::path scopesFile_;
-    const std::filesystem::path indexDir_;
+    const std::unique_ptr<FileStorage> storage_;
 
-    std::mutex writeMutex_;  // held across a rules or scopes change and its file write
     // Small files a read that must not wait answered, by root id and path,
     // with the version of the file they hold.
     struct CachedRaw {
@@ -237,10 +216,6 @@ private:
     FileReadMemo memo_;
     std::map<std::string, std::pair<FileRoot, Timestamp>> worktreeRoots_;
     std::map<std::string, Timestamp> openSeen_;
-    StorageRules rules_;
-    std::map<std::string, SearchScope> scopes_;
-    bool janitor_ = false;
-    std::uint64_t janitorTask_ = 0;
     std::shared_ptr<SymbolIndex> symbols_;
     std::map<std::string, std::shared_ptr<const HeldRootFolder>> heldRoots_;  // by root id
 };

@@ -35,7 +35,7 @@ std::shared_ptr<SymbolFiles> SymbolFiles::create(const std::filesystem::path& da
     options.files = std::make_shared<FileIndexSymbolSource>(files->sharedIndex());
     options.languages = languages ? std::move(languages) : std::make_shared<const PackLanguages>();
     options.cacheDir = dataDir / "index";
-    options.idleLimit = idleLimitOf(files->storageRules());
+    options.idleLimit = idleLimitOf(files->storage().storageRules());
     SymbolIndex::removeStaleTemporaries(*options.cacheDir, kStaleTemporaryAge);
     // Older boxes made the folder 0755; a root's symbols are its owner's alone.
     struct stat st {};
@@ -72,9 +72,9 @@ SymbolStatus SymbolFiles::status(const std::string& rootId) {
 }
 
 // The file service drops, unloads and warms both indexes of a root.
-void SymbolFiles::rebuildIndex(const std::string& rootId) { files_->rebuildIndex(rootId); }
+void SymbolFiles::rebuildIndex(const std::string& rootId) { files_->storage().rebuildIndex(rootId); }
 
-std::int64_t SymbolFiles::unloadIndex(const std::string& rootId) { return files_->unloadIndex(rootId); }
+std::int64_t SymbolFiles::unloadIndex(const std::string& rootId) { return files_->storage().unloadIndex(rootId); }
 
 void SymbolFiles::deleteIndex(const std::string& rootId) {
     // Forgetting drops the symbol table, whose index names and removes the

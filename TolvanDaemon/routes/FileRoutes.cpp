@@ -183,10 +183,11 @@ void registerFileRoutes(RouteGroup& v1, std::shared_ptr<FileService> files, std:
         return files->search(context.pathParam("root"), request, context.stopToken());
     });
 
-    route(v1, wire::searchScope, [files](RequestContext& context) { return files->scope(context.pathParam("root")); });
+    route(v1, wire::searchScope,
+          [files](RequestContext& context) { return files->storage().scope(context.pathParam("root")); });
 
     route(v1, wire::setSearchScope, [files](RequestContext& context, const SearchScope& scope) {
-        return files->setScope(context.pathParam("root"), scope);
+        return files->storage().setScope(context.pathParam("root"), scope);
     });
 
     route(v1, wire::writeFile,

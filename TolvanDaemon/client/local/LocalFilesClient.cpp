@@ -78,11 +78,11 @@ TextSearchResult LocalFilesClient::searchText(const std::string& rootId, const T
 }
 
 SearchScopeInfo LocalFilesClient::searchScope(const std::string& rootId) {
-    return inProcess([&] { return files_->scope(rootId); });
+    return inProcess([&] { return files_->storage().scope(rootId); });
 }
 
 SearchScopeInfo LocalFilesClient::setSearchScope(const std::string& rootId, const SearchScope& scope) {
-    return inProcess([&] { return files_->setScope(rootId, scope); });
+    return inProcess([&] { return files_->storage().setScope(rootId, scope); });
 }
 
 }  // namespace tolvan

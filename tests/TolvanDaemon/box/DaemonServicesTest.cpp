@@ -76,7 +76,7 @@ TEST(DaemonServices, TheStorageReportCountsInstalledPacksHeldResultsAndLoadedGra
     EXPECT_EQ(empty.packs[0].name, "Go");
     const auto folders = PackStore::installedPacks(services.packs->dir(), PackManifest::entries());
     ASSERT_EQ(folders.size(), 1u);
-    EXPECT_EQ(empty.packs[0].bytes, FileService::folderSize(folders[0].second));
+    EXPECT_EQ(empty.packs[0].bytes, FileStorage::folderSize(folders[0].second));
     EXPECT_GT(empty.packs[0].bytes, 0);
     EXPECT_EQ(empty.results, 0);
     EXPECT_EQ(empty.resultsBytes, 0);

@@ -580,19 +580,19 @@ TEST_F(FileServiceFiles, AWrittenFileJoinsTheIndexOnlyWhereAWalkWouldList) {
 
 TEST_F(FileServiceFiles, AScopeThatCannotBeStoredChangesNothing) {
     const auto rootReal = fs::canonical(root).string();
-    files->setScope("proj", SearchScope::make(false, {"./sub/"}, {}));
-    EXPECT_EQ(files->scope("proj").scope.excluded, std::vector<std::string>{"sub"});
+    files->storage().setScope("proj", SearchScope::make(false, {"./sub/"}, {}));
+    EXPECT_EQ(files->storage().scope("proj").scope.excluded, std::vector<std::string>{"sub"});
     // A folder where search.json belongs: its write fails, whoever runs the test.
     fs::remove(temp / "data/search.json");
     testing::writeTreeFile(temp / "data/search.json/keep", "x");
-    EXPECT_ANY_THROW(files->setScope("proj", SearchScope::make(true, {}, {})));
-    EXPECT_EQ(files->scope("proj").scope.excluded, std::vector<std::string>{"sub"});
+    EXPECT_ANY_THROW(files->storage().setScope("proj", SearchScope::make(true, {}, {})));
+    EXPECT_EQ(files->storage().scope("proj").scope.excluded, std::vector<std::string>{"sub"});
     EXPECT_EQ(files->index().scope("proj").excluded, std::vector<std::string>{"sub"});
     EXPECT_FALSE(files->index().scope("proj").gitignored);
     fs::remove_all(temp / "data/search.json");
     testing::writeTreeFile(temp / "data/storage.json/keep", "x");
-    EXPECT_ANY_THROW(files->setStorageRules({.closedProjectMinutes = 5, .cacheDays = 2}));
-    EXPECT_EQ(files->storageRules(), StorageRules{});
+    EXPECT_ANY_THROW(files->storage().setStorageRules({.closedProjectMinutes = 5, .cacheDays = 2}));
+    EXPECT_EQ(files->storage().storageRules(), StorageRules{});
 }
 
 TEST_F(FileServiceFiles, RepositoriesAndTheirWorktreesAreRootsToo) {

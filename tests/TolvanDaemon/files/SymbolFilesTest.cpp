@@ -48,7 +48,7 @@ protected:
     }
 
     std::optional<IndexUsage> usageOfWeb() {
-        for (const IndexUsage& usage : files->indexUsage())
+        for (const IndexUsage& usage : files->storage().indexUsage())
             if (usage.root == "web") return usage;
         return std::nullopt;
     }
@@ -84,7 +84,7 @@ TEST_F(SymbolFilesTest, StorageUsageAndFreeMemoryCountTheSymbolTable) {
     EXPECT_GT(loaded->cacheBytes, 0);
     EXPECT_TRUE(loaded->lastUsed);
 
-    const auto [unloaded, bytes] = files->unloadClosed();
+    const auto [unloaded, bytes] = files->storage().unloadClosed();
     EXPECT_EQ(unloaded, std::vector<std::string>{"web"});
     EXPECT_EQ(bytes, loaded->memoryBytes());
     EXPECT_TRUE(index->usage().empty());
@@ -108,7 +108,7 @@ TEST_F(SymbolFilesTest, StorageRulesSetTheSymbolIndexIdleLimit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        files->setStorageRules(StorageRules{.closedProjectMinutes = c.minutes});
+        files->storage().setStorageRules(StorageRules{.closedProjectMinutes = c.minutes});
         found("alpha");  // loads the table (again) and marks it used now
         index->flushCacheWrites();
         index->sweep(Timestamp{clock.now().millisSinceEpoch + c.idleSeconds * 1000});
@@ -131,7 +131,7 @@ TEST_F(SymbolFilesTest, DeletingAnIndexRemovesOnlyACacheFileInsideTheIndexFolder
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         testing::writeTreeFile(c.file, "cache");
-        files->deleteIndex(c.id);
+        files->storage().deleteIndex(c.id);
         EXPECT_EQ(!std::filesystem::exists(c.file), c.removed);
     }
 }

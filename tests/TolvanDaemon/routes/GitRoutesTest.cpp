@@ -247,7 +247,7 @@ TEST(GitRoutes, RemovingARepoOrAFolderDropsItsIndexesAtOnce) {
         g.box.services->symbols->index().waitForBuilds();
         auto held = [&] {
             std::set<std::string> out;
-            for (const auto& usage : g.box.services->files->indexUsage())
+            for (const auto& usage : g.box.services->files->storage().indexUsage())
                 if (usage.baseRoot() == id && (usage.isLoaded() || usage.cacheBytes > 0)) out.insert(usage.root);
             return out;
         };

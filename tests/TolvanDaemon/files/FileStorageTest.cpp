@@ -1,4 +1,4 @@
-#include "TolvanDaemon/files/FileService.h"
+#include "TolvanDaemon/files/FileStorage.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +11,7 @@
 
 #include "TolvanCore/files/IndexUsage.h"
 #include "TolvanDaemon/files/FileIndex.h"
+#include "TolvanDaemon/files/FileService.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/support/FakeClock.h"
@@ -25,7 +26,7 @@ using namespace std::chrono_literals;
 // When the kernel's inotify watch limit runs out, a root's file list is only
 // refreshed by the staleness rule; the storage report has to say so, or a
 // person sees a stale finder with no hint why.
-TEST(FileServiceUsage, StorageReportShowsARootLeftUnwatchedByTheWatchLimit) {
+TEST(FileStorage, StorageReportShowsARootLeftUnwatchedByTheWatchLimit) {
     enum class Limit { None, AtCreation, AfterAFolderAppeared };
     const struct {
         const char* what;
@@ -81,7 +82,7 @@ TEST(FileServiceUsage, StorageReportShowsARootLeftUnwatchedByTheWatchLimit) {
             onChange(RootWatcher::Batch{.recursive = {"new"}, .limitReached = true});
         }
 
-        const auto usages = files->indexUsage();
+        const auto usages = files->storage().indexUsage();
         const auto found =
             std::find_if(usages.begin(), usages.end(), [](const IndexUsage& u) { return u.root == "proj"; });
         ASSERT_NE(found, usages.end());
@@ -91,7 +92,7 @@ TEST(FileServiceUsage, StorageReportShowsARootLeftUnwatchedByTheWatchLimit) {
     }
 }
 
-TEST(FileServiceUsage, AReportWithoutTheWatchLimitFlagStillReads) {
+TEST(FileStorage, AReportWithoutTheWatchLimitFlagStillReads) {
     const auto usage = nlohmann::json::parse(R"({"root":"r","name":"R","exists":true,"open":false,
         "pathsBytes":0,"symbolsBytes":0,"cacheBytes":0})")
                            .get<IndexUsage>();

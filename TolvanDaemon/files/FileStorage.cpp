@@ -1,11 +1,12 @@
-// The file service's storage rules, search scopes and index administration.
-
-#include "TolvanDaemon/files/FileService.h"
+#include "TolvanDaemon/files/FileStorage.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <set>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,7 @@
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/DelayedTasks.h"
 #include "TolvanDaemon/files/FileIndex.h"
+#include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/files/GitNames.h"
 #include "TolvanDaemon/symbols/SymbolIndex.h"
 
@@ -24,6 +26,26 @@ namespace {
 constexpr std::chrono::seconds kJanitorFirstRun{300};
 constexpr std::chrono::seconds kJanitorInterval{3600};
 constexpr std::int64_t kMillisPerDay = 86'400'000;
+
+StorageRules loadRules(const std::filesystem::path& file) {
+    try {
+        const auto text = readFileIfExists(file);
+        if (!text) return {};
+        return nlohmann::json::parse(*text).get<StorageRules>();
+    } catch (...) {
+        return {};
+    }
+}
+
+std::map<std::string, SearchScope> loadScopes(const std::filesystem::path& file) {
+    try {
+        const auto text = readFileIfExists(file);
+        if (!text) return {};
+        return nlohmann::json::parse(*text).get<std::map<std::string, SearchScope>>();
+    } catch (...) {
+        return {};
+    }
+}
 
 std::optional<std::int64_t> closedIdleSeconds(const StorageRules& rules) {
     if (!rules.closedProjectMinutes) return std::nullopt;
@@ -42,12 +64,27 @@ std::optional<Timestamp> latestUse(std::optional<Timestamp> a, std::optional<Tim
 
 }  // namespace
 
-StorageRules FileService::storageRules() {
+FileStorage::FileStorage(FileService& files, FileIndex& index, const std::filesystem::path& dataDir, const Clock& clock)
+    : files_(files),
+      index_(index),
+      clock_(clock),
+      rulesFile_(dataDir / "storage.json"),
+      scopesFile_(dataDir / "search.json"),
+      indexDir_(dataDir / "index"),
+      rules_(loadRules(rulesFile_)),
+      scopes_(loadScopes(scopesFile_)) {
+    index_.setClosedIdleLimit(closedIdleSeconds(rules_));
+    for (const auto& [base, scope] : scopes_) index_.setScope(scope, base, false);
+}
+
+FileStorage::~FileStorage() = default;
+
+StorageRules FileStorage::storageRules() {
     std::scoped_lock lock(mutex_);
     return rules_;
 }
 
-StorageRules FileService::setStorageRules(const StorageRules& rules) {
+StorageRules FileStorage::setStorageRules(const StorageRules& rules) {
     if (rules.closedProjectMinutes && *rules.closedProjectMinutes < 1)
         throw DaemonError::invalid("keep closed projects at least a minute");
     if (rules.cacheDays && *rules.cacheDays < 1) throw DaemonError::invalid("keep caches at least a day");
@@ -58,12 +95,12 @@ StorageRules FileService::setStorageRules(const StorageRules& rules) {
         std::scoped_lock lock(mutex_);
         rules_ = rules;
     }
-    index_->setClosedIdleLimit(closedIdleSeconds(rules));
-    if (const auto symbols = symbolIndex()) symbols->setIdleLimit(symbolIdleSeconds(rules));
+    index_.setClosedIdleLimit(closedIdleSeconds(rules));
+    if (const auto symbols = files_.symbolIndex()) symbols->setIdleLimit(symbolIdleSeconds(rules));
     return rules;
 }
 
-std::map<std::string, std::int64_t> FileService::cacheSizes() const {
+std::map<std::string, std::int64_t> FileStorage::cacheSizes() const {
     std::map<std::string, std::int64_t> sizes;
     std::error_code error;
     for (std::filesystem::directory_iterator it(indexDir_, error), end; !error && it != end; it.increment(error)) {
@@ -75,13 +112,13 @@ std::map<std::string, std::int64_t> FileService::cacheSizes() const {
     return sizes;
 }
 
-std::vector<IndexUsage> FileService::indexUsage() {
-    const std::vector<FileRoot> roots = this->roots();
-    const auto files = index_->usage();
-    const auto symbolIndex = this->symbolIndex();
+std::vector<IndexUsage> FileStorage::indexUsage() {
+    const std::vector<FileRoot> roots = files_.roots();
+    const auto files = index_.usage();
+    const auto symbolIndex = files_.symbolIndex();
     const auto symbols = symbolIndex ? symbolIndex->usage() : std::map<std::string, SymbolIndex::Usage>{};
     const Timestamp now = clock_.now();
-    const std::set<std::string> open = index_->openRoots(now);
+    const std::set<std::string> open = index_.openRoots(now);
     const auto caches = cacheSizes();
 
     std::vector<std::string> ids;
@@ -103,14 +140,14 @@ std::vector<IndexUsage> FileService::indexUsage() {
         bool exists = false;
         const auto rootIt = std::find_if(roots.begin(), roots.end(), [&](const FileRoot& r) { return r.id == id; });
         try {
-            const FileRoot root = rootIt != roots.end() ? *rootIt : this->root(id);
+            const FileRoot root = rootIt != roots.end() ? *rootIt : files_.root(id);
             if (rootIt != roots.end()) name = root.name;
             rootRealPath(root);
             exists = true;
         } catch (const DaemonError&) {
             exists = false;
         }
-        if (!name) name = displayName(id);
+        if (!name) name = FileService::displayName(id);
         const auto file = files.find(id);
         const auto symbol = symbols.find(id);
         const auto cache = caches.find(id);
@@ -129,16 +166,16 @@ std::vector<IndexUsage> FileService::indexUsage() {
     return out;
 }
 
-std::int64_t FileService::unloadIndex(const std::string& id) {
-    const auto usage = index_->usage();
+std::int64_t FileStorage::unloadIndex(const std::string& id) {
+    const auto usage = index_.usage();
     const auto it = usage.find(id);
     const std::int64_t bytes = it == usage.end() ? 0 : it->second.bytes;
-    index_->unload(id);
-    const auto symbols = symbolIndex();
+    index_.unload(id);
+    const auto symbols = files_.symbolIndex();
     return bytes + (symbols ? symbols->unload(id).value_or(0) : 0);
 }
 
-std::pair<std::vector<std::string>, std::int64_t> FileService::unloadClosed() {
+std::pair<std::vector<std::string>, std::int64_t> FileStorage::unloadClosed() {
     std::vector<std::string> unloaded;
     std::int64_t bytes = 0;
     for (const auto& usage : indexUsage()) {
@@ -149,15 +186,15 @@ std::pair<std::vector<std::string>, std::int64_t> FileService::unloadClosed() {
     return {unloaded, bytes};
 }
 
-void FileService::deleteIndex(const std::string& id) {
-    forget(id);
+void FileStorage::deleteIndex(const std::string& id) {
+    files_.forget(id);
     // An id that is not a safe file name could reach outside the index folder.
     if (!SymbolIndex::isCacheKey(id)) return;
     std::error_code ignored;
     std::filesystem::remove(indexDir_ / (id + ".bin"), ignored);
 }
 
-DiskCleaned FileService::cleanDisk(bool force, Timestamp now) {
+DiskCleaned FileStorage::cleanDisk(bool force, Timestamp now) {
     std::optional<std::int64_t> cacheDays;
     {
         std::scoped_lock lock(mutex_);
@@ -186,74 +223,75 @@ DiskCleaned FileService::cleanDisk(bool force, Timestamp now) {
     return cleaned;
 }
 
-void FileService::startJanitor() {
+void FileStorage::startJanitor() {
     std::scoped_lock lock(mutex_);
     if (janitor_) return;
     janitor_ = true;
-    std::weak_ptr<FileService> weak = weak_from_this();
+    std::weak_ptr<FileService> weak = files_.weak_from_this();
     janitorTask_ = DelayedTasks::shared().after(kJanitorFirstRun, [weak] {
-        if (const auto self = weak.lock()) self->runJanitor();
+        if (const auto self = weak.lock()) self->storage().runJanitor();
     });
 }
 
-void FileService::runJanitor() {
+void FileStorage::runJanitor() {
     // The cleaning itself runs on a thread of its own: the delayed-task
     // thread only starts it, and the next run is timed from its end.
-    std::weak_ptr<FileService> weak = weak_from_this();
+    std::weak_ptr<FileService> weak = files_.weak_from_this();
     std::thread([weak] {
         const auto self = weak.lock();
         if (!self) return;
+        FileStorage& storage = self->storage();
         try {
-            self->cleanDisk(false, self->clock_.now());
+            storage.cleanDisk(false, storage.clock_.now());
         } catch (...) {
             // A cleaning that fails is tried again at the next run.
         }
-        std::scoped_lock lock(self->mutex_);
-        self->janitorTask_ = DelayedTasks::shared().after(kJanitorInterval, [weak] {
-            if (const auto again = weak.lock()) again->runJanitor();
+        std::scoped_lock lock(storage.mutex_);
+        storage.janitorTask_ = DelayedTasks::shared().after(kJanitorInterval, [weak] {
+            if (const auto again = weak.lock()) again->storage().runJanitor();
         });
     }).detach();
 }
 
-void FileService::rebuildIndex(const std::string& id) {
-    const FileRoot root = this->root(id);
+void FileStorage::rebuildIndex(const std::string& id) {
+    const FileRoot root = files_.root(id);
     const std::string rootReal = rootRealPath(root);
-    index_->unload(id);
-    const auto symbols = symbolIndex();
+    index_.unload(id);
+    const auto symbols = files_.symbolIndex();
     if (symbols) symbols->drop(id);
-    index_->warm(id, rootReal, root.isRepo);
+    index_.warm(id, rootReal, root.isRepo);
     if (symbols) symbols->warm(id, rootReal, root.isRepo);
 }
 
-SearchScopeInfo FileService::scope(const std::string& id) {
-    const FileRoot root = this->root(id);
+SearchScopeInfo FileStorage::scope(const std::string& id) {
+    const FileRoot root = files_.root(id);
     const std::string rootReal = rootRealPath(root);
-    index_->snapshot(id, rootReal, root.isRepo);
+    index_.snapshot(id, rootReal, root.isRepo);
     SearchScopeInfo info;
-    info.skipped = index_->skipped(id).value_or(std::vector<SearchScopeInfo::SkippedFolder>{});
+    info.skipped = index_.skipped(id).value_or(std::vector<SearchScopeInfo::SkippedFolder>{});
     info.truncated = info.skipped.size() >= SearchScopeInfo::kSkippedLimit;
     {
         std::scoped_lock lock(mutex_);
         const auto it = scopes_.find(std::string(baseRootId(id)));
         if (it != scopes_.end()) info.scope = it->second;
     }
-    if (const auto cost = index_->cost(id)) {
+    if (const auto cost = index_.cost(id)) {
         info.files = cost->files;
         info.walkMilliseconds = cost->milliseconds;
         info.capped = cost->capped;
         if (!cost->heaviest.empty()) info.heaviest = cost->heaviest;
-        const auto usage = index_->usage();
+        const auto usage = index_.usage();
         if (const auto it = usage.find(id); it != usage.end()) info.pathBytes = it->second.bytes;
     }
     return info;
 }
 
-void FileService::writeScopes(const std::map<std::string, SearchScope>& scopes) const {
+void FileStorage::writeScopes(const std::map<std::string, SearchScope>& scopes) const {
     writeFileAtomically(scopesFile_, nlohmann::json(scopes).dump(2));
 }
 
-SearchScopeInfo FileService::setScope(const std::string& id, const SearchScope& scope) {
-    this->root(id);
+SearchScopeInfo FileStorage::setScope(const std::string& id, const SearchScope& scope) {
+    files_.root(id);
     auto normalized = [](const std::optional<std::vector<std::string>>& patterns) {
         std::vector<std::string> out;
         for (const auto& pattern : patterns.value_or(std::vector<std::string>{}))
@@ -281,12 +319,12 @@ SearchScopeInfo FileService::setScope(const std::string& id, const SearchScope& 
             std::scoped_lock lock(mutex_);
             scopes_ = std::move(scopes);
         }
-        index_->setScope(next, base, true);
+        index_.setScope(next, base, true);
     }
     return this->scope(id);
 }
 
-std::int64_t FileService::folderSize(const std::filesystem::path& folder) {
+std::int64_t FileStorage::folderSize(const std::filesystem::path& folder) {
     std::int64_t total = 0;
     std::error_code error;
     std::filesystem::recursive_directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied,
