@@ -104,6 +104,7 @@ FileService::FileService(const std::filesystem::path& dataDir, Git git, const Cl
       store_(std::make_unique<FileRootStore>(dataDir)),
       index_(index ? std::move(index) : FileIndex::create(clock)),
       git_(std::make_shared<GitLink>(std::move(git))),
+      access_(std::make_unique<FileAccess>(*this, *index_, clock)),
       storage_(std::make_unique<FileStorage>(*this, *index_, dataDir, clock)) {
     // Incremental changes reach the Git change feed; full rebuilds and empty
     // changes do not.
@@ -175,9 +176,9 @@ void FileService::removeRoot(const std::string& id) {
 void FileService::forget(const std::string& id) {
     {
         std::scoped_lock lock(mutex_);
-        memo_.forgetRoot(id);
         worktreeRoots_.erase(id);
     }
+    access_->forgetRoot(id);
     index_->unload(id);
     // The symbol index names its cache file only after a safe root key.
     if (const auto symbols = symbolIndex()) symbols->drop(id);
@@ -227,10 +228,14 @@ void FileService::projectOpened(const Project& project, Timestamp at) {
     }
 }
 
-FileRoot FileService::root(const std::string& id) {
+std::optional<FileRoot> FileService::registeredRoot(const std::string& id) const {
     if (const auto found = repo(id))
         return FileRoot{.id = found->id, .name = found->name, .path = found->path, .isRepo = true};
-    if (auto stored = store_->root(id)) return *stored;
+    return store_->root(id);
+}
+
+FileRoot FileService::root(const std::string& id) {
+    if (auto registered = registeredRoot(id)) return *registered;
     const auto cut = id.find("--");
     if (cut == std::string::npos) throw DaemonError::notFound("no file root " + id);
     const std::string repoId = id.substr(0, cut);
@@ -269,20 +274,6 @@ FileRoot FileService::root(const std::string& id) {
 
 ResolvedFile FileService::resolve(const std::string& root, std::string_view path) {
     return resolveFile(this->root(root), path);
-}
-
-bool FileService::isIgnored(const FileRoot& root, const std::string& rootReal, const std::string& path) {
-    if (!root.isRepo) return false;
-    const std::string key = FileReadMemo::key(root.id, path);
-    FileReadMemo::Signature signature = FileReadMemo::signature(rootReal, path);
-    {
-        std::scoped_lock lock(mutex_);
-        if (const auto cached = memo_.cachedIgnore(key, signature)) return *cached;
-    }
-    const bool ignored = ignoredPaths({path}, root.path).contains(path);
-    std::scoped_lock lock(mutex_);
-    memo_.recordIgnore(key, {std::move(signature), ignored});
-    return ignored;
 }
 
 std::vector<FileEntry> FileService::list(const std::string& rootId, const std::string& dir) {

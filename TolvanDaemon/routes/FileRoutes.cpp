@@ -64,8 +64,8 @@ constexpr std::int64_t kCopyRawUpTo = 16 * 1024;
 // Sends the file's first `size` bytes (its size when opened) with that
 // length. A file that shrank meanwhile cuts the body short, which the client
 // sees as incomplete, never as whole.
-Response streamedRaw(FileService::RawFile opened) {
-    auto file = std::make_shared<FileService::RawFile>(std::move(opened));
+Response streamedRaw(FileAccess::RawFile opened) {
+    auto file = std::make_shared<FileAccess::RawFile>(std::move(opened));
     Response response = Response::streamed("application/octet-stream", [file](ChunkWriter& out) {
         std::string piece(std::min<std::size_t>(kRawPieceBytes, static_cast<std::size_t>(file->size)), '\0');
         std::int64_t at = 0;
@@ -99,7 +99,7 @@ WriteFileResult remoteFileWrite(const RemoteGate& gate, ProjectStore& projects, 
             throw RemoteGate::Refusal(
                 "file edits from other devices are off for this project, turn them on on the computer (Settings → "
                 "Projects → File Edits)");
-        return files.write(root, request, !projects.allowsRemoteGitWrites(owner));
+        return files.access().write(root, request, !projects.allowsRemoteGitWrites(owner));
     });
 }
 
@@ -131,7 +131,7 @@ void registerFileRoutes(RouteGroup& v1, std::shared_ptr<FileService> files, std:
         const std::string path = requiredQuery(context, "path");
         std::optional<std::string> ifNoneMatch = context.header("If-None-Match");
         if (ifNoneMatch && ifNoneMatch->empty()) ifNoneMatch.reset();
-        const auto content = files->read(context.pathParam("root"), path, ifNoneMatch);
+        const auto content = files->access().read(context.pathParam("root"), path, ifNoneMatch);
         Response response;
         if (!content) {
             response.status = 304;
@@ -154,18 +154,19 @@ void registerFileRoutes(RouteGroup& v1, std::shared_ptr<FileService> files, std:
             Response response;
             // A file whose pages the kernel holds goes from there to the
             // socket; any other is read here first.
-            const auto sendFrom = [&response](FileService::RawFile file) {
+            const auto sendFrom = [&response](FileAccess::RawFile file) {
                 response.fileBytes = static_cast<std::uint64_t>(file.size);
                 response.file = std::make_shared<const FileHandle>(std::move(file.file));
             };
             if (context.mayWait()) {
-                FileService::RawFile file = files->openRaw(context.pathParam("root"), path);
+                FileAccess::RawFile file = files->access().openRaw(context.pathParam("root"), path);
                 if (file.size > kStreamRawAbove) return streamedRaw(std::move(file));
-                if (file.size > kCopyRawUpTo && FileService::isCached(file)) sendFrom(std::move(file));
-                else response.body = FileService::readRaw(file, path);
-            } else if (auto ready = files->rawFileWithoutWaiting(context.pathParam("root"), path, kCopyRawUpTo)) {
+                if (file.size > kCopyRawUpTo && FileAccess::isCached(file)) sendFrom(std::move(file));
+                else response.body = FileAccess::readRaw(file, path);
+            } else if (auto ready =
+                           files->access().rawFileWithoutWaiting(context.pathParam("root"), path, kCopyRawUpTo)) {
                 if (auto* bytes = std::get_if<std::string>(&*ready)) response.body = std::move(*bytes);
-                else sendFrom(std::move(std::get<FileService::RawFile>(*ready)));
+                else sendFrom(std::move(std::get<FileAccess::RawFile>(*ready)));
             } else {
                 context.runOnWorker();
             }
@@ -176,11 +177,11 @@ void registerFileRoutes(RouteGroup& v1, std::shared_ptr<FileService> files, std:
         RouteRuns::AtOnceIfReady);
 
     route(v1, wire::findFiles, [files](RequestContext& context) {
-        return files->find(context.pathParam("root"), context.query("q").value_or(""), findLimit(context));
+        return files->access().find(context.pathParam("root"), context.query("q").value_or(""), findLimit(context));
     });
 
     route(v1, wire::searchText, [files](RequestContext& context, const TextSearchRequest& request) {
-        return files->search(context.pathParam("root"), request, context.stopToken());
+        return files->access().search(context.pathParam("root"), request, context.stopToken());
     });
 
     route(v1, wire::searchScope,
@@ -193,7 +194,7 @@ void registerFileRoutes(RouteGroup& v1, std::shared_ptr<FileService> files, std:
     route(v1, wire::writeFile,
           [files, projects, remoteWrites](RequestContext& context, const WriteFileRequest& request) {
               const std::string& root = context.pathParam("root");
-              if (isThisComputer(context.principal())) return files->write(root, request, false);
+              if (isThisComputer(context.principal())) return files->access().write(root, request, false);
               const RemoteGate gate{.log = remoteWrites,
                                     .from = context.origin(),
                                     .action = request.create ? "new file" : "save file",

@@ -153,7 +153,7 @@ struct Searcher {
     Searcher() {
         files = FileService::create(tree().data, {}, SystemClock::shared());
         files->saveRoot({.id = "bench", .name = "bench", .path = tree().root.string()});
-        files->find("bench", "warm", 1);  // builds the index
+        files->access().find("bench", "warm", 1);  // builds the index
     }
 };
 
@@ -171,7 +171,7 @@ void serviceSearch(benchmark::State& state, const TextSearchRequest& req) {
     auto& files = *searcher().files;
     std::int64_t hits = 0;
     for (auto _ : state) {
-        const auto result = files.search("bench", req);
+        const auto result = files.access().search("bench", req);
         hits = 0;
         for (const auto& file : result.files) hits += static_cast<std::int64_t>(file.lines.size());
     }
@@ -271,7 +271,7 @@ void BM_FindNewFile(benchmark::State& state) {
         const std::string name = "fresh" + std::to_string(n++) + "unique.txt";
         const auto start = std::chrono::steady_clock::now();
         put(tree().root / "module3" / name, "x");
-        while (files.find("bench", name, 1).empty() &&
+        while (files.access().find("bench", name, 1).empty() &&
                std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

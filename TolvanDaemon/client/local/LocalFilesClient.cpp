@@ -48,32 +48,32 @@ std::vector<FileEntry> LocalFilesClient::listFiles(const std::string& rootId, co
 }
 
 FileContent LocalFilesClient::readFile(const std::string& rootId, const std::string& path) {
-    return inProcess([&] { return files_->read(rootId, path); });
+    return inProcess([&] { return files_->access().read(rootId, path); });
 }
 
 std::optional<FileContent> LocalFilesClient::readFileIfChanged(const std::string& rootId, const std::string& path,
                                                                const std::optional<std::string>& knownETag) {
-    return inProcess([&] { return files_->read(rootId, path, knownETag); });
+    return inProcess([&] { return files_->access().read(rootId, path, knownETag); });
 }
 
 std::string LocalFilesClient::rawFile(const std::string& rootId, const std::string& path) {
-    return inProcess([&] { return files_->raw(rootId, path); });
+    return inProcess([&] { return files_->access().raw(rootId, path); });
 }
 
 WriteFileResult LocalFilesClient::writeFile(const std::string& rootId, const WriteFileRequest& request) {
     // This computer itself: git's configuration files may be written.
-    return inProcess([&] { return files_->write(rootId, request, false); });
+    return inProcess([&] { return files_->access().write(rootId, request, false); });
 }
 
 std::vector<FileHit> LocalFilesClient::findFiles(const std::string& rootId, const std::optional<std::string>& query,
                                                  std::int64_t limit) {
-    return inProcess([&] { return files_->find(rootId, query.value_or(""), limit); });
+    return inProcess([&] { return files_->access().find(rootId, query.value_or(""), limit); });
 }
 
 TextSearchResult LocalFilesClient::searchText(const std::string& rootId, const TextSearchRequest& request) {
     return inProcess([&] {
         const SearchTurns::Turn turn = searches_->take(rootId);
-        return files_->search(rootId, request, turn.stopToken());
+        return files_->access().search(rootId, request, turn.stopToken());
     });
 }
 

@@ -64,11 +64,11 @@ protected:
 TEST_F(SymbolFilesTest, AWriteAnswersOnlyOnceTheSymbolTableHoldsIt) {
     ASSERT_EQ(found("alpha"), std::vector<std::string>{"a.toy"});
 
-    files->write("web", WriteFileRequest{.path = "b.toy", .text = "fn beta\n", .create = true}, false);
+    files->access().write("web", WriteFileRequest{.path = "b.toy", .text = "fn beta\n", .create = true}, false);
     EXPECT_EQ(found("beta"), std::vector<std::string>{"b.toy"});
 
-    const std::optional<std::string> etag = files->read("web", "a.toy").etag;
-    files->write("web", WriteFileRequest{.path = "a.toy", .text = "fn gamma\n", .ifMatch = etag}, false);
+    const std::optional<std::string> etag = files->access().read("web", "a.toy").etag;
+    files->access().write("web", WriteFileRequest{.path = "a.toy", .text = "fn gamma\n", .ifMatch = etag}, false);
     EXPECT_EQ(found("gamma"), std::vector<std::string>{"a.toy"});
     EXPECT_TRUE(found("alpha").empty());
 }

@@ -1,4 +1,4 @@
-#include "TolvanDaemon/files/FileService.h"
+#include "TolvanDaemon/files/FileAccess.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -17,6 +17,7 @@
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/files/FileBytes.h"
 #include "TolvanDaemon/files/FileIndex.h"
+#include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/files/GitNames.h"
 #include "tests/TolvanDaemon/files/FileTree.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
@@ -152,8 +153,8 @@ TEST_F(FileServiceFiles, WritesOnlyAgainstTheETagTheClientRead) {
         const std::string outside = contents(temp / "outside.txt");
         std::string got;
         try {
-            const auto result =
-                files->write("proj", {.path = c.path, .text = c.text, .ifMatch = tag, .create = c.create}, false);
+            const auto result = files->access().write(
+                "proj", {.path = c.path, .text = c.text, .ifMatch = tag, .create = c.create}, false);
             got = "ok";
             EXPECT_EQ(result.etag, contentETag(c.text));
             EXPECT_EQ(result.size, static_cast<std::int64_t>(c.text.size()));
@@ -185,7 +186,8 @@ TEST(FileServiceOnAFullDisk, ASaveIsRefusedAsDiskFullAndLeavesTheFileAndNoTempor
                                     {"new.txt", std::nullopt}}) {
         SCOPED_TRACE(path);
         try {
-            files->write("proj", {.path = path, .text = std::string(8192, 'x'), .ifMatch = tag, .create = true}, false);
+            files->access().write(
+                "proj", {.path = path, .text = std::string(8192, 'x'), .ifMatch = tag, .create = true}, false);
             ADD_FAILURE() << "written on a full disk";
         } catch (const DaemonError& e) {
             EXPECT_EQ(e, DaemonError::diskFull());
@@ -197,10 +199,10 @@ TEST(FileServiceOnAFullDisk, ASaveIsRefusedAsDiskFullAndLeavesTheFileAndNoTempor
 }
 
 TEST_F(FileServiceFiles, AReplacedFileKeepsItsPermissionsAndTheNextReadMatches) {
-    const auto result = files->write(
+    const auto result = files->access().write(
         "proj", {.path = "run.sh", .text = "#!/bin/sh\necho hi\n", .ifMatch = etagOf(root / "run.sh")}, false);
     EXPECT_EQ(fs::status(root / "run.sh").permissions() & fs::perms::all, fs::perms(0755));
-    EXPECT_EQ(files->read("proj", "run.sh").etag, result.etag);
+    EXPECT_EQ(files->access().read("proj", "run.sh").etag, result.etag);
 }
 
 TEST_F(FileServiceFiles, ReadsTextBinaryAndTooLargeFilesWithoutWaitingOnOthers) {
@@ -223,7 +225,7 @@ TEST_F(FileServiceFiles, ReadsTextBinaryAndTooLargeFilesWithoutWaitingOnOthers) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const FileContent content = files->read("proj", c.path);
+        const FileContent content = files->access().read("proj", c.path);
         EXPECT_EQ(content.text.has_value(), c.text);
         EXPECT_EQ(content.binary, c.binary);
         EXPECT_EQ(content.tooLarge, c.tooLarge);
@@ -232,15 +234,15 @@ TEST_F(FileServiceFiles, ReadsTextBinaryAndTooLargeFilesWithoutWaitingOnOthers) 
             EXPECT_EQ(*content.text, contents(root / c.path));
         }
     }
-    EXPECT_EQ(*files->read("proj", "empty").etag, contentETag(""));
+    EXPECT_EQ(*files->access().read("proj", "empty").etag, contentETag(""));
     try {
-        files->read("proj", "fifo");
+        files->access().read("proj", "fifo");
         ADD_FAILURE() << "a FIFO was read";
     } catch (const DaemonError& e) {
         EXPECT_EQ(describe(e), "invalid fifo is not a regular file");
     }
-    EXPECT_THROW(files->raw("proj", "fifo"), DaemonError);
-    EXPECT_EQ(files->raw("proj", "a.txt"), "alpha");
+    EXPECT_THROW(files->access().raw("proj", "fifo"), DaemonError);
+    EXPECT_EQ(files->access().raw("proj", "a.txt"), "alpha");
 }
 
 TEST_F(FileServiceFiles, RawBytesComeOnlyFromRegularFilesInsideTheRootAndOutsideGit) {
@@ -254,7 +256,7 @@ TEST_F(FileServiceFiles, RawBytesComeOnlyFromRegularFilesInsideTheRootAndOutside
     fs::create_symlink("nowhere", root / "dangling");
     fs::create_symlink(".", root / "link-to-root");
     { std::ofstream big(root / "big.bin", std::ios::binary); }
-    fs::resize_file(root / "big.bin", static_cast<std::uintmax_t>(FileService::kMaxRawBytes) + 1);
+    fs::resize_file(root / "big.bin", static_cast<std::uintmax_t>(FileAccess::kMaxRawBytes) + 1);
     const struct {
         std::string path;
         std::string expected;  // the bytes, or the error
@@ -285,7 +287,7 @@ TEST_F(FileServiceFiles, RawBytesComeOnlyFromRegularFilesInsideTheRootAndOutside
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         try {
-            EXPECT_EQ(files->raw("proj", c.path), c.expected);
+            EXPECT_EQ(files->access().raw("proj", c.path), c.expected);
         } catch (const DaemonError& e) {
             EXPECT_EQ(describe(e), c.expected);
         }
@@ -293,18 +295,18 @@ TEST_F(FileServiceFiles, RawBytesComeOnlyFromRegularFilesInsideTheRootAndOutside
 }
 
 TEST_F(FileServiceFiles, RawBytesFollowTheRootFolderWhenItIsReplacedOrGone) {
-    ASSERT_EQ(files->raw("proj", "a.txt"), "alpha");
+    ASSERT_EQ(files->access().raw("proj", "a.txt"), "alpha");
     // The box holds the root's folder open between reads; a folder moved
     // away and another put in its place must be read, not the old one.
     fs::rename(root, temp / "moved");
     testing::writeTreeFile(root / "a.txt", "replaced");
-    EXPECT_EQ(files->raw("proj", "a.txt"), "replaced");
+    EXPECT_EQ(files->access().raw("proj", "a.txt"), "replaced");
     fs::remove_all(root);
     fs::create_symlink(temp / "moved", root);
-    EXPECT_EQ(files->raw("proj", "a.txt"), "alpha");
+    EXPECT_EQ(files->access().raw("proj", "a.txt"), "alpha");
     fs::remove(root);
     try {
-        files->raw("proj", "a.txt");
+        files->access().raw("proj", "a.txt");
         ADD_FAILURE() << "a root that is gone was read";
     } catch (const DaemonError& e) {
         EXPECT_EQ(describe(e), "notFound " + root.string() + " is gone");
@@ -330,7 +332,7 @@ bool onLocalFileSystem(const fs::path& folder) {
 // to raw()) or the refusal.
 std::string withoutWaiting(FileService& files, const std::string& root, const std::string& path) {
     try {
-        const auto bytes = files.rawWithoutWaiting(root, path);
+        const auto bytes = files.access().rawWithoutWaiting(root, path);
         return bytes ? *bytes : "none";
     } catch (const DaemonError& e) {
         return describe(e);
@@ -345,8 +347,8 @@ TEST_F(FileServiceFiles, RawBytesWithoutWaitingAreRawsOwnBytesOrLeftToIt) {
     // A folder with a HEAD file of its own: raw() tells whether it is git's.
     testing::writeTreeFile(root / "notes/HEAD", "not a ref");
     testing::writeTreeFile(root / "notes/n.txt", "note");
-    testing::writeTreeFile(root / "limit.bin", std::string(FileService::kMaxRawBytesWithoutWaiting, 'x'));
-    testing::writeTreeFile(root / "over.bin", std::string(FileService::kMaxRawBytesWithoutWaiting + 1, 'x'));
+    testing::writeTreeFile(root / "limit.bin", std::string(FileAccess::kMaxRawBytesWithoutWaiting, 'x'));
+    testing::writeTreeFile(root / "over.bin", std::string(FileAccess::kMaxRawBytesWithoutWaiting + 1, 'x'));
     // Before the root's folder is held, every read is raw()'s.
     EXPECT_EQ(withoutWaiting(*files, "proj", "a.txt"), "none");
     const struct {
@@ -357,7 +359,7 @@ TEST_F(FileServiceFiles, RawBytesWithoutWaitingAreRawsOwnBytesOrLeftToIt) {
         {"sub/b.txt", "beta"},
         {"sub/deeper/c.txt", "gamma"},
         {"sub/empty", ""},
-        {"limit.bin", std::string(FileService::kMaxRawBytesWithoutWaiting, 'x')},
+        {"limit.bin", std::string(FileAccess::kMaxRawBytesWithoutWaiting, 'x')},
         {"over.bin", "none"},
         {"notes/n.txt", "none"},
         {"link-in", "none"},
@@ -378,7 +380,7 @@ TEST_F(FileServiceFiles, RawBytesWithoutWaitingAreRawsOwnBytesOrLeftToIt) {
             // holds the folder and leaves the lookups in the kernel's caches.
             std::string raw;
             try {
-                raw = files->raw("proj", c.path);
+                raw = files->access().raw("proj", c.path);
             } catch (const DaemonError& e) {
                 raw = describe(e);
             }
@@ -400,14 +402,14 @@ TEST_F(FileServiceFiles, RawBytesWithoutWaitingSeeARootBecomeAGitDirectory) {
     // raw() first, as the worker does: it holds the folder and leaves the
     // lookups in the kernel's caches. The folder changed just now.
     clock.set(Timestamp{static_cast<std::int64_t>(::time(nullptr)) * 1000});
-    ASSERT_EQ(files->raw("proj", "a.txt"), "alpha");
-    ASSERT_EQ(files->raw("proj", "sub/b.txt"), "beta");
+    ASSERT_EQ(files->access().raw("proj", "a.txt"), "alpha");
+    ASSERT_EQ(files->access().raw("proj", "sub/b.txt"), "beta");
     ASSERT_EQ(withoutWaiting(*files, "proj", "a.txt"), "alpha");
     // Once its change lies well behind, one read goes to raw(), which holds
     // the folder again; the reads after it skip the root's HEAD.
     clock.advance(3'600'000);
     EXPECT_EQ(withoutWaiting(*files, "proj", "a.txt"), "none");
-    ASSERT_EQ(files->raw("proj", "a.txt"), "alpha");
+    ASSERT_EQ(files->access().raw("proj", "a.txt"), "alpha");
     ASSERT_EQ(withoutWaiting(*files, "proj", "a.txt"), "alpha");
     ASSERT_EQ(withoutWaiting(*files, "proj", "sub/b.txt"), "beta");
     EXPECT_EQ(withoutWaiting(*files, "proj", "a.txt"), "alpha");
@@ -419,7 +421,7 @@ TEST_F(FileServiceFiles, RawBytesWithoutWaitingSeeARootBecomeAGitDirectory) {
         SCOPED_TRACE(path);
         EXPECT_EQ(withoutWaiting(*files, "proj", path), "none");
         try {
-            files->raw("proj", path);
+            files->access().raw("proj", path);
             ADD_FAILURE() << "a file of a git directory was read";
         } catch (const DaemonError& e) {
             EXPECT_EQ(describe(e).rfind("forbidden", 0), 0u) << describe(e);
@@ -479,7 +481,7 @@ TEST_F(FileServiceFiles, RawBytesWithoutWaitingFollowTheRootsFolder) {
         step.change();
         const std::string before = withoutWaiting(*files, "proj", "a.txt");
         EXPECT_TRUE(before == "none" || before == step.expected) << before;
-        ASSERT_EQ(files->raw("proj", "a.txt"), step.expected);
+        ASSERT_EQ(files->access().raw("proj", "a.txt"), step.expected);
         EXPECT_EQ(withoutWaiting(*files, "proj", "a.txt"), step.expected);
     }
     fs::remove(root);
@@ -489,7 +491,7 @@ TEST_F(FileServiceFiles, RawBytesWithoutWaitingFollowTheRootsFolder) {
 // What a read that sends small files from memory answers: the bytes, "file"
 // (sent from the file itself) or "none" (left to raw()).
 std::string fromMemoryOrFile(FileService& files, const std::string& path) {
-    const auto answer = files.rawFileWithoutWaiting("proj", path, 16);
+    const auto answer = files.access().rawFileWithoutWaiting("proj", path, 16);
     if (!answer) return "none";
     if (const auto* bytes = std::get_if<std::string>(&*answer)) return *bytes;
     return "file";
@@ -504,7 +506,7 @@ TEST_F(FileServiceFiles, SmallRawFilesComeFromMemoryOnlyWhileThePathNamesTheSame
     // Every change below is past any clock tick for the service.
     clock.set(Timestamp{(static_cast<std::int64_t>(::time(nullptr)) + 60) * 1000});
     testing::writeTreeFile(root / "big.txt", std::string(17, 'b'));
-    ASSERT_EQ(files->raw("proj", "a.txt"), "alpha");  // holds the root's folder
+    ASSERT_EQ(files->access().raw("proj", "a.txt"), "alpha");  // holds the root's folder
     const struct {
         const char* step;
         std::function<void()> change;
@@ -520,8 +522,8 @@ TEST_F(FileServiceFiles, SmallRawFilesComeFromMemoryOnlyWhileThePathNamesTheSame
              fs::create_symlink("../outside.txt", root / "a.txt");
          },
          "a.txt", "none"},
-        {"in a folder as raw() read it", [&] { ASSERT_EQ(files->raw("proj", "sub/b.txt"), "beta"); }, "sub/b.txt",
-         "beta"},
+        {"in a folder as raw() read it", [&] { ASSERT_EQ(files->access().raw("proj", "sub/b.txt"), "beta"); },
+         "sub/b.txt", "beta"},
         {"its folder now a link to where it went, the file the same",
          [&] {
              fs::rename(root / "sub", temp / "elsewhere");
@@ -545,20 +547,20 @@ TEST_F(FileServiceFiles, SmallRawFilesComeFromMemoryOnlyWhileThePathNamesTheSame
 TEST_F(FileServiceFiles, SmallRawFilesChangedJustNowAreReadAgain) {
     if (!onLocalFileSystem(root)) GTEST_SKIP() << "the temporary folder is not on a local disk";
     clock.set(Timestamp{static_cast<std::int64_t>(::time(nullptr)) * 1000});
-    ASSERT_EQ(files->raw("proj", "a.txt"), "alpha");
+    ASSERT_EQ(files->access().raw("proj", "a.txt"), "alpha");
     EXPECT_EQ(fromMemoryOrFile(*files, "a.txt"), "alpha");
     testing::writeTreeFile(root / "a.txt", "ALPHA");  // the same size, likely the same tick
     EXPECT_EQ(fromMemoryOrFile(*files, "a.txt"), "ALPHA");
 }
 
 TEST_F(FileServiceFiles, AnUnchangedFileIsAnsweredFromTheMemoOnlyOnceTrusted) {
-    const std::string etag = *files->read("proj", "a.txt").etag;
+    const std::string etag = *files->access().read("proj", "a.txt").etag;
     // Read within 2 s of its last change (the fake clock stands at the past):
     // the memo cannot vouch for it, so the file is read again, still unchanged.
-    EXPECT_FALSE(files->read("proj", "a.txt", etag));
-    EXPECT_TRUE(files->read("proj", "a.txt", contentETag("older")));
+    EXPECT_FALSE(files->access().read("proj", "a.txt", etag));
+    EXPECT_TRUE(files->access().read("proj", "a.txt", contentETag("older")));
     testing::writeTreeFile(root / "a.txt", "changed");
-    const auto fresh = files->read("proj", "a.txt", etag);
+    const auto fresh = files->access().read("proj", "a.txt", etag);
     ASSERT_TRUE(fresh);
     EXPECT_EQ(fresh->text, "changed");
 }
@@ -571,7 +573,7 @@ TEST_F(FileServiceFiles, AWrittenFileJoinsTheIndexOnlyWhereAWalkWouldList) {
     auto before = files->index().snapshot("proj", rootReal, false).texts();
     ASSERT_NE(std::find(before.begin(), before.end(), "src/main.c"), before.end());
     for (const char* path : {"src/new.c", "node_modules/pkg/new.js", "nested/new.c"})
-        files->write("proj", {.path = path, .text = "x", .create = true}, false);
+        files->access().write("proj", {.path = path, .text = "x", .create = true}, false);
     const auto after = files->index().snapshot("proj", rootReal, false).texts();
     EXPECT_NE(std::find(after.begin(), after.end(), "src/new.c"), after.end());
     EXPECT_EQ(std::find(after.begin(), after.end(), "node_modules/pkg/new.js"), after.end());
@@ -614,11 +616,11 @@ TEST_F(FileServiceFiles, RepositoriesAndTheirWorktreesAreRootsToo) {
     EXPECT_EQ(ids, (std::vector<std::string>{"app repo", "proj repo"}));
     EXPECT_THROW(files->saveRoot({.id = "app", .path = root.string()}), DaemonError);
     EXPECT_THROW(files->removeRoot("proj"), DaemonError);
-    EXPECT_EQ(files->read("app--feature", "b.txt").text, "beta");
-    EXPECT_EQ(files->read("app--feature", "b.txt").text, "beta");
+    EXPECT_EQ(files->access().read("app--feature", "b.txt").text, "beta");
+    EXPECT_EQ(files->access().read("app--feature", "b.txt").text, "beta");
     EXPECT_EQ(lookups, 1);  // reused while young
     try {
-        files->read("app--gone", "b.txt");
+        files->access().read("app--gone", "b.txt");
         ADD_FAILURE();
     } catch (const DaemonError& e) {
         EXPECT_EQ(describe(e), "notFound no file root app--gone");
@@ -640,18 +642,18 @@ TEST_F(FileServiceFiles, AMappingTellsCachedPagesAsTheKernelsCountDoes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         testing::writeTreeFile(root / c.name, std::string(c.size, 'x'));
-        FileService::RawFile file = files->openRaw("proj", c.name);
+        FileAccess::RawFile file = files->access().openRaw("proj", c.name);
         if (c.dropped) {
             ASSERT_EQ(::fdatasync(file.file.fd()), 0);
             ASSERT_EQ(::posix_fadvise(file.file.fd(), 0, 0, POSIX_FADV_DONTNEED), 0);
         } else {
-            ASSERT_EQ(files->readRaw(file, c.name).size(), c.size);
+            ASSERT_EQ(FileAccess::readRaw(file, c.name).size(), c.size);
         }
-        const bool mapped = FileService::pagesMapped(file);
+        const bool mapped = FileAccess::pagesMapped(file);
         if (!c.dropped) {
             EXPECT_TRUE(mapped);
         }
-        EXPECT_EQ(mapped, FileService::isCached(file));
+        EXPECT_EQ(mapped, FileAccess::isCached(file));
     }
 }
 

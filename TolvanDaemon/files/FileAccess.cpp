@@ -1,6 +1,4 @@
-// Reading, writing, finding and searching the files of a root.
-
-#include "TolvanDaemon/files/FileService.h"
+#include "TolvanDaemon/files/FileAccess.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -30,8 +28,9 @@
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/files/FileBytes.h"
 #include "TolvanDaemon/files/FileIndex.h"
-#include "TolvanDaemon/files/FileRootStore.h"
+#include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/files/GitConfigWriteGuard.h"
+#include "TolvanDaemon/files/GitIgnores.h"
 #include "TolvanDaemon/files/GitNames.h"
 #include "TolvanDaemon/files/TextSearcher.h"
 #include "TolvanDaemon/fs/FileHandle.h"
@@ -141,7 +140,31 @@ bool isLocalFileSystem(int fd) {
 
 }  // namespace
 
-struct FileService::HeldRootFolder {
+FileAccess::FileAccess(FileService& files, FileIndex& index, const Clock& clock)
+    : files_(files), index_(index), clock_(clock) {}
+
+FileAccess::~FileAccess() = default;
+
+void FileAccess::forgetRoot(const std::string& id) {
+    std::scoped_lock lock(mutex_);
+    memo_.forgetRoot(id);
+}
+
+bool FileAccess::isIgnored(const FileRoot& root, const std::string& rootReal, const std::string& path) {
+    if (!root.isRepo) return false;
+    const std::string key = FileReadMemo::key(root.id, path);
+    FileReadMemo::Signature signature = FileReadMemo::signature(rootReal, path);
+    {
+        std::scoped_lock lock(mutex_);
+        if (const auto cached = memo_.cachedIgnore(key, signature)) return *cached;
+    }
+    const bool ignored = ignoredPaths({path}, root.path).contains(path);
+    std::scoped_lock lock(mutex_);
+    memo_.recordIgnore(key, {std::move(signature), ignored});
+    return ignored;
+}
+
+struct FileAccess::HeldRootFolder {
     std::string path;  // the root's path as it was when the folder was opened
     std::string real;  // the real path of the folder then
     dev_t device = 0;
@@ -157,7 +180,7 @@ struct FileService::HeldRootFolder {
     FileHandle fd;
 };
 
-std::shared_ptr<const FileService::HeldRootFolder> FileService::heldRootFolder(const FileRoot& root) {
+std::shared_ptr<const FileAccess::HeldRootFolder> FileAccess::heldRootFolder(const FileRoot& root) {
     // One stat tells whether the root's path still names the folder held;
     // a folder moved, replaced or re-pointed by a link is opened afresh.
     struct stat now {};
@@ -188,13 +211,13 @@ std::shared_ptr<const FileService::HeldRootFolder> FileService::heldRootFolder(c
     return held;
 }
 
-FileContent FileService::read(const std::string& root, const std::string& path) {
+FileContent FileAccess::read(const std::string& root, const std::string& path) {
     return *read(root, path, std::nullopt);
 }
 
-std::optional<FileContent> FileService::read(const std::string& rootId, const std::string& path,
-                                             const std::optional<std::string>& ifNoneMatch) {
-    const ResolvedFile file = resolve(rootId, path);
+std::optional<FileContent> FileAccess::read(const std::string& rootId, const std::string& path,
+                                            const std::optional<std::string>& ifNoneMatch) {
+    const ResolvedFile file = files_.resolve(rootId, path);
     const std::optional<FileStamp> stamp = fileStamp(file.path);
     if (!stamp) throw DaemonError::notFound("no file " + path);
     const std::string key = FileReadMemo::key(rootId, path);
@@ -237,11 +260,11 @@ std::optional<FileContent> FileService::read(const std::string& rootId, const st
     return content;
 }
 
-std::string FileService::raw(const std::string& rootId, const std::string& path) {
+std::string FileAccess::raw(const std::string& rootId, const std::string& path) {
     return readRaw(openRaw(rootId, path), path);
 }
 
-std::string FileService::readRaw(const RawFile& opened, const std::string& path) {
+std::string FileAccess::readRaw(const RawFile& opened, const std::string& path) {
     FileBytes bytes = FileBytes::read(opened.file.fd(), path, kMaxRawBytes);
     switch (bytes.outcome) {
         case FileBytes::Outcome::Missing: throw DaemonError::notFound("no file " + path);
@@ -252,8 +275,8 @@ std::string FileService::readRaw(const RawFile& opened, const std::string& path)
     return std::move(bytes.bytes);
 }
 
-FileService::RawFile FileService::openRaw(const std::string& rootId, const std::string& path) {
-    const FileRoot root = this->root(rootId);
+FileAccess::RawFile FileAccess::openRaw(const std::string& rootId, const std::string& path) {
+    const FileRoot root = files_.root(rootId);
     guardRelativePath(path, false);
     const std::shared_ptr<const HeldRootFolder> folder = heldRootFolder(root);
 
@@ -279,14 +302,10 @@ FileService::RawFile FileService::openRaw(const std::string& rootId, const std::
     return RawFile{std::move(file), static_cast<std::int64_t>(st.st_size)};
 }
 
-std::optional<FileService::RawFile> FileService::openRawWithoutWaiting(const std::string& rootId,
-                                                                       const std::string& path, bool pathOnly,
-                                                                       RawIdentity* identity) {
+std::optional<FileAccess::RawFile> FileAccess::openRawWithoutWaiting(const std::string& rootId, const std::string& path,
+                                                                     bool pathOnly, RawIdentity* identity) {
     // Only roots known from memory: a checkout's worktree root asks git.
-    std::optional<FileRoot> root;
-    if (auto found = repo(rootId))
-        root = FileRoot{.id = found->id, .name = found->name, .path = found->path, .isRepo = true};
-    else root = store_->root(rootId);
+    const std::optional<FileRoot> root = files_.registeredRoot(rootId);
     if (!root) return std::nullopt;
     guardRelativePath(path, false);
     std::shared_ptr<const HeldRootFolder> folder;
@@ -338,13 +357,13 @@ std::optional<FileService::RawFile> FileService::openRawWithoutWaiting(const std
     return RawFile{std::move(file), static_cast<std::int64_t>(st.st_size)};
 }
 
-std::optional<std::string> FileService::rawWithoutWaiting(const std::string& rootId, const std::string& path) {
+std::optional<std::string> FileAccess::rawWithoutWaiting(const std::string& rootId, const std::string& path) {
     const std::optional<RawFile> file = openRawWithoutWaiting(rootId, path, false, nullptr);
     if (!file) return std::nullopt;
     return readWithoutWaiting(*file);
 }
 
-std::optional<std::string> FileService::readWithoutWaiting(const RawFile& file) {
+std::optional<std::string> FileAccess::readWithoutWaiting(const RawFile& file) {
     // One byte more than fstat saw tells a file that grew; a read that
     // would wait for the disk, or comes short, is left to raw().
     std::string bytes(static_cast<std::size_t>(file.size) + 1, '\0');
@@ -357,7 +376,7 @@ std::optional<std::string> FileService::readWithoutWaiting(const RawFile& file) 
     return bytes;
 }
 
-std::optional<std::variant<std::string, FileService::RawFile>> FileService::rawFileWithoutWaiting(
+std::optional<std::variant<std::string, FileAccess::RawFile>> FileAccess::rawFileWithoutWaiting(
     const std::string& rootId, const std::string& path, std::int64_t copyUpTo) {
     // A small file read before comes from memory while the path, checked
     // as every read checks it, still names that very file, unchanged: the
@@ -398,7 +417,7 @@ std::optional<std::variant<std::string, FileService::RawFile>> FileService::rawF
     return std::move(*file);
 }
 
-bool FileService::isCached(const RawFile& file) {
+bool FileAccess::isCached(const RawFile& file) {
     if (file.size <= 0) return true;
     const auto size = static_cast<std::uint64_t>(file.size);
     // The page cache's own count of the file's pages (Linux 6.5 and later).
@@ -421,7 +440,7 @@ bool FileService::isCached(const RawFile& file) {
     return pagesMapped(file);
 }
 
-bool FileService::pagesMapped(const RawFile& file) {
+bool FileAccess::pagesMapped(const RawFile& file) {
     // Older kernels (Debian 12's among them) have no cachestat: a mapping of
     // the file tells the same through mincore, with nothing copied and no
     // buffer the size of the file kept per thread.
@@ -438,8 +457,8 @@ bool FileService::pagesMapped(const RawFile& file) {
     return all;
 }
 
-WriteFileResult FileService::write(const std::string& rootId, const WriteFileRequest& request, bool gitGuard) {
-    const FileRoot root = this->root(rootId);
+WriteFileResult FileAccess::write(const std::string& rootId, const WriteFileRequest& request, bool gitGuard) {
+    const FileRoot root = files_.root(rootId);
     const std::string& path = request.path;
     guardRelativePath(path, false);
     checkNameLengths(path);
@@ -488,34 +507,33 @@ WriteFileResult FileService::write(const std::string& rootId, const WriteFileReq
         // every device to read.
         throw DaemonError::internal("cannot save " + path + ": " + e.code().message());
     }
-    if (const auto statusesChanged = git().statusesChanged) statusesChanged();
+    if (const auto statusesChanged = files_.git().statusesChanged) statusesChanged();
     // The index learns of the file only where a walk would have listed it.
     const std::string relative = target.substr(rootReal.size() + (rootReal.ends_with('/') ? 0 : 1));
-    index_->add(rootId, relative);
+    index_.add(rootId, relative);
     // Answered only once the symbol table holds the new text, so a go to
     // definition right after a save sees it.
-    if (const auto symbols = symbolIndex()) symbols->fileWritten(rootId, rootReal, relative);
+    if (const auto symbols = files_.symbolIndex()) symbols->fileWritten(rootId, rootReal, relative);
     return WriteFileResult{.etag = contentETag(request.text),
                            .size = static_cast<std::int64_t>(request.text.size()),
                            .modified = modifiedAt(target)};
 }
 
-std::vector<FileHit> FileService::find(const std::string& rootId, const std::string& query, std::int64_t limit) {
-    const FileRoot root = this->root(rootId);
+std::vector<FileHit> FileAccess::find(const std::string& rootId, const std::string& query, std::int64_t limit) {
+    const FileRoot root = files_.root(rootId);
     const std::string trimmed(trimWhitespaceAndLineEnds(query));
     if (trimmed.empty()) return {};
     const std::string rootReal = rootRealPath(root);
     limit = std::clamp<std::int64_t>(limit, 1, kMaxFindLimit);
-    const FileIndex::Snapshot snapshot = index_->snapshot(rootId, rootReal, root.isRepo);
+    const FileIndex::Snapshot snapshot = index_.snapshot(rootId, rootReal, root.isRepo);
     std::vector<FileHit> hits;
     for (auto& path : FileFinder::ranked(trimmed, *snapshot.paths, limit))
         hits.push_back(FileHit{.root = rootId, .path = std::move(path)});
     return hits;
 }
 
-TextSearchResult FileService::search(const std::string& rootId, const TextSearchRequest& request,
-                                     std::stop_token stop) {
-    const FileRoot root = this->root(rootId);
+TextSearchResult FileAccess::search(const std::string& rootId, const TextSearchRequest& request, std::stop_token stop) {
+    const FileRoot root = files_.root(rootId);
     std::optional<TextMatcher> matcher;
     try {
         matcher.emplace(request.query);
@@ -523,7 +541,7 @@ TextSearchResult FileService::search(const std::string& rootId, const TextSearch
         throw DaemonError::invalid(e.message);
     }
     const std::string rootReal = rootRealPath(root);
-    const FileIndex::Snapshot snapshot = index_->snapshot(rootId, rootReal, root.isRepo);
+    const FileIndex::Snapshot snapshot = index_.snapshot(rootId, rootReal, root.isRepo);
     const std::int64_t limit = std::clamp<std::int64_t>(request.limit, 1, TextSearch::kMaxLimit);
     return TextSearcher::searchListed(rootId, rootReal, *snapshot.paths, *matcher, limit, stop);
 }
