@@ -44,6 +44,7 @@
 #include "TolvanUI/views/grid/GridTableView.h"
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
+#include "TolvanUI/views/table/TableCardRows.h"
 #include "TolvanUI/views/table/TableCardView.h"
 #include "Tolvanbox/DesktopBox.h"
 #include "Tolvanbox/WindowSession.h"
@@ -143,7 +144,7 @@ void BM_ScrollToTheEnd(benchmark::State& state) {
         }
         paint(*o.view, canvas);
         const double before = tolvan::bench::residentMegabytes();
-        QScrollBar* bar = o.view->grid()->table()->verticalScrollBar();
+        QScrollBar* bar = o.view->rows().grid()->table()->verticalScrollBar();
         std::vector<double> frames;
         frames.reserve(kRows / 20);
         QElapsedTimer clock;

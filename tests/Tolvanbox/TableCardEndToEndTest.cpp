@@ -38,6 +38,7 @@
 #include "TolvanUI/views/grid/GridTableView.h"
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
+#include "TolvanUI/views/table/TableCardRows.h"
 #include "TolvanUI/views/table/TableCardView.h"
 #include "TolvanUI/views/theme/BarButton.h"
 #include "tests/TolvanUI/views/shell/ShellScreenshot.h"
@@ -115,12 +116,12 @@ struct TableCardRun {
         ASSERT_TRUE(model.editor().canEdit()) << model.editor().notEditableReason().value_or(QString()).toStdString();
 
         // Double-click the cell, type over its text and press Enter.
-        GridTableView* grid = view->grid()->table();
+        GridTableView* grid = view->rows().grid()->table();
         const int position = 2;  // the row-number column, id, then name
         const QModelIndex cell = grid->model()->index(1, grid->horizontalHeader()->logicalIndex(position));
         grid->scrollTo(cell);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(cell).center());
-        GridCellEditor* field = view->grid()->coordinator().cells().field();
+        GridCellEditor* field = view->rows().grid()->coordinator().cells().field();
         ASSERT_NE(field, nullptr);
         auto* line = qobject_cast<QLineEdit*>(field->input());
         ASSERT_NE(line, nullptr);

@@ -34,7 +34,6 @@
 #include "TolvanUI/views/deck/CardRule.h"
 #include "TolvanUI/views/deck/DetailBeside.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
-#include "TolvanUI/views/deck/RowPanel.h"
 #include "TolvanUI/views/design/HeaderRule.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/editor/CompletingField.h"
@@ -46,9 +45,9 @@
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/sidebar/ComposeDBHintView.h"
 #include "TolvanUI/views/table/DDLView.h"
-#include "TolvanUI/views/table/ReferencedBySection.h"
 #include "TolvanUI/views/table/StructureView.h"
 #include "TolvanUI/views/table/TableCardFooter.h"
+#include "TolvanUI/views/table/TableCardRows.h"
 #include "TolvanUI/views/table/TableFilterBox.h"
 #include "TolvanUI/views/theme/AccessBadge.h"
 #include "TolvanUI/views/theme/IconButton.h"
@@ -91,13 +90,27 @@ TableCardView::TableCardView(const CardContext& context, WorkspaceCard& card, Ta
     progress_->setTextVisible(false);
     progress_->setFixedSize(60, 6);
     spinnerLayout->addWidget(progress_);
-    buildGrid();
-    data_->addWidget(errorHolder_);
-    data_->addWidget(gridHolder_);
-    data_->addWidget(spinner);
     detailHolder_ = new QWidget;
     auto* detailLayout = new QVBoxLayout(detailHolder_);
     detailLayout->setContentsMargins(0, 0, 0, 0);
+    QPointer<TableCardView> self(this);
+    TableCardRows::Place place;
+    place.gridHolder = gridHolder_;
+    place.detailHolder = detailHolder_;
+    place.addFilter = [self](const Filter& filter) {
+        if (!self) return;
+        self->addFilter(filter.column, filter.op,
+                        filter.values.empty() ? std::nullopt : std::optional<std::string>(filter.values.front()));
+    };
+    place.detailChanged = [self] {
+        if (self) self->showDetailBeside();
+    };
+    rows_ = new TableCardRows(context_, cardId_, table,
+                              TableCardRows::Services{services_.prefs, services_.system, services_.clock},
+                              std::move(place), this);
+    data_->addWidget(errorHolder_);
+    data_->addWidget(gridHolder_);
+    data_->addWidget(spinner);
     beside_ = new DetailBeside(data_, detailHolder_, pages_);
     structure_ = new StructureView(table.table(), pages_);
     ddl_ = new DDLView(
@@ -108,7 +121,6 @@ TableCardView::TableCardView(const CardContext& context, WorkspaceCard& card, Ta
     layout->addWidget(pages_, 1);
     layout->addWidget(new CardRule(this));
 
-    QPointer<TableCardView> self(this);
     editBar_ = new GridEditBar(
         table.editor(),
         [self]() -> const GridData& {
@@ -133,7 +145,7 @@ TableCardView::TableCardView(const CardContext& context, WorkspaceCard& card, Ta
     footer_ = new TableCardFooter(
         {[this] { run(table_, [](TableCardModel& t) { return t.loads().load(BrowsePosition::first()); }); },
          [this] { run(table_, [](TableCardModel& t) { return t.loads().load(BrowsePosition::last()); }); },
-         [this] { copyAsTSV(); }},
+         [this] { rows_->copyAsTSV(); }},
         this);
     layout->addWidget(footer_);
 
@@ -142,14 +154,12 @@ TableCardView::TableCardView(const CardContext& context, WorkspaceCard& card, Ta
     connect(&table, &TableCardModel::filtersChanged, this, [this] { showFilters(); });
     connect(&table, &TableCardModel::sortChanged, this, [this] {
         refreshFooter();
-        refreshGrid();
+        rows_->refreshGrid();
     });
-    // Staging many cells in one turn (a fill, a script of edits) shows once:
-    // each refresh compares and copies every staged edit.
-    connect(&table.editor(), &GridEditor::editsChanged, this, [this] { queueGridRefresh(); });
-    connect(&table.editor(), &GridEditor::accessChanged, this, [this] { refreshGrid(); });
+    connect(&table.editor(), &GridEditor::editsChanged, this, [this] { rows_->queueGridRefresh(); });
+    connect(&table.editor(), &GridEditor::accessChanged, this, [this] { rows_->refreshGrid(); });
     connect(&table.editor(), &GridEditor::targetChanged, this, [this] {
-        refreshGrid();
+        rows_->refreshGrid();
         refreshEditBar();
     });
     connect(&table.editor(), &GridEditor::accessChanged, this, [this] { refreshEditBar(); });
@@ -159,17 +169,7 @@ TableCardView::TableCardView(const CardContext& context, WorkspaceCard& card, Ta
     connect(&table, &TableCardModel::gridChanged, this, [this] {
         refreshData();
         refreshFooter();
-        refreshGrid();
-    });
-    // The grid writes into the card's memory; a card model that goes first
-    // takes its memory and editor with it.
-    connect(&table, &QObject::destroyed, grid_, [grid = grid_] {
-        grid->setMemory(nullptr);
-        grid->setEditor(nullptr);
-    });
-    connect(&services_.prefs, &Prefs::changed, this, [this](const QString& key) {
-        if (key == QLatin1String(EditorFontChoices::kFamilyKey) || key == QLatin1String(EditorFontChoices::kSizeKey))
-            grid_->setEditorFont(EditorFontChoices::current(services_.prefs));
+        rows_->refreshGrid();
     });
     for (auto signal : {&TableLoads::durationChanged, &TableLoads::countChanged, &TableLoads::nextChanged})
         connect(&table.loads(), signal, this, [this] { refreshFooter(); });
@@ -180,7 +180,7 @@ TableCardView::TableCardView(const CardContext& context, WorkspaceCard& card, Ta
     // referencing tables.
     connect(&context_.schemas, &ConnectionSchemas::schemasChanged, this, [this] {
         refreshBadge();
-        showReferences();
+        rows_->showReferences();
     });
     connect(&context_.scope, &ProjectScope::scopeChanged, this, [this] {
         refreshBadge();
@@ -260,7 +260,11 @@ void TableCardView::setTab(TableCardTab tab) {
     tabs_->setSelection(tableCardTabRaw(tab));
     pages_->setCurrentIndex(int(tab));
     refreshDDL();
-    beside_->setShowsDetail(detail_.has_value() && tab_ == TableCardTab::Data);
+    showDetailBeside();
+}
+
+void TableCardView::showDetailBeside() {
+    beside_->setShowsDetail(rows_->detail().has_value() && tab_ == TableCardTab::Data);
 }
 
 void TableCardView::refreshDDL() {
@@ -291,8 +295,8 @@ void TableCardView::refreshTable() {
 // The grid's copied conditions quote as the connection does, also while the
 // grid cannot be edited and so has no target that names a dialect.
 void TableCardView::refreshDialect() {
-    if (!table_ || !grid_) return;
-    if (GridContextMenus* menus = GridContextMenus::of(*grid_)) menus->setDialect(table_->dialect());
+    if (!table_ || !rows_) return;
+    if (GridContextMenus* menus = GridContextMenus::of(*rows_->grid())) menus->setDialect(table_->dialect());
 }
 
 void TableCardView::showFilters() {

@@ -1,10 +1,10 @@
 #pragma once
 // The body of a table card: the filter box, access badge, tab picker and
-// reload button on top; the rows (or the load's error, or a spinner for the
-// first load) with the row detail beside them, the structure or the DDL in
-// the middle; the edit bar for a writable connection; the footer with paging
-// and copy. Its own state is the field's text and error, the tab and the row
-// shown beside the grid; everything else it reads from the card's
+// reload button on top; the rows (its TableCardRows, or the load's error, or
+// a spinner for the first load) with the row detail beside them, the
+// structure or the DDL in the middle; the edit bar for a writable
+// connection; the footer with paging and copy. Its own state is the field's
+// text and error and the tab; everything else it reads from the card's
 // TableCardModel and its card context, and each control makes one call to
 // them. GUI thread only.
 
@@ -18,8 +18,6 @@
 #include "TolvanCore/browse/Filter.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanUI/models/app/CardContext.h"
-#include "TolvanUI/models/cards/RowDetail.h"
-#include "TolvanUI/models/runtime/CoalescedCall.h"
 #include "TolvanUI/models/table/TableCardTab.h"
 
 class QBoxLayout;
@@ -29,7 +27,6 @@ class QStackedWidget;
 namespace tolvan::ui {
 
 class Clock;
-class GridView;
 class GridEditAsk;
 class GridEditBar;
 class GridSaveSheetPresenter;
@@ -39,12 +36,11 @@ class HeaderRule;
 class IconButton;
 class PartSwitcher;
 class Prefs;
-class ReferencedBySection;
-class RowPanel;
 class StructureView;
 class SystemActions;
 class TableCardFooter;
 class TableCardModel;
+class TableCardRows;
 class TableFilterBox;
 class WorkspaceCard;
 
@@ -68,14 +64,12 @@ public:
 
     TableCardTab tab() const { return tab_; }
     void setTab(TableCardTab tab);
-    const std::optional<RowDetail>& detail() const { return detail_; }
+    // The grid and the row beside it.
+    TableCardRows& rows() const { return *rows_; }
 
     // The view's operations, as the controls and the grid start them.
     void submitFilter();
     void addFilter(const std::string& column, Filter::Op op, const std::optional<std::string>& value);
-    void openRow(std::int64_t row);
-    void openReference(std::int64_t row, int column);
-    void copyAsTSV();
     void reload();
 
     // Parts, for tests.
@@ -87,10 +81,7 @@ public:
     StructureView* structureView() const { return structure_; }
     DDLView* ddlView() const { return ddl_; }
     DetailBeside* dataArea() const { return beside_; }
-    RowPanel* rowPanel() const { return rowPanel_; }
-    ReferencedBySection* referencedBy() const { return referencedBy_; }
     QWidget* accessBadge() const { return badge_; }
-    GridView* grid() const { return grid_; }
     // The edit bar, shown on the data tab of an editable (or refused) grid.
     GridEditBar* editBar() const { return editBar_; }
     GridSaveSheetPresenter* saveSheets() const { return sheets_; }
@@ -107,17 +98,12 @@ private:
     void refreshDDL();
     void refreshDialect();
     void refreshData();
-    void refreshGrid();
-    void queueGridRefresh();
     void refreshEditBar();
     void refreshActive();
-    void buildGrid();
     void refreshFooter();
     void refreshBadge();
-    void refreshDetail();
-    void showReferences();
+    void showDetailBeside();
     void accessChanged();
-    void closeDetail();
     // Runs `action` now, or asks first while edits are staged; the question
     // runs it again after Save or Discard.
     void askFirst(std::function<void()> action);
@@ -128,9 +114,7 @@ private:
     QPointer<TableCardModel> table_;
     Services services_;
     TableCardTab tab_ = TableCardTab::Data;
-    std::optional<RowDetail> detail_;
     std::optional<int> lastAccess_;
-    CoalescedCall gridRefreshOnce_{this, [this] { refreshGrid(); }};
 
     TableFilterBox* filterBox_ = nullptr;
     QBoxLayout* topBar_ = nullptr;
@@ -143,11 +127,9 @@ private:
     QStackedWidget* data_ = nullptr;
     QWidget* errorHolder_ = nullptr;
     QWidget* gridHolder_ = nullptr;
-    GridView* grid_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QWidget* detailHolder_ = nullptr;
-    RowPanel* rowPanel_ = nullptr;
-    ReferencedBySection* referencedBy_ = nullptr;
+    TableCardRows* rows_ = nullptr;
     StructureView* structure_ = nullptr;
     DDLView* ddl_ = nullptr;
     GridEditBar* editBar_ = nullptr;

@@ -45,6 +45,7 @@
 #include "TolvanUI/views/table/ReferencedBySection.h"
 #include "TolvanUI/views/table/StructureView.h"
 #include "TolvanUI/views/table/TableCardFooter.h"
+#include "TolvanUI/views/table/TableCardRows.h"
 #include "TolvanUI/views/table/TableFilterBox.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
@@ -179,11 +180,11 @@ TEST(TableCardView, AddingAFilterFromTheGridAppendsItOnce) {
 
 TEST(TableCardView, TabsSwitchTheContentAndTheRowDetailStaysForTheDataTab) {
     ViewRig rig;
-    rig.view->openRow(1);
-    ASSERT_TRUE(rig.view->detail());
-    EXPECT_EQ(rig.view->detail()->title, QStringLiteral("orders #2"));
+    rig.view->rows().openRow(1);
+    ASSERT_TRUE(rig.view->rows().detail());
+    EXPECT_EQ(rig.view->rows().detail()->title, QStringLiteral("orders #2"));
     EXPECT_TRUE(rig.view->dataArea()->showsDetail());
-    ASSERT_NE(rig.view->rowPanel(), nullptr);
+    ASSERT_NE(rig.view->rows().rowPanel(), nullptr);
 
     PartSwitcher* tabs = rig.view->tabs();
     const struct Case {
@@ -196,13 +197,13 @@ TEST(TableCardView, TabsSwitchTheContentAndTheRowDetailStaysForTheDataTab) {
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->segmentRect(c.segment).center().toPoint());
         EXPECT_EQ(rig.view->tab(), c.tab);
         EXPECT_EQ(rig.view->dataArea()->showsDetail(), c.detail);
-        EXPECT_TRUE(rig.view->detail().has_value());
+        EXPECT_TRUE(rig.view->rows().detail().has_value());
     }
     EXPECT_EQ(rig.view->structureView()->columnRows().size(), 3u);
 
-    QTest::mouseClick(rig.view->rowPanel()->closeButton(), Qt::LeftButton);
+    QTest::mouseClick(rig.view->rows().rowPanel()->closeButton(), Qt::LeftButton);
     rig.h.drain();
-    EXPECT_FALSE(rig.view->detail().has_value());
+    EXPECT_FALSE(rig.view->rows().detail().has_value());
     EXPECT_FALSE(rig.view->dataArea()->showsDetail());
 }
 
@@ -248,7 +249,7 @@ TEST(TableCardView, CopyAsTSVReadsDroppedPagesAgainOrSaysWhyNot) {
             for (int i = 0; i < 500; ++i) again.rows.push_back({std::to_string(i + 1), "paid", "1"});
             rig.h.client->answer("browse", again);
         }
-        rig.view->copyAsTSV();
+        rig.view->rows().copyAsTSV();
         rig.h.drain();
         EXPECT_EQ(rig.browses().back().page, BrowsePosition::first());
         EXPECT_EQ(rig.browses().back().limit, 500);
@@ -305,7 +306,7 @@ TEST(TableCardView, StagedEditsAskBeforeTheFilterDropsThem) {
 
 TEST(TableCardView, TheDataTabShowsAFailedLoadInPlaceOfTheGrid) {
     ViewRig rig;
-    EXPECT_EQ(rig.view->dataContent()->findChild<GridView*>(), rig.view->grid());
+    EXPECT_EQ(rig.view->dataContent()->findChild<GridView*>(), rig.view->rows().grid());
     rig.h.client->fail("browse", APIError("db_unavailable", "connection refused"));
     rig.view->reload();
     rig.h.drain();
@@ -361,21 +362,21 @@ TEST(TableCardView, TheRowDetailCountsItsReferencesAndOpensThemFiltered) {
     view.show();
     rig.h.client->deferNext("count");
     rig.h.client->answer("count", RowCount{2, true, 1});
-    view.openRow(0);
-    ASSERT_NE(view.referencedBy(), nullptr);
-    EXPECT_FALSE(view.referencedBy()->isVisibleTo(view.rowPanel()));  // no schema loaded yet
+    view.rows().openRow(0);
+    ASSERT_NE(view.rows().referencedBy(), nullptr);
+    EXPECT_FALSE(view.rows().referencedBy()->isVisibleTo(view.rows().rowPanel()));  // no schema loaded yet
     auto loading = rig.app->connectionSchemas().ensureSchema("pg", true);
     rig.h.drain();
-    ASSERT_EQ(view.referencedBy()->rows().size(), 1u);
-    EXPECT_TRUE(view.referencedBy()->isVisibleTo(view.rowPanel()));
-    const QString id = view.referencedBy()->model().shown().front().id;
-    EXPECT_EQ(view.referencedBy()->model().countText(id), QStringLiteral("…"));
+    ASSERT_EQ(view.rows().referencedBy()->rows().size(), 1u);
+    EXPECT_TRUE(view.rows().referencedBy()->isVisibleTo(view.rows().rowPanel()));
+    const QString id = view.rows().referencedBy()->model().shown().front().id;
+    EXPECT_EQ(view.rows().referencedBy()->model().countText(id), QStringLiteral("…"));
     rig.h.client->release("count");
     rig.h.drain();
-    EXPECT_EQ(view.referencedBy()->model().countText(id), QStringLiteral("2"));
+    EXPECT_EQ(view.rows().referencedBy()->model().countText(id), QStringLiteral("2"));
 
     rig.h.client->answer("browse", viewPage(2, false));
-    QTest::mouseClick(view.referencedBy()->rows().front(), Qt::LeftButton);
+    QTest::mouseClick(view.rows().referencedBy()->rows().front(), Qt::LeftButton);
     rig.h.drain();
     const auto opened = rig.browses().back();
     EXPECT_EQ(opened.table, "orders");
@@ -390,13 +391,13 @@ TEST(TableCardView, PinnedColumnsOutliveTheViewAndReferenceCellsOpenThroughTheCa
     ViewRig rig;
     // Ctrl+click on a reference cell: the card opens the referenced row,
     // here refused because the schema does not hold the table.
-    GridTableView* table = rig.view->grid()->table();
+    GridTableView* table = rig.view->rows().grid()->table();
     const QModelIndex cell = table->model()->index(0, table->horizontalHeader()->logicalIndex(3));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, table->visualRect(cell).center());
     rig.h.drain();
     EXPECT_EQ(rig.app->banners().banner(), QStringLiteral("public.customers is not in the schema."));
 
-    GridCoordinator& coordinator = rig.view->grid()->coordinator();
+    GridCoordinator& coordinator = rig.view->rows().grid()->coordinator();
     coordinator.pin(3);  // through customer_id
     const int pinned = coordinator.pinned();
     // A view built anew over the same card keeps its frozen columns.
@@ -404,7 +405,7 @@ TEST(TableCardView, PinnedColumnsOutliveTheViewAndReferenceCellsOpenThroughTheCa
                                                TableCardView::Services{*rig.h.prefs, rig.system, rig.h.clock});
     rig.view->resize(900, 420);
     rig.view->show();
-    EXPECT_EQ(rig.view->grid()->coordinator().pinned(), pinned);
+    EXPECT_EQ(rig.view->rows().grid()->coordinator().pinned(), pinned);
 }
 
 TEST(TableCardView, TheGridCopiesConditionsInTheConnectionsQuoting) {
@@ -430,7 +431,7 @@ TEST(TableCardView, TheGridCopiesConditionsInTheConnectionsQuoting) {
         rig.h.client->answer("browse", page);
         rig.view->reload();
         rig.h.drain();
-        GridContextMenus* menus = GridContextMenus::of(*rig.view->grid());
+        GridContextMenus* menus = GridContextMenus::of(*rig.view->rows().grid());
         ASSERT_NE(menus, nullptr);
         std::unique_ptr<QMenu> menu(menus->cellMenu(0, 2));  // row 1's order
         QAction* where = nullptr;
@@ -474,7 +475,7 @@ TEST(TableCardView, TheDDLTabOfAMariaDBTableShowsTheServersTextOnceLookedAt) {
 
 TEST(TableCardView, TheHeaderMenuOpensTheColumnsDistinctValuesRightAfterTheCard) {
     ViewRig rig(DBAccess::ReadOnly, {Filter::equals("status", "paid")});
-    GridContextMenus* menus = GridContextMenus::of(*rig.view->grid());
+    GridContextMenus* menus = GridContextMenus::of(*rig.view->rows().grid());
     ASSERT_NE(menus, nullptr);
     std::unique_ptr<QMenu> menu(menus->headerMenu(2));  // the status column
     ASSERT_NE(menu, nullptr);
@@ -510,7 +511,7 @@ TEST(TableCardViewScreenshots, RowsStructureDDLAndDetail) {
     ViewRig rig(DBAccess::Preview);
     rig.view->resize(1000, 360);
     testing::saveShellScreenshots(*rig.view, QStringLiteral("table"), QStringLiteral("rows"), [&] { rig.h.drain(); });
-    rig.view->openRow(0);
+    rig.view->rows().openRow(0);
     testing::saveShellScreenshots(*rig.view, QStringLiteral("table"), QStringLiteral("rows-detail"),
                                   [&] { rig.h.drain(); });
     rig.model().editor().setCell(1, 1, CellEdit::value("refunded"), std::nullopt);

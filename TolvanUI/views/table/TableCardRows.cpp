@@ -1,4 +1,4 @@
-#include "TolvanUI/views/table/TableCardView.h"
+#include "TolvanUI/views/table/TableCardRows.h"
 
 #include <numeric>
 
@@ -19,22 +19,24 @@
 #include "TolvanUI/models/table/TableLoads.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
-#include "TolvanUI/views/deck/DetailBeside.h"
 #include "TolvanUI/views/deck/RowPanel.h"
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/table/ReferencedBySection.h"
 
-// The rows tab's grid and what it opens: the row beside it with the tables
-// that reference the row, a referenced row in a new card, and the copy of
-// every browsed row.
-
 namespace tolvan::ui {
 
-void TableCardView::buildGrid() {
-    grid_ = new GridView(services_.clock, services_.system, gridHolder_);
-    gridHolder_->layout()->addWidget(grid_);
+TableCardRows::TableCardRows(const CardContext& context, Uuid cardId, TableCardModel& table, Services services,
+                             Place place, QObject* parent)
+    : QObject(parent),
+      context_(context),
+      cardId_(std::move(cardId)),
+      table_(&table),
+      services_(services),
+      place_(std::move(place)) {
+    grid_ = new GridView(services_.clock, services_.system, place_.gridHolder);
+    place_.gridHolder->layout()->addWidget(grid_);
     QPointer<TableCardModel> weak = table_;
-    QPointer<TableCardView> self(this);
+    QPointer<TableCardRows> self(this);
     GridView::Actions actions;
     actions.onSort = [weak](const std::string& column) {
         if (weak) weak->loads().sort(column);
@@ -50,9 +52,7 @@ void TableCardView::buildGrid() {
         if (self) self->openRow(row);
     };
     actions.onFilter = [self](const Filter& filter) {
-        if (!self) return;
-        self->addFilter(filter.column, filter.op,
-                        filter.values.empty() ? std::nullopt : std::optional<std::string>(filter.values.front()));
+        if (self) self->place_.addFilter(filter);
     };
     actions.onDistinct = [self](const std::string& column) {
         if (!self || !self->table_) return;
@@ -64,16 +64,28 @@ void TableCardView::buildGrid() {
     grid_->setEditor(&table_->editor());
     grid_->setEditorFont(EditorFontChoices::current(services_.prefs));
     refreshGrid();
+    // The grid writes into the card's memory; a card model that goes first
+    // takes its memory and editor with it.
+    connect(&table, &QObject::destroyed, grid_, [grid = grid_] {
+        grid->setMemory(nullptr);
+        grid->setEditor(nullptr);
+    });
+    connect(&services_.prefs, &Prefs::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(EditorFontChoices::kFamilyKey) || key == QLatin1String(EditorFontChoices::kSizeKey))
+            grid_->setEditorFont(EditorFontChoices::current(services_.prefs));
+    });
 }
 
-void TableCardView::queueGridRefresh() { gridRefreshOnce_.request(); }
+TableCardRows::~TableCardRows() = default;
 
-void TableCardView::refreshGrid() {
+void TableCardRows::queueGridRefresh() { gridRefreshOnce_.request(); }
+
+void TableCardRows::refreshGrid() {
     if (!table_ || !grid_) return;
     grid_->updateGrid(table_->grid(), table_->sort(), &table_->editor().edits());
 }
 
-void TableCardView::openRow(std::int64_t row) {
+void TableCardRows::openRow(std::int64_t row) {
     if (!table_) return;
     const GridData& grid = table_->grid();
     const GridData::Row* values = grid.row(row);
@@ -84,16 +96,16 @@ void TableCardView::openRow(std::int64_t row) {
     refreshDetail();
 }
 
-void TableCardView::refreshDetail() {
+void TableCardRows::refreshDetail() {
     if (rowPanel_) {
-        detailHolder_->layout()->removeWidget(rowPanel_);
+        place_.detailHolder->layout()->removeWidget(rowPanel_);
         rowPanel_->hide();
         rowPanel_->deleteLater();
         rowPanel_ = nullptr;
         referencedBy_ = nullptr;
     }
     if (detail_ && table_) {
-        QPointer<TableCardView> self(this);
+        QPointer<TableCardRows> self(this);
         rowPanel_ = new RowPanel(
             *detail_,
             [self](const QueryResult::ForeignKey& key, const std::string& value, const QString& label) {
@@ -104,7 +116,7 @@ void TableCardView::refreshDetail() {
             [self](const QString& text) {
                 if (self) self->services_.system.copyText(text);
             },
-            detailHolder_);
+            place_.detailHolder);
         connect(rowPanel_, &RowPanel::closeRequested, this, [this] { closeDetail(); });
         referencedBy_ = new ReferencedBySection(
             table_->calls(),
@@ -116,23 +128,23 @@ void TableCardView::refreshDetail() {
             rowPanel_);
         rowPanel_->setBelow(referencedBy_);
         showReferences();
-        detailHolder_->layout()->addWidget(rowPanel_);
+        place_.detailHolder->layout()->addWidget(rowPanel_);
     }
-    beside_->setShowsDetail(detail_.has_value() && tab_ == TableCardTab::Data);
+    place_.detailChanged();
 }
 
-void TableCardView::showReferences() {
+void TableCardRows::showReferences() {
     if (!referencedBy_ || !detail_ || !table_) return;
     referencedBy_->showRow(table_->connectionId(), table_->table(),
                            context_.openers.cachedSchema(table_->connectionId()), *detail_);
 }
 
-void TableCardView::closeDetail() {
+void TableCardRows::closeDetail() {
     detail_.reset();
     QTimer::singleShot(0, this, [this] { refreshDetail(); });
 }
 
-void TableCardView::openReference(std::int64_t row, int column) {
+void TableCardRows::openReference(std::int64_t row, int column) {
     if (!table_) return;
     const GridData& grid = table_->grid();
     const GridData::Row* values = grid.row(row);
@@ -143,7 +155,7 @@ void TableCardView::openReference(std::int64_t row, int column) {
     if (card) context_.openers.openTable(open->key, open->value, *card, open->origin.toStdString());
 }
 
-void TableCardView::copyAsTSV() {
+void TableCardRows::copyAsTSV() {
     if (!table_) return;
     const GridData& grid = table_->grid();
     std::vector<std::int64_t> rows(std::size_t(grid.rowCount()));
