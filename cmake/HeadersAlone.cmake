@@ -1,0 +1,189 @@
+# The target HeadersAlone: every header of the product compiled on its own,
+# each as the only line of a unit of its own, with the include paths and
+# definitions of the module it belongs to. A header that leans on what its
+# includer happened to include before it fails here, not in the next file
+# that includes it first. Not part of the default build; scripts/test builds
+# it after everything else.
+#
+# Parsing Qt's headers again for each of some 1,400 units would cost more
+# than the whole build, so each unit gets a precompiled header: the largest
+# of a few ("tiers") that the header's own include closure already pulls in.
+# A tier is used only where the header, alone, would include that system
+# header anyway (directly or through the project headers it includes), so the
+# precompiled header only moves an include the header makes to the top: a
+# missing include still fails. A Qt class header counts as including
+# <QWidget> (or <QObject>) when its class derives from it, since deriving
+# needs the base's definition. The tiers are worked out when CMake runs: a
+# fresh build (as CI makes) always judges a header by its includes as they
+# stand.
+
+set(_tolvan_widget_headers
+    QWidget QAbstractButton QAbstractItemView QAbstractScrollArea QAbstractSpinBox QCheckBox QComboBox
+    QDialog QDialogButtonBox QFileDialog QFrame QGroupBox QHeaderView QLabel QLineEdit QListView QListWidget
+    QMainWindow QMenu QMenuBar QMessageBox QPlainTextEdit QProgressBar QPushButton QRadioButton QRubberBand
+    QScrollArea QScrollBar QSizeGrip QSlider QSpinBox QSplitter QStackedWidget QStatusBar QTabBar QTabWidget
+    QTableView QTableWidget QTextBrowser QTextEdit QToolBar QToolButton QTreeView QTreeWidget QSvgWidget
+    QWebEngineView QDockWidget QDoubleSpinBox QKeySequenceEdit QInputDialog QColorDialog QFontDialog)
+set(_tolvan_object_headers
+    QObject QAbstractItemModel QAbstractListModel QAbstractTableModel QAbstractProxyModel
+    QSortFilterProxyModel QStandardItemModel QIdentityProxyModel QItemSelectionModel QTimer QThread
+    QCoreApplication QGuiApplication QApplication QAction QActionGroup QShortcut QFileSystemWatcher
+    QSocketNotifier QProcess QIODevice QFile QFileDevice QBuffer QLocalSocket QLocalServer QTcpSocket
+    QTcpServer QAbstractSocket QSettings QClipboard QWindow QScreen QStyle QCommonStyle QProxyStyle
+    QSyntaxHighlighter QTextDocument QPropertyAnimation QVariantAnimation QAbstractAnimation QEventLoop
+    QDrag QMimeData QValidator QCompleter QButtonGroup QStyledItemDelegate QAbstractItemDelegate
+    QFutureWatcher QSvgRenderer QWebEnginePage QWebEngineProfile QDBusAbstractInterface QDBusInterface
+    QDBusServiceWatcher QSystemTrayIcon QSessionManager QTranslator QPluginLoader QLibrary
+    ${_tolvan_widget_headers})
+
+# Tiers, largest first: a name, the precompiled headers, and the groups the
+# header's closure must reach one header of each of ("|" joins a group).
+string(REPLACE ";" "|" _tolvan_any_widget "${_tolvan_widget_headers}")
+string(REPLACE ";" "|" _tolvan_any_object "${_tolvan_object_headers}")
+set(_tolvan_tiers widgets objects strings std4 std3 std2 string)
+set(_tolvan_tier_widgets_pch <QWidget>)
+set(_tolvan_tier_widgets_needs "${_tolvan_any_widget}")
+set(_tolvan_tier_objects_pch <QObject>)
+set(_tolvan_tier_objects_needs "${_tolvan_any_object}")
+set(_tolvan_tier_strings_pch <QString>)
+set(_tolvan_tier_strings_needs "QString|${_tolvan_any_object}")
+set(_tolvan_tier_std4_pch <string> <optional> <vector> <functional>)
+set(_tolvan_tier_std4_needs string optional vector functional)
+set(_tolvan_tier_std3_pch <string> <optional> <vector>)
+set(_tolvan_tier_std3_needs string optional vector)
+set(_tolvan_tier_std2_pch <string> <optional>)
+set(_tolvan_tier_std2_needs string optional)
+set(_tolvan_tier_string_pch <string>)
+set(_tolvan_tier_string_needs string)
+
+# The headers that reach any header of `names` (system header names) in
+# their include closure, by walking the includes backwards.
+function(_tolvan_headers_reaching out names)
+  set(_reached)
+  set(_queue)
+  foreach(_name ${names})
+    list(APPEND _queue ${_tolvan_sys_includers_${_name}})
+  endforeach()
+  while(_queue)
+    list(POP_FRONT _queue _header)
+    if(DEFINED _seen_${_header})
+      continue()
+    endif()
+    set(_seen_${_header} 1)
+    list(APPEND _reached ${_header})
+    list(APPEND _queue ${_tolvan_includers_${_header}})
+  endwhile()
+  set(${out} ${_reached} PARENT_SCOPE)
+endfunction()
+
+# `modules`: pairs of a source folder (relative to the project) and the
+# target whose flags its headers are compiled with.
+function(tolvan_headers_alone)
+  set(_folders)
+  set(_headers)
+  set(_args ${ARGN})
+  while(_args)
+    list(POP_FRONT _args _folder _target)
+    if(NOT TARGET ${_target})
+      continue()
+    endif()
+    list(APPEND _folders ${_folder})
+    set(_target_of_${_folder} ${_target})
+    file(GLOB_RECURSE _found CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
+         ${PROJECT_SOURCE_DIR}/${_folder}/*.h)
+    list(APPEND _headers ${_found})
+  endwhile()
+
+  # Each header's includes: the project's (as written, from the root) and
+  # the system's (the name inside the brackets).
+  foreach(_header ${_headers})
+    file(STRINGS ${PROJECT_SOURCE_DIR}/${_header} _lines REGEX "^[ \t]*#[ \t]*include")
+    foreach(_line ${_lines})
+      if(_line MATCHES "include[ \t]*\"([^\"]+)\"")
+        list(APPEND _tolvan_includers_${CMAKE_MATCH_1} ${_header})
+      elseif(_line MATCHES "include[ \t]*<([^>]+)>")
+        list(APPEND _tolvan_sys_includers_${CMAKE_MATCH_1} ${_header})
+      endif()
+    endforeach()
+  endforeach()
+
+  # The tier of each header: the first whose every group it reaches.
+  foreach(_tier ${_tolvan_tiers})
+    set(_eligible ${_headers})
+    foreach(_group ${_tolvan_tier_${_tier}_needs})
+      string(REPLACE "|" ";" _names "${_group}")
+      _tolvan_headers_reaching(_reach "${_names}")
+      foreach(_header ${_reach})
+        set(_in_${_header} 1)
+      endforeach()
+      set(_kept)
+      foreach(_header ${_eligible})
+        if(DEFINED _in_${_header})
+          list(APPEND _kept ${_header})
+        endif()
+      endforeach()
+      foreach(_header ${_reach})
+        unset(_in_${_header})
+      endforeach()
+      set(_eligible ${_kept})
+    endforeach()
+    foreach(_header ${_eligible})
+      if(NOT DEFINED _tier_of_${_header})
+        set(_tier_of_${_header} ${_tier})
+      endif()
+    endforeach()
+  endforeach()
+
+  # One object library per module and tier, with the module's flags.
+  set(_libraries)
+  foreach(_header ${_headers})
+    set(_folder)
+    foreach(_candidate ${_folders})
+      string(LENGTH "${_candidate}/" _length)
+      string(SUBSTRING "${_header}" 0 ${_length} _start)
+      if(_start STREQUAL "${_candidate}/")
+        string(LENGTH "${_folder}" _known)
+        string(LENGTH "${_candidate}" _this)
+        if(_this GREATER _known)
+          set(_folder ${_candidate})
+        endif()
+      endif()
+    endforeach()
+    set(_tier none)
+    if(DEFINED _tier_of_${_header})
+      set(_tier ${_tier_of_${_header}})
+    endif()
+    string(MAKE_C_IDENTIFIER "${_folder}_${_tier}" _key)
+    set(_unit ${CMAKE_BINARY_DIR}/headers-alone/${_header}.cpp)
+    file(CONFIGURE OUTPUT ${_unit} CONTENT "#include \"${_header}\"\n")
+    if(NOT DEFINED _units_${_key})
+      list(APPEND _libraries ${_key})
+      set(_target_of_${_key} ${_target_of_${_folder}})
+      set(_tier_of_${_key} ${_tier})
+    endif()
+    list(APPEND _units_${_key} ${_unit})
+  endforeach()
+
+  add_custom_target(HeadersAlone)
+  foreach(_key ${_libraries})
+    set(_library HeadersAlone_${_key})
+    set(_module ${_target_of_${_key}})
+    add_library(${_library} OBJECT EXCLUDE_FROM_ALL ${_units_${_key}})
+    # No ccache: it would hash the precompiled header (up to 130 MB) for
+    # every unit, which costs more than compiling it.
+    set_target_properties(${_library} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF CXX_COMPILER_LAUNCHER "")
+    # The module's own flags, and the usage of all it links, privately too.
+    target_link_libraries(${_library} PRIVATE ${_module} $<TARGET_PROPERTY:${_module},LINK_LIBRARIES>)
+    target_include_directories(${_library} PRIVATE $<TARGET_PROPERTY:${_module},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${_library} PRIVATE $<TARGET_PROPERTY:${_module},COMPILE_DEFINITIONS>)
+    target_compile_options(${_library} PRIVATE $<TARGET_PROPERTY:${_module},COMPILE_OPTIONS>)
+    if(NOT _tier_of_${_key} STREQUAL "none")
+      target_precompile_headers(${_library} PRIVATE ${_tolvan_tier_${_tier_of_${_key}}_pch})
+    endif()
+    # Generated headers (moc's, the build number) exist once the module is built.
+    add_dependencies(${_library} ${_module})
+    add_dependencies(HeadersAlone ${_library})
+  endforeach()
+  list(LENGTH _headers _count)
+  message(STATUS "HeadersAlone: ${_count} headers")
+endfunction()
