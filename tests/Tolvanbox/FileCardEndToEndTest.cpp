@@ -99,9 +99,9 @@ TEST(FileCardEndToEnd, OpensTypesSavesMergesDiskChangesAndSavesOverAStaleVersion
     QTest::keyClicks(view->editor(), QStringLiteral("// more"));
     QTest::keyClick(view->editor(), Qt::Key_Return);
     fileCardWrite(file, "// top\nconst a = 1;\nconst b = 2;\nconst c = 3;\nconst d = 40;\n");
-    fileCardRun(model->refresh());
+    fileCardRun(model->disk().refresh());
     EXPECT_EQ(view->editor()->text(), "// top\n// more\nconst a = 1;\nconst b = 2;\nconst c = 3;\nconst d = 40;\n");
-    EXPECT_EQ(model->mergeNote(), QString::fromUtf8(FileCardModel::kMergedNote));
+    EXPECT_EQ(model->disk().mergeNote(), QString::fromUtf8(FileCardDisk::kMergedNote));
     EXPECT_TRUE(model->isDirty());
 
     // The disk changes again before Save: the box refuses the stale version,
@@ -109,7 +109,7 @@ TEST(FileCardEndToEnd, OpensTypesSavesMergesDiskChangesAndSavesOverAStaleVersion
     fileCardWrite(file, "// top\nconst a = 1;\nconst b = 2;\nconst c = 30;\nconst d = 40;\n");
     fileCardRun(model->save());
     EXPECT_FALSE(model->conflict());
-    EXPECT_EQ(model->mergeNote(), QString::fromUtf8(FileCardModel::kMergedSaveAgainNote));
+    EXPECT_EQ(model->disk().mergeNote(), QString::fromUtf8(FileCardDisk::kMergedSaveAgainNote));
     EXPECT_EQ(fileCardRead(file), "// top\nconst a = 1;\nconst b = 2;\nconst c = 30;\nconst d = 40;\n");
     fileCardRun(model->save());
     ASSERT_FALSE(model->error()) << model->error()->message;

@@ -1,6 +1,6 @@
 #include "TolvanUI/models/files/FileCardModel.h"
 
-#include <array>
+#include <utility>
 
 #include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/files/WriteFileRequest.h"
@@ -10,9 +10,6 @@
 
 namespace tolvan::ui {
 namespace {
-
-constexpr std::array<const char*, 12> kFileCardPictureExtensions = {"png",  "jpg",  "jpeg", "gif", "webp", "heic",
-                                                                    "heif", "tiff", "tif",  "bmp", "ico",  "icns"};
 
 // UTF-8 bytes of a UTF-16 text, counted without making the UTF-8 copy; a
 // text of more UTF-16 units than `cap` is over it without counting.
@@ -40,9 +37,12 @@ FileCardModel::FileCardModel(ClientCalls calls, Clock& clock, std::string rootId
       clock_(clock),
       rootId_(std::move(rootId)),
       path_(std::move(path)),
-      caret_(new EditorCaret(this)) {}
+      editing_([this] { announce(); }),
+      picture_(path_),
+      caret_(new EditorCaret(this)),
+      disk_(std::make_unique<FileCardDisk>(*this)) {}
 
-FileCardModel::~FileCardModel() { noteTask_.cancel(); }
+FileCardModel::~FileCardModel() = default;
 
 std::unique_ptr<FileCardModel> FileCardModel::make(const CardBody& body, ClientCalls calls, Clock& clock) {
     const auto* file = body.as<CardBody::File>();
@@ -54,95 +54,23 @@ std::unique_ptr<FileCardModel> FileCardModel::make(const CardBody& body, ClientC
     return model;
 }
 
-QString FileCardModel::extensionOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const auto dot = name.find_last_of('.');
-    if (dot == std::string::npos) return {};
-    return QString::fromStdString(name.substr(dot + 1)).toLower();
-}
-
-bool FileCardModel::isPicturePath(const std::string& path) {
-    const QString extension = extensionOf(path);
-    for (const char* known : kFileCardPictureExtensions)
-        if (extension == QLatin1String(known)) return true;
-    return false;
-}
-
 void FileCardModel::announce() {
     Q_EMIT stateChanged();
     Q_EMIT changed();
 }
 
-void FileCardModel::setText(const QString& text) {
-    if (!sourceLive_ && text == text_) return;
-    sourceLive_ = false;
-    text_ = text;
-    // The header's unsaved mark and the close question follow dirtiness;
-    // the body's draft is read at the next snapshot, so a keystroke that
-    // keeps the card dirty tells nobody.
-    const bool dirty = isDirty();
-    if (dirty != wasDirty_) {
-        wasDirty_ = dirty;
-        announce();
-    }
-}
-
-void FileCardModel::attachTextSource(const QObject* owner, TextSource source) {
-    if (textOwner_ && textOwner_ != owner) detachTextSource(textOwner_);
-    textOwner_ = owner;
-    textSource_ = std::move(source);
-}
-
-void FileCardModel::detachTextSource(const QObject* owner) {
-    if (!owner || owner != textOwner_) return;
-    if (sourceLive_) text_ = textSource_();
-    sourceLive_ = false;
-    textSource_ = {};
-    textOwner_ = nullptr;
-}
-
-void FileCardModel::sourceEdited(const QObject* owner, const QString& now) {
-    if (!textSource_ || owner != textOwner_) {
-        setText(now);
-        return;
-    }
-    if (!sourceLive_) {
-        sourceLive_ = true;
-        text_ = QString();  // the source holds it now
-    }
-    // Lengths first: a keystroke that changes the length costs no compare.
-    const bool dirty = savedText_ && now != *savedText_;
-    if (dirty != wasDirty_) {
-        wasDirty_ = dirty;
-        announce();
-    }
-}
-
 void FileCardModel::replaceText(QString text) {
-    if (text == this->text()) return;
-    sourceLive_ = false;
-    text_ = std::move(text);
-    wasDirty_ = isDirty();
-    Q_EMIT textReplaced();
+    if (editing_.replaceText(std::move(text))) Q_EMIT textReplaced();
 }
 
 void FileCardModel::setSavedText(std::optional<QString> text) {
-    savedText_ = std::move(text);
-    svgBytes_.reset();
-    if (savedText_ && extensionOf(path_) == QLatin1String("svg")) svgBytes_ = savedText_->toUtf8();
-    wasDirty_ = isDirty();
+    editing_.setSavedText(std::move(text));
+    picture_.savedTextChanged(editing_.savedText());
 }
 
 void FileCardModel::setHighlightsAnyway(bool on) {
     if (on == highlightsAnyway_) return;
     highlightsAnyway_ = on;
-    Q_EMIT stateChanged();
-}
-
-void FileCardModel::closeMerge() {
-    if (!merge_) return;
-    merge_.reset();
     Q_EMIT stateChanged();
 }
 
@@ -166,14 +94,14 @@ std::optional<CloseWarning> FileCardModel::closeWarning() const {
 }
 
 bool FileCardModel::showsReader(bool enabled) const {
-    const QString extension = extensionOf(path_);
+    const QString extension = FileCardPicture::extensionOf(path_);
     const bool listed =
         extension == QLatin1String("md") || extension == QLatin1String("markdown") || extension == QLatin1String("mdx");
     return listed && enabled && !isDirty() && content_ && content_->text;
 }
 
 bool FileCardModel::showsPreview(bool enabled) const {
-    const QString extension = extensionOf(path_);
+    const QString extension = FileCardPicture::extensionOf(path_);
     const bool listed =
         extension == QLatin1String("html") || extension == QLatin1String("htm") || extension == QLatin1String("xhtml");
     return listed && enabled && !isDirty() && content_ && content_->text;
@@ -198,13 +126,15 @@ std::optional<FileCardFacts> FileCardModel::fileFacts() const {
     facts.path = path_;
     facts.hasText = content_ && content_->text;
     facts.gitignored = content_ && content_->gitignored;
-    facts.hasSvgImage = svgBytes_.has_value();
+    facts.hasSvgImage = picture_.svgBytes().has_value();
     facts.loading = loading_;
     facts.saving = saving_;
     return facts;
 }
 
 void FileCardModel::rereadFile() { auto reading = load(); }
+
+QCoro::Task<> FileCardModel::refreshFromDisk() { return disk_->refresh(); }
 
 QCoro::Task<ClientCalls::Answer<FileContent>> FileCardModel::read() {
     auto call = [root = rootId_, path = path_](TolvanClient& c) { return c.readFile(root, path); };
@@ -227,13 +157,13 @@ QCoro::Task<> FileCardModel::load() {
     etag_ = content_->etag;
     // Decoded straight from the kept answer: no second copy of a long text.
     setSavedText(content_->text ? std::optional(QString::fromStdString(*content_->text)) : std::nullopt);
-    replaceText(savedText_.value_or(QString()));
+    replaceText(editing_.savedText().value_or(QString()));
     error_.reset();
     conflict_ = false;
-    diskChange_.reset();
+    disk_->dropDiskChange();
     baseKnown_ = true;
     if (pendingDraft_) applyDraft(*std::exchange(pendingDraft_, std::nullopt));
-    if (!content_->text && isPicturePath(path_)) {
+    if (!content_->text && FileCardPicture::isPicturePath(path_)) {
         announce();
         co_await loadImage();
         if (!self) co_return;
@@ -247,18 +177,18 @@ QCoro::Task<> FileCardModel::loadImage() {
     auto call = [root = rootId_, path = path_](TolvanClient& c) { return c.rawFile(root, path); };
     auto answer = co_await calls_.run(std::move(call));
     if (!self) co_return;
-    if (answer) imageBytes_ = QByteArray::fromStdString(*answer);
-    else imageBytes_.reset();
+    if (answer) picture_.setImageBytes(QByteArray::fromStdString(*answer));
+    else picture_.setImageBytes(std::nullopt);
     Q_EMIT stateChanged();
 }
 
 void FileCardModel::applyDraft(const FileDraft& draft) {
-    if (!savedText_) return;
-    if (diskChange_ && diskChange_->file.etag == draft.base) {
+    if (!editing_.savedText()) return;
+    if (const auto& change = disk_->diskChange(); change && change->file.etag == draft.base) {
         // The draft was made against the newer disk version: adopt it.
-        content_ = diskChange_->file;
-        setSavedText(diskChange_->disk);
-        diskChange_.reset();
+        content_ = change->file;
+        setSavedText(change->disk);
+        disk_->dropDiskChange();
         conflict_ = false;
         baseKnown_ = true;
     } else if (draft.base && draft.base != etag_) {
@@ -272,7 +202,7 @@ void FileCardModel::applyDraft(const FileDraft& draft) {
 bool FileCardModel::apply(const CardBody& body) {
     const auto* file = body.as<CardBody::File>();
     if (!file || file->root != rootId_ || file->path != path_) return false;
-    if (!loading_ && savedText_) {
+    if (!loading_ && editing_.savedText()) {
         if (file->draft) applyDraft(*file->draft);
         else if (isDirty()) auto reading = load();
     } else {
@@ -319,7 +249,7 @@ QCoro::Task<> FileCardModel::write(std::optional<std::string> ifMatch) {
         }
         error_.reset();
         conflict_ = false;
-        diskChange_.reset();
+        disk_->dropDiskChange();
         baseKnown_ = true;
         saving_ = false;
         announce();
@@ -334,7 +264,8 @@ QCoro::Task<> FileCardModel::write(std::optional<std::string> ifMatch) {
         auto disk = co_await read();
         if (!self) co_return;
         if (disk && disk->text)
-            mergeDiskChange(*disk, QString::fromStdString(*disk->text), QString::fromUtf8(kMergedSaveAgainNote));
+            disk_->mergeDiskChange(*disk, QString::fromStdString(*disk->text),
+                                   QString::fromUtf8(FileCardDisk::kMergedSaveAgainNote));
     }
     saving_ = false;
     announce();

@@ -47,7 +47,7 @@ QString FileCardTexts::languageName(SyntaxLanguage language) {
 }
 
 QString FileCardTexts::kindName(SyntaxLanguage language, const std::string& path) {
-    const QString extension = FileCardModel::extensionOf(path);
+    const QString extension = FileCardPicture::extensionOf(path);
     if (extension == QLatin1String("md") || extension == QLatin1String("markdown")) return QStringLiteral("Markdown");
     if (extension == QLatin1String("svg")) return QStringLiteral("SVG");
     if (extension == QLatin1String("xml")) return QStringLiteral("XML");
@@ -85,7 +85,7 @@ QString FileCardTexts::conflicts(std::size_t count) {
 }
 
 std::array<QString, 3> FileCardTexts::diskBar(const FileCardModel& file) {
-    if (const auto& change = file.diskChange()) {
+    if (const auto& change = file.disk().diskChange()) {
         const QString count = conflicts(change->result.conflictCount);
         return {QStringLiteral("Changed on disk while you were editing · ") + count,
                 QStringLiteral("Changed on disk · ") + count, count};

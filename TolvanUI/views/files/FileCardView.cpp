@@ -143,9 +143,9 @@ FileCardView::FileCardView(const CardContext& context, FileCardModel& file, Pref
 
     // The model reads the text from the editor when it needs it; a
     // keystroke only tells it the text changed.
-    file.attachTextSource(this, [editor = editor_]() -> const QString& { return editor->text(); });
+    file.editing().attachTextSource(this, [editor = editor_]() -> const QString& { return editor->text(); });
     connect(editor_, &EditorTextView::textEdited, this, [this](const QString& text) {
-        if (file_) file_->sourceEdited(this, text);
+        if (file_) file_->editing().sourceEdited(this, text);
     });
     connect(&file, &FileCardModel::textReplaced, this, [this] {
         if (!file_) return;
@@ -177,7 +177,7 @@ FileCardView::FileCardView(const CardContext& context, FileCardModel& file, Pref
 
 FileCardView::~FileCardView() {
     // The editor is still there: its text passes to the model.
-    if (file_) file_->detachTextSource(this);
+    if (file_) file_->editing().detachTextSource(this);
     if (linker_) linker_->detach();
 }
 
@@ -252,25 +252,25 @@ void FileCardView::setMergeWindow(MergeWindow window) { fileCardMergeWindow() = 
 
 FileCardView::MergeWindow FileCardView::mergeWindow(Prefs& prefs) {
     return [&prefs](FileCardModel& file, QWidget* parent) {
-        if (!file.merge()) return;
+        if (!file.disk().merge()) return;
         // Owned by the card's view, so it goes with it; let go of (and the
         // window with it) once the card's merge is over.
         QPointer<FileMergeSession> session(
-            FileMergeSession::labelsForDisk(*file.merge(), file.merge()->result).release());
+            FileMergeSession::labelsForDisk(*file.disk().merge(), file.disk().merge()->result).release());
         session->setParent(parent);
         QPointer<FileCardModel> card(&file);
         auto apply = [card, session] {
             if (!card || !session || !session->change()) return;
             const FileDiskChange& change = *session->change();
-            card->applyMerged(change.file, change.disk, session->resultText());
-            card->closeMerge();
+            card->disk().applyMerged(change.file, change.disk, session->resultText());
+            card->disk().closeMerge();
         };
         auto cancel = [card] {
-            if (card) card->closeMerge();
+            if (card) card->disk().closeMerge();
         };
         auto* window = new FileMergeView(*session, file.title(), apply, cancel, prefs, parent);
         QObject::connect(&file, &FileCardModel::stateChanged, session, [card, session] {
-            if (session && (!card || !card->merge())) session->deleteLater();
+            if (session && (!card || !card->disk().merge())) session->deleteLater();
         });
         QObject::connect(&file, &QObject::destroyed, session, [session] {
             if (session) session->deleteLater();
@@ -309,7 +309,7 @@ void FileCardView::buildBar() {
     overwrite_->setToolTip(QStringLiteral("Save your text over what is on disk now."));
     for (PartButton* button : {merge_, reload_, overwrite_}) row->addWidget(button);
     connect(merge_, &QAbstractButton::clicked, this, [this] {
-        if (file_) file_->openMerge();
+        if (file_) file_->disk().openMerge();
     });
     connect(reload_, &QAbstractButton::clicked, this, [this] {
         if (file_) auto reading = file_->load();
@@ -372,8 +372,8 @@ void FileCardView::refresh() {
     const bool hasText = file.content() && file.content()->text;
     readOnly_->setVisible(!canEdit && hasText);
     readOnly_->setText(QString::fromUtf8(file.isDirty() ? FileCardTexts::kReadOnlyDirty : FileCardTexts::kReadOnly));
-    bar_->setVisible(canEdit && (file.diskChange() || file.conflict()));
-    merge_->setVisible(file.diskChange().has_value());
+    bar_->setVisible(canEdit && (file.disk().diskChange() || file.conflict()));
+    merge_->setVisible(file.disk().diskChange().has_value());
     fitBarText();
     showContent();
 
@@ -385,16 +385,16 @@ void FileCardView::refresh() {
     if (!hasText && picture_ && stack_->currentWidget() == picture_)
         pixels = std::pair(picture_->image().pixels.width(), picture_->image().pixels.height());
     status_->setText(FileCardTexts::status(file, pixels));
-    note_->setVisible(file.mergeNote().has_value());
-    note_->setText(file.mergeNote().value_or(QString()));
+    note_->setVisible(file.disk().mergeNote().has_value());
+    note_->setText(file.disk().mergeNote().value_or(QString()));
     const bool showError = file.error() && file.content() && !file.conflict();
     error_->setVisible(showError);
     error_->setText(showError ? QString::fromStdString(file.error()->sentence()) : QString());
 
-    if (file.merge() && !mergeShown_) {
+    if (file.disk().merge() && !mergeShown_) {
         mergeShown_ = true;
         if (fileCardMergeWindow()) fileCardMergeWindow()(*file_, this);
-    } else if (!file.merge()) {
+    } else if (!file.disk().merge()) {
         mergeShown_ = false;
     }
 }
@@ -430,12 +430,13 @@ void FileCardView::showContent() {
             showPreview();
             return;
         }
-        if (switches.reader && file.svgBytes() && !file.isDirty() && showPicture(*file.svgBytes())) return;
+        if (switches.reader && file.picture().svgBytes() && !file.isDirty() && showPicture(*file.picture().svgBytes()))
+            return;
         showEditor();
         return;
     }
-    if (file.imageBytes() && showPicture(*file.imageBytes())) return;
-    if (FileCardModel::isPicturePath(file.path()) && file.loading()) {
+    if (file.picture().imageBytes() && showPicture(*file.picture().imageBytes())) return;
+    if (FileCardPicture::isPicturePath(file.path()) && file.loading()) {
         stack_->setCurrentWidget(spinner_);
         return;
     }

@@ -45,7 +45,7 @@ class FileCardView : public QWidget {
     Q_OBJECT
 public:
     // Presents the merge window for the card's open merge; the window calls
-    // FileCardModel::applyMerged and closeMerge, or closeMerge alone.
+    // FileCardDisk::applyMerged and closeMerge, or closeMerge alone.
     using MergeWindow = std::function<void(FileCardModel& file, QWidget* parent)>;
 
     // Without `system` Markdown and HTML files show as text: their readers

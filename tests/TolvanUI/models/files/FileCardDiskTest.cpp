@@ -1,3 +1,5 @@
+#include "TolvanUI/models/files/FileCardDisk.h"
+
 #include <gtest/gtest.h>
 
 #include "TolvanUI/models/files/FileCardModel.h"
@@ -60,7 +62,7 @@ TEST(FileCardDisk, ARefreshOfADirtyCardMergesKeepsOrDropsWhatTheDiskSays) {
         SCOPED_TRACE(c.name);
         FileCard card;
         card.open(kBase, "e1");
-        card.model->setText(QString::fromStdString(c.typed));
+        card.model->editing().setText(QString::fromStdString(c.typed));
         if (c.disk.error) card.client->fail("readFileIfChanged", *c.disk.error);
         else card.client->answer("readFileIfChanged", std::optional(fileCardVersion(*c.disk.text, "e2")));
         card.refresh();
@@ -68,8 +70,8 @@ TEST(FileCardDisk, ARefreshOfADirtyCardMergesKeepsOrDropsWhatTheDiskSays) {
         EXPECT_EQ(card.client->calls("readFileIfChanged")[0].args.at(2), "e1");
         EXPECT_EQ(card.model->text().toStdString(), c.text);
         EXPECT_EQ(card.model->etag(), c.etag);
-        EXPECT_EQ(card.model->diskChange().has_value(), c.pending);
-        EXPECT_EQ(card.model->mergeNote().has_value(), c.note);
+        EXPECT_EQ(card.model->disk().diskChange().has_value(), c.pending);
+        EXPECT_EQ(card.model->disk().mergeNote().has_value(), c.note);
         EXPECT_TRUE(card.model->isDirty());
         EXPECT_EQ(card.model->error(), std::nullopt);  // a failed look shows nothing
     }
@@ -85,18 +87,18 @@ TEST(FileCardDisk, ACleanCardFollowsTheDiskUnlessItsLastSaveConflicted) {
     card.client->answer("readFileIfChanged", std::optional(fileCardVersion("zero\n" + kBase, "e2")));
     card.refresh();
     EXPECT_EQ(card.model->text().toStdString(), "zero\n" + kBase);
-    EXPECT_EQ(card.model->savedText()->toStdString(), "zero\n" + kBase);
+    EXPECT_EQ(card.model->editing().savedText()->toStdString(), "zero\n" + kBase);
     EXPECT_EQ(card.model->etag(), "e2");
-    EXPECT_EQ(card.model->mergeNote(), std::nullopt);
+    EXPECT_EQ(card.model->disk().mergeNote(), std::nullopt);
     EXPECT_EQ(card.model->caret().offset(), 4);  // not moved
 
     // A save refused as a conflict whose merge was not clean, then undone by typing.
-    card.model->setText(QString::fromStdString("ZERO\n" + kBase));
+    card.model->editing().setText(QString::fromStdString("ZERO\n" + kBase));
     card.client->fail("writeFile", FakeFailure::Conflict);
     card.client->answer("readFile", fileCardVersion("nil\n" + kBase, "e3"));
     card.save();
     ASSERT_TRUE(card.model->conflict());
-    card.model->setText(*card.model->savedText());
+    card.model->editing().setText(*card.model->editing().savedText());
     card.client->answer("readFileIfChanged", std::optional(fileCardVersion("null\n" + kBase, "e4")));
     card.refresh();
     EXPECT_EQ(card.model->etag(), "e2");
@@ -106,16 +108,16 @@ TEST(FileCardDisk, ACleanCardFollowsTheDiskUnlessItsLastSaveConflicted) {
 TEST(FileCardDisk, AKeptChangeIsNotMergedAgainUntilTheUserTypes) {
     FileCard card;
     card.open(kBase, "e1");
-    card.model->setText("ONE\ntwo\nthree\nfour\n");
+    card.model->editing().setText("ONE\ntwo\nthree\nfour\n");
     card.client->answerAlways("readFileIfChanged", std::optional(fileCardVersion("uno\ntwo\nthree\nfour\n", "e2")));
     card.refresh();
-    ASSERT_TRUE(card.model->diskChange());
-    const auto kept = *card.model->diskChange();
+    ASSERT_TRUE(card.model->disk().diskChange());
+    const auto kept = *card.model->disk().diskChange();
     card.refresh();
-    EXPECT_EQ(*card.model->diskChange(), kept);
-    card.model->setText("Uno\ntwo\nthree\nfour\n");
+    EXPECT_EQ(*card.model->disk().diskChange(), kept);
+    card.model->editing().setText("Uno\ntwo\nthree\nfour\n");
     card.refresh();
-    EXPECT_EQ(card.model->diskChange()->mine, "Uno\ntwo\nthree\nfour\n");
+    EXPECT_EQ(card.model->disk().diskChange()->mine, "Uno\ntwo\nthree\nfour\n");
 }
 
 // The change feed's look and the tick's can overlap: the second answer
@@ -126,21 +128,21 @@ TEST(FileCardDisk, ALateAnswerWithTheVersionAlreadyTakenIsDropped) {
     card.open(kBase, "e1");
     card.client->answerAlways("readFileIfChanged", std::optional(fileCardVersion("zero\n" + kBase, "e2")));
     card.client->deferNext("readFileIfChanged", 2);
-    auto first = card.model->refresh();
-    auto second = card.model->refresh();
+    auto first = card.model->disk().refresh();
+    auto second = card.model->disk().refresh();
     card.drain();
     ASSERT_EQ(card.client->waiting("readFileIfChanged"), 2u);
     ASSERT_TRUE(card.client->release("readFileIfChanged"));
     card.drain();
     ASSERT_EQ(card.model->etag(), "e2");
     card.model->caret().move(0, card.model->text(), true);
-    card.model->setText(QString::fromStdString("ZERO\n" + kBase));
+    card.model->editing().setText(QString::fromStdString("ZERO\n" + kBase));
     ASSERT_TRUE(card.client->release("readFileIfChanged"));
     card.drain();
     EXPECT_EQ(card.model->text().toStdString(), "ZERO\n" + kBase);
-    EXPECT_EQ(card.model->savedText()->toStdString(), "zero\n" + kBase);
-    EXPECT_EQ(card.model->mergeNote(), std::nullopt);
-    EXPECT_EQ(card.model->diskChange(), std::nullopt);
+    EXPECT_EQ(card.model->editing().savedText()->toStdString(), "zero\n" + kBase);
+    EXPECT_EQ(card.model->disk().mergeNote(), std::nullopt);
+    EXPECT_EQ(card.model->disk().diskChange(), std::nullopt);
     EXPECT_TRUE(card.model->isDirty());
 }
 
@@ -151,7 +153,7 @@ TEST(FileCardDisk, AnUnknownBaseNeverMergesSilently) {
     ASSERT_FALSE(card.model->baseKnown());
     card.client->answer("readFileIfChanged", std::optional(fileCardVersion("one\ntwo\nthree\nFOUR\n", "e2")));
     card.refresh();
-    EXPECT_TRUE(card.model->diskChange().has_value());
+    EXPECT_TRUE(card.model->disk().diskChange().has_value());
     EXPECT_EQ(card.model->text(), "ONE\ntwo\nthree\nfour\n");
 }
 
@@ -171,45 +173,45 @@ TEST(FileCardDisk, TheCaretKeepsItsPlaceAcrossAReplacedStretch) {
         SCOPED_TRACE(std::string(c.before) + " -> " + c.after + " at " + std::to_string(c.caret));
         FileCard card;
         card.model->caret().move(c.caret, QString::fromLatin1(c.before), true);
-        card.model->keepCaret(QString::fromLatin1(c.before), QString::fromLatin1(c.after));
+        card.model->disk().keepCaret(QString::fromLatin1(c.before), QString::fromLatin1(c.after));
         EXPECT_EQ(card.model->caret().offset(), c.moved);
     }
 }
 
 TEST(FileCardDisk, ASecondNoteStaysItsOwnFiveSeconds) {
     FileCard card;
-    card.model->showMergeNote("first");
+    card.model->disk().showMergeNote("first");
     card.clock.advance(std::chrono::milliseconds(3000));
-    card.model->showMergeNote("second");
+    card.model->disk().showMergeNote("second");
     card.clock.advance(std::chrono::milliseconds(3000));
     card.drain();
-    EXPECT_EQ(card.model->mergeNote(), "second");
+    EXPECT_EQ(card.model->disk().mergeNote(), "second");
     card.clock.advance(std::chrono::milliseconds(2000));
     card.drain();
-    EXPECT_EQ(card.model->mergeNote(), std::nullopt);
+    EXPECT_EQ(card.model->disk().mergeNote(), std::nullopt);
 }
 
 TEST(FileCardDisk, MergeByHandTakesAMergeTheUserResolvedOrOpensTheWindow) {
     FileCard card;
     card.open(kBase, "e1");
-    card.model->setText("ONE\ntwo\nthree\nfour\n");
+    card.model->editing().setText("ONE\ntwo\nthree\nfour\n");
     card.client->answer("readFileIfChanged", std::optional(fileCardVersion("uno\ntwo\nthree\nfour\n", "e2")));
     card.refresh();
-    card.model->openMerge();
-    ASSERT_TRUE(card.model->merge().has_value());
-    EXPECT_EQ(card.model->merge()->result.conflictCount, 1u);
+    card.model->disk().openMerge();
+    ASSERT_TRUE(card.model->disk().merge().has_value());
+    EXPECT_EQ(card.model->disk().merge()->result.conflictCount, 1u);
     // While the window is open the disk is not read.
     card.refresh();
     EXPECT_EQ(card.client->callCount("readFileIfChanged"), 1u);
-    card.model->closeMerge();
-    EXPECT_TRUE(card.model->diskChange().has_value());
+    card.model->disk().closeMerge();
+    EXPECT_TRUE(card.model->disk().diskChange().has_value());
     // Typing the disk's line settles the overlap: Merge… takes it at once.
-    card.model->setText("uno\ntwo\nthree\nfour\nfive\n");
-    card.model->openMerge();
-    EXPECT_FALSE(card.model->merge().has_value());
-    EXPECT_FALSE(card.model->diskChange().has_value());
+    card.model->editing().setText("uno\ntwo\nthree\nfour\nfive\n");
+    card.model->disk().openMerge();
+    EXPECT_FALSE(card.model->disk().merge().has_value());
+    EXPECT_FALSE(card.model->disk().diskChange().has_value());
     EXPECT_EQ(card.model->etag(), "e2");
-    EXPECT_EQ(card.model->mergeNote(), "Merged changes from disk.");
+    EXPECT_EQ(card.model->disk().mergeNote(), "Merged changes from disk.");
 }
 
 TEST(FileCardDisk, APictureIsReadAgainOnlyWhenItsVersionChanged) {

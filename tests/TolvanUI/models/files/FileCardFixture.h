@@ -46,7 +46,7 @@ struct FileCard {
         drain();
     }
     void refresh() {
-        auto refreshing = model->refresh();
+        auto refreshing = model->disk().refresh();
         drain();
     }
     void save() {

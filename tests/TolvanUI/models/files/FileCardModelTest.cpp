@@ -28,7 +28,7 @@ TEST(FileCardModel, LoadTakesTheFileAndEditsMakeTheCardDirtyWithADraftOnItsEtag)
     EXPECT_EQ(card.model->text(), "a\nb\n");
     EXPECT_EQ(card.model->etag(), "e1");
     EXPECT_FALSE(card.model->isDirty());
-    card.model->setText("a\nB\n");
+    card.model->editing().setText("a\nB\n");
     EXPECT_TRUE(card.model->isDirty());
     EXPECT_EQ(card.model->draft(), (FileDraft{"a\nB\n", "e1"}));
     EXPECT_EQ(card.model->closeWarning()->text, "unsaved changes");
@@ -44,12 +44,12 @@ TEST(FileCardModel, AFileWithoutTextIsNeverDirtyAndAPictureIsReadRaw) {
     auto loading = card.model->load();
     card.drain();
     EXPECT_EQ(card.model->text(), "");
-    EXPECT_EQ(card.model->savedText(), std::nullopt);
-    card.model->setText("typed");
+    EXPECT_EQ(card.model->editing().savedText(), std::nullopt);
+    card.model->editing().setText("typed");
     EXPECT_FALSE(card.model->isDirty());
     EXPECT_EQ(card.model->draft(), std::nullopt);
     EXPECT_EQ(card.client->callCount("rawFile"), 1u);
-    EXPECT_EQ(card.model->imageBytes(), QByteArray("\x89PNG"));
+    EXPECT_EQ(card.model->picture().imageBytes(), QByteArray("\x89PNG"));
 }
 
 TEST(FileCardModel, HighlightingStopsAboveAMillionUnitsExceptForPlainTextOrWhenAsked) {
@@ -67,7 +67,7 @@ TEST(FileCardModel, HighlightingStopsAboveAMillionUnitsExceptForPlainTextOrWhenA
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path + std::to_string(c.length));
         FileCard card(c.path);
-        card.model->setText(QString(c.length, QLatin1Char('x')));
+        card.model->editing().setText(QString(c.length, QLatin1Char('x')));
         card.model->setHighlightsAnyway(c.anyway);
         EXPECT_EQ(card.model->highlightsOff(), c.off);
     }
@@ -86,7 +86,7 @@ TEST(FileCardModel, ADraftIsKeptUpToAMillionUtf8BytesAndTheWarningSaysWhenItIsNo
         // Two-byte characters: the UTF-16 length is half the UTF-8 size.
         QString text(static_cast<qsizetype>(c.bytes / 2), QChar(0xE9));
         if (c.bytes % 2) text += QLatin1Char('a');
-        card.model->setText(text);
+        card.model->editing().setText(text);
         EXPECT_EQ(card.model->draft().has_value(), c.kept);
         EXPECT_EQ(card.model->closeWarning()->tooBigToReopen, c.tooBig);
     }
@@ -121,7 +121,7 @@ TEST(FileCardModel, ApplyingABodyRefusesOtherFilesAndReloadsADirtyCardWithoutDra
     EXPECT_TRUE(card.model->apply(same));
     card.drain();
     EXPECT_EQ(card.client->callCount("readFile"), 1u);  // clean: left alone
-    card.model->setText("typed\n");
+    card.model->editing().setText("typed\n");
     card.client->answer("readFile", fileCardVersion("a\n", "e1"));
     EXPECT_TRUE(card.model->apply(same));
     card.drain();
@@ -144,12 +144,12 @@ TEST(FileCardModel, SavesOnlyADirtyCardOnceAtATimeWithItsEtag) {
     card.open("a\n", "e1");
     card.save();
     EXPECT_TRUE(card.writes().empty());
-    card.model->setText("b\n");
+    card.model->editing().setText("b\n");
     card.client->deferNext("writeFile");
     card.client->answer("writeFile", WriteFileResult{"e2", 2, std::nullopt});
     auto first = card.model->save();
     auto second = card.model->save();
-    card.model->setText("bc\n");  // typed while the write runs
+    card.model->editing().setText("bc\n");  // typed while the write runs
     card.client->release("writeFile");
     card.drain();
     const auto sent = card.writes();
@@ -157,7 +157,7 @@ TEST(FileCardModel, SavesOnlyADirtyCardOnceAtATimeWithItsEtag) {
     EXPECT_EQ(sent[0].text, "b\n");
     EXPECT_EQ(sent[0].ifMatch, "e1");
     EXPECT_FALSE(sent[0].create);
-    EXPECT_EQ(card.model->savedText(), "b\n");
+    EXPECT_EQ(card.model->editing().savedText(), "b\n");
     EXPECT_EQ(card.model->etag(), "e2");
     EXPECT_TRUE(card.model->isDirty());
 }
@@ -165,7 +165,7 @@ TEST(FileCardModel, SavesOnlyADirtyCardOnceAtATimeWithItsEtag) {
 TEST(FileCardModel, ARefusedWriteOtherThanAConflictKeepsTheCardDirty) {
     FileCard card;
     card.open("a\n", "e1");
-    card.model->setText("b\n");
+    card.model->editing().setText("b\n");
     card.client->fail("writeFile", FakeFailure::Busy);
     card.save();
     EXPECT_EQ(card.model->error()->code, "busy");
@@ -189,7 +189,7 @@ TEST(FileCardModel, ASaveWithAStaleEtagMergesTheDiskInOrKeepsTheChange) {
         SCOPED_TRACE(c.name);
         FileCard card;
         card.open("a\nb\nc\nd\n", "e1");
-        card.model->setText(QString::fromStdString(c.mine));
+        card.model->editing().setText(QString::fromStdString(c.mine));
         card.client->fail("writeFile", FakeFailure::Conflict);
         card.client->answer("readFile", fileCardVersion(c.disk, "e2"));
         card.save();
@@ -197,15 +197,15 @@ TEST(FileCardModel, ASaveWithAStaleEtagMergesTheDiskInOrKeepsTheChange) {
         EXPECT_EQ(card.model->text().toStdString(), c.text);
         EXPECT_EQ(card.model->conflict(), !c.clean);
         EXPECT_EQ(card.model->error().has_value(), !c.clean);
-        EXPECT_EQ(card.model->diskChange().has_value(), !c.clean);
+        EXPECT_EQ(card.model->disk().diskChange().has_value(), !c.clean);
         if (c.clean) {
-            EXPECT_EQ(card.model->mergeNote(), "Merged changes from disk, save again.");
+            EXPECT_EQ(card.model->disk().mergeNote(), "Merged changes from disk, save again.");
             card.client->answer("writeFile", WriteFileResult{"e3", 8, std::nullopt});
             card.save();
             EXPECT_EQ(card.writes().back().ifMatch, "e2");
         } else {
-            EXPECT_EQ(card.model->diskChange()->mine.toStdString(), c.mine);
-            EXPECT_EQ(card.model->diskChange()->result.conflictCount, 1u);
+            EXPECT_EQ(card.model->disk().diskChange()->mine.toStdString(), c.mine);
+            EXPECT_EQ(card.model->disk().diskChange()->result.conflictCount, 1u);
         }
     }
 }
@@ -213,7 +213,7 @@ TEST(FileCardModel, ASaveWithAStaleEtagMergesTheDiskInOrKeepsTheChange) {
 TEST(FileCardModel, OverwriteWritesOverTheVersionNowOnDisk) {
     FileCard card;
     card.open("a\n", "e1");
-    card.model->setText("mine\n");
+    card.model->editing().setText("mine\n");
     card.client->answer("readFile", fileCardVersion("theirs\n", "e9"));
     card.client->answer("writeFile", WriteFileResult{"e10", 5, std::nullopt});
     auto writing = card.model->overwrite();
@@ -240,7 +240,7 @@ TEST(FileCardModel, TheReaderAndPreviewShowOnlyForACleanFileOfTheirKind) {
         SCOPED_TRACE(c.path);
         FileCard card(c.path);
         card.open("# x\n", "e1");
-        if (c.dirty) card.model->setText("# y\n");
+        if (c.dirty) card.model->editing().setText("# y\n");
         EXPECT_EQ(card.model->showsReader(true), c.reader);
         EXPECT_FALSE(card.model->showsReader(false));
         EXPECT_EQ(card.model->showsPreview(true), c.preview);
@@ -250,9 +250,9 @@ TEST(FileCardModel, TheReaderAndPreviewShowOnlyForACleanFileOfTheirKind) {
 TEST(FileCardModel, TheSvgPictureFollowsTheSavedTextNotTheEdits) {
     FileCard card("icon.svg");
     card.open("<svg/>", "e1");
-    ASSERT_TRUE(card.model->svgBytes().has_value());
-    card.model->setText("<svg><g/></svg>");
-    EXPECT_EQ(*card.model->svgBytes(), QByteArray("<svg/>"));
+    ASSERT_TRUE(card.model->picture().svgBytes().has_value());
+    card.model->editing().setText("<svg><g/></svg>");
+    EXPECT_EQ(*card.model->picture().svgBytes(), QByteArray("<svg/>"));
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ struct FileViewRig {
         QTest::keyClicks(view->editor(), keys);
         h.drain();
     }
-    void refresh() { h.run(model().refresh()); }
+    void refresh() { h.run(model().disk().refresh()); }
 };
 
 // An opened definition selects its name whether the card's view was built
@@ -198,7 +198,7 @@ TEST(FileCardView, AMarkdownFileReadsAsADocumentWhoseLinksOpenFilesOfTheRoot) {
     EXPECT_EQ(rig.app->workspace().cards().size(), 4u);
     EXPECT_EQ(rig.system.opened, (std::vector<QUrl>{QUrl(QStringLiteral("https://example.com/docs"))}));
 
-    rig.model().setText(QStringLiteral("# Guide, changed\n"));
+    rig.model().editing().setText(QStringLiteral("# Guide, changed\n"));
     rig.view->refresh();
     EXPECT_EQ(rig.view->shownContent(), rig.view->editor());
 }
@@ -235,8 +235,8 @@ TEST(FileCardView, EveryReaderOfTheModelSeesTheLatestTypedText) {
          [&](FileViewRig& rig) {
              rig.h.client->answer("readFileIfChanged", std::optional(fileCardVersion("one\ntwo\nTHREE", "e2")));
              rig.refresh();
-             ASSERT_TRUE(rig.model().diskChange().has_value());
-             EXPECT_EQ(rig.model().diskChange()->mine, QString::fromStdString(typed));
+             ASSERT_TRUE(rig.model().disk().diskChange().has_value());
+             EXPECT_EQ(rig.model().disk().diskChange()->mine, QString::fromStdString(typed));
          }},
         {"the model keeps it when the view goes",
          [&](FileViewRig& rig) {
@@ -343,7 +343,7 @@ TEST(FileCardView, AChangeOnDiskMergesIntoTheTypedTextAndTheNoteShows) {
     EXPECT_FALSE(rig.view->noteText()->isHidden());
     EXPECT_EQ(rig.view->noteText()->text(), "Merged changes from disk.");
     EXPECT_TRUE(rig.view->diskBar()->isHidden());
-    rig.h.clock.advance(FileCardModel::kNoteDuration);
+    rig.h.clock.advance(FileCardDisk::kNoteDuration);
     rig.h.drain();
     EXPECT_TRUE(rig.view->noteText()->isHidden());
 }
@@ -413,8 +413,8 @@ TEST(FileCardView, ApplyInTheMergeWindowPutsTheChosenMergeIntoTheCard) {
         EXPECT_EQ(rig.view->findChild<FileMergeView*>(), nullptr);
         EXPECT_EQ(rig.model().text(), c.merged);
         EXPECT_EQ(rig.view->editor()->text(), c.merged);
-        EXPECT_FALSE(rig.model().merge().has_value());
-        EXPECT_FALSE(rig.model().diskChange().has_value());
+        EXPECT_FALSE(rig.model().disk().merge().has_value());
+        EXPECT_FALSE(rig.model().disk().diskChange().has_value());
         EXPECT_EQ(rig.model().etag(), "e2");
         EXPECT_EQ(rig.model().isDirty(), c.dirty);
         EXPECT_TRUE(rig.view->diskBar()->isHidden());
@@ -431,8 +431,8 @@ TEST(FileCardView, CancelInTheMergeWindowKeepsTheTextAndTheChangePending) {
     EXPECT_EQ(rig.view->findChild<FileMergeView*>(), nullptr);
     EXPECT_EQ(rig.model().text(), "ONE one\ntwo\nthree\n");
     EXPECT_EQ(rig.view->editor()->text(), "ONE one\ntwo\nthree\n");
-    EXPECT_FALSE(rig.model().merge().has_value());
-    ASSERT_TRUE(rig.model().diskChange().has_value());
+    EXPECT_FALSE(rig.model().disk().merge().has_value());
+    ASSERT_TRUE(rig.model().disk().diskChange().has_value());
     EXPECT_EQ(rig.model().etag(), "e1");
     EXPECT_FALSE(rig.view->diskBar()->isHidden());
     // The change is still there to merge: the window opens again.
@@ -445,7 +445,7 @@ TEST(FileCardView, TheMergeWindowClosesWhenTheCardsMergeEndsElsewhere) {
     FileViewRig rig("one\ntwo\nthree\n");
     ProgramMergeWindow program(*rig.h.prefs);
     ASSERT_NE(fileCardOpenMerge(rig), nullptr);
-    rig.model().closeMerge();
+    rig.model().disk().closeMerge();
     fileCardSettle(rig);
     EXPECT_EQ(rig.view->findChild<FileMergeView*>(), nullptr);
     EXPECT_EQ(rig.model().text(), "ONE one\ntwo\nthree\n");
