@@ -20,6 +20,7 @@
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/client/RemoteConnection.h"
+#include "TolvanCore/client/RemoteUrl.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/json/Uuid.h"
 
@@ -106,9 +107,9 @@ Response RemoteConnection::call(const WireOp<Request, Response>& op, const Args&
     }
     std::string target = op.target(std::span<const std::string_view>(segments.data(), segmentCount));
     if (op.queryCount() > 0) {
-        QueryItems query;
+        RemoteUrl::QueryItems query;
         for (std::size_t i = segmentCount; i < kTexts; ++i) query[std::string(op.query[i - segmentCount])] = texts[i];
-        target += queryString(query);
+        target += RemoteUrl::queryString(query);
     }
 
     std::optional<std::string> body;

@@ -1,8 +1,9 @@
-// The core of RemoteConnection: construction, the one exchange every call goes
-// through, the mapping of failures to APIError, and the version handshake.
-
 #include "TolvanCore/client/RemoteConnection.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <utility>
@@ -95,7 +96,7 @@ RemoteConnection::RemoteConnection(std::string baseURL, std::optional<std::strin
                                    std::optional<std::string> pin, std::shared_ptr<HttpTransport> transport,
                                    Sleeper sleep)
     : baseURL_(std::move(baseURL)),
-      endpoint_(parseBaseURL(baseURL_)),
+      endpoint_(RemoteUrl::parseBaseURL(baseURL_)),
       token_(std::move(token)),
       pin_(std::move(pin)),
       transport_(std::move(transport)),
@@ -127,7 +128,7 @@ HttpTransport* RemoteConnection::activeTransport() const { return transport_ ? t
 
 HttpRequest RemoteConnection::makeRequest(std::string_view method, const std::string& path,
                                           std::optional<std::string> body) const {
-    const std::optional<std::string> target = resolve(path);
+    const std::optional<std::string> target = RemoteUrl::resolve(endpoint_, path);
     if (!target || activeTransport() == nullptr) throw APIError(std::string(invalidCode), "bad path " + path);
     HttpRequest request;
     request.method = std::string(method);
@@ -225,6 +226,26 @@ APIError RemoteConnection::transportError(const TransportError& error) const {
     return APIError(std::string(unreachableCode), std::move(message));
 }
 
+std::chrono::milliseconds RemoteConnection::retryWait(const std::optional<std::string>& retryAfter) {
+    double seconds = 1.0;
+    if (retryAfter && !retryAfter->empty()) {
+        const std::string& text = *retryAfter;
+        const unsigned char first = static_cast<unsigned char>(text.front());
+        const unsigned char last = static_cast<unsigned char>(text.back());
+        // The whole value must be the number: blanks around it or an HTTP
+        // date give the default wait.
+        if (!std::isspace(first) && !std::isspace(last)) {
+            char* end = nullptr;
+            const double parsed = std::strtod(text.c_str(), &end);
+            const bool hexadecimal = text.find_first_of("xX") != std::string::npos;
+            if (end == text.c_str() + text.size() && !hexadecimal) seconds = parsed;
+        }
+    }
+    if (std::isnan(seconds)) seconds = 0.2;
+    seconds = std::clamp(seconds, 0.2, 5.0);
+    return std::chrono::milliseconds(static_cast<std::int64_t>(std::llround(seconds * 1000.0)));
+}
+
 Health RemoteConnection::fetchHealth() { return request<Health>("GET", "health"); }
 
 std::optional<VersionMismatch> RemoteConnection::health() {
@@ -280,7 +301,7 @@ void RemoteConnection::waitForVersionCheck() {
 }
 
 std::string RemoteConnection::fetchPin(const std::string& url) {
-    const Endpoint endpoint = parseBaseURL(url);
+    const RemoteUrl::Endpoint endpoint = RemoteUrl::parseBaseURL(url);
     if (!endpoint.valid || endpoint.scheme != "https")
         throw APIError(std::string(invalidCode), "only an https box has a certificate to check");
     // No pin expected: the delegate records the key it sees and lets any P-256 key through.

@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,6 +28,7 @@
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/client/HttpTransport.h"
+#include "TolvanCore/client/RemoteUrl.h"
 #include "TolvanCore/client/VersionMismatch.h"
 #include "TolvanCore/client/WireOp.h"
 
@@ -41,7 +41,6 @@ class RemoteConnection {
 public:
     // How the client waits before it repeats a request the box answered 429.
     using Sleeper = std::function<void(std::chrono::milliseconds)>;
-    using QueryItems = std::map<std::string, std::optional<std::string>>;
 
     // The protocol level this client speaks.
     static constexpr std::int64_t kLevel = 4;
@@ -97,16 +96,8 @@ public:
     static APIError apiError(std::string_view body, std::optional<int> status);
     APIError transportError(const TransportError& error) const;
 
-    // "?" and the items sorted by name, absent values left out, names and
-    // values percent-encoded ("+" as "%2B", a blank as "%20").
-    static std::string queryString(const QueryItems& items);
-    // An id percent-encoded as exactly one path segment: "/" and a segment of
-    // dots are escaped too, so no id can reach another route.
-    static std::string pathSegment(std::string_view id);
     // The pin of an https box's key, fetched before a device trusts it.
     static std::string fetchPin(const std::string& url);
-    // The entity tag of a saved workspace's revision: "\"rev-12\"" (none is 0).
-    static std::string revisionETag(std::optional<std::int64_t> revision);
 
     // The typed exchange the area clients are built from: the body (if any)
     // goes out as JSON, the answer is decoded as `Answer`; an answer that
@@ -132,24 +123,11 @@ public:
     // The transport that carries the exchanges (for a download of its own).
     HttpTransport* activeTransport() const;
 
-    // The parts of the base URL that requests are built from.
-    struct Endpoint {
-        bool valid = false;
-        std::string scheme;  // "http" or "https"
-        std::string host;    // without the brackets of an IPv6 literal
-        std::uint16_t port = 0;
-        std::string path = "/";  // ends with "/"
-    };
-
-    static Endpoint parseBaseURL(std::string_view url);
-
 private:
-    // The request target ("/v1/x?y") of a relative path; none when the path makes no URL.
-    std::optional<std::string> resolve(std::string_view path) const;
     static std::chrono::milliseconds retryWait(const std::optional<std::string>& retryAfter);
 
     const std::string baseURL_;
-    const Endpoint endpoint_;
+    const RemoteUrl::Endpoint endpoint_;
     const std::optional<std::string> token_;
     const std::optional<std::string> pin_;
     std::shared_ptr<PinningDelegate> pinning_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "TolvanCore/client/RemoteConnection.h"
+#include "TolvanCore/client/RemoteUrl.h"
 
 namespace tolvan {
 
@@ -23,7 +23,7 @@ std::string WireRoute::target(std::span<const std::string_view> segments) const 
         }
         out += path.substr(from, colon - from);
         if (next == segments.end()) throw std::logic_error("a wire path names more parameters than were given");
-        out += RemoteConnection::pathSegment(*next++);
+        out += RemoteUrl::pathSegment(*next++);
         from = std::min(path.find('/', colon), path.size());
     }
     if (next != segments.end()) throw std::logic_error("a wire path names fewer parameters than were given");

@@ -27,8 +27,7 @@ PairGranted RemoteDeviceClient::pair(const PairRedeem& redeem, const std::string
                                      const std::optional<std::string>& pin) {
     // Plain http has no certificate, so a pin cannot be checked there; the
     // device gets no key before the box grants one, so nothing is sent with a key.
-    const bool https =
-        RemoteConnection::parseBaseURL(url).valid && RemoteConnection::parseBaseURL(url).scheme == "https";
+    const bool https = RemoteUrl::parseBaseURL(url).valid && RemoteUrl::parseBaseURL(url).scheme == "https";
     RemoteConnection oneOff(url, std::nullopt, https ? pin : std::nullopt);
     // The box holds the request while the pairing waits for approval.
     const HttpResponse answer =

@@ -30,7 +30,7 @@ std::optional<FileContent> RemoteFilesClient::readFileIfChanged(const std::strin
                                                                 const std::optional<std::string>& knownETag) {
     if (!knownETag) return readFile(rootId, path);
     const std::string target =
-        wire::readFileIfChanged.target({rootId}) + RemoteConnection::queryString({{"etag", knownETag}, {"path", path}});
+        wire::readFileIfChanged.target({rootId}) + RemoteUrl::queryString({{"etag", knownETag}, {"path", path}});
     const HttpResponse answer =
         box_.send(wire::readFileIfChanged.method, target, std::nullopt, {{"If-None-Match", *knownETag}});
     if (answer.status == 304) return std::nullopt;
@@ -41,8 +41,7 @@ std::optional<FileContent> RemoteFilesClient::readFileIfChanged(const std::strin
 }
 
 std::string RemoteFilesClient::rawFile(const std::string& rootId, const std::string& path) {
-    return box_
-        .send(wire::rawFile.method, wire::rawFile.target({rootId}) + RemoteConnection::queryString({{"path", path}}))
+    return box_.send(wire::rawFile.method, wire::rawFile.target({rootId}) + RemoteUrl::queryString({{"path", path}}))
         .body;
 }
 

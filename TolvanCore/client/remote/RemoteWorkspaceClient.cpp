@@ -25,9 +25,9 @@ std::optional<Investigation> RemoteWorkspaceClient::investigationRevision(const 
                                                                           std::optional<std::int64_t> knownRevision) {
     const std::int64_t known = knownRevision.value_or(0);
     const std::string target = wire::investigationRevision.target({investigationId.text()}) +
-                               RemoteConnection::queryString({{"revision", std::to_string(known)}});
+                               RemoteUrl::queryString({{"revision", std::to_string(known)}});
     const HttpResponse answer = box_.send(wire::investigationRevision.method, target, std::nullopt,
-                                          {{"If-None-Match", RemoteConnection::revisionETag(known)}});
+                                          {{"If-None-Match", RemoteUrl::revisionETag(known)}});
     if (answer.status == 304) return std::nullopt;
     // A sync loop polls this; an odd answer here starts no version check.
     Investigation fetched = box_.decodeAnswer<Investigation>(answer.body, false);

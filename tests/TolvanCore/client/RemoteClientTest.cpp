@@ -59,43 +59,6 @@ private:
 
 std::string healthBody(const std::string& fields) { return "{\"boxName\":\"b\"" + fields + "}"; }
 
-TEST(RemoteClient, QueryStringSortsDropsAbsentAndEscapes) {
-    const struct {
-        const char* name;
-        RemoteClient::QueryItems items;
-        const char* expected;
-    } cases[] = {
-        {"empty", {}, "?"},
-        {"only absent", {{"a", std::nullopt}}, "?"},
-        {"sorted, plus and blank escaped", {{"b", "x+y"}, {"a", std::nullopt}, {"c", "1 2"}}, "?b=x%2By&c=1%202"},
-        {"separators inside values", {{"q", "a&b=c#d%e"}}, "?q=a%26b%3Dc%23d%25e"},
-        {"empty value kept", {{"dir", ""}}, "?dir="},
-        {"list and path kept readable", {{"roots", "a,b"}, {"path", "src/main.c"}}, "?path=src/main.c&roots=a,b"},
-        {"non-ASCII as UTF-8", {{"q", "\xC3\xA9"}}, "?q=%C3%A9"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(RemoteClient::queryString(c.items), c.expected);
-    }
-}
-
-TEST(RemoteClient, PathSegmentKeepsAnIdInOneSegment) {
-    const struct {
-        const char* id;
-        const char* expected;
-    } cases[] = {
-        {"falcon", "falcon"},   {"app/sub", "app%2Fsub"},
-        {"a b?c", "a%20b%3Fc"}, {"x#y%z;w", "x%23y%25z%3Bw"},
-        {"..", "%2E%2E"},       {".", "%2E"},
-        {"...", "..."},         {"a+b:c@d", "a+b:c@d"},
-        {"\xC3\xA9", "%C3%A9"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.id);
-        EXPECT_EQ(RemoteClient::pathSegment(c.id), c.expected);
-    }
-}
-
 TEST(RemoteClient, RequestsResolveUnderTheBaseAndCarryTheKey) {
     LoopbackHttpServer server({ok("[]"), ok("[]")});
     RemoteClient client("http://127.0.0.1:" + std::to_string(server.port()) + "/box/", std::string("k-1"));

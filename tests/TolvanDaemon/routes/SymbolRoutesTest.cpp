@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/RemoteUrl.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/symbols/SymbolContext.h"
@@ -157,8 +158,7 @@ TEST_F(SymbolRoutesTest, IndexDeleteNeverLeavesTheIndexFolder) {
         SCOPED_TRACE(id);
         EXPECT_EQ(outcome([&] { remote->deleteIndex(id); }), "done");
         EXPECT_EQ(outcome([&] { local.deleteIndex(id); }), "done");
-        EXPECT_EQ(box.request(Door::Admin, "DELETE", "/v1/files/" + RemoteClient::pathSegment(id) + "/index").status,
-                  204);
+        EXPECT_EQ(box.request(Door::Admin, "DELETE", "/v1/files/" + RemoteUrl::pathSegment(id) + "/index").status, 204);
         EXPECT_TRUE(std::filesystem::exists(bait));
         EXPECT_TRUE(std::filesystem::exists(cache));
     }

@@ -1,13 +1,6 @@
-// How RemoteConnection turns its base URL, request paths, ids and query items into
-// request targets.
+#include "TolvanCore/client/RemoteUrl.h"
 
-#include "TolvanCore/client/RemoteConnection.h"
-
-#include <algorithm>
-#include <cctype>
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,7 +75,7 @@ std::string removeDotSegments(std::string_view path) {
 
 }  // namespace
 
-RemoteConnection::Endpoint RemoteConnection::parseBaseURL(std::string_view url) {
+RemoteUrl::Endpoint RemoteUrl::parseBaseURL(std::string_view url) {
     Endpoint endpoint;
     const std::size_t schemeEnd = url.find("://");
     if (schemeEnd == std::string_view::npos) return endpoint;
@@ -135,8 +128,8 @@ RemoteConnection::Endpoint RemoteConnection::parseBaseURL(std::string_view url) 
     return endpoint;
 }
 
-std::optional<std::string> RemoteConnection::resolve(std::string_view path) const {
-    if (!endpoint_.valid || !isUrlText(path)) return std::nullopt;
+std::optional<std::string> RemoteUrl::resolve(const Endpoint& endpoint, std::string_view path) {
+    if (!endpoint.valid || !isUrlText(path)) return std::nullopt;
     path = path.substr(0, path.find('#'));  // a fragment never goes on the wire
     const std::size_t queryStart = path.find('?');
     const std::string_view pathPart = path.substr(0, queryStart);
@@ -145,13 +138,13 @@ std::optional<std::string> RemoteConnection::resolve(std::string_view path) cons
     if (pathPart.starts_with("//")) return std::nullopt;
     if (pathPart.substr(0, pathPart.find('/')).find(':') != std::string_view::npos) return std::nullopt;
     std::string merged;
-    if (pathPart.empty()) merged = endpoint_.path;
+    if (pathPart.empty()) merged = endpoint.path;
     else if (pathPart.front() == '/') merged = std::string(pathPart);
-    else merged = endpoint_.path + std::string(pathPart);
+    else merged = endpoint.path + std::string(pathPart);
     return removeDotSegments(merged) + std::string(query);
 }
 
-std::string RemoteConnection::queryString(const QueryItems& items) {
+std::string RemoteUrl::queryString(const QueryItems& items) {
     // Only characters that no query reader splits on or decodes stay as they
     // are: "+" reads as a blank in form decoding, so it is always escaped.
     static constexpr std::string_view kKept = "!$'()*,:@/?";
@@ -168,34 +161,14 @@ std::string RemoteConnection::queryString(const QueryItems& items) {
     return out;
 }
 
-std::string RemoteConnection::pathSegment(std::string_view id) {
+std::string RemoteUrl::pathSegment(std::string_view id) {
     // "/" is escaped so an id stays one segment, and an id of only "." or
     // ".." is escaped so resolving the path cannot climb out of the route.
     if (id == "." || id == "..") return id.size() == 1 ? "%2E" : "%2E%2E";
     return percentEncode(id, "!$&'()*+,=:@");
 }
 
-std::chrono::milliseconds RemoteConnection::retryWait(const std::optional<std::string>& retryAfter) {
-    double seconds = 1.0;
-    if (retryAfter && !retryAfter->empty()) {
-        const std::string& text = *retryAfter;
-        const unsigned char first = static_cast<unsigned char>(text.front());
-        const unsigned char last = static_cast<unsigned char>(text.back());
-        // The whole value must be the number: blanks around it or an HTTP
-        // date give the default wait.
-        if (!std::isspace(first) && !std::isspace(last)) {
-            char* end = nullptr;
-            const double parsed = std::strtod(text.c_str(), &end);
-            const bool hexadecimal = text.find_first_of("xX") != std::string::npos;
-            if (end == text.c_str() + text.size() && !hexadecimal) seconds = parsed;
-        }
-    }
-    if (std::isnan(seconds)) seconds = 0.2;
-    seconds = std::clamp(seconds, 0.2, 5.0);
-    return std::chrono::milliseconds(static_cast<std::int64_t>(std::llround(seconds * 1000.0)));
-}
-
-std::string RemoteConnection::revisionETag(std::optional<std::int64_t> revision) {
+std::string RemoteUrl::revisionETag(std::optional<std::int64_t> revision) {
     return "\"rev-" + std::to_string(revision.value_or(0)) + "\"";
 }
 
