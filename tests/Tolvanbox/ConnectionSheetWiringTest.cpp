@@ -82,7 +82,7 @@ TEST(ConnectionSheetWiring, ConnectionsWhoseIdsComeOutAlikeAreAllKept) {
         sheet = connectionSheetWiringOpen(*window, model);
         ASSERT_NE(sheet, nullptr);
         QTest::keyClicks(sheet->form()->pasteEdit(), QString::fromLatin1(p.url));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->state().connection().database == "shop"; }, 5'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->state().draft().connection().database == "shop"; }, 5'000));
         PartField* name = sheet->form()->nameField();
         name->selectAll();
         QTest::keyClick(name, Qt::Key_Backspace);

@@ -68,7 +68,22 @@ ConnectionSheetStateRead connectionSheetStateReadRegular(const QString& path, st
 
 ConnectionSheetState::ConnectionSheetState(const ProjectList& projects, ConnectionSchemas& schemas, Clock& clock,
                                            Inputs inputs, QObject* parent)
-    : QObject(parent), projects_(projects), schemas_(schemas), clock_(clock), inputs_(std::move(inputs)) {}
+    : QObject(parent),
+      projects_(projects),
+      schemas_(schemas),
+      clock_(clock),
+      inputs_(std::move(inputs)),
+      draft_(std::make_unique<ConnectionDraft>()) {
+    connect(draft_.get(), &ConnectionDraft::connectionChanged, this, [this] {
+        test_.reset();
+        saveError_.reset();
+        Q_EMIT changed();
+    });
+    connect(draft_.get(), &ConnectionDraft::portOrPasswordChanged, this, [this] {
+        test_.reset();
+        Q_EMIT changed();
+    });
+}
 
 ConnectionSheetState::~ConnectionSheetState() { pasteWatch_.cancel(); }
 
@@ -78,27 +93,31 @@ void ConnectionSheetState::appear() {
     if (loaded_) return;
     loaded_ = true;
     if (inputs_.editing) {
-        connection_ = *inputs_.editing;
-        port_ = QString::number(connection_.port);
+        draft_->load(*inputs_.editing);
     } else if (inputs_.imported) {
         applyImported(*inputs_.imported);
-    } else if (inputs_.startKind != connection_.kind) {
-        setKind(inputs_.startKind);
+    } else if (inputs_.startKind != draft_->connection().kind) {
+        draft_->setKind(inputs_.startKind);
     }
     Q_EMIT changed();
 }
 
-QString ConnectionSheetState::title() const { return Texts::title(inputs_.editing, inputs_.source, connection_.kind); }
+QString ConnectionSheetState::title() const {
+    return Texts::title(inputs_.editing, inputs_.source, draft_->connection().kind);
+}
 
-bool ConnectionSheetState::portOutOfRange() const { return Texts::portOutOfRange(connection_.kind, port_); }
+bool ConnectionSheetState::portOutOfRange() const {
+    return Texts::portOutOfRange(draft_->connection().kind, draft_->port());
+}
 
 std::optional<QString> ConnectionSheetState::fileProblem() const {
-    if (!connection_.kind.isSQLite() || !ownBox() || !connection_.database.starts_with('/')) return std::nullopt;
-    return sqliteFileProblem(QString::fromStdString(connection_.database));
+    const DBConnection& connection = draft_->connection();
+    if (!connection.kind.isSQLite() || !ownBox() || !connection.database.starts_with('/')) return std::nullopt;
+    return sqliteFileProblem(QString::fromStdString(connection.database));
 }
 
 bool ConnectionSheetState::canSave() const {
-    return Texts::canSave(connection_, inputs_.editing, ownBox(), port_) && !fileProblem();
+    return Texts::canSave(draft_->connection(), inputs_.editing, ownBox(), draft_->port()) && !fileProblem();
 }
 
 ConnectionSheetTexts::ResultLine ConnectionSheetState::resultLine() const {
@@ -114,123 +133,15 @@ QString ConnectionSheetState::removalNote() const {
 SaveConnection ConnectionSheetState::saveRequest() const {
     std::vector<std::string> taken;
     for (const DBConnection& c : projects_.allConnections()) taken.push_back(c.id);
-    return Texts::saveRequest(connection_, port_, password_, inputs_.editing, taken);
+    return Texts::saveRequest(draft_->connection(), draft_->port(), draft_->password(), inputs_.editing, taken);
 }
 
 std::vector<DBKind> ConnectionSheetState::kindsOffered() const {
-    return Texts::kindsOffered(ownBox(), connection_.kind, inputs_.editing);
+    return Texts::kindsOffered(ownBox(), draft_->connection().kind, inputs_.editing);
 }
 
-bool ConnectionSheetState::kindLocked() const { return Texts::kindLocked(ownBox(), connection_.kind, inputs_.editing); }
-
-void ConnectionSheetState::editConnection(const std::function<void(DBConnection&)>& edit) {
-    DBConnection copy = connection_;
-    edit(copy);
-    if (copy == connection_) return;
-    connection_ = std::move(copy);
-    test_.reset();
-    saveError_.reset();
-    ++editSerial_;
-    Q_EMIT changed();
-}
-
-void ConnectionSheetState::setConnection(const DBConnection& connection) {
-    editConnection([&](DBConnection& c) { c = connection; });
-}
-
-void ConnectionSheetState::setName(const QString& name) {
-    editConnection([&](DBConnection& c) { c.name = name.toStdString(); });
-}
-
-void ConnectionSheetState::setHost(const QString& host) {
-    editConnection([&](DBConnection& c) { c.host = host.toStdString(); });
-}
-
-void ConnectionSheetState::setDatabase(const QString& database) {
-    editConnection([&](DBConnection& c) { c.database = database.toStdString(); });
-}
-
-void ConnectionSheetState::setUser(const QString& user) {
-    editConnection([&](DBConnection& c) { c.user = user.toStdString(); });
-}
-
-void ConnectionSheetState::setSslmode(const std::string& sslmode) {
-    editConnection([&](DBConnection& c) { c.sslmode = sslmode; });
-}
-
-void ConnectionSheetState::setKind(const DBKind& kind) {
-    const DBKind old = connection_.kind;
-    if (kind == old) return;
-    const auto defaultPort = [](const DBKind& k) { return k.defaultPort().value_or(5432); };
-    std::optional<QString> port;
-    if (!kind.isSQLite()) {
-        // A port still at the old kind's default (or none) follows the new
-        // kind; one the user typed stays.
-        const auto typed = Texts::parsePort(port_);
-        if (port_.isEmpty() || old.isSQLite() || (typed && *typed == defaultPort(old)))
-            port = QString::number(defaultPort(kind));
-    }
-    editConnection([&](DBConnection& c) {
-        c.kind = kind;
-        if (kind.isSQLite()) {
-            if (!c.database.starts_with('/')) c.database.clear();
-            return;
-        }
-        if (old.isSQLite()) {
-            c.database.clear();  // a file path is no database name
-            if (c.host.empty()) c.host = "localhost";
-        }
-    });
-    if (port) setPort(*port);
-}
-
-void ConnectionSheetState::setEnvironment(DBEnvironment environment) {
-    editConnection([&](DBConnection& c) {
-        if (c.environment == environment) return;
-        // An idle time the user picked stays; the old default follows the new one.
-        if (c.idleTimeoutSeconds == defaultIdleTimeoutSeconds(c.environment))
-            c.idleTimeoutSeconds = defaultIdleTimeoutSeconds(environment);
-        c.environment = environment;
-    });
-}
-
-void ConnectionSheetState::setAccess(DBAccess access) {
-    editConnection([&](DBConnection& c) {
-        c.access = access;
-        if (access == DBAccess::ReadOnly) c.remoteWrites = false;
-    });
-}
-
-void ConnectionSheetState::setRemoteWrites(bool on) {
-    editConnection([&](DBConnection& c) { c.remoteWrites = on && c.access != DBAccess::ReadOnly; });
-}
-
-void ConnectionSheetState::setAgentQueries(bool on) {
-    editConnection([&](DBConnection& c) { c.agentQueries = on ? std::optional(true) : std::nullopt; });
-}
-
-void ConnectionSheetState::setMaxConnections(std::int64_t count) {
-    editConnection([&](DBConnection& c) { c.maxConnections = count; });
-}
-
-void ConnectionSheetState::setIdleTimeout(std::int64_t seconds) {
-    editConnection([&](DBConnection& c) { c.idleTimeoutSeconds = seconds; });
-}
-
-void ConnectionSheetState::setPort(const QString& port) {
-    if (port == port_) return;
-    port_ = port;
-    test_.reset();
-    ++editSerial_;
-    Q_EMIT changed();
-}
-
-void ConnectionSheetState::setPassword(const QString& password) {
-    if (password == password_) return;
-    password_ = password;
-    test_.reset();
-    ++editSerial_;
-    Q_EMIT changed();
+bool ConnectionSheetState::kindLocked() const {
+    return Texts::kindLocked(ownBox(), draft_->connection().kind, inputs_.editing);
 }
 
 void ConnectionSheetState::setMore(bool more) {
@@ -252,9 +163,9 @@ void ConnectionSheetState::setNote(std::optional<QString> note, bool isError) {
 }
 
 void ConnectionSheetState::applyImported(const ImportedConnection& imported) {
-    editConnection([&](DBConnection& c) { c = imported.connection; });
-    setPort(imported.connection.kind.isSQLite() ? QString() : QString::number(imported.connection.port));
-    setPassword(imported.password ? QString::fromStdString(*imported.password) : QString());
+    draft_->setConnection(imported.connection);
+    draft_->setPort(imported.connection.kind.isSQLite() ? QString() : QString::number(imported.connection.port));
+    draft_->setPassword(imported.password ? QString::fromStdString(*imported.password) : QString());
     setNote(Texts::importNote(imported, ownBox()), false);
 }
 
@@ -296,11 +207,11 @@ void ConnectionSheetState::pasteImport() {
     }
     // A text whose password was taken out still stands for that password
     // while it names the same login.
-    const DBConnection& now = connection_;
+    const DBConnection& now = draft_->connection();
     const bool sameLogin = imported.connection.kind == now.kind && imported.connection.host == now.host &&
                            imported.connection.port == now.port && imported.connection.user == now.user;
-    if (!imported.password && pastedPasswordHidden_ && sameLogin && !password_.isEmpty())
-        imported.password = password_.toStdString();
+    if (!imported.password && pastedPasswordHidden_ && sameLogin && !draft_->password().isEmpty())
+        imported.password = draft_->password().toStdString();
     applyImported(imported);
     // The password now sits in the masked field; the paste field stops showing it.
     const QString hidden = Texts::withoutPasswords(pasted_);
@@ -333,10 +244,10 @@ void ConnectionSheetState::chooseFile(const QString& path) {
         setNote(std::move(problem), true);
         return;
     }
-    editConnection([&](DBConnection& c) {
-        c.database = path.toStdString();
-        if (c.name.empty()) c.name = Texts::fileStem(c.database);
-    });
+    DBConnection picked = draft_->connection();
+    picked.database = path.toStdString();
+    if (picked.name.empty()) picked.name = Texts::fileStem(picked.database);
+    draft_->setConnection(picked);
     setNote(std::nullopt, false);
 }
 
@@ -385,9 +296,9 @@ QCoro::Task<> ConnectionSheetState::save() {
         // The box stores a save over the connection that has its id, and
         // the window's list may be older than the box's: the id is made
         // unique against the box's list as it is now.
-        const DBConnection connection = connection_;
-        const QString port = port_;
-        const QString password = password_;
+        const DBConnection connection = draft_->connection();
+        const QString port = draft_->port();
+        const QString password = draft_->password();
         auto known = schemas_.knownConnectionIds();
         const std::vector<std::string> taken = co_await std::move(known);
         request = Texts::saveRequest(connection, port, password, std::nullopt, taken);
@@ -415,7 +326,7 @@ QCoro::Task<> ConnectionSheetState::runTest() {
     testing_ = true;
     saveError_.reset();
     const std::uint64_t serial = ++testSerial_;
-    const std::uint64_t edits = editSerial_;
+    const std::uint64_t edits = draft_->revision();
     Q_EMIT changed();
     auto testing = schemas_.testConnection(saveRequest());
     const auto answer = co_await std::move(testing);
@@ -423,7 +334,7 @@ QCoro::Task<> ConnectionSheetState::runTest() {
     // says nothing about what the sheet holds now.
     if (!self || serial != testSerial_) co_return;
     testing_ = false;
-    if (edits == editSerial_) {
+    if (edits == draft_->revision()) {
         if (answer) {
             test_ = *answer;
         } else if (!ClientCalls::isCancelled(answer.error())) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "TolvanCore/db/ConnectionTest.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/ImportedConnection.h"
+#include "TolvanUI/models/connections/ConnectionDraft.h"
 #include "TolvanUI/models/connections/ConnectionSheetTexts.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 
@@ -61,9 +63,8 @@ public:
     // else the start kind.
     void appear();
 
-    const DBConnection& connection() const { return connection_; }
-    const QString& port() const { return port_; }
-    const QString& password() const { return password_; }
+    // The connection, port and password as edited here.
+    ConnectionDraft& draft() const { return *draft_; }
     const QString& pasted() const { return pasted_; }
     const std::optional<QString>& note() const { return note_; }
     bool noteIsError() const { return noteIsError_; }
@@ -87,24 +88,6 @@ public:
     std::vector<DBKind> kindsOffered() const;
     bool kindLocked() const;
 
-    // Edits. A changed connection clears the test and the save error; a
-    // changed port or password clears the test only.
-    void setConnection(const DBConnection& connection);
-    void setName(const QString& name);
-    void setHost(const QString& host);
-    void setDatabase(const QString& database);
-    void setUser(const QString& user);
-    void setSslmode(const std::string& sslmode);
-    void setKind(const DBKind& kind);
-    void setEnvironment(DBEnvironment environment);
-    void setAccess(DBAccess access);
-    void setRemoteWrites(bool on);
-    // On stores true; off leaves the field without a value.
-    void setAgentQueries(bool on);
-    void setMaxConnections(std::int64_t count);
-    void setIdleTimeout(std::int64_t seconds);
-    void setPort(const QString& port);
-    void setPassword(const QString& password);
     void setMore(bool more);
     void setRemoving(bool removing);
 
@@ -133,16 +116,15 @@ private:
     void applyImported(const ImportedConnection& imported);
     void pasteImport();
     QCoro::Task<> watchPaste(std::uint64_t generation, CancelToken token);
-    void editConnection(const std::function<void(DBConnection&)>& edit);
     void setNote(std::optional<QString> note, bool isError);
 
     const ProjectList& projects_;
     ConnectionSchemas& schemas_;
     Clock& clock_;
     Inputs inputs_;
-    DBConnection connection_ = ConnectionSheetTexts::newConnection();
-    QString port_ = QStringLiteral("5432");
-    QString password_;
+    // An edit of the connection clears the test and the save error; an edit
+    // of the port or the password clears the test only.
+    std::unique_ptr<ConnectionDraft> draft_;
     QString pasted_;
     bool pastedPasswordHidden_ = false;  // a password was taken out of pasted_
     bool loaded_ = false;
@@ -157,7 +139,6 @@ private:
     std::uint64_t pasteGeneration_ = 0;
     TaskHandle<> pasteWatch_;
     std::uint64_t testSerial_ = 0;  // the newest test
-    std::uint64_t editSerial_ = 0;  // moves with every edit a test result depends on
 };
 
 }  // namespace tolvan::ui

@@ -73,7 +73,7 @@ ConnectionSheet::ConnectionSheet(const ConnectionAreas& areas, SystemActions* ac
 ConnectionSheet::~ConnectionSheet() = default;
 
 ConnectionSheet::Shape ConnectionSheet::shape() const {
-    return Shape{state_->connection().kind.text(), state_->more(), state_->ownBox()};
+    return Shape{state_->draft().connection().kind.text(), state_->more(), state_->ownBox()};
 }
 
 void ConnectionSheet::rebuild() {
@@ -171,7 +171,7 @@ void ConnectionSheet::chooseFile() {
     PickRequest request;
     request.title = QStringLiteral("Choose a SQLite database file.");
     request.showHidden = true;
-    const std::string& database = state_->connection().database;
+    const std::string& database = state_->draft().connection().database;
     if (database.starts_with('/')) request.startFolder = QFileInfo(QString::fromStdString(database)).absolutePath();
     auto picking = [](QPointer<ConnectionSheet> self, SystemActions* actions, PickRequest ask) -> QCoro::Task<> {
         auto asked = actions->pickOpenFile(std::move(ask));

@@ -64,7 +64,7 @@ ConnectionSheetForm::ConnectionSheetForm(ConnectionSheetState& state, QWidget* p
     setInSheet(true);
     if (state_.showsPaste()) addPasteSection();
     addConnectionSection();
-    if (state_.connection().kind.isSQLite()) addFileSection();
+    if (state_.draft().connection().kind.isSQLite()) addFileSection();
     else addServerSection();
     addRunsSection();
     addPoolSection();
@@ -108,7 +108,7 @@ void ConnectionSheetForm::addPasteSection() {
 }
 
 void ConnectionSheetForm::addConnectionSection() {
-    const DBConnection& c = state_.connection();
+    const DBConnection& c = state_.draft().connection();
     std::vector<PartSwitcher::Option> options;
     for (const DBKind& kind : state_.kindsOffered())
         options.push_back({sheetFormText(kind.text()), Texts::kindName(kind), {}, 0, std::nullopt, std::nullopt});
@@ -118,11 +118,11 @@ void ConnectionSheetForm::addConnectionSection() {
     kind_->setObjectName(QStringLiteral("kindSwitcher"));
     kind_->setSelection(sheetFormText(c.kind.text()));
     connect(kind_, &PartSwitcher::picked, this,
-            [this](const QVariant& value) { state_.setKind(DBKind::parse(value.toString().toStdString())); });
+            [this](const QVariant& value) { state_.draft().setKind(DBKind::parse(value.toString().toStdString())); });
     name_ = sheetFormField(c.kind.isSQLite() ? QStringLiteral("From the file's name")
                                              : QStringLiteral("From the database's name"));
     name_->setObjectName(QStringLiteral("nameField"));
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { state_.setName(text); });
+    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { state_.draft().setName(text); });
     std::vector<QWidget*> rows{PartForm::row(QStringLiteral("Kind"), kind_),
                                PartForm::row(QStringLiteral("Name"), name_)};
     if (!Texts::isKnown(c.kind))
@@ -134,7 +134,7 @@ void ConnectionSheetForm::addConnectionSection() {
 }
 
 void ConnectionSheetForm::addServerSection() {
-    const DBKind& kind = state_.connection().kind;
+    const DBKind& kind = state_.draft().connection().kind;
     host_ = sheetFormField(QStringLiteral("localhost"), 160);
     host_->setObjectName(QStringLiteral("hostField"));
     port_ = sheetFormField(QString::number(kind.defaultPort().value_or(5432)), 64);
@@ -156,7 +156,7 @@ void ConnectionSheetForm::addServerSection() {
     password_->setObjectName(QStringLiteral("passwordField"));
     password_->setEchoMode(QLineEdit::Password);
     password_->setToolTip(QStringLiteral("Kept in the keyring of the box."));
-    password_->setText(state_.password());
+    password_->setText(state_.draft().password());
     std::vector<QVariant> modes;
     for (const SSLModeChoice& choice : kind.sslModes())
         modes.emplace_back(QString::fromUtf8(choice.value.data(), qsizetype(choice.value.size())));
@@ -165,13 +165,13 @@ void ConnectionSheetForm::addServerSection() {
     });
     transport_->setObjectName(QStringLiteral("transportPicker"));
     sheetFormPicker(transport_, Texts::transportTitle(kind));
-    connect(host_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.setHost(t); });
-    connect(port_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.setPort(t); });
-    connect(database_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.setDatabase(t); });
-    connect(user_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.setUser(t); });
-    connect(password_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.setPassword(t); });
+    connect(host_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.draft().setHost(t); });
+    connect(port_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.draft().setPort(t); });
+    connect(database_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.draft().setDatabase(t); });
+    connect(user_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.draft().setUser(t); });
+    connect(password_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.draft().setPassword(t); });
     connect(transport_, &PartPicker::selectionChanged, this,
-            [this](const QVariant& v) { state_.setSslmode(v.toString().toStdString()); });
+            [this](const QVariant& v) { state_.draft().setSslmode(v.toString().toStdString()); });
     addSection(QStringLiteral("Server"),
                {PartForm::row(QStringLiteral("Host"), hostPair), PartForm::row(QStringLiteral("Database"), database_),
                 PartForm::row(QStringLiteral("User"), user_), PartForm::row(QStringLiteral("Password"), password_),
@@ -187,7 +187,7 @@ void ConnectionSheetForm::addFileSection() {
         layout->setSpacing(6);
         file_ = sheetFormField(QStringLiteral("/home/you/project/database/app.sqlite"));
         file_->setObjectName(QStringLiteral("fileField"));
-        connect(file_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.setDatabase(t); });
+        connect(file_, &QLineEdit::textEdited, this, [this](const QString& t) { state_.draft().setDatabase(t); });
         choose_ = new PartButton(QStringLiteral("Choose…"), PartButton::Look::Neutral);
         choose_->setObjectName(QStringLiteral("chooseFile"));
         connect(choose_, &QAbstractButton::clicked, this, &ConnectionSheetForm::chooseFileAsked);
@@ -218,7 +218,7 @@ void ConnectionSheetForm::addRunsSection() {
     environment_->setObjectName(QStringLiteral("environmentPicker"));
     sheetFormPicker(environment_, QStringLiteral("Environment"));
     connect(environment_, &PartPicker::selectionChanged, this,
-            [this](const QVariant& v) { state_.setEnvironment(static_cast<DBEnvironment>(v.toInt())); });
+            [this](const QVariant& v) { state_.draft().setEnvironment(static_cast<DBEnvironment>(v.toInt())); });
     std::vector<QVariant> accesses;
     for (DBAccess a : kAllDBAccess) accesses.emplace_back(static_cast<int>(a));
     access_ = new PartPicker(QStringLiteral("Access"), std::nullopt, {accesses}, [](const QVariant& v) {
@@ -228,15 +228,15 @@ void ConnectionSheetForm::addRunsSection() {
     access_->setObjectName(QStringLiteral("accessPicker"));
     sheetFormPicker(access_, QStringLiteral("Access"));
     connect(access_, &PartPicker::selectionChanged, this,
-            [this](const QVariant& v) { state_.setAccess(static_cast<DBAccess>(v.toInt())); });
+            [this](const QVariant& v) { state_.draft().setAccess(static_cast<DBAccess>(v.toInt())); });
     remoteWrites_ = new PartSwitch;
     remoteWrites_->setObjectName(QStringLiteral("remoteWritesSwitch"));
     remoteWrites_->setToolTip(QStringLiteral(
         "Off: a device reads this connection, every write it sends is refused. Set on the computer only."));
-    connect(remoteWrites_, &QAbstractButton::clicked, this, [this](bool on) { state_.setRemoteWrites(on); });
+    connect(remoteWrites_, &QAbstractButton::clicked, this, [this](bool on) { state_.draft().setRemoteWrites(on); });
     agents_ = new PartSwitch;
     agents_->setObjectName(QStringLiteral("agentsSwitch"));
-    connect(agents_, &QAbstractButton::clicked, this, [this](bool on) { state_.setAgentQueries(on); });
+    connect(agents_, &QAbstractButton::clicked, this, [this](bool on) { state_.draft().setAgentQueries(on); });
 
     auto* agentsRow = new QWidget;
     auto* agentsLayout = new QHBoxLayout(agentsRow);
@@ -275,7 +275,7 @@ void ConnectionSheetForm::addPoolSection() {
     headerLayout->addStretch(1);
     std::vector<QWidget*> rows{header};
     if (state_.more()) {
-        const DBConnection& c = state_.connection();
+        const DBConnection& c = state_.draft().connection();
         std::vector<QVariant> counts;
         for (int n = 1; n <= 10; ++n) counts.emplace_back(qlonglong(n));
         openConnections_ = new PartPicker(QStringLiteral("Open Connections"), std::nullopt, {counts},
@@ -284,7 +284,7 @@ void ConnectionSheetForm::addPoolSection() {
         sheetFormPicker(openConnections_, QStringLiteral("Open Connections"));
         openConnections_->setToolTip(Texts::openConnectionsHelp(c.kind));
         connect(openConnections_, &PartPicker::selectionChanged, this,
-                [this](const QVariant& v) { state_.setMaxConnections(v.toLongLong()); });
+                [this](const QVariant& v) { state_.draft().setMaxConnections(v.toLongLong()); });
         std::vector<QVariant> idles;
         for (std::int64_t s : Texts::idleChoices()) idles.emplace_back(qlonglong(s));
         idle_ = new PartPicker(QStringLiteral("Close Idle After"), std::nullopt, {idles},
@@ -294,7 +294,7 @@ void ConnectionSheetForm::addPoolSection() {
         idle_->setToolTip(
             QStringLiteral("Open connections are reused while you work and closed after this much idle time."));
         connect(idle_, &PartPicker::selectionChanged, this,
-                [this](const QVariant& v) { state_.setIdleTimeout(v.toLongLong()); });
+                [this](const QVariant& v) { state_.draft().setIdleTimeout(v.toLongLong()); });
         rows.push_back(PartForm::row(QStringLiteral("Open Connections"), openConnections_));
         rows.push_back(PartForm::row(QStringLiteral("Close Idle After"), idle_));
         if (state_.isEdit()) {
@@ -308,7 +308,7 @@ void ConnectionSheetForm::addPoolSection() {
 }
 
 void ConnectionSheetForm::refresh() {
-    const DBConnection& c = state_.connection();
+    const DBConnection& c = state_.draft().connection();
     const bool own = state_.ownBox();
     if (paste_ && paste_->toPlainText() != state_.pasted()) {
         // The sheet took the password out; setting the text also drops the
@@ -327,14 +327,14 @@ void ConnectionSheetForm::refresh() {
     }
     sheetFormShow(name_, sheetFormText(c.name));
     sheetFormShow(host_, sheetFormText(c.host));
-    sheetFormShow(port_, state_.port());
+    sheetFormShow(port_, state_.draft().port());
     if (port_) {
         port_->setInvalid(state_.portOutOfRange());
         port_->setToolTip(state_.portOutOfRange() ? QString::fromLatin1(Texts::kPortProblem) : QString());
     }
     sheetFormShow(database_, sheetFormText(c.database));
     sheetFormShow(user_, sheetFormText(c.user));
-    sheetFormShow(password_, state_.password());
+    sheetFormShow(password_, state_.draft().password());
     if (transport_) transport_->setSelection(sheetFormText(c.sslmode));
     sheetFormShow(file_, sheetFormText(c.database));
     if (file_) {

@@ -83,41 +83,41 @@ TEST(ConnectionSheetState, AChangeOfKindMovesThePortOnlyWhenItWasTheOldDefault) 
         SCOPED_TRACE(c.name);
         SheetStateWindow w;
         auto sheet = w.sheet();
-        DBConnection start = sheet->connection();
+        DBConnection start = sheet->draft().connection();
         start.kind = c.from;
         start.database = c.database;
         start.host = c.host;
-        sheet->setConnection(start);
-        sheet->setPort(QString::fromUtf8(c.port));
-        sheet->setKind(c.to);
-        EXPECT_EQ(sheet->connection().kind, c.to);
-        EXPECT_EQ(sheet->port(), QString::fromUtf8(c.portAfter));
-        EXPECT_EQ(sheet->connection().database, c.databaseAfter);
-        EXPECT_EQ(sheet->connection().host, c.hostAfter);
+        sheet->draft().setConnection(start);
+        sheet->draft().setPort(QString::fromUtf8(c.port));
+        sheet->draft().setKind(c.to);
+        EXPECT_EQ(sheet->draft().connection().kind, c.to);
+        EXPECT_EQ(sheet->draft().port(), QString::fromUtf8(c.portAfter));
+        EXPECT_EQ(sheet->draft().connection().database, c.databaseAfter);
+        EXPECT_EQ(sheet->draft().connection().host, c.hostAfter);
     }
 }
 
 TEST(ConnectionSheetState, EnvironmentAndAccessMoveTheirNeighbours) {
     SheetStateWindow w;
     auto sheet = w.sheet();
-    sheet->setEnvironment(DBEnvironment::Staging);
-    EXPECT_EQ(sheet->connection().idleTimeoutSeconds, 1800);
-    sheet->setIdleTimeout(900);
-    sheet->setEnvironment(DBEnvironment::Production);
-    EXPECT_EQ(sheet->connection().idleTimeoutSeconds, 900);
+    sheet->draft().setEnvironment(DBEnvironment::Staging);
+    EXPECT_EQ(sheet->draft().connection().idleTimeoutSeconds, 1800);
+    sheet->draft().setIdleTimeout(900);
+    sheet->draft().setEnvironment(DBEnvironment::Production);
+    EXPECT_EQ(sheet->draft().connection().idleTimeoutSeconds, 900);
 
-    sheet->setAccess(DBAccess::Direct);
-    sheet->setRemoteWrites(true);
-    EXPECT_TRUE(sheet->connection().remoteWrites);
-    sheet->setAccess(DBAccess::ReadOnly);
-    EXPECT_FALSE(sheet->connection().remoteWrites);
-    sheet->setAccess(DBAccess::Preview);
-    EXPECT_FALSE(sheet->connection().remoteWrites);
+    sheet->draft().setAccess(DBAccess::Direct);
+    sheet->draft().setRemoteWrites(true);
+    EXPECT_TRUE(sheet->draft().connection().remoteWrites);
+    sheet->draft().setAccess(DBAccess::ReadOnly);
+    EXPECT_FALSE(sheet->draft().connection().remoteWrites);
+    sheet->draft().setAccess(DBAccess::Preview);
+    EXPECT_FALSE(sheet->draft().connection().remoteWrites);
 
-    sheet->setAgentQueries(true);
-    EXPECT_EQ(sheet->connection().agentQueries, std::optional(true));
-    sheet->setAgentQueries(false);
-    EXPECT_EQ(sheet->connection().agentQueries, std::nullopt);
+    sheet->draft().setAgentQueries(true);
+    EXPECT_EQ(sheet->draft().connection().agentQueries, std::optional(true));
+    sheet->draft().setAgentQueries(false);
+    EXPECT_EQ(sheet->draft().connection().agentQueries, std::nullopt);
 }
 
 TEST(ConnectionSheetState, ChecksTheFilesItIsGiven) {
@@ -162,29 +162,29 @@ TEST(ConnectionSheetState, ChecksTheFilesItIsGiven) {
 
     SheetStateWindow w;
     auto sheet = w.sheet();
-    sheet->setKind(DBKind::sqlite());
+    sheet->draft().setKind(DBKind::sqlite());
     sheet->chooseFile(sheetStatePath(dir / "notes.txt"));
     EXPECT_TRUE(sheet->noteIsError());
-    EXPECT_EQ(sheet->connection().database, "");
+    EXPECT_EQ(sheet->draft().connection().database, "");
     sheet->chooseFile(sheetStatePath(dir / "app.sqlite"));
-    EXPECT_EQ(sheet->connection().database, (dir / "app.sqlite").string());
-    EXPECT_EQ(sheet->connection().name, "app");
+    EXPECT_EQ(sheet->draft().connection().database, (dir / "app.sqlite").string());
+    EXPECT_EQ(sheet->draft().connection().name, "app");
     EXPECT_FALSE(sheet->note());
     EXPECT_TRUE(sheet->canSave());
     // A typed path that is no database cannot be saved on this computer.
-    sheet->setDatabase(sheetStatePath(dir / "notes.txt"));
+    sheet->draft().setDatabase(sheetStatePath(dir / "notes.txt"));
     EXPECT_FALSE(sheet->canSave());
 
     // A fifo picked as a project's .env file is refused without waiting for
     // a writer, and leaves the connection as it was.
-    const DBConnection before = sheet->connection();
+    const DBConnection before = sheet->draft().connection();
     sheet->readProjectEnv(sheetStatePath(dir / "pipe"));
     EXPECT_EQ(sheet->note(), QStringLiteral("pipe is not a file."));
     EXPECT_TRUE(sheet->noteIsError());
-    EXPECT_EQ(sheet->connection(), before);
+    EXPECT_EQ(sheet->draft().connection(), before);
     sheet->readProjectEnv(sheetStatePath(dir / "big.env"));
     EXPECT_EQ(sheet->note(), QStringLiteral("big.env is larger than 1 MiB."));
-    EXPECT_EQ(sheet->connection(), before);
+    EXPECT_EQ(sheet->draft().connection(), before);
 }
 
 TEST(ConnectionSheetState, PastedTextIsReadHereOnceItStoodStill) {
@@ -210,19 +210,19 @@ TEST(ConnectionSheetState, PastedTextIsReadHereOnceItStoodStill) {
         auto sheet = w.sheet();
         sheet->setPasted(QString::fromUtf8(c.text));
         w.h.clock.advance(std::chrono::milliseconds(299));
-        EXPECT_EQ(sheet->connection().database, "");  // not read yet
+        EXPECT_EQ(sheet->draft().connection().database, "");  // not read yet
         w.h.clock.advance(std::chrono::milliseconds(1));
         w.h.drain();
         if (c.found) {
-            EXPECT_EQ(sheet->connection().host, c.host);
-            EXPECT_EQ(sheet->connection().database, c.database);
-            EXPECT_EQ(sheet->password(), QString::fromUtf8(c.password));
+            EXPECT_EQ(sheet->draft().connection().host, c.host);
+            EXPECT_EQ(sheet->draft().connection().database, c.database);
+            EXPECT_EQ(sheet->draft().password(), QString::fromUtf8(c.password));
             EXPECT_FALSE(sheet->noteIsError());
             EXPECT_EQ(sheet->pasted(), QString::fromUtf8(c.shown));  // the password shows only masked
         } else {
             EXPECT_EQ(sheet->note(), QString::fromLatin1(ConnectionSheetTexts::kPasteFailed));
             EXPECT_TRUE(sheet->noteIsError());
-            EXPECT_EQ(sheet->connection(), ConnectionSheetTexts::newConnection());
+            EXPECT_EQ(sheet->draft().connection(), ConnectionSheetTexts::newConnection());
         }
         // Nothing of it went to the box.
         EXPECT_EQ(w.h.client->callCount("importConnections"), 0u);
@@ -241,15 +241,15 @@ TEST(ConnectionSheetState, EditingAPasteWhosePasswordWasTakenOutKeepsThePassword
     ASSERT_EQ(sheet->pasted(), QStringLiteral("postgres://ann@db.example/shop"));
     w.h.clock.advance(std::chrono::seconds(1));  // taking it out is not read again as a new paste
     w.h.drain();
-    EXPECT_EQ(sheet->password(), QStringLiteral("s3cret"));
+    EXPECT_EQ(sheet->draft().password(), QStringLiteral("s3cret"));
     settle("postgres://ann@db.example/billing");
-    EXPECT_EQ(sheet->connection().database, "billing");
-    EXPECT_EQ(sheet->password(), QStringLiteral("s3cret"));
+    EXPECT_EQ(sheet->draft().connection().database, "billing");
+    EXPECT_EQ(sheet->draft().password(), QStringLiteral("s3cret"));
     settle("postgres://bob@db.example/billing");  // another login has no password here
-    EXPECT_EQ(sheet->password(), QString());
+    EXPECT_EQ(sheet->draft().password(), QString());
     settle("");
     settle("postgres://bob@db.example/billing");
-    EXPECT_EQ(sheet->password(), QString());
+    EXPECT_EQ(sheet->draft().password(), QString());
 }
 
 TEST(ConnectionSheetState, OnlyTheTextThatStoodStillIsRead) {
@@ -259,10 +259,10 @@ TEST(ConnectionSheetState, OnlyTheTextThatStoodStillIsRead) {
     w.h.clock.advance(std::chrono::milliseconds(200));
     sheet->setPasted(QStringLiteral("postgres://a@second/two"));
     w.h.clock.advance(std::chrono::milliseconds(200));
-    EXPECT_EQ(sheet->connection().database, "");  // the first read was overtaken
+    EXPECT_EQ(sheet->draft().connection().database, "");  // the first read was overtaken
     w.h.clock.advance(std::chrono::milliseconds(100));
     w.h.drain();
-    EXPECT_EQ(sheet->connection().database, "two");
+    EXPECT_EQ(sheet->draft().connection().database, "two");
 
     sheet->setPasted(QStringLiteral("nonsense"));
     w.h.clock.advance(std::chrono::milliseconds(300));
@@ -282,13 +282,13 @@ TEST(ConnectionSheetState, AProjectEnvFileMakesRelativeFilesAbsolute) {
     SheetStateWindow w;
     auto sheet = w.sheet();
     sheet->readProjectEnv(sheetStatePath(dir / ".env"));
-    EXPECT_EQ(sheet->connection().kind, DBKind::sqlite());
-    EXPECT_EQ(sheet->connection().database, (dir / "database/app.sqlite").string());
-    EXPECT_EQ(sheet->port(), QString());
+    EXPECT_EQ(sheet->draft().connection().kind, DBKind::sqlite());
+    EXPECT_EQ(sheet->draft().connection().database, (dir / "database/app.sqlite").string());
+    EXPECT_EQ(sheet->draft().port(), QString());
     sheet->readProjectEnv(sheetStatePath(dir / "other.env"));
     EXPECT_EQ(sheet->note(), QStringLiteral("There is no database in other.env."));
     EXPECT_TRUE(sheet->noteIsError());
-    EXPECT_EQ(sheet->connection().kind, DBKind::sqlite());  // untouched
+    EXPECT_EQ(sheet->draft().connection().kind, DBKind::sqlite());  // untouched
 }
 
 TEST(ConnectionSheetState, AddSavesThroughTheWindowAndAFailureStaysInTheSheet) {
@@ -298,10 +298,10 @@ TEST(ConnectionSheetState, AddSavesThroughTheWindowAndAFailureStaysInTheSheet) {
         {std::nullopt, DBKind::mysql(), std::nullopt, std::nullopt, std::nullopt, [&savedCalls] { ++savedCalls; }});
     QSignalSpy closed(sheet.get(), &ConnectionSheetState::closeRequested);
     EXPECT_EQ(sheet->title(), QStringLiteral("New MySQL Connection"));
-    EXPECT_EQ(sheet->port(), QStringLiteral("3306"));
-    sheet->setDatabase(QStringLiteral("shop"));
-    sheet->setUser(QStringLiteral("root"));
-    sheet->setPassword(QStringLiteral("pw"));
+    EXPECT_EQ(sheet->draft().port(), QStringLiteral("3306"));
+    sheet->draft().setDatabase(QStringLiteral("shop"));
+    sheet->draft().setUser(QStringLiteral("root"));
+    sheet->draft().setPassword(QStringLiteral("pw"));
     ASSERT_TRUE(sheet->canSave());
 
     w.h.client->fail("saveConnection", APIError("invalid", "connection id must be a slug like falcon-local"));
@@ -310,9 +310,9 @@ TEST(ConnectionSheetState, AddSavesThroughTheWindowAndAFailureStaysInTheSheet) {
     EXPECT_EQ(sheet->resultLine().lead, QStringLiteral("Connection id must be a slug like falcon-local."));
     EXPECT_FALSE(sheet->saving());
     EXPECT_EQ(closed.count(), 0);
-    sheet->setPassword(QStringLiteral("pw2"));
+    sheet->draft().setPassword(QStringLiteral("pw2"));
     EXPECT_TRUE(sheet->saveError());  // a password change keeps it
-    sheet->setName(QStringLiteral("Shop"));
+    sheet->draft().setName(QStringLiteral("Shop"));
     EXPECT_FALSE(sheet->saveError());  // a connection change clears it
 
     w.h.client->deferNext("saveConnection");
@@ -344,7 +344,7 @@ TEST(ConnectionSheetState, EditingKeepsTheStoredPasswordAndRemoving) {
     w.h.run(w.model->connectionSchemas().loadConnections());
     auto sheet = w.sheet({stored, DBKind::postgres(), std::nullopt, std::nullopt, std::nullopt, {}});
     EXPECT_EQ(sheet->title(), QStringLiteral("Edit Live"));
-    EXPECT_EQ(sheet->port(), QStringLiteral("6543"));
+    EXPECT_EQ(sheet->draft().port(), QStringLiteral("6543"));
     EXPECT_FALSE(sheet->showsPaste());
     w.h.run(sheet->save());
     const auto sent = w.h.client->calls("saveConnection").back().args[0];
@@ -372,8 +372,8 @@ TEST(ConnectionSheetState, EditingKeepsTheStoredPasswordAndRemoving) {
 TEST(ConnectionSheetState, TestShowsTheAnswerAndDropsALateOne) {
     SheetStateWindow w;
     auto sheet = w.sheet();
-    sheet->setDatabase(QStringLiteral("shop"));
-    sheet->setUser(QStringLiteral("app"));
+    sheet->draft().setDatabase(QStringLiteral("shop"));
+    sheet->draft().setUser(QStringLiteral("app"));
 
     w.h.client->answer("testConnection", ConnectionTest{true, "PostgreSQL 16.4 on x86_64", std::nullopt, 12});
     w.h.run(sheet->runTest());
@@ -393,7 +393,7 @@ TEST(ConnectionSheetState, TestShowsTheAnswerAndDropsALateOne) {
     auto late = sheet->runTest();
     w.h.drain();
     EXPECT_EQ(sheet->resultLine().rest, QStringLiteral("Connecting…"));
-    sheet->setPort(QStringLiteral("5433"));
+    sheet->draft().setPort(QStringLiteral("5433"));
     w.h.client->release("testConnection");
     w.h.run(std::move(late));
     EXPECT_FALSE(sheet->testing());
@@ -401,7 +401,7 @@ TEST(ConnectionSheetState, TestShowsTheAnswerAndDropsALateOne) {
 
     // A port out of range never reaches the box.
     const auto tests = w.h.client->callCount("testConnection");
-    sheet->setPort(QStringLiteral("70000"));
+    sheet->draft().setPort(QStringLiteral("70000"));
     EXPECT_FALSE(sheet->canSave());
     w.h.run(sheet->runTest());
     w.h.run(sheet->save());
@@ -421,9 +421,9 @@ TEST(ConnectionSheetState, AnImportFillsANewSheetAndHidesThePaste) {
         {std::nullopt, DBKind::postgres(), ImportedConnection{found, "pw"}, QStringLiteral("api"), std::nullopt, {}});
     EXPECT_FALSE(sheet->showsPaste());
     EXPECT_EQ(sheet->title(), QStringLiteral("New Connection from api's .env"));
-    EXPECT_EQ(sheet->connection().kind, DBKind::mysql());
-    EXPECT_EQ(sheet->port(), QStringLiteral("3307"));
-    EXPECT_EQ(sheet->password(), QStringLiteral("pw"));
+    EXPECT_EQ(sheet->draft().connection().kind, DBKind::mysql());
+    EXPECT_EQ(sheet->draft().port(), QStringLiteral("3307"));
+    EXPECT_EQ(sheet->draft().password(), QStringLiteral("pw"));
     ASSERT_TRUE(sheet->note());
     EXPECT_FALSE(sheet->noteIsError());
 }
@@ -451,7 +451,7 @@ TEST(ConnectionSheetState, AddNeverStoresOverAnotherConnection) {
     imported.user = "postgres";
     auto sheet = w.sheet(
         {std::nullopt, DBKind::postgres(), ImportedConnection{imported, "secret"}, std::nullopt, std::nullopt, {}});
-    sheet->setName(QStringLiteral("shop pg"));
+    sheet->draft().setName(QStringLiteral("shop pg"));
     w.h.run(sheet->save());
     EXPECT_EQ(w.h.client->calls("saveConnection").back().args[0].at("connection").at("id"), "shop-3");
     ASSERT_EQ(w.stored.size(), 3u);
@@ -460,9 +460,9 @@ TEST(ConnectionSheetState, AddNeverStoresOverAnotherConnection) {
 
     // A box that does not give its list: the window's own list still guards.
     auto named = w.sheet();
-    named->setName(QStringLiteral("Shop"));
-    named->setDatabase(QStringLiteral("shop"));
-    named->setUser(QStringLiteral("app"));
+    named->draft().setName(QStringLiteral("Shop"));
+    named->draft().setDatabase(QStringLiteral("shop"));
+    named->draft().setUser(QStringLiteral("app"));
     w.h.client->fail("connections", FakeFailure::Transport);
     w.h.run(named->save());
     EXPECT_EQ(w.h.client->calls("saveConnection").back().args[0].at("connection").at("id"), "shop-4");

@@ -159,7 +159,7 @@ TEST(ConnectionSheetView, TheKindSwitchShowsTheFileRowForSQLite) {
     SheetView v;
     QTest::keyClicks(v.form().databaseField(), QStringLiteral("shop"));
     v.pickKind(3);
-    EXPECT_EQ(v.sheet->state().connection().kind, DBKind::sqlite());
+    EXPECT_EQ(v.sheet->state().draft().connection().kind, DBKind::sqlite());
     ASSERT_NE(v.form().fileRow(), nullptr);
     EXPECT_TRUE(v.form().fileRow()->isVisible());
     EXPECT_NE(v.form().chooseButton(), nullptr);
@@ -195,7 +195,7 @@ TEST(ConnectionSheetView, RunsAndPoolFollowTheirChoices) {
 
     QTest::mouseClick(v.form().agentsSwitch(), Qt::LeftButton);
     v.settle();
-    EXPECT_EQ(v.sheet->state().connection().agentQueries, std::optional(true));
+    EXPECT_EQ(v.sheet->state().draft().connection().agentQueries, std::optional(true));
 }
 
 TEST(ConnectionSheetView, AnotherBoxLocksWhatOnlyTheComputerWithTheConnectionSets) {
