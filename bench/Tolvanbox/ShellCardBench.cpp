@@ -100,11 +100,11 @@ void BM_StreamOneGibibyte(benchmark::State& state) {
             if (++passes % 256 == 0) peak = std::max(peak, tolvan::bench::residentMegabytes());
         }
         peak = std::max(peak, tolvan::bench::residentMegabytes());
-        if (shell->busy() || shell->runs().empty()) {
+        if (shell->busy() || shell->history().runs().empty()) {
             state.SkipWithError("the run never ended");
             return;
         }
-        const ShellRun& done = shell->runs().front();
+        const ShellRun& done = shell->history().runs().front();
         state.counters["max_pass_ms"] = longestPass;
         state.counters["passes"] = static_cast<double>(passes);
         state.counters["max_frame_ms"] = frames.empty() ? -1 : *std::max_element(frames.begin(), frames.end());

@@ -48,15 +48,15 @@ TEST(ShellCardEndToEnd, RunsSeqInTheFolderAndShowsTheLastLine) {
     auto* shell = dynamic_cast<ShellCardModel*>(&card->model());
     ASSERT_NE(shell, nullptr);
     auto running = shell->run();
-    ASSERT_TRUE(eventually([&] { return !shell->busy() && !shell->runs().empty(); }, 60'000));
+    ASSERT_TRUE(eventually([&] { return !shell->busy() && !shell->history().runs().empty(); }, 60'000));
     ASSERT_FALSE(shell->error()) << shell->error()->message;
-    const ShellRun& done = shell->runs().front();
+    const ShellRun& done = shell->history().runs().front();
     EXPECT_TRUE(done.status.succeeded()) << done.status.summary();
     EXPECT_EQ(done.output.count, 100000);
     ASSERT_FALSE(done.output.tail().empty());
     EXPECT_EQ(done.output.tail().back().text, "100000");
     EXPECT_EQ(done.output.head.front().text, "1");
-    EXPECT_TRUE(shell->outputText().endsWith(QStringLiteral("\n99999\n100000")));
+    EXPECT_TRUE(shell->history().outputText().endsWith(QStringLiteral("\n99999\n100000")));
 
     // The window shows the card, its output scrolled to the last line.
     ShellCardView* view = nullptr;

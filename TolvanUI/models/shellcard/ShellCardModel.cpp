@@ -11,7 +11,6 @@
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/shellcard/ShellCardTexts.h"
-#include "TolvanUI/models/shellcard/ShellComparison.h"
 
 namespace tolvan::ui {
 namespace {
@@ -37,7 +36,7 @@ ShellCardModel::ShellCardModel(ClientCalls calls, Clock& clock, ShellApprovalSto
       approvals_(std::move(approvals)),
       rootID_(std::move(rootId)),
       command_(std::move(command)),
-      comparison_(new ShellComparison(nullptr, this)) {
+      history_(std::make_unique<ShellRunHistory>()) {
     trust_.typed();
     edit_ = ShellEdit{ShellCardTexts::deviceName(), nowStamp()};
 }
@@ -55,7 +54,7 @@ std::unique_ptr<ShellCardModel> ShellCardModel::make(const CardBody& body, Clien
     card->dir_ = shell->dir && !shell->dir->empty() ? shell->dir : std::nullopt;
     card->service_ = shell->service && !shell->service->empty() ? shell->service : std::nullopt;
     card->timeout_ = shell->timeout;
-    card->runs_ = shell->runs;
+    card->history_->setRuns(shell->runs);
     return card;
 }
 
@@ -65,11 +64,6 @@ void ShellCardModel::setTimeout(const std::optional<std::int64_t>& seconds) {
     if (setIfChanged(this, timeout_, seconds, &ShellCardModel::timeoutChanged)) Q_EMIT changed();
 }
 
-void ShellCardModel::setShownID(const std::optional<Uuid>& id) {
-    setIfChanged(this, shownID_, id, &ShellCardModel::runsChanged);
-}
-
-void ShellCardModel::setDiffing(bool on) { setIfChanged(this, diffing_, on, &ShellCardModel::diffingChanged); }
 void ShellCardModel::setError(const std::optional<APIError>& error) {
     setIfChanged(this, error_, error, &ShellCardModel::errorChanged);
 }
@@ -80,22 +74,6 @@ void ShellCardModel::setWantsPicker(bool on) {
 void ShellCardModel::setConfirming(bool on) { setIfChanged(this, confirming_, on, &ShellCardModel::confirmingChanged); }
 void ShellCardModel::setStarting(bool on) {
     if (setIfChanged(this, starting_, on, &ShellCardModel::startingChanged)) Q_EMIT changed();
-}
-
-const ShellRun* ShellCardModel::shown() const {
-    if (live_ && (!shownID_ || *shownID_ == live_->status.id)) return &*live_;
-    if (shownID_)
-        for (const ShellRun& run : runs_)
-            if (run.status.id == *shownID_) return &run;
-    return runs_.empty() ? nullptr : &runs_.front();
-}
-
-const ShellRun* ShellCardModel::previous() const {
-    const ShellRun* current = shown();
-    for (std::size_t i = 0; i < runs_.size(); ++i)
-        if (&runs_[i] == current) return i + 1 < runs_.size() ? &runs_[i + 1] : nullptr;
-    if (live_ && !runs_.empty()) return &runs_.front();
-    return nullptr;
 }
 
 std::string ShellCardModel::targetKey() const { return ShellRunRequest::target(rootID_, dir_, service_); }
@@ -109,11 +87,6 @@ bool ShellCardModel::needsConfirmation() const {
 }
 
 QString ShellCardModel::editNote() const { return ShellCardTexts::editNote(edit_, clock_.wallNow()); }
-
-QString ShellCardModel::outputText() const {
-    const ShellRun* run = shown();
-    return run ? ShellCardTexts::outputText(run->output) : QString();
-}
 
 QCoro::Task<> ShellCardModel::run(std::optional<std::string> key) {
     QPointer<ShellCardModel> self(this);
@@ -149,10 +122,9 @@ QCoro::Task<> ShellCardModel::run(std::optional<std::string> key) {
     const Uuid id = answer->id;
     // Another command's output is no earlier version of this one's, so the
     // comparison goes off rather than show every line changed.
-    if (!runs_.empty() && ShellCardTexts::trimmed(runs_.front().status.command) != command) setDiffing(false);
-    live_ = ShellRun{std::move(*answer), ShellOutput{}};
-    shownID_.reset();
-    Q_EMIT runsChanged();
+    const std::vector<ShellRun>& runs = history_->runs();
+    if (!runs.empty() && ShellCardTexts::trimmed(runs.front().status.command) != command) history_->setDiffing(false);
+    history_->start(ShellRun{std::move(*answer), ShellOutput{}});
     Q_EMIT changed();
     if (stopWanted_) {
         stopWanted_ = false;
@@ -165,41 +137,33 @@ QCoro::Task<> ShellCardModel::follow(Uuid id) {
     QPointer<ShellCardModel> self(this);
     std::int64_t after = 0;
     int failures = 0;
+    const std::optional<ShellRun>& live = history_->live();
     while (true) {
-        if (!live_ || live_->status.id != id) co_return;
+        if (!live || live->status.id != id) co_return;
         auto poll = [id, after](TolvanClient& c) {
             return c.pollShellRun(id, after, std::chrono::milliseconds(kPollWaitMs));
         };
         auto answer = co_await calls_.run(std::move(poll));
         // An answer for a run this card no longer follows is dropped.
-        if (!self || !live_ || live_->status.id != id) co_return;
+        if (!self || !live || live->status.id != id) co_return;
         if (answer) {
-            for (ShellLine& line : answer->lines) live_->output.appendOwned(std::move(line.text), line.err);
-            live_->status = std::move(answer->status);
-            // The box's answer stops where it dropped lines of a long output,
-            // so a follower learns of the gap; the rest, the output's tail,
-            // comes with the next ask. An ended run answers that at once.
-            const bool beforeGap = answer->cutLines > 0 && !answer->lines.empty();
-            if (!live_->status.isRunning() && !beforeGap) {
-                live_->output.setCounts(answer->cutLines, answer->cutBytes, answer->next);
-                Q_EMIT liveChanged();
+            if (history_->take(*answer)) {
                 finish();
                 co_return;
             }
-            Q_EMIT liveChanged();
             after = answer->next;
             failures = 0;
             continue;
         }
         const APIError error = answer.error();
         if (error.code == notFoundCode) {
-            markLost();
+            history_->markLost();
             finish();
             co_return;
         }
         if (error.code == forbiddenCode || failures >= kRetriesInARow) {
             setError(error);
-            markLost();
+            history_->markLost();
             finish();
             co_return;
         }
@@ -209,19 +173,8 @@ QCoro::Task<> ShellCardModel::follow(Uuid id) {
     }
 }
 
-void ShellCardModel::markLost() {
-    if (live_) live_->status.state = ShellState::Lost;
-}
-
 void ShellCardModel::finish() {
-    if (!live_) return;
-    ShellRun ended = std::move(*live_);
-    live_.reset();
-    const Uuid id = ended.status.id;
-    runs_.insert(runs_.begin(), std::move(ended));
-    while (runs_.size() > static_cast<std::size_t>(ShellRun::kKept)) runs_.pop_back();
-    if (!shownID_ || *shownID_ == id) shownID_.reset();
-    Q_EMIT runsChanged();
+    if (!history_->finish()) return;
     if (pending_) {
         const CardBody::Shell edit = std::move(*pending_);
         pending_.reset();
@@ -236,8 +189,8 @@ void ShellCardModel::teardown() {
         stopWanted_ = true;
         return;
     }
-    if (!live_) return;
-    auto stopping = cancel(live_->status.id);
+    if (!history_->live()) return;
+    auto stopping = cancel(history_->live()->status.id);
 }
 
 QCoro::Task<> ShellCardModel::cancel(Uuid id) {
@@ -260,7 +213,7 @@ CardBody ShellCardModel::body() const {
     // Another device's edit waits for the run to end; saving this card's
     // older command now would undo it on the box.
     CardBody::Shell shell = pending_ ? *pending_ : ownEdit();
-    shell.runs = runs_;
+    shell.runs = history_->runs();
     CardBody body;
     body.value = std::move(shell);
     return body;
@@ -278,8 +231,7 @@ bool ShellCardModel::apply(const CardBody& body) {
         return true;
     }
     takeIn(*shell);
-    runs_ = shell->runs;
-    Q_EMIT runsChanged();
+    history_->setRuns(shell->runs);
     Q_EMIT changed();
     return true;
 }

@@ -34,11 +34,11 @@
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/shellcard/ShellApprovalStore.h"
+#include "TolvanUI/models/shellcard/ShellRunHistory.h"
 
 namespace tolvan::ui {
 
 class Clock;
-class ShellComparison;
 
 class ShellCardModel : public CardModel {
     Q_OBJECT
@@ -62,12 +62,6 @@ public:
     const std::string& command() const { return command_; }
     const std::optional<std::int64_t>& timeout() const { return timeout_; }
     void setTimeout(const std::optional<std::int64_t>& seconds);
-    const std::vector<ShellRun>& runs() const { return runs_; }
-    const std::optional<ShellRun>& live() const { return live_; }
-    const std::optional<Uuid>& shownID() const { return shownID_; }
-    void setShownID(const std::optional<Uuid>& id);
-    bool diffing() const { return diffing_; }
-    void setDiffing(bool on);
     const std::optional<APIError>& error() const { return error_; }
     void setError(const std::optional<APIError>& error);
     bool wantsFocus() const { return wantsFocus_; }
@@ -79,24 +73,19 @@ public:
     bool confirming() const { return confirming_; }
     void setConfirming(bool on);
     const ShellApprovalStore& approvals() const { return approvals_; }
+    // The live run, the finished ones and which one is shown.
+    ShellRunHistory& history() const { return *history_; }
 
-    // A live run exists.
-    bool running() const { return live_.has_value(); }
     // A start request is on its way (no live run yet).
     bool starting() const { return starting_; }
     // Starting or running: Run is refused.
-    bool busy() const { return starting_ || live_.has_value(); }
-    const ShellRun* shown() const;
-    const ShellRun* previous() const;
+    bool busy() const { return starting_ || history_->running(); }
     std::string targetKey() const;
     // The key the confirmation question runs with: target, NUL, trimmed command.
     std::string confirmationKey() const;
     bool needsConfirmation() const;
     bool serviceDown() const { return error_ && error_->code == serviceDownCode; }
     QString editNote() const;
-    QString outputText() const;
-    // The shown run against the previous one, computed once per pair.
-    ShellComparison& comparison() const { return *comparison_; }
     // Another device's edit waits for the live run to end.
     bool holdsRemoteEdit() const { return pending_.has_value(); }
 
@@ -123,10 +112,6 @@ Q_SIGNALS:
     void commandChanged();
     void targetChanged();  // rootID, dir, service
     void timeoutChanged();
-    void runsChanged();  // runs, live started or finished, shownID
-    // New lines or a new status of the live run.
-    void liveChanged();
-    void diffingChanged();
     void errorChanged();
     void wantsFocusChanged();
     void wantsPickerChanged();
@@ -138,7 +123,6 @@ private:
     QCoro::Task<> follow(Uuid id);
     QCoro::Task<> cancel(Uuid id);
     void finish();
-    void markLost();
     void stamp();
     void takeIn(const CardBody::Shell& shell);
     // This card's own command and target, without its runs.
@@ -154,10 +138,6 @@ private:
     std::optional<std::string> service_;
     std::string command_;
     std::optional<std::int64_t> timeout_;
-    std::vector<ShellRun> runs_;
-    std::optional<ShellRun> live_;
-    std::optional<Uuid> shownID_;
-    bool diffing_ = false;
     std::optional<APIError> error_;
     bool wantsFocus_ = false;
     bool wantsPicker_ = false;
@@ -167,7 +147,7 @@ private:
     bool starting_ = false;
     bool stopWanted_ = false;                 // Stop or close while starting
     std::optional<CardBody::Shell> pending_;  // another device's edit during a run
-    ShellComparison* comparison_;             // a child
+    std::unique_ptr<ShellRunHistory> history_;
 };
 
 }  // namespace tolvan::ui

@@ -129,7 +129,7 @@ QString ShellCards::shellRootLabel(const std::string& id) const {
 
 std::optional<QString> ShellCards::whatRuns(const ShellCardModel& card) const {
     const std::string command = ShellCardTexts::trimmed(card.command());
-    if (const ShellRun* shown = card.shown();
+    if (const ShellRun* shown = card.history().shown();
         shown && shown->status.exec && shown->status.command == command && shown->status.service == card.service())
         return QString::fromStdString(*shown->status.exec);
     if (!card.service()) return std::nullopt;

@@ -189,11 +189,14 @@ ShellCardView::ShellCardView(const CardContext& context, WorkspaceCard& card, Sh
     });
 
     ShellCardModel* m = &shell;
-    for (auto signal : {&ShellCardModel::commandChanged, &ShellCardModel::targetChanged,
-                        &ShellCardModel::timeoutChanged, &ShellCardModel::runsChanged, &ShellCardModel::diffingChanged,
-                        &ShellCardModel::errorChanged, &ShellCardModel::startingChanged})
+    for (auto signal :
+         {&ShellCardModel::commandChanged, &ShellCardModel::targetChanged, &ShellCardModel::timeoutChanged,
+          &ShellCardModel::errorChanged, &ShellCardModel::startingChanged})
         connect(m, signal, this, &ShellCardView::refresh);
-    connect(m, &ShellCardModel::liveChanged, this, &ShellCardView::refreshLive);
+    ShellRunHistory* history = &shell.history();
+    for (auto signal : {&ShellRunHistory::runsChanged, &ShellRunHistory::diffingChanged})
+        connect(history, signal, this, &ShellCardView::refresh);
+    connect(history, &ShellRunHistory::liveChanged, this, &ShellCardView::refreshLive);
     connect(m, &ShellCardModel::confirmingChanged, this, &ShellCardView::askToConfirm);
     connect(&context.compose, &ComposeStacks::statusesChanged, this, &ShellCardView::refresh);
     connect(&context.compose, &ComposeStacks::busyChanged, this, &ShellCardView::refreshError);
@@ -249,7 +252,7 @@ void ShellCardView::refresh() {
     picker_->setEnabled(!shell_->busy());
     refreshMenus();
     refreshRunButton();
-    header_->setVisible(shell_->shown() != nullptr);
+    header_->setVisible(shell_->history().shown() != nullptr);
     header_->refresh();
     const auto line = context_.shells.whatRuns(*shell_);
     whatRuns_->setVisible(line.has_value());
@@ -269,7 +272,7 @@ void ShellCardView::refreshRunButton() {
     const bool busy = shell_->busy();
     spinner_->setVisible(busy);
     stop_->setVisible(busy);
-    const QString title = shell_->runs().empty() ? QStringLiteral("Run") : QStringLiteral("Run Again");
+    const QString title = shell_->history().runs().empty() ? QStringLiteral("Run") : QStringLiteral("Run Again");
     const bool allowed = context_.shells.shellAllowed(shell_->rootID());
     const QString help = allowed ? QStringLiteral("Runs on the box in ") +
                                        context_.shells.shellTargetLabel(shell_->rootID(), shell_->dir()) +

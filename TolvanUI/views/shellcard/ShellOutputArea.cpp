@@ -54,7 +54,7 @@ ShellOutputArea::ShellOutputArea(ShellCardModel& card, ShellCards& cards, QWidge
     addWidget(explanation_);
     addWidget(output_);
     addWidget(comparison_);
-    connect(&card.comparison(), &ShellComparison::ready, this, [this] {
+    connect(&card.history().comparison(), &ShellComparison::ready, this, [this] {
         if (currentWidget() == comparison_) showComparison();
     });
     refresh();
@@ -71,7 +71,7 @@ QString ShellOutputArea::comparisonHeader() const { return against_->text() + QL
 
 void ShellOutputArea::refresh() {
     if (!card_) return;
-    const ShellRun* run = card_->shown();
+    const ShellRun* run = card_->history().shown();
     if (!run) {
         explanation_->setText(cards_.explanation(*card_).join(QStringLiteral("\n\n")));
         explanation_->setStyleSheet(
@@ -80,7 +80,7 @@ void ShellOutputArea::refresh() {
         shownRun_ = nullptr;
         return;
     }
-    if (card_->diffing() && card_->previous()) {
+    if (card_->history().diffing() && card_->history().previous()) {
         setCurrentWidget(comparison_);
         showComparison();
         return;
@@ -91,14 +91,14 @@ void ShellOutputArea::refresh() {
 }
 
 void ShellOutputArea::refreshLive() {
-    if (!card_ || !card_->live() || card_->shown() != &*card_->live()) return;
+    if (!card_ || !card_->history().live() || card_->history().shown() != &*card_->history().live()) return;
     if (currentWidget() == output_) showOutput(false);
     else if (currentWidget() == comparison_) showComparison();
     else refresh();
 }
 
 void ShellOutputArea::showOutput(bool firstShow) {
-    const ShellRun* run = card_->shown();
+    const ShellRun* run = card_->history().shown();
     shownRun_ = run;
     const ShellOutput& output = run->output;
     const std::int64_t head = static_cast<std::int64_t>(output.head.size());
@@ -114,7 +114,7 @@ void ShellOutputArea::showOutput(bool firstShow) {
     // another run's rows, a new run (with no lines yet) answers none.
     auto rowAt = [card, id = run->status.id, head, cut, cutNote, emptyNote,
                   empty](std::int64_t i) -> ShellLinesView::Row {
-        const ShellRun* now = card ? card->shown() : nullptr;
+        const ShellRun* now = card ? card->history().shown() : nullptr;
         if (!now || now->status.id != id) return {};
         const ShellOutput& out = now->output;
         if (empty) return {nullptr, emptyNote, ShellLinesView::Kind::Empty};
@@ -137,13 +137,13 @@ void ShellOutputArea::showOutput(bool firstShow) {
 }
 
 void ShellOutputArea::showComparison() {
-    const ShellRun* newer = card_->shown();
-    const ShellRun* older = card_->previous();
+    const ShellRun* newer = card_->history().shown();
+    const ShellRun* older = card_->history().previous();
     if (!newer || !older) return;
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(older->status.startedAt.millisSinceEpoch);
     against_->setText(QStringLiteral("Against the run of ") + QLocale().toString(at, QLocale::ShortFormat) +
                       QStringLiteral(" (") + QString::fromStdString(older->status.summary()) + QStringLiteral(")"));
-    ShellComparison& comparison = card_->comparison();
+    ShellComparison& comparison = card_->history().comparison();
     comparison.request(*older, *newer);
     const ShellComparison::Result* result = comparison.result(ShellComparison::pairOf(*older, *newer));
     if (!result) return;  // shown when it is ready

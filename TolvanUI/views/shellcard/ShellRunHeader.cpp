@@ -81,16 +81,16 @@ ShellRunHeader::ShellRunHeader(ShellCardModel& card, SystemActions* system, QWid
     connect(ticker_, &QTimer::timeout, this, &ShellRunHeader::tick);
     connect(runs_, &QToolButton::clicked, this, &ShellRunHeader::showRunsMenu);
     connect(diff_, &QToolButton::toggled, this, [this](bool on) {
-        if (card_) card_->setDiffing(on);
+        if (card_) card_->history().setDiffing(on);
     });
     connect(copy_, &IconButton::clicked, this, [this] {
-        if (card_ && system_) system_->copyText(card_->outputText());
+        if (card_ && system_) system_->copyText(card_->history().outputText());
     });
     refresh();
 }
 
 void ShellRunHeader::refresh() {
-    const ShellRun* run = card_ ? card_->shown() : nullptr;
+    const ShellRun* run = card_ ? card_->history().shown() : nullptr;
     if (!run) {
         ticker_->stop();
         return;
@@ -112,23 +112,24 @@ void ShellRunHeader::refresh() {
     if (ticking && !ticker_->isActive()) ticker_->start();
     if (!ticking) ticker_->stop();
     tick();
-    const int count = static_cast<int>(card_->runs().size()) + (card_->live() ? 1 : 0);
+    const int count = static_cast<int>(card_->history().runs().size()) + (card_->history().live() ? 1 : 0);
     runs_->setVisible(count >= 2);
     if (count >= 2) {
         int position = 1;
-        if (!card_->live() || card_->shown() != &*card_->live()) {
-            for (std::size_t i = 0; i < card_->runs().size(); ++i)
-                if (&card_->runs()[i] == run) position = static_cast<int>(i) + 1 + (card_->live() ? 1 : 0);
+        if (!card_->history().live() || card_->history().shown() != &*card_->history().live()) {
+            for (std::size_t i = 0; i < card_->history().runs().size(); ++i)
+                if (&card_->history().runs()[i] == run)
+                    position = static_cast<int>(i) + 1 + (card_->history().live() ? 1 : 0);
         }
         runs_->setText(ShellCardTexts::runsMenuLabel(position, count));
     }
-    diff_->setVisible(card_->previous() != nullptr);
+    diff_->setVisible(card_->history().previous() != nullptr);
     const QSignalBlocker quiet(diff_);
-    diff_->setChecked(card_->diffing());
+    diff_->setChecked(card_->history().diffing());
 }
 
 void ShellRunHeader::tick() {
-    const ShellRun* run = card_ ? card_->shown() : nullptr;
+    const ShellRun* run = card_ ? card_->history().shown() : nullptr;
     if (!run) return;
     const ShellStatus& status = run->status;
     if (status.durationMs) {
@@ -145,7 +146,7 @@ void ShellRunHeader::tick() {
 void ShellRunHeader::showRunsMenu() {
     if (!card_) return;
     runsMenu_->clear();
-    const ShellRun* shown = card_->shown();
+    const ShellRun* shown = card_->history().shown();
     auto add = [&](const ShellRun& run) {
         QString title = ShellCardTexts::runsMenuItem(ShellCardTexts::startTime(run.status.startedAt), run.status);
         QAction* action = runsMenu_->addAction(title.replace(QLatin1Char('&'), QStringLiteral("&&")));
@@ -154,11 +155,11 @@ void ShellRunHeader::showRunsMenu() {
         const Uuid id = run.status.id;
         QPointer<ShellCardModel> card = card_;
         connect(action, &QAction::triggered, this, [card, id] {
-            if (card) card->setShownID(id);
+            if (card) card->history().setShownID(id);
         });
     };
-    if (card_->live()) add(*card_->live());
-    for (const ShellRun& run : card_->runs()) add(run);
+    if (card_->history().live()) add(*card_->history().live());
+    for (const ShellRun& run : card_->history().runs()) add(run);
     runsMenu_->popup(runs_->mapToGlobal(QPoint(0, runs_->height())));
 }
 

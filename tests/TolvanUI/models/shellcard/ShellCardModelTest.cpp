@@ -78,15 +78,15 @@ TEST_F(ShellCardModelTest, SecondRunWhileTheStartIsUnansweredIsRefused) {
     auto first = card->run();
     ManualClock::drain();
     EXPECT_TRUE(card->starting());
-    EXPECT_FALSE(card->running());
+    EXPECT_FALSE(card->history().running());
     auto second = card->run();
     ManualClock::drain();
     EXPECT_EQ(client->callCount("startShellRun"), 1u);
     ASSERT_TRUE(client->release("startShellRun"));
     ManualClock::drain();
     EXPECT_FALSE(card->starting());
-    ASSERT_TRUE(card->running());
-    EXPECT_EQ(card->live()->status.id, id);
+    ASSERT_TRUE(card->history().running());
+    EXPECT_EQ(card->history().live()->status.id, id);
     auto third = card->run();
     ManualClock::drain();
     EXPECT_EQ(client->callCount("startShellRun"), 1u);
@@ -109,8 +109,8 @@ TEST_F(ShellCardModelTest, StopWhileStartingEndsTheRunOnceTheBoxNamesIt) {
     EXPECT_EQ(client->calls("stopShellRun")[0].args[0], id.text());
     releasePoll();
     EXPECT_FALSE(card->busy());
-    ASSERT_EQ(card->runs().size(), 1u);
-    EXPECT_EQ(card->runs()[0].status.state, ShellState::Cancelled);
+    ASSERT_EQ(card->history().runs().size(), 1u);
+    EXPECT_EQ(card->history().runs()[0].status.state, ShellState::Cancelled);
 }
 
 TEST_F(ShellCardModelTest, ACardGoneBeforeTheStartAnswersStopsItsRun) {
@@ -144,8 +144,8 @@ TEST_F(ShellCardModelTest, ARunThatEndedBeforeItsFirstAnswerStillGetsItsTail) {
     auto task = startLive(*card, {head, tail, end});
     for (int i = 0; i < 3; ++i) releasePoll();
     EXPECT_FALSE(card->busy());
-    ASSERT_EQ(card->runs().size(), 1u);
-    const ShellRun& run = card->runs().front();
+    ASSERT_EQ(card->history().runs().size(), 1u);
+    const ShellRun& run = card->history().runs().front();
     ASSERT_EQ(client->callCount("pollShellRun"), 3u);
     EXPECT_EQ(client->calls("pollShellRun")[1].args[1], headLines);
     EXPECT_EQ(client->calls("pollShellRun")[2].args[1], headLines + 8);
@@ -159,20 +159,20 @@ TEST_F(ShellCardModelTest, CloseWhileRunningCancelsAndKeepsFollowingUntilTheEnd)
     auto task = startLive(*card, {shellCardModelTestPoll(id, 0, {"one", "two"}),
                                   shellCardModelTestPoll(id, 2, {"three"}, ShellState::Cancelled)});
     releasePoll();
-    ASSERT_TRUE(card->running());
-    EXPECT_EQ(card->outputText(), QStringLiteral("one\ntwo"));
+    ASSERT_TRUE(card->history().running());
+    EXPECT_EQ(card->history().outputText(), QStringLiteral("one\ntwo"));
     ASSERT_TRUE(card->closeWarning());
     EXPECT_EQ(card->closeWarning()->text, QStringLiteral("a running command"));
     card->teardown();
     ManualClock::drain();
     EXPECT_EQ(client->callCount("stopShellRun"), 1u);
-    EXPECT_TRUE(card->running());  // until the poll sees the end
+    EXPECT_TRUE(card->history().running());  // until the poll sees the end
     releasePoll();
-    EXPECT_FALSE(card->running());
+    EXPECT_FALSE(card->history().running());
     EXPECT_FALSE(card->closeWarning());
-    ASSERT_EQ(card->runs().size(), 1u);
-    EXPECT_EQ(card->shown(), &card->runs()[0]);
-    EXPECT_EQ(card->outputText(), QStringLiteral("one\ntwo\nthree"));
+    ASSERT_EQ(card->history().runs().size(), 1u);
+    EXPECT_EQ(card->history().shown(), &card->history().runs()[0]);
+    EXPECT_EQ(card->history().outputText(), QStringLiteral("one\ntwo\nthree"));
     // The second poll asked from where the first answer ended.
     const auto polls = client->calls("pollShellRun");
     ASSERT_EQ(polls.size(), 2u);
@@ -209,9 +209,9 @@ TEST_F(ShellCardModelTest, PollFailuresEndTheRunOnlyWhereTheyShould) {
             clock.advance(std::chrono::milliseconds(1000));
             ManualClock::drain();
         }
-        EXPECT_FALSE(card->running());
-        ASSERT_EQ(card->runs().size(), 1u);
-        EXPECT_EQ(card->runs()[0].status.state == ShellState::Lost, c.lost);
+        EXPECT_FALSE(card->history().running());
+        ASSERT_EQ(card->history().runs().size(), 1u);
+        EXPECT_EQ(card->history().runs()[0].status.state == ShellState::Lost, c.lost);
         EXPECT_EQ(card->error() ? std::optional(card->error()->code) : std::nullopt, c.errorCode);
     }
 }
@@ -219,7 +219,7 @@ TEST_F(ShellCardModelTest, PollFailuresEndTheRunOnlyWhereTheyShould) {
 TEST_F(ShellCardModelTest, AnEditFromAnotherDeviceDuringARunIsTakenInWhenItEnds) {
     auto card = newCard();
     auto task = startLive(*card, {shellCardModelTestPoll(id, 0, {"ok"}, ShellState::Exited)});
-    ASSERT_TRUE(card->running());
+    ASSERT_TRUE(card->history().running());
     CardBody remote;
     remote.value = CardBody::Shell{
         "api", "npm test", 60, {}, ShellEdit{"laptop", Timestamp::fromMillis(5)}, std::string("pkg"), std::nullopt};
@@ -231,13 +231,13 @@ TEST_F(ShellCardModelTest, AnEditFromAnotherDeviceDuringARunIsTakenInWhenItEnds)
     EXPECT_EQ(saved->command, "npm test");
     EXPECT_EQ(saved->root, "api");
     releasePoll();
-    EXPECT_FALSE(card->running());
+    EXPECT_FALSE(card->history().running());
     EXPECT_EQ(card->command(), "npm test");
     EXPECT_EQ(card->rootID(), "api");
     EXPECT_EQ(card->dir(), std::optional<std::string>("pkg"));
     EXPECT_EQ(card->timeout(), std::optional<std::int64_t>(60));
     EXPECT_FALSE(card->trust().typedHere);
-    ASSERT_EQ(card->runs().size(), 1u);  // the run that just ended is kept
+    ASSERT_EQ(card->history().runs().size(), 1u);  // the run that just ended is kept
     EXPECT_EQ(card->body().as<CardBody::Shell>()->runs.size(), 1u);
 }
 
@@ -315,17 +315,17 @@ TEST_F(ShellCardModelTest, AFourthFinishedRunDropsTheOldestAndANewRunIsShown) {
         ids.push_back(Uuid::random());
         client->answer("startShellRun", shellCardModelTestStatus(ids.back()));
         answerPoll(shellCardModelTestPoll(ids.back(), 0, {std::to_string(i)}, ShellState::Exited));
-        if (i == 1) card->setShownID(ids[0]);
+        if (i == 1) card->history().setShownID(ids[0]);
         auto task = card->run();
         ManualClock::drain();
-        EXPECT_EQ(card->shown()->status.id, ids.back());
+        EXPECT_EQ(card->history().shown()->status.id, ids.back());
     }
-    ASSERT_EQ(card->runs().size(), 3u);
-    EXPECT_EQ(card->runs()[0].status.id, ids[3]);
-    EXPECT_EQ(card->runs()[2].status.id, ids[1]);
-    EXPECT_EQ(card->previous()->status.id, ids[2]);
-    card->setShownID(ids[1]);
-    EXPECT_EQ(card->previous(), nullptr);
+    ASSERT_EQ(card->history().runs().size(), 3u);
+    EXPECT_EQ(card->history().runs()[0].status.id, ids[3]);
+    EXPECT_EQ(card->history().runs()[2].status.id, ids[1]);
+    EXPECT_EQ(card->history().previous()->status.id, ids[2]);
+    card->history().setShownID(ids[1]);
+    EXPECT_EQ(card->history().previous(), nullptr);
 }
 
 TEST_F(ShellCardModelTest, TheComparisonTurnsOffWhenTheNextRunIsAnotherCommand) {
@@ -348,10 +348,10 @@ TEST_F(ShellCardModelTest, TheComparisonTurnsOffWhenTheNextRunIsAnotherCommand) 
     runOnce();
     for (const Step& s : steps) {
         SCOPED_TRACE(s.typed);
-        card->setDiffing(true);
+        card->history().setDiffing(true);
         card->typeCommand(s.typed);
         runOnce();
-        EXPECT_EQ(card->diffing(), s.diffingAfter);
+        EXPECT_EQ(card->history().diffing(), s.diffingAfter);
     }
 }
 

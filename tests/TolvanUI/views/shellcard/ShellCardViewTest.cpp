@@ -102,7 +102,7 @@ TEST(ShellCardView, ARunShowsStopAndItsOutputThenRunAgain) {
     v.start({shellCardViewTestPoll(id, 0, {"one", "two"}, ShellState::Running),
              shellCardViewTestPoll(id, 2, {"three"}, ShellState::Exited)},
             id);
-    ASSERT_TRUE(v.shell->running());
+    ASSERT_TRUE(v.shell->history().running());
     EXPECT_TRUE(v.view->stopShown());
     EXPECT_FALSE(v.view->commandField().isEnabled());
     EXPECT_EQ(v.view->header().statusText(), QStringLiteral("Running"));
@@ -138,8 +138,8 @@ TEST(ShellCardView, RunAgainAfterOutputShowsTheNewRunByTheButtonAndByTheKey) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The output waits behind the comparison while the card changes size.
-        const bool compared = v.shell->previous() != nullptr;
-        if (compared) v.shell->setDiffing(true);
+        const bool compared = v.shell->history().previous() != nullptr;
+        if (compared) v.shell->history().setDiffing(true);
         v.view->resize(width -= 20, 400);
         const Uuid id = Uuid::random();
         ShellStatus status = shellCardViewTestPoll(id, 0, {}, ShellState::Running).status;
@@ -149,19 +149,19 @@ TEST(ShellCardView, RunAgainAfterOutputShowsTheNewRunByTheButtonAndByTheKey) {
         if (c.key) QTest::keyClick(v.view.get(), Qt::Key_R, Qt::ControlModifier);
         else QTest::mouseClick(&v.view->runButton(), Qt::LeftButton);
         v.h.drain();
-        ASSERT_TRUE(v.shell->running());
-        if (compared) v.shell->setDiffing(false);
+        ASSERT_TRUE(v.shell->history().running());
+        if (compared) v.shell->history().setDiffing(false);
         ASSERT_EQ(v.view->outputArea().page(), ShellOutputArea::Page::Output);
         ShellLinesView& output = v.view->outputArea().outputView();
         EXPECT_EQ(output.rowCount(), 1);                     // "No output yet."
         output.resize(output.width() - 1, output.height());  // lays the rows out again
         (void)output.grab();
         v.release();
-        ASSERT_FALSE(v.shell->running());
+        ASSERT_FALSE(v.shell->history().running());
         EXPECT_EQ(output.rowCount(), 3);
         (void)output.grab();
     }
-    EXPECT_EQ(v.shell->runs().size(), 3u);
+    EXPECT_EQ(v.shell->history().runs().size(), 3u);
 }
 
 // The runs menu opens without a loop of its own, lists the live run first,
@@ -184,11 +184,11 @@ TEST(ShellCardView, TheRunsMenuOpensInPlaceAndAPickShowsThatRun) {
     EXPECT_TRUE(items[0]->isChecked());
     EXPECT_FALSE(items[1]->isChecked());
     EXPECT_EQ(items[1]->text(),
-              ShellCardTexts::runsMenuItem(ShellCardTexts::startTime(v.shell->runs()[1].status.startedAt),
-                                           v.shell->runs()[1].status));
+              ShellCardTexts::runsMenuItem(ShellCardTexts::startTime(v.shell->history().runs()[1].status.startedAt),
+                                           v.shell->history().runs()[1].status));
     items[1]->trigger();
     menu.hide();
-    EXPECT_EQ(v.shell->shownID(), first);
+    EXPECT_EQ(v.shell->history().shownID(), first);
     EXPECT_EQ(header.runsLabel(), QStringLiteral("Run 2 of 2"));
     EXPECT_EQ(v.view->outputArea().outputView().rowCount(), 1);
 
@@ -281,18 +281,18 @@ TEST(ShellCardView, TheComparisonShowsOnceItIsComputed) {
     const Uuid second = Uuid::random();
     v.start({shellCardViewTestPoll(second, 0, {"a", "c", "d"}, ShellState::Exited)}, second);
     v.release();
-    ASSERT_EQ(v.shell->runs().size(), 2u);
+    ASSERT_EQ(v.shell->history().runs().size(), 2u);
     EXPECT_EQ(v.view->header().runsLabel(), QStringLiteral("Run 1 of 2"));
-    v.shell->setDiffing(true);
+    v.shell->history().setDiffing(true);
     EXPECT_EQ(v.view->outputArea().page(), ShellOutputArea::Page::Comparison);
     ASSERT_TRUE(QTest::qWaitFor([&] { return v.view->outputArea().comparisonView().rowCount() > 0; }, 10'000));
     EXPECT_TRUE(v.view->outputArea().comparisonHeader().contains(QStringLiteral("+2")));
     EXPECT_TRUE(v.view->outputArea().comparisonHeader().contains(QStringLiteral("\u22121")));
     // Repaints and refreshes ask for the same pair: no new comparison.
-    const std::size_t started = v.shell->comparison().started();
+    const std::size_t started = v.shell->history().comparison().started();
     for (int i = 0; i < 3; ++i) v.view->outputArea().refresh();
-    EXPECT_EQ(v.shell->comparison().started(), started);
-    v.shell->setShownID(first);
+    EXPECT_EQ(v.shell->history().comparison().started(), started);
+    v.shell->history().setShownID(first);
     EXPECT_EQ(v.view->outputArea().page(), ShellOutputArea::Page::Output);
     EXPECT_EQ(v.view->header().runsLabel(), QStringLiteral("Run 2 of 2"));
 }
