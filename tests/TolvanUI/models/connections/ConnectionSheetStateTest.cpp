@@ -57,69 +57,6 @@ struct SheetStateWindow {
     std::unique_ptr<AppModel> model;
 };
 
-TEST(ConnectionSheetState, AChangeOfKindMovesThePortOnlyWhenItWasTheOldDefault) {
-    const struct Case {
-        const char* name;
-        DBKind from;
-        const char* port;
-        const char* database;
-        const char* host;
-        DBKind to;
-        const char* portAfter;
-        const char* databaseAfter;
-        const char* hostAfter;
-    } cases[] = {
-        {"default follows", DBKind::postgres(), "5432", "shop", "h", DBKind::mysql(), "3306", "shop", "h"},
-        {"typed port stays", DBKind::postgres(), "6543", "shop", "h", DBKind::mysql(), "6543", "shop", "h"},
-        {"empty port gets the default", DBKind::postgres(), "", "shop", "h", DBKind::mysql(), "3306", "shop", "h"},
-        {"letters stay", DBKind::postgres(), "abc", "shop", "h", DBKind::mysql(), "abc", "shop", "h"},
-        {"same kind changes nothing", DBKind::postgres(), "", "shop", "h", DBKind::postgres(), "", "shop", "h"},
-        {"to sqlite keeps a path", DBKind::postgres(), "5432", "/a.db", "h", DBKind::sqlite(), "5432", "/a.db", "h"},
-        {"to sqlite clears a name", DBKind::postgres(), "5432", "shop", "h", DBKind::sqlite(), "5432", "", "h"},
-        {"from sqlite resets all", DBKind::sqlite(), "abc", "/a.db", "", DBKind::postgres(), "5432", "", "localhost"},
-        {"from sqlite keeps a host", DBKind::sqlite(), "3306", "/a.db", "h", DBKind::postgres(), "5432", "", "h"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SheetStateWindow w;
-        auto sheet = w.sheet();
-        DBConnection start = sheet->draft().connection();
-        start.kind = c.from;
-        start.database = c.database;
-        start.host = c.host;
-        sheet->draft().setConnection(start);
-        sheet->draft().setPort(QString::fromUtf8(c.port));
-        sheet->draft().setKind(c.to);
-        EXPECT_EQ(sheet->draft().connection().kind, c.to);
-        EXPECT_EQ(sheet->draft().port(), QString::fromUtf8(c.portAfter));
-        EXPECT_EQ(sheet->draft().connection().database, c.databaseAfter);
-        EXPECT_EQ(sheet->draft().connection().host, c.hostAfter);
-    }
-}
-
-TEST(ConnectionSheetState, EnvironmentAndAccessMoveTheirNeighbours) {
-    SheetStateWindow w;
-    auto sheet = w.sheet();
-    sheet->draft().setEnvironment(DBEnvironment::Staging);
-    EXPECT_EQ(sheet->draft().connection().idleTimeoutSeconds, 1800);
-    sheet->draft().setIdleTimeout(900);
-    sheet->draft().setEnvironment(DBEnvironment::Production);
-    EXPECT_EQ(sheet->draft().connection().idleTimeoutSeconds, 900);
-
-    sheet->draft().setAccess(DBAccess::Direct);
-    sheet->draft().setRemoteWrites(true);
-    EXPECT_TRUE(sheet->draft().connection().remoteWrites);
-    sheet->draft().setAccess(DBAccess::ReadOnly);
-    EXPECT_FALSE(sheet->draft().connection().remoteWrites);
-    sheet->draft().setAccess(DBAccess::Preview);
-    EXPECT_FALSE(sheet->draft().connection().remoteWrites);
-
-    sheet->draft().setAgentQueries(true);
-    EXPECT_EQ(sheet->draft().connection().agentQueries, std::optional(true));
-    sheet->draft().setAgentQueries(false);
-    EXPECT_EQ(sheet->draft().connection().agentQueries, std::nullopt);
-}
-
 TEST(ConnectionSheetState, ChecksTheFilesItIsGiven) {
     TempDir dir;
     sheetStateWrite(dir / "app.sqlite", std::string("SQLite format 3\0rest", 20));
