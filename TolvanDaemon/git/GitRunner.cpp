@@ -301,6 +301,12 @@ GitRunner::Output GitRunner::launch(const GitInstall& install, const std::vector
     l.maxBytes = options.maxBytes;
     l.newSession = mode == Mode::Background;
     l.onOutput = options.onOutput;
+    // A run answers once git is done, so git fills its output buffer before
+    // each write instead of writing every record the moment it is made: a
+    // 5,000-commit log is otherwise 5,000 writes to the pipe, and as many
+    // wake-ups of this reader. (A read left running, start(), keeps git's
+    // own choice: its reader waits for the records it asked for.)
+    l.environment["GIT_FLUSH"] = "0";
 
     Finished f = GitProcessCapture::run(l);
     const std::string errors(trimWhitespaceAndLineEnds(withValidUtf8(f.errors)));

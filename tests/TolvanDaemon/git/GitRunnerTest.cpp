@@ -1,6 +1,7 @@
 #include "TolvanDaemon/git/GitRunner.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "TolvanDaemon/git/GitConfigCache.h"
 #include "TolvanDaemon/git/GitGate.h"
 #include "TolvanDaemon/git/GitStatusCache.h"
+#include "TolvanDaemon/process/Child.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/support/TempDir.h"
 
@@ -165,6 +167,26 @@ TEST_F(GitRunnerTest, OutputTakenAsItComesIsWholeAndStopsAtTheCap) {
             EXPECT_EQ(taken, blob);
         }
     }
+}
+
+// A run's output is read once git is done, so git buffers it instead of
+// writing each record the moment it is made; a read left running keeps
+// git's own choice.
+TEST_F(GitRunnerTest, RunsLetGitBufferItsOutput) {
+    alias("flushing", "printf '[%s]' \"$GIT_FLUSH\"");
+    EXPECT_EQ(runner().run({"flushing"}).text(), "[0]");
+    std::string taken;
+    GitRunner::Options options;
+    options.onOutput = [&taken](std::string_view piece) { taken.append(piece); };
+    runner().run({"flushing"}, options);
+    EXPECT_EQ(taken, "[0]");
+
+    GitRunner::Started started = runner().start({"flushing"});
+    std::string left;
+    char chunk[64];
+    for (ssize_t n; (n = ::read(started.output.fd(), chunk, sizeof chunk)) > 0;) left.append(chunk, n);
+    started.child->reap(true);
+    EXPECT_EQ(left, "[]");
 }
 
 TEST_F(GitRunnerTest, StatusesOutsideOkFailWithGitsWords) {
