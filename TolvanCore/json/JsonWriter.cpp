@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,18 @@ constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 // Bytes copied as they are: printable ASCII other than the quote and the
 // backslash.
 constexpr bool isPlainJsonByte(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
+// Whether all eight bytes of `word` are plain, tested at once: long texts
+// (a log's subjects, a file's lines) are mostly plain runs.
+constexpr bool isPlainJsonWord(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    // Nonzero exactly when some byte of `v` is below `n` (every byte of `v`
+    // being below 0x80).
+    const auto anyBelow = [](std::uint64_t v, std::uint64_t n) { return ((v - kOnes * n) & ~v & kHighs) != 0; };
+    if ((word & kHighs) != 0) return false;
+    return !anyBelow(word, 0x20) && !anyBelow(word ^ (kOnes * '"'), 1) && !anyBelow(word ^ (kOnes * '\\'), 1);
+}
 
 // The length of the well-formed UTF-8 sequence that starts at `s[i]` (a byte
 // of 0x80 or more), or, negated, how many bytes form its longest valid
@@ -50,6 +63,9 @@ void appendJsonString(std::string_view s, std::string& out) {
     std::size_t i = 0;
     while (i < s.size()) {
         std::size_t plain = i;
+        for (std::uint64_t word;
+             s.size() - plain >= 8 && (std::memcpy(&word, s.data() + plain, 8), isPlainJsonWord(word));)
+            plain += 8;
         while (plain < s.size() && isPlainJsonByte(static_cast<unsigned char>(s[plain]))) ++plain;
         out.append(s.data() + i, plain - i);
         i = plain;

@@ -18,6 +18,11 @@ bool isValidUtf8(std::string_view bytes) {
     const std::size_t n = bytes.size();
     std::size_t i = 0;
     while (i < n) {
+        // ASCII eight bytes at a time, as appendValidUtf8 skips it.
+        if (std::uint64_t word; n - i >= 8 && (std::memcpy(&word, s + i, 8), (word & 0x8080808080808080ULL) == 0)) {
+            i += 8;
+            continue;
+        }
         const std::uint8_t c = s[i];
         if (c < 0x80) {
             ++i;

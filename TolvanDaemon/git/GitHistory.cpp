@@ -73,7 +73,13 @@ GitLogResponse GitHistory::log(const std::string& checkout, const std::string& r
         args.push_back(*path);
     }
     const GitRunner read = checkouts_.runner(checkout);
-    return GitLogResponse{ref, GitLogFormat::parse(read.run(args).text()), std::nullopt};
+    // Read as git prints it: the commits are made while git walks on, and
+    // the output is never held whole as well.
+    GitLogFormat::Reader commits;
+    GitRunner::Options options;
+    options.onOutput = [&commits](std::string_view bytes) { commits.add(bytes); };
+    read.run(args, options);
+    return GitLogResponse{ref, commits.finish(), std::nullopt};
 }
 
 GitCommitDetail GitHistory::commitDetail(const std::string& checkout, const std::string& hash) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/gitparsers/GitShowFormat.h"
+#include "TolvanCore/text/ValidUtf8.h"
 #include "tests/support/GitFixtures.h"
 
 namespace tolvan {
@@ -73,6 +74,43 @@ TEST(GitLogFormat, LeavesOutRecordsOfAnotherShape) {
     const auto commits = GitLogFormat::parse(seven + "\x1e");
     ASSERT_EQ(commits.size(), 1u);
     EXPECT_EQ(commits[0].parents, (Parents{"p1", "p2"}));
+}
+
+// Read piece by piece as git prints it, cut at every byte and into pieces
+// of every size, a log gives exactly what the whole text gives: records cut
+// anywhere (in a field, in a UTF-8 sequence, between a record end and its
+// line feed), invalid UTF-8, a tail with no record end.
+TEST(GitLogFormat, ReadsPiecesAsTheWholeText) {
+    const std::string real = testing::gitFixture("log.txt");
+    const std::string invalid =
+        "h1\x1fs\x1f\xC3\x1f\x1f"
+        "d\x1f"
+        "cut \xE2\x80\x1f\x1e\n"
+        "h2\x1fs\x1f"
+        "a\x1f\xFF\x1f"
+        "d\x1f\xF0\x9F\x98\x80 ok\x1fp1\x1e";
+    const std::string tail =
+        "h3\x1fs\x1f"
+        "a\x1f"
+        "e\x1f"
+        "d\x1fno end\x1fp1 \xE2\x80";
+    for (const std::string& output : {real, invalid + "\n" + tail, real + invalid}) {
+        const std::vector<GitCommit> whole = GitLogFormat::parse(withValidUtf8(output));
+        ASSERT_FALSE(whole.empty());
+        for (std::size_t cut = 0; cut <= output.size(); ++cut) {
+            GitLogFormat::Reader reader;
+            reader.add(std::string_view(output).substr(0, cut));
+            reader.add(std::string_view(output).substr(cut));
+            ASSERT_EQ(reader.finish(), whole) << "cut at " << cut;
+        }
+        for (const std::size_t piece : {1u, 2u, 3u, 7u, 64u}) {
+            GitLogFormat::Reader reader;
+            for (std::size_t at = 0; at < output.size(); at += piece)
+                reader.add(std::string_view(output).substr(at, piece));
+            ASSERT_EQ(reader.finish(), whole) << "pieces of " << piece;
+        }
+    }
+    EXPECT_EQ(GitLogFormat::Reader().finish(), std::vector<GitCommit>{});
 }
 
 TEST(GitShowFormat, ReadsACommitWithItsFiles) {

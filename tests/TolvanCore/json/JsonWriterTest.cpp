@@ -45,6 +45,21 @@ TEST(JsonWriter, WritesEveryKindOfValueAsTheLibraryDoes) {
     }
 }
 
+// Plain runs are read eight bytes at a time: a byte that needs care at any
+// place of a run, and runs of every length around a word, are still seen.
+TEST(JsonWriter, FindsEveryByteThatNeedsCareInsideAPlainRun) {
+    const std::string careful[] = {"\"",   "\\",       "\n",   "\x1F",    std::string(1, '\0'),
+                                   "\x7F", "\xC3\xA9", "\x80", "\xF0\x9F"};
+    for (const std::string& odd : careful) {
+        for (std::size_t length = 0; length <= 24; ++length) {
+            for (std::size_t at = 0; at <= length; ++at) {
+                const Json value = std::string(at, 'x') + odd + std::string(length - at, ' ');
+                ASSERT_EQ(compactJson(value), libraryText(value)) << length << " " << at;
+            }
+        }
+    }
+}
+
 // Every string of up to four bytes drawn from the bytes where escaping and
 // UTF-8 checks change their mind: each boundary of every sequence range.
 TEST(JsonWriter, ReplacesInvalidUtf8ExactlyAsTheLibraryDoes) {
