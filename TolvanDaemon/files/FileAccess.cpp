@@ -96,6 +96,8 @@ bool namesFolderWithoutWaiting(const std::string& path, dev_t device, ino_t inod
 // (resolved from `dirFd` as `how` says) is the root's folder; with
 // `rootKnown` the root's own folder is known to hold no such entry.
 bool mayLieInGitFolder(int dirFd, const std::string& base, std::string_view path, const open_how& how, bool rootKnown) {
+    // A file right in a root known to hold no HEAD has no folder to look at.
+    if (rootKnown && path.find('/') == std::string_view::npos) return false;
     std::string head = base;
     for (;;) {
         const std::size_t slash = path.rfind('/');
@@ -339,7 +341,7 @@ std::optional<FileAccess::RawFile> FileAccess::openRawWithoutWaiting(const std::
         if (!namesFolderWithoutWaiting(root->path, folder->device, folder->inode)) return std::nullopt;
         how.resolve = headHow.resolve = kCachedBeneath;
     }
-    FileHandle file(openat2Retrying(dirFd, (base + path).c_str(), how));
+    FileHandle file(openat2Retrying(dirFd, base.empty() ? path.c_str() : (base + path).c_str(), how));
     if (!file) return std::nullopt;
     struct stat st {};
     if (::fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != folder->device ||

@@ -728,7 +728,9 @@ private:
         data.peerCredentials = info_.peer;
         data.connection = handle_;
 
-        requestStop_ = std::stop_source();
+        // The requests of a connection run one after the other, so one that
+        // was never stopped hands its source on: making a source allocates.
+        if (requestStop_.stop_requested()) requestStop_ = std::stop_source();
         if (core_.stopping) {
             closing_ = true;
             requestStop_.request_stop();
