@@ -4,8 +4,8 @@
 // pages far from the view are dropped and fetched again when they come back.
 // A value the card model stores and announces; every change in place takes a
 // fresh `version` and keeps `identity`, and a new result gets a new identity.
-// Also the clipboard texts of selected rows. GUI thread only, except the stamp
-// counter, which is process-wide and atomic.
+// The clipboard texts of its rows are GridCopy's. GUI thread only, except the
+// stamp counter, which is process-wide and atomic.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,6 @@
 #include <optional>
 #include <set>
 #include <unordered_set>
-#include <variant>
 #include <vector>
 
 #include <QCoroTask>
@@ -25,13 +24,10 @@
 #include "TolvanCore/query/GridRows.h"
 #include "TolvanCore/query/QueryResult.h"
 #include "TolvanCore/sql/SQLDialect.h"
-#include "TolvanUI/models/grid/GridCopyError.h"
 #include "TolvanUI/models/grid/GridPage.h"
 #include "TolvanUI/models/grid/GridWritten.h"
 
 namespace tolvan::ui {
-
-class SystemActions;
 
 class GridData {
 public:
@@ -51,14 +47,9 @@ public:
 
     // Fetches exactly the rows of a half-open range, or fails.
     using PageFetch = std::function<QCoro::Task<std::expected<GridPage, APIError>>(GridRows::Range)>;
-    // A refused copy, or the error of the page fetch that failed.
-    using CopyFailure = std::variant<GridCopyError, APIError>;
-    using TextMaker = std::function<QString(const GridData&)>;
-    using NoteSink = std::function<void(const QString&)>;
 
     static constexpr std::int64_t kDropMargin = 2500;   // rows kept on each side of the visible rows
     static constexpr std::int64_t kFetchMargin = 1000;  // missing rows fetched on each side of them
-    static constexpr std::int64_t kCopyFetchCap = 50000;
 
     std::vector<QueryResult::Column> columns;
     GridRows rows;
@@ -97,31 +88,6 @@ public:
     // Puts written rows in place (rows not in memory are skipped) and appends
     // the new ones; answers the row count before the append.
     std::int64_t applyWritten(const GridWritten& written);
-
-    // A copy in which every page holding one of the rows is loaded; the grid
-    // itself is left as it is. Fetches at most kCopyFetchCap rows, one page at a time.
-    QCoro::Task<std::expected<GridData, CopyFailure>> rowsForCopy(std::vector<std::int64_t> numbers,
-                                                                  PageFetch fetch) const;
-    // Loads what is missing, makes the text and puts it on the clipboard; a
-    // failure goes to `note` (silent without one).
-    QCoro::Task<> copyRows(std::vector<std::int64_t> numbers, PageFetch fetch, TextMaker make, SystemActions& system,
-                           NoteSink note) const;
-    // "Copy failed. " and the error as a sentence; a refusal's own message.
-    static QString copyFailureText(const CopyFailure& failure);
-
-    // Texts of the given rows in the given order; rows not in memory and
-    // indexes out of range are left out.
-    QString tsvText(const std::vector<std::int64_t>& numbers, bool header) const;
-    QString markdownTable(const std::vector<std::int64_t>& numbers) const;
-    QString jsonText(const std::vector<std::int64_t>& numbers) const;
-    // Text values are quoted as the dialect reads them (MySQL also doubles
-    // backslashes), so a list copied from a MySQL grid runs there unchanged.
-    QString sqlValueList(const std::vector<std::int64_t>& numbers, std::int64_t column,
-                         SQLDialect dialect = SQLDialect::postgres) const;
-    // "<column> = <value>" or "<column> is null", named and quoted as the
-    // dialect writes them; empty for a column out of range.
-    QString cellCondition(std::int64_t column, const std::optional<std::string>& value,
-                          SQLDialect dialect = SQLDialect::postgres) const;
 
     // Exact type names, plus anything starting with "numeric" or "decimal",
     // plus the MySQL family's number types as it writes them ("int(11)",

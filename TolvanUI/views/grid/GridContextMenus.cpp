@@ -2,6 +2,7 @@
 
 #include <QMenu>
 
+#include "TolvanUI/models/grid/GridCopy.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 // GridCoordinator.h returns its cell editor through a QPointer, which needs the full type.
@@ -148,14 +149,15 @@ QMenu* GridContextMenus::cellMenu(std::int64_t row, int position, QWidget* paren
         } else if (id == GridMenus::kCopyValue) {
             view->system().copyText(GridMenus::copiedValue(value));
         } else if (id == GridMenus::kCopyWhere) {
-            view->system().copyText(coordinator.data().cellCondition(index, value, where));
+            view->system().copyText(GridCopy::cellCondition(coordinator.data(), index, value, where));
         } else if (id == GridMenus::kCopyValueList) {
-            coordinator.cells().copyRows(
-                rows, [rows, index, where](const GridData& d) { return d.sqlValueList(rows, index, where); });
+            coordinator.cells().copyRows(rows, [rows, index, where](const GridData& d) {
+                return GridCopy::sqlValueList(d, rows, index, where);
+            });
         } else if (id == GridMenus::kCopyTSV) {
-            coordinator.cells().copyRows(rows, [rows](const GridData& d) { return d.tsvText(rows, true); });
+            coordinator.cells().copyRows(rows, [rows](const GridData& d) { return GridCopy::tsvText(d, rows, true); });
         } else if (id == GridMenus::kCopyJSON) {
-            coordinator.cells().copyRows(rows, [rows](const GridData& d) { return d.jsonText(rows); });
+            coordinator.cells().copyRows(rows, [rows](const GridData& d) { return GridCopy::jsonText(d, rows); });
         } else if (id == GridMenus::kEditCell) {
             coordinator.cells().beginEditing(row, position);
         } else if (id == GridMenus::kSetNull) {

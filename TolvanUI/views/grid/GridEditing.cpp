@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "TolvanUI/models/grid/GridCellText.h"
+#include "TolvanUI/models/grid/GridCopy.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/grid/GridPastePlan.h"
 #include "TolvanUI/models/grid/GridRangeText.h"
@@ -36,9 +37,9 @@ constexpr int kGridCoordinatorEditorLines = 6;
 // Copies run on a copy of the grid, so a grid that changes meanwhile cannot
 // pull the rows from under the task.
 QCoro::Task<> gridCoordinatorCopyTask(std::shared_ptr<const GridData> data, std::vector<std::int64_t> rows,
-                                      GridData::PageFetch fetch, GridData::TextMaker make, SystemActions* system,
-                                      GridData::NoteSink note) {
-    co_await data->copyRows(std::move(rows), std::move(fetch), std::move(make), *system, std::move(note));
+                                      GridData::PageFetch fetch, GridCopy::TextMaker make, SystemActions* system,
+                                      GridCopy::NoteSink note) {
+    co_await GridCopy::copyRows(*data, std::move(rows), std::move(fetch), std::move(make), *system, std::move(note));
 }
 
 }  // namespace
@@ -319,17 +320,17 @@ void GridEditing::copy() {
     if (copyCellRange()) return;
     const std::vector<std::int64_t> rows = grid_.selectedRows();
     if (rows.empty()) return;
-    copyRows(rows, [rows](const GridData& data) { return data.tsvText(rows, true); });
+    copyRows(rows, [rows](const GridData& data) { return GridCopy::tsvText(data, rows, true); });
 }
 
-void GridEditing::copyRows(std::vector<std::int64_t> rows, GridData::TextMaker make) {
+void GridEditing::copyRows(std::vector<std::int64_t> rows, GridCopy::TextMaker make) {
     SystemActions& system = grid_.view().system();
     if (grid_.data().rows.missingRanges(rows).empty()) {
         system.copyText(make(grid_.data()));
         return;
     }
     QPointer<GridEditing> self(this);
-    GridData::NoteSink note = [self](const QString& message) {
+    GridCopy::NoteSink note = [self](const QString& message) {
         if (self) self->grid_.showNote(message);
     };
     gridCoordinatorCopyTask(std::make_shared<const GridData>(grid_.data()), std::move(rows),

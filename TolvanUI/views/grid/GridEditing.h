@@ -16,6 +16,7 @@
 
 #include "TolvanCore/write/CellEdit.h"
 #include "TolvanCore/write/GridEdits.h"
+#include "TolvanUI/models/grid/GridCopy.h"
 #include "TolvanUI/models/grid/GridData.h"
 #include "TolvanUI/models/grid/GridPastePlan.h"
 
@@ -62,7 +63,7 @@ public:
     // Copies: the cell range when there is one, else the selected rows.
     void copy();
     bool copyCellRange();
-    void copyRows(std::vector<std::int64_t> rows, GridData::TextMaker make);
+    void copyRows(std::vector<std::int64_t> rows, GridCopy::TextMaker make);
     // The data columns of the cell range's positions, in table order.
     std::vector<std::int64_t> rangeDataColumns() const;
 

@@ -12,6 +12,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/app/CardContext.h"
+#include "TolvanUI/models/grid/GridCopy.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/grid/PreviewApply.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
@@ -289,8 +290,8 @@ void QueryResultArea::copyWholeGrid(bool markdown) {
     const GridData& grid = query_->pages().grid();
     std::vector<std::int64_t> rows(std::size_t(grid.rowCount()));
     std::iota(rows.begin(), rows.end(), std::int64_t(0));
-    GridData::TextMaker make = [rows, markdown](const GridData& loaded) {
-        return markdown ? loaded.markdownTable(rows) : loaded.tsvText(rows, true);
+    GridCopy::TextMaker make = [rows, markdown](const GridData& loaded) {
+        return markdown ? GridCopy::markdownTable(loaded, rows) : GridCopy::tsvText(loaded, rows, true);
     };
     if (grid.rows.missingRanges(rows).empty()) {
         services_.system.copyText(make(grid));
@@ -300,11 +301,11 @@ void QueryResultArea::copyWholeGrid(bool markdown) {
     // a copy does not keep a closed card alive.
     QPointer<QueryCardModel> weak = query_;
     GridData::PageFetch fetch = grid_->actions().fetch;
-    GridData::NoteSink note = [weak](const QString& text) {
+    GridCopy::NoteSink note = [weak](const QString& text) {
         if (weak) weak->showNote(text);
     };
     auto body = [copy = grid, rows, fetch, make, note, system = &services_.system](CancelToken) -> QCoro::Task<> {
-        co_await copy.copyRows(rows, fetch, make, *system, note);
+        co_await GridCopy::copyRows(copy, rows, fetch, make, *system, note);
     };
     TaskHandle<>::start(std::move(body));
 }

@@ -7,6 +7,7 @@
 
 #include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/cards/TimedNote.h"
+#include "TolvanUI/models/grid/GridCopy.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/runtime/Prefs.h"
@@ -161,19 +162,19 @@ void TableCardRows::copyAsTSV() {
     std::vector<std::int64_t> rows(std::size_t(grid.rowCount()));
     std::iota(rows.begin(), rows.end(), std::int64_t(0));
     if (grid.rows.missingRanges(rows).empty()) {
-        services_.system.copyText(grid.tsvText(rows, true));
+        services_.system.copyText(GridCopy::tsvText(grid, rows, true));
         return;
     }
     // Pages the grid dropped are read again through the card, held weakly, so
     // a copy does not keep a closed card alive.
     QPointer<TableCardModel> weak = table_;
     GridData::PageFetch fetch = grid_->actions().fetch;
-    GridData::TextMaker make = [rows](const GridData& loaded) { return loaded.tsvText(rows, true); };
-    GridData::NoteSink note = [weak](const QString& text) {
+    GridCopy::TextMaker make = [rows](const GridData& loaded) { return GridCopy::tsvText(loaded, rows, true); };
+    GridCopy::NoteSink note = [weak](const QString& text) {
         if (weak) weak->copyNote().show(text);
     };
     auto body = [copy = grid, rows, fetch, make, note, system = &services_.system](CancelToken) -> QCoro::Task<> {
-        co_await copy.copyRows(rows, fetch, make, *system, note);
+        co_await GridCopy::copyRows(copy, rows, fetch, make, *system, note);
     };
     TaskHandle<>::start(std::move(body));
 }

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QStringList>
 
+#include "TolvanUI/models/grid/GridCopy.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "tests/TolvanUI/support/ManualClock.h"
 // GridCoordinator.h returns its cell editor through a QPointer, which needs the full type.
@@ -149,8 +150,8 @@ TEST(GridContextMenus, CellMenuFiltersOpensAndCopies) {
     ASSERT_EQ(h.system.copied.size(), 3u);
     EXPECT_EQ(h.system.copied[0], QStringLiteral("NULL"));
     // The editable table is MySQL's, so the condition is written its way.
-    EXPECT_EQ(h.system.copied[1], h.data.cellCondition(2, std::string("it's"), SQLDialect::mysql));
-    EXPECT_EQ(h.system.copied[2], h.data.tsvText({2}, true));
+    EXPECT_EQ(h.system.copied[1], GridCopy::cellCondition(h.data, 2, std::string("it's"), SQLDialect::mysql));
+    EXPECT_EQ(h.system.copied[2], GridCopy::tsvText(h.data, {2}, true));
 }
 
 TEST(GridContextMenus, EditItemsStageThroughTheGrid) {

@@ -1,7 +1,4 @@
-// The clipboard side of GridData: loading rows that were dropped for a copy,
-// and the texts the copy commands make of selected rows.
-
-#include "TolvanUI/models/grid/GridData.h"
+#include "TolvanUI/models/grid/GridCopy.h"
 
 #include <charconv>
 #include <clocale>
@@ -83,10 +80,11 @@ bool gridDataCopyIsDecimalLiteral(std::string_view text) {
 
 }  // namespace
 
-QCoro::Task<std::expected<GridData, GridData::CopyFailure>> GridData::rowsForCopy(std::vector<std::int64_t> numbers,
-                                                                                  PageFetch fetch) const {
-    const std::vector<GridRows::Range> missing = rows.missingRanges(numbers);
-    if (missing.empty()) co_return *this;
+QCoro::Task<std::expected<GridData, GridCopy::CopyFailure>> GridCopy::rowsForCopy(const GridData& grid,
+                                                                                  std::vector<std::int64_t> numbers,
+                                                                                  GridData::PageFetch fetch) {
+    const std::vector<GridRows::Range> missing = grid.rows.missingRanges(numbers);
+    if (missing.empty()) co_return grid;
     std::int64_t n = 0;
     for (const GridRows::Range& r : missing) n += r.end - r.start;
     const QLocale locale;
@@ -102,7 +100,7 @@ QCoro::Task<std::expected<GridData, GridData::CopyFailure>> GridData::rowsForCop
             locale.toString(static_cast<qint64>(n)) + QStringLiteral(" would be fetched again. Export instead.")}));
     }
     // The copy is taken now; the card's grid may change while pages arrive.
-    GridData copy = *this;
+    GridData copy = grid;
     for (const GridRows::Range& range : missing) {
         auto answer = co_await fetch(range);
         if (!answer) co_return std::unexpected(CopyFailure(std::move(answer.error())));
@@ -112,11 +110,11 @@ QCoro::Task<std::expected<GridData, GridData::CopyFailure>> GridData::rowsForCop
     co_return copy;
 }
 
-QCoro::Task<> GridData::copyRows(std::vector<std::int64_t> numbers, PageFetch fetch, TextMaker make,
-                                 SystemActions& system, NoteSink note) const {
+QCoro::Task<> GridCopy::copyRows(const GridData& grid, std::vector<std::int64_t> numbers, GridData::PageFetch fetch,
+                                 TextMaker make, SystemActions& system, NoteSink note) {
     // `system` outlives every window; the grid itself may not, so it is read
     // only before the first suspension (rowsForCopy copies it first).
-    auto loaded = co_await rowsForCopy(std::move(numbers), std::move(fetch));
+    auto loaded = co_await rowsForCopy(grid, std::move(numbers), std::move(fetch));
     if (!loaded) {
         if (note) note(copyFailureText(loaded.error()));
         co_return;
@@ -124,12 +122,12 @@ QCoro::Task<> GridData::copyRows(std::vector<std::int64_t> numbers, PageFetch fe
     system.copyText(make(*loaded));
 }
 
-QString GridData::copyFailureText(const CopyFailure& failure) {
+QString GridCopy::copyFailureText(const CopyFailure& failure) {
     if (const auto* refused = std::get_if<GridCopyError>(&failure)) return refused->message;
     return QStringLiteral("Copy failed. ") + gridDataCopyQ(std::get<APIError>(failure).sentence());
 }
 
-QString GridData::tsvText(const std::vector<std::int64_t>& numbers, bool header) const {
+QString GridCopy::tsvText(const GridData& grid, const std::vector<std::int64_t>& numbers, bool header) {
     std::string out;
     bool first = true;
     auto line = [&](auto&& write) {
@@ -139,14 +137,14 @@ QString GridData::tsvText(const std::vector<std::int64_t>& numbers, bool header)
     };
     if (header) {
         line([&] {
-            for (std::size_t c = 0; c < columns.size(); ++c) {
+            for (std::size_t c = 0; c < grid.columns.size(); ++c) {
                 if (c) out.push_back('\t');
-                out += columns[c].name;
+                out += grid.columns[c].name;
             }
         });
     }
     for (std::int64_t number : numbers) {
-        const Row* row = gridDataCopyRow(*this, number);
+        const GridData::Row* row = gridDataCopyRow(grid, number);
         if (!row) continue;
         line([&] {
             for (std::size_t c = 0; c < row->size(); ++c) {
@@ -158,20 +156,20 @@ QString GridData::tsvText(const std::vector<std::int64_t>& numbers, bool header)
     return gridDataCopyQ(out);
 }
 
-QString GridData::markdownTable(const std::vector<std::int64_t>& numbers) const {
+QString GridCopy::markdownTable(const GridData& grid, const std::vector<std::int64_t>& numbers) {
     std::string out = "| ";
-    for (std::size_t c = 0; c < columns.size(); ++c) {
+    for (std::size_t c = 0; c < grid.columns.size(); ++c) {
         if (c) out += " | ";
-        out += columns[c].name;
+        out += grid.columns[c].name;
     }
     out += " |\n|";
-    for (std::size_t c = 0; c < columns.size(); ++c) {
+    for (std::size_t c = 0; c < grid.columns.size(); ++c) {
         if (c) out += "|";
-        out += isNumericType(columns[c].type) ? " ---: " : " --- ";
+        out += GridData::isNumericType(grid.columns[c].type) ? " ---: " : " --- ";
     }
     out += "|";
     for (std::int64_t number : numbers) {
-        const Row* row = gridDataCopyRow(*this, number);
+        const GridData::Row* row = gridDataCopyRow(grid, number);
         if (!row) continue;
         out += "\n| ";
         for (std::size_t c = 0; c < row->size(); ++c) {
@@ -191,17 +189,17 @@ QString GridData::markdownTable(const std::vector<std::int64_t>& numbers) const 
     return gridDataCopyQ(out);
 }
 
-QString GridData::jsonText(const std::vector<std::int64_t>& numbers) const {
-    std::vector<const Row*> picked;
+QString GridCopy::jsonText(const GridData& grid, const std::vector<std::int64_t>& numbers) {
+    std::vector<const GridData::Row*> picked;
     for (std::int64_t number : numbers)
-        if (const Row* row = gridDataCopyRow(*this, number)) picked.push_back(row);
+        if (const GridData::Row* row = gridDataCopyRow(grid, number)) picked.push_back(row);
     if (picked.empty()) return QStringLiteral("[\n\n]");
     std::string out = "[\n";
     for (std::size_t i = 0; i < picked.size(); ++i) {
         // Sorted keys; a later column of the same name wins.
         std::map<std::string, const std::optional<std::string>*> object;
-        for (std::size_t c = 0; c < columns.size() && c < picked[i]->size(); ++c)
-            object[columns[c].name] = &(*picked[i])[c];
+        for (std::size_t c = 0; c < grid.columns.size() && c < picked[i]->size(); ++c)
+            object[grid.columns[c].name] = &(*picked[i])[c];
         out += "  {\n";
         std::size_t k = 0;
         for (const auto& [key, value] : object) {
@@ -218,14 +216,14 @@ QString GridData::jsonText(const std::vector<std::int64_t>& numbers) const {
     return gridDataCopyQ(out);
 }
 
-QString GridData::sqlValueList(const std::vector<std::int64_t>& numbers, std::int64_t column,
-                               SQLDialect dialect) const {
-    const bool valid = column >= 0 && column < static_cast<std::int64_t>(columns.size());
-    const bool numeric = valid && isNumericType(columns[static_cast<std::size_t>(column)].type);
+QString GridCopy::sqlValueList(const GridData& grid, const std::vector<std::int64_t>& numbers, std::int64_t column,
+                               SQLDialect dialect) {
+    const bool valid = column >= 0 && column < static_cast<std::int64_t>(grid.columns.size());
+    const bool numeric = valid && GridData::isNumericType(grid.columns[static_cast<std::size_t>(column)].type);
     std::string out = "(";
     bool first = true;
     for (std::int64_t number : numbers) {
-        const Row* row = gridDataCopyRow(*this, number);
+        const GridData::Row* row = gridDataCopyRow(grid, number);
         if (!row || column < 0 || column >= static_cast<std::int64_t>(row->size())) continue;
         const auto& value = (*row)[static_cast<std::size_t>(column)];
         if (!value) continue;
@@ -240,14 +238,14 @@ QString GridData::sqlValueList(const std::vector<std::int64_t>& numbers, std::in
     return gridDataCopyQ(out);
 }
 
-QString GridData::cellCondition(std::int64_t column, const std::optional<std::string>& value,
-                                SQLDialect dialect) const {
-    if (column < 0 || column >= static_cast<std::int64_t>(columns.size())) return {};
-    const QueryResult::Column& col = columns[static_cast<std::size_t>(column)];
+QString GridCopy::cellCondition(const GridData& grid, std::int64_t column, const std::optional<std::string>& value,
+                                SQLDialect dialect) {
+    if (column < 0 || column >= static_cast<std::int64_t>(grid.columns.size())) return {};
+    const QueryResult::Column& col = grid.columns[static_cast<std::size_t>(column)];
     std::string out = DDL::quoteIfNeeded(col.name, dialect);
     if (!value) return gridDataCopyQ(out + " is null");
     out += " = ";
-    if (isNumericType(col.type) && gridDataCopyIsDecimalLiteral(*value)) out += *value;
+    if (GridData::isNumericType(col.type) && gridDataCopyIsDecimalLiteral(*value)) out += *value;
     else out += dialect.stringLiteral(*value);
     return gridDataCopyQ(out);
 }
