@@ -68,20 +68,30 @@ std::vector<SyntaxNode> SyntaxNode::listed(bool named) const {
     const std::uint32_t count = named ? ts_node_named_child_count(self) : ts_node_child_count(self);
     if (count == 0) return out;
     out.reserve(count);
+    eachChild(
+        named,
+        [](void* context, const SyntaxNode& child) {
+            static_cast<std::vector<SyntaxNode>*>(context)->push_back(child);
+        },
+        &out);
+    return out;
+}
+
+void SyntaxNode::eachChild(bool named, void (*take)(void* context, const SyntaxNode& child), void* context) const {
     struct Sink {
-        std::vector<SyntaxNode>& out;
+        void (*take)(void*, const SyntaxNode&);
+        void* context;
         const SyntaxTree* tree;
-    } sink{out, tree_};
+    } sink{take, context, tree_};
     tolvan_ts_children(
-        self, named,
+        tsNode(raw_), named,
         [](void* context, TSNode child) {
-            Sink& s = *static_cast<Sink*>(context);
+            const Sink& s = *static_cast<const Sink*>(context);
             SyntaxNode::Raw raw;
             std::memcpy(&raw, &child, sizeof raw);
-            s.out.emplace_back(raw, s.tree);
+            s.take(s.context, SyntaxNode(raw, s.tree));
         },
         &sink);
-    return out;
 }
 
 std::optional<std::string> SyntaxNode::fieldName() const {
@@ -118,7 +128,7 @@ void SyntaxNode::walk(const std::function<bool(const SyntaxNode&)>& visitor) con
         const SyntaxNode node = stack.back();
         stack.pop_back();
         if (!visitor(node)) continue;
-        for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);
+        node.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
     }
 }
 

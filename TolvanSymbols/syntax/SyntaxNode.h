@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace tolvan {
@@ -38,6 +39,18 @@ public:
     std::optional<SyntaxNode> firstChild(const std::string& type) const;
     std::vector<SyntaxNode> namedChildren() const;
     std::vector<SyntaxNode> children() const;
+    // Each named child in order, handed to `take` without a list of them:
+    // a walk that pushes a node's children onto its own stack makes no
+    // vector per node.
+    template <class Take>
+    void eachNamedChild(Take&& take) const {
+        eachChild(
+            true,
+            [](void* context, const SyntaxNode& child) {
+                (*static_cast<std::remove_reference_t<Take>*>(context))(child);
+            },
+            &take);
+    }
     std::optional<std::string> fieldName() const;
     std::optional<SyntaxNode> nextNamedSibling() const;
     std::optional<SyntaxNode> previousNamedSibling() const;
@@ -52,6 +65,7 @@ public:
 private:
     // The children in one pass over them, only the named ones or all.
     std::vector<SyntaxNode> listed(bool named) const;
+    void eachChild(bool named, void (*take)(void* context, const SyntaxNode& child), void* context) const;
 
     Raw raw_;
     const SyntaxTree* tree_;

@@ -310,7 +310,7 @@ std::vector<TypeRef> LuaTyper::setmetatableTypes(const std::string& name, const 
                 continue;
             }
         }
-        for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);
+        node.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
     }
     return {};
 }
@@ -341,7 +341,7 @@ std::vector<TypeRef> LuaTyper::returnTypes(const SyntaxNode& function, int depth
                 continue;
             }
         }
-        for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);
+        node.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
     }
     return {};
 }

@@ -79,7 +79,7 @@ bool returnsReceiver(const Method& method) {
         }
         // What nested functions and classes return is theirs.
         if (A::scopeTypes().contains(node.type())) continue;
-        for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);
+        node.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
     }
     return false;
 }
@@ -127,7 +127,7 @@ void collectCandidates(const Method& method, const PythonNames& names, const std
                     if (target.type() == "attribute") candidate(target, false);
             }
         }
-        for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);
+        node.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
     }
 }
 

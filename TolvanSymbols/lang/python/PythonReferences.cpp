@@ -342,7 +342,7 @@ FileFacts PythonReferences::facts(const SyntaxTree& tree, std::string_view path)
             for (const SyntaxNode& c : checkedBranches(node)) stack.emplace_back(c, inside);
             continue;
         }
-        for (const SyntaxNode& c : node.namedChildren()) stack.emplace_back(c, inside);
+        node.eachNamedChild([&stack, inside](const SyntaxNode& c) { stack.emplace_back(c, inside); });
     }
     // Module variables come after the functions, and a name the module
     // defines as a function is not also a variable.

@@ -55,7 +55,7 @@ std::optional<Local> rustConditionBinding(const SyntaxNode& condition, const std
             }
         }
         if (found) continue;
-        for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);
+        node.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
     }
     return found;
 }
@@ -76,7 +76,7 @@ bool binds(const std::optional<SyntaxNode>& pattern, const std::string& name) {
             if (node.fieldName() != "type" && !isPathPart) return true;
         }
         if (node.type() == "scoped_identifier") continue;
-        for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);
+        node.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
     }
     return false;
 }

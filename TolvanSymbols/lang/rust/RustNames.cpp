@@ -39,7 +39,7 @@ std::vector<SyntaxNode> rustBodyUses(const SyntaxNode& item) {
                 continue;
             }
         }
-        for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);
+        node.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
     }
     return found;
 }

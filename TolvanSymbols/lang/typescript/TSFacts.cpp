@@ -356,7 +356,7 @@ FileFacts facts(const SyntaxTree& tree, std::string_view path) {
         const SyntaxNode node = stack.back();
         stack.pop_back();
         collectFacts(node, names, out, module);
-        for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);
+        node.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
     }
     firstDeclarationsLead(tree.root(), module);
     firstDeclarationsLead(tree.root(), out.functions);

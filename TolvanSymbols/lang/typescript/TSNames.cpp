@@ -257,7 +257,7 @@ TSNames TSNames::build(const SyntaxTree& tree, std::string_view path) {
         const SyntaxNode node = stack.back();
         stack.pop_back();
         if (!visitNames(names, node)) continue;
-        for (const SyntaxNode& c : node.namedChildren()) stack.push_back(c);
+        node.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
     }
     return names;
 }
@@ -371,7 +371,7 @@ std::optional<std::string> tsDynamicImport(const SyntaxNode& node) {
             }
         }
         if (!descend) continue;
-        for (const SyntaxNode& c : n.namedChildren()) stack.push_back(c);
+        n.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
     }
     if (found.size() != 1) return std::nullopt;
     return found.front();
@@ -385,7 +385,7 @@ std::vector<Registration> tsImportTypeRegistrations(const SyntaxNode& node, cons
         stack.pop_back();
         const auto name = n.type() == "property_signature" ? n.child("name") : std::nullopt;
         if (!name) {
-            for (const SyntaxNode& c : n.namedChildren()) stack.push_back(c);
+            n.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
             continue;
         }
         const std::string text = n.text();

@@ -23,7 +23,8 @@ TSNode tsNode(const SyntaxNode& node) {
 
 // The children listed in one pass are those tree-sitter numbers by index,
 // hidden nodes standing for the visible ones below them, at every node of
-// real files whose grammars hide many rules.
+// real files whose grammars hide many rules; the named ones handed to a
+// walk one by one are the same, in the same order.
 TEST(SyntaxNode, ChildrenAreTheOnesTreeSitterNumbers) {
     testing::RegisteredGrammars grammars{"typescript", "python", "go", "php", "rust", "bash"};
     const std::filesystem::path definitions =
@@ -52,6 +53,9 @@ TEST(SyntaxNode, ChildrenAreTheOnesTreeSitterNumbers) {
                     ASSERT_TRUE(ts_node_eq(tsNode(all[i]), ts_node_child(raw, i)));
                 for (std::uint32_t i = 0; i < named.size(); ++i)
                     ASSERT_TRUE(ts_node_eq(tsNode(named[i]), ts_node_named_child(raw, i)));
+                std::vector<SyntaxNode> handed;
+                node.eachNamedChild([&handed](const SyntaxNode& c) { handed.push_back(c); });
+                ASSERT_EQ(handed, named);
                 stack.insert(stack.end(), all.begin(), all.end());
             }
         }
