@@ -28,32 +28,25 @@ int kindPriority(SymbolKind kind) {
     }
 }
 
-std::string trimmed(std::string_view text) {
-    const auto isSpace = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    };
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string_view trimmedView(std::string_view text) {
     std::size_t b = 0, e = text.size();
     while (b < e && isSpace(text[b])) ++b;
     while (e > b && isSpace(text[e - 1])) --e;
-    return std::string(text.substr(b, e - b));
+    return text.substr(b, e - b);
 }
 
 // Container names and supertypes: "Repo<T>" -> "Repo", "a.b.User" -> "User",
-// "Mod::Display" -> "Display", a backslash namespace -> its last name.
+// "Mod::Display" -> "Display", a backslash namespace -> its last name: the
+// last piece between separators that is not empty, trimmed.
 std::string cleanTypeName(std::string_view text) {
+    const auto isSeparator = [](char c) { return c == '\\' || c == '.' || c == ':'; };
     text = text.substr(0, std::min(text.find_first_of("<[({"), text.size()));
-    std::string last;
-    std::string piece;
-    for (char c : text) {
-        if (c == '\\' || c == '.' || c == ':') {
-            if (!piece.empty()) last = piece;
-            piece.clear();
-        } else {
-            piece += c;
-        }
-    }
-    if (!piece.empty()) last = piece;
-    return trimmed(last);
+    while (!text.empty() && isSeparator(text.back())) text.remove_suffix(1);
+    std::size_t start = text.size();
+    while (start > 0 && !isSeparator(text[start - 1])) --start;
+    return std::string(trimmedView(text.substr(start)));
 }
 
 // "(s *Server)" -> "Server", "(q Queue[T])" -> "Queue", "()" -> none.
@@ -76,7 +69,7 @@ std::optional<std::string> cleanReceiver(std::string text) {
 }
 
 // At most `limit` user-perceived characters, then "…".
-std::string cutSignature(const std::string& line, std::size_t limit) {
+std::string cutSignature(std::string line, std::size_t limit) {
     if (line.size() <= limit) return line;  // bytes bound characters from above
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::BreakIterator> breaks(
@@ -284,7 +277,9 @@ struct Reading {
         const std::size_t next =
             point.row + 1 < lineStarts.size() ? static_cast<std::size_t>(lineStarts[point.row + 1]) : text.size();
         const std::size_t begin = std::min(static_cast<std::size_t>(lineStart), text.size());
-        symbol.signature = cutSignature(trimmed(repairedUtf8(text.substr(begin, next - begin))), kSignatureLimit);
+        // Trimmed before the repair, which leaves the blanks at either end
+        // as they are: one copy of the line instead of three.
+        symbol.signature = cutSignature(repairedUtf8(trimmedView(text.substr(begin, next - begin))), kSignatureLimit);
         return symbol;
     }
 

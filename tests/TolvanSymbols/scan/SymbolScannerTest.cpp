@@ -89,5 +89,32 @@ TEST_F(SymbolScannerTest, EachLanguageYieldsItsDeclarations) {
     }
 }
 
+// A supertype or container written with its namespace, package or type
+// arguments is its last name; a signature is its line without the blanks at
+// either end, with bytes that are not UTF-8 replaced.
+TEST_F(SymbolScannerTest, QualifiedNamesAndSignaturesAreCleaned) {
+    const struct {
+        const char* path;
+        const char* source;
+        const char* parent;
+        const char* signature;
+    } cases[] = {
+        {"a.java", "class A extends a.b.Base<T> {}\n", "Base", "class A extends a.b.Base<T> {}"},
+        {"a.php", "<?php\n  class Repo extends \\App\\Models\\Base {}\t\r\n", "Base",
+         "class Repo extends \\App\\Models\\Base {}"},
+        {"a.ts", " \tclass C extends ns.Base {} \n", "Base", "class C extends ns.Base {}"},
+        {"a.rb", "class C < Outer::Base \xC3\n end\n", "Base", "class C < Outer::Base \xEF\xBF\xBD"},
+    };
+    SymbolScanner scanner;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto found = scanner.symbols(c.source, c.path);
+        ASSERT_TRUE(found.has_value());
+        ASSERT_FALSE(found->empty());
+        EXPECT_EQ(found->front().parent.value_or("-"), c.parent);
+        EXPECT_EQ(found->front().signature, c.signature);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan
