@@ -1,5 +1,6 @@
 #include "TolvanSymbols/syntax/SyntaxNode.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -77,6 +78,16 @@ std::vector<SyntaxNode> SyntaxNode::listed(bool named) const {
     return out;
 }
 
+void SyntaxNode::pushNamedChildren(std::vector<SyntaxNode>& stack) const {
+    eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
+}
+
+void SyntaxNode::pushNamedChildrenFirstOnTop(std::vector<SyntaxNode>& stack) const {
+    const std::size_t mark = stack.size();
+    pushNamedChildren(stack);
+    std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(mark), stack.end());
+}
+
 void SyntaxNode::eachChild(bool named, void (*take)(void* context, const SyntaxNode& child), void* context) const {
     struct Sink {
         void (*take)(void*, const SyntaxNode&);
@@ -128,7 +139,7 @@ void SyntaxNode::walk(const std::function<bool(const SyntaxNode&)>& visitor) con
         const SyntaxNode node = stack.back();
         stack.pop_back();
         if (!visitor(node)) continue;
-        node.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
+        node.pushNamedChildren(stack);
     }
 }
 

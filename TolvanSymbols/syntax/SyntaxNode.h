@@ -39,6 +39,10 @@ public:
     std::optional<SyntaxNode> firstChild(const std::string& type) const;
     std::vector<SyntaxNode> namedChildren() const;
     std::vector<SyntaxNode> children() const;
+    // The named children onto a walk's stack without a list of their own:
+    // in order, so the last is taken first, or with the first on top.
+    void pushNamedChildren(std::vector<SyntaxNode>& stack) const;
+    void pushNamedChildrenFirstOnTop(std::vector<SyntaxNode>& stack) const;
     // Each named child in order, handed to `take` without a list of them:
     // a walk that pushes a node's children onto its own stack makes no
     // vector per node.

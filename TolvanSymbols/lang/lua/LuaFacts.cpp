@@ -58,8 +58,7 @@ void LuaFacts::readAnnotations() {
             comments.push_back(node);
             continue;
         }
-        const std::vector<SyntaxNode> children = node.namedChildren();
-        stack.insert(stack.end(), children.rbegin(), children.rend());
+        node.pushNamedChildrenFirstOnTop(stack);
     }
 
     // Fields extend the class opened directly above them, in an unbroken run

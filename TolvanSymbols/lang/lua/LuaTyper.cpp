@@ -310,7 +310,7 @@ std::vector<TypeRef> LuaTyper::setmetatableTypes(const std::string& name, const 
                 continue;
             }
         }
-        node.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
+        node.pushNamedChildren(stack);
     }
     return {};
 }
@@ -341,7 +341,7 @@ std::vector<TypeRef> LuaTyper::returnTypes(const SyntaxNode& function, int depth
                 continue;
             }
         }
-        node.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
+        node.pushNamedChildren(stack);
     }
     return {};
 }

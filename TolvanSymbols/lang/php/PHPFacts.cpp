@@ -180,8 +180,7 @@ FileFacts facts(const SyntaxTree& tree, std::string_view path) {
         } else if (type == "method_declaration" || type == "anonymous_function" || type == "arrow_function") {
             continue;  // what a function body declares is not the file's
         }
-        const std::vector<SyntaxNode> children = node.namedChildren();
-        stack.insert(stack.end(), children.rbegin(), children.rend());
+        node.pushNamedChildrenFirstOnTop(stack);
     }
     // Anonymous classes stand inside function bodies as often as not: they
     // are looked for everywhere, in files that have one.

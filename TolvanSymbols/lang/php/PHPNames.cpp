@@ -208,8 +208,7 @@ std::vector<TypeRef> typeRefs(const std::optional<SyntaxNode>& typeNode, const P
             found = typeRefs(children.empty() ? n.text() : children.front().text(), n, names, false);
         } else if (type == "optional_type" || type == "union_type" || type == "intersection_type" ||
                    type == "disjunctive_normal_form_type" || type == "type_list") {
-            const std::vector<SyntaxNode> children = n.namedChildren();
-            stack.insert(stack.end(), children.rbegin(), children.rend());
+            n.pushNamedChildrenFirstOnTop(stack);
         } else if (type == "name" || type == "qualified_name" || type == "relative_scope") {
             found = typeRefs(n.text(), n, names, false);
         }

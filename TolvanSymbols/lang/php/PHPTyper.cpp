@@ -237,8 +237,7 @@ std::vector<TypeRef> PHPTyper::assignedType(std::string_view name, std::int64_t 
         } else if (type == "catch_clause") {
             if (namesVariable(n.child("name"), name)) caught = PHPNaming::typeRefs(n.child("type"), names_);
         }
-        const std::vector<SyntaxNode> children = n.namedChildren();
-        stack.insert(stack.end(), children.rbegin(), children.rend());
+        n.pushNamedChildrenFirstOnTop(stack);
     }
     if (!commented.empty()) return commented;
     if (!right) return elements ? std::vector<TypeRef>{} : caught.value_or(std::vector<TypeRef>{});

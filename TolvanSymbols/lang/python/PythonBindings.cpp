@@ -266,7 +266,7 @@ std::vector<ScanEntry> scan(std::string_view name, const SyntaxNode& scope) {
         const SyntaxNode node = stack.back();
         stack.pop_back();
         if (!visitForBinding(node, scope, name, entries)) continue;
-        node.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
+        node.pushNamedChildren(stack);
     }
     return entries;
 }

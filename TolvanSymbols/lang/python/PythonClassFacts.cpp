@@ -79,7 +79,7 @@ bool returnsReceiver(const Method& method) {
         }
         // What nested functions and classes return is theirs.
         if (A::scopeTypes().contains(node.type())) continue;
-        node.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
+        node.pushNamedChildren(stack);
     }
     return false;
 }
@@ -127,7 +127,7 @@ void collectCandidates(const Method& method, const PythonNames& names, const std
                     if (target.type() == "attribute") candidate(target, false);
             }
         }
-        node.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
+        node.pushNamedChildren(stack);
     }
 }
 
@@ -189,13 +189,12 @@ std::optional<TypeFacts> of(const SyntaxNode& classNode, const PythonNames& name
                                  std::move(returns)});
     }
 
+    // __init__ first, the others in their order: each method's name is
+    // read once, where a sort read it at every comparison.
     std::vector<Method> initFirst = all;
-    std::stable_sort(initFirst.begin(), initFirst.end(), [](const Method& a, const Method& b) {
-        const auto isInit = [](const Method& m) {
-            const auto n = m.definition.child("name");
-            return n && n->text() == "__init__";
-        };
-        return isInit(a) && !isInit(b);
+    std::stable_partition(initFirst.begin(), initFirst.end(), [](const Method& m) {
+        const auto n = m.definition.child("name");
+        return n && n->text() == "__init__";
     });
     std::vector<AttributeCandidate> candidates;
     for (const Method& m : initFirst) collectCandidates(m, names, selfType, candidates);

@@ -92,7 +92,7 @@ PythonNames PythonNames::of(const SyntaxTree& tree, std::string_view path) {
             if (const auto name = node.child("name"); name && isTopLevel(node))
                 names.functions.insert_or_assign(name->text(), node);
         }
-        node.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
+        node.pushNamedChildren(stack);
     }
     return names;
 }

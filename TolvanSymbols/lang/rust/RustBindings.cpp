@@ -55,7 +55,7 @@ std::optional<Local> rustConditionBinding(const SyntaxNode& condition, const std
             }
         }
         if (found) continue;
-        node.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
+        node.pushNamedChildren(stack);
     }
     return found;
 }
@@ -76,7 +76,7 @@ bool binds(const std::optional<SyntaxNode>& pattern, const std::string& name) {
             if (node.fieldName() != "type" && !isPathPart) return true;
         }
         if (node.type() == "scoped_identifier") continue;
-        node.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
+        node.pushNamedChildren(stack);
     }
     return false;
 }
@@ -105,8 +105,7 @@ std::int64_t bindingLine(const SyntaxNode& pattern, const std::string& name) {
         stack.pop_back();
         if (node.type() == "identifier" && node.text() == name && node.fieldName() != "type") return node.line();
         if (node.type() == "scoped_identifier") continue;
-        const std::vector<SyntaxNode> children = node.namedChildren();
-        stack.insert(stack.end(), children.rbegin(), children.rend());
+        node.pushNamedChildrenFirstOnTop(stack);
     }
     return pattern.line();
 }

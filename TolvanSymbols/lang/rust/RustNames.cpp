@@ -39,7 +39,7 @@ std::vector<SyntaxNode> rustBodyUses(const SyntaxNode& item) {
                 continue;
             }
         }
-        node.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
+        node.pushNamedChildren(stack);
     }
     return found;
 }

@@ -113,7 +113,7 @@ void ScalaFacts::typeFacts(const SyntaxNode& node, const SyntaxTree& tree, std::
             stack.pop_back();
             if (isBody || n.type() == "enum_case_definitions") {
                 isBody = false;
-                n.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
+                n.pushNamedChildren(stack);
             } else if (n.type() == "simple_enum_case" || n.type() == "full_enum_case") {
                 if (const auto cname = n.child("name"))
                     cases.push_back(MemberFacts{cname->text(), SymbolKind::Constant, cname->line(), true, {self}});

@@ -50,8 +50,7 @@ std::optional<SyntaxNode> jsLocalFirstAssignment(const SyntaxNode& scope, const 
                     if (same) return property;
                 }
             }
-        const std::vector<SyntaxNode> children = n.namedChildren();
-        stack.insert(stack.end(), children.rbegin(), children.rend());
+        n.pushNamedChildrenFirstOnTop(stack);
     }
     return std::nullopt;
 }
@@ -175,8 +174,7 @@ std::optional<std::int64_t> ownThisLine(const SyntaxNode& node) {
                 if (self && property && self->type() == "this" && property->text() == member) return property->line();
             }
         if (isTSFunctionNode(n.type()) && n.type() != "arrow_function" && !(n == *body)) continue;
-        const std::vector<SyntaxNode> children = n.namedChildren();
-        stack.insert(stack.end(), children.rbegin(), children.rend());
+        n.pushNamedChildrenFirstOnTop(stack);
     }
     return std::nullopt;
 }

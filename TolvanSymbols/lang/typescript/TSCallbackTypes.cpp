@@ -25,8 +25,7 @@ std::optional<SyntaxNode> functionTypeOf(const std::optional<SyntaxNode>& annota
         const std::string& type = n.type();
         if (type == "function_type") return n;
         if (type == "type_annotation" || type == "parenthesized_type" || type == "union_type") {
-            const std::vector<SyntaxNode> children = n.namedChildren();
-            stack.insert(stack.end(), children.rbegin(), children.rend());
+            n.pushNamedChildrenFirstOnTop(stack);
         }
     }
     return std::nullopt;

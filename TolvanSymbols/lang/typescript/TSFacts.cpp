@@ -1,6 +1,7 @@
 #include "TolvanSymbols/lang/typescript/TSFacts.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <utility>
@@ -83,8 +84,7 @@ void addFieldAssignments(const SyntaxNode& body, const TSNames& names, std::vect
         if (isTSFunctionNode(n.type()) && !(n == body)) continue;
         // Last child first onto the stack, so assignments are met in the
         // order they are written and the first one declares the field.
-        const std::vector<SyntaxNode> children = n.namedChildren();
-        stack.insert(stack.end(), children.rbegin(), children.rend());
+        n.pushNamedChildrenFirstOnTop(stack);
     }
 }
 
@@ -212,14 +212,16 @@ namespace {
 // A module-level name declared more than once (a function's overload
 // signatures before its body, an interface merged with a constant of its
 // name) is shown at its first declaration, as the language's server shows it.
-void firstDeclarationsLead(const SyntaxNode& program, std::vector<MemberFacts>& module) {
+void firstDeclarationsLead(const SyntaxNode& program, std::initializer_list<std::vector<MemberFacts>*> lists) {
     std::map<std::string, std::int64_t, std::less<>> first;
     std::set<std::pair<std::string, std::int64_t>> topLevel;  // a nested function of that name keeps its own line
     const auto note = [&first, &topLevel](const std::optional<SyntaxNode>& name) {
         if (!name) return;
-        topLevel.emplace(name->text(), name->line());
-        auto [at, fresh] = first.try_emplace(name->text(), name->line());
-        if (!fresh) at->second = std::min(at->second, name->line());
+        std::string text = name->text();
+        const std::int64_t line = name->line();
+        auto [at, fresh] = first.try_emplace(text, line);
+        if (!fresh) at->second = std::min(at->second, line);
+        topLevel.emplace(std::move(text), line);
     };
     for (SyntaxNode statement : program.namedChildren()) {
         if (statement.type() == "export_statement")
@@ -233,10 +235,11 @@ void firstDeclarationsLead(const SyntaxNode& program, std::vector<MemberFacts>& 
                 if (d.type() == "variable_declarator") note(d.child("name"));
         }
     }
-    for (MemberFacts& member : module)
-        if (const auto it = first.find(member.name);
-            it != first.end() && it->second < member.line && topLevel.contains({member.name, member.line}))
-            member.line = it->second;
+    for (std::vector<MemberFacts>* list : lists)
+        for (MemberFacts& member : *list)
+            if (const auto it = first.find(member.name);
+                it != first.end() && it->second < member.line && topLevel.contains({member.name, member.line}))
+                member.line = it->second;
 }
 
 // An empty or literal object, `Object.create(...)`, or one of them assigned
@@ -356,10 +359,9 @@ FileFacts facts(const SyntaxTree& tree, std::string_view path) {
         const SyntaxNode node = stack.back();
         stack.pop_back();
         collectFacts(node, names, out, module);
-        node.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
+        node.pushNamedChildren(stack);
     }
-    firstDeclarationsLead(tree.root(), module);
-    firstDeclarationsLead(tree.root(), out.functions);
+    firstDeclarationsLead(tree.root(), {&module, &out.functions});
     TypeFacts exports{TSExportFacts::exportsTypeName(names.module), names.module, SymbolKind::Type, 0, {}, {}, {}};
     for (const SyntaxNode& statement : tree.root().namedChildren())
         TSExportFacts::collect(statement, names, exports, out.types, module);
@@ -427,8 +429,7 @@ std::vector<TypeRef> aliasSupers(const SyntaxNode& value, const TSNames& names) 
         stack.pop_back();
         const std::string_view type = n.type();
         if (type == "intersection_type" || type == "union_type" || type == "parenthesized_type") {
-            const std::vector<SyntaxNode> children = n.namedChildren();
-            stack.insert(stack.end(), children.rbegin(), children.rend());
+            n.pushNamedChildrenFirstOnTop(stack);
         } else if (type == "type_identifier" || type == "nested_type_identifier" || type == "generic_type") {
             std::vector<TypeRef> found = names.typeNames(n);
             out.insert(out.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));

@@ -296,8 +296,7 @@ std::optional<SyntaxNode> member(const std::optional<SyntaxNode>& type, std::str
         stack.pop_back();
         const std::string& kind = n.type();
         if (isTSTypeGroupNode(kind)) {
-            const std::vector<SyntaxNode> children = n.namedChildren();
-            stack.insert(stack.end(), children.rbegin(), children.rend());
+            n.pushNamedChildrenFirstOnTop(stack);
         } else if (kind == "type_identifier" && named++ < kMaxDepth) {
             if (const auto body = localTypeBody(n.text(), n)) stack.push_back(*body);
         } else if (kind == "object_type" || kind == "interface_body") {

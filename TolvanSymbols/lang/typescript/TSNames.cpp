@@ -202,8 +202,7 @@ std::vector<SyntaxNode> tsOwnReturnValues(const SyntaxNode& body) {
             continue;
         }
         if (isTSFunctionNode(n.type()) || n.type() == "class" || n.type() == "class_declaration") continue;
-        const std::vector<SyntaxNode> children = n.namedChildren();
-        stack.insert(stack.end(), children.rbegin(), children.rend());
+        n.pushNamedChildrenFirstOnTop(stack);
     }
     return values;
 }
@@ -257,7 +256,7 @@ TSNames TSNames::build(const SyntaxTree& tree, std::string_view path) {
         const SyntaxNode node = stack.back();
         stack.pop_back();
         if (!visitNames(names, node)) continue;
-        node.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
+        node.pushNamedChildren(stack);
     }
     return names;
 }
@@ -323,8 +322,7 @@ std::vector<TypeRef> TSNames::typeNames(const std::optional<SyntaxNode>& node) c
         stack.pop_back();
         const std::string_view type = n.type();
         if (isTSTypeGroupNode(type)) {
-            const std::vector<SyntaxNode> children = n.namedChildren();
-            stack.insert(stack.end(), children.rbegin(), children.rend());
+            n.pushNamedChildrenFirstOnTop(stack);
         } else if (type == "type_identifier" || type == "identifier") {
             out.push_back(typeRef(n.text()));
         } else if (type == "nested_type_identifier" || type == "member_expression") {
@@ -371,7 +369,7 @@ std::optional<std::string> tsDynamicImport(const SyntaxNode& node) {
             }
         }
         if (!descend) continue;
-        n.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
+        n.pushNamedChildren(stack);
     }
     if (found.size() != 1) return std::nullopt;
     return found.front();
@@ -385,7 +383,7 @@ std::vector<Registration> tsImportTypeRegistrations(const SyntaxNode& node, cons
         stack.pop_back();
         const auto name = n.type() == "property_signature" ? n.child("name") : std::nullopt;
         if (!name) {
-            n.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
+            n.pushNamedChildren(stack);
             continue;
         }
         const std::string text = n.text();

@@ -244,7 +244,7 @@ std::optional<SyntaxNode> inferredIn(const std::string& text, const SyntaxNode& 
         if (n.type() == "infer_type")
             for (const SyntaxNode& c : n.namedChildren())
                 if (c.type() == "type_identifier" && c.text() == text) return c;
-        n.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
+        n.pushNamedChildren(stack);
     }
     return std::nullopt;
 }

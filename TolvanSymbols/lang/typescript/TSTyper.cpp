@@ -37,7 +37,7 @@ std::optional<SyntaxNode> patternBinds(const SyntaxNode& left, std::string_view 
         } else if (type == "assignment_pattern" || type == "object_assignment_pattern") {
             if (const auto target = n.child("left")) stack.push_back(*target);
         } else if (type == "array_pattern" || type == "object_pattern" || type == "rest_pattern") {
-            n.eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
+            n.pushNamedChildren(stack);
         }
     }
     return std::nullopt;
