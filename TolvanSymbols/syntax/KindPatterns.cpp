@@ -183,6 +183,9 @@ struct KindPatterns::Matcher::State {
     // later step's list must not overwrite one a step still reads.
     std::vector<std::unique_ptr<std::vector<Child>>> lists;
     std::size_t used = 0;
+    // The node whose children the outermost list holds: the patterns rooted
+    // at one node (a function's two declarator shapes) share its list.
+    const void* listedRoot = nullptr;
     TSTreeCursor cursor{};
     bool cursorMade = false;
 
@@ -193,7 +196,9 @@ struct KindPatterns::Matcher::State {
     // The node's visible children with the field each stands in, as the
     // query engine's cursor sees them.
     std::vector<Child>& childrenOf(TSNode node) {
+        if (used == 0 && listedRoot != nullptr && listedRoot == node.id) return *lists[used++];
         if (used == lists.size()) lists.push_back(std::make_unique<std::vector<Child>>());
+        listedRoot = used == 0 ? node.id : listedRoot;
         std::vector<Child>& list = *lists[used++];
         list.clear();
         if (!cursorMade) {
@@ -266,6 +271,7 @@ void KindPatterns::Matcher::matches(const TSNode& node, const std::function<void
     const TSSymbol symbol = ts_node_symbol(node);
     if (!patterns_.startsAt(symbol)) return;
     State& s = *state_;
+    s.listedRoot = nullptr;  // another tree may hold another node at the same address
     for (const std::uint32_t slot : patterns_.bySymbol_[symbol]) {
         const Pattern& p = patterns_.patterns_[slot];
         s.emitted.clear();

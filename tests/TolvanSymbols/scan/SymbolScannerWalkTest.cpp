@@ -239,10 +239,13 @@ TEST_P(KindWalkTest, TheKindsAndTheQueryGiveTheSameTags) {
 INSTANTIATE_TEST_SUITE_P(
     EveryGrammarPack, KindWalkTest,
     ::testing::Values(
-        PackFiles{"c",
-                  "b.c",
-                  "enum { A, B, C };\nstruct P { int x, y; } p, q;\nint f(void), g(void);\n",
-                  {"tests/TolvanSymbols/fixtures"}},
+        PackFiles{
+            "c",
+            "b.c",
+            // Both shapes of a function definition, whose patterns share the node's children.
+            "enum { A, B, C };\nstruct P { int x, y; } p, q;\nint f(void), g(void);\nchar *h(void) { return 0; }\n"
+            "int k(void) { return 1; }\n",
+            {"tests/TolvanSymbols/fixtures"}},
         PackFiles{"cpp", "b.cpp", "struct A { int x, y; };\nclass B : A { void f(), g(); };\n", {"TolvanSymbols/scan"}},
         PackFiles{"python",
                   "b.py",
