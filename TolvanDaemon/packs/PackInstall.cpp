@@ -1,4 +1,4 @@
-// The pack store's checked install of one grammar object and its download.
+#include "TolvanDaemon/packs/PackInstall.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -17,9 +17,7 @@
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/text/HexString.h"
 #include "TolvanDaemon/base/DaemonError.h"
-#include "TolvanDaemon/packs/PackStore.h"
 #include "TolvanSymbols/grammar/Grammar.h"
-#include "TolvanSymbols/grammar/GrammarCache.h"
 
 namespace tolvan {
 namespace {
@@ -118,14 +116,14 @@ std::optional<HttpsAddress> parseHttps(const std::string& url) {
 
 }  // namespace
 
-std::string PackStore::download(const PackManifestEntry& e) const {
+std::string PackInstall::download(const PackManifestEntry& e) {
     if (!e.url || e.url->empty()) throw DaemonError::invalid(e.id + " has nothing to download");
     std::string url = *e.url;
     if (url.rfind("file://", 0) == 0) {
         const std::filesystem::path path = url.substr(7);
         std::optional<std::string> bytes;
         try {
-            bytes = readFileIfExists(path, static_cast<std::size_t>(kMaxGrammarBytes) + 1);
+            bytes = readFileIfExists(path, static_cast<std::size_t>(PackStore::kMaxGrammarBytes) + 1);
         } catch (const std::exception&) {
             bytes.reset();
         }
@@ -160,19 +158,20 @@ std::string PackStore::download(const PackManifestEntry& e) const {
     }
 }
 
-PackStore::Installed PackStore::installVerified(const std::string& bytes, const PackManifestEntry& e) {
+PackInstall::Placed PackInstall::place(const std::filesystem::path& packs, const std::string& bytes,
+                                       const PackManifestEntry& e) {
     const auto count = static_cast<std::int64_t>(bytes.size());
-    if (count > kMaxGrammarBytes || count != e.size)
+    if (count > PackStore::kMaxGrammarBytes || count != e.size)
         throw DaemonError::invalid(e.id + ": " + std::to_string(count) + " bytes, the manifest pins " +
                                    std::to_string(e.size));
     const std::string hex = sha256Hex(bytes);
     if (!e.sha256 || *e.sha256 != hex)
         throw DaemonError::invalid(e.id + ": sha256 " + hex + " is not the pinned " + e.sha256.value_or("-"));
 
-    ensureDirectory(dir_);
-    StagingFolder staging{dir_ / (".incoming-" + Uuid::random().text())};
+    ensureDirectory(packs);
+    StagingFolder staging{packs / (".incoming-" + Uuid::random().text())};
     ensureDirectory(staging.path);
-    const std::filesystem::path stagedGrammar = staging.path / kGrammarFile;
+    const std::filesystem::path stagedGrammar = staging.path / PackStore::kGrammarFile;
     writeFileAtomically(stagedGrammar, bytes, 0600);
 
     // Loaded from the packs folder, from bytes whose digest just matched.
@@ -186,7 +185,7 @@ PackStore::Installed PackStore::installVerified(const std::string& bytes, const 
         throw DaemonError::invalid(e.id + ": abi " + std::to_string(grammar->abi()) + ", the manifest pins " +
                                    std::to_string(*e.abi));
 
-    Installed record{
+    PackStore::Installed record{
         e.id,
         e.version,
         hex,
@@ -196,14 +195,14 @@ PackStore::Installed PackStore::installVerified(const std::string& bytes, const 
     const nlohmann::json json = {
         {"abi", record.abi},       {"id", record.id},     {"installedAt", isoSeconds(record.installedAt)},
         {"sha256", record.sha256}, {"size", record.size}, {"version", record.version}};
-    writeFileAtomically(staging.path / kRecordFile, json.dump(2) + "\n", 0600);
+    writeFileAtomically(staging.path / PackStore::kRecordFile, json.dump(2) + "\n", 0600);
 
-    const std::filesystem::path final = dir_ / (e.id + "@" + e.version);
+    const std::filesystem::path final = packs / (e.id + "@" + e.version);
     swapIn(staging.path, final);
 
     std::error_code listing;
     std::vector<std::filesystem::path> older;
-    for (std::filesystem::directory_iterator it(dir_, listing), end; !listing && it != end; it.increment(listing)) {
+    for (std::filesystem::directory_iterator it(packs, listing), end; !listing && it != end; it.increment(listing)) {
         const std::string name = it->path().filename().string();
         if (name.rfind(e.id + "@", 0) == 0 && name != final.filename().string()) older.push_back(it->path());
     }
@@ -211,13 +210,8 @@ PackStore::Installed PackStore::installVerified(const std::string& bytes, const 
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
-    grammars_.install(std::move(grammar),
-                      GrammarFile{final / kGrammarFile, e.version, e.symbol.value_or(e.id), hex, count});
-    {
-        std::scoped_lock lock(mutex_);
-        failures_.erase(e.id);
-    }
-    return record;
+    GrammarFile file{final / PackStore::kGrammarFile, e.version, e.symbol.value_or(e.id), hex, count};
+    return Placed{std::move(record), std::move(grammar), std::move(file)};
 }
 
 }  // namespace tolvan

@@ -7,15 +7,21 @@
 #include <iostream>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/text/HexString.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/base/LogSink.h"
 #include "TolvanDaemon/fs/RootWatcher.h"
+#include "TolvanDaemon/packs/PackArchive.h"
+#include "TolvanDaemon/packs/PackInstall.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
 
 namespace tolvan {
 namespace {
+
+constexpr std::int64_t kMaxArchiveBytes = 536'870'912;
 
 std::optional<std::string> readWhole(const std::filesystem::path& path, std::int64_t maxBytes) {
     try {
@@ -251,7 +257,7 @@ void PackStore::runInstalls(const std::vector<std::string>& planned) {
         children.push_back(
             std::async(std::launch::async, [this, e]() -> std::pair<std::string, std::optional<std::string>> {
                 try {
-                    installVerified(download(e), e);
+                    installVerified(PackInstall::download(e), e);
                     return {e.id, std::nullopt};
                 } catch (...) {
                     // Through the box's error, so a full disk says so without a path.
@@ -273,6 +279,81 @@ void PackStore::runInstalls(const std::vector<std::string>& planned) {
         }
     }
     notifyChanged();
+}
+
+PackStore::Installed PackStore::installVerified(const std::string& bytes, const PackManifestEntry& e) {
+    PackInstall::Placed placed = PackInstall::place(dir_, bytes, e);
+    grammars_.install(std::move(placed.grammar), std::move(placed.file));
+    {
+        std::scoped_lock lock(mutex_);
+        failures_.erase(e.id);
+    }
+    return placed.record;
+}
+
+std::vector<std::string> PackStore::exportTo(const std::filesystem::path& archive) const {
+    std::string tar;
+    std::vector<std::string> ids;
+    nlohmann::json exported = nlohmann::json::array();
+    for (const auto& [e, folder] : installedPacks(dir_, manifest_)) {
+        std::optional<std::string> grammar;
+        try {
+            grammar = readFileIfExists(folder / kGrammarFile, static_cast<std::size_t>(kMaxGrammarBytes));
+        } catch (const std::exception&) {
+            grammar.reset();
+        }
+        if (!grammar) continue;
+        const std::string prefix = e.id + "@" + e.version + "/";
+        PackArchive::append(prefix + kGrammarFile, *grammar, tar);
+        try {
+            if (auto record = readFileIfExists(folder / kRecordFile, 1u << 20))
+                PackArchive::append(prefix + kRecordFile, *record, tar);
+        } catch (const std::exception&) {}
+        exported.push_back(e);
+        ids.push_back(e.id);
+    }
+    PackArchive::append("manifest.json", exported.dump(2) + "\n", tar);
+    PackArchive::finish(tar);
+    writeFileAtomically(archive, tar, 0644);
+    return ids;
+}
+
+std::vector<std::string> PackStore::importArchive(const std::filesystem::path& archive) {
+    std::optional<std::string> bytes;
+    try {
+        bytes = readFileIfExists(archive, static_cast<std::size_t>(kMaxArchiveBytes));
+    } catch (const std::system_error& error) {
+        if (std::filesystem::is_regular_file(archive))
+            throw DaemonError::tooLarge(archive.string() + " is over 512 MB");
+        bytes.reset();
+    }
+    if (!bytes) throw DaemonError::notFound("no file " + archive.string());
+    std::vector<std::string> installed;
+    try {
+        for (const auto& [name, data] : PackArchive::readTar(*bytes)) {
+            const std::vector<std::string> parts = PackArchive::components(name);
+            if (parts.size() != 2 || parts[1] != kGrammarFile || parts[0] == ".") continue;
+            const std::string& folder = parts[0];
+            const std::size_t at = folder.find('@');
+            if (at == std::string::npos || at == 0 || at + 1 == folder.size())
+                throw DaemonError::invalid(folder + ": not a pack this tolvand knows");
+            const std::string id = folder.substr(0, at);
+            const PackManifestEntry* e = entry(id);
+            if (e == nullptr) throw DaemonError::invalid(folder + ": not a pack this tolvand knows");
+            if (folder.substr(at + 1) != e->version)
+                throw DaemonError::invalid(folder + ": this tolvand pins " + id + " " + e->version);
+            installVerified(data, *e);
+            installed.push_back(id);
+        }
+    } catch (const DaemonError& error) {
+        // The packs installed before the error stay installed; say which.
+        if (installed.empty()) throw;
+        std::string list;
+        for (const auto& id : installed) list += (list.empty() ? "" : " ") + id;
+        throw DaemonError(error.code(), error.message() + " (imported before it: " + list + ")");
+    }
+    if (!installed.empty()) notifyChanged();
+    return installed;
 }
 
 }  // namespace tolvan

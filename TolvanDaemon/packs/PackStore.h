@@ -99,19 +99,16 @@ public:
     void followOthersInstalls();
     // Installs within the call; fails with the first failed pack in plan order.
     void installAndWait(const std::vector<std::string>& ids);
-    // The grammar object's bytes, from the entry's address (file or https).
-    std::string download(const PackManifestEntry& entry) const;
-    // Checks the bytes against the pins, loads them once, stages the pack's
-    // folder and swaps it in, then hands the grammar to the cache.
+    // Places the bytes as PackInstall checks them, then hands the grammar to
+    // the cache.
     Installed installVerified(const std::string& bytes, const PackManifestEntry& entry);
 
-    // The verified installed packs into one tar; answers their ids.
+    // The verified installed packs into one tar (PackArchive); answers their
+    // ids.
     std::vector<std::string> exportTo(const std::filesystem::path& archive) const;
     // Installs the grammar members of a tar, each checked like a download;
     // answers the ids installed, in archive order.
     std::vector<std::string> importArchive(const std::filesystem::path& archive);
-    // The regular-file members of a tar as (name, bytes), in archive order.
-    static std::vector<std::pair<std::string, std::string>> readTar(const std::string& bytes);
 
 private:
     std::vector<std::string> startBatch(const std::vector<std::string>& ids);

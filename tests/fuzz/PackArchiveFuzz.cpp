@@ -1,6 +1,8 @@
 // Pack archives a user imports: the tar reader, and the import's own reading
 // of member names, in a store whose manifest knows one pack.
 
+#include "TolvanDaemon/packs/PackArchive.h"
+
 #include <unistd.h>
 
 #include <cstddef>
@@ -35,7 +37,7 @@ struct PackFolder {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     try {
-        (void)tolvan::PackStore::readTar(bytes);
+        (void)tolvan::PackArchive::readTar(bytes);
     } catch (const tolvan::DaemonError&) {
         return 0;  // refused as not a tar archive, or cut off
     }

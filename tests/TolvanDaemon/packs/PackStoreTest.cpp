@@ -209,21 +209,5 @@ TEST(PackStore, DownloadsOverHttpsWithTheCertificateChecked) {
     else ::unsetenv("SSL_CERT_FILE");
 }
 
-TEST(PackStore, ReadsOnlyWellFormedArchives) {
-    const struct {
-        std::string bytes;
-        std::string error;  // empty: reads with no members
-    } cases[] = {
-        {std::string(100, 'x'), ""},
-        {std::string(512, '\0'), ""},
-        {std::string(1024, 'x'), "not a tar archive (header at 0)"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.error);
-        EXPECT_EQ(messageOf([&] { EXPECT_TRUE(PackStore::readTar(c.bytes).empty()); }),
-                  c.error.empty() ? "no error" : c.error);
-    }
-}
-
 }  // namespace
 }  // namespace tolvan

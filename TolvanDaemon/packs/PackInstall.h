@@ -1,0 +1,37 @@
+#pragma once
+// The checked install of one grammar object into a packs folder, and its
+// download. Holds no state: the store registers what it places with the
+// grammar cache and keeps the progress and failures. Any thread; two
+// processes placing the same pack at once both end with one whole folder.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "TolvanDaemon/packs/PackStore.h"
+#include "TolvanSymbols/grammar/GrammarCache.h"
+#include "TolvanSymbols/packs/PackManifestEntry.h"
+
+namespace tolvan {
+
+class Grammar;
+
+class PackInstall {
+public:
+    // A pack placed in its folder: its install record, the grammar loaded
+    // once from the placed bytes, and the file the cache may load it from.
+    struct Placed {
+        PackStore::Installed record;
+        std::shared_ptr<Grammar> grammar;
+        GrammarFile file;
+    };
+
+    // The grammar object's bytes, from the entry's address (file or https).
+    static std::string download(const PackManifestEntry& entry);
+    // Checks the bytes against the pins, loads them once, stages the pack's
+    // folder in `packs` and swaps it in, then removes the pack's other
+    // versions.
+    static Placed place(const std::filesystem::path& packs, const std::string& bytes, const PackManifestEntry& entry);
+};
+
+}  // namespace tolvan
