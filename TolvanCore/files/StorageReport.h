@@ -15,8 +15,6 @@
 
 namespace tolvan {
 
-struct Project;
-
 // An installed language pack.
 struct PackStorage {
     std::string id;
@@ -48,9 +46,6 @@ struct StorageReport {
     // The footprint not explained by indexes and results, never below 0;
     // absent without a footprint.
     std::optional<std::int64_t> otherBytes() const;
-    // The entries, in report order, whose base root or root the project
-    // holds. Defined with Project.
-    std::vector<IndexUsage> rootsOf(const Project& project) const;
 
     bool operator==(const StorageReport&) const = default;
 };

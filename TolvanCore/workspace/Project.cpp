@@ -109,12 +109,10 @@ void from_json(const nlohmann::json& j, Project& v) {
     dropIfEmpty(v.starredBranches);
 }
 
-// Defined with the project it reads, so the storage records stay below the
-// workspace.
-std::vector<IndexUsage> StorageReport::rootsOf(const Project& project) const {
+std::vector<IndexUsage> Project::indexRoots(const StorageReport& report) const {
     std::vector<IndexUsage> held;
-    for (const auto& usage : roots)
-        if (project.containsRoot(usage.baseRoot()) || project.containsRoot(usage.root)) held.push_back(usage);
+    for (const auto& usage : report.roots)
+        if (containsRoot(usage.baseRoot()) || containsRoot(usage.root)) held.push_back(usage);
     return held;
 }
 

@@ -15,6 +15,9 @@
 
 namespace tolvan {
 
+struct IndexUsage;
+struct StorageReport;
+
 struct Project {
     std::string id;
     std::string name;
@@ -42,6 +45,9 @@ struct Project {
 
     bool containsRoot(std::string_view id) const;
     bool holds(std::string_view id, ProjectSharing::Kind kind) const;
+    // The entries of a storage report, in report order, whose base root or
+    // root the project holds.
+    std::vector<IndexUsage> indexRoots(const StorageReport& report) const;
 
     // The stored entry when present and not empty.
     std::optional<std::string> composeDefault(std::string_view root) const;

@@ -117,7 +117,7 @@ std::vector<StorageGroup> StorageTexts::projectGroups(const StorageReport& repor
     std::vector<StorageGroup> groups;
     std::set<std::string> placed;
     for (const Project& project : projects) {
-        std::vector<IndexUsage> roots = report.rootsOf(project);
+        std::vector<IndexUsage> roots = project.indexRoots(report);
         if (roots.empty()) continue;
         StorageGroup group{QString::fromStdString(project.name), false, std::move(roots)};
         for (const IndexUsage& usage : group.roots) {

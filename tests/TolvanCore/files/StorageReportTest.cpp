@@ -84,7 +84,7 @@ TEST(StorageReport, RootsOfAProject) {
     report.roots.push_back(IndexUsage::make("web", {}, true, true, {}, 0, {}, {}, 0, 0, {}));
     const Project project = Project::make("p", "P", {"api"}, {"docs"}, {});
     std::vector<std::string> ids;
-    for (const auto& usage : report.rootsOf(project)) ids.push_back(usage.root);
+    for (const auto& usage : project.indexRoots(report)) ids.push_back(usage.root);
     EXPECT_EQ(ids, (std::vector<std::string>{"api", "api--feature", "docs"}));
 }
 
