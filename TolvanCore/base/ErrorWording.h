@@ -11,8 +11,6 @@
 
 namespace tolvan {
 
-struct DBConnection;
-
 struct ErrorWording {
     std::string sentence;                // never empty
     std::optional<std::string> details;  // the raw text, when it says more than the sentence's source
@@ -20,16 +18,13 @@ struct ErrorWording {
 
     ErrorWording() = default;
     // `code`, `sqlstate`, `detail` and `hint` as an APIError carries them;
-    // `place` is the label of the connection the failed call was about.
+    // `place` is the label of the connection the failed call was about
+    // (DBConnection::placeLabel).
     ErrorWording(std::optional<std::string_view> code, std::string_view message,
                  std::optional<std::string_view> sqlstate = std::nullopt,
                  std::optional<std::string_view> detail = std::nullopt,
                  std::optional<std::string_view> hint = std::nullopt,
                  std::optional<std::string_view> place = std::nullopt);
-
-    // A connection's label for `place`: "orders (orders.sqlite)",
-    // "shop (db.local:5432)", or the name alone. Defined with DBConnection.
-    static std::string place(const DBConnection& connection);
 
     // The finishing rule every sentence goes through: blanks trimmed, the
     // first letter upper case, a full stop unless it ends in . ? ! or ….

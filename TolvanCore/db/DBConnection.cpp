@@ -1,6 +1,5 @@
 #include "TolvanCore/db/DBConnection.h"
 
-#include "TolvanCore/base/ErrorWording.h"
 #include "TolvanCore/json/RecordCoding.h"
 
 namespace tolvan {
@@ -63,12 +62,10 @@ void from_json(const nlohmann::json& j, DBConnection& v) {
     if (idle == j.end() || idle->is_null()) v.idleTimeoutSeconds = defaultIdleTimeoutSeconds(v.environment);
 }
 
-// Defined with the record it labels, so the error wording stays below the
-// database records.
-std::string ErrorWording::place(const DBConnection& connection) {
+std::string DBConnection::placeLabel() const {
     std::string where;
-    if (connection.kind.isSQLite()) {
-        const std::string_view path = connection.database;
+    if (kind.isSQLite()) {
+        const std::string_view path = database;
         std::string_view last;
         std::size_t start = 0;
         while (start < path.size()) {
@@ -80,9 +77,9 @@ std::string ErrorWording::place(const DBConnection& connection) {
         // A path of slashes only names the root folder itself.
         where = last.empty() && !path.empty() ? "/" : std::string(last);
     } else {
-        where = connection.host + ":" + std::to_string(connection.port);
+        where = host + ":" + std::to_string(port);
     }
-    return where.empty() ? connection.name : connection.name + " (" + where + ")";
+    return where.empty() ? name : name + " (" + where + ")";
 }
 
 }  // namespace tolvan

@@ -38,6 +38,9 @@ struct DBConnection {
 
     bool allowsWrites() const { return access != DBAccess::ReadOnly; }
     bool allowsAgentQueries() const { return agentQueries.value_or(false); }
+    // The connection's label where an error names it: "orders
+    // (orders.sqlite)", "shop (db.local:5432)", or the name alone.
+    std::string placeLabel() const;
 
     bool operator==(const DBConnection&) const = default;
 };

@@ -194,7 +194,7 @@ QCoro::Task<> ConnectionSchemas::loadSchema(std::string id, bool force) {
     } else if (!ClientCalls::isCancelled(answer.error())) {
         const APIError& error = answer.error();
         const std::optional<DBConnection> known = connection(id);
-        const std::optional<std::string> place = known ? std::optional(ErrorWording::place(*known)) : std::nullopt;
+        const std::optional<std::string> place = known ? std::optional(known->placeLabel()) : std::nullopt;
         const ErrorWording wording(error.code, error.message, error.sqlstate, error.detail, error.hint, place);
         // A schema loaded before stays; only the failure is recorded.
         const bool show = failures_.record(id, wording.sentence, wording.details, schemaAsked_.contains(id), wallNow());

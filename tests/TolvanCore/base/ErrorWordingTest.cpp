@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/base/APIError.h"
-#include "TolvanCore/db/DBConnection.h"
 
 namespace tolvan {
 namespace {
@@ -198,21 +197,6 @@ TEST(ErrorWording, FinishesSentences) {
         EXPECT_EQ(ErrorWording::finish(c.raw), c.finished);
     }
     EXPECT_EQ(APIError("invalid", "no repo falcon").sentence(), "No repo falcon.");
-}
-
-TEST(ErrorWording, LabelsConnectionsForThePlace) {
-    DBConnection sqlite;
-    sqlite.name = "orders";
-    sqlite.kind = DBKind::parse("sqlite");
-    sqlite.database = "/data/orders.sqlite";
-    EXPECT_EQ(ErrorWording::place(sqlite), "orders (orders.sqlite)");
-    sqlite.database = "";
-    EXPECT_EQ(ErrorWording::place(sqlite), "orders");
-    DBConnection pg;
-    pg.name = "shop";
-    pg.host = "db.local";
-    pg.port = 5433;
-    EXPECT_EQ(ErrorWording::place(pg), "shop (db.local:5433)");
 }
 
 }  // namespace

@@ -173,5 +173,20 @@ TEST(DBConnection, AgentQueriesOnlyWhenSetTrue) {
     EXPECT_TRUE(c.allowsAgentQueries());
 }
 
+TEST(DBConnection, LabelsItselfForTheErrorPlace) {
+    DBConnection sqlite;
+    sqlite.name = "orders";
+    sqlite.kind = DBKind::parse("sqlite");
+    sqlite.database = "/data/orders.sqlite";
+    EXPECT_EQ(sqlite.placeLabel(), "orders (orders.sqlite)");
+    sqlite.database = "";
+    EXPECT_EQ(sqlite.placeLabel(), "orders");
+    DBConnection pg;
+    pg.name = "shop";
+    pg.host = "db.local";
+    pg.port = 5433;
+    EXPECT_EQ(pg.placeLabel(), "shop (db.local:5433)");
+}
+
 }  // namespace
 }  // namespace tolvan
