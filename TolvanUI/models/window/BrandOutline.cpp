@@ -1,4 +1,4 @@
-#include "TolvanUI/models/window/BrandPath.h"
+#include "TolvanUI/models/window/BrandOutline.h"
 
 namespace tolvan::ui {
 namespace {
@@ -26,15 +26,15 @@ M 401.9 34 L 414.9 34 423.9 47.35 432.9 34 445.9 34 430.4 57 445.9 80 432.9 80 4
 
 }  // namespace
 
-const QString& BrandPath::wordmarkData() {
+const QString& BrandOutline::wordmarkData() {
     static const QString data = QString::fromLatin1(kWordmarkOutline);
     return data;
 }
 
-const std::vector<BrandPathOp>& BrandPath::wordmark() {
+const std::vector<BrandPathOp>& BrandOutline::wordmark() {
     // A function-local static: the first caller parses, a racing first
     // caller waits for it, and every later call shares the result.
-    static const std::vector<BrandPathOp> outline = parse(wordmarkData());
+    static const std::vector<BrandPathOp> outline = BrandPath::parse(wordmarkData());
     return outline;
 }
 

@@ -52,9 +52,6 @@ public:
     // numbers of an unknown command letter (lower case included) are ignored.
     static std::vector<BrandPathOp> parse(const QString& data);
 
-    // The built-in wordmark outline, and that outline parsed once per process.
-    static const QString& wordmarkData();
-    static const std::vector<BrandPathOp>& wordmark();
     // The wordmark's scale in a frame: the largest that keeps its proportions.
     // Drawn at (x + k * px, y + k * py), it is anchored at the frame's top-left.
     static double wordmarkScale(double width, double height) {

@@ -7,6 +7,7 @@
 #include <QTransform>
 #include <QtMath>
 
+#include "TolvanUI/models/window/BrandOutline.h"
 #include "TolvanUI/models/window/BrandPath.h"
 #include "TolvanUI/views/theme/Palette.h"
 
@@ -91,7 +92,7 @@ const QPainterPath& WordmarkShape::outline() {
     static const QPainterPath shared = [] {
         QPainterPath path;
         path.setFillRule(Qt::WindingFill);
-        for (const BrandPathOp& op : BrandPath::wordmark()) {
+        for (const BrandPathOp& op : BrandOutline::wordmark()) {
             switch (op.kind) {
                 case BrandPathOp::Kind::Move: path.moveTo(op.to.x, op.to.y); break;
                 case BrandPathOp::Kind::Line: path.lineTo(op.to.x, op.to.y); break;
