@@ -1,6 +1,4 @@
-// The walk's last four steps: the log read, an SQLite file queried, the
-// palette opened and closed, and the Settings window opened from the app
-// menu and closed.
+#include "TolvanUI/models/smoke/SmokeLateSteps.h"
 
 #include <system_error>
 
@@ -15,6 +13,7 @@
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/smoke/SmokeSteps.h"
 #include "TolvanUI/models/smoke/SmokeWalk.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -46,7 +45,9 @@ DBConnection smokeConnectionFor(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::string SmokeWalk::selectStatement(std::string_view table) {
+SmokeLateSteps::SmokeLateSteps(SmokeWalk& walk, const SmokeSteps& first) : walk_(walk), first_(first) {}
+
+std::string SmokeLateSteps::selectStatement(std::string_view table) {
     std::string quoted = "\"";
     for (const char c : table) {
         if (c == '"') quoted += '"';
@@ -56,7 +57,7 @@ std::string SmokeWalk::selectStatement(std::string_view table) {
     return "select * from " + quoted + " limit 50;";
 }
 
-std::optional<std::filesystem::path> SmokeWalk::findSQLiteFile(const std::filesystem::path& folder) {
+std::optional<std::filesystem::path> SmokeLateSteps::findSQLiteFile(const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
@@ -71,41 +72,41 @@ std::optional<std::filesystem::path> SmokeWalk::findSQLiteFile(const std::filesy
         }
         // Only a regular file is a database the query can open: a folder
         // or a device with such a name is passed over.
-        if (isSQLiteName(name) && it->is_regular_file(error)) return it->path();
+        if (SmokeSteps::isSQLiteName(name) && it->is_regular_file(error)) return it->path();
     }
     return std::nullopt;
 }
 
-QCoro::Task<> SmokeWalk::gitLogStep() {
-    if (!root_) throw Failure{"no root"};
+QCoro::Task<> SmokeLateSteps::gitLogStep() {
+    if (!first_.root()) throw SmokeWalk::Failure{"no root"};
     const std::shared_ptr<WorkspaceCard> card =
-        areas_.cards.openers().openLogCard(*root_, "HEAD", std::nullopt, "", std::nullopt);
-    if (!card) throw Failure{"not a log card"};
-    focus(card->id());
+        walk_.areas().cards.openers().openLogCard(*first_.root(), "HEAD", std::nullopt, "", std::nullopt);
+    if (!card) throw SmokeWalk::Failure{"not a log card"};
+    walk_.focus(card->id());
     QPointer<LogCardModel> log = dynamic_cast<LogCardModel*>(&card->model());
-    if (!log) throw Failure{"not a log card"};
+    if (!log) throw SmokeWalk::Failure{"not a log card"};
     std::string what1 = "the commits";
     std::function<bool()> condition1 = [log] {
         return !log || (!log->commits().empty() && !log->loading()) || log->error();
     };
-    co_await waitUntil(std::move(what1), std::move(condition1));
-    if (!log) throw Failure{"not a log card"};
-    if (log->error()) throw Failure{log->error()->message};
+    co_await walk_.waitUntil(std::move(what1), std::move(condition1));
+    if (!log) throw SmokeWalk::Failure{"not a log card"};
+    if (log->error()) throw SmokeWalk::Failure{log->error()->message};
 }
 
-QCoro::Task<> SmokeWalk::sqliteQueryStep() {
-    const std::optional<std::filesystem::path> file = findSQLiteFile(folder_);
-    if (!file) throw Failure{"no .sqlite / .db file in the folder"};
-    QPointer<ProjectList> projects(&areas_.projects);
-    QPointer<ConnectionSchemas> weakSchemas(&areas_.schemas);
-    areas_.preferences.setSidebarTab(SidebarTab::Db);
-    ConnectionSchemas& schemas = areas_.schemas;
+QCoro::Task<> SmokeLateSteps::sqliteQueryStep() {
+    const std::optional<std::filesystem::path> file = findSQLiteFile(walk_.folder());
+    if (!file) throw SmokeWalk::Failure{"no .sqlite / .db file in the folder"};
+    QPointer<ProjectList> projects(&walk_.areas().projects);
+    QPointer<ConnectionSchemas> weakSchemas(&walk_.areas().schemas);
+    walk_.areas().preferences.setSidebarTab(SidebarTab::Db);
+    ConnectionSchemas& schemas = walk_.areas().schemas;
     if (!schemas.connection(kSmokeConnection)) {
         SaveConnection request{smokeConnectionFor(*file), std::nullopt};
         std::optional<std::string> project;
         const std::optional<APIError> refused =
             co_await schemas.saveConnection(std::move(request), true, std::move(project));
-        if (refused) throw Failure{refused->message};
+        if (refused) throw SmokeWalk::Failure{refused->message};
         if (!projects || !weakSchemas) co_return;
     }
     projects->setSelectedConnectionId(std::string(kSmokeConnection));
@@ -114,14 +115,15 @@ QCoro::Task<> SmokeWalk::sqliteQueryStep() {
     if (!weakSchemas) co_return;
     const auto schema = weakSchemas->schemas().find(kSmokeConnection);
     if (schema == weakSchemas->schemas().end() || schema->second.tables.empty())
-        throw Failure{"no table in " + file->filename().string()};
+        throw SmokeWalk::Failure{"no table in " + file->filename().string()};
     const std::string statement = selectStatement(schema->second.tables.front().name);
 
-    const std::shared_ptr<WorkspaceCard> card = areas_.cards.openers().openQueryCard(kSmokeConnection, statement);
-    if (!card) throw Failure{"not a sql card"};
-    focus(card->id());
+    const std::shared_ptr<WorkspaceCard> card =
+        walk_.areas().cards.openers().openQueryCard(kSmokeConnection, statement);
+    if (!card) throw SmokeWalk::Failure{"not a sql card"};
+    walk_.focus(card->id());
     QPointer<QueryCardModel> query = dynamic_cast<QueryCardModel*>(&card->model());
-    if (!query) throw Failure{"not a sql card"};
+    if (!query) throw SmokeWalk::Failure{"not a sql card"};
     co_await query->runs().runStatement();
     std::string what2 = "the query's result";
     std::function<bool()> condition2 = [query] {
@@ -129,37 +131,37 @@ QCoro::Task<> SmokeWalk::sqliteQueryStep() {
         const auto& state = query->result().state();
         return (state && !state->isRunning()) || query->result().error();
     };
-    co_await waitUntil(std::move(what2), std::move(condition2));
-    if (!query) throw Failure{"not a sql card"};
+    co_await walk_.waitUntil(std::move(what2), std::move(condition2));
+    if (!query) throw SmokeWalk::Failure{"not a sql card"};
     if (const auto& state = query->result().state(); state && state->failed())
-        throw Failure{state->failed()->error.message};
-    if (query->result().error()) throw Failure{query->result().error()->message};
+        throw SmokeWalk::Failure{state->failed()->error.message};
+    if (query->result().error()) throw SmokeWalk::Failure{query->result().error()->message};
 }
 
-QCoro::Task<> SmokeWalk::paletteStep() {
-    QPointer<WindowPanels> panels = panels_;
-    if (!panels) throw Failure{"timed out waiting for the palette"};
+QCoro::Task<> SmokeLateSteps::paletteStep() {
+    QPointer<WindowPanels> panels = walk_.panels();
+    if (!panels) throw SmokeWalk::Failure{"timed out waiting for the palette"};
     panels->openPalette(QString());
-    co_await settle(3);
+    co_await walk_.settle(3);
     std::string what3 = "the palette";
     std::function<bool()> condition3 = [panels] { return panels && panels->paletteOpen(); };
-    co_await waitUntil(std::move(what3), std::move(condition3));
+    co_await walk_.waitUntil(std::move(what3), std::move(condition3));
     panels->setPaletteOpen(false);
-    co_await settle(3);
+    co_await walk_.settle(3);
 }
 
-QCoro::Task<> SmokeWalk::settingsStep() {
+QCoro::Task<> SmokeLateSteps::settingsStep() {
     std::vector<QPointer<QObject>> before;
-    for (QObject* window : host_.visibleWindows()) before.emplace_back(window);
-    switch (host_.chooseSettingsItem()) {
-        case SmokeHost::SettingsItem::NoAppMenu: throw Failure{"no app menu"};
-        case SmokeHost::SettingsItem::NoItem: throw Failure{"no Settings… item in the app menu"};
+    for (QObject* window : walk_.host().visibleWindows()) before.emplace_back(window);
+    switch (walk_.host().chooseSettingsItem()) {
+        case SmokeHost::SettingsItem::NoAppMenu: throw SmokeWalk::Failure{"no app menu"};
+        case SmokeHost::SettingsItem::NoItem: throw SmokeWalk::Failure{"no Settings… item in the app menu"};
         case SmokeHost::SettingsItem::Chosen: break;
     }
     QPointer<QObject> settings;
     std::string what4 = "the Settings window";
     std::function<bool()> condition4 = [this, &before, &settings] {
-        for (QObject* window : host_.visibleWindows()) {
+        for (QObject* window : walk_.host().visibleWindows()) {
             bool seen = false;
             for (const QPointer<QObject>& old : before) seen = seen || old.data() == window;
             if (seen) continue;
@@ -168,12 +170,12 @@ QCoro::Task<> SmokeWalk::settingsStep() {
         }
         return false;
     };
-    co_await waitUntil(std::move(what4), std::move(condition4));
-    co_await settle(3);
-    if (settings) host_.closeWindow(settings);
+    co_await walk_.waitUntil(std::move(what4), std::move(condition4));
+    co_await walk_.settle(3);
+    if (settings) walk_.host().closeWindow(settings);
     std::string what5 = "the Settings window closed";
-    std::function<bool()> condition5 = [this, &settings] { return !settings || !host_.isVisible(settings); };
-    co_await waitUntil(std::move(what5), std::move(condition5));
+    std::function<bool()> condition5 = [this, &settings] { return !settings || !walk_.host().isVisible(settings); };
+    co_await walk_.waitUntil(std::move(what5), std::move(condition5));
 }
 
 }  // namespace tolvan::ui

@@ -1,5 +1,4 @@
-// The walk's first four steps: the folder added and listed, a subfolder
-// opened, a file read in a file card and the Git changes shown.
+#include "TolvanUI/models/smoke/SmokeSteps.h"
 
 #include <system_error>
 
@@ -39,12 +38,14 @@ std::string smokeExtension(std::string_view name) {
 
 }  // namespace
 
-bool SmokeWalk::isSQLiteName(std::string_view name) {
+SmokeSteps::SmokeSteps(SmokeWalk& walk) : walk_(walk) {}
+
+bool SmokeSteps::isSQLiteName(std::string_view name) {
     const std::string extension = smokeExtension(name);
     return extension == "sqlite" || extension == "sqlite3" || extension == "db";
 }
 
-const FileEntry* SmokeWalk::fileToOpen(const std::vector<const std::vector<FileEntry>*>& listings) {
+const FileEntry* SmokeSteps::fileToOpen(const std::vector<const std::vector<FileEntry>*>& listings) {
     for (const std::vector<FileEntry>* listing : listings) {
         if (listing == nullptr) continue;
         for (const FileEntry& entry : *listing)
@@ -53,26 +54,26 @@ const FileEntry* SmokeWalk::fileToOpen(const std::vector<const std::vector<FileE
     return nullptr;
 }
 
-QCoro::Task<> SmokeWalk::addFolderStep() {
-    QPointer<WindowPreferences> preferences(&areas_.preferences);
-    QPointer<FolderAdding> folderAdding(&areas_.folderAdding);
-    QPointer<ProjectList> projects(&areas_.projects);
-    QPointer<FileTree> tree(&areas_.tree);
-    areas_.preferences.setSidebarTab(SidebarTab::Git);
-    co_await settle(3);
-    const std::string path = folder_.string();
+QCoro::Task<> SmokeSteps::addFolderStep() {
+    QPointer<WindowPreferences> preferences(&walk_.areas().preferences);
+    QPointer<FolderAdding> folderAdding(&walk_.areas().folderAdding);
+    QPointer<ProjectList> projects(&walk_.areas().projects);
+    QPointer<FileTree> tree(&walk_.areas().tree);
+    walk_.areas().preferences.setSidebarTab(SidebarTab::Git);
+    co_await walk_.settle(3);
+    const std::string path = walk_.folder().string();
     TaskHandle<> adding = TaskHandle<>::start([folderAdding, path](CancelToken) -> QCoro::Task<> {
         std::string folder = path;
         std::optional<std::string> project;
         if (folderAdding) co_await folderAdding->addFolder(std::move(folder), std::move(project), AddOrigin::Window);
     });
-    co_await areas_.clock.sleep(0ms);
+    co_await walk_.areas().clock.sleep(0ms);
     if (!preferences) co_return;
     preferences->setSidebarTab(SidebarTab::Files);
-    co_await settle(3);
+    co_await walk_.settle(3);
     co_await adding.finished();
 
-    const std::filesystem::path wanted = smokeResolved(folder_);
+    const std::filesystem::path wanted = smokeResolved(walk_.folder());
     std::string what1 = "the folder among the roots";
     std::function<bool()> condition1 = [this, projects, wanted] {
         if (!projects) return false;
@@ -83,17 +84,17 @@ QCoro::Task<> SmokeWalk::addFolderStep() {
         }
         return false;
     };
-    co_await waitUntil(std::move(what1), std::move(condition1));
+    co_await walk_.waitUntil(std::move(what1), std::move(condition1));
     const FileRef top{*root_, ""};
     std::string what2 = "the root's listing";
     std::function<bool()> condition2 = [tree, top] { return tree && tree->listings().contains(top); };
-    co_await waitUntil(std::move(what2), std::move(condition2));
+    co_await walk_.waitUntil(std::move(what2), std::move(condition2));
 }
 
-QCoro::Task<> SmokeWalk::expandSubfolderStep() {
-    if (!root_) throw Failure{"no root"};
-    QPointer<FileTree> weakTree(&areas_.tree);
-    FileTree& tree = areas_.tree;
+QCoro::Task<> SmokeSteps::expandSubfolderStep() {
+    if (!root_) throw SmokeWalk::Failure{"no root"};
+    QPointer<FileTree> weakTree(&walk_.areas().tree);
+    FileTree& tree = walk_.areas().tree;
     const auto top = tree.listings().find(FileRef{*root_, ""});
     const FileEntry* chosen = nullptr;
     if (top != tree.listings().end())
@@ -102,19 +103,19 @@ QCoro::Task<> SmokeWalk::expandSubfolderStep() {
                 chosen = &entry;
                 break;
             }
-    if (chosen == nullptr) throw Failure{"no subfolder in the root"};
+    if (chosen == nullptr) throw SmokeWalk::Failure{"no subfolder in the root"};
     const std::string path = chosen->path;
     if (!tree.expanded().contains(FileRef{*root_, path})) tree.toggleExpanded(*root_, path);
     subfolder_ = path;
     const FileRef folder{*root_, path};
     std::string what3 = path + "'s listing";
     std::function<bool()> condition3 = [weakTree, folder] { return weakTree && weakTree->listings().contains(folder); };
-    co_await waitUntil(std::move(what3), std::move(condition3));
+    co_await walk_.waitUntil(std::move(what3), std::move(condition3));
 }
 
-QCoro::Task<> SmokeWalk::fileCardStep() {
-    if (!root_) throw Failure{"no root"};
-    const auto& listings = areas_.tree.listings();
+QCoro::Task<> SmokeSteps::fileCardStep() {
+    if (!root_) throw SmokeWalk::Failure{"no root"};
+    const auto& listings = walk_.areas().tree.listings();
     std::vector<const std::vector<FileEntry>*> candidates;
     if (subfolder_) {
         const auto sub = listings.find(FileRef{*root_, *subfolder_});
@@ -123,51 +124,52 @@ QCoro::Task<> SmokeWalk::fileCardStep() {
     const auto top = listings.find(FileRef{*root_, ""});
     candidates.push_back(top == listings.end() ? nullptr : &top->second);
     const FileEntry* entry = fileToOpen(candidates);
-    if (entry == nullptr) throw Failure{"no file to open"};
+    if (entry == nullptr) throw SmokeWalk::Failure{"no file to open"};
     const std::string path = entry->path;
-    const std::shared_ptr<WorkspaceCard> card = areas_.cards.openers().openFile(*root_, path, std::nullopt);
-    if (!card) throw Failure{"not a file card"};
-    focus(card->id());
+    const std::shared_ptr<WorkspaceCard> card = walk_.areas().cards.openers().openFile(*root_, path, std::nullopt);
+    if (!card) throw SmokeWalk::Failure{"not a file card"};
+    walk_.focus(card->id());
     QPointer<FileCardModel> file = dynamic_cast<FileCardModel*>(&card->model());
-    if (!file) throw Failure{"not a file card"};
+    if (!file) throw SmokeWalk::Failure{"not a file card"};
     std::string what4 = path + " read";
     std::function<bool()> condition4 = [file] { return !file || file->content() || file->error(); };
-    co_await waitUntil(std::move(what4), std::move(condition4));
-    if (!file) throw Failure{"not a file card"};
-    if (file->error()) throw Failure{path + ": " + file->error()->message};
+    co_await walk_.waitUntil(std::move(what4), std::move(condition4));
+    if (!file) throw SmokeWalk::Failure{"not a file card"};
+    if (file->error()) throw SmokeWalk::Failure{path + ": " + file->error()->message};
 }
 
-QCoro::Task<> SmokeWalk::gitChangesStep() {
-    QPointer<GitState> git(&areas_.git);
+QCoro::Task<> SmokeSteps::gitChangesStep() {
+    QPointer<GitState> git(&walk_.areas().git);
     const GitRepo* repo = nullptr;
     if (root_)
-        for (const GitRepo& r : areas_.projects.repos())
+        for (const GitRepo& r : walk_.areas().projects.repos())
             if (r.id == *root_) {
                 repo = &r;
                 break;
             }
-    if (repo == nullptr) throw Failure{"the folder is not a repo"};
+    if (repo == nullptr) throw SmokeWalk::Failure{"the folder is not a repo"};
     const std::string id = repo->id;
-    areas_.preferences.setSidebarTab(SidebarTab::Git);
-    co_await areas_.git.loadStatus(id, true);
+    walk_.areas().preferences.setSidebarTab(SidebarTab::Git);
+    co_await walk_.areas().git.loadStatus(id, true);
     if (!git) co_return;
     std::string what5 = "git status";
     std::function<bool()> condition5 = [git, id] { return git && git->statuses().contains(id); };
-    co_await waitUntil(std::move(what5), std::move(condition5));
+    co_await walk_.waitUntil(std::move(what5), std::move(condition5));
     const std::string from = git->defaultBranch(id);
-    const std::shared_ptr<WorkspaceCard> card = areas_.cards.openers().openDiffCard(id, from, "WORKTREE", std::nullopt);
-    if (!card) throw Failure{"not a diff card"};
-    focus(card->id());
+    const std::shared_ptr<WorkspaceCard> card =
+        walk_.areas().cards.openers().openDiffCard(id, from, "WORKTREE", std::nullopt);
+    if (!card) throw SmokeWalk::Failure{"not a diff card"};
+    walk_.focus(card->id());
     QPointer<DiffCardModel> diff = dynamic_cast<DiffCardModel*>(&card->model());
-    if (!diff) throw Failure{"not a diff card"};
+    if (!diff) throw SmokeWalk::Failure{"not a diff card"};
     std::string what6 = "the changes";
     std::function<bool()> condition6 = [diff] {
         return !diff || (diff->result().summary() && !diff->result().loading()) || diff->result().error();
     };
-    co_await waitUntil(std::move(what6), std::move(condition6));
-    if (!diff) throw Failure{"not a diff card"};
-    if (diff->result().error()) throw Failure{diff->result().error()->message};
-    if (diff->result().summary()->files.empty()) throw Failure{"no changed file in the working tree"};
+    co_await walk_.waitUntil(std::move(what6), std::move(condition6));
+    if (!diff) throw SmokeWalk::Failure{"not a diff card"};
+    if (diff->result().error()) throw SmokeWalk::Failure{diff->result().error()->message};
+    if (diff->result().summary()->files.empty()) throw SmokeWalk::Failure{"no changed file in the working tree"};
 }
 
 }  // namespace tolvan::ui

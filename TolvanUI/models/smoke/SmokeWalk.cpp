@@ -13,6 +13,8 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/CardLookup.h"
+#include "TolvanUI/models/smoke/SmokeLateSteps.h"
+#include "TolvanUI/models/smoke/SmokeSteps.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 
@@ -43,14 +45,14 @@ std::string smokeSystemText() {
 
 const std::vector<SmokeWalk::Step>& SmokeWalk::steps() {
     static const std::vector<Step> table = {
-        {"add-folder-files-tab", 20, &SmokeWalk::addFolderStep},
-        {"expand-subfolder", 10, &SmokeWalk::expandSubfolderStep},
-        {"file-card", 10, &SmokeWalk::fileCardStep},
-        {"git-changes", 15, &SmokeWalk::gitChangesStep},
-        {"git-log", 10, &SmokeWalk::gitLogStep},
-        {"sqlite-query", 15, &SmokeWalk::sqliteQueryStep},
-        {"palette", 5, &SmokeWalk::paletteStep},
-        {"settings", 10, &SmokeWalk::settingsStep},
+        {"add-folder-files-tab", 20, [](SmokeWalk& w) { return w.firstSteps_->addFolderStep(); }},
+        {"expand-subfolder", 10, [](SmokeWalk& w) { return w.firstSteps_->expandSubfolderStep(); }},
+        {"file-card", 10, [](SmokeWalk& w) { return w.firstSteps_->fileCardStep(); }},
+        {"git-changes", 15, [](SmokeWalk& w) { return w.firstSteps_->gitChangesStep(); }},
+        {"git-log", 10, [](SmokeWalk& w) { return w.lateSteps_->gitLogStep(); }},
+        {"sqlite-query", 15, [](SmokeWalk& w) { return w.lateSteps_->sqliteQueryStep(); }},
+        {"palette", 5, [](SmokeWalk& w) { return w.lateSteps_->paletteStep(); }},
+        {"settings", 10, [](SmokeWalk& w) { return w.lateSteps_->settingsStep(); }},
     };
     return table;
 }
@@ -110,7 +112,9 @@ SmokeWalk::SmokeWalk(Areas areas, WindowPanels& panels, std::unique_ptr<SmokeHos
       panels_(&panels),
       ownHost_(std::move(host)),
       host_(*ownHost_),
-      folder_(std::move(folder)) {}
+      folder_(std::move(folder)),
+      firstSteps_(std::make_unique<SmokeSteps>(*this)),
+      lateSteps_(std::make_unique<SmokeLateSteps>(*this, *firstSteps_)) {}
 
 SmokeWalk::~SmokeWalk() = default;
 
@@ -124,7 +128,7 @@ QCoro::Task<bool> SmokeWalk::walk() {
         banners_->dismissErrorBanner();
         std::optional<std::string> why;
         try {
-            co_await (this->*step.action)();
+            co_await step.action(*this);
         } catch (const Failure& failure) {
             why = failure.why;
         } catch (const std::exception& e) {
@@ -172,6 +176,8 @@ QCoro::Task<> SmokeWalk::waitUntil(std::string what, std::function<bool()> condi
         co_await areas_.clock.sleep(50ms);
     }
 }
+
+WindowPanels* SmokeWalk::panels() const { return panels_.data(); }
 
 void SmokeWalk::focus(const Uuid& id) {
     if (window_) window_->setFocusedId(id);

@@ -27,7 +27,6 @@
 
 namespace tolvan {
 struct Uuid;
-struct FileEntry;
 }  // namespace tolvan
 
 namespace tolvan::ui {
@@ -39,6 +38,8 @@ class FileTree;
 class FolderAdding;
 class GitState;
 class ProjectList;
+class SmokeLateSteps;
+class SmokeSteps;
 class WindowPanels;
 class WindowPreferences;
 class Workspace;
@@ -69,7 +70,7 @@ public:
     struct Failure {
         std::string why;
     };
-    using Action = QCoro::Task<> (SmokeWalk::*)();
+    using Action = QCoro::Task<> (*)(SmokeWalk&);
     struct Step {
         const char* name;
         double limitSeconds;
@@ -101,16 +102,6 @@ public:
     static std::optional<double> timeoutFrom(const char* text);
     // The folder as an absolute path without dot components or a trailing slash.
     static std::filesystem::path standardFolder(std::string_view text);
-    // The statement the query step runs on a table.
-    static std::string selectStatement(std::string_view table);
-    // Whether a name's extension, lower-cased, is one of an SQLite file's.
-    static bool isSQLiteName(std::string_view name);
-    // The first entry of the listings, in order, that step 3 opens.
-    static const FileEntry* fileToOpen(const std::vector<const std::vector<FileEntry>*>& listings);
-    // The first entry below `folder`, depth first and skipping hidden ones,
-    // with an SQLite extension; none when there is none or the folder cannot
-    // be read.
-    static std::optional<std::filesystem::path> findSQLiteFile(const std::filesystem::path& folder);
 
     SmokeWalk(Areas areas, WindowPanels& panels, std::unique_ptr<SmokeHost> host, std::filesystem::path folder,
               QObject* parent = nullptr);
@@ -124,24 +115,22 @@ public:
     // One line, and a line feed, to standard error in one write.
     static void say(std::string_view line);
 
-private:
-    QCoro::Task<> addFolderStep();
-    QCoro::Task<> expandSubfolderStep();
-    QCoro::Task<> fileCardStep();
-    QCoro::Task<> gitChangesStep();
-    QCoro::Task<> gitLogStep();
-    QCoro::Task<> sqliteQueryStep();
-    QCoro::Task<> paletteStep();
-    QCoro::Task<> settingsStep();
-
+    // What the steps drive the window with.
+    const Areas& areas() const { return areas_; }
+    const std::filesystem::path& folder() const { return folder_; }
+    SmokeHost& host() const { return host_; }
+    // None once the window's panels went.
+    WindowPanels* panels() const;
     // A settle pass over the windows, then 20 ms; `times` of them.
     QCoro::Task<> settle(int times = 1);
     // Returns once `condition` holds; throws "timed out waiting for <what>"
     // once the step's deadline has passed first.
     QCoro::Task<> waitUntil(std::string what, std::function<bool()> condition);
+    void focus(const Uuid& id);
+
+private:
     // After a step that returned: settles and looks at the error banner.
     QCoro::Task<bool> report(const Step& step);
-    void focus(const Uuid& id);
 
     // Whether the walked window is still open: its workspace goes with it.
     bool windowOpen() const { return !window_.isNull(); }
@@ -154,8 +143,8 @@ private:
     SmokeHost& host_;
     const std::filesystem::path folder_;
     Clock::Instant deadline_ = Clock::Instant::max();
-    std::optional<std::string> root_;
-    std::optional<std::string> subfolder_;
+    std::unique_ptr<SmokeSteps> firstSteps_;
+    std::unique_ptr<SmokeLateSteps> lateSteps_;
 };
 
 }  // namespace tolvan::ui
