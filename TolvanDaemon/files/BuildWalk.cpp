@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "TolvanCore/io/UsableProcessors.h"
+#include "TolvanDaemon/files/FileIndexWalk.h"
 #include "TolvanDaemon/files/FolderFilter.h"
 #include "TolvanDaemon/fs/RootWatcher.h"
 
@@ -47,7 +48,7 @@ ListedFolder listWatched(const std::string& rootReal, const std::string& folder,
         !watcher->watchFolder(folder))
         watchLimit = true;
     ListedFolder out;
-    auto listing = FileIndex::listFolder(rootReal, folder);
+    auto listing = FileIndexWalk::listFolder(rootReal, folder);
     if (!listing) return out;
     out.readable = true;
     out.holdsGit = listing->holdsGit;
@@ -199,7 +200,7 @@ BuildWalk::Result BuildWalk::run(const std::string& rootReal, const SearchScope&
                                               : std::make_shared<const FolderFilter>(scope, result.ignored, rootReal);
     pass.setFinal(final);
 
-    // The depth-first walk of FileIndex::walk, over the listings as the
+    // The depth-first walk of FileIndexWalk::walk, over the listings as the
     // threads make them.
     std::vector<FileIndex::Candidates> parts;  // each folder's, joined once their count is known
     std::size_t taken = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// The walk of a full build: answers exactly what FileIndex::walk answers
+// The walk of a full build: answers exactly what FileIndexWalk::walk answers
 // with the final filter, but lists the folders on several threads, starting
 // before git has said which folders it ignores. Until then the threads go
 // wherever the scope and the defaults let a walk go (never fewer folders

@@ -565,7 +565,7 @@ void FileIndex::incremental(std::stop_token stop, std::string key, std::string r
         check = [this, &rootReal](const std::vector<std::string>& folders) {
             return hooks_.checkIgnored(folders, rootReal);
         };
-    const Update update = rescanFolders(rootReal, old, dirs, recursive, *filter, kFileLimit, check);
+    const Update update = FileIndexWalk::rescanFolders(rootReal, old, dirs, recursive, *filter, kFileLimit, check);
     if (stop.stop_requested()) {
         promise->set_value(Snapshot{std::make_shared<Candidates>(), 0});
         return;
@@ -760,6 +760,29 @@ std::map<std::string, FileIndex::Usage> FileIndex::usage() const {
         out[key] = usage;
     }
     return out;
+}
+
+std::int64_t FileIndex::estimatedBytes(const Candidates& paths, const std::set<std::string>& ignored,
+                                       std::size_t gitignores) {
+    auto round16 = [](std::int64_t n) { return (n + 15) / 16 * 16; };
+    std::int64_t bytes = round16(32 + 56 * static_cast<std::int64_t>(paths.size()));
+    for (const auto& candidate : paths) {
+        const auto n = static_cast<std::int64_t>(candidate.path.size());
+        if (n >= 16) bytes += round16(32 + n);
+        if (n > 0) bytes += 2 * round16(32 + n);
+    }
+    auto table = [&](std::size_t k) {
+        std::int64_t c = 2;
+        while (3 * c < 4 * static_cast<std::int64_t>(k)) c *= 2;
+        return round16(16 * c + c / 8 + 64);
+    };
+    if (!ignored.empty()) {
+        bytes += table(ignored.size());
+        for (const auto& path : ignored)
+            if (path.size() >= 16) bytes += round16(32 + static_cast<std::int64_t>(path.size()));
+    }
+    if (gitignores > 0) bytes += table(gitignores);
+    return bytes;
 }
 
 }  // namespace tolvan

@@ -32,6 +32,7 @@
 #include "TolvanCore/files/SearchScopeInfo.h"
 #include "TolvanCore/io/FileStamp.h"
 #include "TolvanCore/json/Timestamp.h"
+#include "TolvanDaemon/files/FileIndexWalk.h"
 #include "TolvanDaemon/fs/RootWatcher.h"
 
 namespace tolvan {
@@ -70,13 +71,7 @@ public:
         std::vector<std::string> removed;
         bool full = false;
     };
-    struct Update {
-        std::vector<std::string> added;
-        std::vector<std::string> removed;
-        std::vector<std::string> touched;
-        std::set<std::string> ignored;
-        bool operator==(const Update&) const = default;
-    };
+    using Update = FileIndexWalk::Update;
     struct Usage {
         std::int64_t files = 0;
         std::int64_t bytes = 0;  // estimated memory of the entry
@@ -149,28 +144,7 @@ public:
     // Waits until no build, rescan or delayed recheck runs (tests).
     void waitIdle();
 
-    // The disk side, shared with the file service's listing.
-    struct Listing {
-        std::vector<std::string> files;
-        std::vector<std::string> folders;
-        bool holdsGit = false;
-    };
-    static std::optional<Listing> listFolder(const std::string& rootReal, const std::string& folder);
-    static std::vector<std::string> walk(const std::string& rootReal, const FolderFilter& filter, std::size_t limit,
-                                         std::vector<SearchScopeInfo::SkippedFolder>& skipped,
-                                         std::stop_token stop = {});
-    // The same walk handing each folder's files to `take` as one batch, in
-    // walk order, as soon as the folder is listed; answers the files taken.
-    using FileBatches = std::function<void(std::vector<std::string>&& files)>;
-    static std::size_t walk(const std::string& rootReal, const FolderFilter& filter, std::size_t limit,
-                            std::vector<SearchScopeInfo::SkippedFolder>& skipped, const FileBatches& take,
-                            std::stop_token stop = {});
-    static void walkBelow(const std::string& rootReal, const std::string& folder, const FolderFilter& filter,
-                          std::size_t limit, std::vector<std::string>& files);
-    static Update rescanFolders(
-        const std::string& rootReal, const std::vector<std::string>& old, const std::set<std::string>& dirs,
-        const std::set<std::string>& recursive, const FolderFilter& filter, std::size_t limit,
-        const std::function<std::set<std::string>(const std::vector<std::string>&)>& checkIgnored);
+    // The memory an entry of these paths and ignored folders takes, about.
     static std::int64_t estimatedBytes(const Candidates& paths, const std::set<std::string>& ignored,
                                        std::size_t gitignores);
 

@@ -1,8 +1,4 @@
-// The file index's side on the disk: listing one folder, the depth-first
-// walk with its cap, the walk below one folder, and the incremental rescan.
-// They read only their arguments and the disk, on the caller's thread.
-
-#include "TolvanDaemon/files/FileIndex.h"
+#include "TolvanDaemon/files/FileIndexWalk.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -118,7 +114,7 @@ void noteSkipped(std::vector<SearchScopeInfo::SkippedFolder>* skipped, std::size
 // rescans (which only count them). Each folder's files go to `take` as one
 // batch, in walk order; `taken` counts the files handed over so far.
 void walkFrom(const std::string& rootReal, const std::string& start, FolderFilter::Decision startDecision,
-              const FolderFilter& filter, std::size_t limit, std::size_t& taken, const FileIndex::FileBatches& take,
+              const FolderFilter& filter, std::size_t limit, std::size_t& taken, const FileIndexWalk::FileBatches& take,
               std::vector<SearchScopeInfo::SkippedFolder>* skipped, const std::stop_token& stop) {
     std::size_t skippedCount = 0;
     std::vector<std::pair<std::string, FolderFilter::Decision>> stack{{start, std::move(startDecision)}};
@@ -126,7 +122,7 @@ void walkFrom(const std::string& rootReal, const std::string& start, FolderFilte
         if (stop.stop_requested()) return;
         auto [folder, decision] = std::move(stack.back());
         stack.pop_back();
-        auto listing = FileIndex::listFolder(rootReal, folder);
+        auto listing = FileIndexWalk::listFolder(rootReal, folder);
         if (!listing) continue;
         // A nested repository, or a git directory itself, is never indexed.
         if (!folder.empty() && listing->holdsGit) continue;
@@ -146,7 +142,7 @@ void walkFrom(const std::string& rootReal, const std::string& start, FolderFilte
     }
 }
 
-FileIndex::FileBatches appendTo(std::vector<std::string>& files) {
+FileIndexWalk::FileBatches appendTo(std::vector<std::string>& files) {
     return [&files](std::vector<std::string>&& batch) {
         if (files.empty()) files = std::move(batch);
         else files.insert(files.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
@@ -155,7 +151,8 @@ FileIndex::FileBatches appendTo(std::vector<std::string>& files) {
 
 }  // namespace
 
-std::optional<FileIndex::Listing> FileIndex::listFolder(const std::string& rootReal, const std::string& folder) {
+std::optional<FileIndexWalk::Listing> FileIndexWalk::listFolder(const std::string& rootReal,
+                                                                const std::string& folder) {
     const std::string full = folder.empty() ? rootReal : rootReal + "/" + folder;
     const FileHandle dir(::open(full.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
     if (!dir) return std::nullopt;
@@ -212,23 +209,24 @@ std::optional<FileIndex::Listing> FileIndex::listFolder(const std::string& rootR
     return listing;
 }
 
-std::vector<std::string> FileIndex::walk(const std::string& rootReal, const FolderFilter& filter, std::size_t limit,
-                                         std::vector<SearchScopeInfo::SkippedFolder>& skipped, std::stop_token stop) {
+std::vector<std::string> FileIndexWalk::walk(const std::string& rootReal, const FolderFilter& filter, std::size_t limit,
+                                             std::vector<SearchScopeInfo::SkippedFolder>& skipped,
+                                             std::stop_token stop) {
     std::vector<std::string> files;
     walk(rootReal, filter, limit, skipped, appendTo(files), std::move(stop));
     return files;
 }
 
-std::size_t FileIndex::walk(const std::string& rootReal, const FolderFilter& filter, std::size_t limit,
-                            std::vector<SearchScopeInfo::SkippedFolder>& skipped, const FileBatches& take,
-                            std::stop_token stop) {
+std::size_t FileIndexWalk::walk(const std::string& rootReal, const FolderFilter& filter, std::size_t limit,
+                                std::vector<SearchScopeInfo::SkippedFolder>& skipped, const FileBatches& take,
+                                std::stop_token stop) {
     std::size_t taken = 0;
     walkFrom(rootReal, "", FolderFilter::Decision{}, filter, limit, taken, take, &skipped, stop);
     return taken;
 }
 
-void FileIndex::walkBelow(const std::string& rootReal, const std::string& folder, const FolderFilter& filter,
-                          std::size_t limit, std::vector<std::string>& files) {
+void FileIndexWalk::walkBelow(const std::string& rootReal, const std::string& folder, const FolderFilter& filter,
+                              std::size_t limit, std::vector<std::string>& files) {
     if (files.size() >= limit) return;
     FolderFilter::Decision start = folder.empty() ? FolderFilter::Decision{} : filter.decideForPath(folder);
     if (start.kind == FolderFilter::Kind::Skip) return;
@@ -236,7 +234,7 @@ void FileIndex::walkBelow(const std::string& rootReal, const std::string& folder
     walkFrom(rootReal, folder, std::move(start), filter, limit, taken, appendTo(files), nullptr, {});
 }
 
-FileIndex::Update FileIndex::rescanFolders(
+FileIndexWalk::Update FileIndexWalk::rescanFolders(
     const std::string& rootReal, const std::vector<std::string>& old, const std::set<std::string>& dirs,
     const std::set<std::string>& recursive, const FolderFilter& filter, std::size_t limit,
     const std::function<std::set<std::string>(const std::vector<std::string>&)>& checkIgnored) {
@@ -394,29 +392,6 @@ FileIndex::Update FileIndex::rescanFolders(
         update.touched.push_back(std::move(*entry->path));
     }
     return update;
-}
-
-std::int64_t FileIndex::estimatedBytes(const Candidates& paths, const std::set<std::string>& ignored,
-                                       std::size_t gitignores) {
-    auto round16 = [](std::int64_t n) { return (n + 15) / 16 * 16; };
-    std::int64_t bytes = round16(32 + 56 * static_cast<std::int64_t>(paths.size()));
-    for (const auto& candidate : paths) {
-        const auto n = static_cast<std::int64_t>(candidate.path.size());
-        if (n >= 16) bytes += round16(32 + n);
-        if (n > 0) bytes += 2 * round16(32 + n);
-    }
-    auto table = [&](std::size_t k) {
-        std::int64_t c = 2;
-        while (3 * c < 4 * static_cast<std::int64_t>(k)) c *= 2;
-        return round16(16 * c + c / 8 + 64);
-    };
-    if (!ignored.empty()) {
-        bytes += table(ignored.size());
-        for (const auto& path : ignored)
-            if (path.size() >= 16) bytes += round16(32 + static_cast<std::int64_t>(path.size()));
-    }
-    if (gitignores > 0) bytes += table(gitignores);
-    return bytes;
 }
 
 }  // namespace tolvan

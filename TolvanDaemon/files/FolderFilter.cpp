@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "TolvanCore/files/SearchFilter.h"
-#include "TolvanDaemon/files/FileIndex.h"
+#include "TolvanDaemon/files/FileIndexWalk.h"
 
 namespace tolvan {
 
@@ -91,7 +91,7 @@ FolderFilter FolderFilter::withIgnored(const std::set<std::string>& more) const 
 
 bool FolderFilter::hasMarker(const std::string& rootReal, const std::string& folder, const std::string& marker) {
     if (marker.starts_with('*')) {
-        const auto listing = FileIndex::listFolder(rootReal, folder);
+        const auto listing = FileIndexWalk::listFolder(rootReal, folder);
         if (!listing || listing->holdsGit) return false;
         const std::string_view suffix = std::string_view(marker).substr(1);
         for (const auto& file : listing->files) {

@@ -213,7 +213,7 @@ void BM_RescanEveryFolder(benchmark::State& state) {
     const std::string root = fs::canonical(tree().root).string();
     const FolderFilter filter(SearchScope{}, {}, root);
     std::vector<SearchScopeInfo::SkippedFolder> skipped;
-    const std::vector<std::string> old = FileIndex::walk(root, filter, FileIndex::kFileLimit, skipped);
+    const std::vector<std::string> old = FileIndexWalk::walk(root, filter, FileIndex::kFileLimit, skipped);
     std::set<std::string> folders{""};
     for (const auto& path : old)
         for (auto slash = path.rfind('/'); slash != std::string::npos; slash = path.rfind('/', slash - 1)) {
@@ -222,7 +222,7 @@ void BM_RescanEveryFolder(benchmark::State& state) {
     std::size_t touched = 0;
     const double cpu = bench::processCpuMillis();
     for (auto _ : state) {
-        const auto update = FileIndex::rescanFolders(root, old, folders, {}, filter, FileIndex::kFileLimit, {});
+        const auto update = FileIndexWalk::rescanFolders(root, old, folders, {}, filter, FileIndex::kFileLimit, {});
         touched = update.touched.size();
     }
     state.counters["cpu_ms"] = (bench::processCpuMillis() - cpu) / static_cast<double>(state.iterations());

@@ -58,7 +58,7 @@ TEST_F(BuildWalkTree, AnswersWhatTheWalkWithGitsAnswerAnswers) {
         const FolderFilter filter(c.scope, c.ignored, root);
         for (std::size_t limit : {1, 3, 5, 8, 100}) {
             std::vector<SearchScopeInfo::SkippedFolder> skipped;
-            const auto expected = FileIndex::walk(root, filter, limit, skipped);
+            const auto expected = FileIndexWalk::walk(root, filter, limit, skipped);
             for (unsigned threads : {1u, 3u}) {
                 SCOPED_TRACE(std::string(c.what) + ", limit " + std::to_string(limit) + ", threads " +
                              std::to_string(threads));
