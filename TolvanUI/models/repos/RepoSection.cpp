@@ -11,6 +11,8 @@
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/projects/WindowPermissions.h"
 #include "TolvanUI/models/repos/AgentsOpen.h"
+#include "TolvanUI/models/repos/RepoBranchRows.h"
+#include "TolvanUI/models/repos/RepoRowActions.h"
 #include "TolvanUI/models/repos/RepoTexts.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/KeyText.h"
@@ -26,7 +28,12 @@ QString repoSectionQ(const std::string& text) { return QString::fromStdString(te
 }  // namespace
 
 RepoSection::RepoSection(Areas areas, QObject* parent)
-    : QObject(parent), areas_(areas), live_(&areas.git), agentsOpen_(new AgentsOpen(this)) {
+    : QObject(parent),
+      areas_(areas),
+      live_(&areas.git),
+      agentsOpen_(new AgentsOpen(this)),
+      branches_(std::make_unique<RepoBranchRows>(*this, areas)),
+      actions_(std::make_unique<RepoRowActions>(*this, areas)) {
     connect(agentsOpen_, &AgentsOpen::changed, this, &RepoSection::scheduleRefresh);
     GitState& git = areas_.git;
     for (auto signal : {&GitState::refsChanged, &GitState::worktreesChanged, &GitState::repoStatusChanged,
@@ -39,6 +46,8 @@ RepoSection::RepoSection(Areas areas, QObject* parent)
     connect(&areas_.sidebar, &SidebarState::foldsChanged, this, &RepoSection::scheduleRefresh);
     scheduleRefresh();
 }
+
+RepoSection::~RepoSection() = default;
 
 bool RepoSection::allowsGitWrites() const {
     return WindowPermissions::allowsGitWrites(areas_.projects.ownBox(), areas_.projects.projects(),
@@ -68,6 +77,11 @@ bool RepoSection::branchesFolded() const {
     return live_ && areas_.prefs.boolValue(QString::fromLatin1(kBranchesFoldedKey), false);
 }
 
+void RepoSection::setStashesOpen(const std::string& checkout, bool open) {
+    if (open) stashesOpen_.insert(checkout);
+    else stashesOpen_.erase(checkout);
+}
+
 void RepoSection::toggleGroup(const std::string& group) {
     if (!live_) return;
     const char* key = group == "Worktrees" ? kWorktreesFoldedKey : kBranchesFoldedKey;
@@ -93,7 +107,7 @@ void RepoSection::setHovered(const QString& rowId, bool hovering) {
         const auto byName = refsByName(*refs);
         const auto it = byName.find(r.branch);
         if (it == byName.end()) continue;
-        if (const auto action = branchAction(*owner, it->second)) {
+        if (const auto action = branches_->branchAction(*owner, it->second)) {
             r.hoverLabel = action->first;
             r.hoverHelp = action->second;
         }
@@ -216,7 +230,7 @@ void RepoSection::refresh() {
     rows_ = std::move(rows);
     if (changed) Q_EMIT rowsChanged();
     checkFilterHints();
-    for (const std::string& id : opened) auto loading = loadOpenRepository(id);
+    for (const std::string& id : opened) auto loading = actions_->loadOpenRepository(id);
 }
 
 void RepoSection::checkFilterHints() {
@@ -257,7 +271,7 @@ void RepoSection::appendRepository(std::vector<RepoRow>& rows, const GitRepo& re
     } else {
         appendWorktrees(rows, repo);
     }
-    appendBranches(rows, repo);
+    branches_->appendBranches(rows, repo);
 }
 
 void RepoSection::appendWorktrees(std::vector<RepoRow>& rows, const GitRepo& repo) const {

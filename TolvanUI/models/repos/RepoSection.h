@@ -13,12 +13,12 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -28,7 +28,6 @@
 #include "TolvanUI/models/repos/RepoRow.h"
 #include "TolvanUI/models/repos/RepoSectionHooks.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
-#include "TolvanUI/models/runtime/MenuItemData.h"
 
 namespace tolvan::ui {
 
@@ -39,6 +38,8 @@ class GitState;
 class GitSteps;
 class Prefs;
 class ProjectList;
+class RepoBranchRows;
+class RepoRowActions;
 class Reporter;
 class SidebarState;
 
@@ -64,6 +65,12 @@ public:
     };
 
     explicit RepoSection(Areas areas, QObject* parent = nullptr);
+    ~RepoSection() override;
+
+    // The branch rows with their star drag, and what a click or a menu of a
+    // row does.
+    RepoBranchRows& branches() const { return *branches_; }
+    RepoRowActions& actions() const { return *actions_; }
 
     void setHooks(RepoSectionHooks hooks) { hooks_ = std::move(hooks); }
     const RepoSectionHooks& hooks() const { return hooks_; }
@@ -81,47 +88,25 @@ public:
     // The repositories whose Agents group is open; the group's view folds it.
     AgentsOpen& agentsOpen() const { return *agentsOpen_; }
     const std::set<std::string>& stashesOpen() const { return stashesOpen_; }
+    void setStashesOpen(const std::string& checkout, bool open);
     const std::optional<QString>& hovered() const { return hovered_; }
     void setHovered(const QString& rowId, bool hovering);
     bool worktreesFolded() const;
     bool branchesFolded() const;
     void toggleGroup(const std::string& group);
-    const std::optional<std::string>& draggingStar() const { return draggingStar_; }
-    const std::optional<QString>& dropTarget() const { return dropTarget_; }
-
-    // A single click on a row; `alt`: Alt was held (a branch compares).
-    void activate(const QString& key, bool alt = false);
-    // The branch row's hover button.
-    void pressHover(const QString& key);
-    // The row's context menu; empty for a row without one.
-    std::vector<MenuItemData> menu(const QString& key) const;
-    void choose(const RepoRow& row, const QString& id);
-
-    // Star drag and drop: every decision rests on draggingStar and the star
-    // list read at the moment of the call.
-    void startStarDrag(const std::string& repoId, const std::string& name);
-    bool dropPasses(const std::string& repoId, const std::string& name) const;
-    void dropEntered(const std::string& repoId, const std::string& name);
-    void dropExited(const std::string& repoId, const std::string& name);
-    // Clears the drag, then (when the drop passes) reorders the stars in a
-    // task of its own; answers whether the drop was taken.
-    bool performDrop(const std::string& repoId, const std::string& name);
-    static QString dropKey(const std::string& repoId, const std::string& name);
 
     // Lookups of the loaded state.
+    bool isOpen(const std::string& repoId) const;
+    bool allowsGitWrites() const;
+    std::optional<GitRepo> repo(const std::string& repoId) const;
+    std::optional<GitWorktree> holder(const std::string& repoId, const std::string& branch) const;
+    QString checkoutName(const std::string& repoId) const;
+    Timestamp now() const;
     std::optional<std::string> currentBranch(const std::string& repoId) const;
     std::optional<QString> checkoutLabel(const std::string& repoId) const;
     std::vector<std::string> starredBranches(const std::string& repoId) const;
     static std::map<std::string, GitRef> refsByName(const std::vector<GitRef>& refs);
     static std::map<std::string, GitWorktree> worktreesByBranch(const std::vector<GitWorktree>& worktrees);
-
-    // The loads of an open repository and the refresh when the program
-    // becomes active again.
-    QCoro::Task<> loadOpenRepository(std::string repoId);
-    void refreshOnActivation();
-
-    // Star edits as the menu and the drop make them.
-    QCoro::Task<> setStarred(bool star, std::string branch, std::string repoId);
 
 Q_SIGNALS:
     void rowsChanged();
@@ -130,32 +115,11 @@ Q_SIGNALS:
 
 private:
     void scheduleRefresh();
-    bool isOpen(const std::string& repoId) const;
     void appendRepository(std::vector<RepoRow>& rows, const GitRepo& repo) const;
     void appendChanges(std::vector<RepoRow>& rows, const std::string& repoId, int level) const;
     void appendStashes(std::vector<RepoRow>& rows, const std::string& checkout, int level) const;
     void appendWorktrees(std::vector<RepoRow>& rows, const GitRepo& repo) const;
-    void appendBranches(std::vector<RepoRow>& rows, const GitRepo& repo) const;
-    RepoRow branchRow(const GitRepo& repo, const GitRef& branch, const std::optional<std::string>& current,
-                      const std::vector<std::string>& starred, const std::string& defaultBranch,
-                      const std::map<std::string, GitWorktree>& holders) const;
-    QString branchHelp(const GitRepo& repo, const GitRef& branch, const std::string& defaultBranch, bool starred,
-                       bool current) const;
-    std::optional<std::pair<QString, QString>> branchAction(const GitRepo& repo, const GitRef& branch) const;
-    QString checkoutName(const std::string& repoId) const;
-    std::optional<GitWorktree> holder(const std::string& repoId, const std::string& branch) const;
-    std::optional<GitRepo> repo(const std::string& repoId) const;
-    std::vector<MenuItemData> repositoryMenu(const RepoRow& row) const;
-    std::vector<MenuItemData> branchMenu(const RepoRow& row) const;
-    std::vector<MenuItemData> changesMenu(const RepoRow& row) const;
-    std::vector<MenuItemData> stashMenu(const RepoRow& row) const;
-    void showChanges(const std::string& checkout);
-    void showStash(const std::string& checkout, const GitStash& stash);
-    void openBranch(const std::string& repoId, const std::string& branch, bool alt);
     void checkFilterHints();
-    Timestamp now() const;
-
-    bool allowsGitWrites() const;
 
     Areas areas_;
     QPointer<GitState> live_;  // gone with the window
@@ -165,11 +129,11 @@ private:
     AgentsOpen* agentsOpen_;  // child
     std::set<std::string> stashesOpen_;
     std::optional<QString> hovered_;
-    std::optional<std::string> draggingStar_;
-    std::optional<QString> dropTarget_;
     std::map<std::string, bool> shownOpen_;   // repository id -> open state its loads ran for
     std::map<std::string, bool> driversOff_;  // checkout id -> localDriversOff last seen
     CoalescedCall refreshOnce_{this, [this] { refresh(); }};
+    std::unique_ptr<RepoBranchRows> branches_;
+    std::unique_ptr<RepoRowActions> actions_;
 };
 
 }  // namespace tolvan::ui

@@ -11,6 +11,8 @@
 #include <QPainterPath>
 #include <QToolTip>
 
+#include "TolvanUI/models/repos/RepoBranchRows.h"
+#include "TolvanUI/models/repos/RepoRowActions.h"
 #include "TolvanUI/models/repos/RepoSection.h"
 #include "TolvanUI/views/design/MenuBarBuilder.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -45,7 +47,7 @@ RepoRowView::RepoRowView(RepoSection& section, const RepoRow& row, QWidget* pare
     button_->hide();
     QPointer<RepoSection> owner(section_);
     connect(button_, &QAbstractButton::clicked, this, [this, owner] {
-        if (owner) owner->pressHover(row_.key);
+        if (owner) owner->actions().pressHover(row_.key);
     });
     setRow(row);
 }
@@ -221,7 +223,7 @@ void RepoRowView::mouseMoveEvent(QMouseEvent* event) {
     if (row_.kind != RepoRow::Kind::Branch || !row_.starred) return;
     if ((event->globalPosition().toPoint() - pressAt_).manhattanLength() < QApplication::startDragDistance()) return;
     pressed_ = false;
-    section_->startStarDrag(row_.repoId, row_.branch);
+    section_->branches().startStarDrag(row_.repoId, row_.branch);
     auto* drag = new QDrag(this);
     auto* data = new QMimeData;
     data->setText(QString::fromStdString(row_.branch));
@@ -238,12 +240,12 @@ void RepoRowView::mouseReleaseEvent(QMouseEvent* event) {
     const bool alt = event->modifiers().testFlag(Qt::AltModifier);
     QPointer<RepoSection> owner(section_);
     const QString key = row_.key;
-    owner->activate(key, alt);
+    owner->actions().activate(key, alt);
 }
 
 void RepoRowView::contextMenuEvent(QContextMenuEvent* event) {
     if (!section_) return;
-    const std::vector<MenuItemData> items = section_->menu(row_.key);
+    const std::vector<MenuItemData> items = section_->actions().menu(row_.key);
     if (items.empty()) return;
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("repoRowMenu"));
@@ -251,7 +253,7 @@ void RepoRowView::contextMenuEvent(QContextMenuEvent* event) {
     QPointer<RepoSection> owner(section_);
     const RepoRow shown = row_;
     MenuBarBuilder::fill(menu, items, [owner, shown](const QString& id) {
-        if (owner) owner->choose(shown, id);
+        if (owner) owner->actions().choose(shown, id);
     });
     menu->popup(event->globalPos());
 }
@@ -259,25 +261,25 @@ void RepoRowView::contextMenuEvent(QContextMenuEvent* event) {
 // Text dragged from elsewhere is judged by the section's dragged star alone.
 void RepoRowView::dragEnterEvent(QDragEnterEvent* event) {
     if (!section_ || !event->mimeData()->hasText()) return event->ignore();
-    section_->dropEntered(row_.repoId, row_.branch);
+    section_->branches().dropEntered(row_.repoId, row_.branch);
     event->setDropAction(Qt::MoveAction);
-    if (section_->dropPasses(row_.repoId, row_.branch)) event->accept();
+    if (section_->branches().dropPasses(row_.repoId, row_.branch)) event->accept();
     else event->ignore();
 }
 
 void RepoRowView::dragMoveEvent(QDragMoveEvent* event) {
-    if (section_ && section_->dropPasses(row_.repoId, row_.branch)) event->acceptProposedAction();
+    if (section_ && section_->branches().dropPasses(row_.repoId, row_.branch)) event->acceptProposedAction();
     else event->ignore();
 }
 
 void RepoRowView::dragLeaveEvent(QDragLeaveEvent* event) {
     QWidget::dragLeaveEvent(event);
-    if (section_) section_->dropExited(row_.repoId, row_.branch);
+    if (section_) section_->branches().dropExited(row_.repoId, row_.branch);
 }
 
 void RepoRowView::dropEvent(QDropEvent* event) {
     if (!section_) return;
-    if (section_->performDrop(row_.repoId, row_.branch)) event->acceptProposedAction();
+    if (section_->branches().performDrop(row_.repoId, row_.branch)) event->acceptProposedAction();
     else event->ignore();
 }
 

@@ -9,6 +9,7 @@
 #include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/StashActions.h"
+#include "TolvanUI/models/repos/RepoRowActions.h"
 #include "TolvanUI/models/repos/RepoSection.h"
 #include "TolvanUI/models/repos/RepoSectionWindow.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
@@ -66,7 +67,7 @@ RepoSectionView::RepoSectionView(const RepoAreas& areas, RepoSection& section, R
     connect(section_, &RepoSection::hoveredChanged, this, &RepoSectionView::showRows);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::applicationStateChanged, this, [owner](Qt::ApplicationState state) {
-            if (owner && state == Qt::ApplicationActive) owner->refreshOnActivation();
+            if (owner && state == Qt::ApplicationActive) owner->actions().refreshOnActivation();
         });
     section_->refresh();
     showRows();

@@ -8,6 +8,8 @@
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/repos/RepoBranchRows.h"
+#include "TolvanUI/models/repos/RepoRowActions.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
@@ -164,15 +166,15 @@ TEST(RepoSection, FoldingTheRepositoryAndTheGroups) {
     RepoWindow w({repoTestBranch("main", true), repoTestBranch("feature")}, {repoTestWorktree("shop", "main", true)},
                  repoTestStatus("main", 0, 0, 0));
     EXPECT_TRUE(w.row("r:shop").open);
-    w.section->activate(QStringLiteral("r:shop"));
+    w.section->actions().activate(QStringLiteral("r:shop"));
     w.settle();
     EXPECT_EQ(w.kinds(), (Keys{"r:shop"}));
     EXPECT_FALSE(w.model->sidebar().folds().isOpen("shop", SidebarFolds::List::Git, true));
-    w.section->activate(QStringLiteral("r:shop"));
+    w.section->actions().activate(QStringLiteral("r:shop"));
     w.settle();
 
     EXPECT_EQ(w.row("g:b:shop").trailing, "");
-    w.section->activate(QStringLiteral("g:b:shop"));
+    w.section->actions().activate(QStringLiteral("g:b:shop"));
     EXPECT_EQ(w.kinds(), (Keys{"r:shop", "g:b:shop"}));
     EXPECT_EQ(w.row("g:b:shop").trailing, "2");
     // The flag is the program's: a second section folds alike.
@@ -236,16 +238,16 @@ TEST(RepoSection, AStarDroppedOnAnotherMovesItInTheList) {
                      {repoTestWorktree("shop", "main", true)}, repoTestStatus("main", 0, 0, 0));
         w.stars["shop"] = c.stars;
         w.section->refresh();
-        w.section->startStarDrag("shop", c.dragged);
-        EXPECT_EQ(w.section->draggingStar(), c.dragged);
-        w.section->dropEntered("shop", c.target);
+        w.section->branches().startStarDrag("shop", c.dragged);
+        EXPECT_EQ(w.section->branches().draggingStar(), c.dragged);
+        w.section->branches().dropEntered("shop", c.target);
         const QString key = QStringLiteral("b:shop") + QString::fromStdString(c.target);
         if (const RepoRow* target = w.section->row(key)) {
             EXPECT_EQ(target->dropLine, c.edge);
         }
-        EXPECT_EQ(w.section->performDrop("shop", c.target), c.taken);
-        EXPECT_FALSE(w.section->draggingStar());
-        EXPECT_FALSE(w.section->dropTarget());
+        EXPECT_EQ(w.section->branches().performDrop("shop", c.target), c.taken);
+        EXPECT_FALSE(w.section->branches().draggingStar());
+        EXPECT_FALSE(w.section->branches().dropTarget());
         w.h.drain();
         if (!c.written) {
             EXPECT_TRUE(w.starWrites.empty());
@@ -262,27 +264,27 @@ TEST(RepoSection, ADropIsJudgedByTheDraggedStarAlone) {
                  repoTestStatus("main", 0, 0, 0));
     w.stars["shop"] = {"main", "a"};
     // Text from elsewhere with no star dragged: refused.
-    EXPECT_FALSE(w.section->performDrop("shop", "a"));
+    EXPECT_FALSE(w.section->branches().performDrop("shop", "a"));
     // A branch that is no star cannot be dragged.
     w.stars["shop"] = {"main"};
-    w.section->startStarDrag("shop", "a");
-    EXPECT_FALSE(w.section->draggingStar());
+    w.section->branches().startStarDrag("shop", "a");
+    EXPECT_FALSE(w.section->branches().draggingStar());
     // Leaving a row clears the target only when that row holds it.
     w.stars["shop"] = {"main", "a"};
-    w.section->startStarDrag("shop", "main");
-    w.section->dropEntered("shop", "a");
-    w.section->dropExited("shop", "main");
-    EXPECT_EQ(w.section->dropTarget(), RepoSection::dropKey("shop", "a"));
-    w.section->dropExited("shop", "a");
-    EXPECT_FALSE(w.section->dropTarget());
+    w.section->branches().startStarDrag("shop", "main");
+    w.section->branches().dropEntered("shop", "a");
+    w.section->branches().dropExited("shop", "main");
+    EXPECT_EQ(w.section->branches().dropTarget(), RepoBranchRows::dropKey("shop", "a"));
+    w.section->branches().dropExited("shop", "a");
+    EXPECT_FALSE(w.section->branches().dropTarget());
 }
 
 TEST(RepoSection, StarAndUnstarEditTheListOnce) {
     RepoWindow w({repoTestBranch("main", true), repoTestBranch("a")}, {repoTestWorktree("shop", "main", true)},
                  repoTestStatus("main", 0, 0, 0));
-    w.h.run(w.section->setStarred(true, "a", "shop"));
-    w.h.run(w.section->setStarred(true, "a", "shop"));  // already so: nothing written
-    w.h.run(w.section->setStarred(false, "main", "shop"));
+    w.h.run(w.section->branches().setStarred(true, "a", "shop"));
+    w.h.run(w.section->branches().setStarred(true, "a", "shop"));  // already so: nothing written
+    w.h.run(w.section->branches().setStarred(false, "main", "shop"));
     ASSERT_EQ(w.starWrites.size(), 2u);
     EXPECT_EQ(w.starWrites[0].first, (std::vector<std::string>{"main", "a"}));
     EXPECT_EQ(w.starWrites[1].first, (std::vector<std::string>{"a"}));
@@ -293,7 +295,7 @@ TEST(RepoSection, MenusFollowTheWindowsPermissions) {
                  repoTestStatus("main", 1, 0, 0));
     auto titles = [&](const char* key) {
         std::vector<QString> out;
-        for (const MenuItemData& item : w.section->menu(QString::fromUtf8(key)))
+        for (const MenuItemData& item : w.section->actions().menu(QString::fromUtf8(key)))
             if (item.kind != MenuItemData::Kind::Separator) out.push_back(item.title);
         return out;
     };
@@ -322,10 +324,10 @@ TEST(RepoSection, BranchMenuItemsSetThePendingQuestions) {
     RepoWindow w({repoTestBranch("main", true), repoTestBranch("feature")}, {repoTestWorktree("shop", "main", true)},
                  repoTestStatus("main", 0, 0, 0));
     const RepoRow feature = w.row("b:shopfeature");
-    w.section->choose(feature, QStringLiteral("branch.newBranch"));
+    w.section->actions().choose(feature, QStringLiteral("branch.newBranch"));
     ASSERT_TRUE(w.model->gitSteps().questions().newBranchDraft());
     EXPECT_EQ(*w.model->gitSteps().questions().newBranchDraft(), (NewBranchDraft{"shop", "feature", false}));
-    w.section->choose(feature, QStringLiteral("branch.delete"));
+    w.section->actions().choose(feature, QStringLiteral("branch.delete"));
     ASSERT_TRUE(w.model->gitSteps().questions().pendingRemoval());
     EXPECT_EQ(*w.model->gitSteps().questions().pendingRemoval(),
               (PendingRemoval{PendingRemoval::Branch{"shop", "feature"}, false, std::nullopt}));
@@ -336,12 +338,12 @@ TEST(RepoSection, AStashWithoutHashSaysSoAndOpensNothing) {
     RepoWindow w({repoTestBranch("main", true)}, {repoTestWorktree("shop", "main", true)},
                  repoTestStatus("main", 0, 0, 0), {old});
     EXPECT_EQ(w.row("st:shop").title, "1 stash");
-    w.section->activate(QStringLiteral("st:shop"));
+    w.section->actions().activate(QStringLiteral("st:shop"));
     const RepoRow stash = w.row("sh:shop:0");
     EXPECT_EQ(stash.title, "wip (main)");
     EXPECT_EQ(stash.trailing, "");
     EXPECT_TRUE(stash.help.startsWith("On main: wip\n"));
-    w.section->activate(QStringLiteral("sh:shop:0"));
+    w.section->actions().activate(QStringLiteral("sh:shop:0"));
     EXPECT_EQ(w.model->banners().banner(), QString::fromLatin1(RepoSection::kNoStashHashText));
 }
 

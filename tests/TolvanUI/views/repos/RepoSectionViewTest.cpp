@@ -12,6 +12,8 @@
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/repos/RepoBranchRows.h"
+#include "TolvanUI/models/repos/RepoRowActions.h"
 #include "TolvanUI/models/repos/RepoSection.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -163,8 +165,8 @@ TEST(RepoSectionViewScreenshots, RepositoriesBranchesChangesAndStashes) {
         QTest::mouseClick(v.row("st:shop"), Qt::LeftButton, {}, QPoint(40, 11));
         v.settle();
         v.section->setHovered(QStringLiteral("b:shopdocs"), true);
-        v.section->startStarDrag("shop", "main");
-        v.section->dropEntered("shop", "release");
+        v.section->branches().startStarDrag("shop", "main");
+        v.section->branches().dropEntered("shop", "release");
         v.settle();
         const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
         EXPECT_TRUE(v.view->grab().save(QStringLiteral("%1/repo-section-%2.png").arg(folder, theme)));

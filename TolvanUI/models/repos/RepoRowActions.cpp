@@ -1,7 +1,4 @@
-// What the rows of the repository section do: clicks, the hover button,
-// the context menus and their commands, and the loads of an open
-// repository and of the program becoming active again.
-#include "TolvanUI/models/repos/RepoSection.h"
+#include "TolvanUI/models/repos/RepoRowActions.h"
 
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
@@ -12,6 +9,8 @@
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/repos/RepoBranchRows.h"
+#include "TolvanUI/models/repos/RepoSection.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/scope/CardLookup.h"
@@ -39,21 +38,23 @@ void repoActionsGitMenu(std::vector<MenuItemData>& items, const GitState& state,
 
 }  // namespace
 
-void RepoSection::activate(const QString& key, bool alt) {
-    const RepoRow* found = row(key);
+RepoRowActions::RepoRowActions(RepoSection& section, RepoSection::Areas areas)
+    : section_(section), areas_(areas), live_(&areas.git) {}
+
+void RepoRowActions::activate(const QString& key, bool alt) {
+    const RepoRow* found = section_.row(key);
     if (!found || !live_) return;
     const RepoRow r = *found;
     switch (r.kind) {
         case RepoRow::Kind::Header: areas_.sidebar.setFold(r.repoId, !r.open, SidebarFolds::List::Git); break;
-        case RepoRow::Kind::GroupHeader: toggleGroup(r.branch); break;
+        case RepoRow::Kind::GroupHeader: section_.toggleGroup(r.branch); break;
         case RepoRow::Kind::Changes: showChanges(r.checkout); break;
         case RepoRow::Kind::Staged:
             areas_.cards.openers().openDiffCard(r.checkout, "HEAD", "INDEX", std::nullopt);
             break;
         case RepoRow::Kind::StashesHeader:
-            if (r.open) stashesOpen_.erase(r.checkout);
-            else stashesOpen_.insert(r.checkout);
-            refresh();
+            section_.setStashesOpen(r.checkout, !r.open);
+            section_.refresh();
             break;
         case RepoRow::Kind::Stash:
             if (r.stash) showStash(r.checkout, *r.stash);
@@ -61,36 +62,36 @@ void RepoSection::activate(const QString& key, bool alt) {
         case RepoRow::Kind::Worktree:
             if (r.worktree) areas_.git.activateWorktree(*r.worktree, true);
             break;
-        case RepoRow::Kind::Branch: openBranch(r.repoId, r.branch, alt); break;
+        case RepoRow::Kind::Branch: section_.branches().openBranch(r.repoId, r.branch, alt); break;
         case RepoRow::Kind::AllBranches:
-            if (hooks_.openPalette) hooks_.openPalette(QStringLiteral(":"), repoActionsQ(r.repoId));
+            if (hooks().openPalette) hooks().openPalette(QStringLiteral(":"), repoActionsQ(r.repoId));
             break;
-        case RepoRow::Kind::Empty: addRepo(); break;
+        case RepoRow::Kind::Empty: section_.addRepo(); break;
         case RepoRow::Kind::GitMissing:
         case RepoRow::Kind::Agents: break;
     }
 }
 
-void RepoSection::pressHover(const QString& key) {
-    const RepoRow* found = row(key);
+void RepoRowActions::pressHover(const QString& key) {
+    const RepoRow* found = section_.row(key);
     if (!found || !live_ || found->kind != RepoRow::Kind::Branch || found->hoverLabel.isEmpty()) return;
     auto going = areas_.steps.branches().goToCheckedOutWorktree(found->branch, found->repoId);
 }
 
-void RepoSection::showChanges(const std::string& checkout) {
+void RepoRowActions::showChanges(const std::string& checkout) {
     if (!live_) return;
-    if (allowsGitWrites()) areas_.steps.runner().openChanges(checkout);
+    if (section_.allowsGitWrites()) areas_.steps.runner().openChanges(checkout);
     else areas_.cards.openers().openDiffCard(checkout, areas_.git.defaultBranch(checkout), "WORKTREE", std::nullopt);
 }
 
-void RepoSection::showStash(const std::string& checkout, const GitStash& stash) {
+void RepoRowActions::showStash(const std::string& checkout, const GitStash& stash) {
     if (!live_) return;
     if (stash.hash) areas_.git.links().openCommitCard(checkout, *stash.hash, std::nullopt);
-    else areas_.reporter.setBanner(QString::fromLatin1(kNoStashHashText));
+    else areas_.reporter.setBanner(QString::fromLatin1(RepoSection::kNoStashHashText));
 }
 
-std::vector<MenuItemData> RepoSection::menu(const QString& key) const {
-    const RepoRow* found = row(key);
+std::vector<MenuItemData> RepoRowActions::menu(const QString& key) const {
+    const RepoRow* found = section_.row(key);
     if (!found || !live_) return {};
     switch (found->kind) {
         case RepoRow::Kind::Header: return repositoryMenu(*found);
@@ -101,13 +102,13 @@ std::vector<MenuItemData> RepoSection::menu(const QString& key) const {
     }
 }
 
-std::vector<MenuItemData> RepoSection::repositoryMenu(const RepoRow& row) const {
+std::vector<MenuItemData> RepoRowActions::repositoryMenu(const RepoRow& row) const {
     std::vector<MenuItemData> items;
-    const std::optional<GitRepo> owner = repo(row.repoId);
+    const std::optional<GitRepo> owner = section_.repo(row.repoId);
     if (!owner) return items;
     const std::string checkout = areas_.git.activeCheckout(row.repoId);
     const QString base = repoActionsQ(areas_.git.defaultBranch(row.repoId));
-    if (allowsGitWrites()) repoActionsGitMenu(items, areas_.git, areas_.clock, checkout);
+    if (section_.allowsGitWrites()) repoActionsGitMenu(items, areas_.git, areas_.clock, checkout);
     items.push_back(repoActionsItem("repo.compare", QStringLiteral("Compare with %1").arg(base)));
     items.push_back(repoActionsItem("repo.compareCommits", QStringLiteral("Compare Commits with %1").arg(base)));
     items.push_back(repoActionsItem("repo.unstaged", QStringLiteral("Unstaged Changes")));
@@ -128,14 +129,14 @@ std::vector<MenuItemData> RepoSection::repositoryMenu(const RepoRow& row) const 
     return items;
 }
 
-std::vector<MenuItemData> RepoSection::branchMenu(const RepoRow& row) const {
+std::vector<MenuItemData> RepoRowActions::branchMenu(const RepoRow& row) const {
     std::vector<MenuItemData> items;
     const std::string checkout = areas_.git.activeCheckout(row.repoId);
     const QString name = repoActionsQ(row.branch);
     const std::string defaultBranch = areas_.git.defaultBranch(row.repoId);
-    if (allowsGitWrites()) {
+    if (section_.allowsGitWrites()) {
         if (row.current) repoActionsGitMenu(items, areas_.git, areas_.clock, checkout);
-        const auto held = holder(row.repoId, row.branch);
+        const auto held = section_.holder(row.repoId, row.branch);
         if (held) {
             const QString holderName = repoActionsQ(held->name);
             if (held->isAgent)
@@ -143,13 +144,13 @@ std::vector<MenuItemData> RepoSection::branchMenu(const RepoRow& row) const {
             items.push_back(
                 repoActionsItem("branch.workIn", QStringLiteral("Work in %1").arg(holderName), held->id != checkout));
         } else {
-            items.push_back(repoActionsItem("branch.switch",
-                                            QStringLiteral("Switch %1 to %2").arg(checkoutName(row.repoId), name)));
+            items.push_back(repoActionsItem(
+                "branch.switch", QStringLiteral("Switch %1 to %2").arg(section_.checkoutName(row.repoId), name)));
             if (areas_.projects.ownBox())
                 items.push_back(repoActionsItem("branch.newWorktree", QStringLiteral("Open in a New Worktree")));
         }
         const std::vector<GitRef>* refs = areas_.git.refs().refs(row.repoId);
-        const auto byName = refs ? refsByName(*refs) : std::map<std::string, GitRef>{};
+        const auto byName = refs ? RepoSection::refsByName(*refs) : std::map<std::string, GitRef>{};
         const auto ref = byName.find(row.branch);
         if (ref != byName.end() && !ref->second.otherUpstream)
             items.push_back(
@@ -169,9 +170,9 @@ std::vector<MenuItemData> RepoSection::branchMenu(const RepoRow& row) const {
     return items;
 }
 
-std::vector<MenuItemData> RepoSection::changesMenu(const RepoRow& row) const {
+std::vector<MenuItemData> RepoRowActions::changesMenu(const RepoRow& row) const {
     std::vector<MenuItemData> items;
-    if (allowsGitWrites()) items.push_back(repoActionsItem("changes.open", QStringLiteral("Commit\u2026")));
+    if (section_.allowsGitWrites()) items.push_back(repoActionsItem("changes.open", QStringLiteral("Commit\u2026")));
     items.push_back(
         repoActionsItem("changes.compare",
                         QStringLiteral("Compare with %1").arg(repoActionsQ(areas_.git.defaultBranch(row.checkout)))));
@@ -180,12 +181,13 @@ std::vector<MenuItemData> RepoSection::changesMenu(const RepoRow& row) const {
     return items;
 }
 
-std::vector<MenuItemData> RepoSection::stashMenu(const RepoRow& row) const {
-    if (allowsGitWrites() && hooks_.stashActions && row.stash) return hooks_.stashActions(row.checkout, *row.stash);
+std::vector<MenuItemData> RepoRowActions::stashMenu(const RepoRow& row) const {
+    if (section_.allowsGitWrites() && hooks().stashActions && row.stash)
+        return hooks().stashActions(row.checkout, *row.stash);
     return {repoActionsItem("stash.show", QStringLiteral("Show Changes"))};
 }
 
-void RepoSection::choose(const RepoRow& row, const QString& id) {
+void RepoRowActions::choose(const RepoRow& row, const QString& id) {
     if (!live_) return;
     const std::string checkout = areas_.git.activeCheckout(row.repoId);
     const std::string defaultBranch = areas_.git.defaultBranch(row.repoId);
@@ -196,14 +198,14 @@ void RepoSection::choose(const RepoRow& row, const QString& id) {
     }
     if (row.kind == RepoRow::Kind::Stash) {
         if (id == QStringLiteral("stash.show") && row.stash) showStash(row.checkout, *row.stash);
-        else if (hooks_.chooseStashAction && row.stash) hooks_.chooseStashAction(row.checkout, *row.stash, id);
+        else if (hooks().chooseStashAction && row.stash) hooks().chooseStashAction(row.checkout, *row.stash, id);
         return;
     }
-    const std::optional<GitRepo> owner = repo(row.repoId);
+    const std::optional<GitRepo> owner = section_.repo(row.repoId);
     if (id == QStringLiteral("repo.compare")) {
         areas_.cards.openers().openDiffCard(checkout, defaultBranch, "WORKTREE", std::nullopt);
     } else if (id == QStringLiteral("repo.compareCommits")) {
-        const std::optional<QString> label = checkoutLabel(row.repoId);
+        const std::optional<QString> label = section_.checkoutLabel(row.repoId);
         const std::string to = label && !label->isEmpty() ? label->toStdString() : std::string("HEAD");
         areas_.cards.openers().openDiffCard(checkout, defaultBranch, to, std::nullopt);
     } else if (id == QStringLiteral("repo.unstaged") || id == QStringLiteral("changes.unstaged")) {
@@ -214,8 +216,8 @@ void RepoSection::choose(const RepoRow& row, const QString& id) {
     } else if (id == QStringLiteral("repo.copyPath") || id == QStringLiteral("repo.reveal")) {
         const auto entry = areas_.git.worktree(checkout);
         if (!entry) return;
-        if (id == QStringLiteral("repo.copyPath") && hooks_.copyText) hooks_.copyText(repoActionsQ(entry->path));
-        if (id == QStringLiteral("repo.reveal") && hooks_.reveal) hooks_.reveal(repoActionsQ(entry->path));
+        if (id == QStringLiteral("repo.copyPath") && hooks().copyText) hooks().copyText(repoActionsQ(entry->path));
+        if (id == QStringLiteral("repo.reveal") && hooks().reveal) hooks().reveal(repoActionsQ(entry->path));
     } else if (id == QStringLiteral("repo.reload")) {
         QPointer<GitState> weak(live_);
         [](QPointer<GitState> m, std::string repoId, std::string active) -> QCoro::Task<> {
@@ -227,18 +229,18 @@ void RepoSection::choose(const RepoRow& row, const QString& id) {
             co_await m->loadStatus(active, true);
         }(weak, row.repoId, checkout);
     } else if (id == QStringLiteral("repo.drivers")) {
-        if (owner && hooks_.loadDrivers) auto reading = hooks_.loadDrivers(*owner);
+        if (owner && hooks().loadDrivers) auto reading = hooks().loadDrivers(*owner);
     } else if (id == QStringLiteral("repo.remove")) {
-        if (owner && hooks_.askRemoveRepository) hooks_.askRemoveRepository(*owner);
+        if (owner && hooks().askRemoveRepository) hooks().askRemoveRepository(*owner);
     } else if (id == QStringLiteral("branch.review")) {
-        if (const auto held = holder(row.repoId, row.branch); held && hooks_.reviewWorktree)
-            hooks_.reviewWorktree(*held);
+        if (const auto held = section_.holder(row.repoId, row.branch); held && hooks().reviewWorktree)
+            hooks().reviewWorktree(*held);
     } else if (id == QStringLiteral("branch.workIn")) {
-        if (const auto held = holder(row.repoId, row.branch)) areas_.git.activateWorktree(*held, true);
+        if (const auto held = section_.holder(row.repoId, row.branch)) areas_.git.activateWorktree(*held, true);
     } else if (id == QStringLiteral("branch.switch")) {
         auto going = areas_.steps.branches().goToCheckedOutWorktree(row.branch, row.repoId);
     } else if (id == QStringLiteral("branch.newWorktree")) {
-        if (hooks_.makeWorktree) auto making = hooks_.makeWorktree(row.repoId, row.branch);
+        if (hooks().makeWorktree) auto making = hooks().makeWorktree(row.repoId, row.branch);
     } else if (id == QStringLiteral("branch.pull")) {
         auto pulling = areas_.steps.branches().updateBranch(row.branch, row.repoId);
     } else if (id == QStringLiteral("branch.newBranch")) {
@@ -251,9 +253,9 @@ void RepoSection::choose(const RepoRow& row, const QString& id) {
     } else if (id == QStringLiteral("branch.log")) {
         areas_.git.links().openLogCard(row.repoId, row.branch, std::nullopt, std::nullopt, std::nullopt);
     } else if (id == QStringLiteral("branch.copy")) {
-        if (hooks_.copyText) hooks_.copyText(repoActionsQ(row.branch));
+        if (hooks().copyText) hooks().copyText(repoActionsQ(row.branch));
     } else if (id == QStringLiteral("branch.star")) {
-        auto starring = setStarred(!row.starred, row.branch, row.repoId);
+        auto starring = section_.branches().setStarred(!row.starred, row.branch, row.repoId);
     } else if (id == QStringLiteral("changes.open")) {
         areas_.steps.runner().openChanges(row.checkout);
     } else if (id == QStringLiteral("changes.compare")) {
@@ -264,9 +266,9 @@ void RepoSection::choose(const RepoRow& row, const QString& id) {
     }
 }
 
-QCoro::Task<> RepoSection::loadOpenRepository(std::string repoId) {
+QCoro::Task<> RepoRowActions::loadOpenRepository(std::string repoId) {
     QPointer<GitState> live(live_);
-    if (!live || !isOpen(repoId)) co_return;
+    if (!live || !section_.isOpen(repoId)) co_return;
     GitState& git = *live;
     const std::string active = git.activeCheckout(repoId);
     std::vector<QCoro::Task<>> loads;
@@ -285,10 +287,10 @@ QCoro::Task<> RepoSection::loadOpenRepository(std::string repoId) {
     }
 }
 
-void RepoSection::refreshOnActivation() {
+void RepoRowActions::refreshOnActivation() {
     if (!live_) return;
     for (const GitRepo& r : areas_.projects.repos()) {
-        if (!isOpen(r.id)) continue;
+        if (!section_.isOpen(r.id)) continue;
         QPointer<GitState> weak(live_);
         [](QPointer<GitState> m, std::string repoId) -> QCoro::Task<> {
             if (!m) co_return;

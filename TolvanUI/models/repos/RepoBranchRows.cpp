@@ -1,7 +1,4 @@
-// The branch rows of the repository section: which branches stand in the
-// list and in which order, what a row shows and says, its click and hover
-// button, and the drag and drop that reorders the stars.
-#include "TolvanUI/models/repos/RepoSection.h"
+#include "TolvanUI/models/repos/RepoBranchRows.h"
 
 #include <algorithm>
 
@@ -11,6 +8,7 @@
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/repos/RepoSection.h"
 #include "TolvanUI/models/repos/RepoTexts.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/scope/CardLookup.h"
@@ -28,14 +26,17 @@ bool repoBranchesHas(const std::vector<std::string>& list, const std::string& na
 
 }  // namespace
 
-void RepoSection::appendBranches(std::vector<RepoRow>& rows, const GitRepo& repo) const {
+RepoBranchRows::RepoBranchRows(RepoSection& section, RepoSection::Areas areas)
+    : section_(section), areas_(areas), live_(&areas.git) {}
+
+void RepoBranchRows::appendBranches(std::vector<RepoRow>& rows, const GitRepo& repo) const {
     const std::vector<GitRef>* refs = areas_.git.refs().refs(repo.id);
     std::vector<std::string> names;
     if (refs)
         for (const GitRef& ref : *refs)
             if (ref.kind == GitRef::Kind::Branch) names.push_back(ref.name);
     if (names.empty()) return;
-    const bool folded = branchesFolded();
+    const bool folded = section_.branchesFolded();
     RepoRow group;
     group.kind = RepoRow::Kind::GroupHeader;
     group.key = QStringLiteral("g:b:") + repoBranchesQ(repo.id);
@@ -49,12 +50,12 @@ void RepoSection::appendBranches(std::vector<RepoRow>& rows, const GitRepo& repo
     rows.push_back(group);
     if (folded) return;
 
-    const auto byName = refsByName(*refs);
+    const auto byName = RepoSection::refsByName(*refs);
     const std::string defaultBranch = areas_.git.defaultBranch(repo.id);
-    const std::optional<std::string> current = currentBranch(repo.id);
-    const std::vector<std::string> starred = starredBranches(repo.id);
-    const auto holders = worktreesByBranch(areas_.git.repoWorktrees(repo.id));
-    const std::vector<std::string> shown = BranchList::order(names, starred, current, kBranchLimit);
+    const std::optional<std::string> current = section_.currentBranch(repo.id);
+    const std::vector<std::string> starred = section_.starredBranches(repo.id);
+    const auto holders = RepoSection::worktreesByBranch(areas_.git.repoWorktrees(repo.id));
+    const std::vector<std::string> shown = BranchList::order(names, starred, current, RepoSection::kBranchLimit);
     std::set<std::string> placed;
     for (const std::string& name : shown) {
         const auto ref = byName.find(name);
@@ -76,9 +77,9 @@ void RepoSection::appendBranches(std::vector<RepoRow>& rows, const GitRepo& repo
     rows.push_back(all);
 }
 
-RepoRow RepoSection::branchRow(const GitRepo& repo, const GitRef& branch, const std::optional<std::string>& current,
-                               const std::vector<std::string>& starred, const std::string& defaultBranch,
-                               const std::map<std::string, GitWorktree>& holders) const {
+RepoRow RepoBranchRows::branchRow(const GitRepo& repo, const GitRef& branch, const std::optional<std::string>& current,
+                                  const std::vector<std::string>& starred, const std::string& defaultBranch,
+                                  const std::map<std::string, GitWorktree>& holders) const {
     RepoRow row;
     row.kind = RepoRow::Kind::Branch;
     row.level = 1;
@@ -104,14 +105,14 @@ RepoRow RepoSection::branchRow(const GitRepo& repo, const GitRef& branch, const 
         row.badgeHelp = QStringLiteral("Checked out in %1").arg(repoBranchesQ(held->second.name));
     }
     if (branch.otherUpstream || (!branch.ahead && !branch.behind)) {
-        row.trailing = RepoTexts::ageText(branch.time(), now());
+        row.trailing = RepoTexts::ageText(branch.time(), section_.now());
         row.trailingFixed = true;
     } else {
         row.behind = branch.behind;
         row.ahead = branch.ahead;
     }
     row.help = branchHelp(repo, branch, defaultBranch, row.starred, row.current);
-    if (hovered_ && *hovered_ == row.key)
+    if (section_.hovered() && *section_.hovered() == row.key)
         if (const auto action = branchAction(repo, branch)) {
             row.hoverLabel = action->first;
             row.hoverHelp = action->second;
@@ -126,8 +127,8 @@ RepoRow RepoSection::branchRow(const GitRepo& repo, const GitRef& branch, const 
     return row;
 }
 
-QString RepoSection::branchHelp(const GitRepo& repo, const GitRef& branch, const std::string& defaultBranch,
-                                bool starred, bool current) const {
+QString RepoBranchRows::branchHelp(const GitRepo& repo, const GitRef& branch, const std::string& defaultBranch,
+                                   bool starred, bool current) const {
     QStringList lines{repoBranchesQ(branch.name), repoBranchesQ(branch.subject),
                       QStringLiteral("Click to open its log.")};
     if (starred)
@@ -136,19 +137,20 @@ QString RepoSection::branchHelp(const GitRepo& repo, const GitRef& branch, const
     if (branch.name != defaultBranch)
         lines << QStringLiteral("Alt+click to compare: %1 \u2192 %2.")
                      .arg(repoBranchesQ(branch.name), repoBranchesQ(defaultBranch));
-    if (current) lines << QStringLiteral("Checked out in %1.").arg(checkoutName(repo.id));
+    if (current) lines << QStringLiteral("Checked out in %1.").arg(section_.checkoutName(repo.id));
     std::optional<QString> age;
     if (!branch.otherUpstream && (branch.ahead || branch.behind) && branch.time())
-        age = RepoTexts::ageText(branch.time(), now()) + QStringLiteral(" ago");
+        age = RepoTexts::ageText(branch.time(), section_.now()) + QStringLiteral(" ago");
     for (const QString& line : RepoTexts::trackingLines(branch, age)) lines << line;
     lines.removeAll(QString());
     return lines.join(QLatin1Char('\n'));
 }
 
-std::optional<std::pair<QString, QString>> RepoSection::branchAction(const GitRepo& repo, const GitRef& branch) const {
-    if (!live_ || !allowsGitWrites()) return std::nullopt;
-    if (currentBranch(repo.id) == branch.name) return std::nullopt;
-    const auto held = holder(repo.id, branch.name);
+std::optional<std::pair<QString, QString>> RepoBranchRows::branchAction(const GitRepo& repo,
+                                                                        const GitRef& branch) const {
+    if (!live_ || !section_.allowsGitWrites()) return std::nullopt;
+    if (section_.currentBranch(repo.id) == branch.name) return std::nullopt;
+    const auto held = section_.holder(repo.id, branch.name);
     const QString name = repoBranchesQ(branch.name);
     if (held && held->isAgent) {
         const QString holderName = repoBranchesQ(held->name);
@@ -159,82 +161,84 @@ std::optional<std::pair<QString, QString>> RepoSection::branchAction(const GitRe
     if (held)
         return std::pair{QStringLiteral("Work There"),
                          QStringLiteral("Work in %1, where %2 is checked out.").arg(repoBranchesQ(held->name), name)};
-    return std::pair{QStringLiteral("Switch"), QStringLiteral("Switch %1 to %2.").arg(checkoutName(repo.id), name)};
+    return std::pair{QStringLiteral("Switch"),
+                     QStringLiteral("Switch %1 to %2.").arg(section_.checkoutName(repo.id), name)};
 }
 
-void RepoSection::openBranch(const std::string& repoId, const std::string& branch, bool alt) {
+void RepoBranchRows::openBranch(const std::string& repoId, const std::string& branch, bool alt) {
     if (!live_) return;
     const std::string defaultBranch = areas_.git.defaultBranch(repoId);
     if (!alt) {
         areas_.git.links().openLogCard(repoId, branch, std::nullopt, std::nullopt, std::nullopt);
     } else if (branch != defaultBranch) {
         areas_.cards.openers().openDiffCard(repoId, defaultBranch, branch, std::nullopt);
-    } else if (allowsGitWrites()) {
+    } else if (section_.allowsGitWrites()) {
         areas_.steps.runner().openChanges(areas_.git.activeCheckout(repoId));
     }
 }
 
-QString RepoSection::dropKey(const std::string& repoId, const std::string& name) {
+QString RepoBranchRows::dropKey(const std::string& repoId, const std::string& name) {
     return repoBranchesQ(repoId) + QLatin1Char('\n') + repoBranchesQ(name);
 }
 
-void RepoSection::startStarDrag(const std::string& repoId, const std::string& name) {
-    if (!repoBranchesHas(starredBranches(repoId), name)) return;  // only stars are dragged
+void RepoBranchRows::startStarDrag(const std::string& repoId, const std::string& name) {
+    if (!repoBranchesHas(section_.starredBranches(repoId), name)) return;  // only stars are dragged
     draggingStar_ = name;
-    Q_EMIT dragChanged();
+    Q_EMIT section_.dragChanged();
 }
 
-bool RepoSection::dropPasses(const std::string& repoId, const std::string& name) const {
+bool RepoBranchRows::dropPasses(const std::string& repoId, const std::string& name) const {
     if (!draggingStar_ || *draggingStar_ == name) return false;
-    const std::vector<std::string> starred = starredBranches(repoId);
+    const std::vector<std::string> starred = section_.starredBranches(repoId);
     return repoBranchesHas(starred, *draggingStar_) && repoBranchesHas(starred, name);
 }
 
-void RepoSection::dropEntered(const std::string& repoId, const std::string& name) {
+void RepoBranchRows::dropEntered(const std::string& repoId, const std::string& name) {
     if (!dropPasses(repoId, name)) return;
     dropTarget_ = dropKey(repoId, name);
-    refresh();
-    Q_EMIT dragChanged();
+    section_.refresh();
+    Q_EMIT section_.dragChanged();
 }
 
-void RepoSection::dropExited(const std::string& repoId, const std::string& name) {
+void RepoBranchRows::dropExited(const std::string& repoId, const std::string& name) {
     if (dropTarget_ != dropKey(repoId, name)) return;  // another row may have taken it already
     dropTarget_.reset();
-    refresh();
-    Q_EMIT dragChanged();
+    section_.refresh();
+    Q_EMIT section_.dragChanged();
 }
 
-bool RepoSection::performDrop(const std::string& repoId, const std::string& name) {
+bool RepoBranchRows::performDrop(const std::string& repoId, const std::string& name) {
     const bool passes = dropPasses(repoId, name);
     const std::optional<std::string> dragged = draggingStar_;
     draggingStar_.reset();
     dropTarget_.reset();
-    refresh();
-    Q_EMIT dragChanged();
+    section_.refresh();
+    Q_EMIT section_.dragChanged();
     if (!passes || !dragged) return false;
     // The list is read again when the task runs: it may have changed since.
-    QPointer<RepoSection> self(this);
+    QPointer<RepoSection> self(&section_);
     QMetaObject::invokeMethod(
-        this,
+        &section_,
         [self, repoId, name, moving = *dragged] {
             if (!self) return;
             const auto moved = BranchList::move(moving, name, self->starredBranches(repoId));
-            if (moved && self->hooks_.setStarredBranches) auto saving = self->hooks_.setStarredBranches(*moved, repoId);
+            if (moved && self->hooks().setStarredBranches)
+                auto saving = self->hooks().setStarredBranches(*moved, repoId);
         },
         Qt::QueuedConnection);
     return true;
 }
 
-QCoro::Task<> RepoSection::setStarred(bool star, std::string branch, std::string repoId) {
-    if (hooks_.setStarred) {
-        co_await hooks_.setStarred(star, branch, repoId);
+QCoro::Task<> RepoBranchRows::setStarred(bool star, std::string branch, std::string repoId) {
+    if (hooks().setStarred) {
+        co_await hooks().setStarred(star, branch, repoId);
         co_return;
     }
-    std::vector<std::string> list = starredBranches(repoId);
+    std::vector<std::string> list = section_.starredBranches(repoId);
     if (repoBranchesHas(list, branch) == star) co_return;
     if (star) list.push_back(branch);
     else std::erase(list, branch);
-    if (hooks_.setStarredBranches) co_await hooks_.setStarredBranches(std::move(list), std::move(repoId));
+    if (hooks().setStarredBranches) co_await hooks().setStarredBranches(std::move(list), std::move(repoId));
 }
 
 }  // namespace tolvan::ui
