@@ -105,9 +105,7 @@ TableCardView::TableCardView(const CardContext& context, WorkspaceCard& card, Ta
     place.detailChanged = [self] {
         if (self) self->showDetailBeside();
     };
-    rows_ = new TableCardRows(context_, cardId_, table,
-                              TableCardRows::Services{services_.prefs, services_.system, services_.clock},
-                              std::move(place), this);
+    rows_ = new TableCardRows(context_, cardId_, table, services_, std::move(place), this);
     data_->addWidget(errorHolder_);
     data_->addWidget(gridHolder_);
     data_->addWidget(spinner);

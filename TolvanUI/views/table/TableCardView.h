@@ -19,6 +19,7 @@
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/table/TableCardTab.h"
+#include "TolvanUI/views/table/TableCardRows.h"
 
 class QBoxLayout;
 class QProgressBar;
@@ -26,7 +27,6 @@ class QStackedWidget;
 
 namespace tolvan::ui {
 
-class Clock;
 class GridEditAsk;
 class GridEditBar;
 class GridSaveSheetPresenter;
@@ -40,18 +40,14 @@ class StructureView;
 class SystemActions;
 class TableCardFooter;
 class TableCardModel;
-class TableCardRows;
 class TableFilterBox;
 class WorkspaceCard;
 
 class TableCardView : public QWidget {
     Q_OBJECT
 public:
-    struct Services {
-        Prefs& prefs;
-        SystemActions& system;
-        Clock& clock;
-    };
+    // What the grid and the row beside it need, which is all the view needs.
+    using Services = TableCardRows::Services;
 
     TableCardView(const CardContext& context, WorkspaceCard& card, TableCardModel& table, Services services,
                   QWidget* parent = nullptr);
