@@ -136,7 +136,7 @@ void HistoryPanelState::applyChoice(QueryCardModel& card, const HistoryEntry& en
                                     const std::string& entryConnectionName) {
     const HistoryChoice choice = HistoryChoice::make(entry, card.connection().id(), run, entryConnectionName);
     card.text().appendStatement(QString::fromStdString(choice.sql));
-    if (choice.note) card.showNote(*choice.note);
+    if (choice.note) card.copyNote().show(*choice.note);
     if (!choice.run) return;
     QPointer<QueryCardModel> model(&card);
     auto body = [model, sql = choice.sql, params = choice.params](CancelToken) -> QCoro::Task<> {

@@ -17,7 +17,6 @@
 #include "TolvanUI/models/query/QueryResultRelease.h"
 #include "TolvanUI/models/query/QueryStatusLine.h"
 #include "TolvanUI/models/runtime/KeyText.h"
-#include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/runtime/Wakeup.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 
@@ -37,6 +36,7 @@ QueryCardModel::QueryCardModel(ClientCalls calls, Clock& clock, std::string conn
       clock_(clock),
       connection_(std::make_unique<QueryConnection>(std::move(connectionId))),
       result_(std::make_unique<QueryCardResult>()),
+      copyNote_(new TimedNote(clock_, kNoteDuration, this)),
       editor_(new GridEditor(this)),
       caret_(new EditorCaret(this)),
       text_(std::make_unique<QueryText>(std::move(sql), [this] { return connection_->dialect(); })),
@@ -179,21 +179,6 @@ std::unique_ptr<QueryCardModel> QueryCardModel::make(const CardBody& body, const
     return wire(stored->connection, stored->query);
 }
 
-void QueryCardModel::setCopyNote(std::optional<QString> note) {
-    setIfChanged(this, copyNote_, std::move(note), &QueryCardModel::copyNoteChanged);
-}
-
-void QueryCardModel::showNote(const QString& note) {
-    setCopyNote(note);
-    QPointer<QueryCardModel> weak(this);
-    Clock* clock = &clock_;
-    // The task clears only the note it showed; a newer one has its own task.
-    TaskHandle<>::start([weak, clock, note](CancelToken token) -> QCoro::Task<> {
-        co_await clock->sleep(kNoteDuration, token);
-        if (weak && weak->copyNote_ == note) weak->setCopyNote(std::nullopt);
-    });
-}
-
 std::int64_t QueryCardModel::savedNote(const GridWritten& written) {
     std::int64_t base = paging_->grid().rowCount();
     paging_->changeGrid(GridChange::Written, [&](GridData& grid) {
@@ -203,7 +188,7 @@ std::int64_t QueryCardModel::savedNote(const GridWritten& written) {
     QString note = written.changes == 1 ? QStringLiteral("Saved 1 change")
                                         : QStringLiteral("Saved %1 changes").arg(written.changes);
     if (written.asTyped > 0) note += QStringLiteral(" · new rows as typed, run again for what the database filled in");
-    showNote(note);
+    copyNote_->show(note);
     return base;
 }
 

@@ -40,6 +40,7 @@
 #include "TolvanUI/models/cards/RunsStatement.h"
 #include "TolvanUI/models/cards/ShowsLoading.h"
 #include "TolvanUI/models/cards/StagesGridEdits.h"
+#include "TolvanUI/models/cards/TimedNote.h"
 #include "TolvanUI/models/query/PlaceholderAsk.h"
 #include "TolvanUI/models/query/QueryCardResult.h"
 #include "TolvanUI/models/query/QueryConnection.h"
@@ -130,7 +131,9 @@ public:
     // The grid and the connection a previewed write's Apply writes into.
     const std::string& connectionId() const { return connection_->id(); }
     const GridData& grid() const { return paging_->grid(); }
-    const std::optional<QString>& copyNote() const { return copyNote_; }
+    // A short note in the header, cleared after 5 s unless a newer one
+    // replaced it.
+    TimedNote& copyNote() const { return *copyNote_; }
     GridEditor& editor() const { return *editor_; }
 
     bool isRunning() const { return result_->isRunning(); }
@@ -147,8 +150,6 @@ public:
     // no longer be applied, and the grid is editable only for a complete
     // result shown whole that was not a preview.
     void accessChanged(DBAccess access);
-    // A short note, cleared after 5 s unless a newer one replaced it.
-    void showNote(const QString& note);
     // Puts a grid save's rows into the grid and shows its note; the row the
     // new rows start at.
     std::int64_t savedNote(const GridWritten& written);
@@ -198,7 +199,6 @@ Q_SIGNALS:
     void watcherChanged();  // a new watcher started
     void askingChanged();
     void pendingChanged();
-    void copyNoteChanged();
     void connectionChanged();
     void selectRequestChanged();
 
@@ -213,13 +213,12 @@ private:
     bool askBefore(const QString& what, std::function<QCoro::Task<>()> again);
     // The edit target of the grid as it is now, for a writable access.
     void pointEditorAt(DBAccess access);
-    void setCopyNote(std::optional<QString> note);
 
     ClientCalls calls_;
     Clock& clock_;
     std::unique_ptr<QueryConnection> connection_;  // never replaced; the parts read its id
     std::unique_ptr<QueryCardResult> result_;      // never replaced; the export reads what ran
-    std::optional<QString> copyNote_;
+    TimedNote* copyNote_ = nullptr;                // child; never replaced
     OnRan onRan_;
     bool tornDown_ = false;
     GridEditor* editor_ = nullptr;  // child; never replaced

@@ -98,7 +98,7 @@ QueryCardView::QueryCardView(const CardContext& context, WorkspaceCard& card, Qu
             refreshControls();
             refreshResults();
         });
-    connect(&query, &QueryCardModel::copyNoteChanged, this, [this] { refreshHeader(); });
+    connect(&query.copyNote(), &TimedNote::changed, this, [this] { refreshHeader(); });
     connect(&query, &QueryCardModel::askingChanged, this, [this] { refreshAsking(); });
     connect(&query, &QueryCardModel::gridChanged, this, [this] {
         refreshResults();

@@ -302,7 +302,7 @@ void QueryResultArea::copyWholeGrid(bool markdown) {
     QPointer<QueryCardModel> weak = query_;
     GridData::PageFetch fetch = grid_->actions().fetch;
     GridCopy::NoteSink note = [weak](const QString& text) {
-        if (weak) weak->showNote(text);
+        if (weak) weak->copyNote().show(text);
     };
     auto body = [copy = grid, rows, fetch, make, note, system = &services_.system](CancelToken) -> QCoro::Task<> {
         co_await GridCopy::copyRows(copy, rows, fetch, make, *system, note);

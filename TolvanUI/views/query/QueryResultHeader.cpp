@@ -164,7 +164,7 @@ void QueryResultHeader::refresh(QueryResultTab shown, bool offersPlan) {
     for (QLabel* label : {status_, columns_, copyLabel_, planTitle_, planTime_, saveLabel_, exportText_})
         queryHeaderTone(label, PaletteRole::Muted);
     if (!results) return;
-    if (const auto& note = query_->copyNote()) {
+    if (const auto& note = query_->copyNote().text()) {
         status_->setText(*note);
         queryHeaderTone(status_, PaletteRole::Amber);
     } else {

@@ -246,7 +246,7 @@ TEST(HistoryPanelState, AnEntryOfAnotherConnectionIsInsertedNotRun) {
         HistoryPanelState::applyChoice(*card.model, entry, c.run, "Live");
         card.drain();
         EXPECT_EQ(card.model->text().sql(), "select $1");
-        EXPECT_EQ(card.model->copyNote(), c.note);
+        EXPECT_EQ(card.model->copyNote().text(), c.note);
         ASSERT_EQ(card.client->callCount("query"), c.sent ? 1u : 0u);
         if (c.sent) {
             EXPECT_EQ(card.queries().front().params, entry.params);

@@ -222,18 +222,18 @@ TEST(QueryCardModel, AGridSaveShowsItsNoteForFiveSecondsUnlessANewerOneReplacedI
     written.inserted = {{std::string("9"), std::string("new")}};
     written.asTyped = 1;
     card.model->savedNote(written);
-    EXPECT_EQ(card.model->copyNote(),
+    EXPECT_EQ(card.model->copyNote().text(),
               QStringLiteral("Saved 2 changes · new rows as typed, run again for what the database filled in"));
     EXPECT_EQ(card.model->pages().grid().rowCount(), 1);  // the new row is shown as typed
 
     card.clock.advance(std::chrono::seconds(3));
-    card.model->showNote(QStringLiteral("Copied 3 rows"));
+    card.model->copyNote().show(QStringLiteral("Copied 3 rows"));
     card.clock.advance(std::chrono::seconds(2));
     card.drain();
-    EXPECT_EQ(card.model->copyNote(), QStringLiteral("Copied 3 rows"));  // the first note's task left it
+    EXPECT_EQ(card.model->copyNote().text(), QStringLiteral("Copied 3 rows"));  // the first note's task left it
     card.clock.advance(std::chrono::seconds(3));
     card.drain();
-    EXPECT_EQ(card.model->copyNote(), std::nullopt);
+    EXPECT_EQ(card.model->copyNote().text(), std::nullopt);
 }
 
 TEST(QueryCardModel, ACardWhoseCallbacksWereNeverSetRunsReadOnlyUnderPostgres) {

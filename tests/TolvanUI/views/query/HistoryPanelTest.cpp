@@ -71,7 +71,7 @@ TEST(HistoryPanel, RunningARunOfAnotherConnectionOnlyInsertsIt) {
     rig.h.drain();
     EXPECT_EQ(rig.model().text().sql(), "select 9");
     EXPECT_EQ(rig.queries(), 0u);
-    EXPECT_EQ(rig.model().copyNote(), QStringLiteral("Inserted, not run: it ran on gone."));
+    EXPECT_EQ(rig.model().copyNote().text(), QStringLiteral("Inserted, not run: it ran on gone."));
 }
 
 // Light and dark: the panel over a few runs.
