@@ -92,17 +92,23 @@ std::string GitBenchBox::get(const std::string& target) {
     return answer.body;
 }
 
-std::string GitBenchBox::runGitAlone(const std::filesystem::path& repo, const std::vector<std::string>& args) {
+std::string GitBenchBox::runGitAlone(const std::filesystem::path& repo, const std::vector<std::string>& args,
+                                     bool buffered) {
     static const Spawn::Environment environment = [] {
         Spawn::Environment env = Spawn::processEnvironment();
         env["GIT_OPTIONAL_LOCKS"] = "0";
         env["LC_ALL"] = "C";
         return env;
     }();
+    static const Spawn::Environment bufferedEnvironment = [] {
+        Spawn::Environment env = environment;
+        env["GIT_FLUSH"] = "0";
+        return env;
+    }();
     std::vector<std::string> all = {"-C", repo.string()};
     all.insert(all.end(), args.begin(), args.end());
     Spawn::Options options;
-    options.environment = environment;
+    options.environment = buffered ? bufferedEnvironment : environment;
     options.pipeOutput = true;
     Spawn::Result spawned = Spawn::run("/usr/bin/git", all, options);
     std::string out;

@@ -55,7 +55,11 @@ public:
 
     // git with the environment every box read uses (no optional locks, the C
     // locale), its output read whole: the peer of a box read.
-    static std::string runGitAlone(const std::filesystem::path& repo, const std::vector<std::string>& args);
+    // With `buffered`, git fills its output buffer before each write instead
+    // of writing every record as it is made (GIT_FLUSH=0), as the box's own
+    // runs of git do.
+    static std::string runGitAlone(const std::filesystem::path& repo, const std::vector<std::string>& args,
+                                   bool buffered = false);
     // git for setting things up; throws with git's message when it fails.
     static std::string git(const std::filesystem::path& repo, const std::vector<std::string>& args,
                            const std::string& input = "");

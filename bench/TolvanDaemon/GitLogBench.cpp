@@ -1,7 +1,9 @@
 // The box's GET log with the parents the commit graph is drawn from, end to
 // end over HTTP (git run, parse, JSON), next to git log of the same range
-// with the same format run alone. The history is made once per run with
-// fast-import: 10,000 commits, every tenth a merge of a side line, and a
+// with the same format run alone, its output buffered as the box's run has
+// it (GIT_FLUSH=0; without it git writes every commit to the pipe by itself,
+// which costs git alone some 30 % more). The history is made once per run
+// with fast-import: 10,000 commits, every tenth a merge of a side line, and a
 // commit-graph file as git's maintenance leaves one. The box answers at most
 // 5,000 commits per log, so both read the newest 5,000. The two alternate
 // round by round; the figure is the ratio of the medians, the goal at most
@@ -10,7 +12,8 @@
 // The whole log: a history of 100,000 commits of the same shape read to its
 // end by the box a page of 5,000 at a time, each page after the last commit
 // of the one before, as a card reads it, next to one git log of the whole
-// history alone; goal at most 1.2. TOLVAN_BENCH_LOG_PAGING=skip pages by
+// history alone, both with git's own flushing (the box's running log hands
+// out each page as soon as its commits are made); goal at most 1.2. TOLVAN_BENCH_LOG_PAGING=skip pages by
 // counting from the top instead, as the box did before;
 // TOLVAN_BENCH_GIT_GRAPH=0 leaves the commit-graph file out, as in a fresh
 // clone; TOLVAN_BENCH_LOG_PAGE sets the page (500 is the log card's).
@@ -106,7 +109,7 @@ void BM_LogBoxAndGit(benchmark::State& state) {
         bench::GitBenchBox::git(repo, {"reset", "-q", "--hard", "main"});
         bench::GitBenchBox::git(repo, {"commit-graph", "write", "--reachable"});
         box.registerRepo("bench", repo);
-        bench::GitBenchBox::runGitAlone(repo, peerArgs);
+        bench::GitBenchBox::runGitAlone(repo, peerArgs, true);
         const Json first = Json::parse(box.get(target));
         const std::size_t expected = static_cast<std::size_t>(std::min(commitCount, kLogAnswerCeiling));
         if (first.at("commits").size() != expected) {
@@ -123,7 +126,7 @@ void BM_LogBoxAndGit(benchmark::State& state) {
     std::size_t gitBytes = 0;
     bench::timeBoxAndGit(
         state, logRounds, [&] { bodyBytes = box.get(target).size(); },
-        [&] { gitBytes = bench::GitBenchBox::runGitAlone(repo, peerArgs).size(); });
+        [&] { gitBytes = bench::GitBenchBox::runGitAlone(repo, peerArgs, true).size(); });
     state.counters["body_MB"] = static_cast<double>(bodyBytes) / 1e6;
     state.counters["git_MB"] = static_cast<double>(gitBytes) / 1e6;
 }
