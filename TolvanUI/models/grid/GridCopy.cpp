@@ -11,6 +11,7 @@
 
 #include "TolvanCore/db/DDL.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
 
 namespace tolvan::ui {
 
@@ -120,6 +121,19 @@ QCoro::Task<> GridCopy::copyRows(const GridData& grid, std::vector<std::int64_t>
         co_return;
     }
     system.copyText(make(*loaded));
+}
+
+void GridCopy::copyRowsSoon(const GridData& grid, std::vector<std::int64_t> numbers, GridData::PageFetch fetch,
+                            TextMaker make, SystemActions& system, NoteSink note) {
+    if (grid.rows.missingRanges(numbers).empty()) {
+        system.copyText(make(grid));
+        return;
+    }
+    auto body = [copy = grid, numbers = std::move(numbers), fetch = std::move(fetch), make = std::move(make),
+                 system = &system, note = std::move(note)](CancelToken) -> QCoro::Task<> {
+        co_await copyRows(copy, numbers, fetch, make, *system, note);
+    };
+    TaskHandle<>::start(std::move(body));
 }
 
 QString GridCopy::copyFailureText(const CopyFailure& failure) {

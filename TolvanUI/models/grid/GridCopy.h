@@ -42,6 +42,11 @@ public:
     // failure goes to `note` (silent without one).
     static QCoro::Task<> copyRows(const GridData& grid, std::vector<std::int64_t> numbers, GridData::PageFetch fetch,
                                   TextMaker make, SystemActions& system, NoteSink note);
+    // Copies at once when every row is in memory; else a task loads what is
+    // missing into its own copy of the grid first (see copyRows), so the
+    // grid may change or go meanwhile.
+    static void copyRowsSoon(const GridData& grid, std::vector<std::int64_t> numbers, GridData::PageFetch fetch,
+                             TextMaker make, SystemActions& system, NoteSink note);
     // "Copy failed. " and the error as a sentence; a refusal's own message.
     static QString copyFailureText(const CopyFailure& failure);
 

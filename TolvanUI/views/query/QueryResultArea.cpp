@@ -293,21 +293,14 @@ void QueryResultArea::copyWholeGrid(bool markdown) {
     GridCopy::TextMaker make = [rows, markdown](const GridData& loaded) {
         return markdown ? GridCopy::markdownTable(loaded, rows) : GridCopy::tsvText(loaded, rows, true);
     };
-    if (grid.rows.missingRanges(rows).empty()) {
-        services_.system.copyText(make(grid));
-        return;
-    }
     // Pages the grid dropped are read again through the card, held weakly, so
     // a copy does not keep a closed card alive.
     QPointer<QueryCardModel> weak = query_;
-    GridData::PageFetch fetch = grid_->actions().fetch;
     GridCopy::NoteSink note = [weak](const QString& text) {
         if (weak) weak->copyNote().show(text);
     };
-    auto body = [copy = grid, rows, fetch, make, note, system = &services_.system](CancelToken) -> QCoro::Task<> {
-        co_await GridCopy::copyRows(copy, rows, fetch, make, *system, note);
-    };
-    TaskHandle<>::start(std::move(body));
+    GridCopy::copyRowsSoon(grid, std::move(rows), grid_->actions().fetch, std::move(make), services_.system,
+                           std::move(note));
 }
 
 }  // namespace tolvan::ui

@@ -12,7 +12,6 @@
 #include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
-#include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/table/TableCardActions.h"
@@ -161,22 +160,15 @@ void TableCardRows::copyAsTSV() {
     const GridData& grid = table_->grid();
     std::vector<std::int64_t> rows(std::size_t(grid.rowCount()));
     std::iota(rows.begin(), rows.end(), std::int64_t(0));
-    if (grid.rows.missingRanges(rows).empty()) {
-        services_.system.copyText(GridCopy::tsvText(grid, rows, true));
-        return;
-    }
+    GridCopy::TextMaker make = [rows](const GridData& loaded) { return GridCopy::tsvText(loaded, rows, true); };
     // Pages the grid dropped are read again through the card, held weakly, so
     // a copy does not keep a closed card alive.
     QPointer<TableCardModel> weak = table_;
-    GridData::PageFetch fetch = grid_->actions().fetch;
-    GridCopy::TextMaker make = [rows](const GridData& loaded) { return GridCopy::tsvText(loaded, rows, true); };
     GridCopy::NoteSink note = [weak](const QString& text) {
         if (weak) weak->copyNote().show(text);
     };
-    auto body = [copy = grid, rows, fetch, make, note, system = &services_.system](CancelToken) -> QCoro::Task<> {
-        co_await GridCopy::copyRows(copy, rows, fetch, make, *system, note);
-    };
-    TaskHandle<>::start(std::move(body));
+    GridCopy::copyRowsSoon(grid, std::move(rows), grid_->actions().fetch, std::move(make), services_.system,
+                           std::move(note));
 }
 
 }  // namespace tolvan::ui
