@@ -46,6 +46,7 @@ GitConfigScan GitConfigCache::scan(const std::string& repo) {
         std::scoped_lock lock(mutex_);
         if (const auto it = running_.find(repo); it != running_.end() && it->second.generation == generation_) {
             shared = it->second.result;
+            ++joins_;
         } else {
             ++scans_;
             generation = generation_;
@@ -109,6 +110,11 @@ void GitConfigCache::invalidateAll() {
 std::int64_t GitConfigCache::scans() const {
     std::scoped_lock lock(mutex_);
     return scans_;
+}
+
+std::int64_t GitConfigCache::joins() const {
+    std::scoped_lock lock(mutex_);
+    return joins_;
 }
 
 std::vector<std::string> GitConfigCache::includeFiles(const std::string& repo) {

@@ -47,6 +47,8 @@ public:
 
     // Scans started since the cache was made.
     std::int64_t scans() const;
+    // Requests that waited for a scan another request had started.
+    std::int64_t joins() const;
 
 private:
     struct Done {
@@ -69,6 +71,7 @@ private:
     std::map<std::string, Running> running_;
     std::int64_t generation_ = 0;
     std::int64_t scans_ = 0;
+    std::int64_t joins_ = 0;
 };
 
 }  // namespace tolvan

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,9 @@ TEST_F(GitConfigCacheTest, ConcurrentCallersShareOneScanPerGeneration) {
     auto first = std::async(std::launch::async, [&] { return cache.scan(repo_); });
     held.waitForCalls(1);
     auto second = std::async(std::launch::async, [&] { return cache.scan(repo_); });
+    // The first scan is held until the second request waits for it: released
+    // sooner, the second could come after it and start a scan of its own.
+    while (cache.joins() == 0) std::this_thread::yield();
     EXPECT_EQ(cache.scans(), 1);
     held.release();
     EXPECT_EQ(first.get().entries[0].value, "call 1");
