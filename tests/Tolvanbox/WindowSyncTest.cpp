@@ -13,6 +13,7 @@
 #include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
+#include "TolvanUI/models/sync/WorkspaceSyncLoop.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "Tolvanbox/DesktopBox.h"
@@ -96,7 +97,7 @@ TEST_F(WindowSync, TwoWindowsEditOneWorkspaceAndConverge) {
     // One side saves, the other takes it in.
     addNote(*laptop, 1, "from the laptop");
     ASSERT_TRUE(await(laptop->sync().saveWorkspace(false)));
-    await(desk->sync().checkRemoteWorkspace());
+    await(desk->sync().loop().checkRemoteWorkspace());
     EXPECT_EQ(cardsOf(*desk), cardsOf(*laptop));
     EXPECT_EQ(desk->sync().revision(), laptop->sync().revision());
 
@@ -107,13 +108,13 @@ TEST_F(WindowSync, TwoWindowsEditOneWorkspaceAndConverge) {
     EXPECT_FALSE(await(desk->sync().saveWorkspace(false)));
     EXPECT_TRUE(desk->sync().syncConflict());
     EXPECT_FALSE(laptop->sync().syncConflict());
-    await(desk->sync().checkRemoteWorkspace());  // nothing is asked or taken in meanwhile
+    await(desk->sync().loop().checkRemoteWorkspace());  // nothing is asked or taken in meanwhile
     EXPECT_EQ(cardsOf(*desk).size(), 1u);
 
     // The desk overwrites: the laptop's version is kept as a copy first.
-    await(desk->sync().overwriteRemoteWorkspace());
+    await(desk->sync().loop().overwriteRemoteWorkspace());
     EXPECT_FALSE(desk->sync().syncConflict());
-    await(laptop->sync().checkRemoteWorkspace());
+    await(laptop->sync().loop().checkRemoteWorkspace());
     EXPECT_EQ(cardsOf(*laptop), cardsOf(*desk));
     EXPECT_EQ(laptop->workspace().note(), QStringLiteral("desk note"));
     await(laptop->workspaceList().refresh());
@@ -149,7 +150,7 @@ TEST_F(WindowSync, ReloadDropsTheCardsHereIntoACopyAndTakesTheOtherSide) {
     addNote(*desk, 2, "desk");
     EXPECT_FALSE(await(desk->sync().saveWorkspace(false)));
     ASSERT_TRUE(desk->sync().syncConflict());
-    await(desk->sync().reloadRemoteWorkspace());
+    await(desk->sync().loop().reloadRemoteWorkspace());
     EXPECT_FALSE(desk->sync().syncConflict());
     EXPECT_EQ(cardsOf(*desk), cardsOf(*laptop));
     EXPECT_FALSE(desk->sync().hasUnsavedChanges(desk->sync().currentInvestigation()));

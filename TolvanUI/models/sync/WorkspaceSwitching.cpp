@@ -15,8 +15,10 @@
 #include "TolvanUI/models/recent/RecentItems.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/scope/Reporter.h"
+#include "TolvanUI/models/sync/WorkspaceApply.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
+#include "TolvanUI/models/sync/WorkspaceSyncLoop.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -84,7 +86,7 @@ QCoro::Task<bool> WorkspaceSwitching::openWorkspace(Uuid id, bool saveFirst) {
         reporter_.report(read.error());
         co_return false;
     }
-    sync_.applyInvestigation(*read, id, false);
+    sync_.apply().applyInvestigation(*read, id, false);
     recent_.record(WorkspaceRules::workspaceRecentItem(*read, wallNow()));
     if (blank) co_await dropBlankWorkspace(blank->first, blank->second);
     co_return true;
@@ -179,7 +181,7 @@ QCoro::Task<> WorkspaceSwitching::leaveDeletedWorkspace() {
     // new one by the same title instead.
     const Investigation snapshot = sync_.currentInvestigation();
     if (sync_.hasUnsavedChanges(snapshot)) {
-        co_await sync_.keepCardsInNewWorkspace(snapshot, sync_.syncEpoch());
+        co_await sync_.loop().keepCardsInNewWorkspace(snapshot, sync_.syncEpoch());
         co_return;
     }
     const auto replacement = co_await replacementWorkspace(*sync_.target());
@@ -346,7 +348,7 @@ QCoro::Task<> WorkspaceSwitching::deleteProject(std::string id) {
         projects_.scopeToProject();
         co_return;
     }
-    sync_.dropOpenCards();
+    sync_.apply().dropOpenCards();
     enterProject(projects_.projects().front().id);
     co_await sync_.loadWorkspace();
 }

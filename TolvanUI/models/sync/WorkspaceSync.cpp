@@ -1,6 +1,3 @@
-// The snapshot of the open workspace, the one-at-a-time save (a rename is
-// one), the first load, the sync task's start and stop.
-
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 
 #include <chrono>
@@ -16,7 +13,9 @@
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
+#include "TolvanUI/models/sync/WorkspaceApply.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
+#include "TolvanUI/models/sync/WorkspaceSyncLoop.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -37,7 +36,9 @@ WorkspaceSync::WorkspaceSync(ClientCalls calls, Clock& clock, Prefs& prefs, QStr
       recent_(recent),
       git_(git),
       window_(std::move(window)),
-      workspaceId_(Uuid::random()) {}
+      workspaceId_(Uuid::random()),
+      apply_(std::make_unique<WorkspaceApply>(*this)),
+      loop_(std::make_unique<WorkspaceSyncLoop>(*this)) {}
 
 // The loop holds the sync weakly; cancelling wakes its sleep so it ends.
 WorkspaceSync::~WorkspaceSync() { autosave_.cancel(); }
@@ -161,7 +162,7 @@ QCoro::Task<WorkspaceSync::SaveOutcome> WorkspaceSync::performSave(bool force, b
     }
     if (error.code == notFoundCode) {
         if (syncEpoch_ != epoch) co_return SaveOutcome{};
-        co_return SaveOutcome{co_await keepCardsInNewWorkspace(snapshot, epoch), {}};
+        co_return SaveOutcome{co_await loop_->keepCardsInNewWorkspace(snapshot, epoch), {}};
     }
     if (!ClientCalls::isCancelled(error)) noteSaveFailed(error);
     co_return SaveOutcome{false, error};
@@ -237,7 +238,7 @@ void WorkspaceSync::enterUnloaded(const std::optional<Uuid>& chosen, const APIEr
 QCoro::Task<> WorkspaceSync::loadWorkspace(std::optional<Investigation> given) {
     QPointer<WorkspaceSync> self(this);
     if (given) {
-        applyInvestigation(*given, given->id, false);
+        apply_->applyInvestigation(*given, given->id, false);
     } else if (projects_.projectsFailed()) {
         // Without the project list the window cannot know which workspace
         // is its own; it waits unloaded, and every read again retries the list.
@@ -253,7 +254,7 @@ QCoro::Task<> WorkspaceSync::loadWorkspace(std::optional<Investigation> given) {
             auto read = co_await calls_.run(std::move(request4));
             if (!self) co_return;
             if (read) {
-                applyInvestigation(*read, read->id, false);
+                apply_->applyInvestigation(*read, read->id, false);
             } else {
                 banners_.report(read.error());
                 enterUnloaded(*chosen, read.error());
@@ -271,7 +272,8 @@ void WorkspaceSync::startSyncLoop() {
     autosave_.cancel();
     QPointer<WorkspaceSync> self(this);
     Clock* clock = &clock_;
-    autosave_ = TaskHandle<>::start([self, clock](CancelToken token) { return runSyncLoop(self, token, clock); });
+    autosave_ =
+        TaskHandle<>::start([self, clock](CancelToken token) { return WorkspaceSyncLoop::run(self, token, clock); });
 }
 
 QCoro::Task<> WorkspaceSync::stopSyncLoop() {

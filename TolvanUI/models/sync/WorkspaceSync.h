@@ -40,7 +40,9 @@ class ProjectList;
 class RecentItems;
 class Workspace;
 class WorkspaceCard;
+class WorkspaceApply;
 class WorkspaceList;
+class WorkspaceSyncLoop;
 
 class WorkspaceSync : public QObject {
     Q_OBJECT
@@ -65,6 +67,11 @@ public:
                   Workspace& workspace, Banners& banners, WorkspaceList& list, RecentItems& recent, GitState& git,
                   Window window, QObject* parent = nullptr);
     ~WorkspaceSync() override;
+
+    // Stored workspaces turned into the open one, and the loop with the
+    // ways out of a conflict.
+    WorkspaceApply& apply() const { return *apply_; }
+    WorkspaceSyncLoop& loop() const { return *loop_; }
 
     const std::optional<Uuid>& target() const { return target_; }
     const Uuid& workspaceId() const { return workspaceId_; }
@@ -97,23 +104,9 @@ public:
     // forcing; the window closes (and the model goes) only after it.
     QCoro::Task<bool> saveBeforeClosing();
 
-    void applyInvestigation(const Investigation& stored, const Uuid& targetId, bool keepOpen);
-    void applyRemoteInvestigation(const Investigation& stored);
     // The open workspace renamed: sent as a save of the open cards.
     QCoro::Task<> renameOpenWorkspace(std::string title);
-    // The open cards go without a save (their project is gone); the target
-    // stays until forgetTarget.
-    void dropOpenCards();
     void forgetTarget();
-
-    QCoro::Task<> checkRemoteWorkspace();
-    QCoro::Task<std::expected<Investigation, APIError>> readOpenWorkspace();
-    QCoro::Task<> loadUnloadedWorkspace();
-    QCoro::Task<bool> keepCardsInNewWorkspace(Investigation snapshot, std::uint64_t epoch);
-    QCoro::Task<> reloadRemoteWorkspace();
-    QCoro::Task<> overwriteRemoteWorkspace();
-    QCoro::Task<> retryWorkspaceRead();
-    QCoro::Task<> startEmptyWorkspace();
 
 Q_SIGNALS:
     void workspaceStateChanged();  // target, title, revision, saved state, savedAt
@@ -123,6 +116,10 @@ Q_SIGNALS:
     void deletedElsewhere();
 
 private:
+    // The apply and the loop set the state the sync publishes.
+    friend class WorkspaceApply;
+    friend class WorkspaceSyncLoop;
+
     struct SaveOutcome {
         bool saved = false;
         std::optional<APIError> error;  // a failure other than conflict or not_found
@@ -136,17 +133,12 @@ private:
     void setSavedAt(const std::optional<Timestamp>& at);
     void setSyncConflict(bool on);
     void setWorkspaceReadError(const std::optional<std::string>& text);
-    void teardownCards(const std::vector<std::shared_ptr<WorkspaceCard>>& cards);
-    void markElsewhere(const std::shared_ptr<WorkspaceCard>& card, bool closed);
     void enterUnloaded(const std::optional<Uuid>& chosen, const APIError& error);
     void noteSaveSucceeded();
     void noteSaveFailed(const APIError& error);
 
     QCoro::Task<SaveOutcome> saveSerialized(bool force, bool alwaysSend);
     QCoro::Task<SaveOutcome> performSave(bool force, bool alwaysSend);
-    QCoro::Task<std::expected<Investigation, APIError>> keepCopy(Investigation source, std::string title);
-    QCoro::Task<> readAgain();
-    static QCoro::Task<> runSyncLoop(QPointer<WorkspaceSync> sync, CancelToken token, Clock* clock);
 
     ClientCalls calls_;
     Clock& clock_;
@@ -176,6 +168,8 @@ private:
     std::optional<Uuid> saveFailureBanner_;  // id of the "not saved" banner while it may show
     TaskHandle<> autosave_;
     TaskHandle<SaveOutcome> saving_;
+    std::unique_ptr<WorkspaceApply> apply_;
+    std::unique_ptr<WorkspaceSyncLoop> loop_;
 };
 
 // Raises the hold for a replacing operation and, on every way out, lowers it

@@ -1,8 +1,4 @@
-// The sync loop, the revision check, reading an unreadable workspace again or
-// starting empty beside it, and the ways out of a conflict. Losing sides are always kept as copies on
-// the box, so no choice here drops anybody's cards.
-
-#include "TolvanUI/models/sync/WorkspaceSync.h"
+#include "TolvanUI/models/sync/WorkspaceSyncLoop.h"
 
 #include <chrono>
 
@@ -11,7 +7,9 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/sync/WorkspaceApply.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui {
@@ -25,15 +23,17 @@ QString syncCopyBanner(const std::string& title) {
 
 }  // namespace
 
-QCoro::Task<> WorkspaceSync::runSyncLoop(QPointer<WorkspaceSync> sync, CancelToken token, Clock* clock) {
+WorkspaceSyncLoop::WorkspaceSyncLoop(WorkspaceSync& sync) : sync_(sync) {}
+
+QCoro::Task<> WorkspaceSyncLoop::run(QPointer<WorkspaceSync> sync, CancelToken token, Clock* clock) {
     for (std::int64_t tick = 0;;) {
         // Measured from the end of the previous tick: a slow save stretches the period.
         if (!co_await clock->sleep(kSyncTick, token)) co_return;
         if (!sync || token.isCancelled()) co_return;
         if (sync->syncHold_ == 0) {
-            if (sync->workspaceUnloaded_) co_await sync->readAgain();
+            if (sync->workspaceUnloaded_) co_await sync->loop().readAgain();
             else if (sync->hasUnsavedChanges(sync->currentInvestigation())) co_await sync->saveWorkspace(false);
-            else co_await sync->checkRemoteWorkspace();
+            else co_await sync->loop().checkRemoteWorkspace();
         }
         // The step in flight has finished; a cancelled loop ends only now.
         if (!sync || token.isCancelled()) co_return;
@@ -42,19 +42,19 @@ QCoro::Task<> WorkspaceSync::runSyncLoop(QPointer<WorkspaceSync> sync, CancelTok
     }
 }
 
-QCoro::Task<> WorkspaceSync::checkRemoteWorkspace() {
-    QPointer<WorkspaceSync> self(this);
-    if (syncConflict_ || syncHold_ != 0 || !target_) co_return;
-    const std::uint64_t epoch = syncEpoch_;
-    const auto known = revision_;
-    auto request1 = [id = *target_, known](TolvanClient& c) { return c.investigationRevision(id, known); };
-    auto answer = co_await calls_.run(std::move(request1));
-    if (!self || syncEpoch_ != epoch) co_return;
+QCoro::Task<> WorkspaceSyncLoop::checkRemoteWorkspace() {
+    QPointer<WorkspaceSync> self(&sync_);
+    if (sync_.syncConflict_ || sync_.syncHold_ != 0 || !sync_.target_) co_return;
+    const std::uint64_t epoch = sync_.syncEpoch_;
+    const auto known = sync_.revision_;
+    auto request1 = [id = *sync_.target_, known](TolvanClient& c) { return c.investigationRevision(id, known); };
+    auto answer = co_await sync_.calls_.run(std::move(request1));
+    if (!self || sync_.syncEpoch_ != epoch) co_return;
     if (answer) {
-        if (!*answer || syncHold_ != 0 || (*answer)->revision == revision_) co_return;
+        if (!*answer || sync_.syncHold_ != 0 || (*answer)->revision == sync_.revision_) co_return;
         // With changes here the next save meets the box's refusal and the
         // conflict bar lets the user choose.
-        if (!hasUnsavedChanges(currentInvestigation())) applyRemoteInvestigation(**answer);
+        if (!sync_.hasUnsavedChanges(sync_.currentInvestigation())) sync_.apply().applyRemoteInvestigation(**answer);
         co_return;
     }
     if (answer.error().code == notFoundCode) {
@@ -62,135 +62,138 @@ QCoro::Task<> WorkspaceSync::checkRemoteWorkspace() {
         // it: run inside the loop's own step it would wait for itself. It
         // runs on its own (the receiver starts it and does not wait); the
         // loop goes back to sleep and is stopped there.
-        Q_EMIT deletedElsewhere();
+        Q_EMIT sync_.deletedElsewhere();
     }
 }
 
-QCoro::Task<std::expected<Investigation, APIError>> WorkspaceSync::readOpenWorkspace() {
-    QPointer<WorkspaceSync> self(this);
-    std::optional<Uuid> id = target_;
+QCoro::Task<std::expected<Investigation, APIError>> WorkspaceSyncLoop::readOpenWorkspace() {
+    QPointer<WorkspaceSync> self(&sync_);
+    std::optional<Uuid> id = sync_.target_;
     if (!id) {
         // The project list may have failed at the start; choosing needs it.
-        if (projects_.projectsFailed()) {
-            const bool listed = co_await projects_.loadProjects(true);  // the read's wording tells the failure
+        if (sync_.projects_.projectsFailed()) {
+            const bool listed = co_await sync_.projects_.loadProjects(true);  // the read's wording tells the failure
             if (!self) co_return std::unexpected(APIError(std::string(cancelledCode), ""));
             if (!listed)
                 co_return std::unexpected(
                     APIError(std::string(unavailableCode), "the box's projects could not be read"));
         }
-        const auto chosen = co_await chooseWorkspace(projects_.projectId());
+        const auto chosen = co_await sync_.chooseWorkspace(sync_.projects_.projectId());
         if (!self) co_return std::unexpected(APIError(std::string(cancelledCode), ""));
         if (!chosen) co_return std::unexpected(chosen.error());
         id = *chosen;
     }
     auto request2 = [id = *id](TolvanClient& c) { return c.investigation(id); };
-    co_return co_await calls_.run(std::move(request2));
+    co_return co_await sync_.calls_.run(std::move(request2));
 }
 
-QCoro::Task<> WorkspaceSync::readAgain() {
-    QPointer<WorkspaceSync> self(this);
-    const std::uint64_t epoch = syncEpoch_;
+QCoro::Task<> WorkspaceSyncLoop::readAgain() {
+    QPointer<WorkspaceSync> self(&sync_);
+    const std::uint64_t epoch = sync_.syncEpoch_;
     const auto read = co_await readOpenWorkspace();
-    if (!self || syncEpoch_ != epoch || !workspaceUnloaded_) co_return;
-    if (read) applyInvestigation(*read, read->id, true);
-    else if (!ClientCalls::isCancelled(read.error())) setWorkspaceReadError(readFailureText(read.error()));
+    if (!self || sync_.syncEpoch_ != epoch || !sync_.workspaceUnloaded_) co_return;
+    if (read) sync_.apply().applyInvestigation(*read, read->id, true);
+    else if (!ClientCalls::isCancelled(read.error()))
+        sync_.setWorkspaceReadError(WorkspaceSync::readFailureText(read.error()));
 }
 
-QCoro::Task<> WorkspaceSync::loadUnloadedWorkspace() {
-    if (!workspaceUnloaded_) co_return;
+QCoro::Task<> WorkspaceSyncLoop::loadUnloadedWorkspace() {
+    if (!sync_.workspaceUnloaded_) co_return;
     co_await readAgain();
 }
 
-QCoro::Task<std::expected<Investigation, APIError>> WorkspaceSync::keepCopy(Investigation source, std::string title) {
-    QPointer<WorkspaceSync> self(this);
-    if (!projects_.projectId())
+QCoro::Task<std::expected<Investigation, APIError>> WorkspaceSyncLoop::keepCopy(Investigation source,
+                                                                                std::string title) {
+    QPointer<WorkspaceSync> self(&sync_);
+    if (!sync_.projects_.projectId())
         co_return std::unexpected(APIError(std::string(invalidCode), "This window has no project."));
-    auto request3 = [title, p = *projects_.projectId()](TolvanClient& c) {
+    auto request3 = [title, p = *sync_.projects_.projectId()](TolvanClient& c) {
         return c.createInvestigation(NewInvestigation{title, p});
     };
-    auto created = co_await calls_.run(std::move(request3));
+    auto created = co_await sync_.calls_.run(std::move(request3));
     if (!self) co_return std::unexpected(APIError(std::string(cancelledCode), ""));
     if (!created) co_return std::unexpected(created.error());
     source.id = created->id;
     source.title = title;
     source.revision = created->revision;
-    source.project = projects_.projectId();
+    source.project = sync_.projects_.projectId();
     auto request4 = [source](TolvanClient& c) { return c.saveInvestigation(source); };
-    co_return co_await calls_.run(std::move(request4));
+    co_return co_await sync_.calls_.run(std::move(request4));
 }
 
-QCoro::Task<bool> WorkspaceSync::keepCardsInNewWorkspace(Investigation snapshot, std::uint64_t epoch) {
-    QPointer<WorkspaceSync> self(this);
+QCoro::Task<bool> WorkspaceSyncLoop::keepCardsInNewWorkspace(Investigation snapshot, std::uint64_t epoch) {
+    QPointer<WorkspaceSync> self(&sync_);
     const std::string title = snapshot.title;
     const auto kept = co_await keepCopy(snapshot, title);
     if (!self || !kept) co_return false;
-    if (syncEpoch_ != epoch) co_return true;
-    setTarget(kept->id);
-    workspaceId_ = kept->id;
-    setRevision(kept->revision);
-    rememberOpenWorkspace();
+    if (sync_.syncEpoch_ != epoch) co_return true;
+    sync_.setTarget(kept->id);
+    sync_.workspaceId_ = kept->id;
+    sync_.setRevision(kept->revision);
+    sync_.rememberOpenWorkspace();
     snapshot.id = kept->id;
     snapshot.revision = kept->revision;
-    markSaved(snapshot);
-    setSavedAt(wallNow());
-    banners_.setBanner(
+    sync_.markSaved(snapshot);
+    sync_.setSavedAt(sync_.wallNow());
+    sync_.banners_.setBanner(
         QString::fromStdString(title) +
         QStringLiteral(" was deleted on another device. The cards here are kept in a new one by that name."));
-    co_await list_.refresh();
+    co_await sync_.list_.refresh();
     co_return true;
 }
 
-QCoro::Task<> WorkspaceSync::reloadRemoteWorkspace() {
-    QPointer<WorkspaceSync> self(this);
-    if (syncHold_ != 0) {
-        banners_.setBanner(QString::fromUtf8(kLoadingText));
+QCoro::Task<> WorkspaceSyncLoop::reloadRemoteWorkspace() {
+    QPointer<WorkspaceSync> self(&sync_);
+    if (sync_.syncHold_ != 0) {
+        sync_.banners_.setBanner(QString::fromUtf8(WorkspaceSync::kLoadingText));
         co_return;
     }
-    const std::uint64_t epoch = syncEpoch_;
-    const std::optional<Uuid> target = target_;
+    const std::uint64_t epoch = sync_.syncEpoch_;
+    const std::optional<Uuid> target = sync_.target_;
     // The cards dropped here stay on the box in a copy of their own.
-    const Investigation mine = currentInvestigation();
+    const Investigation mine = sync_.currentInvestigation();
     const std::string copyTitle = mine.title + " (this device)";
     const auto copy = co_await keepCopy(mine, copyTitle);
     if (!self) co_return;
     if (!copy) {
         if (ClientCalls::isCancelled(copy.error())) co_return;
         const ErrorWording wording(copy.error().code, copy.error().message);
-        banners_.showErrorBanner("Not reloaded. The cards here could not be kept: " + wording.sentence,
-                                 wording.details);
+        sync_.banners_.showErrorBanner("Not reloaded. The cards here could not be kept: " + wording.sentence,
+                                       wording.details);
         co_return;
     }
     const auto read = co_await readOpenWorkspace();
     if (!self) co_return;
     if (!read) {
-        banners_.report(read.error());
+        sync_.banners_.report(read.error());
         co_return;
     }
-    if (syncEpoch_ != epoch || syncHold_ != 0 || !target || target_ != target || read->id != *target) {
-        banners_.setBanner(QString::fromUtf8(kLoadingText));
+    if (sync_.syncEpoch_ != epoch || sync_.syncHold_ != 0 || !target || sync_.target_ != target ||
+        read->id != *target) {
+        sync_.banners_.setBanner(QString::fromUtf8(WorkspaceSync::kLoadingText));
         co_return;
     }
-    applyRemoteInvestigation(*read);
-    setSyncConflict(false);
-    banners_.setBanner(syncCopyBanner(copyTitle));
-    co_await list_.refresh();
+    sync_.apply().applyRemoteInvestigation(*read);
+    sync_.setSyncConflict(false);
+    sync_.banners_.setBanner(syncCopyBanner(copyTitle));
+    co_await sync_.list_.refresh();
 }
 
-QCoro::Task<> WorkspaceSync::overwriteRemoteWorkspace() {
-    QPointer<WorkspaceSync> self(this);
-    if (syncHold_ != 0) {
-        banners_.setBanner(QString::fromUtf8(kLoadingText));
+QCoro::Task<> WorkspaceSyncLoop::overwriteRemoteWorkspace() {
+    QPointer<WorkspaceSync> self(&sync_);
+    if (sync_.syncHold_ != 0) {
+        sync_.banners_.setBanner(QString::fromUtf8(WorkspaceSync::kLoadingText));
         co_return;
     }
-    const std::uint64_t epoch = syncEpoch_;
+    const std::uint64_t epoch = sync_.syncEpoch_;
     const auto read = co_await readOpenWorkspace();
     if (!self) co_return;
     if (!read) {
-        banners_.report(read.error());
+        sync_.banners_.report(read.error());
         co_return;
     }
-    if (syncEpoch_ != epoch || syncHold_ != 0) {
-        banners_.setBanner(QString::fromUtf8(kLoadingText));
+    if (sync_.syncEpoch_ != epoch || sync_.syncHold_ != 0) {
+        sync_.banners_.setBanner(QString::fromUtf8(WorkspaceSync::kLoadingText));
         co_return;
     }
     // The other device's cards stay on the box in a copy of their own.
@@ -200,64 +203,65 @@ QCoro::Task<> WorkspaceSync::overwriteRemoteWorkspace() {
     if (!copy) {
         if (ClientCalls::isCancelled(copy.error())) co_return;
         const ErrorWording wording(copy.error().code, copy.error().message);
-        banners_.showErrorBanner("Not overwritten. The other device's cards could not be kept: " + wording.sentence,
-                                 wording.details);
+        sync_.banners_.showErrorBanner(
+            "Not overwritten. The other device's cards could not be kept: " + wording.sentence, wording.details);
         co_return;
     }
-    if (syncEpoch_ != epoch || syncHold_ != 0) {
-        banners_.setBanner(QString::fromUtf8(kLoadingText));
+    if (sync_.syncEpoch_ != epoch || sync_.syncHold_ != 0) {
+        sync_.banners_.setBanner(QString::fromUtf8(WorkspaceSync::kLoadingText));
         co_return;
     }
-    setRevision(read->revision);
-    setSyncConflict(false);
-    banners_.setBanner(syncCopyBanner(copyTitle));
-    co_await saveWorkspace(false);
+    sync_.setRevision(read->revision);
+    sync_.setSyncConflict(false);
+    sync_.banners_.setBanner(syncCopyBanner(copyTitle));
+    co_await sync_.saveWorkspace(false);
 }
 
-QCoro::Task<> WorkspaceSync::retryWorkspaceRead() {
-    QPointer<WorkspaceSync> self(this);
-    if (syncHold_ != 0) {
-        banners_.setBanner(QString::fromUtf8(kLoadingText));
+QCoro::Task<> WorkspaceSyncLoop::retryWorkspaceRead() {
+    QPointer<WorkspaceSync> self(&sync_);
+    if (sync_.syncHold_ != 0) {
+        sync_.banners_.setBanner(QString::fromUtf8(WorkspaceSync::kLoadingText));
         co_return;
     }
     co_await loadUnloadedWorkspace();
-    if (self && workspaceUnloaded_) banners_.setBanner(QStringLiteral("Still cannot read the workspace."));
+    if (self && sync_.workspaceUnloaded_) sync_.banners_.setBanner(QStringLiteral("Still cannot read the workspace."));
 }
 
-QCoro::Task<> WorkspaceSync::startEmptyWorkspace() {
-    QPointer<WorkspaceSync> self(this);
-    if (!workspaceUnloaded_ || !target_ || syncHold_ != 0) co_return;
-    HoldGuard hold(this);
-    const std::uint64_t epoch = syncEpoch_;
+QCoro::Task<> WorkspaceSyncLoop::startEmptyWorkspace() {
+    QPointer<WorkspaceSync> self(&sync_);
+    if (!sync_.workspaceUnloaded_ || !sync_.target_ || sync_.syncHold_ != 0) co_return;
+    WorkspaceSync::HoldGuard hold(&sync_);
+    const std::uint64_t epoch = sync_.syncEpoch_;
     // The unreadable workspace stays on the box untouched (a newer version may
     // be able to read it); the cards open here go into a new one.
-    const Investigation snapshot = currentInvestigation();
-    const std::string copyTitle = title_.value_or("Untitled") + " (started empty)";
+    const Investigation snapshot = sync_.currentInvestigation();
+    const std::string copyTitle = sync_.title_.value_or("Untitled") + " (started empty)";
     const auto copy = co_await keepCopy(snapshot, copyTitle);
     if (!self) co_return;
     if (!copy) {
         if (ClientCalls::isCancelled(copy.error())) co_return;
         const ErrorWording wording(copy.error().code, copy.error().message);
-        banners_.showErrorBanner("The box did not take it. Try again.", wording.details.value_or(wording.sentence));
+        sync_.banners_.showErrorBanner("The box did not take it. Try again.",
+                                       wording.details.value_or(wording.sentence));
         co_return;
     }
-    if (syncEpoch_ != epoch || !workspaceUnloaded_) co_return;
+    if (sync_.syncEpoch_ != epoch || !sync_.workspaceUnloaded_) co_return;
     Investigation sent = snapshot;
     sent.id = copy->id;
     sent.title = copyTitle;
     sent.revision = copy->revision;
-    setTarget(copy->id);
-    workspaceId_ = copy->id;
-    setTitle(copyTitle);
-    setRevision(copy->revision);
-    rememberOpenWorkspace();
-    markSaved(sent);
-    setSavedAt(wallNow());
-    workspaceUnloaded_ = false;
-    setWorkspaceReadError(std::nullopt);
-    banners_.setBanner(QStringLiteral("Started empty in \"%1\". The workspace the box held is kept as it was.")
-                           .arg(QString::fromStdString(copyTitle)));
-    co_await list_.refresh();
+    sync_.setTarget(copy->id);
+    sync_.workspaceId_ = copy->id;
+    sync_.setTitle(copyTitle);
+    sync_.setRevision(copy->revision);
+    sync_.rememberOpenWorkspace();
+    sync_.markSaved(sent);
+    sync_.setSavedAt(sync_.wallNow());
+    sync_.workspaceUnloaded_ = false;
+    sync_.setWorkspaceReadError(std::nullopt);
+    sync_.banners_.setBanner(QStringLiteral("Started empty in \"%1\". The workspace the box held is kept as it was.")
+                                 .arg(QString::fromStdString(copyTitle)));
+    co_await sync_.list_.refresh();
 }
 
 }  // namespace tolvan::ui

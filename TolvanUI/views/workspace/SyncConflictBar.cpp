@@ -9,6 +9,7 @@
 
 #include "TolvanUI/models/sync/SyncBar.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
+#include "TolvanUI/models/sync/WorkspaceSyncLoop.h"
 
 namespace tolvan::ui {
 namespace {
@@ -73,15 +74,15 @@ void SyncConflictBar::refresh() {
             // The tasks run on their own; each guards itself with the hold and the epoch.
             switch (action) {
                 case SyncBar::Action::Reload: {
-                    auto task = weak->sync.reloadRemoteWorkspace();
+                    auto task = weak->sync.loop().reloadRemoteWorkspace();
                     break;
                 }
                 case SyncBar::Action::Overwrite: {
-                    auto task = weak->sync.overwriteRemoteWorkspace();
+                    auto task = weak->sync.loop().overwriteRemoteWorkspace();
                     break;
                 }
                 case SyncBar::Action::Retry: {
-                    auto task = weak->sync.retryWorkspaceRead();
+                    auto task = weak->sync.loop().retryWorkspaceRead();
                     break;
                 }
                 case SyncBar::Action::StartEmpty: askStartEmpty(); break;
@@ -105,7 +106,7 @@ void SyncConflictBar::askStartEmpty() {
     box->setEscapeButton(cancel);
     const WeakAreas<WorkspaceAreas> weak(areas_);
     connect(box, &QMessageBox::finished, this, [box, confirm, weak] {
-        if (box->clickedButton() == confirm && weak) auto task = weak->sync.startEmptyWorkspace();
+        if (box->clickedButton() == confirm && weak) auto task = weak->sync.loop().startEmptyWorkspace();
     });
     confirmation_ = box;
     box->open();

@@ -6,6 +6,7 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
+#include "TolvanUI/models/sync/WorkspaceSyncLoop.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
@@ -42,7 +43,7 @@ TEST(WorkspaceSyncConflict, ReloadKeepsTheCardsHereAsACopyThenTakesTheOtherDevic
     ConflictWindow w;
     ASSERT_TRUE(w.model->sync().syncConflict());
     auto* kept = &w.model->workspace().cards()[0]->model();
-    w.h.run(w.model->sync().reloadRemoteWorkspace());
+    w.h.run(w.model->sync().loop().reloadRemoteWorkspace());
     EXPECT_FALSE(w.model->sync().syncConflict());
     EXPECT_EQ(w.model->workspace().cards().size(), 3u);
     EXPECT_EQ(&w.model->workspace().cards()[0]->model(), kept);  // unchanged body: same model
@@ -59,7 +60,7 @@ TEST(WorkspaceSyncConflict, ReloadKeepsTheCardsHereAsACopyThenTakesTheOtherDevic
 
 TEST(WorkspaceSyncConflict, OverwriteKeepsTheOtherDevicesVersionAsACopyThenSavesOverIt) {
     ConflictWindow w;
-    w.h.run(w.model->sync().overwriteRemoteWorkspace());
+    w.h.run(w.model->sync().loop().overwriteRemoteWorkspace());
     EXPECT_FALSE(w.model->sync().syncConflict());
     const Investigation& stored = w.h.box->at(w.h.work);
     EXPECT_EQ(stored.note, "mine");
@@ -73,10 +74,10 @@ TEST(WorkspaceSyncConflict, OverwriteKeepsTheOtherDevicesVersionAsACopyThenSaves
 TEST(WorkspaceSyncConflict, AFailedCopyStopsTheActionAndKeepsTheConflict) {
     const struct Case {
         const char* name;
-        QCoro::Task<> (WorkspaceSync::*action)();
+        QCoro::Task<> (WorkspaceSyncLoop::*action)();
     } cases[] = {
-        {"reload", &WorkspaceSync::reloadRemoteWorkspace},
-        {"overwrite", &WorkspaceSync::overwriteRemoteWorkspace},
+        {"reload", &WorkspaceSyncLoop::reloadRemoteWorkspace},
+        {"overwrite", &WorkspaceSyncLoop::overwriteRemoteWorkspace},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,7 +85,7 @@ TEST(WorkspaceSyncConflict, AFailedCopyStopsTheActionAndKeepsTheConflict) {
         const std::size_t before = w.h.box->workspaces.size();
         const Investigation theirs = w.h.box->at(w.h.work);
         w.h.client->fail("createInvestigation", FakeFailure::Busy);
-        w.h.run((w.model->sync().*c.action)());
+        w.h.run((w.model->sync().loop().*c.action)());
         EXPECT_TRUE(w.model->sync().syncConflict());
         ASSERT_TRUE(w.model->banners().errorBanner().has_value());
         EXPECT_EQ(w.h.box->workspaces.size(), before);
@@ -96,11 +97,11 @@ TEST(WorkspaceSyncConflict, AFailedCopyStopsTheActionAndKeepsTheConflict) {
 TEST(WorkspaceSyncConflict, ActionsAreRefusedWhileAnotherOperationHoldsTheWorkspace) {
     const struct Case {
         const char* name;
-        QCoro::Task<> (WorkspaceSync::*action)();
+        QCoro::Task<> (WorkspaceSyncLoop::*action)();
     } cases[] = {
-        {"reload", &WorkspaceSync::reloadRemoteWorkspace},
-        {"overwrite", &WorkspaceSync::overwriteRemoteWorkspace},
-        {"retry", &WorkspaceSync::retryWorkspaceRead},
+        {"reload", &WorkspaceSyncLoop::reloadRemoteWorkspace},
+        {"overwrite", &WorkspaceSyncLoop::overwriteRemoteWorkspace},
+        {"retry", &WorkspaceSyncLoop::retryWorkspaceRead},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,7 +110,7 @@ TEST(WorkspaceSyncConflict, ActionsAreRefusedWhileAnotherOperationHoldsTheWorksp
         auto switching = w.model->switching().openWorkspace(Uuid::random(), false);
         w.h.drain();
         w.h.client->clearCalls();
-        w.h.run((w.model->sync().*c.action)());
+        w.h.run((w.model->sync().loop().*c.action)());
         EXPECT_EQ(w.model->banners().banner(), QString::fromUtf8(WorkspaceSync::kLoadingText));
         EXPECT_TRUE(w.model->sync().syncConflict());
         EXPECT_TRUE(w.h.client->calls().empty());
@@ -124,7 +125,7 @@ TEST(WorkspaceSyncConflict, ReloadDropsWhatItReadWhenTheWorkspaceChangedMeanwhil
     other.project = "shop";
     const Uuid otherId = w.h.box->put(other).id;
     w.h.client->deferNext("investigation");
-    auto reload = w.model->sync().reloadRemoteWorkspace();
+    auto reload = w.model->sync().loop().reloadRemoteWorkspace();
     w.h.drain();
     ASSERT_EQ(w.h.client->waiting("investigation"), 1u);
     // The user opens another workspace while the reload's read is out.
@@ -146,7 +147,7 @@ TEST(WorkspaceSyncConflict, StartEmptyKeepsTheUnreadableWorkspaceAndMovesToACopy
     ASSERT_TRUE(model->sync().workspaceUnloaded());
     const Investigation unreadable = h.box->at(h.work);
     model->workspace().setNote("started here");
-    h.run(model->sync().startEmptyWorkspace());
+    h.run(model->sync().loop().startEmptyWorkspace());
     EXPECT_FALSE(model->sync().workspaceUnloaded());
     EXPECT_EQ(model->sync().workspaceReadError(), std::nullopt);
     ASSERT_TRUE(model->sync().target().has_value());
@@ -159,7 +160,7 @@ TEST(WorkspaceSyncConflict, StartEmptyKeepsTheUnreadableWorkspaceAndMovesToACopy
     EXPECT_FALSE(model->sync().hasUnsavedChanges(model->sync().currentInvestigation()));
     EXPECT_EQ(model->sync().syncHold(), 0);
 
-    h.run(model->sync().startEmptyWorkspace());  // no longer unreadable: nothing happens
+    h.run(model->sync().loop().startEmptyWorkspace());  // no longer unreadable: nothing happens
     EXPECT_EQ(h.box->workspaces.size(), 2u);
 }
 
@@ -171,7 +172,7 @@ TEST(WorkspaceSyncConflict, StartEmptyThatTheBoxRefusesLeavesTheWindowUnreadable
     h.client->fail("investigation", FakeFailure::Busy);
     h.run(model->sync().loadWorkspace());
     h.client->fail("createInvestigation", FakeFailure::Busy);
-    h.run(model->sync().startEmptyWorkspace());
+    h.run(model->sync().loop().startEmptyWorkspace());
     EXPECT_TRUE(model->sync().workspaceUnloaded());
     EXPECT_EQ(model->sync().target(), h.work);
     ASSERT_TRUE(model->banners().errorBanner().has_value());

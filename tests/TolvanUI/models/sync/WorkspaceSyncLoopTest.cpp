@@ -1,4 +1,4 @@
-#include "TolvanUI/models/sync/WorkspaceSync.h"
+#include "TolvanUI/models/sync/WorkspaceSyncLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,9 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/deck/CardFactory.h"
+#include "TolvanUI/models/sync/WorkspaceApply.h"
 #include "TolvanUI/models/sync/WorkspaceSwitching.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCards.h"
@@ -224,12 +226,12 @@ TEST(WorkspaceSyncLoop, RetryReadsAgainAndSaysWhenItStillCannot) {
     model->workspace().setCards({card});
 
     h.client->fail("investigation", APIError("unreachable", "Cannot reach the box."));
-    h.run(model->sync().retryWorkspaceRead());
+    h.run(model->sync().loop().retryWorkspaceRead());
     EXPECT_EQ(model->banners().banner(), QStringLiteral("Still cannot read the workspace."));
     EXPECT_EQ(model->sync().workspaceReadError(), "Cannot reach the box.");
     EXPECT_EQ(h.client->callCount("saveInvestigation"), 0u);
 
-    h.run(model->sync().retryWorkspaceRead());
+    h.run(model->sync().loop().retryWorkspaceRead());
     EXPECT_FALSE(model->sync().workspaceUnloaded());
     EXPECT_EQ(model->sync().workspaceReadError(), std::nullopt);
     std::vector<std::uint8_t> ids;
@@ -286,14 +288,14 @@ TEST(WorkspaceSyncLoop, TwoOpenCardsWithOneIdKeepTheFirstWhenTheBoxsVersionComes
     model->cardFactory().setCardBuilder(CardBody::Kind::Note,
                                         [](const CardBody& body) { return std::make_unique<StoredCardModel>(body); });
     Investigation mine = Investigation::make(Uuid::random(), "Work", Timestamp::fromMillis(1));
-    model->sync().applyInvestigation(mine, mine.id, false);
+    model->sync().apply().applyInvestigation(mine, mine.id, false);
     auto first = model->cardFactory().makeWorkspaceCard(noteCard(1, "first"));
     auto twin = model->cardFactory().makeWorkspaceCard(noteCard(1, "twin"));
     model->workspace().setCards({first, twin});
     Investigation theirs = mine;
     theirs.cards = {noteCard(1, "first")};
     theirs.revision = 2;
-    model->sync().applyRemoteInvestigation(theirs);
+    model->sync().apply().applyRemoteInvestigation(theirs);
     ASSERT_EQ(model->workspace().cards().size(), 1u);
     EXPECT_EQ(model->workspace().cards()[0], first);
     EXPECT_EQ(static_cast<StoredCardModel&>(twin->model()).teardowns(), 1);

@@ -1,4 +1,4 @@
-#include "TolvanUI/models/sync/WorkspaceSync.h"
+#include "TolvanUI/models/sync/WorkspaceApply.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/deck/CardFactory.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "tests/TolvanUI/support/FakeCards.h"
@@ -40,7 +41,7 @@ TEST(WorkspaceSyncApply, StoredCardsReplaceTheOpenOnesAndCountAsSaved) {
     Investigation stored = storedWith({noteCard(1, "first"), noteCard(2, "two"), noteCard(1, "again")});
     stored.layout = WorkspaceLayout{WorkspaceLayout::Mode::Focus, cardId(2)};
     stored.note = "plan";
-    model->sync().applyInvestigation(stored, stored.id, false);
+    model->sync().apply().applyInvestigation(stored, stored.id, false);
     EXPECT_EQ(openOrder(*model), (std::vector<std::uint8_t>{1, 2}));
     EXPECT_EQ(model->workspace().cards()[0]->model().body(), noteCard(1, "first").body);
     EXPECT_EQ(model->workspace().splitId(), cardId(2));
@@ -56,7 +57,7 @@ TEST(WorkspaceSyncApply, StoredCardsReplaceTheOpenOnesAndCountAsSaved) {
               QString::fromStdString(stored.id.text()));
 
     const Investigation empty = storedWith({});
-    model->sync().applyInvestigation(empty, empty.id, false);
+    model->sync().apply().applyInvestigation(empty, empty.id, false);
     EXPECT_TRUE(model->workspace().cards().empty());
     EXPECT_EQ(model->workspace().focusedId(), std::nullopt);
     EXPECT_EQ(model->sync().savedAt(), std::nullopt);
@@ -66,10 +67,10 @@ TEST(WorkspaceSyncApply, KeptCardsFollowTheStoredOnesAndAreNotSaved) {
     WindowHarness h;
     auto model = h.makeWindow();
     const Investigation first = storedWith({noteCard(1, "one"), noteCard(3, "three")});
-    model->sync().applyInvestigation(first, first.id, false);
+    model->sync().apply().applyInvestigation(first, first.id, false);
     auto* three = &model->workspace().cards()[1]->model();
     const Investigation read = storedWith({noteCard(1, "one, read"), noteCard(2, "two")});
-    model->sync().applyInvestigation(read, read.id, true);
+    model->sync().apply().applyInvestigation(read, read.id, true);
     EXPECT_EQ(openOrder(*model), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(&model->workspace().cards()[2]->model(), three);  // kept with its model
     EXPECT_EQ(model->workspace().focusedId(), cardId(2));       // never a kept card
@@ -81,13 +82,13 @@ TEST(WorkspaceSyncApply, ASecondIdEmptiesTheClosedCardsTheSameIdKeepsThem) {
     WindowHarness h;
     auto model = h.makeWindow();
     const Investigation stored = storedWith({noteCard(1, "one"), noteCard(2, "two")});
-    model->sync().applyInvestigation(stored, stored.id, false);
+    model->sync().apply().applyInvestigation(stored, stored.id, false);
     model->workspace().close(cardId(2));
     ASSERT_EQ(model->workspace().closing().closed().size(), 1u);
-    model->sync().applyInvestigation(stored, stored.id, false);
+    model->sync().apply().applyInvestigation(stored, stored.id, false);
     EXPECT_EQ(model->workspace().closing().closed().size(), 1u);
     const Investigation other = storedWith({});
-    model->sync().applyInvestigation(other, other.id, false);
+    model->sync().apply().applyInvestigation(other, other.id, false);
     EXPECT_TRUE(model->workspace().closing().closed().empty());
 }
 
@@ -135,7 +136,7 @@ TEST(WorkspaceSyncApply, TakingInTheBoxsVersionKeepsOpenCardsWhereItCan) {
     stagedTable.body.value = CardBody::Table{"orders", "public", "users", {}, std::nullopt};
     const Investigation mine = storedWith(
         {noteCard(1, "same"), noteCard(2, "old text"), table, noteCard(3, "goes"), stagedTable, noteCard(9, "x")});
-    model->sync().applyInvestigation(mine, mine.id, false);
+    model->sync().apply().applyInvestigation(mine, mine.id, false);
     const auto& cards = model->workspace().cards();
     auto* same = &cards[0]->model();
     auto* edited = &cards[1]->model();
@@ -155,7 +156,7 @@ TEST(WorkspaceSyncApply, TakingInTheBoxsVersionKeepsOpenCardsWhereItCan) {
     Investigation remote = storedWith({flagged, noteCard(2, "new text"), tableChanged, noteCard(9, "x")});
     remote.id = mine.id;
     remote.revision = 5;
-    model->sync().applyRemoteInvestigation(remote);
+    model->sync().apply().applyRemoteInvestigation(remote);
 
     const auto& now = model->workspace().cards();
     ASSERT_EQ(openOrder(*model), (std::vector<std::uint8_t>{1, 2, 4, 9, 6}));
@@ -184,14 +185,14 @@ TEST(WorkspaceSyncApply, AGridCardWithStagedEditsKeepsItsModelWhenChangedElsewhe
     Card table = noteCard(4, "");
     table.body.value = CardBody::Table{"orders", "public", "items", {}, std::nullopt};
     const Investigation mine = storedWith({table});
-    model->sync().applyInvestigation(mine, mine.id, false);
+    model->sync().apply().applyInvestigation(mine, mine.id, false);
     auto* grid = static_cast<FakeGridCard*>(&model->workspace().cards()[0]->model());
     grid->staged = true;
     Card changed = table;
     changed.body.as<CardBody::Table>()->table = "orders";
     Investigation remote = storedWith({changed});
     remote.id = mine.id;
-    model->sync().applyRemoteInvestigation(remote);
+    model->sync().apply().applyRemoteInvestigation(remote);
     ASSERT_EQ(model->workspace().cards().size(), 1u);
     EXPECT_EQ(&model->workspace().cards()[0]->model(), grid);
     EXPECT_EQ(grid->elsewhere, StagesGridEdits::Elsewhere::Changed);

@@ -1,8 +1,4 @@
-// Turning stored workspaces into the open one. Card building never
-// suspends, so each apply runs in one turn of the GUI thread and nothing else
-// ever sees a half-applied workspace.
-
-#include "TolvanUI/models/sync/WorkspaceSync.h"
+#include "TolvanUI/models/sync/WorkspaceApply.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -12,6 +8,7 @@
 #include "TolvanUI/models/cards/StagesGridEdits.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
@@ -32,14 +29,16 @@ bool applyHasStagedEdits(const WorkspaceCard& card) {
 
 }  // namespace
 
-void WorkspaceSync::teardownCards(const std::vector<std::shared_ptr<WorkspaceCard>>& cards) {
+WorkspaceApply::WorkspaceApply(WorkspaceSync& sync) : sync_(sync) {}
+
+void WorkspaceApply::teardownCards(const std::vector<std::shared_ptr<WorkspaceCard>>& cards) {
     for (const auto& card : cards) card->model().teardown();
 }
 
-void WorkspaceSync::markElsewhere(const std::shared_ptr<WorkspaceCard>& card, bool closed) {
+void WorkspaceApply::markElsewhere(const std::shared_ptr<WorkspaceCard>& card, bool closed) {
     auto* grid = dynamic_cast<StagesGridEdits*>(&card->model());
     if (!grid) return;
-    QPointer<Workspace> workspace(&workspace_);
+    QPointer<Workspace> workspace(&sync_.workspace_);
     const Uuid id = card->id();
     grid->markElsewhere(closed ? StagesGridEdits::Elsewhere::Closed : StagesGridEdits::Elsewhere::Changed,
                         [workspace, id, closed] {
@@ -47,70 +46,73 @@ void WorkspaceSync::markElsewhere(const std::shared_ptr<WorkspaceCard>& card, bo
                         });
 }
 
-void WorkspaceSync::applyInvestigation(const Investigation& stored, const Uuid& targetId, bool keepOpen) {
-    HoldGuard hold(this);
-    ++syncEpoch_;
+void WorkspaceApply::applyInvestigation(const Investigation& stored, const Uuid& targetId, bool keepOpen) {
+    WorkspaceSync::HoldGuard hold(&sync_);
+    ++sync_.syncEpoch_;
 
     Workspace::CardList built;
     std::vector<CarriedCard> carried;
     std::optional<Uuid> previous;
     for (const Card& card : WorkspaceRules::distinctCards(stored.cards)) {
-        if (auto open = window_.makeCard(card)) built.push_back(std::move(open));
+        if (auto open = sync_.window_.makeCard(card)) built.push_back(std::move(open));
         else carried.push_back({card, previous});
         previous = card.id;
     }
     // Whatever was asked of the box before this point is now stale.
-    ++syncEpoch_;
+    ++sync_.syncEpoch_;
 
-    if (workspaceId_ != stored.id) workspace_.closing().setClosed({});
+    if (sync_.workspaceId_ != stored.id) sync_.workspace_.closing().setClosed({});
     const std::vector<Uuid> builtIds = applyCardIds(built);
     const auto isBuilt = [&](const Uuid& id) {
         return std::find(builtIds.begin(), builtIds.end(), id) != builtIds.end();
     };
     Workspace::CardList kept;
     Workspace::CardList leaving;
-    for (const auto& card : workspace_.cards()) (keepOpen && !isBuilt(card->id()) ? kept : leaving).push_back(card);
+    for (const auto& card : sync_.workspace_.cards())
+        (keepOpen && !isBuilt(card->id()) ? kept : leaving).push_back(card);
     // A card kept open wins over a stored card of its id that could not be built.
     std::erase_if(carried, [&](const CarriedCard& c) {
         return std::any_of(kept.begin(), kept.end(), [&](const auto& k) { return k->id() == c.card.id; });
     });
     teardownCards(leaving);
 
-    workspace_.setSplitId(std::nullopt);
-    workspace_.setCards(built);
-    workspace_.setFocusMode(WorkspaceRules::focusModeFor(
-        stored.layout, prefs_.boolValue(QStringLiteral("workspace.startsInFocus"), false)));
-    workspace_.setNote(QString::fromStdString(stored.note.value_or("")));
-    if (stored.worktrees && *stored.worktrees != git_.activeWorktree()) git_.applySavedWorktrees(*stored.worktrees);
-    setTarget(targetId);
-    setTitle(stored.title);
-    workspaceId_ = stored.id;
-    rememberOpenWorkspace();
-    setRevision(stored.revision);
-    setSyncConflict(false);
-    carried_ = std::move(carried);
+    sync_.workspace_.setSplitId(std::nullopt);
+    sync_.workspace_.setCards(built);
+    sync_.workspace_.setFocusMode(WorkspaceRules::focusModeFor(
+        stored.layout, sync_.prefs_.boolValue(QStringLiteral("workspace.startsInFocus"), false)));
+    sync_.workspace_.setNote(QString::fromStdString(stored.note.value_or("")));
+    if (stored.worktrees && *stored.worktrees != sync_.git_.activeWorktree())
+        sync_.git_.applySavedWorktrees(*stored.worktrees);
+    sync_.setTarget(targetId);
+    sync_.setTitle(stored.title);
+    sync_.workspaceId_ = stored.id;
+    sync_.rememberOpenWorkspace();
+    sync_.setRevision(stored.revision);
+    sync_.setSyncConflict(false);
+    sync_.carried_ = std::move(carried);
     const auto split = WorkspaceRules::splitFor(stored.layout, builtIds);
-    workspace_.setSplitId(split);
-    workspace_.setFocusedId(WorkspaceRules::lastFocus(builtIds, split));
+    sync_.workspace_.setSplitId(split);
+    sync_.workspace_.setFocusedId(WorkspaceRules::lastFocus(builtIds, split));
     // Recorded before the kept cards join, so those count as changes to save.
-    markSaved();
-    workspaceUnloaded_ = false;
-    setWorkspaceReadError(std::nullopt);
+    sync_.markSaved();
+    sync_.workspaceUnloaded_ = false;
+    sync_.setWorkspaceReadError(std::nullopt);
     if (!kept.empty()) {
         Workspace::CardList all = built;
         all.insert(all.end(), kept.begin(), kept.end());
-        workspace_.setCards(std::move(all));
+        sync_.workspace_.setCards(std::move(all));
     }
-    setSavedAt(stored.cards.empty() ? std::nullopt : std::optional(stored.updatedAt));
-    if (!carried_.empty()) banners_.setBanner(QString::fromStdString(WorkspaceRules::carriedBanner(carried_.size())));
+    sync_.setSavedAt(stored.cards.empty() ? std::nullopt : std::optional(stored.updatedAt));
+    if (!sync_.carried_.empty())
+        sync_.banners_.setBanner(QString::fromStdString(WorkspaceRules::carriedBanner(sync_.carried_.size())));
 }
 
-void WorkspaceSync::applyRemoteInvestigation(const Investigation& stored) {
-    HoldGuard hold(this);
+void WorkspaceApply::applyRemoteInvestigation(const Investigation& stored) {
+    WorkspaceSync::HoldGuard hold(&sync_);
 
     std::unordered_map<Uuid, std::shared_ptr<WorkspaceCard>> open;
     Workspace::CardList dropped;
-    for (const auto& card : workspace_.cards())
+    for (const auto& card : sync_.workspace_.cards())
         if (!open.emplace(card->id(), card).second) dropped.push_back(card);
 
     Workspace::CardList cards;
@@ -130,18 +132,18 @@ void WorkspaceSync::applyRemoteInvestigation(const Investigation& stored) {
                 markElsewhere(mine, false);
             } else {
                 dropped.push_back(mine);
-                rebuilt = window_.makeCard(card);
+                rebuilt = sync_.window_.makeCard(card);
                 if (!rebuilt) carried.push_back({card, previous});
             }
         } else {
-            rebuilt = window_.makeCard(card);
+            rebuilt = sync_.window_.makeCard(card);
             if (!rebuilt) carried.push_back({card, previous});
         }
         if (rebuilt) cards.push_back(std::move(rebuilt));
         previous = card.id;
     }
 
-    for (const auto& card : workspace_.cards()) {
+    for (const auto& card : sync_.workspace_.cards()) {
         const auto left = open.find(card->id());
         if (left == open.end() || left->second != card) continue;
         if (applyHasStagedEdits(*card)) {
@@ -153,31 +155,32 @@ void WorkspaceSync::applyRemoteInvestigation(const Investigation& stored) {
     }
     teardownCards(dropped);
 
-    workspace_.setCards(cards);
-    workspace_.setNote(QString::fromStdString(stored.note.value_or("")));
-    workspace_.setFocusMode(WorkspaceRules::focusModeFor(
-        stored.layout, prefs_.boolValue(QStringLiteral("workspace.startsInFocus"), false)));
+    sync_.workspace_.setCards(cards);
+    sync_.workspace_.setNote(QString::fromStdString(stored.note.value_or("")));
+    sync_.workspace_.setFocusMode(WorkspaceRules::focusModeFor(
+        stored.layout, sync_.prefs_.boolValue(QStringLiteral("workspace.startsInFocus"), false)));
     const std::vector<Uuid> ids = applyCardIds(cards);
     const auto split = WorkspaceRules::splitFor(stored.layout, ids);
-    workspace_.setSplitId(split);
-    const auto focused = workspace_.focusedId();
+    sync_.workspace_.setSplitId(split);
+    const auto focused = sync_.workspace_.focusedId();
     if (!focused || std::find(ids.begin(), ids.end(), *focused) == ids.end())
-        workspace_.setFocusedId(WorkspaceRules::lastFocus(ids, split));
-    setTitle(stored.title);
-    workspaceId_ = stored.id;
-    setRevision(stored.revision);
-    carried_ = std::move(carried);
-    markSaved();
-    setSavedAt(stored.updatedAt);
-    if (!carried_.empty()) banners_.setBanner(QString::fromStdString(WorkspaceRules::carriedBanner(carried_.size())));
+        sync_.workspace_.setFocusedId(WorkspaceRules::lastFocus(ids, split));
+    sync_.setTitle(stored.title);
+    sync_.workspaceId_ = stored.id;
+    sync_.setRevision(stored.revision);
+    sync_.carried_ = std::move(carried);
+    sync_.markSaved();
+    sync_.setSavedAt(stored.updatedAt);
+    if (!sync_.carried_.empty())
+        sync_.banners_.setBanner(QString::fromStdString(WorkspaceRules::carriedBanner(sync_.carried_.size())));
 }
 
-void WorkspaceSync::dropOpenCards() {
-    const auto leaving = workspace_.cards();
+void WorkspaceApply::dropOpenCards() {
+    const auto leaving = sync_.workspace_.cards();
     teardownCards(leaving);
-    workspace_.setCards({});
-    carried_.clear();
-    markSaved();
+    sync_.workspace_.setCards({});
+    sync_.carried_.clear();
+    sync_.markSaved();
 }
 
 }  // namespace tolvan::ui
