@@ -14,6 +14,8 @@ namespace {
 
 TEST(SingleInstanceGuard, SecondCopyLearnsTheFirstsPidAndAsksItToShow) {
     QTemporaryDir runtime;
+    // Without it (a full disk) the guard would lock a file in the working folder.
+    ASSERT_TRUE(runtime.isValid()) << runtime.errorString().toStdString();
     const QString folder = runtime.filePath("tolvanbox");  // made by the guard
     auto first = std::make_unique<SingleInstanceGuard>(folder);
     ASSERT_EQ(first->acquire(), std::nullopt);
