@@ -296,19 +296,12 @@ std::vector<std::string> PackStore::exportTo(const std::filesystem::path& archiv
     std::vector<std::string> ids;
     nlohmann::json exported = nlohmann::json::array();
     for (const auto& [e, folder] : installedPacks(dir_, manifest_)) {
-        std::optional<std::string> grammar;
-        try {
-            grammar = readFileIfExists(folder / kGrammarFile, static_cast<std::size_t>(kMaxGrammarBytes));
-        } catch (const std::exception&) {
-            grammar.reset();
-        }
+        const std::optional<std::string> grammar = readWhole(folder / kGrammarFile, kMaxGrammarBytes);
         if (!grammar) continue;
         const std::string prefix = e.id + "@" + e.version + "/";
         PackArchive::append(prefix + kGrammarFile, *grammar, tar);
-        try {
-            if (auto record = readFileIfExists(folder / kRecordFile, 1u << 20))
-                PackArchive::append(prefix + kRecordFile, *record, tar);
-        } catch (const std::exception&) {}
+        if (const auto record = readWhole(folder / kRecordFile, 1 << 20))
+            PackArchive::append(prefix + kRecordFile, *record, tar);
         exported.push_back(e);
         ids.push_back(e.id);
     }
