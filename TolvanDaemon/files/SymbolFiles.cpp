@@ -15,6 +15,7 @@
 #include "TolvanDaemon/files/PathGuard.h"
 #include "TolvanDaemon/symbols/SymbolIndex.h"
 #include "TolvanSymbols/index/PackLanguages.h"
+#include "TolvanSymbols/index/SymbolSearch.h"
 
 namespace tolvan {
 namespace {
@@ -62,8 +63,8 @@ std::vector<SymbolHit> SymbolFiles::symbols(const std::string& rootId, const std
     const std::string trimmed(trimWhitespaceAndLineEnds(query));
     if (trimmed.empty()) return {};
     const std::string rootReal = rootRealPath(root);
-    return index_->table(root.id, rootReal, root.isRepo)
-        ->search(trimmed, std::clamp<std::int64_t>(limit, 1, kMaxSymbolHits), root.id);
+    return SymbolSearch::search(*index_->table(root.id, rootReal, root.isRepo), trimmed,
+                                std::clamp<std::int64_t>(limit, 1, kMaxSymbolHits), root.id);
 }
 
 SymbolStatus SymbolFiles::status(const std::string& rootId) {

@@ -11,6 +11,7 @@
 #include "TolvanCore/io/Clock.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/fs/Beneath.h"
+#include "TolvanSymbols/index/SymbolDefinitions.h"
 #include "TolvanSymbols/index/SymbolFileScan.h"
 #include "TolvanSymbols/index/SymbolLanguages.h"
 
@@ -139,7 +140,7 @@ std::vector<SymbolHit> SymbolIndex::definitions(const std::string& key, const st
         if (!pack && snapshot->files.contains(*context.path)) pack = options_.languages->shellPack();
         if (pack && pack->resolves) text = readContextFile(rootReal, *context.path);
     }
-    return snapshot->lookupDefinitions(key, name, context, text, *options_.languages);
+    return SymbolDefinitions::lookup(*snapshot, key, name, context, text, *options_.languages);
 }
 
 SymbolStatus SymbolIndex::status(const std::string& key, const std::string& rootReal, bool isRepo) {

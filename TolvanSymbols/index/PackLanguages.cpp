@@ -1,6 +1,7 @@
 #include "TolvanSymbols/index/PackLanguages.h"
 
 #include "TolvanSymbols/grammar/GrammarCache.h"
+#include "TolvanSymbols/index/SymbolDefinitions.h"
 #include "TolvanSymbols/index/SymbolTable.h"
 #include "TolvanSymbols/lang/templates/TemplateReferences.h"
 #include "TolvanSymbols/packs/LanguagePack.h"

@@ -5,6 +5,7 @@
 
 #include "TolvanCore/files/FileFinder.h"
 #include "TolvanCore/text/Utf16.h"
+#include "TolvanSymbols/resolve/DefinitionEngine.h"
 
 namespace tolvan {
 namespace {
@@ -58,6 +59,15 @@ std::unordered_set<std::string> registrationKeys(const std::optional<FileFacts>&
     if (facts)
         for (const Registration& r : facts->registrations) keys.insert(Registration::key(r.name));
     return keys;
+}
+
+// The path without ".d.ts", else without the extension of its last component.
+std::string_view moduleStem(std::string_view path) {
+    if (path.ends_with(".d.ts")) return path.substr(0, path.size() - 5);
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return path;
+    return path.substr(0, dot);
 }
 
 }  // namespace
@@ -232,6 +242,65 @@ void SymbolTable::compactKeys() {
     keys = std::move(kept);
     names_ = std::move(fresh);
     deadKeys = 0;
+}
+
+std::vector<DeclaredType> SymbolTable::types(std::string_view name) const {
+    std::vector<DeclaredType> found;
+    const std::string key = lowercased(name);
+    const auto paths = typesByName.find(key);
+    if (paths == typesByName.end()) return found;
+    for (const std::string& path : paths->second) {
+        const auto file = files.find(path);
+        if (file == files.end() || !file->second.facts) continue;
+        for (const TypeFacts& type : file->second.facts->types)
+            if (lowercased(type.name) == key) found.push_back(DeclaredType{path, type});
+    }
+    return found;
+}
+
+std::vector<std::pair<std::string, MemberFacts>> SymbolTable::functions(std::string_view name) const {
+    std::vector<std::pair<std::string, MemberFacts>> found;
+    const auto refs = byName.find(lowercased(name));
+    if (refs == byName.end()) return found;
+    std::vector<std::string_view> seen;
+    for (const Ref& ref : refs->second) {
+        if (ref.symbol.name != name || std::find(seen.begin(), seen.end(), ref.path) != seen.end()) continue;
+        seen.push_back(ref.path);
+        const auto file = files.find(ref.path);
+        if (file == files.end() || !file->second.facts) continue;
+        for (const MemberFacts& f : file->second.facts->functions)
+            if (f.name == name) found.emplace_back(ref.path, f);
+    }
+    return found;
+}
+
+std::vector<std::string> SymbolTable::pathsMatching(const TypeRef& ref) const {
+    std::vector<std::string> found;
+    if (!ref.module) return found;
+    for (const auto& [path, file] : files)
+        if (DefinitionEngine::matchesModule(ref, moduleStem(path))) found.push_back(path);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::vector<std::string> SymbolTable::pathsNamed(std::string_view fileName) const {
+    const auto it = byFileName.find(lowercased(fileName));
+    return it == byFileName.end() ? std::vector<std::string>{} : it->second;
+}
+
+std::vector<std::pair<std::string, Registration>> SymbolTable::registrations(RegistrationKind kind,
+                                                                             std::string_view name) const {
+    std::vector<std::pair<std::string, Registration>> found;
+    const std::string key = Registration::key(name);
+    const auto paths = registered.find(key);
+    if (paths == registered.end()) return found;
+    for (const std::string& path : paths->second) {
+        const auto file = files.find(path);
+        if (file == files.end() || !file->second.facts) continue;
+        for (const Registration& r : file->second.facts->registrations)
+            if (r.kind == kind && Registration::key(r.name) == key) found.emplace_back(path, r);
+    }
+    return found;
 }
 
 std::map<std::string, std::int64_t> SymbolTable::countExtensions(const std::vector<std::string>& paths) {

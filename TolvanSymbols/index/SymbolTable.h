@@ -27,8 +27,6 @@
 
 namespace tolvan {
 
-class SymbolLanguages;
-
 // One scanned file of a root.
 struct SymbolFile {
     double mtime = 0;  // seconds since 1970 with the fraction, as the file's status gave it
@@ -101,22 +99,6 @@ public:
     std::vector<std::pair<std::string, MemberFacts>> functions(std::string_view name) const override;
     std::optional<std::int64_t> stamp() const override { return revision; }
 
-    // Go to definition: first through the language at the context's position
-    // when the file's bytes are given, else by the name, ranked for the context.
-    std::vector<SymbolHit> lookupDefinitions(std::string_view root, std::string_view name, const SymbolContext& context,
-                                             const std::optional<std::string>& text,
-                                             const SymbolLanguages& languages) const;
-    // The language step alone; none when any piece is missing.
-    std::optional<std::vector<SymbolHit>> definitions(std::string_view root, std::string_view name,
-                                                      const SymbolContext& context, std::string_view text,
-                                                      const SymbolLanguages& languages) const;
-    // Column and signature of a definition row the table holds no symbol for,
-    // read from the file's line.
-    std::optional<std::pair<std::int64_t, std::string>> lineSummary(const Definition& row) const;
-
-    // Fuzzy symbol search, best first, at most `limit` hits.
-    std::vector<SymbolHit> search(std::string_view query, std::int64_t limit, std::string_view root) const;
-
     // Bytes held for the texts of the name keys.
     std::size_t namePoolBytes() const { return names_.capacity(); }
 
@@ -130,9 +112,5 @@ private:
 // The extension of a path's last component, as it is written; empty for none
 // (a leading dot names a hidden file, not an extension).
 std::string_view pathExtension(std::string_view path);
-
-// The byte offset of a 1-based line and a column in UTF-16 units of UTF-8
-// text; none when a line feed or the end comes first.
-std::optional<std::size_t> byteOffset(std::string_view text, std::int64_t line, std::int64_t column);
 
 }  // namespace tolvan

@@ -35,6 +35,7 @@
 #include "TolvanSymbols/grammar/Grammar.h"
 #include "TolvanSymbols/index/PackLanguages.h"
 #include "TolvanSymbols/index/SymbolIndexFile.h"
+#include "TolvanSymbols/index/SymbolSearch.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/scan/SymbolScanner.h"
 #include "TolvanSymbols/syntax/CompiledPack.h"
@@ -418,7 +419,7 @@ void BM_Search100k(benchmark::State& state) {
     for (auto _ : state) {
         for (const char* q : queries) {
             const auto start = Clock::now();
-            hits += table.search(q, 50, "r").size();
+            hits += SymbolSearch::search(table, q, 50, "r").size();
             times.push_back(millisSince(start));
         }
     }

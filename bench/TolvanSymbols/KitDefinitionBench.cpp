@@ -28,6 +28,7 @@
 #include "TolvanCore/text/Utf16.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanSymbols/index/PackLanguages.h"
+#include "TolvanSymbols/index/SymbolDefinitions.h"
 #include "TolvanSymbols/index/SymbolFileScan.h"
 #include "TolvanSymbols/index/SymbolTable.h"
 #include "TolvanSymbols/packs/PackManifest.h"
@@ -149,7 +150,7 @@ void measureProject(benchmark::State& state, const KitProject& project) {
                 query->context = SymbolContext{.path = file, .line = line, .column = column};
             }
             const std::vector<SymbolHit> hits =
-                table.lookupDefinitions(project.name, query->name, query->context, text, languages);
+                SymbolDefinitions::lookup(table, project.name, query->name, query->context, text, languages);
             if (!hits.empty()) first = hits.front().path + ":" + std::to_string(hits.front().line);
             const double millis =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();

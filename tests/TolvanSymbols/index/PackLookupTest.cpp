@@ -13,6 +13,7 @@
 #include "TolvanCore/symbols/DefinitionResolver.h"
 #include "TolvanCore/text/Utf16.h"
 #include "TolvanSymbols/index/PackLanguages.h"
+#include "TolvanSymbols/index/SymbolDefinitions.h"
 #include "TolvanSymbols/index/SymbolFileScan.h"
 #include "TolvanSymbols/index/SymbolTable.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
@@ -52,7 +53,7 @@ struct PackRoot {
         const auto query =
             DefinitionResolver::query(units, static_cast<std::int64_t>(utf16Offset(text, at + bar)), path, true);
         if (!query) return "no query";
-        const auto hits = table.lookupDefinitions("root", query->name, query->context, text, languages);
+        const auto hits = SymbolDefinitions::lookup(table, "root", query->name, query->context, text, languages);
         return hits.empty() ? "nothing" : hits.front().path + ":" + std::to_string(hits.front().line);
     }
 };

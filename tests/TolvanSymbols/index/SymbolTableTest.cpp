@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanSymbols/index/SymbolSearch.h"
+#include "tests/TolvanSymbols/index/ToyRootFixture.h"
+
 namespace tolvan {
 namespace {
+
+using testing::ToyRoot;
 
 SymbolFile fileWith(std::vector<std::string> names, std::optional<FileFacts> facts = std::nullopt) {
     SymbolFile file{1.5, 10, {}, std::move(facts), "toy@1"};
@@ -126,7 +131,7 @@ TEST(SymbolTableCopy, ACopyKeepsAnsweringAfterItsSourceChangesOrIsGone) {
         EXPECT_EQ(table->keys[2].path, "gone");
         ASSERT_EQ(table->byName.at("beta").size(), 3u);
         EXPECT_EQ(table->byName.at("beta")[2].path, "b.toy");  // in the order the files came
-        EXPECT_EQ(table->search("bet", 10, "r"), before.search("bet", 10, "r"));
+        EXPECT_EQ(SymbolSearch::search(*table, "bet", 10, "r"), SymbolSearch::search(before, "bet", 10, "r"));
     }
 
     // A copy changed on its own: its names come back and new ones join,
@@ -136,14 +141,14 @@ TEST(SymbolTableCopy, ACopyKeepsAnsweringAfterItsSourceChangesOrIsGone) {
     expectRefsInto(copy);
     expectRefsInto(assigned);
     EXPECT_EQ(copy.deadKeys, 1);  // "alpha" went, "gone" came back
-    EXPECT_EQ(copy.search("gone", 10, "r").size(), 1u);
-    EXPECT_TRUE(assigned.search("gone", 10, "r").empty());
-    EXPECT_EQ(assigned.search("alpha", 10, "r").size(), 1u);
+    EXPECT_EQ(SymbolSearch::search(copy, "gone", 10, "r").size(), 1u);
+    EXPECT_TRUE(SymbolSearch::search(assigned, "gone", 10, "r").empty());
+    EXPECT_EQ(SymbolSearch::search(assigned, "alpha", 10, "r").size(), 1u);
     copy.compactKeys();  // one dead name of four: more than an eighth
     EXPECT_EQ(copy.deadKeys, 0);
     EXPECT_EQ(copy.keys.size(), 3u);
-    EXPECT_EQ(copy.search("delta", 10, "r").size(), 1u);
-    EXPECT_EQ(assigned.search("alpha", 10, "r").size(), 1u);
+    EXPECT_EQ(SymbolSearch::search(copy, "delta", 10, "r").size(), 1u);
+    EXPECT_EQ(SymbolSearch::search(assigned, "alpha", 10, "r").size(), 1u);
 }
 
 TEST(SymbolTablePaths, SetPathsRebuildsTheFileNameIndex) {
@@ -157,6 +162,32 @@ TEST(SymbolTablePaths, SetPathsRebuildsTheFileNameIndex) {
     EXPECT_EQ(table.revision, 2);
     EXPECT_EQ(SymbolTable::countExtensions({"a.TOY", "b.toy", "Makefile", ".bashrc", "x/y.d.ts"}),
               (std::map<std::string, std::int64_t>{{"toy", 2}, {"ts", 1}}));
+}
+
+TEST(SymbolTableWorld, TypesFilesAndRegistrationsByKey) {
+    ToyRoot root;
+    root.add("src/Widget.toy", "class Widget\nclass widget extends Widget\nregister views admin_panel\n");
+    root.add("types/widget.d.ts", "");
+    root.add("lib/Util.toy", "fn util\nregister tag x-button\n");
+
+    const auto types = root.table.types("WIDGET");
+    ASSERT_EQ(types.size(), 2u);
+    EXPECT_EQ(types[0].facts.name, "Widget");
+    EXPECT_EQ(types[1].facts.line, 2);
+    EXPECT_TRUE(root.table.types("nothing").empty());
+
+    EXPECT_EQ(root.table.pathsNamed("WIDGET.TOY"), std::vector<std::string>{"src/Widget.toy"});
+    // A declaration file and a source file of one module both match.
+    EXPECT_EQ(root.table.pathsMatching(TypeRef{.name = "", .module = "widget"}),
+              (std::vector<std::string>{"src/Widget.toy", "types/widget.d.ts"}));
+    EXPECT_TRUE(root.table.pathsMatching(TypeRef{.name = "widget"}).empty());
+
+    const auto views = root.table.registrations(RegistrationKind::Views, "admin-panel");
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0].first, "src/Widget.toy");
+    EXPECT_EQ(root.table.registrations(RegistrationKind::Views, "adminpanel").size(), 1u);
+    EXPECT_TRUE(root.table.registrations(RegistrationKind::Tag, "admin-panel").empty());
+    EXPECT_EQ(root.table.registrations(RegistrationKind::Tag, "X_Button").size(), 1u);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "TolvanSymbols/index/SymbolTable.h"
+#include "TolvanSymbols/index/SymbolDefinitions.h"
 
 #include <algorithm>
 #include <fstream>
@@ -10,7 +10,7 @@
 #include "TolvanCore/text/Utf16.h"
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanSymbols/index/SymbolLanguages.h"
-#include "TolvanSymbols/resolve/DefinitionEngine.h"
+#include "TolvanSymbols/index/SymbolTable.h"
 
 namespace tolvan {
 namespace {
@@ -20,15 +20,6 @@ constexpr std::size_t kMaxParentWalk = 64;
 // Go to definition by name lists no more than this many places.
 constexpr std::int64_t kDefinitionHitLimit = 50;
 constexpr std::size_t kSignatureCharacters = 160;
-
-// The path without ".d.ts", else without the extension of its last component.
-std::string_view moduleStem(std::string_view path) {
-    if (path.ends_with(".d.ts")) return path.substr(0, path.size() - 5);
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return path;
-    return path.substr(0, dot);
-}
 
 std::string lastComponent(std::string_view path) {
     const std::size_t slash = path.rfind('/');
@@ -70,87 +61,28 @@ std::optional<std::size_t> byteOffset(std::string_view text, std::int64_t line, 
     return at;
 }
 
-std::vector<DeclaredType> SymbolTable::types(std::string_view name) const {
-    std::vector<DeclaredType> found;
-    const std::string key = lowercased(name);
-    const auto paths = typesByName.find(key);
-    if (paths == typesByName.end()) return found;
-    for (const std::string& path : paths->second) {
-        const auto file = files.find(path);
-        if (file == files.end() || !file->second.facts) continue;
-        for (const TypeFacts& type : file->second.facts->types)
-            if (lowercased(type.name) == key) found.push_back(DeclaredType{path, type});
-    }
-    return found;
-}
-
-std::vector<std::pair<std::string, MemberFacts>> SymbolTable::functions(std::string_view name) const {
-    std::vector<std::pair<std::string, MemberFacts>> found;
-    const auto refs = byName.find(lowercased(name));
-    if (refs == byName.end()) return found;
-    std::vector<std::string_view> seen;
-    for (const Ref& ref : refs->second) {
-        if (ref.symbol.name != name || std::find(seen.begin(), seen.end(), ref.path) != seen.end()) continue;
-        seen.push_back(ref.path);
-        const auto file = files.find(ref.path);
-        if (file == files.end() || !file->second.facts) continue;
-        for (const MemberFacts& f : file->second.facts->functions)
-            if (f.name == name) found.emplace_back(ref.path, f);
-    }
-    return found;
-}
-
-std::vector<std::string> SymbolTable::pathsMatching(const TypeRef& ref) const {
-    std::vector<std::string> found;
-    if (!ref.module) return found;
-    for (const auto& [path, file] : files)
-        if (DefinitionEngine::matchesModule(ref, moduleStem(path))) found.push_back(path);
-    std::sort(found.begin(), found.end());
-    return found;
-}
-
-std::vector<std::string> SymbolTable::pathsNamed(std::string_view fileName) const {
-    const auto it = byFileName.find(lowercased(fileName));
-    return it == byFileName.end() ? std::vector<std::string>{} : it->second;
-}
-
-std::vector<std::pair<std::string, Registration>> SymbolTable::registrations(RegistrationKind kind,
-                                                                             std::string_view name) const {
-    std::vector<std::pair<std::string, Registration>> found;
-    const std::string key = Registration::key(name);
-    const auto paths = registered.find(key);
-    if (paths == registered.end()) return found;
-    for (const std::string& path : paths->second) {
-        const auto file = files.find(path);
-        if (file == files.end() || !file->second.facts) continue;
-        for (const Registration& r : file->second.facts->registrations)
-            if (r.kind == kind && Registration::key(r.name) == key) found.emplace_back(path, r);
-    }
-    return found;
-}
-
-std::vector<SymbolHit> SymbolTable::lookupDefinitions(std::string_view root, std::string_view name,
-                                                      const SymbolContext& context,
-                                                      const std::optional<std::string>& text,
-                                                      const SymbolLanguages& languages) const {
+std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::string_view root, std::string_view name,
+                                                 const SymbolContext& context, const std::optional<std::string>& text,
+                                                 const SymbolLanguages& languages) {
     // "$" is a sigil to drop but where it is a letter of names (TypeScript, JavaScript).
     if (name.starts_with('$') && !DefinitionResolver::keepsDollarInNames(context.path)) name.remove_prefix(1);
     if (text) {
-        if (auto exact = definitions(root, name, context, *text, languages); exact && !exact->empty())
+        if (auto exact = definitions(table, root, name, context, *text, languages); exact && !exact->empty())
             return std::move(*exact);
     }
 
     std::vector<SymbolHit> hits;
     const std::string key = lowercased(name);
-    if (const auto refs = byName.find(key); refs != byName.end())
-        for (const Ref& ref : refs->second) hits.push_back(SymbolHit::make(std::string(root), ref.path, ref.symbol));
+    if (const auto refs = table.byName.find(key); refs != table.byName.end())
+        for (const SymbolRef& ref : refs->second)
+            hits.push_back(SymbolHit::make(std::string(root), ref.path, ref.symbol));
     std::sort(hits.begin(), hits.end(), [](const SymbolHit& a, const SymbolHit& b) {
         return std::tie(a.path, a.line, a.column) < std::tie(b.path, b.line, b.column);
     });
 
     std::vector<std::string> typeNames;
     if (context.path)
-        if (const auto file = files.find(*context.path); file != files.end())
+        if (const auto file = table.files.find(*context.path); file != table.files.end())
             for (const SourceSymbol& s : file->second.symbols)
                 if (isType(s.kind)) typeNames.push_back(s.name);
 
@@ -162,10 +94,10 @@ std::vector<SymbolHit> SymbolTable::lookupDefinitions(std::string_view root, std
         const std::string type = std::move(worklist.back());
         worklist.pop_back();
         if (parents.contains(type)) continue;
-        const auto refs = byName.find(type);
-        if (refs == byName.end()) continue;
+        const auto refs = table.byName.find(type);
+        if (refs == table.byName.end()) continue;
         const auto typed = std::find_if(refs->second.begin(), refs->second.end(),
-                                        [](const Ref& r) { return isType(r.symbol.kind) && r.symbol.parent; });
+                                        [](const SymbolRef& r) { return isType(r.symbol.kind) && r.symbol.parent; });
         if (typed == refs->second.end()) continue;
         std::string parent = lowercased(*typed->symbol.parent);
         if (parent == type) continue;
@@ -175,21 +107,23 @@ std::vector<SymbolHit> SymbolTable::lookupDefinitions(std::string_view root, std
     return SymbolRanker::rankDefinitions(name, hits, context, typeNames, parents, kDefinitionHitLimit);
 }
 
-std::optional<std::vector<SymbolHit>> SymbolTable::definitions(std::string_view root, std::string_view name,
-                                                               const SymbolContext& context, std::string_view text,
-                                                               const SymbolLanguages& languages) const {
+std::optional<std::vector<SymbolHit>> SymbolDefinitions::definitions(const SymbolTable& table, std::string_view root,
+                                                                     std::string_view name,
+                                                                     const SymbolContext& context,
+                                                                     std::string_view text,
+                                                                     const SymbolLanguages& languages) {
     if (!context.path || !context.line || !context.column) return std::nullopt;
     const std::optional<PackChoice> pack = languages.packForFile(*context.path, text);
     if (!pack) return std::nullopt;
     const std::unique_ptr<ParsedSource> source =
-        languages.parse(text, *pack, *context.path, this->root ? std::string_view(*this->root) : std::string_view());
+        languages.parse(text, *pack, *context.path, table.root ? std::string_view(*table.root) : std::string_view());
     std::optional<std::size_t> offset = source ? source->offset(*context.line, *context.column) : std::nullopt;
     if (!offset) offset = byteOffset(text, *context.line, *context.column);
     if (!offset || !source) return std::nullopt;
     if (*offset < text.size() && text[*offset] == '$' && !name.starts_with('$')) ++*offset;
     if (*offset + name.size() > text.size() || text.substr(*offset, name.size()) != name) return std::nullopt;
 
-    const std::optional<std::vector<Definition>> rows = source->definitions(*offset, *this);
+    const std::optional<std::vector<Definition>> rows = source->definitions(*offset, table);
     if (!rows) return std::nullopt;
 
     std::vector<SymbolHit> exact;
@@ -203,17 +137,17 @@ std::optional<std::vector<SymbolHit>> SymbolTable::definitions(std::string_view 
                                      std::nullopt, row.path});
             continue;
         }
-        const Ref* found = nullptr;
-        if (const auto refs = byName.find(lowercased(row.name)); refs != byName.end())
-            for (const Ref& ref : refs->second)
+        const SymbolRef* found = nullptr;
+        if (const auto refs = table.byName.find(lowercased(row.name)); refs != table.byName.end())
+            for (const SymbolRef& ref : refs->second)
                 if (ref.path == row.path && ref.symbol.line == row.line) {
                     found = &ref;
                     break;
                 }
         if (found) {
             addOnce(exact, SymbolHit::make(std::string(root), found->path, found->symbol));
-        } else if (files.contains(row.path) && row.line >= 1) {
-            const auto summary = lineSummary(row);
+        } else if (table.files.contains(row.path) && row.line >= 1) {
+            const auto summary = lineSummary(table, row);
             addOnce(guessed,
                     SymbolHit{std::string(root), row.path, row.name, SymbolKind::Constant, row.line,
                               summary ? summary->first : 0, std::nullopt, summary ? summary->second : row.name});
@@ -222,9 +156,10 @@ std::optional<std::vector<SymbolHit>> SymbolTable::definitions(std::string_view 
     return exact.empty() ? guessed : exact;
 }
 
-std::optional<std::pair<std::int64_t, std::string>> SymbolTable::lineSummary(const Definition& row) const {
-    if (!root) return std::nullopt;
-    const std::optional<std::string> bytes = readSmallFile(*root + "/" + row.path);
+std::optional<std::pair<std::int64_t, std::string>> SymbolDefinitions::lineSummary(const SymbolTable& table,
+                                                                                   const Definition& row) {
+    if (!table.root) return std::nullopt;
+    const std::optional<std::string> bytes = readSmallFile(*table.root + "/" + row.path);
     if (!bytes) return std::nullopt;
     const std::string text = withValidUtf8(*bytes);  // invalid sequences become U+FFFD
     const std::vector<std::string> lines = textLines(text);

@@ -1,8 +1,9 @@
-#include "TolvanSymbols/index/SymbolTable.h"
+#include "TolvanSymbols/index/SymbolSearch.h"
 
 #include <algorithm>
 
 #include "TolvanCore/files/FileFinder.h"
+#include "TolvanSymbols/index/SymbolTable.h"
 
 namespace tolvan {
 namespace {
@@ -33,7 +34,9 @@ int searchKindOrder(SymbolKind kind) {
 
 }  // namespace
 
-std::vector<SymbolHit> SymbolTable::search(std::string_view query, std::int64_t limit, std::string_view root) const {
+std::vector<SymbolHit> SymbolSearch::search(const SymbolTable& table, std::string_view query, std::int64_t limit,
+                                            std::string_view root) {
+    const std::vector<NameKey>& keys = table.keys;
     const FileFinder::Query prepared = FileFinder::prepareQuery(query);
     if (prepared.bytes.empty() || limit <= 0) return {};
 
@@ -69,16 +72,16 @@ std::vector<SymbolHit> SymbolTable::search(std::string_view query, std::int64_t 
             std::partition(scored.begin(), scored.end(), [cut](const auto& s) { return s.second >= cut; });
         scored.erase(kept, scored.end());
     }
-    std::sort(scored.begin(), scored.end(), [this](const auto& a, const auto& b) {
+    std::sort(scored.begin(), scored.end(), [&keys](const auto& a, const auto& b) {
         if (a.second != b.second) return a.second > b.second;
         return keys[a.first].path < keys[b.first].path;
     });
 
-    std::vector<std::pair<std::int64_t, const Ref*>> entries;
+    std::vector<std::pair<std::int64_t, const SymbolRef*>> entries;
     for (std::size_t i = 0; i < scored.size(); ++i) {
         if (entries.size() >= wanted && scored[i].second != scored[i - 1].second) break;
-        const auto refs = byName.find(keys[scored[i].first].path);
-        for (const Ref& ref : refs->second) entries.emplace_back(scored[i].second, &ref);
+        const auto refs = table.byName.find(keys[scored[i].first].path);
+        for (const SymbolRef& ref : refs->second) entries.emplace_back(scored[i].second, &ref);
     }
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
         if (a.first != b.first) return a.first > b.first;

@@ -1,4 +1,4 @@
-#include "TolvanSymbols/index/SymbolTable.h"
+#include "TolvanSymbols/index/SymbolSearch.h"
 
 #include <algorithm>
 #include <random>
@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/files/FileFinder.h"
+#include "TolvanSymbols/index/SymbolTable.h"
 
 namespace tolvan {
 namespace {
@@ -14,7 +15,7 @@ SourceSymbol symbolOf(std::string name, SymbolKind kind, std::int64_t line) {
     return {std::move(name), kind, line, 0, std::nullopt, "sig", std::nullopt};
 }
 
-TEST(SymbolTableSearch, TiesAreTakenWholeThenOrderedByKindPathLine) {
+TEST(SymbolSearch, TiesAreTakenWholeThenOrderedByKindPathLine) {
     SymbolTable table;
     table.update(
         "b.toy",
@@ -25,29 +26,29 @@ TEST(SymbolTableSearch, TiesAreTakenWholeThenOrderedByKindPathLine) {
             0, 0, {symbolOf("Parse", SymbolKind::Class, 20), symbolOf("parser", SymbolKind::Function, 1)}, {}, ""});
 
     // One name key "parse" holds three symbols; limit 1 keeps the best of them.
-    auto hits = table.search("parse", 1, "web");
+    auto hits = SymbolSearch::search(table, "parse", 1, "web");
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].path, "a.toy");
     EXPECT_EQ(hits[0].kind, SymbolKind::Class);
     EXPECT_EQ(hits[0].root, "web");
 
-    hits = table.search("PARSE", 10, "web");
+    hits = SymbolSearch::search(table, "PARSE", 10, "web");
     ASSERT_EQ(hits.size(), 4u);
     EXPECT_EQ((std::vector<std::string>{hits[0].path, hits[1].path, hits[2].path, hits[3].path}),
               (std::vector<std::string>{"a.toy", "b.toy", "b.toy", "a.toy"}));
     EXPECT_EQ(hits[2].kind, SymbolKind::Method);
     EXPECT_EQ(hits[3].name, "parser");  // a longer name scores lower
 
-    EXPECT_TRUE(table.search("", 10, "web").empty());
-    EXPECT_TRUE(table.search("parse", 0, "web").empty());
+    EXPECT_TRUE(SymbolSearch::search(table, "", 10, "web").empty());
+    EXPECT_TRUE(SymbolSearch::search(table, "parse", 0, "web").empty());
 }
 
-TEST(SymbolTableSearch, DeadNamesNeverAnswer) {
+TEST(SymbolSearch, DeadNamesNeverAnswer) {
     SymbolTable table;
     table.update("a.toy", SymbolFile{0, 0, {symbolOf("gone", SymbolKind::Function, 1)}, {}, ""});
     table.update("a.toy", SymbolFile{0, 0, {symbolOf("other", SymbolKind::Function, 1)}, {}, ""});
     ASSERT_EQ(table.deadKeys, 1);
-    EXPECT_TRUE(table.search("gone", 10, "r").empty());
+    EXPECT_TRUE(SymbolSearch::search(table, "gone", 10, "r").empty());
 }
 
 // The search written as plainly as it can be: every live name scored with a
@@ -84,7 +85,7 @@ std::vector<SymbolHit> plainSearch(const SymbolTable& table, std::string_view qu
     return hits;
 }
 
-TEST(SymbolTableSearch, AnswersAsScoringEveryNameWouldWithDeadNamesAndOddTexts) {
+TEST(SymbolSearch, AnswersAsScoringEveryNameWouldWithDeadNamesAndOddTexts) {
     const char* const pieces[] = {"parse", "Load",      "render", "Über",  "straße", "İndex", "ΣΊΣΥΦΟΣ", "x.y",
                                   "a/b",   "operator/", "Cache",  "queue", "_",      "-",     "2",       "io"};
     const SymbolKind kinds[] = {SymbolKind::Class, SymbolKind::Function, SymbolKind::Method,
@@ -111,7 +112,7 @@ TEST(SymbolTableSearch, AnswersAsScoringEveryNameWouldWithDeadNamesAndOddTexts) 
     for (const char* query : queries)
         for (const std::int64_t limit : {1, 3, 20, 500}) {
             SCOPED_TRACE(std::string(query) + " limit " + std::to_string(limit));
-            EXPECT_EQ(table.search(query, limit, "r"), plainSearch(table, query, limit));
+            EXPECT_EQ(SymbolSearch::search(table, query, limit, "r"), plainSearch(table, query, limit));
         }
 }
 

@@ -1,76 +1,16 @@
-#include "TolvanSymbols/index/SymbolTable.h"
-
-#include <fstream>
+#include "TolvanSymbols/index/SymbolDefinitions.h"
 
 #include <gtest/gtest.h>
 
-#include "TolvanSymbols/index/SymbolFileScan.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/ToyLanguage.h"
+#include "tests/TolvanSymbols/index/ToyRootFixture.h"
 
 namespace tolvan {
 namespace {
 
-using testing::TempDir;
-using testing::ToyLanguages;
+using testing::ToyRoot;
+using testing::writeToyFile;
 
-void writeFile(const std::filesystem::path& path, std::string_view text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// A root on disk, scanned into a table with the toy language.
-struct ToyRoot {
-    TempDir dir;
-    ToyLanguages languages;
-    SymbolTable table;
-
-    void add(const std::string& path, std::string_view text) {
-        writeFile(dir / path, text);
-        auto scanner = languages.newScanner();
-        table.update(path, scanSymbolFile(dir.path().string(), path, languages, *scanner));
-        std::vector<std::string> paths = table.paths;
-        paths.push_back(path);
-        table.setPaths(paths);
-        table.root = dir.path().string();
-    }
-    std::vector<SymbolHit> lookup(std::string name, SymbolContext context, bool withText = true) const {
-        std::optional<std::string> text;
-        if (withText && context.path) {
-            std::ifstream in(dir / *context.path, std::ios::binary);
-            text = std::string(std::istreambuf_iterator<char>(in), {});
-        }
-        return table.lookupDefinitions("web", name, context, text, languages);
-    }
-};
-
-TEST(SymbolTableWorld, TypesFilesAndRegistrationsByKey) {
-    ToyRoot root;
-    root.add("src/Widget.toy", "class Widget\nclass widget extends Widget\nregister views admin_panel\n");
-    root.add("types/widget.d.ts", "");
-    root.add("lib/Util.toy", "fn util\nregister tag x-button\n");
-
-    const auto types = root.table.types("WIDGET");
-    ASSERT_EQ(types.size(), 2u);
-    EXPECT_EQ(types[0].facts.name, "Widget");
-    EXPECT_EQ(types[1].facts.line, 2);
-    EXPECT_TRUE(root.table.types("nothing").empty());
-
-    EXPECT_EQ(root.table.pathsNamed("WIDGET.TOY"), std::vector<std::string>{"src/Widget.toy"});
-    // A declaration file and a source file of one module both match.
-    EXPECT_EQ(root.table.pathsMatching(TypeRef{.name = "", .module = "widget"}),
-              (std::vector<std::string>{"src/Widget.toy", "types/widget.d.ts"}));
-    EXPECT_TRUE(root.table.pathsMatching(TypeRef{.name = "widget"}).empty());
-
-    const auto views = root.table.registrations(RegistrationKind::Views, "admin-panel");
-    ASSERT_EQ(views.size(), 1u);
-    EXPECT_EQ(views[0].first, "src/Widget.toy");
-    EXPECT_EQ(root.table.registrations(RegistrationKind::Views, "adminpanel").size(), 1u);
-    EXPECT_TRUE(root.table.registrations(RegistrationKind::Tag, "admin-panel").empty());
-    EXPECT_EQ(root.table.registrations(RegistrationKind::Tag, "X_Button").size(), 1u);
-}
-
-TEST(SymbolTableDefinitions, ResolvesAtThePositionBeforeTheName) {
+TEST(SymbolDefinitions, ResolvesAtThePositionBeforeTheName) {
     ToyRoot root;
     root.add("base.toy", "class Base\n  def save\n");
     root.add("model.toy", "class Model extends Base\n  def load\n");
@@ -98,7 +38,7 @@ TEST(SymbolTableDefinitions, ResolvesAtThePositionBeforeTheName) {
 
 // "$" is PHP's and the shell's sigil, but a letter of TypeScript and
 // JavaScript names: $save and save are two names there.
-TEST(SymbolTableDefinitions, DollarIsALetterOfScriptNames) {
+TEST(SymbolDefinitions, DollarIsALetterOfScriptNames) {
     ToyRoot root;
     root.add("lib/a.toy", "fn $save\nfn save\n");
     const struct {
@@ -119,7 +59,7 @@ TEST(SymbolTableDefinitions, DollarIsALetterOfScriptNames) {
     }
 }
 
-TEST(SymbolTableDefinitions, GuessesFromTheLineWhenNoSymbolStandsThere) {
+TEST(SymbolDefinitions, GuessesFromTheLineWhenNoSymbolStandsThere) {
     ToyRoot root;
     root.add("a.toy", "class A\n  def run\n");
     root.add("use.toy", "go A.run\n");
@@ -127,7 +67,7 @@ TEST(SymbolTableDefinitions, GuessesFromTheLineWhenNoSymbolStandsThere) {
     SymbolFile file = root.table.files.at("a.toy");
     file.symbols.pop_back();
     root.table.update("a.toy", file);
-    writeFile(root.dir / "a.toy", "class A\n\t  def run # é\n");
+    writeToyFile(root.dir / "a.toy", "class A\n\t  def run # é\n");
 
     const auto hits = root.lookup("run", SymbolContext{.path = "use.toy", .line = 1, .column = 5});
     ASSERT_EQ(hits.size(), 1u);
@@ -137,7 +77,7 @@ TEST(SymbolTableDefinitions, GuessesFromTheLineWhenNoSymbolStandsThere) {
     EXPECT_EQ(hits[0].signature, "def run # é");
 }
 
-TEST(SymbolTableDefinitions, ByNameRanksForWhereTheLookupStarts) {
+TEST(SymbolDefinitions, ByNameRanksForWhereTheLookupStarts) {
     ToyRoot root;
     root.add("lib/other.toy", "class Other\n  def save\n");
     root.add("lib/parent.toy", "class Parent\n  def save\n");
@@ -173,7 +113,7 @@ TEST(SymbolTableDefinitions, ByNameRanksForWhereTheLookupStarts) {
     }
 }
 
-TEST(SymbolTableDefinitions, ByNameAnswersAtMostFiftyHits) {
+TEST(SymbolDefinitions, ByNameAnswersAtMostFiftyHits) {
     ToyRoot root;
     for (int i = 0; i < 60; ++i) root.add("f" + std::to_string(100 + i) + ".toy", "fn run\n");
     const auto hits = root.lookup("run", SymbolContext{.path = "f159.toy"}, false);
