@@ -53,7 +53,7 @@ std::optional<Resolution> LuaReferences::resolve(const SyntaxTree& tree, std::si
         const std::optional<SyntaxNode> call =
             node->ancestor([](const SyntaxNode& n) { return n.type() == "function_call"; });
         if (!call || !LuaSyntax::requireArgument(*call)) return std::nullopt;
-        const std::optional<std::string> module = typer.modulePath(*call);
+        const std::optional<std::string> module = typer.require().modulePath(*call);
         if (!module) return std::nullopt;
         return Resolution{Resolution::File{TypeRef{.name = "", .module = *module, .exact = true}}};
     }
@@ -98,7 +98,7 @@ std::optional<Resolution> LuaReferences::resolve(const SyntaxTree& tree, std::si
         case LuaBinding::Kind::Local: break;
     }
     const LuaLocal& local = *bound->local;
-    if (local.value && LuaSyntax::requireArgument(*local.value)) return typer.moduleResolution(*local.value);
+    if (local.value && LuaSyntax::requireArgument(*local.value)) return typer.require().moduleResolution(*local.value);
     const auto it = model->locals.find(name);
     if (it == model->locals.end() || !(it->second.name == local.name)) return std::nullopt;
     if (model->isModuleTable(name)) return Resolution{Resolution::Type{model->tableRef(name)}};

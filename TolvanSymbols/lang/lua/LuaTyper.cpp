@@ -161,7 +161,7 @@ std::vector<TypeRef> LuaTyper::callTypes(const SyntaxNode& node, int depth, bool
     if (!callee) return {};
     if (callee->type() == "identifier") {
         const std::string name = callee->text();
-        if (name == "require") return moduleRefs(node);
+        if (name == "require") return require_.moduleRefs(node);
         if (name == "setmetatable") {
             const LuaSyntax::NodeList args = callArguments(node);
             if (args.size() >= 2) {

@@ -13,6 +13,7 @@
 
 #include "TolvanSymbols/facts/FileFacts.h"
 #include "TolvanSymbols/facts/Resolution.h"
+#include "TolvanSymbols/lang/lua/LuaRequire.h"
 #include "TolvanSymbols/syntax/SyntaxNode.h"
 
 namespace tolvan {
@@ -24,7 +25,7 @@ class LuaTyper {
 public:
     static constexpr int kMaxDepth = 7;
 
-    LuaTyper(LuaModel& model, const SymbolWorld* world) : model_(model), world_(world) {}
+    LuaTyper(LuaModel& model, const SymbolWorld* world) : model_(model), world_(world), require_(model, world) {}
 
     std::vector<TypeRef> types(const SyntaxNode& node, int depth, bool keepSelf) const;
     // What a function returns; self placeholders stay in the answer.
@@ -42,14 +43,8 @@ public:
     static std::vector<TypeRef> memberReturnTypes(const std::string& name, const std::vector<TypeRef>& owners,
                                                   const SymbolWorld& world);
 
-    // The module path a require call loads (a root-relative path without
-    // ".lua"); none without a world.
-    std::optional<std::string> modulePath(const SyntaxNode& call) const;
-    // The "(module)" types of the value a require call gives.
-    std::vector<TypeRef> moduleRefs(const SyntaxNode& call) const;
-    // Where a name bound to a require call leads: the class the module
-    // returns when the module declares it, else the module's file.
-    std::optional<Resolution> moduleResolution(const SyntaxNode& call) const;
+    // What require calls load and give.
+    const LuaRequire& require() const { return require_; }
 
 private:
     std::vector<TypeRef> identifierTypes(const SyntaxNode& node, int depth, bool keepSelf) const;
@@ -59,6 +54,7 @@ private:
 
     LuaModel& model_;
     const SymbolWorld* world_;
+    LuaRequire require_;
 };
 
 }  // namespace tolvan

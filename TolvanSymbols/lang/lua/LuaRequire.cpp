@@ -1,8 +1,4 @@
-// The require side of LuaTyper: from a required name to the module path of a
-// Lua file of the same root, searched from the requiring file's folder up to
-// the root (each folder also under "lua" and "src"), cached per model.
-
-#include "TolvanSymbols/lang/lua/LuaTyper.h"
+#include "TolvanSymbols/lang/lua/LuaRequire.h"
 
 #include <algorithm>
 
@@ -51,7 +47,7 @@ std::string slashedName(std::string name) {
 
 }  // namespace
 
-std::optional<std::string> LuaTyper::modulePath(const SyntaxNode& call) const {
+std::optional<std::string> LuaRequire::modulePath(const SyntaxNode& call) const {
     if (world_ == nullptr) return std::nullopt;
     const std::optional<std::string> name = LuaSyntax::requireArgument(call);
     if (!name) return std::nullopt;
@@ -68,7 +64,7 @@ std::optional<std::string> LuaTyper::modulePath(const SyntaxNode& call) const {
     return found;
 }
 
-std::vector<TypeRef> LuaTyper::moduleRefs(const SyntaxNode& call) const {
+std::vector<TypeRef> LuaRequire::moduleRefs(const SyntaxNode& call) const {
     const std::optional<std::string> name = LuaSyntax::requireArgument(call);
     if (!name) return {};
     if (world_ != nullptr) {
@@ -83,7 +79,7 @@ std::vector<TypeRef> LuaTyper::moduleRefs(const SyntaxNode& call) const {
             TypeRef{.name = LuaNames::kModule, .module = slashed + "/init", .exact = false, .caseSensitive = true}};
 }
 
-std::optional<Resolution> LuaTyper::moduleResolution(const SyntaxNode& call) const {
+std::optional<Resolution> LuaRequire::moduleResolution(const SyntaxNode& call) const {
     if (world_ == nullptr) return std::nullopt;
     const std::optional<std::string> path = modulePath(call);
     if (!path) return std::nullopt;
