@@ -47,18 +47,18 @@ std::string ComposeServiceSpec::normalize(std::string_view path) {
     while (start <= path.size()) {
         std::size_t end = path.find('/', start);
         if (end == std::string_view::npos) end = path.size();
-        const std::string_view piece = path.substr(start, end - start);
-        if (piece == "..") {
+        const std::string_view segment = path.substr(start, end - start);
+        if (segment == "..") {
             if (!kept.empty()) kept.pop_back();
-        } else if (!piece.empty() && piece != ".") {
-            kept.push_back(piece);
+        } else if (!segment.empty() && segment != ".") {
+            kept.push_back(segment);
         }
         start = end + 1;
     }
     std::string out;
-    for (const std::string_view piece : kept) {
+    for (const std::string_view segment : kept) {
         out += '/';
-        out += piece;
+        out += segment;
     }
     return out.empty() ? "/" : out;
 }
