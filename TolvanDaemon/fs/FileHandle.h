@@ -3,6 +3,8 @@
 // each descriptor the box keeps for a child's pipe is closed exactly once.
 // Move-only; one owner at a time.
 
+#include <cstdint>
+#include <string>
 #include <utility>
 
 namespace tolvan {
@@ -28,6 +30,11 @@ public:
 
     // Closes now; a closed handle stays closed.
     void close();
+
+    // The file's first `bytes` bytes into `into` (resized to them), read
+    // again after a short read or a signal. False when the file ended sooner
+    // or a read failed.
+    bool readFirst(std::uint64_t bytes, std::string& into) const;
 
 private:
     int fd_ = -1;

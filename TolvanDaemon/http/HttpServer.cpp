@@ -1123,14 +1123,7 @@ private:
     // or the route would not have answered from it). False when it ended
     // short.
     static bool readFileBody(Response& r) {
-        r.body.resize(static_cast<std::size_t>(r.fileBytes));
-        std::size_t at = 0;
-        while (at < r.body.size()) {
-            const ssize_t n = ::pread(r.file->fd(), r.body.data() + at, r.body.size() - at, static_cast<off_t>(at));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            at += static_cast<std::size_t>(n);
-        }
+        if (!r.file->readFirst(r.fileBytes, r.body)) return false;
         r.file.reset();
         r.fileBytes = 0;
         return true;

@@ -1,8 +1,5 @@
 #include "TolvanDaemon/client/local/RoutedCalls.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -38,19 +35,6 @@ public:
     std::string body;
 };
 
-// The first `bytes` of an open file, read whole.
-std::string fileBody(const FileHandle& file, std::uint64_t bytes) {
-    std::string body(bytes, '\0');
-    std::uint64_t done = 0;
-    while (done < bytes) {
-        const ssize_t got = ::pread(file.fd(), body.data() + done, bytes - done, static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) throw TransportError("the file of the answer ended early");
-        done += static_cast<std::uint64_t>(got);
-    }
-    return body;
-}
-
 // Hands each exchange to the routes on the calling thread, as this computer.
 // A route that holds its request for a change is run again when the change
 // comes or its time is up, as the server would; the calling thread waits.
@@ -71,7 +55,8 @@ public:
 
         HttpResponse out{.status = answer.status, .headers = std::move(answer.headers), .body = std::move(answer.body)};
         for (const std::string& part : answer.moreBody) out.body += part;
-        if (answer.file) out.body = fileBody(*answer.file, answer.fileBytes);
+        if (answer.file && !answer.file->readFirst(answer.fileBytes, out.body))
+            throw TransportError("the file of the answer ended early");
         if (answer.stream) {
             CollectedChunks chunks;
             answer.stream(chunks);
