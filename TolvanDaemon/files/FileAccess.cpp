@@ -148,8 +148,20 @@ FileAccess::FileAccess(FileService& files, FileIndex& index, const Clock& clock)
 FileAccess::~FileAccess() = default;
 
 void FileAccess::forgetRoot(const std::string& id) {
-    std::scoped_lock lock(mutex_);
-    memo_.forgetRoot(id);
+    // The folder is closed once the lock is let go, or by the last read
+    // still using it.
+    std::shared_ptr<const HeldRootFolder> held;
+    {
+        std::scoped_lock lock(mutex_);
+        memo_.forgetRoot(id);
+        if (const auto it = heldRoots_.find(id); it != heldRoots_.end()) {
+            held = std::move(it->second);
+            heldRoots_.erase(it);
+        }
+    }
+    const std::string prefix = FileReadMemo::key(id, "");
+    std::scoped_lock lock(rawCacheMutex_);
+    std::erase_if(rawCache_, [&](const auto& item) { return item.first.starts_with(prefix); });
 }
 
 bool FileAccess::isIgnored(const FileRoot& root, const std::string& rootReal, const std::string& path) {

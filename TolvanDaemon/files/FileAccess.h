@@ -86,7 +86,8 @@ public:
     std::vector<FileHit> find(const std::string& root, const std::string& query, std::int64_t limit);
     TextSearchResult search(const std::string& root, const TextSearchRequest& request, std::stop_token stop = {});
 
-    // Drops what the reads of a root left in memory.
+    // Drops what the reads of a root left in memory: the memo, the small
+    // files kept and its folder held open.
     void forgetRoot(const std::string& id);
 
 private:

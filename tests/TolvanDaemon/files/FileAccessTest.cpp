@@ -553,6 +553,77 @@ TEST_F(FileServiceFiles, SmallRawFilesChangedJustNowAreReadAgain) {
     EXPECT_EQ(fromMemoryOrFile(*files, "a.txt"), "ALPHA");
 }
 
+// The box's descriptors that name `folder` or a path below it.
+std::size_t descriptorsUnder(const fs::path& folder) {
+    std::size_t count = 0;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = fs::read_symlink(fd.path(), error).string();
+        if (!error && (target == folder.string() || target.starts_with(folder.string() + "/"))) ++count;
+    }
+    return count;
+}
+
+// The box's inotify watches on `folder` or a folder below it, as the kernel
+// lists them in the descriptors' fdinfo ("inotify wd:1 ino:2a sdev:...").
+std::size_t watchesUnder(const fs::path& folder) {
+    std::set<ino_t> inodes;
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) == 0) inodes.insert(st.st_ino);
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_directory() && !entry.is_symlink() && ::lstat(entry.path().c_str(), &st) == 0)
+            inodes.insert(st.st_ino);
+    std::size_t count = 0;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(fd.path(), error).string() != "anon_inode:inotify" || error) continue;
+        std::ifstream info(fs::path("/proc/self/fdinfo") / fd.path().filename());
+        for (std::string line; std::getline(info, line);) {
+            const auto at = line.find(" ino:");
+            if (!line.starts_with("inotify ") || at == std::string::npos) continue;
+            if (inodes.contains(static_cast<ino_t>(std::stoull(line.substr(at + 5), nullptr, 16)))) ++count;
+        }
+    }
+    return count;
+}
+
+// Forgetting a root lets go of everything kept for it: the folder held open
+// for raw reads, the file index and its watches, the small files kept.
+// Forgetting it again, or a root never known, changes nothing, and the root
+// is read as before afterwards.
+TEST_F(FileServiceFiles, ForgettingARootLetsGoOfEverythingItHeld) {
+    if (!onLocalFileSystem(root)) GTEST_SKIP() << "the temporary folder is not on a local disk";
+    clock.set(Timestamp{(static_cast<std::int64_t>(::time(nullptr)) + 60) * 1000});
+    const fs::path real = fs::canonical(root);
+    ASSERT_EQ(descriptorsUnder(real), 0u);
+    ASSERT_EQ(watchesUnder(real), 0u);
+    auto holdEverything = [&] {
+        EXPECT_FALSE(files->access().find("proj", "a", 10).empty());
+        files->index().waitIdle();
+        EXPECT_EQ(files->access().raw("proj", "a.txt"), "alpha");
+        EXPECT_EQ(fromMemoryOrFile(*files, "a.txt"), "alpha");
+        EXPECT_EQ(files->access().read("proj", "a.txt").text, "alpha");
+        EXPECT_GE(descriptorsUnder(real), 1u);
+        EXPECT_GE(watchesUnder(real), 1u);
+        EXPECT_TRUE(files->index().holds("proj"));
+    };
+    holdEverything();
+    for (const char* id : {"proj", "proj", "never-known", ""}) {
+        SCOPED_TRACE(id);
+        files->forget(id);
+        files->index().waitIdle();
+        EXPECT_EQ(descriptorsUnder(real), 0u);
+        EXPECT_EQ(watchesUnder(real), 0u);
+        EXPECT_FALSE(files->index().holds("proj"));
+        EXPECT_TRUE(files->index().usage().empty());
+        EXPECT_EQ(withoutWaiting(*files, "proj", "a.txt"), "none");
+    }
+    holdEverything();
+    files->removeRoot("proj");
+    EXPECT_EQ(descriptorsUnder(real), 0u);
+    EXPECT_EQ(watchesUnder(real), 0u);
+}
+
 TEST_F(FileServiceFiles, AnUnchangedFileIsAnsweredFromTheMemoOnlyOnceTrusted) {
     const std::string etag = *files->access().read("proj", "a.txt").etag;
     // Read within 2 s of its last change (the fake clock stands at the past):
