@@ -56,6 +56,12 @@ std::string joinedFiles(const ComposeProject& project) {
     return joined;
 }
 
+// Docker without its compose command is refused as a missing docker is: no
+// start or run can help until the plugin is installed.
+void refuseWithoutCompose(const DockerProblem& problem) {
+    if (problem.message == DockerTools::kComposeMissing) throw DaemonError::invalid(DockerTools::kComposeMissingOnBox);
+}
+
 bool namesService(const std::vector<ComposeContainer>& containers, const std::string& service) {
     for (const ComposeContainer& c : containers)
         if (c.service == service) return true;
@@ -197,7 +203,9 @@ ComposeStatus ComposeService::act(const ComposeActionRequest& request) {
         std::vector<ComposeContainer> listed;
         try {
             listed = containers(*found, *docker, false);
-        } catch (const DockerProblem&) {}
+        } catch (const DockerProblem& problem) {
+            refuseWithoutCompose(problem);
+        }
         if (!namesService(listed, request.service))
             throw DaemonError::notFound("no service " + request.service + " in " + joinedFiles(*found));
     }
@@ -208,6 +216,7 @@ ComposeStatus ComposeService::act(const ComposeActionRequest& request) {
         std::scoped_lock lock(mutex_);
         lastPS_.erase(found->dir);
     }
+    if (DockerTools::composeMissing(run)) throw DaemonError::invalid(DockerTools::kComposeMissingOnBox);
     if (run.code != 0)
         throw DaemonError::invalid(std::string(composeVerbName(request.verb)) + " " + request.service + ": " +
                                    DockerTools::problem(run));
@@ -228,6 +237,7 @@ ComposePlan ComposeService::plan(const std::string& root, const std::filesystem:
     try {
         listed = containers(*found, *docker, false);
     } catch (const DockerProblem& problem) {
+        refuseWithoutCompose(problem);
         throw DaemonError::needs(std::string(serviceDownCode), problem.message);
     }
     const ComposeServiceSpec* spec = found->service(service);

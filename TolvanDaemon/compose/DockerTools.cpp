@@ -116,8 +116,17 @@ std::map<std::string, std::string> DockerTools::environment(const std::string& d
     return env;
 }
 
+bool DockerTools::composeMissing(const DockerRun::Result& result) {
+    if (result.code == 0 || result.timedOut) return false;
+    // Docker's own words, of older and newer releases alike; the plugin,
+    // when present, knows every flag the box passes.
+    return containsAny(lowered(result.stderr), {"unknown flag: --project-directory", "'compose' is not a docker command",
+                                                "unknown command: docker compose"});
+}
+
 std::string DockerTools::problem(const DockerRun::Result& result) {
     if (result.timedOut) return "docker did not answer in time";
+    if (composeMissing(result)) return kComposeMissing;
     const std::string_view trimmed = trimWhitespaceAndLineEnds(result.stderr);
     const std::string lower = lowered(trimmed);
     if (containsAny(lower,

@@ -46,6 +46,18 @@ struct DockerTools {
     static std::map<std::string, std::string> environment(const std::string& docker,
                                                           const std::map<std::string, std::string>& base);
 
+    // What a status says when docker is there but has no compose command
+    // (the compose plugin is not installed); actions and runs in a service
+    // are refused with kComposeMissingOnBox.
+    static constexpr const char* kComposeMissing = "docker compose is not installed";
+    static constexpr const char* kComposeMissingOnBox = "docker compose is not installed on this box";
+
+    // Whether a failed run is docker refusing "compose" itself, as a docker
+    // without the compose plugin does: it reads the command's first flag as
+    // one of its own ("unknown flag: --project-directory"), or names
+    // "compose" an unknown command.
+    static bool composeMissing(const DockerRun::Result& result);
+
     // One sentence for a run whose code is not 0.
     static std::string problem(const DockerRun::Result& result);
 };

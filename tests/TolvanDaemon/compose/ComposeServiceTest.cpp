@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -34,10 +35,15 @@ constexpr const char* kCompose =
 
 void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
+// How the box finds the fake docker: named by TOLVAN_DOCKER, in PATH, or
+// not at all.
+enum class DockerFound { Named, OnPath, Missing };
+
 // A box with the roots "shop" (a compose project) and "docs" (none), and a
 // fake docker named by TOLVAN_DOCKER.
 struct ComposeBox {
-    explicit ComposeBox(bool withDocker = true) {
+    explicit ComposeBox(bool withDocker = true) : ComposeBox(withDocker ? DockerFound::Named : DockerFound::Missing) {}
+    explicit ComposeBox(DockerFound found) {
         shop = fs::canonical(dir.path()) / "shop";
         fs::create_directories(shop / "src" / "lib");
         fs::create_directories(dir / "docs");
@@ -48,10 +54,11 @@ struct ComposeBox {
         host.environment = {{"HOME", "/h"}, {"SECRET", "s"}};
         // Without the override the search sees no PATH, only a folder of the
         // test's own, so a docker installed on this machine is never found.
-        if (withDocker) {
+        if (found == DockerFound::Named) {
             host.environment["TOLVAN_DOCKER"] = docker.path();
             host.environment["PATH"] = "/usr/bin:/bin";
         }
+        if (found == DockerFound::OnPath) host.environment["PATH"] = docker.folder().string() + ":/usr/bin:/bin";
         host.wellKnownFolders = {(dir / "later").string()};
         const fs::path root = fs::canonical(dir.path());
         service = std::make_unique<ComposeService>(
@@ -174,6 +181,47 @@ TEST(ComposeService, DockerFailuresBecomeProblemsOrRefusals) {
     const DaemonError start = failure([&] { box.service->act({"shop", "web", ComposeVerb::Start}); });
     EXPECT_EQ(start.code(), ErrorCode::Invalid);
     EXPECT_EQ(start.message(), "start web: docker is not running");
+}
+
+// A docker without the compose plugin answers every compose command as the
+// docker program itself does: the command's first flag is not one of its
+// own. The box says compose is missing, as it says docker is.
+TEST(ComposeService, ADockerWithoutTheComposePluginIsSaidToLackCompose) {
+    const std::string refusal =
+        "unknown flag: --project-directory\n\nUsage:  docker [OPTIONS] COMMAND [ARG...]\n\n"
+        "Run 'docker --help' for more information\n";
+    ComposeBox box(DockerFound::OnPath);
+    for (const char* verb : {"ps", "up", "stop", "restart", "exec"}) box.docker.answer(verb, "", refusal, 125);
+    ASSERT_EQ(box.service->dockerPath(), box.docker.path());
+    const ComposeStatus status = box.service->status("shop");
+    EXPECT_EQ(status.problem, "docker compose is not installed");
+    EXPECT_FALSE(status.live);
+    ASSERT_EQ(status.services.size(), 2u);
+    EXPECT_EQ(status.services[0].state, ComposeState::NotCreated);
+    const struct {
+        const char* what;
+        std::function<void()> call;
+    } refused[] = {
+        {"start a declared service", [&] { box.service->act({"shop", "web", ComposeVerb::Start}); }},
+        {"stop a service the files do not declare", [&] { box.service->act({"shop", "extra", ComposeVerb::Stop}); }},
+        {"run inside a service", [&] { box.service->plan("shop", box.shop, box.shop, "web", "ls"); }},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        const DaemonError e = failure(r.call);
+        EXPECT_EQ(e.code(), ErrorCode::Invalid);
+        EXPECT_EQ(e.message(), "docker compose is not installed on this box");
+    }
+
+    // The same docker once the plugin is there.
+    box.docker.answer("ps", psLine("web", "running"));
+    box.docker.answer("up", "");
+    const ComposeStatus live = box.service->status("shop");
+    EXPECT_TRUE(live.live);
+    EXPECT_EQ(live.problem, std::nullopt);
+    EXPECT_EQ(live.services[0].label(), "running");
+    EXPECT_TRUE(box.service->act({"shop", "db", ComposeVerb::Start}).live);
+    EXPECT_EQ(box.service->plan("shop", box.shop, box.shop, "web", "ls").service, "web");
 }
 
 TEST(ComposeService, ActionsRunForDeclaredOrListedServicesOnly) {

@@ -119,6 +119,26 @@ TEST(DockerTools, WordsAFailedRunInOneSentence) {
         {"did not start",
          {-1, "", "/x/docker did not start: No such file or directory (/x/docker)", false},
          "/x/docker did not start: No such file or directory (/x/docker)"},
+        // A docker without the compose plugin takes the compose command's
+        // first flag, or "compose" itself, for something it does not know.
+        {"no plugin: the flag refused",
+         {125, "",
+          "unknown flag: --project-directory\n\nUsage:  docker [OPTIONS] COMMAND [ARG...]\n\n"
+          "Run 'docker --help' for more information\n",
+          false},
+         "docker compose is not installed"},
+        {"no plugin: an older docker",
+         {125, "", "unknown flag: --project-directory\nSee 'docker --help'.\n\nUsage:  docker [OPTIONS] COMMAND\n",
+          false},
+         "docker compose is not installed"},
+        {"no plugin: not a command", {1, "", "docker: 'compose' is not a docker command.\nSee 'docker --help'", false},
+         "docker compose is not installed"},
+        {"no plugin: unknown command",
+         {1, "", "docker: unknown command: docker compose\n\nRun 'docker --help' for more information\n", false},
+         "docker compose is not installed"},
+        {"the plugin refusing a flag of its own", {1, "", "unknown flag: --wait-timeout", false},
+         "unknown flag: --wait-timeout"},
+        {"the plugin naming a missing service", {1, "", "no such service: compose", false}, "no such service: compose"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
