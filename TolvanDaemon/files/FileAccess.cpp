@@ -395,9 +395,8 @@ std::optional<std::variant<std::string, FileAccess::RawFile>> FileAccess::rawFil
     // A small file read before comes from memory while the path, checked
     // as every read checks it, still names that very file, unchanged: the
     // open then holds no more than the path, and nothing is read.
-    std::string key = rootId;
-    key.push_back('\0');
-    key += path;
+    // Keyed as the memo is, so forgetting a root finds its files by the same prefix.
+    std::string key = FileReadMemo::key(rootId, path);
     std::optional<CachedRaw> kept;
     {
         std::scoped_lock lock(rawCacheMutex_);
