@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "TolvanCore/files/FileFinder.h"
+#include "TolvanCore/symbols/SymbolRanker.h"
 #include "TolvanSymbols/index/SymbolTable.h"
 
 namespace tolvan {
@@ -14,22 +15,6 @@ bool holdsInOrder(std::string_view text, std::string_view part) {
     for (const char c : text)
         if (c == part[i] && ++i == part.size()) return true;
     return part.empty();
-}
-
-// Types first, then functions and type aliases, methods, then the rest.
-int searchKindOrder(SymbolKind kind) {
-    switch (kind) {
-        case SymbolKind::Class:
-        case SymbolKind::Interface:
-        case SymbolKind::Trait:
-        case SymbolKind::Enum: return 0;
-        case SymbolKind::Function:
-        case SymbolKind::Type: return 1;
-        case SymbolKind::Method: return 2;
-        case SymbolKind::Property:
-        case SymbolKind::Constant: return 3;
-    }
-    return 3;
 }
 
 }  // namespace
@@ -85,8 +70,8 @@ std::vector<SymbolHit> SymbolSearch::search(const SymbolTable& table, std::strin
     }
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
         if (a.first != b.first) return a.first > b.first;
-        const int ka = searchKindOrder(a.second->symbol.kind);
-        const int kb = searchKindOrder(b.second->symbol.kind);
+        const int ka = SymbolRanker::kindWeight(a.second->symbol.kind);
+        const int kb = SymbolRanker::kindWeight(b.second->symbol.kind);
         if (ka != kb) return ka < kb;
         if (a.second->path != b.second->path) return a.second->path < b.second->path;
         return a.second->symbol.line < b.second->symbol.line;
