@@ -89,6 +89,30 @@ TEST_F(SymbolScannerTest, EachLanguageYieldsItsDeclarations) {
     }
 }
 
+// A Go declaration may name several things at once; each name is a symbol.
+TEST_F(SymbolScannerTest, EveryNameOfAGoDeclarationIsASymbol) {
+    const struct {
+        const char* source;
+        const char* symbols;
+    } cases[] = {
+        {"const a, b = 1, 2\n", "a constant - 3\nb constant - 3\n"},
+        {"const (\n\tA = iota\n\tB\n\tC, D\n)\n", "A constant - 4\nB constant - 5\nC constant - 6\nD constant - 6\n"},
+        {"const x, y, z int = 1, 2, 3\n", "x constant - 3\ny constant - 3\nz constant - 3\n"},
+        {"var x, y int\n", ""},
+        {"type T struct {\n\tA, B int\n\tC string\n}\n",
+         "T class - 3\nA property T 4\nB property T 4\nC property T 5\n"},
+        {"type (\n\tP struct{ X, Y int }\n)\n", "P class - 4\nX property P 4\nY property P 4\n"},
+        {"func f() {\n\tconst u, v = 1, 2\n}\n", "f function - 3\n"},
+    };
+    SymbolScanner scanner;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const auto found = scanner.symbols(std::string("package p\n\n") + c.source, "a.go");
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(summary(*found), c.symbols);
+    }
+}
+
 // A supertype or container written with its namespace, package or type
 // arguments is its last name; a signature is its line without the blanks at
 // either end, with bytes that are not UTF-8 replaced.

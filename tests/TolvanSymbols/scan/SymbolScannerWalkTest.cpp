@@ -253,7 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"tests/TolvanDaemon/fixtures/definitions/python"}},
         PackFiles{"go",
                   "b.go",
-                  "package p\n\nconst a, b = 1, 2\n\ntype T struct {\n\tX, Y int\n}\n",
+                  "package p\n\nconst a, b = 1, 2\n\nconst (\n\tA = iota\n\tB, C\n)\n\n"
+                  "type T struct {\n\tX, Y int\n}\n",
                   {"tests/TolvanDaemon/fixtures/definitions/go"}},
         PackFiles{"javascript",
                   "b.js",

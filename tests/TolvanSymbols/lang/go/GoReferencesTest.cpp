@@ -274,6 +274,45 @@ func sw(x any, rest ...Node) {
     testing::expectSites(project, cases);
 }
 
+// Every name of a declaration that names several, at package level and in
+// a function, leads to where it is written.
+TEST_F(GoReferencesTest, EachNameOfAMultiNameDeclarationLeadsToItself) {
+    const testing::SourceProject project({{"k/k.go", R"(package k
+
+const first, second = 1, 2
+
+const (
+	Low = iota
+	Mid
+	High, Top
+)
+
+var left, right int
+
+type Pair struct{ X, Y int }
+)"},
+                                          {"k/use.go", R"(package k
+
+func use() int {
+	const u, v = 1, 2
+	var p, q Pair
+	_ = p
+	return second + Top + right + v + q.Y + Mid
+}
+)"}},
+                                         root.path().string());
+    const std::vector<SiteCase> cases = {
+        {"k/use.go", "return |second", Rows{{"k/k.go", 3, "second"}}},
+        {"k/use.go", "+ |Top", Rows{{"k/k.go", 8, "Top"}}},
+        {"k/use.go", "+ |Mid", Rows{{"k/k.go", 7, "Mid"}}},
+        {"k/use.go", "+ |right", Rows{{"k/k.go", 11, "right"}}},
+        {"k/use.go", "+ |v +", Rows{{"k/use.go", 4, "v"}}},
+        {"k/use.go", "+ |q.Y", Rows{{"k/use.go", 5, "q"}}},
+        {"k/use.go", "q.|Y", Rows{{"k/k.go", 13, "Y"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 // A grammar update that renames a node type or field the resolver reads must
 // fail here rather than silently resolve nothing.
 // A short variable declaration only assigns a name its scope (or its
