@@ -73,4 +73,11 @@ std::string CommandTag::summary(std::string_view tag, bool preview, std::string_
     return std::string(tag);
 }
 
+bool CommandTag::readsOnly(std::string_view tag) {
+    const auto parts = pieces(tag);
+    if (parts.empty()) return false;
+    const std::string key = uppercased(parts.front());
+    return key == "SELECT" || key == "SHOW" || key == "EXPLAIN";
+}
+
 }  // namespace tolvan

@@ -19,6 +19,10 @@ struct CommandTag {
     // A tag with no known command or no count is given as it is ("would run "
     // and the tag for a preview).
     static std::string summary(std::string_view tag, bool preview, std::string_view locale = {});
+
+    // Whether the tag names a command that only reads: its first word is
+    // SELECT, SHOW or EXPLAIN, in any case.
+    static bool readsOnly(std::string_view tag);
 };
 
 }  // namespace tolvan

@@ -10,13 +10,13 @@
 #include "TolvanCore/db/RenderedSQL.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
+#include "TolvanCore/sql/CommandTag.h"
 #include "TolvanCore/text/Placeholder.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/query/QueryCardResult.h"
 #include "TolvanUI/models/query/QueryExplain.h"
 #include "TolvanUI/models/query/QueryPaging.h"
 #include "TolvanUI/models/query/QueryResultRelease.h"
-#include "TolvanUI/models/query/QueryStatusLine.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 
@@ -193,7 +193,7 @@ void QueryRun::completed(const ResultPage& page) {
     // the card shows a read's status and its rows may be edited. A write that
     // changed no rows stays a preview that has nothing to apply.
     if (result_.ranAs() == RanAs::Preview && page.preview && !page.preview->wrote && page.state.complete() &&
-        QueryStatusLine::readsOnly(page.state.complete()->commandTag))
+        CommandTag::readsOnly(page.state.complete()->commandTag))
         result_.setRanAs(RanAs::Read);
     if (result_.ranAs() == RanAs::Preview && page.preview && result_.ran()) {
         const ResultState::Complete& done = *page.state.complete();

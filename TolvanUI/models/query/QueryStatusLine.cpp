@@ -41,11 +41,6 @@ QString QueryStatusLine::rowText(const ResultState::Complete& complete) {
     return queryStatusRows(complete.rowCount);
 }
 
-bool QueryStatusLine::readsOnly(const std::string& commandTag) {
-    const QString word = QString::fromStdString(commandTag).simplified().section(QLatin1Char(' '), 0, 0).toUpper();
-    return word == QLatin1String("SELECT") || word == QLatin1String("SHOW") || word == QLatin1String("EXPLAIN");
-}
-
 QString QueryStatusLine::text(const Inputs& in) {
     if (in.tail) {
         return QStringLiteral("Last ") + queryStatusGrouped(static_cast<std::int64_t>(in.tail->rows.size())) +
@@ -66,7 +61,7 @@ QString QueryStatusLine::text(const Inputs& in) {
                                   QStringLiteral("rolled back"),
                                   QStringLiteral("previewed in ") + queryStatusMs(done.durationMs)});
     }
-    if (!tag.trimmed().isEmpty() && !readsOnly(done.commandTag)) {
+    if (!tag.trimmed().isEmpty() && !CommandTag::readsOnly(done.commandTag)) {
         return queryStatusJoined({queryStatusSummary(done.commandTag, false), in.gridHasColumns ? rows : QString(),
                                   queryStatusMs(done.durationMs)});
     }

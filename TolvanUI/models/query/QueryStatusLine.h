@@ -27,9 +27,6 @@ struct QueryStatusLine {
     };
 
     static QString text(const Inputs& in);
-    // Whether a command tag names a command that only reads: its first
-    // word is SELECT, SHOW or EXPLAIN.
-    static bool readsOnly(const std::string& commandTag);
     // "First 100,000 rows, stopped here", "First 730,565 rows, stopped at the
     // box's 100 MiB memory limit" or "42 rows".
     static QString rowText(const ResultState::Complete& complete);

@@ -61,5 +61,20 @@ TEST(CommandTag, WordsTheRunForTheUser) {
     EXPECT_EQ(CommandTag::summary("DELETE 1234", false, "de"), "1.234 rows deleted");
 }
 
+TEST(CommandTag, TellsTheCommandsThatOnlyRead) {
+    const struct {
+        const char* tag;
+        bool reads;
+    } cases[] = {
+        {"SELECT 3", true},  {"select 0", true},    {"  SHOW", true},      {"EXPLAIN", true},
+        {"UPDATE 0", false}, {"INSERT 0 1", false}, {"SELECTED 1", false}, {"SELECT-1", false},
+        {"PRAGMA", false},   {"", false},           {"   ", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        EXPECT_EQ(CommandTag::readsOnly(c.tag), c.reads);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan
