@@ -31,6 +31,14 @@ std::int64_t rowBytes(const QueryResult::Row& row) {
     return bytes;
 }
 
+// On a connection that previews writes first every run is a preview, a plain
+// SELECT too. One that wrote nothing and answered a reading command was a
+// read that ran, and the history keeps it as it keeps any read; a write's
+// preview ran nothing for good, and only its apply is recorded.
+bool previewOnlyRead(const std::optional<QueryStats>& stats) {
+    return stats && stats->wrote == false && CommandTag::readsOnly(stats->commandTag);
+}
+
 }  // namespace
 
 ResultPage DatabaseRuns::query(const std::string& connection, const QueryRequest& request) {
@@ -79,10 +87,10 @@ ResultPage DatabaseRuns::runIntoBuffer(const std::string& id, const QueryRequest
             done->stats.preview = service->rememberPreview(std::move(entry), done->stats.wrote.value_or(true));
         }
     };
-    const bool record = !preview && !agent;
-    auto completion = [service = &service_, lease, tally, record, id, request](std::exception_ptr error) {
+    auto completion = [service = &service_, lease, tally, preview, agent, id, request](std::exception_ptr error) {
         lease->releaseAfter(error);
-        if (record) service->recordRun(id, request.sql, request.params, *tally, error, HistorySource::Query);
+        if (agent || (preview && (error || !previewOnlyRead(tally->state().stats)))) return;
+        service->recordRun(id, request.sql, request.params, *tally, error, HistorySource::Query);
     };
     const Uuid result = service_.results().start(std::move(events), std::move(transform), std::move(completion));
     if (agent) return ResultPage{.resultID = result};

@@ -23,7 +23,8 @@ public:
     // Runs the statement into the result buffer and answers its first page
     // once it is full or the run has ended (at most the page wait), while a
     // longer run goes on. A first page that shows the end comes after the
-    // run's history entry.
+    // run's history entry. A write's preview leaves no entry (its apply
+    // does); a preview that only read leaves one, as a read does.
     ResultPage query(const std::string& connection, const QueryRequest& request);
     // An agent's query: read-only, bounded rows and time, one settled page,
     // no history entry, nothing left in the buffer.
