@@ -222,6 +222,19 @@ MariaDBServer::~MariaDBServer() {
 
 std::string MariaDBServer::socketPath() const { return (dir_ / "mariadbd.sock").string(); }
 
+DBTarget MariaDBServer::appTarget() const {
+    DBTarget target;
+    target.connection.id = "maria-test";
+    target.connection.kind = DBKind::mariadb();
+    target.connection.host = "127.0.0.1";
+    target.connection.port = port_;
+    target.connection.database = kDatabase;
+    target.connection.user = kAppUser;
+    target.connection.sslmode = "disable";
+    target.password = kAppPassword;
+    return target;
+}
+
 void MariaDBServer::rootSQL(const std::string& sql) const {
     const fs::path script = dir_ / "script.sql";
     const fs::path output = dir_ / "script.log";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TolvanCore/db/DBTarget.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan::testing {
@@ -46,6 +47,8 @@ public:
     // The server's process id.
     int pid() const { return pid_; }
     std::string socketPath() const;
+    // A mariadb connection to kDatabase as kAppUser over TCP, with no TLS.
+    DBTarget appTarget() const;
     // Runs SQL as the server's root over the socket with the mariadb client;
     // throws std::runtime_error with its output when it fails.
     void rootSQL(const std::string& sql) const;

@@ -163,16 +163,11 @@ protected:
         server_ = testing::MariaDBServer::shared();
         std::filesystem::create_directories(dir_ / "data");
         services_ = std::make_unique<DatabaseServices>(dir_ / "data", std::make_shared<testing::MemorySecretStore>());
-        DBConnection c;
+        const DBTarget target = server_->appTarget();
+        DBConnection c = target.connection;
         c.id = "maria";
         c.name = "Maria";
-        c.kind = DBKind::mariadb();
-        c.host = "127.0.0.1";
-        c.port = server_->port();
-        c.database = testing::MariaDBServer::kDatabase;
-        c.user = testing::MariaDBServer::kAppUser;
-        c.sslmode = "disable";
-        services_->service().save(SaveConnection{c, std::string(testing::MariaDBServer::kAppPassword)}, true);
+        services_->service().save(SaveConnection{c, target.password}, true);
     }
 
     static BrowseRequest named(std::string table) {

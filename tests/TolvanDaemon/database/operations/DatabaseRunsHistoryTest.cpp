@@ -195,15 +195,8 @@ TEST(DatabaseRunsHistory, PreviewFirstRunsOnPostgreSQL) {
 
 TEST(DatabaseRunsHistory, PreviewFirstRunsOnMariaDB) {
     if (auto why = testing::MariaDBServer::unavailable()) GTEST_SKIP() << "no MariaDB server: " << *why;
-    testing::MariaDBServer* server = testing::MariaDBServer::shared();
-    DBConnection c;
-    c.kind = DBKind::mariadb();
-    c.host = "127.0.0.1";
-    c.port = server->port();
-    c.database = testing::MariaDBServer::kDatabase;
-    c.user = testing::MariaDBServer::kAppUser;
-    c.sslmode = "disable";
-    RunsHistory box(c, std::string(testing::MariaDBServer::kAppPassword));
+    const DBTarget target = testing::MariaDBServer::shared()->appTarget();
+    RunsHistory box(target.connection, target.password);
     box.direct("drop table if exists runs_history");
     box.direct("create table runs_history (id int primary key, qty int not null) engine=InnoDB");
     box.direct("insert into runs_history values (1, 0), (2, 0), (3, 0), (4, 0), (5, 0)");
