@@ -87,6 +87,16 @@ void WindowCardOpeners::place(const std::shared_ptr<WorkspaceCard>& card, const 
     app_.workspace().insert(card, origin ? std::optional(origin->card) : std::nullopt);
 }
 
+std::shared_ptr<WorkspaceCard> WindowCardOpeners::focusOpen(CardKind kind, const Shows& shows) {
+    Workspace& workspace = app_.workspace();
+    for (const auto& card : workspace.cards()) {
+        if (card->model().kind() != kind || !shows(card->model(), card->model().body())) continue;
+        workspace.setFocusedId(card->id());
+        return card;
+    }
+    return nullptr;
+}
+
 std::shared_ptr<WorkspaceCard> WindowCardOpeners::openNoteCard(const std::string& text) {
     auto card = openersCard(std::make_unique<NoteCardModel>(QString::fromStdString(text)), std::nullopt, now());
     Workspace& workspace = app_.workspace();
@@ -141,6 +151,16 @@ std::shared_ptr<WorkspaceCard> WindowCardOpeners::openTableCard(const std::strin
     return card;
 }
 
+std::shared_ptr<WorkspaceCard> WindowCardOpeners::showTableCard(const std::string& connectionId, const DBTable& table) {
+    // Whatever its sort; a card with filters shows less than the table.
+    const auto open = focusOpen(CardKind::Table, [&](const CardModel&, const CardBody& shown) {
+        const auto* t = shown.as<CardBody::Table>();
+        return t && t->connection == connectionId && t->schema == table.schema && t->table == table.name &&
+               t->filters.empty();
+    });
+    return open ? open : openTableCard(connectionId, table, {}, std::nullopt);
+}
+
 void WindowCardOpeners::openTable(const QueryResult::ForeignKey& reference, const std::string& value,
                                   const WorkspaceCard& from, const std::string& label) {
     const CardDetail detail = from.model().detail();
@@ -158,17 +178,12 @@ void WindowCardOpeners::openTable(const QueryResult::ForeignKey& reference, cons
 std::shared_ptr<WorkspaceCard> WindowCardOpeners::openDiffCard(const std::string& repo, const std::string& from,
                                                                const std::string& to,
                                                                std::optional<CardOrigin> origin) {
-    Workspace& workspace = app_.workspace();
     if (CardPreferences::reuseOpen(prefs_)) {
-        for (const auto& card : workspace.cards()) {
-            if (card->model().kind() != CardKind::Diff) continue;
-            const CardBody shown = card->model().body();
+        const auto open = focusOpen(CardKind::Diff, [&](const CardModel&, const CardBody& shown) {
             const auto* diff = shown.as<CardBody::Diff>();
-            if (diff && diff->repo == repo && diff->from == from && diff->to == to) {
-                workspace.setFocusedId(card->id());
-                return card;
-            }
-        }
+            return diff && diff->repo == repo && diff->from == from && diff->to == to;
+        });
+        if (open) return open;
     }
     CardBody body;
     body.value = CardBody::Diff{repo, from, to, {}, std::nullopt};
@@ -182,20 +197,15 @@ std::shared_ptr<WorkspaceCard> WindowCardOpeners::openLogCard(const std::string&
                                                               std::optional<std::string> path,
                                                               const std::string& search,
                                                               std::optional<CardOrigin> origin) {
-    Workspace& workspace = app_.workspace();
     if (CardPreferences::reuseOpen(prefs_)) {
-        for (const auto& card : workspace.cards()) {
-            if (card->model().kind() != CardKind::Log) continue;
+        const auto open = focusOpen(CardKind::Log, [&](const CardModel& model, const CardBody& shown) {
             // A card that filters by an author shows less than asked for.
-            if (const auto* fed = dynamic_cast<const GitFedCard*>(&card->model()); fed && !fed->authorFilter().empty())
-                continue;
-            const CardBody shown = card->model().body();
+            if (const auto* fed = dynamic_cast<const GitFedCard*>(&model); fed && !fed->authorFilter().empty())
+                return false;
             const auto* log = shown.as<CardBody::Log>();
-            if (log && log->repo == repo && log->ref == ref && log->path == path && log->q.value_or("") == search) {
-                workspace.setFocusedId(card->id());
-                return card;
-            }
-        }
+            return log && log->repo == repo && log->ref == ref && log->path == path && log->q.value_or("") == search;
+        });
+        if (open) return open;
     }
     CardBody body;
     body.value = CardBody::Log{repo, ref, std::move(path), search.empty() ? std::nullopt : std::optional(search)};
@@ -215,17 +225,12 @@ std::unique_ptr<DiffCardModel> WindowCardOpeners::wireDiffCard(const std::string
 
 std::shared_ptr<WorkspaceCard> WindowCardOpeners::openFile(const std::string& rootId, const std::string& path,
                                                            std::optional<CardOrigin> origin) {
-    Workspace& workspace = app_.workspace();
     // An open file is always shown again, whatever the reuse setting says.
-    for (const auto& card : workspace.cards()) {
-        if (card->model().kind() != CardKind::File) continue;
-        const CardBody shown = card->model().body();
+    const auto open = focusOpen(CardKind::File, [&](const CardModel&, const CardBody& shown) {
         const auto* file = shown.as<CardBody::File>();
-        if (file && file->root == rootId && file->path == path) {
-            workspace.setFocusedId(card->id());
-            return card;
-        }
-    }
+        return file && file->root == rootId && file->path == path;
+    });
+    if (open) return open;
     auto file = std::make_unique<FileCardModel>(calls_, clock_, rootId, path);
     QPointer<FileCardModel> loading = file.get();
     auto card = openersCard(std::move(file), std::move(origin), now());

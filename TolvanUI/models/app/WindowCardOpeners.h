@@ -5,6 +5,7 @@
 // back as themselves. Each closure handed to a card holds the window model
 // weakly. Owned by AppModel; GUI thread only.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,10 +15,16 @@
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 
+namespace tolvan {
+struct CardBody;
+}  // namespace tolvan
+
 namespace tolvan::ui {
 
 class AppModel;
+class CardModel;
 class Prefs;
+enum class CardKind;
 
 class WindowCardOpeners final : public CardOpeners {
 public:
@@ -38,6 +45,7 @@ public:
     std::shared_ptr<WorkspaceCard> openTableCard(const std::string& connectionId, const DBTable& table,
                                                  std::vector<Filter> filters,
                                                  std::optional<CardOrigin> origin) override;
+    std::shared_ptr<WorkspaceCard> showTableCard(const std::string& connectionId, const DBTable& table) override;
     void openTable(const QueryResult::ForeignKey& reference, const std::string& value, const WorkspaceCard& from,
                    const std::string& label) override;
     std::shared_ptr<WorkspaceCard> openDiffCard(const std::string& repo, const std::string& from, const std::string& to,
@@ -63,7 +71,12 @@ public:
     QCoro::Task<> ensureSchema(std::string connectionId, bool force) override;
 
 private:
+    // Whether an open card's model, with the body it shows, is the one asked for.
+    using Shows = std::function<bool(const CardModel&, const CardBody&)>;
+
     void place(const std::shared_ptr<WorkspaceCard>& card, const std::optional<CardOrigin>& origin);
+    // Focuses and returns the first open card of `kind` that `shows`; none when there is none.
+    std::shared_ptr<WorkspaceCard> focusOpen(CardKind kind, const Shows& shows);
     Timestamp now() const;
 
     AppModel& app_;

@@ -3,9 +3,10 @@
 // the rows a foreign-key value names), a diff or log of a checkout and a file
 // of a root. Each opener builds the card's model, places the card where its
 // kind goes in the stack, focuses it, starts its first load where it has one
-// and records a recent item (notes record none). The file opener always, and
-// the diff opener when "cards.reuseOpen" allows it, focus an open card
-// showing the same thing instead. Also: the closures through which grid
+// and records a recent item (notes record none). The file opener and the
+// sidebar's table opener always, and the diff and log openers when
+// "cards.reuseOpen" allows it, focus an open card showing the same thing
+// instead. Also: the closures through which grid
 // cards learn a connection's access, dialect, kind and schema (each answers a
 // safe default once the window is gone), and the connection that window
 // commands act on. GUI thread only; nothing here throws or waits.
@@ -72,6 +73,11 @@ public:
     virtual std::shared_ptr<WorkspaceCard> openTableCard(const std::string& connectionId, const DBTable& table,
                                                          std::vector<Filter> filters,
                                                          std::optional<CardOrigin> origin) = 0;
+    // The sidebar's way to a table: the first open card of the whole table
+    // (no filters, whatever its sort) is focused, else a card as
+    // openTableCard makes it without filters or origin. Each click of a
+    // double click opens, and the second must not make a second card.
+    virtual std::shared_ptr<WorkspaceCard> showTableCard(const std::string& connectionId, const DBTable& table) = 0;
     // Opens the rows `reference` names for `value`, after `from`, when the
     // connection's loaded schema has the table; otherwise says so in the
     // banner. A card without a connection opens nothing and says nothing.

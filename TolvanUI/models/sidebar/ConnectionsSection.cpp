@@ -98,7 +98,7 @@ void ConnectionsSection::openTable(const std::string& connectionId, const std::s
     const DBSchema* loaded = areas_.schemas.schema(connectionId);
     const DBTable* found = loaded ? loaded->table(schema, table) : nullptr;
     if (!found) return;  // the schema changed since the row was drawn
-    areas_.cards.openers().openTableCard(connectionId, *found, {}, std::nullopt);
+    areas_.cards.openers().showTableCard(connectionId, *found);
 }
 
 std::vector<MenuItemData> ConnectionsSection::menu(int index) const {

@@ -103,6 +103,45 @@ TEST(ConnectionsSection, ATableRowOpensATableCardAndAGroupFolds) {
     EXPECT_EQ(sectionRowOf(section, QStringLiteral("t:a.public.teams")), -1);
 }
 
+TEST(ConnectionsSection, ATableWithAnOpenCardIsShownAgainInsteadOfOpenedTwice) {
+    SidebarTestWindow w;
+    ConnectionsSection section(connectionsSectionAreas(*w.model));
+    w.h.drain();
+    Workspace& workspace = w.model->workspace();
+    const auto open = [&](const char* key) {
+        section.activate(sectionRowOf(section, QString::fromLatin1(key)));
+        w.h.drain();
+    };
+    const std::size_t before = workspace.cards().size();
+    // The two clicks of a double click.
+    open("t:a.public.teams");
+    open("t:a.public.teams");
+    ASSERT_EQ(workspace.cards().size(), before + 1);
+    const auto teams = workspace.cards().back();
+
+    // Brought forward from behind another card.
+    const auto note = w.model->openers().openNoteCard("");
+    ASSERT_EQ(workspace.focusedId(), note->id());
+    open("t:a.public.teams");
+    EXPECT_EQ(workspace.cards().size(), before + 2);
+    EXPECT_EQ(workspace.focusedId(), teams->id());
+
+    // The same name on another connection, or another table, is another card.
+    open("t:b.public.teams");
+    open("t:a.public.users");
+    EXPECT_EQ(workspace.cards().size(), before + 4);
+
+    // A card of the table that filters it shows less than the whole table.
+    const DBTable* table = w.model->connectionSchemas().schema("a")->table("public", "teams");
+    ASSERT_NE(table, nullptr);
+    workspace.close(teams->id());
+    const auto filtered = w.model->openers().openTableCard("a", *table, {Filter::equals("id", "7")}, std::nullopt);
+    const std::size_t withFiltered = workspace.cards().size();
+    open("t:a.public.teams");
+    EXPECT_EQ(workspace.cards().size(), withFiltered + 1);
+    EXPECT_NE(workspace.focusedId(), filtered->id());
+}
+
 TEST(ConnectionsSection, TheMenuOpensAQueryCardAndAsksTheFrameToEditOrRemove) {
     SidebarTestWindow w;
     ConnectionsSection section(connectionsSectionAreas(*w.model));

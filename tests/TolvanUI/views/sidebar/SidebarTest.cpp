@@ -86,6 +86,18 @@ TEST(Sidebar, AClickOnATableOpensItsTableCardInTheWorkspace) {
     EXPECT_GE(v.rowOf(QStringLiteral("t:b.public.teams")), 0);
 }
 
+TEST(Sidebar, ADoubleClickOnATableOpensOneTableCard) {
+    SidebarView v;
+    const std::size_t before = v.w.model->workspace().cards().size();
+    // What a widget is sent for a double click: press, release, double click, release.
+    const QPoint at = v.centreOf(QStringLiteral("t:a.public.teams"));
+    QTest::mouseClick(v.tree().viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(v.tree().viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(v.tree().viewport(), Qt::LeftButton, {}, at);
+    v.settle();
+    EXPECT_EQ(v.w.model->workspace().cards().size(), before + 1);
+}
+
 TEST(Sidebar, TheConnectionMenuEditsAndAsksBeforeRemoving) {
     SidebarView v;
     EXPECT_FALSE(v.tree().showMenu(v.rowOf(QStringLiteral("s:a.public")), QPoint(10, 10)));
