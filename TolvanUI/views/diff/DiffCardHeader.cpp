@@ -17,6 +17,7 @@
 #include "TolvanUI/models/git/state/GitLink.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/views/design/CommandKeys.h"
+#include "TolvanUI/views/design/FieldText.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/diff/DiffCardHeaderTexts.h"
@@ -159,8 +160,8 @@ void DiffCardHeader::setTab(Tab tab) {
 }
 
 void DiffCardHeader::resetRange() {
-    base_->setText(RefText::label(diffCardHeaderText(diff_.range().from())));
-    head_->setText(RefText::label(diffCardHeaderText(diff_.range().to())));
+    FieldText::show(*base_, RefText::label(diffCardHeaderText(diff_.range().from())));
+    FieldText::show(*head_, RefText::label(diffCardHeaderText(diff_.range().to())));
 }
 
 void DiffCardHeader::commitRange() {
@@ -175,8 +176,8 @@ void DiffCardHeader::commitRange() {
 
 void DiffCardHeader::swapRange() {
     const QString from = base_->text();
-    base_->setText(head_->text());
-    head_->setText(from);
+    FieldText::show(*base_, head_->text());
+    FieldText::show(*head_, from);
     commitRange();
 }
 

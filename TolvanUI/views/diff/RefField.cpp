@@ -10,6 +10,7 @@
 
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanUI/models/diff/RefMenuItems.h"
+#include "TolvanUI/views/design/FieldText.h"
 #include "TolvanUI/views/design/MenuBarBuilder.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/theme/IconButton.h"
@@ -63,12 +64,10 @@ RefField::RefField(QString placeholder, bool pseudo, Refs refs, QWidget* parent)
 
 QString RefField::text() const { return field_->text(); }
 
-void RefField::setText(const QString& text) {
-    if (field_->text() != text) field_->setText(text);
-}
+void RefField::setText(const QString& text) { FieldText::show(*field_, text); }
 
 void RefField::pick(const QString& text) {
-    field_->setText(text);
+    FieldText::show(*field_, text);
     // As Return: whoever listens to the field, and `committed`, sees it once.
     Q_EMIT field_->returnPressed();
 }

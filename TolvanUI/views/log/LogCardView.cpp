@@ -29,6 +29,7 @@
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
+#include "TolvanUI/views/design/FieldText.h"
 #include "TolvanUI/views/design/HeaderRule.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/log/CommitDetailView.h"
@@ -394,7 +395,7 @@ void LogCardView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // A card restored with the workspace loads once it is first shown.
     if (!log_.wasLoaded() && window_.startLoad) window_.startLoad(log_);
-    refField_->setText(logCardViewText(log_.filters().ref()));
+    FieldText::show(*refField_, logCardViewText(log_.filters().ref()));
     // The selected row in the middle, once the list has laid out.
     QPointer<LogCardView> self(this);
     QTimer::singleShot(0, this, [self] {

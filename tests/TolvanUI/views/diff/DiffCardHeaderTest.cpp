@@ -125,6 +125,48 @@ TEST(DiffCardHeader, TheRefFieldsChangeEitherEndByReturnAndByTheirMenu) {
     }
 }
 
+// A commit's hash is read from its start: a field too narrow for it shows
+// its first digits, however the text came in.
+TEST(DiffCardHeader, TheRefFieldsShowALongHashFromItsStart) {
+    const QString hash = QStringLiteral("1a816c0820acfa72ec228b6700a481c11c3d7c89");
+    DiffView v((hash + QLatin1Char('^')).toStdString(), hash.toStdString());
+    auto prefs = Prefs::inMemory();
+    v.parts.refField = DiffCardViewParts::standard(*prefs, v.system, v.card.clock).refField;
+    v.card.filesAnswer = diffSummary("p1", "c1", {"a.c"});
+    v.show();
+    DiffCardHeader* header = v.view->header();
+    QLineEdit* head = header->headField();
+    QLineEdit* base = header->baseField();
+    ASSERT_LT(head->width(), head->fontMetrics().horizontalAdvance(hash)) << "the hash must not fit";
+    const struct Case {
+        const char* name;
+        std::function<void()> step;
+    } cases[] = {
+        {"first shown", [] {}},
+        {"shown again",
+         [&] {
+             v.view->hide();
+             v.view->show();
+         }},
+        {"swapped", [&] { QTest::mouseClick(header->swapButton(), Qt::LeftButton); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.step();
+        v.settle();
+        EXPECT_TRUE(head->text().startsWith(hash.left(7)) || base->text().startsWith(hash.left(7)));
+        EXPECT_EQ(head->cursorPosition(), 0);
+        EXPECT_EQ(base->cursorPosition(), 0);
+    }
+
+    // What a person types stays where they typed it.
+    head->setFocus();
+    diffCardHeaderType(head, hash);
+    QTest::keyClick(head, Qt::Key_Return);
+    v.settle();
+    EXPECT_EQ(head->cursorPosition(), hash.size());
+}
+
 TEST(DiffCardHeader, SwapAndTheMergeBaseSwitchChangeTheModel) {
     DiffView v("main", "topic");
     v.card.filesAnswer = diffSummary("m1", "t1", {"a.c"});

@@ -205,6 +205,19 @@ TEST(LogCardView, TheHeaderSwitchesTheGraphAndIgnoresTheSameRef) {
     v.settle();
     EXPECT_EQ(v.view->bodyPage(), 0);
 }
+TEST(LogCardView, TheRefFieldShowsALongHashFromItsStart) {
+    LogView v;
+    const QString hash = QStringLiteral("1a816c0820acfa72ec228b6700a481c11c3d7c89");
+    v.log->filters().setRef(hash.toStdString());
+    v.view->hide();
+    v.view->show();
+    v.settle();
+    QLineEdit* field = v.view->refField();
+    ASSERT_EQ(field->text(), hash);
+    ASSERT_LT(field->width(), field->fontMetrics().horizontalAdvance(hash)) << "the hash must not fit";
+    EXPECT_EQ(field->cursorPosition(), 0);
+}
+
 TEST(LogCardView, EndOnTheListLoadsEveryPageAndSelectsTheOldestCommit) {
     LogView v;
     v.card.client->answer("log", logPage(logLine(0, 500, 1200)));
