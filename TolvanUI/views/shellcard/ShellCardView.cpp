@@ -46,18 +46,8 @@ std::optional<QString> shellCardViewKey(std::string_view commandId) {
     return text.isEmpty() ? std::nullopt : std::optional(text);
 }
 
-QWidget* shellCardViewHairline(QWidget* parent) {
-    auto* line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, Palette::color(PaletteRole::Line, parent));
-    line->setPalette(palette);
-    return line;
-}
-
-void shellCardViewMuted(QWidget* widget) {
-    widget->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::color(PaletteRole::Muted, widget).name()));
+void shellCardViewInk(QWidget* widget, PaletteRole role, bool dark) {
+    widget->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::color(role, dark).name()));
 }
 
 QToolButton* shellCardViewMenuButton(QWidget* parent) {
@@ -65,7 +55,6 @@ QToolButton* shellCardViewMenuButton(QWidget* parent) {
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    shellCardViewMuted(button);
     return button;
 }
 
@@ -112,7 +101,10 @@ ShellCardView::ShellCardView(const CardContext& context, WorkspaceCard& card, Sh
     row->addWidget(run_, 0, Qt::AlignTop);
     row->addWidget(stop_, 0, Qt::AlignTop);
     column->addWidget(commandRow);
-    column->addWidget(shellCardViewHairline(this));
+    hairline_ = new QWidget(this);
+    hairline_->setFixedHeight(1);
+    hairline_->setAutoFillBackground(true);
+    column->addWidget(hairline_);
 
     header_ = new ShellRunHeader(shell, system, this);
     column->addWidget(header_);
@@ -126,14 +118,12 @@ ShellCardView::ShellCardView(const CardContext& context, WorkspaceCard& card, Sh
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSizeF(8.5);
     whatRuns_->setFont(mono);
-    shellCardViewMuted(whatRuns_);
     column->addWidget(whatRuns_);
     error_ = new QLabel(this);
     error_->setWordWrap(true);
     error_->setTextFormat(Qt::PlainText);
     error_->setContentsMargins(12, 8, 12, 8);
     error_->setMaximumHeight(120);
-    error_->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::color(PaletteRole::Red, this).name()));
     column->addWidget(error_);
     downBar_ = new QWidget(this);
     auto* bar = new QHBoxLayout(downBar_);
@@ -141,7 +131,6 @@ ShellCardView::ShellCardView(const CardContext& context, WorkspaceCard& card, Sh
     bar->setSpacing(8);
     downText_ = new QLabel(downBar_);
     downText_->setWordWrap(true);
-    shellCardViewMuted(downText_);
     bar->addWidget(downText_, 1);
     column->addWidget(downBar_);
     output_ = new ShellOutputArea(shell, context.shells, this);
@@ -201,6 +190,7 @@ ShellCardView::ShellCardView(const CardContext& context, WorkspaceCard& card, Sh
     connect(&context.compose, &ComposeStacks::statusesChanged, this, &ShellCardView::refresh);
     connect(&context.compose, &ComposeStacks::busyChanged, this, &ShellCardView::refreshError);
     connect(&context.cards.workspace(), &Workspace::activeIdChanged, this, &ShellCardView::refreshRunButton);
+    applyLook();
     refresh();
     // The root's compose stack decides whether a service menu is offered.
     if (!context.compose.status(shell.rootID())) auto loading = context.compose.loadComposeStatus(shell.rootID());
@@ -243,6 +233,23 @@ void ShellCardView::showEvent(QShowEvent* event) {
         shell_->setWantsPicker(false);
         QTimer::singleShot(500, this, &ShellCardView::openPicker);
     }
+}
+
+void ShellCardView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) applyLook();
+}
+
+void ShellCardView::applyLook() {
+    // Read from the card: it hears of a new look before its children take it.
+    const bool dark = Palette::isDark(this);
+    for (QWidget* quiet : std::initializer_list<QWidget*>{folder_, service_, timeout_, whatRuns_, downText_})
+        shellCardViewInk(quiet, PaletteRole::Muted, dark);
+    shellCardViewInk(error_, PaletteRole::Red, dark);
+    QPalette line = hairline_->palette();
+    line.setColor(QPalette::Window, Palette::color(PaletteRole::Line, dark));
+    hairline_->setPalette(line);
+    folder_->setIcon(IconSet::icon(QStringLiteral("folder"), Palette::color(PaletteRole::Muted, dark), 12));
 }
 
 void ShellCardView::refresh() {
@@ -298,7 +305,6 @@ void ShellCardView::refreshMenus() {
     ShellCards& cards = context_.shells;
     const bool busy = shell_->busy();
     folder_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    folder_->setIcon(IconSet::icon(QStringLiteral("folder"), Palette::color(PaletteRole::Muted, this), 12));
     folder_->setText(cards.shellTargetLabel(shell_->rootID(), shell_->dir()));
     folder_->setToolTip(QStringLiteral("Runs in ") + cards.shellTargetPath(shell_->rootID(), shell_->dir()) +
                         QLatin1Char('.'));

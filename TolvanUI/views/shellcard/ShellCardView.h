@@ -52,8 +52,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Gives the card's quiet texts, its error line, its rule and the folder
+    // symbol the colours of the look of now.
+    void applyLook();
     void refresh();
     void refreshLive();
     void refreshRunButton();
@@ -74,6 +78,7 @@ private:
     QToolButton* picker_;
     ShellCommandField* field_;
     QToolButton* timeout_;
+    QWidget* hairline_;
     QWidget* spinner_;
     BarButton* run_;
     BarButton* stop_;

@@ -90,6 +90,12 @@ void ShellOutputArea::refresh() {
     showOutput(first);
 }
 
+void ShellOutputArea::changeEvent(QEvent* event) {
+    QStackedWidget::changeEvent(event);
+    // The explanation and the comparison's counts carry the look's colours.
+    if (event->type() == QEvent::PaletteChange) refresh();
+}
+
 void ShellOutputArea::refreshLive() {
     if (!card_ || !card_->history().live() || card_->history().shown() != &*card_->history().live()) return;
     if (currentWidget() == output_) showOutput(false);

@@ -35,6 +35,9 @@ public:
     QString explanationText() const;
     QString comparisonHeader() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void showOutput(bool firstShow);
     void showComparison();

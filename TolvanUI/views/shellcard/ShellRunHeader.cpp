@@ -35,8 +35,8 @@ protected:
     }
 };
 
-void shellRunHeaderTone(QLabel* label, PaletteRole role) {
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::color(role, label).name(QColor::HexArgb)));
+void shellRunHeaderTone(QLabel* label, PaletteRole role, bool dark) {
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::color(role, dark).name(QColor::HexArgb)));
 }
 
 }  // namespace
@@ -102,8 +102,10 @@ void ShellRunHeader::refresh() {
                                                                                           : PaletteRole::Red;
     dot_->update();
     word_->setText(ShellCardTexts::statusWord(status));
-    shellRunHeaderTone(word_, tone == ShellCardTexts::Tone::Bad ? PaletteRole::Red : PaletteRole::Muted);
-    for (QLabel* label : {duration_, started_, command_}) shellRunHeaderTone(label, PaletteRole::Muted);
+    // The header's look, not the labels': they take a new palette after it.
+    const bool dark = Palette::isDark(this);
+    shellRunHeaderTone(word_, tone == ShellCardTexts::Tone::Bad ? PaletteRole::Red : PaletteRole::Muted, dark);
+    for (QLabel* label : {duration_, started_, command_}) shellRunHeaderTone(label, PaletteRole::Muted, dark);
     started_->setText(ShellCardTexts::startTime(status.startedAt));
     const std::string field = ShellCardTexts::trimmed(card_->command());
     const bool otherCommand = !status.isRunning() && status.command != field;
@@ -166,6 +168,11 @@ void ShellRunHeader::showRunsMenu() {
 QString ShellRunHeader::statusText() const { return word_->text(); }
 QString ShellRunHeader::durationText() const { return duration_->text(); }
 QString ShellRunHeader::runsLabel() const { return runs_->isVisibleTo(this) ? runs_->text() : QString(); }
+
+void ShellRunHeader::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) refresh();
+}
 
 void ShellRunHeader::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);

@@ -34,6 +34,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A new look colours the labels again.
+    void changeEvent(QEvent* event) override;
 
 private:
     void tick();

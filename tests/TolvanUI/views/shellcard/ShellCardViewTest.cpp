@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/files/FileRoot.h"
@@ -30,6 +32,8 @@
 #include "TolvanUI/views/shellcard/ShellRunHeader.h"
 #include "TolvanUI/views/theme/BarButton.h"
 #include "TolvanUI/views/theme/IconButton.h"
+#include "TolvanUI/views/theme/Palette.h"
+#include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
@@ -116,6 +120,54 @@ TEST(ShellCardView, ARunShowsStopAndItsOutputThenRunAgain) {
     EXPECT_EQ(v.view->header().durationText(), QStringLiteral("1.5 s"));
     EXPECT_EQ(v.view->outputArea().outputView().rowCount(), 3);
     EXPECT_TRUE(v.view->commandField().isEnabled());
+}
+
+// A look chosen while the card is open reaches its quiet texts too: the
+// folder and time-limit menus, the explanation and the run's status line.
+TEST(ShellCardView, TheQuietTextsFollowALookChosenAfterTheCardWasMade) {
+    QApplication::setPalette(ThemeController::palette(Appearance::Light));
+    ShellView v;
+    const auto toolButton = [&](const QString& text) -> QWidget* {
+        for (QToolButton* button : v.view->findChildren<QToolButton*>())
+            if (button->text() == text) return button;
+        return nullptr;
+    };
+    QWidget* folder = toolButton(QStringLiteral("Web"));
+    QWidget* limit = toolButton(QStringLiteral("10 min"));
+    ASSERT_TRUE(folder && limit);
+    QLabel* explanation = nullptr;
+    for (QLabel* label : v.view->outputArea().findChildren<QLabel*>())
+        if (label->text() == v.view->outputArea().explanationText()) explanation = label;
+    ASSERT_TRUE(explanation);
+    const auto ink = [](QWidget* w) {
+        w->ensurePolished();
+        return w->palette().color(w->foregroundRole());
+    };
+    for (const Appearance look : {Appearance::Dark, Appearance::Light, Appearance::Dark}) {
+        const bool dark = look == Appearance::Dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QApplication::setPalette(ThemeController::palette(look));
+        QApplication::processEvents();
+        const QColor muted = Palette::color(PaletteRole::Muted, dark);
+        EXPECT_EQ(ink(folder), muted);
+        EXPECT_EQ(ink(limit), muted);
+        EXPECT_EQ(ink(explanation), muted);
+    }
+
+    // The status line of a run, shown in the dark look and then switched.
+    const Uuid id = Uuid::random();
+    v.start({shellCardViewTestPoll(id, 0, {"one"}, ShellState::Exited)}, id);
+    v.release();
+    ASSERT_EQ(v.view->header().statusText(), QStringLiteral("Exit 0"));
+    QLabel* status = nullptr;
+    for (QLabel* label : v.view->header().findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("Exit 0")) status = label;
+    ASSERT_TRUE(status);
+    EXPECT_EQ(ink(status), Palette::color(PaletteRole::Muted, true));
+    QApplication::setPalette(ThemeController::palette(Appearance::Light));
+    QApplication::processEvents();
+    EXPECT_EQ(ink(status), Palette::color(PaletteRole::Muted, false));
+    EXPECT_EQ(ink(folder), Palette::color(PaletteRole::Muted, false));
 }
 
 // Each rerun shows the new run, which has printed nothing yet, over a run
