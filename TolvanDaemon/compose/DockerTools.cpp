@@ -120,8 +120,9 @@ bool DockerTools::composeMissing(const DockerRun::Result& result) {
     if (result.code == 0 || result.timedOut) return false;
     // Docker's own words, of older and newer releases alike; the plugin,
     // when present, knows every flag the box passes.
-    return containsAny(lowered(result.stderr), {"unknown flag: --project-directory", "'compose' is not a docker command",
-                                                "unknown command: docker compose"});
+    return containsAny(
+        lowered(result.stderr),
+        {"unknown flag: --project-directory", "'compose' is not a docker command", "unknown command: docker compose"});
 }
 
 std::string DockerTools::problem(const DockerRun::Result& result) {

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -202,8 +202,14 @@ TEST(ComposeService, ADockerWithoutTheComposePluginIsSaidToLackCompose) {
         const char* what;
         std::function<void()> call;
     } refused[] = {
-        {"start a declared service", [&] { box.service->act({"shop", "web", ComposeVerb::Start}); }},
-        {"stop a service the files do not declare", [&] { box.service->act({"shop", "extra", ComposeVerb::Stop}); }},
+        {"start a declared service",
+         [&] {
+             box.service->act({"shop", "web", ComposeVerb::Start});
+         }},
+        {"stop a service the files do not declare",
+         [&] {
+             box.service->act({"shop", "extra", ComposeVerb::Stop});
+         }},
         {"run inside a service", [&] { box.service->plan("shop", box.shop, box.shop, "web", "ls"); }},
     };
     for (const auto& r : refused) {
