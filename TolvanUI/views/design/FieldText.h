@@ -1,8 +1,8 @@
 #pragma once
-// Text the program puts into a one-line field, such as a ref or a commit
-// hash: shown from its start, where a person reads it, rather than scrolled
-// to its end, where QLineEdit leaves the cursor after setText. GUI thread
-// only.
+// Text in a one-line field that holds a ref or a commit hash: shown from
+// its start, where a person reads it, whenever nobody is editing it. Qt
+// leaves the text scrolled to the cursor, which setText puts at the end and
+// typing leaves there. GUI thread only.
 
 class QLineEdit;
 class QString;
@@ -14,6 +14,9 @@ public:
     // Sets `text` and shows its start. The same text in a focused field is
     // left alone, so the caret stays where the person put it.
     static void show(QLineEdit& field, const QString& text);
+    // From now on the field shows its start again each time it loses the
+    // focus, except to a popup of its own (its completions, a menu).
+    static void showStartWhenLeft(QLineEdit& field);
 };
 
 }  // namespace tolvan::ui

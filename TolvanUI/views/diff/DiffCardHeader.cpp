@@ -149,6 +149,7 @@ QLineEdit* DiffCardHeader::makeField(bool head) {
         });
     }
     connect(field, &QLineEdit::returnPressed, this, &DiffCardHeader::commitRange);
+    FieldText::showStartWhenLeft(*field);
     return field;
 }
 

@@ -129,6 +129,7 @@ void LogCardView::buildHeader() {
         suggestions->setStringList(names);
     });
     connect(refField_, &QLineEdit::returnPressed, this, &LogCardView::commitRef);
+    FieldText::showStartWhenLeft(*refField_);
     row->addWidget(refField_);
 
     pathLabel_ = new QLabel(bar);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -159,12 +161,22 @@ TEST(DiffCardHeader, TheRefFieldsShowALongHashFromItsStart) {
         EXPECT_EQ(base->cursorPosition(), 0);
     }
 
-    // What a person types stays where they typed it.
+    // What a person types stays where they typed it while they are in the
+    // field, a popup of its own included, and shows from its start once
+    // they leave it.
+    QApplication::setActiveWindow(v.view.get());
     head->setFocus();
+    ASSERT_TRUE(head->hasFocus());
     diffCardHeaderType(head, hash);
     QTest::keyClick(head, Qt::Key_Return);
     v.settle();
     EXPECT_EQ(head->cursorPosition(), hash.size());
+    QFocusEvent toPopup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(head, &toPopup);
+    EXPECT_EQ(head->cursorPosition(), hash.size());
+    base->setFocus();
+    ASSERT_TRUE(base->hasFocus());
+    EXPECT_EQ(head->cursorPosition(), 0);
 }
 
 TEST(DiffCardHeader, SwapAndTheMergeBaseSwitchChangeTheModel) {

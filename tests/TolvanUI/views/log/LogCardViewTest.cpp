@@ -216,6 +216,16 @@ TEST(LogCardView, TheRefFieldShowsALongHashFromItsStart) {
     ASSERT_EQ(field->text(), hash);
     ASSERT_LT(field->width(), field->fontMetrics().horizontalAdvance(hash)) << "the hash must not fit";
     EXPECT_EQ(field->cursorPosition(), 0);
+
+    // Typed, then left for the search field.
+    QApplication::setActiveWindow(v.view.get());
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, hash);
+    ASSERT_EQ(field->cursorPosition(), hash.size());
+    v.view->searchField()->setFocus();
+    ASSERT_TRUE(v.view->searchField()->hasFocus());
+    EXPECT_EQ(field->cursorPosition(), 0);
 }
 
 TEST(LogCardView, EndOnTheListLoadsEveryPageAndSelectsTheOldestCommit) {
