@@ -61,15 +61,6 @@ std::unordered_set<std::string> registrationKeys(const std::optional<FileFacts>&
     return keys;
 }
 
-// The path without ".d.ts", else without the extension of its last component.
-std::string_view moduleStem(std::string_view path) {
-    if (path.ends_with(".d.ts")) return path.substr(0, path.size() - 5);
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return path;
-    return path.substr(0, dot);
-}
-
 }  // namespace
 
 SymbolTable::SymbolTable(const SymbolTable& other)
@@ -278,7 +269,7 @@ std::vector<std::string> SymbolTable::pathsMatching(const TypeRef& ref) const {
     std::vector<std::string> found;
     if (!ref.module) return found;
     for (const auto& [path, file] : files)
-        if (DefinitionEngine::matchesModule(ref, moduleStem(path))) found.push_back(path);
+        if (DefinitionEngine::matchesModule(ref, DefinitionEngine::fileStem(path))) found.push_back(path);
     std::sort(found.begin(), found.end());
     return found;
 }

@@ -25,15 +25,6 @@ bool sameName(const TypeRef& ref, const DeclaredType& declared) {
                                      SymbolHit{.path = declared.path, .name = name, .kind = declared.facts.kind});
 }
 
-// A file's path as a module: without its extension (".d.ts" whole).
-std::string_view fileStem(std::string_view path) {
-    if (path.ends_with(".d.ts")) return path.substr(0, path.size() - 5);
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return path;
-    return path.substr(0, dot);
-}
-
 bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
@@ -119,6 +110,14 @@ struct MemberWalk {
 };
 
 }  // namespace
+
+std::string_view fileStem(std::string_view path) {
+    if (path.ends_with(".d.ts")) return path.substr(0, path.size() - 5);
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return path;
+    return path.substr(0, dot);
+}
 
 bool matchesModule(const TypeRef& ref, std::string_view module) {
     if (!ref.module) return false;

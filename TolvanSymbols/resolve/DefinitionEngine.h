@@ -38,5 +38,8 @@ std::vector<MemberHit> members(std::string_view name, const std::vector<TypeRef>
 // designates the module of `ref`, itself or as its index, __init__ or mod file.
 bool matchesModule(const TypeRef& ref, std::string_view module);
 
+// A file's path as a module: without its extension (".d.ts" whole).
+std::string_view fileStem(std::string_view path);
+
 }  // namespace DefinitionEngine
 }  // namespace tolvan
