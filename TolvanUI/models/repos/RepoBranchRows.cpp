@@ -37,17 +37,9 @@ void RepoBranchRows::appendBranches(std::vector<RepoRow>& rows, const GitRepo& r
             if (ref.kind == GitRef::Kind::Branch) names.push_back(ref.name);
     if (names.empty()) return;
     const bool folded = section_.branchesFolded();
-    RepoRow group;
-    group.kind = RepoRow::Kind::GroupHeader;
-    group.key = QStringLiteral("g:b:") + repoBranchesQ(repo.id);
-    group.repoId = repo.id;
-    group.branch = "Branches";
-    group.title = QStringLiteral("Branches");
-    group.foldable = true;
-    group.open = !folded;
-    group.trailing = folded ? QString::number(names.size()) : QString();
-    group.help = folded ? QStringLiteral("Unfold Branches") : QStringLiteral("Fold Branches");
-    rows.push_back(group);
+    rows.push_back(RepoRow::groupHeader(QStringLiteral("g:b:") + repoBranchesQ(repo.id), repo.id,
+                                        QStringLiteral("Branches"), folded,
+                                        folded ? QString::number(names.size()) : QString()));
     if (folded) return;
 
     const auto byName = RepoSection::refsByName(*refs);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <QString>
 
@@ -73,6 +74,22 @@ struct RepoRow {
     bool branchLine = false;
 
     bool operator==(const RepoRow&) const = default;
+
+    // A repository's foldable group header ("Worktrees", "Branches"), its
+    // count or label at the trailing end.
+    static RepoRow groupHeader(QString key, std::string repoId, const QString& name, bool folded, QString trailing) {
+        RepoRow group;
+        group.kind = Kind::GroupHeader;
+        group.key = std::move(key);
+        group.repoId = std::move(repoId);
+        group.branch = name.toStdString();
+        group.title = name;
+        group.foldable = true;
+        group.open = !folded;
+        group.trailing = std::move(trailing);
+        group.help = (folded ? QStringLiteral("Unfold ") : QStringLiteral("Fold ")) + name;
+        return group;
+    }
 };
 
 }  // namespace tolvan::ui

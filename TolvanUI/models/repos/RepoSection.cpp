@@ -277,17 +277,8 @@ void RepoSection::appendRepository(std::vector<RepoRow>& rows, const GitRepo& re
 void RepoSection::appendWorktrees(std::vector<RepoRow>& rows, const GitRepo& repo) const {
     const std::vector<GitWorktree> worktrees = areas_.git.repoWorktrees(repo.id);
     const bool folded = worktreesFolded();
-    RepoRow group;
-    group.kind = RepoRow::Kind::GroupHeader;
-    group.key = QStringLiteral("g:w:") + repoSectionQ(repo.id);
-    group.repoId = repo.id;
-    group.branch = "Worktrees";
-    group.title = QStringLiteral("Worktrees");
-    group.foldable = true;
-    group.open = !folded;
-    group.trailing = RepoTexts::worktreesCount(worktrees);
-    group.help = folded ? QStringLiteral("Unfold Worktrees") : QStringLiteral("Fold Worktrees");
-    rows.push_back(group);
+    rows.push_back(RepoRow::groupHeader(QStringLiteral("g:w:") + repoSectionQ(repo.id), repo.id,
+                                        QStringLiteral("Worktrees"), folded, RepoTexts::worktreesCount(worktrees)));
     if (folded) return;
     const std::string active = areas_.git.activeCheckout(repo.id);
     for (const GitWorktree& w : worktrees) {
