@@ -298,7 +298,19 @@ void GridTableView::keyPressEvent(QKeyEvent* event) {
         }
         case Kind::Pass: break;
     }
+    const QModelIndex before = currentIndex();
     QTableView::keyPressEvent(event);
+    if (facts.hasFocusCell) followCurrent(before, event->modifiers().testFlag(Qt::ShiftModifier));
+}
+
+void GridTableView::followCurrent(const QModelIndex& before, bool extend) {
+    // Home, End and the page keys move the table's current cell; the focus
+    // cell follows it, so the next Return edits the cell now in view and not
+    // the one the keys left behind off screen.
+    const QModelIndex now = currentIndex();
+    if (!now.isValid() || now == before) return;
+    const int position = std::max(1, horizontalHeader()->visualIndex(now.column()));
+    coordinator_->selectCell(now.row(), position, extend);
 }
 
 void GridTableView::scrollContentsBy(int dx, int dy) {

@@ -56,6 +56,7 @@ protected:
 private:
     bool handleCellPress(QMouseEvent* event, bool doubleClick);
     bool takesKeyChord(const QKeyEvent* event) const;
+    void followCurrent(const QModelIndex& before, bool extend);
 
     QPointer<GridCoordinator> coordinator_;
     bool dragging_ = false;  // a cell range follows the pointer

@@ -60,6 +60,52 @@ TEST(GridTableView, ArrowsMoveTheFocusCellAndEscapeClears) {
     EXPECT_TRUE(grid.coordinator().selectedRows().empty());
 }
 
+TEST(GridTableView, HomeEndAndPageKeysTakeTheFocusCellAlong) {
+    // 200 rows and 12 columns do not fit: every key below moves out of view.
+    GridHarness grid(wideData(200, 12), false, QSize(480, 240));
+    grid.click(3, 2);
+    const auto& range = grid.coordinator().cellRange();
+    ASSERT_EQ(range.focus, (GridCellRange::Cell{3, 2}));
+    const int lastPosition = 12;  // after the row-number column
+    const struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        GridCellRange::Cell focus;
+    } cases[] = {
+        {"End goes to the last column", Qt::Key_End, Qt::NoModifier, {3, lastPosition}},
+        {"Home comes back to the first data column", Qt::Key_Home, Qt::NoModifier, {3, 1}},
+        {"Ctrl+End goes to the last row", Qt::Key_End, Qt::ControlModifier, {199, lastPosition}},
+        {"Ctrl+Home goes to the first row", Qt::Key_Home, Qt::ControlModifier, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::keyClick(&grid.table(), c.key, c.modifiers);
+        EXPECT_EQ(range.focus, c.focus);
+        EXPECT_EQ(range.anchor, c.focus) << "without Shift the range starts over";
+        EXPECT_EQ(grid.coordinator().selectedRows(), (std::vector<std::int64_t>{c.focus.row}));
+        const QModelIndex current = grid.table().currentIndex();
+        EXPECT_TRUE(grid.table().viewport()->rect().intersects(grid.table().visualRect(current)))
+            << "the focus cell is on screen";
+    }
+
+    QTest::keyClick(&grid.table(), Qt::Key_PageDown);
+    EXPECT_GT(range.focus->row, 0) << "a page down takes the focus down a page";
+    const std::int64_t paged = range.focus->row;
+    QTest::keyClick(&grid.table(), Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(range.anchor, (GridCellRange::Cell{paged, 1})) << "Shift keeps the anchor";
+    EXPECT_EQ(range.focus, (GridCellRange::Cell{paged, lastPosition}));
+
+    // Return opens the row the focus went to, not the one it left behind.
+    std::vector<std::int64_t> opened;
+    GridView::Actions actions;
+    actions.onOpenRow = [&](std::int64_t row) { opened.push_back(row); };
+    grid.view->setActions(actions);
+    QTest::keyClick(&grid.table(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&grid.table(), Qt::Key_Return);
+    EXPECT_EQ(opened, (std::vector<std::int64_t>{199}));
+}
+
 TEST(GridTableView, EscapeWithNothingSelectedLeavesACardThatIsNotTheActiveOne) {
     const Uuid mine = Uuid::random();
     const Uuid other = Uuid::random();
