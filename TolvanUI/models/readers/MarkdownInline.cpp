@@ -209,16 +209,21 @@ private:
                     continue;
                 }
             }
-            if (c == u'[') {
-                const qsizetype close = bracketClose(i, end);
+            // An image, inline or by reference, reads as its description:
+            // the reader draws no pictures, and the picture's address is no
+            // link to follow.
+            const bool image = c == u'!' && i + 1 < end && s_[i + 1] == u'[';
+            if (c == u'[' || image) {
+                const qsizetype open = image ? i + 1 : i;
+                const qsizetype close = bracketClose(open, end);
                 QString url;
                 qsizetype after = close > 0 ? destination(close + 1, end, url) : -1;
-                if (after < 0 && close > 0) after = referenceLink(i, close, end, url);
+                if (after < 0 && close > 0) after = referenceLink(open, close, end, url);
                 if (after > 0) {
                     flush();
                     InlineStyle inner = style;
-                    inner.link = url;
-                    parse(i + 1, close, inner);
+                    if (!image) inner.link = url;
+                    parse(open + 1, close, inner);
                     i = after;
                     continue;
                 }

@@ -66,6 +66,8 @@ std::vector<InlineCase> inlineCases() {
         {"underscores inside words stay", "snake_case_name", "snake_case_name", {}},
         {"an unclosed code span stays", "a `b", "a `b", {}},
         {"a bracket without address stays", "[x] done", "[x] done", {}},
+        {"an inline image reads as its description", "a ![the logo](img/logo.png) b", "a the logo b", {}},
+        {"an exclamation mark alone stays", "yes! [x](a.md)", "yes! x", {link(5, 1, "a.md")}},
         {"line breaks stay as written", "one\ntwo  three", "one\ntwo  three", {}},
     };
 }
@@ -106,6 +108,13 @@ TEST(MarkdownInline, ReferenceLinksTakeTheirDefinitionsAddress) {
         {"white space in a label counts once", "[two\nwords]", "two\nwords", {link(0, 9, "two.md")}},
         {"an unknown label stays text", "[nope] and [x][nope]", "[nope] and [x][nope]", {}},
         {"an inline address comes first", "[docs](a.md)", "docs", {link(0, 4, "a.md")}},
+        {"an image by reference reads as its description", "![logo][docs] here", "logo here", {}},
+        {"a shortcut image", "![PyPI]", "PyPI", {}},
+        {"an image with an unknown label stays text", "![logo][nope]", "![logo][nope]", {}},
+        {"an image inside a link leaves the link",
+         "[![badge](b.svg)][docs]",
+         "badge",
+         {link(0, 5, "https://x.org/docs/")}},
     };
     for (const InlineCase& c : cases) {
         SCOPED_TRACE(c.name);
