@@ -43,6 +43,21 @@ private:
     PaletteRole role_;
 };
 
+// A table's frame: a one-pixel border in the look's line colour, read when
+// painted so a change of look reaches it (a plain box frame would draw in the
+// text colour, bright white in the dark look).
+class ReaderTableFrame final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(Palette::color(PaletteRole::Line, this));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
 QWidget* readerRule(QWidget* parent) {
     auto* rule = new ReaderFill(PaletteRole::Line, parent);
     rule->setFixedHeight(1);
@@ -229,9 +244,8 @@ QWidget* MarkdownReader::quoteView(const MarkdownBlock& block, QWidget* parent) 
 }
 
 QWidget* MarkdownReader::tableView(const MarkdownBlock& block, QWidget* parent) {
-    auto* box = new QFrame(parent);
+    auto* box = new ReaderTableFrame(parent);
     box->setObjectName(QStringLiteral("markdownTable"));
-    box->setFrameShape(QFrame::Box);
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(1, 1, 1, 1);
     grid->setSpacing(0);

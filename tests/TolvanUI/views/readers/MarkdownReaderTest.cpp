@@ -92,6 +92,34 @@ TEST(MarkdownReader, EveryBlockFollowsALookChangedWhileItIsOpen) {
     testing::LookSwitch::set(Appearance::Light);
 }
 
+TEST(MarkdownReader, ATablesBorderIsDrawnInTheLinesColourInBothLooks) {
+    // The border is the line colour, as the dividers between rows are, never
+    // the text colour (which is bright white in the dark look).
+    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
+        SCOPED_TRACE(look == Appearance::Dark ? "dark" : "light");
+        testing::LookSwitch::set(look);
+        ReaderRig rig;
+        rig.show(QStringLiteral("| a | b |\n|---|---|\n| 1 | 2 |\n"));
+        QApplication::processEvents();
+        QWidget* table = rig.reader.blocks().value(0);
+        ASSERT_NE(table, nullptr);
+        const QImage image = table->grab().toImage();
+        QWidget* divider = nullptr;
+        for (QWidget* child : table->findChildren<QWidget*>())
+            if (child->height() == 1) divider = child;
+        ASSERT_NE(divider, nullptr);
+        const QRgb line = image.pixel(divider->geometry().center());
+        EXPECT_NE(line, Palette::color(PaletteRole::Ink, table).rgb());
+        for (const QPoint point :
+             {QPoint(image.width() / 2, 0), QPoint(0, image.height() / 2),
+              QPoint(image.width() - 1, image.height() / 2), QPoint(image.width() / 2, image.height() - 1)}) {
+            SCOPED_TRACE(std::to_string(point.x()) + "," + std::to_string(point.y()));
+            EXPECT_EQ(QColor(image.pixel(point)).name().toStdString(), QColor(line).name().toStdString());
+        }
+    }
+    testing::LookSwitch::set(Appearance::Light);
+}
+
 TEST(MarkdownReader, CopyAndRunHandTheCommandOn) {
     ReaderRig rig;
     rig.show(QStringLiteral("```console\n$ make\nbuilding\n$ make test\n```\n"));
