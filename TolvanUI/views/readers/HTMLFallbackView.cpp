@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -24,6 +25,17 @@ std::optional<QByteArray> fallbackDataPayload(const QUrl& url) {
     const QByteArray body = whole.mid(comma + 1);
     if (head.endsWith(";base64")) return QByteArray::fromBase64(QByteArray::fromPercentEncoding(body));
     return QByteArray::fromPercentEncoding(body);
+}
+
+// Qt's HTML reader puts a picture that directly follows the end of a list
+// into the list's last item. An empty block after such a list end keeps the
+// picture out of it and adds no space of its own.
+QString keepPicturesOutOfLists(const QString& html) {
+    static const QRegularExpression listEnd(QStringLiteral("</\\s*(ul|ol)\\s*>(?=\\s*<\\s*img\\b)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString out = html;
+    out.replace(listEnd, QStringLiteral("\\0<div></div>"));
+    return out;
 }
 
 }  // namespace
@@ -72,7 +84,7 @@ QTextBrowser* HTMLFallbackView::browser() const { return browser_; }
 void HTMLFallbackView::setNote(const QString& text) { note_->setText(text); }
 
 void HTMLFallbackView::setText(const QString& html) {
-    html_ = html;
+    html_ = keepPicturesOutOfLists(html);
     browser_->setHtml(html_);
 }
 

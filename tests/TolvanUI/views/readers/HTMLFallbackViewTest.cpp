@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 
 #include "TolvanUI/views/readers/HTMLPreview.h"
 #include "tests/TolvanUI/support/ManualClock.h"
@@ -75,6 +77,34 @@ TEST(HTMLFallbackView, ReadsTheRootsFilesOnceAndNothingOutsideIt) {
     EXPECT_TRUE(view.browser()->document()->toHtml().contains(QStringLiteral("#010203")))
         << "the style sheet read from the root applies";
     EXPECT_EQ(view.note()->text(), QString::fromUtf8(HTMLFallbackView::kNoteText));
+}
+
+TEST(HTMLFallbackView, APictureAfterAListStaysOutOfItsLastItem) {
+    FallbackRig rig;
+    HTMLFallbackView view(rig.calls(), "site", QStringLiteral("docs/a.html"), rig.opener(), rig.system);
+    const struct Case {
+        const char* name;
+        const char* html;
+    } cases[] = {
+        {"an unordered list", "<ul><li>one</li><li>two</li></ul><img src=\"img/dot.svg\"> after"},
+        {"an ordered list, upper case and a line break", "<OL><li>one</ol >\n  <IMG src=\"img/dot.svg\">"},
+        {"a nested list", "<ul><li>one<ul><li>two</li></ul><img src=\"img/dot.svg\"></li></ul>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.setText(QString::fromUtf8(c.html));
+        int pictures = 0;
+        for (QTextBlock block = view.browser()->document()->begin(); block.isValid(); block = block.next()) {
+            if (!block.text().contains(QChar::ObjectReplacementCharacter)) continue;
+            ++pictures;
+            EXPECT_EQ(block.textList(), nullptr) << "the picture is in a block of its own";
+            EXPECT_FALSE(block.text().contains(QStringLiteral("two")));
+            EXPECT_FALSE(block.text().contains(QStringLiteral("one")));
+        }
+        EXPECT_EQ(pictures, 1);
+    }
+    view.setText(QStringLiteral("<ul><li>one</li></ul><p>next</p>"));
+    EXPECT_EQ(view.browser()->document()->blockCount(), 2) << "a list followed by a paragraph gains no block";
 }
 
 TEST(HTMLFallbackView, LinksOpenACardOrGoToTheSystem) {
