@@ -200,9 +200,26 @@ void FindResultList::setResults(std::vector<TextFileHits> files, FindPanelRows::
 
 void FindResultList::setSelectedHit(std::int64_t hit) {
     rows_->selected = hit;
-    const QModelIndex index = indexOfHit(hit);
-    if (index.isValid()) scrollTo(index, QAbstractItemView::EnsureVisible);
+    revealSelected();
     viewport()->update();
+}
+
+void FindResultList::revealSelected() {
+    const QModelIndex index = indexOfHit(rows_->selected);
+    if (!index.isValid()) return;
+    // A file's first hit brings the file's header row into view with it,
+    // so the hit is never shown without the name of its file.
+    const int above = index.row() - 1;
+    if (above >= 0 && rows_->lists.rows[static_cast<std::size_t>(above)].kind == FindPanelRow::Kind::File)
+        scrollTo(rows_->index(above), QAbstractItemView::EnsureVisible);
+    scrollTo(index, QAbstractItemView::EnsureVisible);
+}
+
+void FindResultList::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    // Results set while the list was still small scrolled for that size;
+    // grown, the list shows the selected hit as it would have from the start.
+    revealSelected();
 }
 
 const FindPanelRows::Lists& FindResultList::lists() const { return rows_->lists; }

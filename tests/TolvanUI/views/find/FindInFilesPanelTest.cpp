@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -115,6 +116,39 @@ TEST(FindInFilesPanel, TypingSearchesAfterTheWaitAndTheArrowsWalkTheHits) {
     EXPECT_EQ(w.panel->toggle(1)->accessibleName(), "Whole Words");
     EXPECT_EQ(w.panel->toggle(1)->accessibleDescription(), "Not inside a longer name");
     EXPECT_EQ(w.panel->toggle(2)->toolTip(), "Regex (ICU)");
+}
+
+TEST(FindInFilesPanel, AFilesFirstHitShowsTheFilesHeaderAbove) {
+    PanelWindow w;
+    // Enough files that the list scrolls: each of 40 files has two hits.
+    std::vector<TextFileHits> many;
+    for (int f = 0; f < 40; ++f)
+        many.push_back(TextFileHits{"api",
+                                    "src/file" + std::to_string(f) + ".ts",
+                                    {panelLine(1, "foo one", 0, 3), panelLine(2, "foo two", 0, 3)},
+                                    0});
+    w.answers["api"] = many;
+    w.show();
+    w.type(QStringLiteral("foo"));
+    FindResultList* list = w.panel->list();
+    const auto headerShown = [&](std::int64_t hit) {
+        const auto& lists = list->lists();
+        const std::size_t row = lists.hitRows[static_cast<std::size_t>(hit)];
+        const QRect header = list->visualRect(list->model()->index(static_cast<int>(row) - 1, 0));
+        return lists.rows[row - 1].kind == FindPanelRow::Kind::File && list->viewport()->rect().contains(header);
+    };
+    ASSERT_GT(list->verticalScrollBar()->maximum(), 0) << "the list scrolls";
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0) << "the results open at their top";
+    EXPECT_TRUE(headerShown(0)) << "the first hit's file is named above it";
+    // Walk down past the fold, and back up to a file's first hit.
+    for (int i = 0; i < 30; ++i) w.key(Qt::Key_Down);
+    EXPECT_GT(list->verticalScrollBar()->value(), 0);
+    w.key(Qt::Key_Up);
+    w.key(Qt::Key_Up);
+    EXPECT_EQ(w.panel->selection(), 28);
+    EXPECT_TRUE(headerShown(28)) << "a file's first hit brings its header along";
+    for (int i = 0; i < 28; ++i) w.key(Qt::Key_Up);
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
 }
 
 TEST(FindInFilesPanel, EnterOpensTheSelectedLineInAFileCardAndClosesThePanel) {
