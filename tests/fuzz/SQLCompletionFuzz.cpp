@@ -1,7 +1,7 @@
 // The caret context and the completion list of each dialect over a small
 // schema, at a caret the input picks; also the filter bar's completion.
 
-#include "TolvanCore/db/SQLCompletion.h"
+#include "TolvanCore/db/completion/SQLCompletion.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,7 @@
 #include "TolvanCore/db/DBKind.h"
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/DBTable.h"
-#include "TolvanCore/db/SQLContext.h"
+#include "TolvanCore/db/completion/SQLContext.h"
 #include "TolvanCore/sql/SQLDialect.h"
 #include "tests/fuzz/FuzzInput.h"
 

@@ -10,7 +10,7 @@
 #include <QString>
 #include <Qt>
 
-#include "TolvanCore/db/SQLCompletion.h"
+#include "TolvanCore/db/completion/SQLCompletion.h"
 #include "TolvanCore/sql/SQLRange.h"
 #include "TolvanUI/models/window/PaletteColors.h"
 

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "TolvanCore/db/SQLCompletion.h"
+#include "TolvanCore/db/completion/SQLCompletion.h"
 #include "TolvanCore/sql/SQLDialect.h"
 #include "TolvanCore/sql/SQLRange.h"
 

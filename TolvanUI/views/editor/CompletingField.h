@@ -9,7 +9,7 @@
 
 #include <QLineEdit>
 
-#include "TolvanCore/db/SQLCompletion.h"
+#include "TolvanCore/db/completion/SQLCompletion.h"
 #include "TolvanUI/models/editor/FieldCompletion.h"
 
 namespace tolvan::ui {

@@ -16,7 +16,7 @@
 #include <QFrame>
 #include <QPointer>
 
-#include "TolvanCore/db/SQLCompletion.h"
+#include "TolvanCore/db/completion/SQLCompletion.h"
 
 class QListView;
 class QKeyEvent;

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanCore/db/DBSchema.h"
-#include "TolvanCore/db/SQLCompletion.h"
+#include "TolvanCore/db/completion/SQLCompletion.h"
 #include "TolvanCore/workspace/Keymap.h"
 #include "TolvanUI/models/editor/CompletionRecent.h"
 #include "TolvanUI/models/preferences/EditorFontChoices.h"

@@ -12,7 +12,7 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBSchema.h"
-#include "TolvanCore/db/SQLCompletion.h"
+#include "TolvanCore/db/completion/SQLCompletion.h"
 #include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/cards/TimedNote.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"

@@ -1,4 +1,4 @@
-#include "TolvanCore/db/SQLContextParser.h"
+#include "TolvanCore/db/completion/SQLContextParser.h"
 
 #include <string_view>
 #include <unordered_set>

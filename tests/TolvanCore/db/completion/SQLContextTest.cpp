@@ -1,4 +1,4 @@
-#include "TolvanCore/db/SQLContext.h"
+#include "TolvanCore/db/completion/SQLContext.h"
 
 #include <gtest/gtest.h>
 

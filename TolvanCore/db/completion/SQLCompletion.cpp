@@ -1,4 +1,4 @@
-#include "TolvanCore/db/SQLCompletion.h"
+#include "TolvanCore/db/completion/SQLCompletion.h"
 
 #include <algorithm>
 #include <memory>
@@ -8,8 +8,8 @@
 #include <unicode/brkiter.h>
 #include <unicode/unistr.h>
 
-#include "TolvanCore/db/SQLCompletionCandidates.h"
-#include "TolvanCore/db/SQLContext.h"
+#include "TolvanCore/db/completion/SQLCompletionCandidates.h"
+#include "TolvanCore/db/completion/SQLContext.h"
 #include "TolvanCore/text/Utf16.h"
 
 namespace tolvan {

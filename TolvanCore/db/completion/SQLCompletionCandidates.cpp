@@ -1,4 +1,4 @@
-#include "TolvanCore/db/SQLCompletionCandidates.h"
+#include "TolvanCore/db/completion/SQLCompletionCandidates.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "TolvanCore/db/SQLCompletion.h"
+#include "TolvanCore/db/completion/SQLCompletion.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "TolvanCore/db/DBSchema.h"
-#include "TolvanCore/db/SQLCompletion.h"
-#include "TolvanCore/db/SQLContext.h"
+#include "TolvanCore/db/completion/SQLCompletion.h"
+#include "TolvanCore/db/completion/SQLContext.h"
 
 namespace tolvan::completion {
 

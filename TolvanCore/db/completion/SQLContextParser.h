@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "TolvanCore/db/DBSchema.h"
-#include "TolvanCore/db/SQLContext.h"
+#include "TolvanCore/db/completion/SQLContext.h"
 #include "TolvanCore/sql/SQLToken.h"
 
 namespace tolvan {

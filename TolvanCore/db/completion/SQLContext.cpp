@@ -1,9 +1,9 @@
-#include "TolvanCore/db/SQLContext.h"
+#include "TolvanCore/db/completion/SQLContext.h"
 
 #include <string_view>
 #include <unordered_set>
 
-#include "TolvanCore/db/SQLContextParser.h"
+#include "TolvanCore/db/completion/SQLContextParser.h"
 #include "TolvanCore/sql/SQLLexer.h"
 #include "TolvanCore/text/Utf16.h"
 
