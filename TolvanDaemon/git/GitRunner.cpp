@@ -20,6 +20,16 @@ namespace {
 
 thread_local bool tIsolatedWrite = false;
 
+// git reaches a remote that is a path on this disk (or a file:// address)
+// by starting receive-pack or upload-pack in that repository itself, and
+// clears the "-c" items for it: that repository's hooks and config then run
+// for a device this computer does not trust. Such a device's runs never use
+// that transport; git refuses it before anything is sent.
+constexpr const char* kNoLocalRemote = "protocol.file.allow=never";
+constexpr const char* kLocalRemoteRefusal =
+    "a remote of this repo is a folder on this computer: git would run that repo's hooks and config here, so a "
+    "push, fetch or pull with it runs only on this computer";
+
 // Variables that point git at another repository, index or object store. The
 // box may be started from inside a git hook or alias, where git sets them;
 // left in place they would send every run to that repository instead of the
@@ -267,6 +277,7 @@ GitRunner::Launch GitRunner::prepared(const GitInstall& install, const std::vect
         l.args.push_back("-c");
         l.args.push_back(item);
     }
+    if (isolatedWrite()) l.args.insert(l.args.end(), {"-c", kNoLocalRemote});
     l.args.insert(l.args.end(), args.begin(), args.end());
     l.environment = withOverrides(environment(mode), overrides);
     if (quietSsh) l.environment["GIT_SSH_COMMAND"] = "ssh -o BatchMode=yes";
@@ -326,6 +337,8 @@ GitRunner::Output GitRunner::launch(const GitInstall& install, const std::vector
         if (signalled) out.signal = f.status.code;
         return out;
     }
+    if (isolatedWrite() && errors.find("transport 'file' not allowed") != std::string::npos)
+        throw DaemonError::forbidden(kLocalRemoteRefusal);
     if (errors.find("lazy fetching disabled") != std::string::npos) {
         throw DaemonError::invalid(
             "not fetched yet: this partial clone does not have that content, fetch first (a read never fetches)");
