@@ -15,6 +15,7 @@
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
+#include "TolvanDaemon/git/actions/MergeDriverGuard.h"
 
 namespace tolvan {
 namespace {
@@ -111,6 +112,7 @@ GitActionResult GitPickActions::pick(const std::string& checkout, GitPick kind, 
         read.run({"merge-base", "--is-ancestor", "--end-of-options", full, "HEAD"}, zeroOrOne).exit == 0;
     if (auto refusal = pickRefusal(kind, &before, GitPickCommit{shortHash, parents, onHead}))
         throw DaemonError::invalid(*refusal);
+    refuseMergeWithoutDrivers(read, kind == GitPick::CherryPick ? "a cherry-pick" : "a revert");
 
     GitRunner write = read;
     write.mode = GitRunner::Mode::Write;

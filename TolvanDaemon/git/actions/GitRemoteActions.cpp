@@ -13,6 +13,7 @@
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
+#include "TolvanDaemon/git/actions/MergeDriverGuard.h"
 
 namespace tolvan {
 namespace {
@@ -65,6 +66,8 @@ GitActionResult GitRemoteActions::pull(const std::string& checkout, GitPullMode 
                 branch + " tracks " + up->shortName +
                 ", not a remote branch of its own name: nothing to pull. push it to set its own");
     }
+    if (mode == GitPullMode::Rebase) refuseMergeWithoutDrivers(read, "a pull with rebase");
+    if (mode == GitPullMode::Merge) refuseMergeWithoutDrivers(read, "a pull that merges");
     GitRunner write = read;
     write.mode = GitRunner::Mode::Write;
     return checkouts_.actionResult(write.run({"pull", pullArgument(mode)}, remoteRun()), "up to date", checkout);

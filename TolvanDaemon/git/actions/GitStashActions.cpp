@@ -17,6 +17,7 @@
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
 #include "TolvanDaemon/git/GitGate.h"
+#include "TolvanDaemon/git/actions/MergeDriverGuard.h"
 
 namespace tolvan {
 namespace {
@@ -91,6 +92,7 @@ GitActionResult GitStashActions::stashAction(const std::string& checkout, std::i
         dropStash(read, ref, current, std::nullopt);
         return checkouts_.actionResult(GitRunner::Output{}, "stash dropped", checkout);
     }
+    refuseMergeWithoutDrivers(read, "applying a stash");
     // By hash, so a list that moves now cannot make git apply another stash.
     GitRunner::Options zeroOrOne;
     zeroOrOne.ok = {0, 1};
