@@ -70,7 +70,25 @@ GitActionResult GitRemoteActions::pull(const std::string& checkout, GitPullMode 
     if (mode == GitPullMode::Merge) refuseMergeWithoutDrivers(read, "a pull that merges");
     GitRunner write = read;
     write.mode = GitRunner::Mode::Write;
-    return checkouts_.actionResult(write.run({"pull", pullArgument(mode)}, remoteRun()), "up to date", checkout);
+    try {
+        return checkouts_.actionResult(write.run({"pull", pullArgument(mode)}, remoteRun()), "up to date", checkout);
+    } catch (const DaemonError&) {
+        // Only this computer may continue or abort a rebase: one that stopped
+        // for an untrusted device is undone at once, so no half-done rebase
+        // on a detached HEAD is left for it.
+        if (mode != GitPullMode::Rebase || !GitRunner::isolatedWrite()) throw;
+        const GitStatus stopped = checkouts_.freshStatus(read);
+        if (stopped.operation != GitOperation::Rebase) throw;
+        write.run({"rebase", "--abort"}, remoteRun({0, 1, 128}));
+        if (checkouts_.freshStatus(read).operation == GitOperation::Rebase) throw;
+        const std::string rebase = branch.empty() ? "the rebase" : "the rebase of " + branch;
+        const std::size_t n = stopped.conflicted().size();
+        const std::string where =
+            n == 0 ? std::string() : " on " + std::to_string(n) + (n == 1 ? " conflicted file" : " conflicted files");
+        throw DaemonError::conflict(rebase + " stopped" + where +
+                                    " and was undone, the branch is as it was: pull with merge, or rebase on this "
+                                    "computer");
+    }
 }
 
 GitActionResult GitRemoteActions::updateBranch(const std::string& checkout, const std::string& branch) {

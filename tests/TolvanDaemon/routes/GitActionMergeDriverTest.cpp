@@ -1,6 +1,7 @@
 // A repository that merges some of its files with a merge driver of its own
 // config: a device this computer does not trust never has it run, so its
-// merges are refused before git starts.
+// merges are refused before git starts, and a rebase git stops for such a
+// device is undone at once.
 
 #include <filesystem>
 #include <optional>
@@ -139,6 +140,26 @@ TEST_F(GitActionMergeDriver, AnUntrustedDevicesMergesAreRefusedBeforeGitStarts) 
     EXPECT_EQ(own.status, 200) << own.body;
     EXPECT_TRUE(fs::exists(marker_));
     EXPECT_EQ(trimmed(testing::git(repo_, {"show", "HEAD:pick.lock"})), "theirs");
+}
+
+TEST_F(GitActionMergeDriver, ARebaseThatStopsForAnUntrustedDeviceIsUndone) {
+    testing::git(repo_, {"config", "--unset", "merge.mine.driver"});  // pick.lock now merges as text
+    const HttpAnswer answer = post(RunningBox::Door::Device, "pull", R"({"mode":"rebase"})");
+    EXPECT_EQ(answer.status, 409) << answer.body;
+    EXPECT_NE(answer.body.find("the rebase of main stopped on 1 conflicted file and was undone, the branch is as it "
+                               "was: pull with merge, or rebase on this computer"),
+              std::string::npos)
+        << answer.body;
+    EXPECT_EQ(operation(), std::nullopt);
+    EXPECT_EQ(head(), two_);
+    EXPECT_EQ(trimmed(testing::git(repo_, {"symbolic-ref", "--short", "HEAD"})), "main");
+    EXPECT_EQ(testing::git(repo_, {"status", "--porcelain"}), "");
+
+    // This computer's own rebase stops as git leaves it, to be continued here.
+    const HttpAnswer own = post(RunningBox::Door::Admin, "pull", R"({"mode":"rebase"})");
+    EXPECT_NE(own.status, 200) << own.body;
+    EXPECT_EQ(operation(), GitOperation::Rebase);
+    testing::git(repo_, {"rebase", "--abort"});
 }
 
 }  // namespace
