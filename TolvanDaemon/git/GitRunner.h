@@ -87,7 +87,9 @@ struct GitRunner {
     bool localDriversOff() const;
 
     // Whether a write on this thread runs isolated: the route layer binds it
-    // around a Git write that another device asked for.
+    // around a Git write that a device this computer does not trust asked
+    // for. While it is bound no run reaches a remote that is a repository on
+    // this disk (git would start that repository's side with its own hooks).
     static bool isolatedWrite();
     class IsolatedWrite {
     public:
