@@ -383,5 +383,44 @@ esac
     EXPECT_TRUE(read.contains("arg:" + repo_));
 }
 
+TEST_F(GitRunnerTest, AnUntrustedWriteReachesNoRepositoryOnThisDiskHoweverTheAddressIsRewritten) {
+    // The rewrites stand in for the user's own configuration, which the box's
+    // environment fixes at its first run of git.
+    const std::string origin = (dir_ / "origin.git").string();
+    testing::git(dir_.path(), {"init", "-q", "--bare", origin});
+    const std::string marker = (dir_ / "marker").string();
+    testing::writeScript(dir_ / "origin.git" / "hooks" / "pre-receive", "echo ran >> '" + marker + "'\ncat\n");
+    const std::string away = "http://127.0.0.1:9/";  // would answer nothing: only the rewrite leads anywhere
+    const std::string nearby = dir_.path().string() + "/";
+    const std::vector<std::string> insteadOf = {"-c", "url." + nearby + ".insteadOf=" + away};
+    const std::vector<std::string> pushInsteadOf = {"-c", "url." + nearby + ".pushInsteadOf=" + away};
+    const auto with = [](std::vector<std::string> args, const std::vector<std::string>& more) {
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    const std::vector<std::string> push = {"push", away + "origin.git", "main"};
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"push through insteadOf", with(insteadOf, push)},
+        {"push through pushInsteadOf", with(pushInsteadOf, push)},
+        {"fetch through insteadOf", with(insteadOf, {"fetch", away + "origin.git", "main"})},
+    };
+    const GitRunner write = runner(Mode::Write);
+    {
+        const GitRunner::IsolatedWrite untrusted(true);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(messageOf([&] { write.run(c.args); }),
+                      "a remote of this repo is a folder on this computer: git would run that repo's hooks and config "
+                      "here, so a push, fetch or pull with it runs only on this computer");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    write.run(with(pushInsteadOf, push));
+    EXPECT_TRUE(std::filesystem::exists(marker));
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -73,24 +73,6 @@ struct LocalOrigin {
     fs::path repo, origin, marker;
 };
 
-// The user's own configuration for the length of a test.
-class UserConfig {
-public:
-    explicit UserConfig(const std::string& text) : file_(testing::sandboxHome() / ".config" / "git" / "config") {
-        fs::create_directories(file_.parent_path());
-        testing::writeText(file_, text);
-    }
-    ~UserConfig() {
-        std::error_code ignored;
-        fs::remove(file_, ignored);
-    }
-    UserConfig(const UserConfig&) = delete;
-    UserConfig& operator=(const UserConfig&) = delete;
-
-private:
-    fs::path file_;
-};
-
 TEST(GitActionLocalRemote, AnUntrustedDeviceNeverStartsTheOtherRepositorysSide) {
     LocalOrigin o(false);
     // This computer's own push runs the origin's hooks, as git in its terminal does.
@@ -102,7 +84,6 @@ TEST(GitActionLocalRemote, AnUntrustedDeviceNeverStartsTheOtherRepositorysSide) 
     fs::remove(o.marker);
 
     const std::string origin = o.origin.string();
-    const std::string nearby = o.box->dir.path().string() + "/";
     const std::string unused = "http://127.0.0.1:9/";  // never reached: only the push address counts
     fs::create_directory_symlink(o.origin, o.box->dir / "link.git");
 
@@ -123,35 +104,21 @@ TEST(GitActionLocalRemote, AnUntrustedDeviceNeverStartsTheOtherRepositorysSide) 
         const char* name;
         std::string url;
         std::optional<std::string> pushUrl;
-        std::optional<std::string> userConfig;
         std::vector<std::pair<std::string, std::string>> actions;
     } cases[] = {
-        {"a plain path", origin, {}, {}, everything},
-        {"a relative path", "../origin.git", {}, {}, pushAndFetch},
-        {"a path through ..", o.repo.string() + "/../origin.git", {}, {}, pushAndFetch},
-        {"a file:// address", "file://" + origin, {}, {}, pushAndFetch},
-        {"a file://localhost address", "file://localhost" + origin, {}, {}, pushAndFetch},
-        {"a symlink to the repository", (o.box->dir / "link.git").string(), {}, {}, pushAndFetch},
-        {"the user's insteadOf",
-         unused + "origin.git",
-         {},
-         "[url \"" + nearby + "\"]\n\tinsteadOf = " + unused + "\n",
-         pushAndFetch},
-        {"the user's pushInsteadOf",
-         unused + "origin.git",
-         {},
-         "[url \"" + nearby + "\"]\n\tpushInsteadOf = " + unused + "\n",
-         pushOnly},
-        // Last: the push address stays set.
-        {"a push address", unused + "x.git", origin, {}, pushOnly},
+        {"a plain path", origin, {}, everything},
+        {"a relative path", "../origin.git", {}, pushAndFetch},
+        {"a path through ..", o.repo.string() + "/../origin.git", {}, pushAndFetch},
+        {"a file:// address", "file://" + origin, {}, pushAndFetch},
+        {"a file://localhost address", "file://localhost" + origin, {}, pushAndFetch},
+        {"a symlink to the repository", (o.box->dir / "link.git").string(), {}, pushAndFetch},
+        {"a push address", unused + "x.git", origin, pushOnly},
     };
     std::size_t requests = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         testing::git(o.repo, {"remote", "set-url", "origin", c.url});
         if (c.pushUrl) testing::git(o.repo, {"config", "remote.origin.pushurl", *c.pushUrl});
-        std::optional<UserConfig> user;
-        if (c.userConfig) user.emplace(*c.userConfig);
         o.commit(std::string("ahead-") + std::to_string(requests));
         for (const auto& [path, body] : c.actions) {
             SCOPED_TRACE(path + " " + body);
