@@ -125,6 +125,11 @@ ConflictPanel::ConflictPanel(DiffCardModel& diff, std::string path, QWidget* par
     column->addStretch(1);
 
     connect(&diff_, &DiffCardModel::conflictsChanged, this, &ConflictPanel::refresh);
+    // A reload of the card drops the sides read so far; a shown panel reads
+    // its file's again, or its labels would stay "…" until it is shown anew.
+    connect(&diff_, &DiffCardModel::conflictsChanged, this, [this] {
+        if (isVisible()) loadSides();
+    });
     connect(&diff_, &DiffCardModel::filesChanged, this, &ConflictPanel::refresh);
     connect(&diff_.staging(), &DiffStaging::permissionsChanged, this, &ConflictPanel::refresh);
     applyColors();

@@ -87,6 +87,30 @@ TEST(ConflictPanel, LoadsTheSidesWhenShownAndNamesTheConflicts) {
     EXPECT_EQ(p.panel->titleLabel()->text(), QStringLiteral("README is conflicted"));
 }
 
+TEST(ConflictPanel, ReadsTheSidesAgainWhenTheCardReloadsWhileShown) {
+    // A fetch, a cherry-pick or a stash apply reloads the card, which drops
+    // the sides it had read; the panel on screen keeps naming them.
+    PanelCard p;
+    p.show();
+    ASSERT_EQ(p.panel->oursLabel()->text(), QStringLiteral("main (HEAD)"));
+    GitStatus status;
+    status.entries = {diffEntry("src/app/main.c", std::nullopt, std::nullopt, false, true)};
+    p.card.load(diffSummary("HEAD", "WORKTREE", {"src/app/main.c"}), status);
+    p.settle();
+    EXPECT_EQ(p.card.client->callCount("conflict"), 2u);
+    EXPECT_EQ(p.panel->oursLabel()->text(), QStringLiteral("main (HEAD)"));
+    EXPECT_EQ(p.panel->theirsLabel()->text(), QStringLiteral("feature, being merged"));
+
+    // A hidden panel reads nothing until it is shown again.
+    p.panel->hide();
+    p.card.load(diffSummary("HEAD", "WORKTREE", {"src/app/main.c"}), status);
+    p.settle();
+    EXPECT_EQ(p.card.client->callCount("conflict"), 2u);
+    p.show();
+    EXPECT_EQ(p.card.client->callCount("conflict"), 3u);
+    EXPECT_EQ(p.panel->oursLabel()->text(), QStringLiteral("main (HEAD)"));
+}
+
 TEST(ConflictPanel, ButtonsCallTheCardsHooksWithTheRightSide) {
     PanelCard p;
     p.show();
