@@ -194,6 +194,10 @@ bool RepoRowView::event(QEvent* event) {
         else QToolTip::showText(help->globalPos(), plainToolTip(text), this);
         return true;
     }
+    // The trailing widget asks for another size (the branch line turns from
+    // a text into "Publish" once the checkout's state loads): it is placed
+    // again, or it would keep the width it had and clip its new text.
+    if (event->type() == QEvent::LayoutRequest) place();
     return QWidget::event(event);
 }
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -154,6 +155,23 @@ TEST(RepoSectionView, ABranchRowsMenuAndHoverButton) {
     v.section->setHovered(QStringLiteral("b:shopdocs"), false);
     QApplication::processEvents();
     EXPECT_FALSE(v.row("b:shopdocs")->hoverButton()->isVisible());
+}
+
+TEST(RepoSectionView, AHeadersTrailingWidgetThatGrowsGetsItsNewWidth) {
+    // The branch line shows a short text until the checkout's state loads,
+    // then "Publish"; the row places it again at its new width.
+    RepoView v;
+    RepoRowView* header = v.row("r:shop");
+    ASSERT_NE(header, nullptr);
+    auto* trailing = new QLabel(QStringLiteral("…"));
+    header->setTrailingWidget(trailing);
+    QApplication::processEvents();
+    const int before = trailing->width();
+    trailing->setText(QStringLiteral("Publish the branch"));
+    QApplication::processEvents();
+    EXPECT_GT(trailing->sizeHint().width(), before);
+    EXPECT_EQ(trailing->width(), trailing->sizeHint().width());
+    EXPECT_EQ(trailing->geometry().right(), header->width() - 8 - 1);
 }
 
 TEST(RepoSectionViewScreenshots, RepositoriesBranchesChangesAndStashes) {
