@@ -1,5 +1,7 @@
 #include "TolvanUI/views/log/CommitDetailView.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
@@ -50,6 +52,27 @@ const char* commitDetailStatusText(GitFileChange::Status status) {
     }
     return "M";
 }
+
+// A changed file's button. Its text never sets the pane's width: inside a
+// scroll area without a horizontal bar, a long path's width would push the
+// subject and Open Diff off the pane's edge. A path wider than the button
+// is cut in its middle; the tool tip keeps all of it.
+class CommitDetailFileButton : public QPushButton {
+public:
+    CommitDetailFileButton(QString label, QWidget* parent) : QPushButton(parent), label_(std::move(label)) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setText(label_);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QPushButton::resizeEvent(event);
+        setText(fontMetrics().elidedText(label_, Qt::ElideMiddle, std::max(0, width() - 8)));
+    }
+
+private:
+    QString label_;
+};
 
 }  // namespace
 
@@ -198,7 +221,7 @@ void CommitDetailView::buildDetail(QVBoxLayout* stack) {
     for (const GitFileChange& file : detail.files) {
         const QString label = QString::fromLatin1(commitDetailStatusText(file.status)) + QStringLiteral("  ") +
                               QString::fromStdString(file.path);
-        auto* row = new QPushButton(label, inner);
+        auto* row = new CommitDetailFileButton(label, inner);
         row->setFlat(true);
         row->setFont(PartPaint::font(11.5, QFont::Normal, true));
         row->setStyleSheet(QStringLiteral("text-align: left; padding: 2px 0px;"));
