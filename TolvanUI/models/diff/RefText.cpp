@@ -36,4 +36,12 @@ QString RefText::rangeLabel(const QString& from, const QString& to, bool mergeBa
     return label(to) + rangeSeparator(mergeBase) + label(from);
 }
 
+bool RefText::endsWithAncestorMark(const QString& ref) {
+    // The mark's count ("^2", "~3") may follow it; something must stand
+    // before the mark for it to count from.
+    qsizetype end = ref.size();
+    while (end > 0 && ref[end - 1] >= u'0' && ref[end - 1] <= u'9') --end;
+    return end >= 2 && (ref[end - 1] == u'^' || ref[end - 1] == u'~');
+}
+
 }  // namespace tolvan::ui

@@ -23,6 +23,10 @@ public:
     static QString rangeLabel(const QString& from, const QString& to, bool mergeBase);
     // " → " or " vs ", with its blanks.
     static QString rangeSeparator(bool mergeBase);
+    // The ref names a commit's parent or ancestor by a mark at its end
+    // ("<hash>^", "main^2", "HEAD~3"): its end, not its start, tells it from
+    // the commit it counts from, so a field too narrow for it shows its end.
+    static bool endsWithAncestorMark(const QString& ref);
 };
 
 }  // namespace tolvan::ui

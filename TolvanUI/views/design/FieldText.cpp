@@ -3,8 +3,16 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 
+#include "TolvanUI/models/diff/RefText.h"
+
 namespace tolvan::ui {
 namespace {
+
+// Where the field is scrolled to when nobody edits it: its start, or its end
+// for a ref whose end tells it apart (the parent mark of "<hash>^").
+void fieldTextPlaceCursor(QLineEdit& field) {
+    field.setCursorPosition(RefText::endsWithAncestorMark(field.text()) ? static_cast<int>(field.text().size()) : 0);
+}
 
 class FieldTextHome : public QObject {
 public:
@@ -12,7 +20,7 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-            static_cast<QLineEdit*>(watched)->setCursorPosition(0);
+            fieldTextPlaceCursor(*static_cast<QLineEdit*>(watched));
         return false;
     }
 };
@@ -22,7 +30,7 @@ public:
 void FieldText::show(QLineEdit& field, const QString& text) {
     if (field.text() != text) field.setText(text);
     else if (field.hasFocus()) return;
-    field.setCursorPosition(0);
+    fieldTextPlaceCursor(field);
 }
 
 void FieldText::showStartWhenLeft(QLineEdit& field) { new FieldTextHome(&field); }

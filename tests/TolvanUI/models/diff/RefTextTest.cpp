@@ -32,6 +32,29 @@ TEST(RefText, NormalisesTypedRefsToWhatTheBoxIsGiven) {
     }
 }
 
+TEST(RefText, TellsARefThatCountsBackFromACommit) {
+    const struct Case {
+        const char* ref;
+        bool marked;
+    } cases[] = {
+        {"1a816c0820acfa72ec228b6700a481c11c3d7c89^", true},
+        {"main^2", true},
+        {"HEAD~3", true},
+        {"topic~", true},
+        {"1a816c0820acfa72ec228b6700a481c11c3d7c89", false},
+        {"v2.0", false},
+        {"release-2", false},
+        {"^", false},
+        {"~2", false},
+        {"main^{commit}", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ref);
+        EXPECT_EQ(RefText::endsWithAncestorMark(QString::fromUtf8(c.ref)), c.marked);
+    }
+}
+
 TEST(RefText, PutsARangeInWords) {
     const struct Case {
         const char* from;

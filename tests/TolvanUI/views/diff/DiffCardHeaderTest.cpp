@@ -128,7 +128,8 @@ TEST(DiffCardHeader, TheRefFieldsChangeEitherEndByReturnAndByTheirMenu) {
 }
 
 // A commit's hash is read from its start: a field too narrow for it shows
-// its first digits, however the text came in.
+// its first digits, however the text came in. Its parent, the hash with "^",
+// is read from its end, or both ends of a commit's card would read alike.
 TEST(DiffCardHeader, TheRefFieldsShowALongHashFromItsStart) {
     const QString hash = QStringLiteral("1a816c0820acfa72ec228b6700a481c11c3d7c89");
     DiffView v((hash + QLatin1Char('^')).toStdString(), hash.toStdString());
@@ -157,8 +158,13 @@ TEST(DiffCardHeader, TheRefFieldsShowALongHashFromItsStart) {
         c.step();
         v.settle();
         EXPECT_TRUE(head->text().startsWith(hash.left(7)) || base->text().startsWith(hash.left(7)));
-        EXPECT_EQ(head->cursorPosition(), 0);
-        EXPECT_EQ(base->cursorPosition(), 0);
+        QLineEdit* parent = head->text().endsWith(QLatin1Char('^')) ? head : base;
+        QLineEdit* commit = parent == head ? base : head;
+        EXPECT_EQ(commit->cursorPosition(), 0);
+        EXPECT_EQ(parent->cursorPosition(), parent->text().size());
+        // The mark is in view at the field's right end.
+        EXPECT_EQ(parent->cursorPositionAt(QPoint(parent->width() - 1, parent->height() / 2)), parent->text().size());
+        EXPECT_EQ(commit->cursorPositionAt(QPoint(1, commit->height() / 2)), 0);
     }
 
     // What a person types stays where they typed it while they are in the
