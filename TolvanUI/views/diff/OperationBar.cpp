@@ -19,10 +19,12 @@ bool operationBarSameInputs(const OperationBarState::Inputs& a, const OperationB
     return a.operation == b.operation && a.files == b.files && a.busy == b.busy;
 }
 
-void operationBarTone(QWidget* widget, PaletteRole role) {
+// The colour is read from the bar's look: in the bar's own palette change
+// its parts still hold the look they were made in.
+void operationBarTone(QWidget* widget, PaletteRole role, const QWidget* look) {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, Palette::color(role, widget));
-    palette.setColor(QPalette::ButtonText, Palette::color(role, widget));
+    palette.setColor(QPalette::WindowText, Palette::color(role, look));
+    palette.setColor(QPalette::ButtonText, Palette::color(role, look));
     widget->setPalette(palette);
 }
 
@@ -72,8 +74,8 @@ void OperationBar::setInputs(const OperationBarState::Inputs& inputs) {
     if (shown_ && operationBarSameInputs(*shown_, inputs)) return;
     shown_ = inputs;
     state_ = OperationBarState::of(inputs);
-    operationBarTone(text_, PaletteRole::Ink);
-    operationBarTone(busy_, PaletteRole::Muted);
+    operationBarTone(text_, PaletteRole::Ink, this);
+    operationBarTone(busy_, PaletteRole::Muted, this);
     text_->setText(state_.stateText);
     busy_->setVisible(state_.busy.has_value());
     busy_->setText(state_.busy.value_or(QString()));
@@ -106,7 +108,7 @@ void OperationBar::rebuildLinks() {
         link->setToolTip(OperationBarState::linkToolTip(path).toHtmlEscaped());
         link->setFont(PartPaint::font(12, QFont::DemiBold));
         link->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
-        operationBarTone(link, PaletteRole::Accent);
+        operationBarTone(link, PaletteRole::Accent, this);
         link->setEnabled(state_.enabled);
         connect(link, &QToolButton::clicked, this, [this, path] {
             if (select_) select_(path);
@@ -116,7 +118,7 @@ void OperationBar::rebuildLinks() {
     if (state_.more) {
         auto* more = new QLabel(*state_.more, links_);
         more->setFont(PartPaint::font(12));
-        operationBarTone(more, PaletteRole::Muted);
+        operationBarTone(more, PaletteRole::Muted, this);
         row->addWidget(more);
     }
     links_->setVisible(!state_.links.empty());

@@ -8,6 +8,7 @@
 
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/diff/CommitBox.h"
+#include "TolvanUI/views/theme/Palette.h"
 #include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/views/diff/DiffCardViewFixture.h"
 
@@ -112,6 +113,30 @@ TEST(OperationBar, ConflictedFilesAreLinksIntoTheCardAndHoldContinue) {
     rig.v.card.model->setStatus(done);
     QCoreApplication::processEvents();
     EXPECT_FALSE(rig.bar().isVisible());
+}
+
+TEST(OperationBar, ALookChosenWhileItShowsReachesItsTexts) {
+    // Dark, then light while the bar is on screen: its texts take the light
+    // look's colours, not the dark ones they were made in.
+    for (const Appearance first : {Appearance::Dark, Appearance::Light}) {
+        const Appearance next = first == Appearance::Dark ? Appearance::Light : Appearance::Dark;
+        SCOPED_TRACE(first == Appearance::Dark ? "dark to light" : "light to dark");
+        QApplication::setPalette(ThemeController::palette(first));
+        OperationBarRig rig;
+        rig.show(operationBarStatus(GitOperation::Merge, 2));
+        QApplication::setPalette(ThemeController::palette(next));
+        QCoreApplication::processEvents();
+        const bool dark = next == Appearance::Dark;
+        EXPECT_EQ(rig.bar().stateLabel()->palette().color(QPalette::WindowText),
+                  Palette::color(PaletteRole::Ink, dark));
+        EXPECT_EQ(rig.bar().busyLabel()->palette().color(QPalette::WindowText),
+                  Palette::color(PaletteRole::Muted, dark));
+        for (QToolButton* link : rig.bar().links()->findChildren<QToolButton*>(QStringLiteral("conflictLink")))
+            if (link->isVisible()) {
+                EXPECT_EQ(link->palette().color(QPalette::ButtonText), Palette::color(PaletteRole::Accent, dark));
+            }
+    }
+    QApplication::setPalette(ThemeController::palette(Appearance::Light));
 }
 
 TEST(OperationBar, AnotherBoxShowsNoBar) {
