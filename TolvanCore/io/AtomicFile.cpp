@@ -114,7 +114,18 @@ void ensureDirectory(const std::filesystem::path& path, mode_t mode) {
         return;
     }
     if (path.has_parent_path() && path.parent_path() != path) ensureDirectory(path.parent_path(), mode);
-    if (::mkdir(path.c_str(), mode) != 0 && errno != EEXIST) fail("cannot create the folder", path);
+    if (::mkdir(path.c_str(), mode) != 0) {
+        if (errno != EEXIST) fail("cannot create the folder", path);
+        return;  // another process made it meanwhile
+    }
+    // The umask may have taken bits away (or, for 0700, left none for the
+    // owner); the folder gets the mode asked for, whatever the umask.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) fail("cannot open the new folder", path);
+    const int changed = ::fchmod(fd, mode);
+    const int error = errno;
+    ::close(fd);
+    if (changed != 0) fail("cannot set the mode of", path, error);
 }
 
 std::size_t removeStaleTemporaryFiles(const std::filesystem::path& folder, Timestamp changedBefore) {

@@ -79,8 +79,11 @@ bool PackStore::takeOthersInstalls() {
 }
 
 void PackStore::followOthersInstalls() {
-    std::error_code ignored;
-    std::filesystem::create_directories(dir_, ignored);
+    try {
+        ensureDirectory(dir_, 0700);
+    } catch (const std::exception&) {
+        // No folder, no watcher: other processes' installs are then taken up at the next start.
+    }
     // Hashing a grammar is too long for the watcher's thread, which every
     // watcher of the process shares.
     watcher_ = RootWatcher::create(dir_, std::chrono::milliseconds(200), [this](const RootWatcher::Batch&) {

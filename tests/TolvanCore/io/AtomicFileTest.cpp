@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <set>
+#include <string>
 #include <system_error>
 
 #include <gtest/gtest.h>
@@ -61,6 +62,23 @@ TEST(AtomicFile, EnsureDirectoryCreatesPrivateParents) {
     ensureDirectory(deep);  // again: no error
     writeFileAtomically(dir / "f", "x");
     EXPECT_THROW(ensureDirectory(dir / "f"), std::system_error);
+
+    // Whatever the umask, a folder it makes has the mode asked for.
+    for (const mode_t mask : {mode_t{0}, mode_t{0277}, mode_t{0777}}) {
+        SCOPED_TRACE(mask);
+        const mode_t old = ::umask(mask);
+        const auto top = dir / ("umask-" + std::to_string(mask));
+        bool made = true;
+        try {
+            ensureDirectory(top / "inner");
+        } catch (const std::system_error&) {
+            made = false;
+        }
+        ::umask(old);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(modeOf(top), 0700u);
+        EXPECT_EQ(modeOf(top / "inner"), 0700u);
+    }
 }
 
 // Sets a file's modification time to `millis` after the epoch.

@@ -10,6 +10,7 @@
 #include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -202,6 +203,30 @@ TEST(TolvandProgram, ComesUpOnLoopbackAndStopsCleanlyOnSigterm) {
     box.daemon.reset();
     EXPECT_FALSE(std::filesystem::exists(box.data / "sock" / "tolvand.sock"));
     EXPECT_FALSE(std::filesystem::exists(box.data / "sock" / "agent.sock"));
+}
+
+// The folders a box makes in its data folder are its own alone, however open
+// the umask it was started with.
+TEST(TolvandProgram, StartedUnderAnOpenUmaskItMakesEveryFolderPrivate) {
+    const mode_t old = ::umask(0);
+    std::optional<RunningTolvand> box;
+    try {
+        box.emplace("127.0.0.1");
+    } catch (...) {
+        ::umask(old);
+        throw;
+    }
+    ::umask(old);
+    ASSERT_TRUE(std::filesystem::is_directory(box->data / "packs"));
+    int folders = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(box->data)) {
+        if (!entry.is_directory()) continue;
+        ++folders;
+        struct stat st {};
+        ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << entry.path();
+    }
+    EXPECT_GE(folders, 3);
 }
 
 }  // namespace
