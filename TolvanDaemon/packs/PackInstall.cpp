@@ -12,7 +12,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "TolvanCore/client/TcpTransport.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanCore/text/HexString.h"
@@ -21,9 +20,6 @@
 
 namespace tolvan {
 namespace {
-
-constexpr int kMaxRedirects = 5;
-constexpr std::chrono::seconds kDownloadStepTimeout{30};
 
 int renameAt2(const std::filesystem::path& from, const std::filesystem::path& to, unsigned flags) {
     return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags));
@@ -85,40 +81,12 @@ std::string isoSeconds(std::int64_t seconds) {
     return text;
 }
 
-struct HttpsAddress {
-    std::string host;
-    std::uint16_t port = 443;
-    std::string target;
-};
-
-std::optional<HttpsAddress> parseHttps(const std::string& url) {
-    constexpr std::string_view scheme = "https://";
-    if (url.rfind(scheme, 0) != 0) return std::nullopt;
-    const std::string rest = url.substr(scheme.size());
-    const std::size_t slash = rest.find('/');
-    std::string authority = rest.substr(0, slash);
-    HttpsAddress address;
-    address.target = slash == std::string::npos ? "/" : rest.substr(slash);
-    const std::size_t bracket = authority.rfind(']');
-    const std::size_t colon = authority.rfind(':');
-    if (colon != std::string::npos && (bracket == std::string::npos || colon > bracket)) {
-        try {
-            address.port = static_cast<std::uint16_t>(std::stoi(authority.substr(colon + 1)));
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-        authority = authority.substr(0, colon);
-    }
-    if (authority.empty()) return std::nullopt;
-    address.host = authority;
-    return address;
-}
-
 }  // namespace
 
-std::string PackInstall::download(const PackManifestEntry& e) {
+std::string PackInstall::download(const PackManifestEntry& e, const PackDownload::Limits& limits,
+                                  std::stop_token stop) {
     if (!e.url || e.url->empty()) throw DaemonError::invalid(e.id + " has nothing to download");
-    std::string url = *e.url;
+    const std::string& url = *e.url;
     if (url.rfind("file://", 0) == 0) {
         const std::filesystem::path path = url.substr(7);
         std::optional<std::string> bytes;
@@ -130,32 +98,9 @@ std::string PackInstall::download(const PackManifestEntry& e) {
         if (!bytes) throw DaemonError::notFound("no file " + path.string());
         return *bytes;
     }
-    for (int redirects = 0;; ++redirects) {
-        const std::optional<HttpsAddress> address = parseHttps(url);
-        if (!address) throw DaemonError::invalid(e.id + " has nothing to download");
-        // The body may not grow past the pinned size: a larger answer is not the grammar.
-        TcpTransport transport(TcpEndpoint{true, address->host, address->port}, nullptr,
-                               static_cast<std::size_t>(std::max<std::int64_t>(e.size, 0)) + 1);
-        HttpRequest request;
-        request.target = address->target;
-        request.timeout = kDownloadStepTimeout;
-        HttpResponse response = transport.perform(request);
-        const bool redirect = response.status == 301 || response.status == 302 || response.status == 303 ||
-                              response.status == 307 || response.status == 308;
-        if (redirect && redirects < kMaxRedirects) {
-            const std::optional<std::string> location = response.header("Location");
-            if (location && location->rfind("https://", 0) == 0) {
-                url = *location;
-                continue;
-            }
-            if (location && location->rfind("/", 0) == 0) {
-                url = "https://" + address->host + ":" + std::to_string(address->port) + *location;
-                continue;
-            }
-        }
-        if (response.status != 200) throw DaemonError::invalid(*e.url + ": http " + std::to_string(response.status));
-        return std::move(response.body);
-    }
+    if (url.rfind("https://", 0) != 0) throw DaemonError::invalid(e.id + " has nothing to download");
+    // The body may not grow past the pinned size: a larger answer is not the grammar.
+    return PackDownload::fetch(url, e.size, limits, std::move(stop));
 }
 
 PackInstall::Placed PackInstall::place(const std::filesystem::path& packs, const std::string& bytes,

@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <stop_token>
 #include <string>
 
+#include "TolvanDaemon/packs/PackDownload.h"
 #include "TolvanDaemon/packs/PackStore.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanSymbols/packs/PackManifestEntry.h"
@@ -26,8 +28,10 @@ public:
         GrammarFile file;
     };
 
-    // The grammar object's bytes, from the entry's address (file or https).
-    static std::string download(const PackManifestEntry& entry);
+    // The grammar object's bytes, from the entry's address: a file, or https
+    // within `limits`; a stop request ends an https download at once.
+    static std::string download(const PackManifestEntry& entry, const PackDownload::Limits& limits = {},
+                                std::stop_token stop = {});
     // Checks the bytes against the pins, loads them once, stages the pack's
     // folder in `packs` and swaps it in, then removes the pack's other
     // versions.

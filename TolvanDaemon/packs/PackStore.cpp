@@ -55,7 +55,18 @@ PackStore::PackStore(const std::filesystem::path& dataDir, std::vector<PackManif
 PackStore::~PackStore() {
     // No change may start a look once the looks already started are joined.
     watcher_.reset();
+    stopInstalls();
     waitForInstalls();
+}
+
+void PackStore::stopInstalls() {
+    std::scoped_lock lock(mutex_);
+    for (auto& [id, stop] : stops_) stop.request_stop();
+}
+
+void PackStore::setDownloadLimits(const PackDownload::Limits& limits) {
+    std::scoped_lock lock(mutex_);
+    limits_ = limits;
 }
 
 bool PackStore::takeOthersInstalls() {
@@ -185,8 +196,11 @@ void PackStore::remove(const std::string& id) {
     if (e == nullptr) throw DaemonError::invalid("no language pack " + id);
     if (!e->url) throw DaemonError::invalid(id + " has no grammar of its own, it is always there");
     {
-        std::scoped_lock lock(mutex_);
-        if (running_.contains(id)) throw DaemonError::conflict(id + " is being installed");
+        // The install may be waiting on a slow source: it ends at once, and
+        // the removal goes on once it has.
+        std::unique_lock lock(mutex_);
+        if (const auto it = stops_.find(id); it != stops_.end()) it->second.request_stop();
+        installEnded_.wait(lock, [&] { return !running_.contains(id); });
     }
     grammars_.remove(id);
     std::error_code listing;
@@ -231,6 +245,7 @@ std::vector<std::string> PackStore::startBatch(const std::vector<std::string>& i
     std::erase_if(planned, [&](const std::string& id) { return running_.contains(id); });
     if (running_.empty()) done_ = total_ = 0;
     running_.insert(planned.begin(), planned.end());
+    for (const auto& id : planned) stops_.emplace(id, std::stop_source());
     total_ += static_cast<std::int64_t>(planned.size());
     return planned;
 }
@@ -254,33 +269,41 @@ void PackStore::installAndWait(const std::vector<std::string>& ids) {
 }
 
 void PackStore::runInstalls(const std::vector<std::string>& planned) {
-    std::vector<std::future<std::pair<std::string, std::optional<std::string>>>> children;
-    for (const auto& id : planned) {
-        const PackManifestEntry e = *entry(id);
-        children.push_back(
-            std::async(std::launch::async, [this, e]() -> std::pair<std::string, std::optional<std::string>> {
-                try {
-                    installVerified(PackInstall::download(e), e);
-                    return {e.id, std::nullopt};
-                } catch (...) {
-                    // Through the box's error, so a full disk says so without a path.
-                    return {e.id, DaemonError::wrapping(std::current_exception()).message()};
-                }
-            }));
-    }
-    // Answers are taken in plan order; each is applied as soon as it is there.
-    for (auto& child : children) {
-        auto [id, failure] = child.get();
+    PackDownload::Limits limits;
+    std::vector<std::pair<PackManifestEntry, std::stop_token>> installs;
+    {
         std::scoped_lock lock(mutex_);
-        running_.erase(id);
-        done_ += 1;
-        if (failure) {
-            failures_[id] = *failure;
-            log_ << asOneLine("tolvand: pack " + id + " not installed: " + *failure) << "\n" << std::flush;
-        } else {
-            failures_.erase(id);
-        }
+        limits = limits_;
+        for (const auto& id : planned) installs.emplace_back(*entry(id), stops_[id].get_token());
     }
+    std::vector<std::future<void>> children;
+    for (auto& [e, stop] : installs) {
+        children.push_back(std::async(std::launch::async, [this, e = e, stop = stop, limits] {
+            std::optional<std::string> failure;
+            try {
+                installVerified(PackInstall::download(e, limits, stop), e);
+            } catch (...) {
+                // Through the box's error, so a full disk says so without a path.
+                failure = DaemonError::wrapping(std::current_exception()).message();
+            }
+            // Each end is applied as soon as it is there: a removal waits for
+            // its own pack's install only.
+            {
+                std::scoped_lock lock(mutex_);
+                running_.erase(e.id);
+                stops_.erase(e.id);
+                done_ += 1;
+                if (failure) {
+                    failures_[e.id] = *failure;
+                    log_ << asOneLine("tolvand: pack " + e.id + " not installed: " + *failure) << "\n" << std::flush;
+                } else {
+                    failures_.erase(e.id);
+                }
+            }
+            installEnded_.notify_all();
+        }));
+    }
+    for (auto& child : children) child.get();
     notifyChanged();
 }
 

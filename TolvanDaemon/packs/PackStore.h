@@ -8,8 +8,10 @@
 //
 // Thread-safe: one mutex guards the progress and failures, held only for map
 // access; downloads, hashing, loading and file work run outside it. Installs
-// started by install() run on threads the store joins when destroyed.
+// started by install() run on threads the store stops and joins when
+// destroyed, so a box that stops never waits for a slow download.
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,6 +21,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <utility>
@@ -26,6 +29,7 @@
 
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
+#include "TolvanDaemon/packs/PackDownload.h"
 #include "TolvanSymbols/packs/PackManifestEntry.h"
 
 namespace tolvan {
@@ -80,8 +84,11 @@ public:
     std::vector<LanguagePackInfo> list() const;
     bool isInstalled(const std::string& id) const;
     Progress progress() const;
-    // Forgets the grammar and deletes every folder of the pack.
+    // Forgets the grammar and deletes every folder of the pack; an install
+    // of it in flight is stopped first and waited for.
     void remove(const std::string& id);
+    // The bounds of every https download started from now on.
+    void setDownloadLimits(const PackDownload::Limits& limits);
 
     // The ids to install for a request, requirements first.
     std::vector<std::string> plan(const std::vector<std::string>& ids) const;
@@ -113,6 +120,7 @@ public:
 private:
     std::vector<std::string> startBatch(const std::vector<std::string>& ids);
     void runInstalls(const std::vector<std::string>& plan);
+    void stopInstalls();
     void notifyChanged() const;
 
     const std::filesystem::path dir_;
@@ -122,8 +130,11 @@ private:
     std::ostream& log_;
 
     mutable std::mutex mutex_;
+    std::condition_variable installEnded_;
     // guarded by mutex_
     std::set<std::string> running_;
+    std::map<std::string, std::stop_source> stops_;  // of the ids in running_
+    PackDownload::Limits limits_;
     std::int64_t done_ = 0;
     std::int64_t total_ = 0;
     std::map<std::string, std::string> failures_;

@@ -1,8 +1,10 @@
 #include "TolvanDaemon/packs/PackStore.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -15,6 +17,7 @@
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanSymbols/packs/PackManifest.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
+#include "tests/support/DrippingServer.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempDir.h"
 
@@ -207,6 +210,75 @@ TEST(PackStore, DownloadsOverHttpsWithTheCertificateChecked) {
     server.finish();
     if (old != nullptr) ::setenv("SSL_CERT_FILE", previous.c_str(), 1);
     else ::unsetenv("SSL_CERT_FILE");
+}
+
+// A source that drips the grammar a byte at a time, far within the standard
+// bounds: only a removal or the store's end can stop its install soon.
+struct DrippingSource {
+    testing::TestIdentity identity = testing::TestIdentity::make(testing::TestKeyKind::P256);
+    testing::TrustedIdentity trusted{identity};
+    std::unique_ptr<testing::DrippingServer> server = std::make_unique<testing::DrippingServer>(
+        identity, testing::DrippingServer::okHead(PackManifest::entry("go")->size),
+        testing::DrippingServer::Body::Drip);
+    std::vector<PackManifestEntry> manifest() const {
+        auto entries = PackManifest::entries();
+        for (auto& e : entries)
+            if (e.id == "go") e.url = "https://localhost:" + std::to_string(server->port()) + "/go.so";
+        return entries;
+    }
+};
+
+constexpr std::chrono::milliseconds kHang{10'000};
+
+bool hasStaging(const std::filesystem::path& packs) {
+    std::error_code ignored;
+    for (std::filesystem::directory_iterator it(packs, ignored), end; !ignored && it != end; it.increment(ignored))
+        if (it->path().filename().string().starts_with(".incoming-")) return true;
+    return false;
+}
+
+TEST(PackStore, ARemovalEndsTheInstallInFlightAndGoesOn) {
+    DrippingSource source;
+    Box box;
+    auto store = box.open(source.manifest());
+    ASSERT_EQ(store->install({"go"}), std::vector<std::string>{"go"});
+    ASSERT_TRUE(source.server->waitForHead(kHang));
+    EXPECT_EQ(store->progress().running, std::vector<std::string>{"go"});
+
+    auto removal = std::async(std::launch::async, [&] { return messageOf([&] { store->remove("go"); }); });
+    const bool ended = removal.wait_for(kHang) == std::future_status::ready;
+    EXPECT_TRUE(ended) << "the removal waited for the download";
+    if (!ended) source.server.reset();
+    EXPECT_EQ(removal.get(), "no error");
+    EXPECT_TRUE(source.server == nullptr || source.server->waitForHangUp(kHang));
+    EXPECT_TRUE(store->progress().running.empty());
+    EXPECT_FALSE(store->isInstalled("go"));
+    EXPECT_FALSE(hasStaging(store->dir()));
+    for (const auto& row : store->list())
+        if (row.id == "go") {
+            EXPECT_EQ(row.error, std::nullopt);
+        }
+    EXPECT_NE(box.log.str().find("tolvand: pack go not installed: the install was stopped"), std::string::npos)
+        << box.log.str();
+}
+
+// The box's stop drops its store: the installs in flight end with it.
+TEST(PackStore, ClosingTheStoreEndsItsInstallsInFlight) {
+    DrippingSource source;
+    Box box;
+    auto store = box.open(source.manifest());
+    ASSERT_EQ(store->install({"go"}), std::vector<std::string>{"go"});
+    ASSERT_TRUE(source.server->waitForHead(kHang));
+    const std::filesystem::path packs = store->dir();
+
+    auto closing = std::async(std::launch::async, [&] { store.reset(); });
+    const bool ended = closing.wait_for(kHang) == std::future_status::ready;
+    EXPECT_TRUE(ended) << "the store waited for the download";
+    if (!ended) source.server.reset();
+    closing.get();
+    EXPECT_TRUE(source.server == nullptr || source.server->waitForHangUp(kHang));
+    EXPECT_FALSE(hasStaging(packs));
+    EXPECT_FALSE(std::filesystem::exists(packs / ("go@" + PackManifest::entry("go")->version)));
 }
 
 }  // namespace

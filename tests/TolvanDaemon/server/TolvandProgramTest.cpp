@@ -11,6 +11,7 @@
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,7 +33,10 @@
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/cli/ServeCommand.h"
+#include "TolvanSymbols/packs/PackManifest.h"
+#include "tests/TolvanDaemon/http/HttpTestClient.h"
 #include "tests/support/ChildProgram.h"
+#include "tests/support/DrippingServer.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -205,6 +209,19 @@ TEST(TolvandProgram, ComesUpOnLoopbackAndStopsCleanlyOnSigterm) {
     EXPECT_FALSE(std::filesystem::exists(box.data / "sock" / "agent.sock"));
 }
 
+// Sets an environment variable for the programs started in the object's
+// lifetime, then takes it away again.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) { ::setenv(name, value.c_str(), 1); }
+    ~ScopedVariable() { ::unsetenv(name_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+};
+
 // The folders a box makes in its data folder are its own alone, however open
 // the umask it was started with.
 TEST(TolvandProgram, StartedUnderAnOpenUmaskItMakesEveryFolderPrivate) {
@@ -227,6 +244,38 @@ TEST(TolvandProgram, StartedUnderAnOpenUmaskItMakesEveryFolderPrivate) {
         EXPECT_EQ(st.st_mode & 07777, 0700u) << entry.path();
     }
     EXPECT_GE(folders, 3);
+}
+
+// A pack download from a source that drips its bytes would outlast the
+// box's stop by days: SIGTERM ends it, and the box with it.
+TEST(TolvandProgram, SigtermEndsAPackDownloadInFlight) {
+    const auto identity = testing::TestIdentity::make(testing::TestKeyKind::P256);
+    auto source = std::make_unique<testing::DrippingServer>(
+        identity, testing::DrippingServer::okHead(PackManifest::entry("go")->size),
+        testing::DrippingServer::Body::Drip);
+    const testing::TrustedIdentity trusted(identity);
+    const ScopedVariable packSource("TOLVAN_PACK_SOURCE", "https://localhost:" + std::to_string(source->port()) + "/");
+    RunningTolvand box("127.0.0.1");
+    auto admin = testing::HttpTestClient::unix(box.data / "sock" / "tolvand.sock");
+    EXPECT_EQ(admin.request("POST", "/v1/packs/install", R"({"ids":["go"]})").status, 202) << box.log();
+    ASSERT_TRUE(source->waitForHead(std::chrono::milliseconds(kHangMillis))) << box.log();
+
+    ASSERT_EQ(::kill(box.daemon->pid(), SIGTERM), 0);
+    const int exited = static_cast<int>(::syscall(SYS_pidfd_open, box.daemon->pid(), 0));
+    ASSERT_GE(exited, 0);
+    // Far more than a stop takes, far less than the download's own bounds.
+    pollfd end{exited, POLLIN, 0};
+    const bool ended = ::poll(&end, 1, 10'000) == 1;
+    ::close(exited);
+    EXPECT_TRUE(ended) << "tolvand went on downloading after SIGTERM: " << box.log();
+    if (!ended) source.reset();  // the download ends with its connection
+    EXPECT_EQ(box.daemon->wait(), 0) << box.log();
+    box.daemon.reset();
+    if (source) {
+        EXPECT_TRUE(source->waitForHangUp(std::chrono::milliseconds(kHangMillis)));
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(box.data / "packs"))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".incoming-")) << entry.path();
 }
 
 }  // namespace
