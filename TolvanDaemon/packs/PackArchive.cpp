@@ -1,11 +1,15 @@
 #include "TolvanDaemon/packs/PackArchive.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <system_error>
 
 #include "TolvanDaemon/base/DaemonError.h"
 
@@ -78,12 +82,19 @@ std::vector<std::string> PackArchive::components(const std::string& name) {
 
 void PackArchive::finish(std::string& tar) { tar.append(2 * kBlock, '\0'); }
 
-std::vector<std::pair<std::string, std::string>> PackArchive::readTar(const std::string& bytes) {
-    std::vector<std::pair<std::string, std::string>> members;
-    if (bytes.size() < kBlock) return members;
-    std::size_t offset = 0;
+namespace {
+
+// Walks the headers of a tar of `size` bytes, reading each block through
+// `readBlock(offset, out)`; answers the regular-file members.
+template <typename ReadBlock>
+std::vector<PackArchive::Member> walkTar(std::uint64_t size, const ReadBlock& readBlock) {
+    constexpr std::size_t kBlock = PackArchive::kBlock;
+    std::vector<PackArchive::Member> members;
+    if (size < kBlock) return members;
+    std::uint64_t offset = 0;
+    char header[kBlock];
     for (;;) {
-        const char* header = bytes.data() + offset;
+        readBlock(offset, header);
         if (std::all_of(header, header + kBlock, [](char c) { return c == '\0'; })) return members;
         const std::string notTar = "not a tar archive (header at " + std::to_string(offset) + ")";
         const std::optional<std::int64_t> checksum = readOctal(header + 148, 8);
@@ -91,24 +102,48 @@ std::vector<std::pair<std::string, std::string>> PackArchive::readTar(const std:
         for (std::size_t i = 0; i < kBlock; ++i)
             sum += (i >= 148 && i < 156) ? 32u : static_cast<unsigned char>(header[i]);
         if (!checksum || *checksum != static_cast<std::int64_t>(sum)) throw DaemonError::invalid(notTar);
-        const std::optional<std::int64_t> size = readOctal(header + 124, 12);
-        if (!size || *size < 0) throw DaemonError::invalid(notTar);
+        const std::optional<std::int64_t> memberSize = readOctal(header + 124, 12);
+        if (!memberSize || *memberSize < 0) throw DaemonError::invalid(notTar);
         std::string name(header + 345, strnlen(header + 345, 155));
         if (!name.empty()) name += "/";
         name += std::string(header, strnlen(header, 100));
-        const std::size_t dataStart = offset + kBlock;
-        if (static_cast<std::uint64_t>(*size) > bytes.size() - dataStart)
-            throw DaemonError::invalid("the tar archive is cut off");
+        const std::uint64_t dataStart = offset + kBlock;
+        const auto bytes = static_cast<std::uint64_t>(*memberSize);
+        if (bytes > size - dataStart) throw DaemonError::invalid("the tar archive is cut off");
         const char type = header[156];
         if (type == '0' || type == '\0') {
-            const std::vector<std::string> parts = components(name);
+            const std::vector<std::string> parts = PackArchive::components(name);
             if (name.starts_with("/") || std::find(parts.begin(), parts.end(), "..") != parts.end())
                 throw DaemonError::invalid("bad path in the archive: " + name);
-            members.emplace_back(name, bytes.substr(dataStart, static_cast<std::size_t>(*size)));
+            members.push_back(PackArchive::Member{name, dataStart, bytes});
         }
-        offset = dataStart + ((static_cast<std::size_t>(*size) + kBlock - 1) / kBlock) * kBlock;
-        if (offset > bytes.size() || bytes.size() - offset < kBlock) return members;
+        offset = dataStart + ((bytes + kBlock - 1) / kBlock) * kBlock;
+        if (offset > size || size - offset < kBlock) return members;
     }
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> PackArchive::readTar(const std::string& bytes) {
+    const auto members = walkTar(
+        bytes.size(), [&](std::uint64_t offset, char* out) { std::memcpy(out, bytes.data() + offset, kBlock); });
+    std::vector<std::pair<std::string, std::string>> read;
+    for (const Member& m : members)
+        read.emplace_back(m.name, bytes.substr(static_cast<std::size_t>(m.offset), static_cast<std::size_t>(m.size)));
+    return read;
+}
+
+std::vector<PackArchive::Member> PackArchive::members(int fd, std::uint64_t size) {
+    return walkTar(size, [&](std::uint64_t offset, char* out) {
+        std::size_t done = 0;
+        while (done < kBlock) {
+            const ssize_t got = ::pread(fd, out + done, kBlock - done, static_cast<off_t>(offset + done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) throw std::system_error(errno, std::generic_category(), "cannot read the archive");
+            if (got == 0) throw DaemonError::invalid("the tar archive is cut off");
+            done += static_cast<std::size_t>(got);
+        }
+    });
 }
 
 }  // namespace tolvan

@@ -6,11 +6,15 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
+#include <openssl/evp.h>
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/Uuid.h"
@@ -81,43 +85,84 @@ std::string isoSeconds(std::int64_t seconds) {
     return text;
 }
 
-}  // namespace
-
-std::string PackInstall::download(const PackManifestEntry& e, const PackDownload::Limits& limits,
-                                  std::stop_token stop) {
-    if (!e.url || e.url->empty()) throw DaemonError::invalid(e.id + " has nothing to download");
-    const std::string& url = *e.url;
-    if (url.rfind("file://", 0) == 0) {
-        const std::filesystem::path path = url.substr(7);
-        std::optional<std::string> bytes;
-        try {
-            bytes = readFileIfExists(path, static_cast<std::size_t>(PackStore::kMaxGrammarBytes) + 1);
-        } catch (const std::exception&) {
-            bytes.reset();
+// Streams one staged file into place: written as it comes, hashed on the way.
+class StagedFile {
+public:
+    explicit StagedFile(const std::filesystem::path& path)
+        : path_(path), fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)) {
+        if (fd_ < 0) {
+            const int error = errno;
+            EVP_MD_CTX_free(digest_);
+            throw WriteError(error, std::generic_category(), "cannot create " + path_.string());
         }
-        if (!bytes) throw DaemonError::notFound("no file " + path.string());
-        return *bytes;
+        if (digest_ == nullptr || EVP_DigestInit_ex2(digest_, EVP_sha256(), nullptr) != 1) {
+            ::close(fd_);
+            EVP_MD_CTX_free(digest_);
+            throw std::runtime_error("SHA-256 digest failed");
+        }
     }
-    if (url.rfind("https://", 0) != 0) throw DaemonError::invalid(e.id + " has nothing to download");
-    // The body may not grow past the pinned size: a larger answer is not the grammar.
-    return PackDownload::fetch(url, e.size, limits, std::move(stop));
-}
+    ~StagedFile() {
+        if (fd_ >= 0) ::close(fd_);
+        EVP_MD_CTX_free(digest_);
+    }
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
 
-PackInstall::Placed PackInstall::place(const std::filesystem::path& packs, const std::string& bytes,
-                                       const PackManifestEntry& e) {
-    const auto count = static_cast<std::int64_t>(bytes.size());
+    void append(std::string_view bytes) {
+        if (EVP_DigestUpdate(digest_, bytes.data(), bytes.size()) != 1)
+            throw std::runtime_error("SHA-256 digest failed");
+        written_ += static_cast<std::int64_t>(bytes.size());
+        while (!bytes.empty()) {
+            const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw WriteError(errno, std::generic_category(), "cannot write " + path_.string());
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        }
+    }
+    std::int64_t written() const { return written_; }
+    // Flushes and closes the file; answers the digest as lower-case hex.
+    std::string finish() {
+        if (::fsync(fd_) != 0) throw WriteError(errno, std::generic_category(), "cannot write " + path_.string());
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) throw WriteError(errno, std::generic_category(), "cannot write " + path_.string());
+        std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+        unsigned int size = 0;
+        if (EVP_DigestFinal_ex(digest_, digest.data(), &size) != 1) throw std::runtime_error("SHA-256 digest failed");
+        return hexString(std::string_view(reinterpret_cast<const char*>(digest.data()), size));
+    }
+
+private:
+    const std::filesystem::path path_;
+    int fd_;
+    EVP_MD_CTX* digest_ = EVP_MD_CTX_new();
+    std::int64_t written_ = 0;
+};
+
+void checkSize(std::int64_t count, const PackManifestEntry& e) {
     if (count > PackStore::kMaxGrammarBytes || count != e.size)
         throw DaemonError::invalid(e.id + ": " + std::to_string(count) + " bytes, the manifest pins " +
                                    std::to_string(e.size));
-    const std::string hex = sha256Hex(bytes);
-    if (!e.sha256 || *e.sha256 != hex)
-        throw DaemonError::invalid(e.id + ": sha256 " + hex + " is not the pinned " + e.sha256.value_or("-"));
+}
 
+// Stages the pack's folder with the grammar object that `copy` writes, checks
+// it against the pins, loads it once and swaps the folder in.
+PackInstall::Placed placeStaged(const std::filesystem::path& packs, std::int64_t count, const PackManifestEntry& e,
+                                const std::function<void(StagedFile&)>& copy) {
+    checkSize(count, e);
     ensureDirectory(packs);
     StagingFolder staging{packs / (".incoming-" + Uuid::random().text())};
     ensureDirectory(staging.path);
     const std::filesystem::path stagedGrammar = staging.path / PackStore::kGrammarFile;
-    writeFileAtomically(stagedGrammar, bytes, 0600);
+    std::string hex;
+    {
+        StagedFile file(stagedGrammar);
+        copy(file);
+        checkSize(file.written(), e);
+        hex = file.finish();
+    }
+    if (!e.sha256 || *e.sha256 != hex)
+        throw DaemonError::invalid(e.id + ": sha256 " + hex + " is not the pinned " + e.sha256.value_or("-"));
 
     // Loaded from the packs folder, from bytes whose digest just matched.
     std::shared_ptr<Grammar> grammar;
@@ -156,7 +201,53 @@ PackInstall::Placed PackInstall::place(const std::filesystem::path& packs, const
         std::filesystem::remove_all(folder, ignored);
     }
     GrammarFile file{final / PackStore::kGrammarFile, e.version, e.symbol.value_or(e.id), hex, count};
-    return Placed{std::move(record), std::move(grammar), std::move(file)};
+    return PackInstall::Placed{std::move(record), std::move(grammar), std::move(file)};
+}
+
+}  // namespace
+
+std::string PackInstall::download(const PackManifestEntry& e, const PackDownload::Limits& limits,
+                                  std::stop_token stop) {
+    if (!e.url || e.url->empty()) throw DaemonError::invalid(e.id + " has nothing to download");
+    const std::string& url = *e.url;
+    if (url.rfind("file://", 0) == 0) {
+        const std::filesystem::path path = url.substr(7);
+        std::optional<std::string> bytes;
+        try {
+            bytes = readFileIfExists(path, static_cast<std::size_t>(PackStore::kMaxGrammarBytes) + 1);
+        } catch (const std::exception&) {
+            bytes.reset();
+        }
+        if (!bytes) throw DaemonError::notFound("no file " + path.string());
+        return *bytes;
+    }
+    if (url.rfind("https://", 0) != 0) throw DaemonError::invalid(e.id + " has nothing to download");
+    // The body may not grow past the pinned size: a larger answer is not the grammar.
+    return PackDownload::fetch(url, e.size, limits, std::move(stop));
+}
+
+PackInstall::Placed PackInstall::place(const std::filesystem::path& packs, const std::string& bytes,
+                                       const PackManifestEntry& e) {
+    return placeStaged(packs, static_cast<std::int64_t>(bytes.size()), e,
+                       [&](StagedFile& file) { file.append(bytes); });
+}
+
+PackInstall::Placed PackInstall::place(const std::filesystem::path& packs, int from, std::uint64_t offset,
+                                       std::int64_t size, const PackManifestEntry& e) {
+    return placeStaged(packs, size, e, [&](StagedFile& file) {
+        std::array<char, 64 * 1024> buffer{};
+        auto left = static_cast<std::uint64_t>(size);
+        while (left > 0) {
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
+            const ssize_t got = ::pread(from, buffer.data(), want, static_cast<off_t>(offset));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) throw std::system_error(errno, std::generic_category(), "cannot read the archive");
+            if (got == 0) throw DaemonError::invalid("the tar archive is cut off");
+            file.append(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+            offset += static_cast<std::uint64_t>(got);
+            left -= static_cast<std::uint64_t>(got);
+        }
+    });
 }
 
 }  // namespace tolvan

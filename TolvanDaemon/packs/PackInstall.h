@@ -4,6 +4,7 @@
 // grammar cache and keeps the progress and failures. Any thread; two
 // processes placing the same pack at once both end with one whole folder.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stop_token>
@@ -36,6 +37,11 @@ public:
     // folder in `packs` and swaps it in, then removes the pack's other
     // versions.
     static Placed place(const std::filesystem::path& packs, const std::string& bytes, const PackManifestEntry& entry);
+    // The same for the `size` bytes of the open file `from` at `offset`,
+    // copied into the staging folder through a small buffer and hashed on the
+    // way: a size other than the pinned one is refused before any is read.
+    static Placed place(const std::filesystem::path& packs, int from, std::uint64_t offset, std::int64_t size,
+                        const PackManifestEntry& entry);
 };
 
 }  // namespace tolvan

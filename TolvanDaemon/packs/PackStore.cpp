@@ -1,8 +1,12 @@
 #include "TolvanDaemon/packs/PackStore.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <future>
 #include <iostream>
 #include <system_error>
@@ -30,6 +34,11 @@ std::optional<std::string> readWhole(const std::filesystem::path& path, std::int
         return std::nullopt;
     }
 }
+
+struct FileCloser {
+    int fd;
+    ~FileCloser() { ::close(fd); }
+};
 
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
@@ -309,12 +318,14 @@ void PackStore::runInstalls(const std::vector<std::string>& planned) {
 
 PackStore::Installed PackStore::installVerified(const std::string& bytes, const PackManifestEntry& e) {
     PackInstall::Placed placed = PackInstall::place(dir_, bytes, e);
-    grammars_.install(std::move(placed.grammar), std::move(placed.file));
-    {
-        std::scoped_lock lock(mutex_);
-        failures_.erase(e.id);
-    }
+    publish(e.id, std::move(placed.grammar), std::move(placed.file));
     return placed.record;
+}
+
+void PackStore::publish(const std::string& id, std::shared_ptr<Grammar> grammar, GrammarFile file) {
+    grammars_.install(std::move(grammar), std::move(file));
+    std::scoped_lock lock(mutex_);
+    failures_.erase(id);
 }
 
 std::vector<std::string> PackStore::exportTo(const std::filesystem::path& archive) const {
@@ -338,19 +349,21 @@ std::vector<std::string> PackStore::exportTo(const std::filesystem::path& archiv
 }
 
 std::vector<std::string> PackStore::importArchive(const std::filesystem::path& archive) {
-    std::optional<std::string> bytes;
-    try {
-        bytes = readFileIfExists(archive, static_cast<std::size_t>(kMaxArchiveBytes));
-    } catch (const std::system_error& error) {
-        if (std::filesystem::is_regular_file(archive))
-            throw DaemonError::tooLarge(archive.string() + " is over 512 MB");
-        bytes.reset();
-    }
-    if (!bytes) throw DaemonError::notFound("no file " + archive.string());
+    // Non-blocking, so a named pipe in the archive's place is refused below
+    // instead of waiting for a writer.
+    const int fd = ::open(archive.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0 && errno == ENOENT) throw DaemonError::notFound("no file " + archive.string());
+    if (fd < 0) throw DaemonError::invalid("cannot read " + archive.string() + ": " + std::strerror(errno));
+    const FileCloser closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw DaemonError::notFound("no file " + archive.string());
+    if (st.st_size > kMaxArchiveBytes) throw DaemonError::tooLarge(archive.string() + " is over 512 MB");
+    // Every header is checked before the first pack goes in.
+    const std::vector<PackArchive::Member> members = PackArchive::members(fd, static_cast<std::uint64_t>(st.st_size));
     std::vector<std::string> installed;
     try {
-        for (const auto& [name, data] : PackArchive::readTar(*bytes)) {
-            const std::vector<std::string> parts = PackArchive::components(name);
+        for (const PackArchive::Member& member : members) {
+            const std::vector<std::string> parts = PackArchive::components(member.name);
             if (parts.size() != 2 || parts[1] != kGrammarFile || parts[0] == ".") continue;
             const std::string& folder = parts[0];
             const std::size_t at = folder.find('@');
@@ -361,7 +374,9 @@ std::vector<std::string> PackStore::importArchive(const std::filesystem::path& a
             if (e == nullptr) throw DaemonError::invalid(folder + ": not a pack this tolvand knows");
             if (folder.substr(at + 1) != e->version)
                 throw DaemonError::invalid(folder + ": this tolvand pins " + id + " " + e->version);
-            installVerified(data, *e);
+            PackInstall::Placed placed =
+                PackInstall::place(dir_, fd, member.offset, static_cast<std::int64_t>(member.size), *e);
+            publish(id, std::move(placed.grammar), std::move(placed.file));
             installed.push_back(id);
         }
     } catch (const DaemonError& error) {

@@ -34,8 +34,10 @@
 
 namespace tolvan {
 
+class Grammar;
 class GrammarCache;
 class RootWatcher;
+struct GrammarFile;
 
 class PackStore {
 public:
@@ -113,11 +115,14 @@ public:
     // The verified installed packs into one tar (PackArchive); answers their
     // ids.
     std::vector<std::string> exportTo(const std::filesystem::path& archive) const;
-    // Installs the grammar members of a tar, each checked like a download;
-    // answers the ids installed, in archive order.
+    // Installs the grammar members of a tar, each checked like a download
+    // and streamed from the file, never read whole; answers the ids
+    // installed, in archive order.
     std::vector<std::string> importArchive(const std::filesystem::path& archive);
 
 private:
+    // Hands a placed pack's grammar to the cache and clears its failure.
+    void publish(const std::string& id, std::shared_ptr<Grammar> grammar, GrammarFile file);
     std::vector<std::string> startBatch(const std::vector<std::string>& ids);
     void runInstalls(const std::vector<std::string>& plan);
     void stopInstalls();

@@ -1,5 +1,7 @@
 #include "TolvanDaemon/packs/PackStore.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/packs/PackArchive.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanSymbols/packs/PackManifest.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
@@ -129,6 +132,132 @@ TEST(PackStore, AnImportThatStopsSaysWhatItInstalledBefore) {
     EXPECT_TRUE(message.ends_with(" (imported before it: c)")) << message;
     EXPECT_TRUE(other->isInstalled("c"));
     EXPECT_EQ(second.changes, 0);
+}
+
+// The kilobytes of /proc/self/status's field (VmRSS, VmHWM).
+std::int64_t statusKilobytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(field + ":")) return std::stoll(line.substr(field.size() + 1));
+    return -1;
+}
+
+// A ustar header of a regular file that says `size` bytes follow.
+std::string memberHeader(const std::string& name, std::uint64_t size) {
+    std::string header(PackArchive::kBlock, '\0');
+    header.replace(0, name.size(), name);
+    std::snprintf(header.data() + 100, 8, "%07o", 0644);
+    std::snprintf(header.data() + 108, 8, "%07o", 0);
+    std::snprintf(header.data() + 116, 8, "%07o", 0);
+    std::snprintf(header.data() + 124, 12, "%011llo", static_cast<unsigned long long>(size));
+    std::snprintf(header.data() + 136, 12, "%011o", 0);
+    header.replace(148, 8, 8, ' ');
+    header[156] = '0';
+    header.replace(257, 8,
+                   std::string("ustar\0"
+                               "00",
+                               8));
+    unsigned sum = 0;
+    for (unsigned char c : header) sum += c;
+    std::snprintf(header.data() + 148, 8, "%06o", sum);
+    return header;
+}
+
+// An archive whose first member holds `hole` bytes that take no room on
+// disk, then the members of `tail` (a whole tar).
+void writeWithHole(const std::filesystem::path& archive, const std::string& name, std::uint64_t hole,
+                   const std::string& tail) {
+    const std::string header = memberHeader(name, hole);
+    std::ofstream out(archive, std::ios::binary | std::ios::trunc);
+    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+    out.seekp(static_cast<std::streamoff>(PackArchive::kBlock + hole));
+    out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+}
+
+// A member larger than any memory the import may take: it never holds a
+// member, let alone the archive, whole.
+TEST(PackStore, AnImportReadsItsArchiveAsAStream) {
+    Box first;
+    auto store = first.open();
+    store->installAndWait({"go"});
+    testing::TempDir out;
+    ASSERT_EQ(store->exportTo(out / "packs.tar"), std::vector<std::string>{"go"});
+    const std::string exported = *readFileIfExists(out / "packs.tar");
+    const PackManifestEntry& go = *store->entry("go");
+
+    constexpr std::uint64_t kHole = 300ull << 20;
+    constexpr std::int64_t kBoundKilobytes = 64 << 10;
+    const struct {
+        const char* name;
+        std::string member;  // the large one, before the export's members
+        std::string error;
+    } cases[] = {
+        {"a large member beside the packs", "notes/big.bin", "no error"},
+        {"a large grammar member", "go@" + go.version + "/grammar.so",
+         "go: " + std::to_string(kHole) + " bytes, the manifest pins " + std::to_string(go.size)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto archive = out / "large.tar";
+        writeWithHole(archive, c.member, kHole, exported);
+        Box second;
+        auto other = second.open();
+        // The peak is measured from here on.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const std::int64_t before = statusKilobytes("VmRSS");
+        ASSERT_GT(before, 0);
+        EXPECT_EQ(messageOf([&] { other->importArchive(archive); }), c.error);
+        const std::int64_t peak = statusKilobytes("VmHWM");
+        EXPECT_LT(peak - before, kBoundKilobytes)
+            << "the import's memory grew from " << before << " kB to " << peak << " kB";
+        EXPECT_EQ(other->isInstalled("go"), c.error == "no error");
+    }
+}
+
+// The checks of the whole-archive read hold for the streamed one: a header
+// that fails them stops the import before any pack goes in.
+TEST(PackStore, AnImportRefusesBrokenArchivesBeforeItInstallsAnything) {
+    Box first;
+    auto store = first.open();
+    store->installAndWait({"go"});
+    testing::TempDir out;
+    ASSERT_EQ(store->exportTo(out / "packs.tar"), std::vector<std::string>{"go"});
+    const std::string exported = *readFileIfExists(out / "packs.tar");
+    const std::string goMember = "go@" + store->entry("go")->version + "/grammar.so";
+    const std::size_t goSize = static_cast<std::size_t>(store->entry("go")->size);
+    const std::string endBlocks(2 * PackArchive::kBlock, '\0');
+    // The export without its end, so members can follow it.
+    const std::string members = exported.substr(0, exported.size() - endBlocks.size());
+
+    const struct {
+        const char* name;
+        std::string bytes;       // written as the archive; empty: no file at all
+        std::uint64_t hole = 0;  // a first member of that many bytes that take no room
+        std::string error;
+    } cases[] = {
+        {"no archive", "", 0, "no file " + (out / "case.tar").string()},
+        {"a named pipe", "fifo", 0, "no file " + (out / "case.tar").string()},
+        {"a path out of the archive after a good pack", members + memberHeader("../evil", 0) + endBlocks, 0,
+         "bad path in the archive: ../evil"},
+        {"an absolute path", memberHeader("/etc/passwd", 0) + members + endBlocks, 0,
+         "bad path in the archive: /etc/passwd"},
+        {"a member cut off", memberHeader(goMember, goSize) + std::string(100, 'x'), 0, "the tar archive is cut off"},
+        {"a damaged header", std::string(1024, 'x'), 0, "not a tar archive (header at 0)"},
+        {"an archive over the cap", exported, 512ull << 20, (out / "case.tar").string() + " is over 512 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto archive = out / "case.tar";
+        std::filesystem::remove(archive);
+        if (c.hole > 0) writeWithHole(archive, "notes/big.bin", c.hole, c.bytes);
+        else if (c.bytes == "fifo") ASSERT_EQ(::mkfifo(archive.c_str(), 0600), 0);
+        else if (!c.bytes.empty()) writeFileAtomically(archive, c.bytes);
+        Box second;
+        auto other = second.open();
+        EXPECT_EQ(messageOf([&] { other->importArchive(archive); }), c.error);
+        EXPECT_FALSE(other->isInstalled("go"));
+        EXPECT_EQ(second.changes, 0);
+    }
 }
 
 TEST(PackStore, TwoStoresInstallingOnePackAtOnceBothEndWithAWorkingPack) {
