@@ -391,6 +391,31 @@ TEST(PackStore, ARemovalEndsTheInstallInFlightAndGoesOn) {
         << box.log.str();
 }
 
+// Two installs from one source that serves one connection at a time: one
+// drips, the other waits for the source. Either removal ends at once, not
+// when the other install ends.
+TEST(PackStore, ARemovalWaitsForItsOwnInstallOnly) {
+    DrippingSource source;
+    Box box;
+    auto manifest = source.manifest();
+    for (auto& e : manifest)
+        if (e.id == "c") e.url = "https://localhost:" + std::to_string(source.server->port()) + "/c.so";
+    auto store = box.open(manifest);
+    ASSERT_EQ(store->install({"go", "c"}), (std::vector<std::string>{"go", "c"}));
+    ASSERT_TRUE(source.server->waitForHead(kHang));
+
+    auto removal = std::async(std::launch::async, [&] { return messageOf([&] { store->remove("c"); }); });
+    const bool ended = removal.wait_for(kHang) == std::future_status::ready;
+    EXPECT_TRUE(ended) << "the removal waited for the other install";
+    if (!ended) source.server.reset();
+    EXPECT_EQ(removal.get(), "no error");
+    if (ended) {
+        EXPECT_EQ(store->progress().running, std::vector<std::string>{"go"});
+    }
+    EXPECT_EQ(messageOf([&] { store->remove("go"); }), "no error");
+    EXPECT_TRUE(store->progress().running.empty());
+}
+
 // The box's stop drops its store: the installs in flight end with it.
 TEST(PackStore, ClosingTheStoreEndsItsInstallsInFlight) {
     DrippingSource source;
