@@ -73,6 +73,12 @@ bool DrippingServer::waitForHangUp(std::chrono::milliseconds within) {
 }
 
 void DrippingServer::serve() {
+    if (body_ == Body::NoHandshake) {
+        // The kernel completes the connections; nobody takes them.
+        pollfd stop{stopFd_, POLLIN, 0};
+        while (::poll(&stop, 1, -1) < 0) {}
+        return;
+    }
     for (;;) {
         pollfd fds[2] = {{listenFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
         while (::poll(fds, 2, -1) < 0) {}

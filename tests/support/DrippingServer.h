@@ -2,8 +2,9 @@
 // A real HTTPS server on 127.0.0.1 for the slow peers a download must give up
 // on: each connection gets the answer's head at once, then its body one byte
 // every interval, or nothing at all, until the client hangs up or the server
-// stops. Connections are served one after another. Listening starts in the
-// constructor.
+// stops; or no connection is ever taken from the queue, so a client's
+// handshake goes unanswered. Connections are served one after another.
+// Listening starts in the constructor.
 
 #include <chrono>
 #include <condition_variable>
@@ -21,7 +22,7 @@ namespace tolvan::testing {
 
 class DrippingServer {
 public:
-    enum class Body { Drip, Silent };
+    enum class Body { Drip, Silent, NoHandshake };
 
     DrippingServer(const TestIdentity& identity, std::string head, Body body,
                    std::chrono::milliseconds interval = std::chrono::milliseconds(20));

@@ -51,6 +51,10 @@ TEST(PackDownload, ASlowOrSilentSourceEndsTheInstallByItsBounds) {
         // 1000 bytes at 10 KB/s: 0.1 s past the base.
         {"drips past the deadline", Server::Body::Drip, byDeadline, 1000, "the download did not end within 0.3 s"},
         {"silent past the deadline", Server::Body::Silent, byDeadline, 1000, "the download did not end within 0.3 s"},
+        {"no handshake within the window", Server::Body::NoHandshake, byRate, 0,
+         "the download is too slow (under 4 KB/s for 0.3 s)"},
+        {"no handshake by the deadline", Server::Body::NoHandshake, byDeadline, 1000,
+         "the download did not end within 0.3 s"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
