@@ -209,19 +209,34 @@ QCoro::Task<> LogCardModel::load() {
         replaceCommits({}, std::nullopt);
         setPaging(false, false);
     }
-    if (gen == generation_) setLoading(false);
+    if (gen != generation_) co_return;
+    setLoading(false);
+    askAgainIfTurnedAway();
 }
 
 void LogCardModel::wantRow(std::int64_t row) {
-    if (loading_) return;
+    wanted_ = row;
+    want(row);
+}
+
+void LogCardModel::askAgainIfTurnedAway() {
+    if (turnedAway_) askAgain_.request();
+}
+
+void LogCardModel::want(std::int64_t row) {
+    // One read at a time; the last ask turned away meanwhile is asked again
+    // when the read ends, so the rows in view arrive however asks and reads
+    // overlap.
+    turnedAway_ = loading_ || windowLoading_ || pageLoading_;
+    if (turnedAway_) return;
     const auto listed = static_cast<std::int64_t>(commits_.size());
     const std::int64_t half = kPageSize / 2;
     // Near the end of the commits listed: the next page after them.
     if (row + half >= listed && row < listed + kPageSize) {
-        if (moreToLoad_ && !pageLoading_) auto next = loadMore();
+        if (moreToLoad_) auto next = loadMore();
         return;
     }
-    if (!total_ || row < listed || row >= *total_ || windowLoading_ || pageLoading_) return;
+    if (!total_ || row < listed || row >= *total_) return;
     const std::int64_t total = *total_;
     const std::int64_t windowEnd = windowAt_ + static_cast<std::int64_t>(window_.size());
     std::int64_t from = 0;
@@ -282,6 +297,9 @@ QCoro::Task<> LogCardModel::loadWindow(std::int64_t from, std::int64_t count) {
     if (!self) co_return;
     windowLoading_ = false;
     // A failed read leaves those rows unread; scrolling there asks again.
+    // Only an ask turned away meanwhile is asked again, so a failing box is
+    // not asked in a loop.
+    askAgainIfTurnedAway();
     if (gen != generation_ || !answer) co_return;
     learnTotal(answer->total);
     std::vector<GitCommit>& page = answer->commits;
@@ -336,6 +354,7 @@ QCoro::Task<> LogCardModel::loadMore() {
         if (!answer) {
             // The list stays as it is; a reload tries again.
             setPaging(false, false);
+            askAgainIfTurnedAway();
             co_return;
         }
         learnTotal(answer->total);
@@ -347,6 +366,7 @@ QCoro::Task<> LogCardModel::loadMore() {
         // A box that does not page answers the first page again: stop there.
         if (page->empty() || listedRow(page->front().hash)) {
             setPaging(false, false);
+            askAgainIfTurnedAway();
             co_return;
         }
         full = static_cast<std::int64_t>(page->size()) == count;
@@ -392,6 +412,7 @@ QCoro::Task<> LogCardModel::loadMore() {
     setPaging(more, false);
     Q_EMIT commitsAppended(static_cast<int>(first), static_cast<int>(commits_.size() - first));
     Q_EMIT graphChanged();
+    askAgainIfTurnedAway();
 }
 
 void LogCardModel::searchSoon() {

@@ -37,6 +37,7 @@
 #include "TolvanUI/models/log/LogSelection.h"
 #include "TolvanUI/models/runtime/CancelToken.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/runtime/CoalescedCall.h"
 
 namespace tolvan::ui {
 
@@ -114,7 +115,10 @@ public:
     QCoro::Task<> loadLast();
     // Asks for the next page when `row` lies within a page's reach of the
     // end of the list, or for the rows around `row` when it lies among rows
-    // not read yet; the view calls it as it scrolls.
+    // not read yet; the view calls it as it scrolls. An ask made while
+    // another read runs is kept: when that read ends, the last row asked
+    // for is asked for again, so the rows in view arrive however the asks
+    // and the reads overlap.
     void wantRow(std::int64_t row);
     // Reloads 300 ms after the last call; each call cancels the one before.
     void searchSoon();
@@ -155,6 +159,11 @@ private:
     QCoro::Task<> loadWindow(std::int64_t from, std::int64_t count);
     void learnTotal(const std::optional<std::int64_t>& total);
     void dropWindow();
+    // The reads for `row` that wantRow starts; none while another read
+    // runs, and then the ask counts as turned away.
+    void want(std::int64_t row);
+    // Once a read ends: the ask it turned away, asked again.
+    void askAgainIfTurnedAway();
     // Joins the window to the commits listed once they reach it; answers the
     // commits that joined.
     std::vector<GitCommit> takeWindowAt(std::size_t row);
@@ -179,7 +188,14 @@ private:
     std::int64_t generation_ = 0;
     bool moreToLoad_ = false;
     bool pageLoading_ = false;
-    bool pageUnfiltered_ = false;  // whether the listed pages were read unfiltered
+    bool pageUnfiltered_ = false;         // whether the listed pages were read unfiltered
+    std::optional<std::int64_t> wanted_;  // the row the view asked for last
+    bool turnedAway_ = false;             // that ask came while another read ran
+    // Asks again for `wanted_` once the read that ended has let go: queued,
+    // so a caller awaiting that read (End) goes on first.
+    CoalescedCall askAgain_{this, [this] {
+                                if (wanted_) want(*wanted_);
+                            }};
 };
 
 }  // namespace tolvan::ui

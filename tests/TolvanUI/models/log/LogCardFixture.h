@@ -3,6 +3,7 @@
 // manual clock, its graph laid out on the GUI thread at once; with helpers
 // that make commits and log pages. GUI thread only; no threads, no sleeps.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,25 @@ inline std::vector<GitCommit> logLine(int first, int count, int total) {
 
 inline GitLogResponse logPage(std::vector<GitCommit> commits, std::optional<std::int64_t> total = std::nullopt) {
     return GitLogResponse{"main", std::move(commits), total};
+}
+
+// A box holding a history of `total` commits in a line (logLine): each read
+// answers the commits it asks for, by place or after a commit, with the total.
+// The reads wait on the test's clock in turn for each of `latencies`, over and
+// over, so reads in flight together end in another order than they began.
+inline void answerFromHistory(tolvan::testing::FakeClient& client, int total, std::vector<int> latencies) {
+    auto next = std::make_shared<std::size_t>(0);
+    auto pause = [&client, latencies, next] {
+        client.setLatency("log", std::chrono::milliseconds(latencies[(*next)++ % latencies.size()]));
+    };
+    pause();
+    client.respondAlways("log", [total, pause](const tolvan::testing::FakeCall& call) {
+        const auto limit = call.args.at(2).get<int>();
+        int from = call.args.at(6).get<int>();
+        if (!call.args.at(7).is_null()) from = std::stoi(call.args.at(7).get<std::string>().substr(1)) + 1;
+        pause();  // for the next read
+        return logPage(logLine(from, limit, total), total);
+    });
 }
 
 inline GitCommitDetail logDetail(const GitCommit& commit) {

@@ -216,6 +216,72 @@ TEST(LogCardModel, EndReadsTheLastPageByItsPlaceAndTheRowsBetweenAsTheyComeIntoV
     EXPECT_NE(card.model->graphRow("c0001499"), nullptr);
 }
 
+TEST(LogCardModel, TheRowsWhereADragEndsArriveHoweverItsReadsOverlap) {
+    const int total = 99'000;
+    const std::int64_t endsAt = 39'600;  // the last row in view when the drag ends
+    const struct Case {
+        const char* name;
+        std::vector<int> latencies;  // of the box's reads in turn, in ms
+        bool reloads;                // the log reloads in the middle of the drag
+    } cases[] = {
+        {"each read outlasts many moves", {400}, false},
+        {"reads end in another order, a reload among them", {300, 40, 900, 10}, true},
+        {"a reload ends before the read it overlaps", {700, 50}, true},
+        {"a slow reload ends after the drag", {20, 20, 3000}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCard card;
+        answerFromHistory(*card.client, total, c.latencies);
+        auto first = card.model->load();
+        card.clock.advance(std::chrono::seconds(10));
+        card.drain();
+        ASSERT_EQ(card.model->rowCount(), total);
+        // End, then the thumb dragged up a step at a time, one move every 16 ms.
+        auto end = card.model->loadLast();
+        card.model->wantRow(total - 1);
+        const int steps = 60;
+        for (int step = 1; step <= steps; ++step) {
+            card.model->wantRow(total - 1 - (total - 1 - endsAt) * step / steps);
+            if (c.reloads && step == steps / 2) auto reload = card.model->load();
+            card.clock.advance(std::chrono::milliseconds(16));
+            card.drain();
+        }
+        card.clock.advance(std::chrono::seconds(10));
+        card.drain();
+        for (std::int64_t row = endsAt - 40; row <= endsAt; ++row) {
+            const GitCommit* commit = card.model->commitAt(row);
+            ASSERT_NE(commit, nullptr) << row;
+            EXPECT_EQ(commit->hash, logLine(static_cast<int>(row), 1, total).front().hash);
+        }
+        EXPECT_FALSE(card.model->loading());
+        // Then the box is still: nothing more is asked for.
+        const std::size_t reads = card.client->callCount("log");
+        card.clock.advance(std::chrono::seconds(10));
+        card.drain();
+        EXPECT_EQ(card.client->callCount("log"), reads);
+    }
+}
+
+TEST(LogCardModel, AFailedReadIsAskedAgainOnlyWhenTheViewAskedMeanwhile) {
+    const int total = 99'000;
+    LogCard card;
+    answerFromHistory(*card.client, total, {100});
+    card.load();
+    card.clock.advance(std::chrono::seconds(1));
+    card.drain();
+    ASSERT_EQ(card.model->rowCount(), total);
+    card.client->failAlways("log", FakeFailure::Busy);
+    card.model->wantRow(60'000);
+    card.model->wantRow(50'000);  // while the first read is on its way
+    card.clock.advance(std::chrono::seconds(10));
+    card.drain();
+    // The read for 60,000 failed and the one for 50,000 was sent; that one
+    // failed too and nothing asked since: no further read.
+    EXPECT_EQ(card.skips(), (std::vector<std::int64_t>{0, 59'750, 49'750}));
+    EXPECT_EQ(card.model->commitAt(50'000), nullptr);
+}
+
 TEST(LogCardModel, CommitsListedFromTheTopJoinTheWindowWhenTheyReachIt) {
     const int total = 1800;
     const std::vector<GitCommit> history = logLine(0, total, total);

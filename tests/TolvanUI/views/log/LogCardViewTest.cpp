@@ -12,9 +12,11 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
+#include "TolvanUI/models/log/LogListModel.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/log/CommitDetailView.h"
@@ -243,6 +245,40 @@ TEST(LogCardView, EndOnTheListLoadsEveryPageAndSelectsTheOldestCommit) {
     v.settle();
     EXPECT_EQ(v.log->commits().size(), 1200u);
     EXPECT_EQ(v.log->selection().selected(), v.log->commits().back().hash);
+}
+
+// End on a long log, then the scroll bar's thumb dragged to 40 % one small
+// move at a time while every read outlasts many moves: the rows on screen
+// where the drag ends arrive, with nothing more to do.
+TEST(LogCardView, TheRowsWhereADragOfTheScrollBarEndsArrive) {
+    LogView v;
+    const int total = 99'000;
+    answerFromHistory(*v.card.client, total, {400});
+    auto loading = v.log->load();
+    v.card.clock.advance(std::chrono::seconds(5));
+    v.settle();
+    QListView* list = v.view->list();
+    ASSERT_EQ(list->model()->rowCount(), total);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End);
+    QScrollBar* bar = list->verticalScrollBar();
+    const int from = bar->maximum();
+    const int to = from * 40 / 100;
+    const int steps = 60;
+    for (int step = 1; step <= steps; ++step) {
+        bar->setValue(from - (from - to) * step / steps);
+        v.card.clock.advance(std::chrono::milliseconds(16));
+        v.settle();
+    }
+    v.card.clock.advance(std::chrono::seconds(10));
+    v.settle();
+    ASSERT_EQ(bar->value(), to);
+    const QModelIndex top = list->indexAt(QPoint(1, 1));
+    const QModelIndex bottom = list->indexAt(QPoint(1, list->viewport()->height() - 2));
+    ASSERT_TRUE(top.isValid() && bottom.isValid());
+    EXPECT_GT(top.row(), 30'000);
+    for (int row = top.row(); row <= bottom.row(); ++row)
+        EXPECT_FALSE(list->model()->index(row, 0).data(LogListModel::HashRole).toString().isEmpty()) << row;
 }
 
 TEST(LogCardView, TheDetailFollowsALookChosenAfterTheCardWasMade) {
