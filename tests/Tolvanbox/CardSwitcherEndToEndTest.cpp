@@ -5,6 +5,9 @@
 
 #include "TolvanUI/models/deck/CardSwitcher.h"
 
+#include <algorithm>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,6 +15,8 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/files/FileRoot.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/cards/CardModel.h"
@@ -26,6 +31,7 @@
 #include "TolvanUI/views/shell/ProjectWindow.h"
 #include "TolvanUI/views/shell/RootView.h"
 #include "TolvanUI/views/shell/WindowRegistry.h"
+#include "TolvanUI/views/workspace/CardRail.h"
 #include "tests/Tolvanbox/support/ShellWindow.h"
 #include "tests/support/TempDir.h"
 
@@ -181,6 +187,51 @@ TEST(CardSwitcherEndToEnd, MarkedCardsCloseAndTheDimmingAndThePaletteHideIt) {
     EXPECT_TRUE(s.workspace().cards().empty());
     EXPECT_FALSE(s.switcher().isOpen());
     EXPECT_FALSE(s.shown());
+}
+
+// A file card shows its file's symbol, the same on the rail and in the
+// switcher: a Markdown file's is not a C file's, and neither is the plain
+// symbol of the file kind; other cards show their kind's.
+TEST(CardSwitcherEndToEnd, FileCardsShowTheirFilesSymbolOnTheRailAndInTheSwitcher) {
+    tolvan::testing::TempDir dir;
+    const auto project = dir.path() / "project";
+    std::filesystem::create_directories(project / "src");
+    std::ofstream(project / "README.md") << "# Shop\n";
+    std::ofstream(project / "src" / "main.c") << "int main(void) { return 0; }\n";
+    ShellWindow run(dir.path() / "data", ShellWindow::Open::Later);
+    const FileRoot root = run.box.newClient()->saveFileRoot(FileRoot{"proj", "project", project.string()});
+    run.open();
+    ASSERT_TRUE(run.loaded());
+    run.shell.windows().focusWindowChanged(run.window->windowHandle());
+    CardOpeners& openers = run.model().openers();
+    const struct Case {
+        std::shared_ptr<WorkspaceCard> card;
+        const char* symbol;
+    } cases[] = {
+        {openers.openFile(root.id, "README.md", std::nullopt), "doc.plaintext"},
+        {openers.openFile(root.id, "src/main.c", std::nullopt), "curlybraces"},
+        {openers.openNoteCard(std::string("plan")), "note.text"},
+    };
+    auto* rail = run.window->findChild<CardRail*>();
+    ASSERT_NE(rail, nullptr);
+    ASSERT_TRUE(tolvan::testing::eventually([&] { return rail->rowCount() == 3; }));
+    auto* panel = run.window->findChild<CardSwitcherPanel*>();
+    ASSERT_NE(panel, nullptr);
+    QTest::keyClick(run.window, Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_EQ(panel->rows()->listed().size(), 3u);
+    for (const Case& c : cases) {
+        ASSERT_NE(c.card, nullptr);
+        SCOPED_TRACE(c.symbol);
+        EXPECT_EQ(c.card->symbolName(), QString::fromLatin1(c.symbol));
+        ASSERT_NE(rail->row(c.card->id()), nullptr);
+        EXPECT_EQ(rail->row(c.card->id())->data().symbol, QString::fromLatin1(c.symbol));
+        const auto& listed = panel->rows()->listed();
+        const auto row = std::find_if(listed.begin(), listed.end(),
+                                      [&](const SwitcherCard& card) { return card.id == c.card->id(); });
+        ASSERT_NE(row, listed.end());
+        EXPECT_EQ(row->symbol, QString::fromLatin1(c.symbol));
+    }
 }
 
 }  // namespace

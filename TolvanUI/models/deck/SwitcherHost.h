@@ -20,6 +20,7 @@ struct SwitcherCard {
     bool flagged = false;
     std::optional<int> position;  // 1-based place in the stack
     bool current = false;         // the workspace's focused card
+    QString symbol;               // the card's symbol name, a file card's by its file
     bool operator==(const SwitcherCard&) const = default;
 };
 

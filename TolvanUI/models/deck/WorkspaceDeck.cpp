@@ -12,6 +12,7 @@ std::vector<SwitcherCard> WorkspaceDeck::recentCards() const {
         SwitcherCard row;
         row.id = card->id();
         row.kind = card->model().kind();
+        row.symbol = card->symbolName();
         row.title = card->model().title();
         row.flagged = card->flagged();
         row.position = workspace_.number(card->id());

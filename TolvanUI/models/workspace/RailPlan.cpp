@@ -47,6 +47,7 @@ std::vector<RailRow> rows(const Workspace& workspace, const CardChipLookups* loo
         row.id = card->id();
         row.number = ++number;
         row.kind = card->model().kind();
+        row.symbol = card->symbolName();
         row.title = card->model().title();
         row.selected = active && active->id() == row.id;
         row.split = workspace.splitId() == row.id;

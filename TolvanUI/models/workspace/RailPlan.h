@@ -33,6 +33,7 @@ struct RailRow {
     bool indented = false;  // opened from another card
     QString toolTip;
     QString splitToolTip;  // the split mark's own, over the mark; empty without it
+    QString symbol;        // the card's symbol name, a file card's by its file
     bool operator==(const RailRow&) const = default;
 };
 

@@ -1,10 +1,13 @@
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include <QStringList>
 
 #include "TolvanUI/models/cards/CardKinds.h"
+#include "TolvanUI/models/files/FileCardModel.h"
+#include "TolvanUI/models/window/CardSymbols.h"
 
 namespace tolvan::ui {
 
@@ -40,6 +43,16 @@ Card WorkspaceCard::card() const {
     out.body = model_->body();
     out.height = height_;
     return out;
+}
+
+QString WorkspaceCard::symbolName() const {
+    // The file card model itself names its file; a model built on it keeps
+    // the symbol of its kind.
+    const CardModel& model = *model_;
+    if (typeid(model) == typeid(FileCardModel))
+        return CardSymbols::cardSymbolName(CardKind::File,
+                                           QString::fromStdString(static_cast<const FileCardModel&>(model).path()));
+    return CardSymbols::cardSymbolName(model.kind());
 }
 
 double WorkspaceCard::defaultHeight(CardKind kind) { return cardKindRow(kind).height; }

@@ -40,6 +40,10 @@ public:
     void setFlagged(bool flagged);
     void setHeight(std::optional<double> height);
 
+    // The symbol that tells the card's kind at a glance: a file card's is
+    // its file's (a Markdown file's differs from a C file's), any other
+    // card's its kind's.
+    QString symbolName() const;
     // The stored form of the card as it stands now.
     Card card() const;
     // The height the card stack gives the card, in logical pixels: a note

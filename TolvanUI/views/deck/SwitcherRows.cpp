@@ -5,11 +5,11 @@
 #include <QPainter>
 #include <QToolTip>
 
-#include "TolvanUI/models/cards/CardKinds.h"
 #include "TolvanUI/models/cards/CardText.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartTone.h"
+#include "TolvanUI/views/theme/IconSet.h"
 
 namespace tolvan::ui {
 namespace {
@@ -79,11 +79,8 @@ void SwitcherRows::paintEvent(QPaintEvent*) {
             painter.drawPolyline(QPolygonF({icon.topLeft() + QPointF(3, 5.5), icon.topLeft() + QPointF(5, 7.5),
                                             icon.topLeft() + QPointF(8.5, 3.5)}));
         } else {
-            const QColor tone = PartTone::kind(card.kind, dark);
-            PartPaint::fillRounded(painter, icon, 2.5, tone);
-            painter.setFont(PartPaint::font(8, QFont::Bold));
-            painter.setPen(dark ? QColor(10, 10, 10) : QColor(Qt::white));
-            painter.drawText(icon, Qt::AlignCenter, QString(QChar(cardKindRow(card.kind).letter)));
+            painter.setRenderHint(QPainter::Antialiasing);
+            IconSet::paint(painter, icon, card.symbol, PartTone::kind(card.kind, dark));
         }
         x += 16 + 8;
 

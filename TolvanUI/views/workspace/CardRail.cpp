@@ -13,7 +13,6 @@
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/window/CardChips.h"
-#include "TolvanUI/models/window/CardSymbols.h"
 #include "TolvanUI/models/workspace/CardHeaderPlan.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -187,8 +186,7 @@ void RailRowView::paintEvent(QPaintEvent*) {
         DeckSymbols::paint(p, QRectF(9, mid - 4, 8, 8), QStringLiteral("arrow.turn.down.right"),
                            Palette::color(PaletteRole::Muted, this));
     const bool dark = Palette::isDark(this);
-    IconSet::paint(p, QRectF(x, mid - 6, 12, 12), CardSymbols::cardSymbolName(row_.kind),
-                   Palette::kindColor(row_.kind, dark));
+    IconSet::paint(p, QRectF(x, mid - 6, 12, 12), row_.symbol, Palette::kindColor(row_.kind, dark));
     x += 14 + 7;
 
     p.setFont(railFont(this, 11));
