@@ -48,7 +48,8 @@ struct DesktopBox::Waits {
 };
 
 DesktopBox::DesktopBox(const std::filesystem::path& dataFolder)
-    : services_(std::make_unique<DaemonServices>(dataFolder)), waits_(std::make_shared<Waits>()) {}
+    : services_(std::make_unique<DaemonServices>(dataFolder, nullptr, std::nullopt, "tolvanbox")),
+      waits_(std::make_shared<Waits>()) {}
 
 DesktopBox::~DesktopBox() {
     // The feeding calls still running stop waiting before the services go.

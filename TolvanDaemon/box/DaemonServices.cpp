@@ -102,12 +102,15 @@ struct CachedGrammars final : StorageGrammars {
 // pointer keeps the whole bundle alive.
 struct StorageBundle {
     StorageBundle(std::shared_ptr<FileService> fileService, std::shared_ptr<PackStore> packs,
-                  std::shared_ptr<DatabaseService> database)
-        : files(std::move(fileService), std::move(packs)), results(std::move(database)) {}
+                  std::shared_ptr<DatabaseService> database, std::string processName)
+        : files(std::move(fileService), std::move(packs)),
+          results(std::move(database)),
+          service(files, results, grammars, SystemClock::shared(),
+                  StorageService::Options{.processName = std::move(processName)}) {}
     BoxStorageFiles files;
     BufferedResults results;
     CachedGrammars grammars;
-    StorageService service{files, results, grammars, SystemClock::shared()};
+    StorageService service;
 };
 
 // A save in flight lives for well under this; an older temporary file is one
@@ -162,8 +165,9 @@ PackStore::Changed symbolsFollowPacks(const std::weak_ptr<SymbolFiles>& symbols)
 }
 
 std::shared_ptr<StorageService> makeStorage(std::shared_ptr<FileService> files, std::shared_ptr<PackStore> packs,
-                                            std::shared_ptr<DatabaseService> database) {
-    auto bundle = std::make_shared<StorageBundle>(std::move(files), std::move(packs), std::move(database));
+                                            std::shared_ptr<DatabaseService> database, std::string processName) {
+    auto bundle = std::make_shared<StorageBundle>(std::move(files), std::move(packs), std::move(database),
+                                                  std::move(processName));
     return {bundle, &bundle->service};
 }
 
@@ -229,7 +233,7 @@ std::shared_ptr<WorktreeInsight> makeWorktreeInsight(std::shared_ptr<GitServices
 }  // namespace
 
 DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared_ptr<SecretStore> secrets,
-                               std::optional<std::string> boxName)
+                               std::optional<std::string> boxName, std::string processName)
     : dataDir(dataDir),
       remoteWrites(std::make_shared<RemoteWriteLog>()),
       agentQueries(std::make_shared<AgentQueryLog>()),
@@ -243,7 +247,7 @@ DaemonServices::DaemonServices(const std::filesystem::path& dataDir, std::shared
       symbols(SymbolFiles::create(dataDir, files)),
       projects(makeProjects(dataDir, *investigations, database, files, git)),
       packs(std::make_shared<PackStore>(dataDir, PackManifest::entries(), symbolsFollowPacks(symbols))),
-      storage(makeStorage(files, packs, database)),
+      storage(makeStorage(files, packs, database, std::move(processName))),
       signals(std::make_shared<AgentSignals>()),
       pairing(std::make_shared<PairingService>(devices, SystemClock::shared())),
       snippets(std::make_shared<SnippetStore>(dataDir)),

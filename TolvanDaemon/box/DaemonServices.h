@@ -43,12 +43,14 @@ class DaemonServices {
 public:
     // Builds every service on `dataDir`. Without a secret store the standard
     // one (keyring, else the data folder's file) is used; without a box name
-    // the device store's default. The device store comes first and creates the
+    // the device store's default. `processName` is the name the storage
+    // report gives the process: the desktop program's own box passes
+    // "tolvanbox". The device store comes first and creates the
     // data folder; the first store that fails ends construction with its error.
     // Once built, it removes the temporary files that saves killed midway left
     // in the box's folders (see removeStaleTemporaryFiles).
     explicit DaemonServices(const std::filesystem::path& dataDir, std::shared_ptr<SecretStore> secrets = nullptr,
-                            std::optional<std::string> boxName = std::nullopt);
+                            std::optional<std::string> boxName = std::nullopt, std::string processName = "tolvand");
 
     const std::filesystem::path dataDir;
     const std::shared_ptr<RemoteWriteLog> remoteWrites;

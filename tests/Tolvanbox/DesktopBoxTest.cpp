@@ -10,6 +10,7 @@
 
 #include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/files/StorageReport.h"
 #include "TolvanCore/git/GitChanges.h"
 #include "TolvanCore/shell/ShellPoll.h"
 #include "TolvanCore/shell/ShellRunRequest.h"
@@ -33,6 +34,14 @@ TEST(DesktopBox, WindowsGetTheirOwnClientsOverOneBox) {
     // What one window saved, the other reads: they share the box's services.
     const auto projects = second->projects();
     EXPECT_TRUE(std::any_of(projects.begin(), projects.end(), [](const Project& p) { return p.id == "shared"; }));
+}
+
+// The Storage pane names the process whose memory it shows by the report's
+// name: the desktop program's own box is not the daemon.
+TEST(DesktopBox, ItsStorageReportNamesTheDesktopProgram) {
+    tolvan::testing::TempDir dir;
+    DesktopBox box(dir.path() / "data");
+    EXPECT_EQ(box.newClient()->storage().processName, "tolvanbox");
 }
 
 // A window's change feed waits up to 20 s in the box; whoever shuts the

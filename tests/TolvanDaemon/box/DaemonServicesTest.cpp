@@ -71,6 +71,7 @@ TEST(DaemonServices, TheStorageReportCountsInstalledPacksHeldResultsAndLoadedGra
 
     const DaemonServices services(data, std::make_shared<testing::MemorySecretStore>());
     const StorageReport empty = services.storage->report();
+    EXPECT_EQ(empty.processName, "tolvand");  // the daemon's, unless its builder names another
     ASSERT_EQ(empty.packs.size(), 1u);
     EXPECT_EQ(empty.packs[0].id, "go");
     EXPECT_EQ(empty.packs[0].name, "Go");
