@@ -125,13 +125,10 @@ GitActionResult GitPickActions::pick(const std::string& checkout, GitPick kind, 
     const std::string branch = before.branch.value_or("HEAD");
     const std::string done = kind == GitPick::CherryPick ? "cherry-picked " + shortHash + " onto " + branch
                                                          : "reverted " + shortHash + " on " + branch;
-    GitStatus after;
-    try {
-        after = checkouts_.status(checkout);
-    } catch (const std::exception&) {
-        if (out.exit != 0) throw;
-        return GitActionResult{done, GitStatus{}};  // the new commit stands
-    }
+    // A failed read ends the call with its error even after a clean pick:
+    // the new commit stands, but an answer without the status would have
+    // the window show a status nobody read.
+    const GitStatus after = checkouts_.status(checkout);
     if (out.exit == 0 && !after.operation) return GitActionResult{done, after};
     if (const std::size_t n = after.conflicted().size(); n >= 1)
         return GitActionResult{word + " stopped: " + std::to_string(n) + " conflicted", after};

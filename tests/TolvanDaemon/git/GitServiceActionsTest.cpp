@@ -377,6 +377,43 @@ TEST_F(GitServiceActions, AnEmptyCherryPickIsBackedOut) {
     EXPECT_EQ(picked.message, "cherry-picked " + more.substr(0, 7) + " onto main");
 }
 
+// When the status read after a clean pick fails, the call fails with that
+// read's error, not with the pick's message over a status nobody read; the
+// new commit stays.
+TEST_F(GitServiceActions, APickWhoseStatusReadFailsAfterwardsFailsWithThatReadsError) {
+    const fs::path picked = dir_ / "picked";
+    // Once a cherry-pick or revert has started, git's status fails.
+    testing::RecordingGit broken("for a in \"$@\"; do case \"$a\" in cherry-pick|revert) : > '" + picked.string() +
+                                 "';; esac; done\n"
+                                 "if [ -e '" +
+                                 picked.string() +
+                                 "' ]; then for a in \"$@\"; do [ \"$a\" = status ] && "
+                                 "{ echo 'fatal: status broke' >&2; exit 128; }; done; fi");
+    const struct Case {
+        const char* name;
+        GitPick kind;
+    } cases[] = {{"cherry-pick", GitPick::CherryPick}, {"revert", GitPick::Revert}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(picked);
+        GitStatusCache::shared().invalidateAll();
+        std::string commit;
+        if (c.kind == GitPick::CherryPick) {
+            testing::git(repo_, {"switch", "-q", "-c", "side"});
+            commitFile("side.txt", "side\n", "side");
+            commit = headOf(repo_);
+            testing::git(repo_, {"switch", "-q", "main"});
+        } else {
+            commitFile("undo.txt", "undo\n", "to undo");
+            commit = headOf(repo_);
+        }
+        const std::string before = headOf(repo_);
+        EXPECT_EQ(actionFailure([&] { git_.picks().pick("falcon", c.kind, commit); }), "invalid fatal: status broke");
+        EXPECT_NE(headOf(repo_), before);  // the new commit stays
+        EXPECT_EQ(testing::git(repo_, {"rev-parse", "HEAD^"}), before + "\n");
+    }
+}
+
 // The merge commit takes the commit box's message when one is written, else
 // git's merge message without the "# Conflicts:" comment lines git added.
 TEST_F(GitServiceActions, CommittingAMergeUsesTheWrittenMessageOrGitsWithoutItsComments) {
