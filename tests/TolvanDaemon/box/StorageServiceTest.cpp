@@ -1,8 +1,13 @@
 #include "TolvanDaemon/box/StorageService.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <memory>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -181,11 +186,25 @@ TEST_F(StorageServiceTest, FreeMemoryWithNothingLoaded) {
     EXPECT_EQ(freed.after, std::nullopt);
 }
 
+// A pause of an hour, stopped before it starts or while it waits, ends with
+// the stop; the deadline only keeps a broken pause from holding the run.
 TEST_F(StorageServiceTest, AStoppedPauseEndsAtOnce) {
-    std::stop_source stop;
-    stop.request_stop();
-    StorageService::pauseFor(std::chrono::hours(1), stop.get_token());  // returns without waiting
-    SUCCEED();
+    for (const bool stopFirst : {true, false}) {
+        SCOPED_TRACE(stopFirst ? "stopped before it starts" : "stopped while it waits");
+        std::stop_source stop;
+        if (stopFirst) stop.request_stop();
+        auto ended = std::make_shared<std::promise<void>>();
+        std::future<void> end = ended->get_future();
+        std::thread pausing([token = stop.get_token(), ended] {
+            StorageService::pauseFor(std::chrono::hours(1), token);
+            ended->set_value();
+        });
+        if (!stopFirst) stop.request_stop();
+        const bool over = end.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        EXPECT_TRUE(over);
+        if (over) pausing.join();
+        else pausing.detach();
+    }
 }
 
 TEST_F(StorageServiceTest, CleanDiskIsManualAndNow) {

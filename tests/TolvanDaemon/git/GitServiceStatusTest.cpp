@@ -118,7 +118,10 @@ TEST_F(GitServiceStatus, ReadsEveryKindOfChangeAsGitReportsIt) {
     }
 }
 
-TEST_F(GitServiceStatus, RunsOneFixedCommandLineAndSharesItsResultForTwoSeconds) {
+// How long a status is shared is the status cache's to say (its own test
+// moves a clock through the two seconds); here: the box's calls share one
+// run until a write drops it, and the next call runs git again.
+TEST_F(GitServiceStatus, RunsOneFixedCommandLineAndSharesItsResultUntilAWriteDropsIt) {
     testing::RecordingGit recorder;
     GitStatusCache::shared().invalidateAll();
     git_.checkouts().status("falcon");

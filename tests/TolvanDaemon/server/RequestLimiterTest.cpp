@@ -1,6 +1,7 @@
 #include "TolvanDaemon/server/RequestLimiter.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -94,12 +95,18 @@ TEST(RequestLimiter, SlotsReleaseOnceAndOnDrop) {
     EXPECT_EQ(limiter->cap(Kind::Export), 2);                   // missing: the default cap
 }
 
+// A request may end after the server dropped its limiter: the slot does not
+// keep the limiter alive, and releasing it then touches only the count the
+// slot shares.
 TEST(RequestLimiter, SlotOutlivingItsLimiterReleasesNothing) {
     auto limiter = RequestLimiter::make();
     auto slot = limiter->acquire(Kind::Other, "socket");
+    ASSERT_NE(slot, nullptr);
+    const std::weak_ptr<RequestLimiter> gone = limiter;
     limiter.reset();
+    EXPECT_TRUE(gone.expired());
     slot->release();
-    SUCCEED();
+    slot.reset();
 }
 
 RequestContext contextFor(std::string target) {

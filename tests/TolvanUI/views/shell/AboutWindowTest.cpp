@@ -4,6 +4,8 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStyle>
 #include <QTest>
 
@@ -65,11 +67,22 @@ TEST(AboutWindow, ShowsVersionLinkAndCopyrightOnlyWhenThereIsOne) {
     }
 }
 
+// The frame a project window starts with: the menu bar with the server's
+// menu, and under it the strip across the whole width above the body.
 TEST(ProjectWindowScreenshots, FrameWithStrip) {
     ProjectWindow window([](ProjectWindow&) { return AppMenus::menuBar({.hasServer = true}); },
                          [](ProjectWindow&, const QString&) {});
     window.resize(1000, 600);
     window.show();
+    QMenuBar* bar = window.menuBar();
+    ASSERT_NE(bar->findChild<QMenu*>(QStringLiteral("server")), nullptr);
+    QWidget* strip = window.strip();
+    QWidget* body = window.findChild<QWidget*>(QStringLiteral("windowBody"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->mapTo(&window, QPoint(0, 0)), QPoint(0, bar->geometry().bottom() + 1));
+    EXPECT_EQ(strip->size(), QSize(window.width(), ProjectWindow::kStripHeight));
+    EXPECT_EQ(body->mapTo(&window, QPoint(0, 0)).y(), strip->mapTo(&window, QPoint(0, 0)).y() + strip->height());
     testing::saveShellScreenshots(window, "window", "frame", [] {});
 }
 
