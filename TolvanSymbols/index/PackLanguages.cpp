@@ -33,7 +33,7 @@ class PackScanner final : public SourceScanner {
 public:
     PackScanner()
         : scanner_([](const LanguagePack& pack, SyntaxTree& tree, const std::string& path) {
-              return pack.references->facts(tree, path);
+              return pack.references->fileFacts(tree, path);
           }) {}
 
     ScannedSymbols scan(std::string_view path, std::string_view text, std::string_view projectRoot) override {
@@ -85,7 +85,7 @@ public:
         // their script blocks, whose resolver reads the tree.
         const LanguagePack& language = tree->pack();
         if (!language.references) return std::nullopt;
-        const auto resolution = language.references->resolve(*tree, offset, path_, world);
+        const auto resolution = language.references->resolveAt(*tree, offset, path_, world);
         if (!resolution) return std::nullopt;
         return DefinitionEngine::definitions(*resolution, world, language.references->ignoresCase());
     }

@@ -54,6 +54,9 @@ std::size_t ParsedTrees::cost(std::string_view text, const SyntaxTree* tree) {
     if (tree) {
         bytes += tree->lineStarts().size() * sizeof(std::int64_t);
         bytes += kNodeBytes * ts_node_descendant_count(ts_tree_root_node(tree->raw()));
+        // A tree read again past an error keeps its first reading and text too.
+        if (const SyntaxTree* first = tree->firstReading())
+            bytes += text.size() + kNodeBytes * ts_node_descendant_count(ts_tree_root_node(first->raw()));
     }
     return bytes;
 }

@@ -306,7 +306,7 @@ TSParser* SymbolScanner::parser(const CompiledPack& compiled) {
 
 std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const CompiledPack& compiled,
                                              std::string_view text, const TSTree* ready,
-                                             const std::vector<std::int64_t>* lineStarts) {
+                                             const std::vector<std::int64_t>* lineStarts, const Spans* within) {
     if (input.empty()) return {};
     TSParser* p = parser(compiled);
     if (p == nullptr) return {};
@@ -369,6 +369,12 @@ std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const Compi
             }
         }
         if (!nameNode || !definitionNode) return;
+        if (within != nullptr) {
+            const std::size_t at = ts_node_start_byte(*nameNode);
+            if (std::none_of(within->begin(), within->end(),
+                             [&](const auto& span) { return at >= span.first && at < span.second; }))
+                return;
+        }
         if (!compiled.satisfiesPredicates(match.pattern_index, match.captures, match.capture_count, text)) return;
         std::optional<SourceSymbol> symbol = reading.symbol(*nameNode, *definitionNode, kind, kept);
         if (!symbol) return;
@@ -435,14 +441,35 @@ std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const Compi
     return result;
 }
 
+std::vector<SourceSymbol> SymbolScanner::runTree(const SyntaxTree& tree, const CompiledPack& compiled,
+                                                 std::string_view text) {
+    std::vector<SourceSymbol> own = run(text, compiled, text, tree.raw(), &tree.lineStarts());
+    const SyntaxTree* first = tree.firstReading();
+    if (first == nullptr) return own;
+    std::vector<SourceSymbol> broken = run(text, compiled, text, first->raw(), &tree.lineStarts(), &tree.brokenSpans());
+    std::vector<SourceSymbol> all;
+    all.reserve(own.size() + broken.size());
+    std::merge(std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()),
+               std::make_move_iterator(broken.begin()), std::make_move_iterator(broken.end()), std::back_inserter(all),
+               [](const SourceSymbol& a, const SourceSymbol& b) {
+                   return a.line != b.line ? a.line < b.line : a.column < b.column;
+               });
+    return all;
+}
+
 std::vector<SourceSymbol> SymbolScanner::symbols(std::string_view bytes, const LanguagePack& pack) {
     if (bytes.size() > SyntaxTree::kMaxBytes || SyntaxTree::isMostlyLongLines(bytes)) return {};
     switch (pack.source) {
         case PackSource::Text: return {};
         case PackSource::Grammar: {
             const auto compiled = CompiledPack::compiled(pack);
-            if (!compiled) return {};
-            return run(bytes, *compiled, bytes, nullptr);
+            if (!compiled || bytes.empty()) return {};
+            TSParser* p = parser(*compiled);
+            if (p == nullptr) return {};
+            const std::shared_ptr<SyntaxTree> tree = SyntaxTree::make(std::string(bytes), compiled, p);
+            ts_parser_reset(p);
+            if (!tree) return {};
+            return runTree(*tree, *compiled, tree->bytes());
         }
         case PackSource::Scripts: {
             std::vector<SourceSymbol> all;
@@ -452,7 +479,12 @@ std::vector<SourceSymbol> SymbolScanner::symbols(std::string_view bytes, const L
                 const auto compiled = CompiledPack::compiled(*script);
                 if (!compiled) continue;
                 const std::string input = SyntaxTree::blankedExcept(bytes, {block});
-                std::vector<SourceSymbol> found = run(input, *compiled, bytes, nullptr);
+                TSParser* p = parser(*compiled);
+                if (p == nullptr) continue;
+                const std::shared_ptr<SyntaxTree> tree = SyntaxTree::make(std::string(bytes), compiled, p, &input);
+                ts_parser_reset(p);
+                if (!tree) continue;
+                std::vector<SourceSymbol> found = runTree(*tree, *compiled, tree->bytes());
                 all.insert(all.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
             }
             return all;
@@ -488,7 +520,7 @@ std::optional<SymbolScanner::Scan> SymbolScanner::scan(std::string_view bytes, c
         if (!tree) return scan;
         tree->projectRoot = root;
         tree->scanMemo = &scanMemo_;
-        scan.symbols = run(tree->bytes(), *compiled, tree->bytes(), tree->raw(), &tree->lineStarts());
+        scan.symbols = runTree(*tree, *compiled, tree->bytes());
         if (pack->references && facts_) scan.facts = facts_(*pack, *tree, path);
         return scan;
     }

@@ -62,9 +62,15 @@ public:
     void setWholeTreeQuery(bool whole) { wholeTreeQuery_ = whole; }
 
 private:
-    // `lineStarts` are the text's, when the caller has them already.
+    using Spans = std::vector<std::pair<std::size_t, std::size_t>>;
+    // `lineStarts` are the text's, when the caller has them already; with
+    // `within`, only the symbols whose names start in those byte ranges.
     std::vector<SourceSymbol> run(std::string_view input, const CompiledPack& compiled, std::string_view text,
-                                  const TSTree* ready, const std::vector<std::int64_t>* lineStarts = nullptr);
+                                  const TSTree* ready, const std::vector<std::int64_t>* lineStarts = nullptr,
+                                  const Spans* within = nullptr);
+    // The symbols of a tree: for one read again past an error, its own and
+    // those its first reading found in the broken spans, in the text's order.
+    std::vector<SourceSymbol> runTree(const SyntaxTree& tree, const CompiledPack& compiled, std::string_view text);
 
     FactsReader facts_;
     std::map<const Grammar*, std::pair<std::shared_ptr<Grammar>, TSParser*>> parsers_;

@@ -11,6 +11,7 @@
 #include "TolvanSymbols/packs/ShellFramework.h"
 #include "TolvanSymbols/syntax/CompiledPack.h"
 #include "TolvanSymbols/syntax/SourceText.h"
+#include "TolvanSymbols/syntax/TreeRecovery.h"
 
 namespace tolvan {
 namespace {
@@ -79,7 +80,25 @@ std::shared_ptr<SyntaxTree> SyntaxTree::make(std::string text, std::shared_ptr<c
     if (source.empty() || source.size() > std::numeric_limits<std::uint32_t>::max()) return nullptr;
     TSTree* tree = ts_parser_parse_string(parser, nullptr, source.data(), static_cast<std::uint32_t>(source.size()));
     if (tree == nullptr) return nullptr;
-    return std::shared_ptr<SyntaxTree>(new SyntaxTree(std::move(text), std::move(compiled), tree));
+    std::optional<TreeRecovery> recovered = TreeRecovery::recover(parser, source, tree);
+    if (!recovered) return std::shared_ptr<SyntaxTree>(new SyntaxTree(std::move(text), std::move(compiled), tree));
+    std::shared_ptr<SyntaxTree> first(new SyntaxTree(text, compiled, tree));
+    std::shared_ptr<SyntaxTree> out(new SyntaxTree(std::move(text), std::move(compiled), recovered->tree));
+    out->brokenSpans_ = std::move(recovered->spans);
+    out->firstReading_ = std::move(first);
+    return out;
+}
+
+bool SyntaxTree::inBrokenSpan(std::size_t offset) const {
+    return std::any_of(brokenSpans_.begin(), brokenSpans_.end(),
+                       [&](const auto& span) { return offset >= span.first && offset < span.second; });
+}
+
+SyntaxTree& SyntaxTree::readingAt(std::size_t offset) {
+    if (!firstReading_ || !inBrokenSpan(offset)) return *this;
+    firstReading_->projectRoot = projectRoot;
+    firstReading_->scanMemo = scanMemo;
+    return *firstReading_;
 }
 
 std::shared_ptr<SyntaxTree> SyntaxTree::parse(std::string text, const LanguagePack& pack) {

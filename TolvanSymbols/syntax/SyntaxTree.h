@@ -80,6 +80,16 @@ public:
     const std::vector<std::int64_t>& lineStarts() const { return lineStarts_; }
     const TSTree* raw() const { return tree_; }
 
+    // When the first reading of the text lost the statements after an
+    // error, the tree is a reading without the broken spans ([begin, end)
+    // byte ranges, in order) and the first reading is kept for them.
+    const std::vector<std::pair<std::size_t, std::size_t>>& brokenSpans() const { return brokenSpans_; }
+    const SyntaxTree* firstReading() const { return firstReading_.get(); }
+    // The reading that holds `offset`: the first one inside a broken span
+    // (given this tree's project root and scan memo), else this.
+    SyntaxTree& readingAt(std::size_t offset);
+    bool inBrokenSpan(std::size_t offset) const;
+
     std::map<std::string, std::any>& memo() { return memo_; }
     std::optional<std::string> projectRoot;
     // What a scan of a whole root learns about the files around its sources
@@ -97,6 +107,8 @@ private:
     TSTree* tree_;
     std::vector<std::int64_t> lineStarts_;
     std::map<std::string, std::any> memo_;
+    std::vector<std::pair<std::size_t, std::size_t>> brokenSpans_;
+    std::shared_ptr<SyntaxTree> firstReading_;
 };
 
 }  // namespace tolvan

@@ -93,7 +93,7 @@ DefinitionFigures timeDefinitions(const GeneratedProject& project) {
         auto tree = SyntaxTree::parse(project.source(i, random), pack);
         if (!tree) continue;
         if (!project.projectRoot.empty()) tree->projectRoot = project.projectRoot;
-        world.add(path, pack.references->facts(*tree, path));
+        world.add(path, pack.references->fileFacts(*tree, path));
         files.emplace_back(path, std::move(tree));
     }
     std::vector<double> millis;

@@ -76,7 +76,7 @@ Project generate(bool php) {
         auto tree = SyntaxTree::parse(path, php ? phpFile(k, a, b) : typeScriptFile(k, a, b));
         if (!tree || !tree->pack().references) continue;
         tolvan::SymbolFile file;
-        file.facts = tree->pack().references->facts(*tree, path);
+        file.facts = tree->pack().references->fileFacts(*tree, path);
         project.table.update(path, file);
         project.trees.emplace_back(path, std::move(tree));
         paths.push_back(path);

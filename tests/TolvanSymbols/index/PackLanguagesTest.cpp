@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanSymbols/index/SymbolTable.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 #include "tests/support/TempDir.h"
 
@@ -107,6 +108,49 @@ TEST(PackLanguages, AFolderIsLookedAtOnceAScan) {
         std::filesystem::remove(root.dir / c.removed);
         EXPECT_EQ(root.facts(*scanner, c.path), before);
         EXPECT_NE(root.alone(c.path), before);
+    }
+}
+
+// The index's own scanner and the trees its questions are asked in read a
+// file past an error that swallowed its later declarations: the facts hold
+// those and the broken function's, and a question after the broken span is
+// answered as one inside it is.
+TEST(PackLanguages, AFileReadPastAnErrorIsIndexedAndAskedWhole) {
+    testing::RegisteredGrammars grammars{"go"};
+    const PackLanguages languages;
+    const std::string text =
+        "package p\n\nfunc Broken() {\n\ty := 1\n\tx := map[string]int{\"a\": y\n\t_ = x\n}\n\n"
+        "type After struct{ A int }\n\nfunc Later() After { return After{} }\n";
+    const ScannedSymbols scanned = languages.newScanner()->scan("p/a.go", text, "");
+    ASSERT_TRUE(scanned.facts);
+    std::string names;
+    for (const SourceSymbol& s : scanned.symbols) names += s.name + ":" + std::to_string(s.line) + " ";
+    EXPECT_EQ(names, "Broken:3 After:9 A:9 Later:11 ");
+    SymbolTable table;
+    table.update("p/a.go", SymbolFile{0, 0, scanned.symbols, scanned.facts, "go"});
+    table.setPaths({"p/a.go"});
+    const auto pack = languages.availablePack("p/a.go");
+    ASSERT_TRUE(pack);
+    const std::unique_ptr<ParsedSource> parsed = languages.parse(text, *pack, "p/a.go", "");
+    ASSERT_NE(parsed, nullptr);
+    const struct {
+        const char* site;
+        std::int64_t line;
+    } cases[] = {
+        {"Later() Af|ter {", 9},
+        {"return Af|ter{}", 9},
+        {"\"a\": |y", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        const std::string site = c.site;
+        const std::size_t bar = site.find('|');
+        const std::size_t at = text.find(site.substr(0, bar) + site.substr(bar + 1));
+        ASSERT_NE(at, std::string::npos);
+        const auto rows = parsed->definitions(at + bar, table);
+        ASSERT_TRUE(rows);
+        ASSERT_EQ(rows->size(), 1u);
+        EXPECT_EQ(rows->front().line, c.line);
     }
 }
 

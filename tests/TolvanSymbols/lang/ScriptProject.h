@@ -29,7 +29,7 @@ public:
         pack_ = LanguagePacks::pack(packId);
         for (auto& [path, text] : files) {
             auto tree = SyntaxTree::parse(text, *pack_);
-            if (tree) facts_[path] = pack_->references->facts(*tree, path);
+            if (tree) facts_[path] = pack_->references->fileFacts(*tree, path);
             trees_[path] = std::move(tree);
             texts_[path] = std::move(text);
         }
@@ -50,7 +50,7 @@ public:
     }
 
     std::optional<Resolution> resolve(const std::string& path, const std::string& snippet) const {
-        return pack_->references->resolve(*trees_.at(path), offsetOf(path, snippet), path, *this);
+        return pack_->references->resolveAt(*trees_.at(path), offsetOf(path, snippet), path, *this);
     }
 
     // "path:line" of each definition shown for the caret, joined by " ".

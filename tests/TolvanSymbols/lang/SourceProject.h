@@ -47,7 +47,7 @@ public:
             SymbolFile file;
             if (tree) {
                 tree->projectRoot = root;
-                if (tree->pack().references) file.facts = tree->pack().references->facts(*tree, path);
+                if (tree->pack().references) file.facts = tree->pack().references->fileFacts(*tree, path);
                 trees_[path] = std::move(tree);
             }
             table.update(path, file);
@@ -80,8 +80,8 @@ public:
     }
 
     std::optional<Resolution> resolutionAt(const std::string& path, const std::string& site) const {
-        const SyntaxTree& t = tree(path);
-        return t.pack().references->resolve(t, offsetOf(path, site), path, table);
+        SyntaxTree& t = tree(path);
+        return t.pack().references->resolveAt(t, offsetOf(path, site), path, table);
     }
 
     // Rows of go to definition at the site; none when the resolver answers none.

@@ -113,6 +113,55 @@ TEST_F(SymbolScannerTest, EveryNameOfAGoDeclarationIsASymbol) {
     }
 }
 
+// An error that swallows the statements after it (an interface of generic
+// call signatures the grammar cannot read, a body or a list left open)
+// loses none of the declarations outside the broken span, nor their
+// places; the broken statement keeps the names its first reading found.
+TEST_F(SymbolScannerTest, DeclarationsAfterASwallowingErrorAreKept) {
+    const std::string brokenInterface =
+        "export interface X<E extends Env = Env> {\n"
+        "  <E2 extends Env = E>(a: E2): void\n"
+        "  <E2 extends Env = E>(b: E2): void\n"
+        "  <E2 extends Env = E>(c: E2): void\n"
+        "}\n";
+    std::string twice = brokenInterface + "export type After = string\n" + brokenInterface;
+    twice.replace(twice.rfind("X<"), 1, "Y");
+    const struct {
+        const char* path;
+        std::string source;
+        const char* symbols;  // name line:column, one a line
+    } cases[] = {
+        {"a.ts", brokenInterface + "export type After = string\n", "X 1:17\nAfter 6:12\n"},
+        {"a.ts", twice + "export const l\xC3\xA4st = 1\n", "X 1:17\nAfter 6:12\nY 7:17\nl\xC3\xA4st 12:13\n"},
+        {"a.go",
+         "package p\n\nfunc Before() int { return 1 }\n\nfunc Broken() {\n\tx := map[string]int{\"a\": 1\n\t_ = "
+         "x\n}\n\ntype After struct{ A int }\n\nfunc Later() After { return After{} }\n",
+         "Before 3:5\nBroken 5:5\nAfter 10:5\nA 10:19\nLater 12:5\n"},
+        {"a.py",
+         "import os\n\ndef before():\n    return 1\n\nCONFIG = dict(a=1,\n    b=[2, 3\n\ndef after():\n    return "
+         "before()\n\nclass Later:\n    def run(self):\n        return after()\n",
+         "before 3:4\nafter 9:4\nLater 12:6\nrun 13:8\n"},
+        {"a.php",
+         "<?php\nnamespace App;\n\nfunction before() { return 1; }\n\n$config = [\n    'a' => 1,\n    'b' => [2, "
+         "3,\n\nfunction after() { return before(); }\n\nclass Later {\n    public function run() { return after(); "
+         "}\n}\n",
+         "before 4:9\nafter 10:9\nLater 12:6\nrun 13:20\n"},
+    };
+    SymbolScanner scanner;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const auto scanned = scanner.scan(c.source, c.path, "");
+        ASSERT_TRUE(scanned.has_value());
+        std::string found;
+        for (const SourceSymbol& s : scanned->symbols)
+            found += s.name + " " + std::to_string(s.line) + ":" + std::to_string(s.column) + "\n";
+        EXPECT_EQ(found, c.symbols);
+        const auto alone = scanner.symbols(c.source, c.path);
+        ASSERT_TRUE(alone.has_value());
+        EXPECT_EQ(*alone, scanned->symbols);
+    }
+}
+
 // A supertype or container written with its namespace, package or type
 // arguments is its last name; a signature is its line without the blanks at
 // either end, with bytes that are not UTF-8 replaced.

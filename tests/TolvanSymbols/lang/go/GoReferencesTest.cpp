@@ -553,5 +553,51 @@ TEST_F(GoReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
     }
 }
 
+// A literal left open makes the function's body swallow the declarations
+// after it up to the end of the file; they are still found, from the file
+// and from another package, and the broken function keeps its name.
+TEST_F(GoReferencesTest, DeclarationsAfterASwallowingErrorAreFound) {
+    const testing::SourceProject project(
+        testing::SourceProject::Files{
+            {"shapes/shapes.go", R"(package shapes
+
+func Before() int { return 1 }
+
+func Broken() {
+	y := 1
+	x := map[string]int{"a": y
+	_ = x
+}
+
+type After struct{ A int }
+
+func Later() After { return After{A: Before()} }
+)"},
+            {"main.go", R"(package main
+
+import "corp/app/shapes"
+
+func main() {
+	v := shapes.Later()
+	_ = v.A
+	shapes.Broken()
+	_ = shapes.After{}
+}
+)"},
+        },
+        root.path().string());
+    const std::vector<SiteCase> cases = {
+        {"main.go", "shapes.La|ter()", Rows{{"shapes/shapes.go", 13, "Later"}}},
+        {"main.go", "v.|A", Rows{{"shapes/shapes.go", 11, "A"}}},
+        {"main.go", "shapes.Af|ter{}", Rows{{"shapes/shapes.go", 11, "After"}}},
+        {"main.go", "shapes.Bro|ken()", Rows{{"shapes/shapes.go", 5, "Broken"}}},
+        {"shapes/shapes.go", "Later() Af|ter {", Rows{{"shapes/shapes.go", 11, "After"}}},
+        {"shapes/shapes.go", "A: Bef|ore()", Rows{{"shapes/shapes.go", 3, "Before"}}},
+        // Inside the broken span the first reading answers.
+        {"shapes/shapes.go", "\"a\": |y", Rows{{"shapes/shapes.go", 6, "y"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 }  // namespace
 }  // namespace tolvan

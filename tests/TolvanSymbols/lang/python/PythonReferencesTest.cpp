@@ -755,5 +755,44 @@ TEST_F(PythonReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
     }
 }
 
+// A call left open swallows the definitions after it; they are still found,
+// from the module and from the modules that import them.
+TEST_F(PythonReferencesTest, DefinitionsAfterASwallowingErrorAreFound) {
+    const testing::ScriptProject project("python", {{"pkg/__init__.py", ""},
+                                                    {"pkg/models.py", R"(import os
+
+def before():
+    return 1
+
+CONFIG = dict(a=1,
+    b=[2, 3
+
+def after():
+    return before()
+
+class Later:
+    def run(self):
+        return after()
+)"},
+                                                    {"app.py", R"(from pkg.models import after, Later
+after()
+Later().run()
+)"}});
+    const struct {
+        const char* path;
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"app.py", "import after, |Later", "pkg/models.py:12"},
+        {"app.py", "Later().|run()", "pkg/models.py:13"},
+        {"pkg/models.py", "return |after()", "pkg/models.py:9"},
+        {"pkg/models.py", "return |before()", "pkg/models.py:3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.site);
+        EXPECT_EQ(project.definitions(c.path, c.site), c.definitions);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -453,5 +453,43 @@ TEST_F(TSReferencesTest, TheGrammarsKnowEveryNodeTypeAndFieldTheResolverReads) {
     }
 }
 
+// An interface of three generic call signatures in a row is an error to
+// the grammar that swallows what follows; the declarations after it are
+// still found, from the file itself and from the files that import them,
+// and the interface keeps its name.
+TEST_F(TSReferencesTest, DeclarationsAfterASwallowingErrorAreFound) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/env.ts", "export interface Env { name: string }\n"},
+        {"src/types.ts", R"(import { Env } from './env';
+export interface Handler<E extends Env = Env> {
+  <E2 extends Env = E>(a: E2): void
+  <E2 extends Env = E>(b: E2): void
+  <E2 extends Env = E>(c: E2): void
+}
+export type After = string
+export function later(): After { return 'x' }
+export class Store {
+  get(): After { return 'y' }
+}
+)"},
+        {"src/app.ts", R"(import { After, later, Store, Handler } from './types';
+const a: After = later();
+new Store().get();
+let h: Handler;
+)"},
+    });
+    const std::vector<SiteCase> cases = {
+        {"src/app.ts", "const a: Af|ter", Rows{{"src/types.ts", 7, "After"}}},
+        {"src/app.ts", "= lat|er();", Rows{{"src/types.ts", 8, "later"}}},
+        {"src/app.ts", "new Sto|re()", Rows{{"src/types.ts", 9, "Store"}}},
+        {"src/app.ts", "new Store().g|et()", Rows{{"src/types.ts", 10, "get"}}},
+        {"src/app.ts", "let h: Hand|ler", Rows{{"src/types.ts", 2, "Handler"}}},
+        {"src/types.ts", "later(): Af|ter {", Rows{{"src/types.ts", 7, "After"}}},
+        {"src/types.ts", "get(): Af|ter {", Rows{{"src/types.ts", 7, "After"}}},
+        {"src/types.ts", "<E extends En|v = Env>", Rows{{"src/env.ts", 1, "Env"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 }  // namespace
 }  // namespace tolvan

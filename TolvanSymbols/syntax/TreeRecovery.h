@@ -1,0 +1,35 @@
+#pragma once
+// A second reading of a text whose first reading lost what follows an
+// error: an error node, or a body the parser had to close at a missing
+// bracket, that swallowed later statements written from the line's first
+// column. The text is read again without the broken span before such a
+// statement, so the statements after it parse on their own; each span left
+// out ends at a line start. Pure apart from the parser it is lent.
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct TSParser;
+struct TSTree;
+
+namespace tolvan {
+
+struct TreeRecovery {
+    // How many more readings one text may cost at most, so a file full of
+    // errors parses a bounded number of times.
+    static constexpr int kMaxReadings = 6;
+
+    TSTree* tree = nullptr;  // the caller's to delete
+    // The byte ranges [begin, end) the tree does not hold, in order.
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+
+    // None when `first` (the parser's reading of all of `source`) swallowed
+    // no later statement, or no reading without a broken span starts one
+    // cleanly. The parser reads whole texts again afterwards.
+    static std::optional<TreeRecovery> recover(TSParser* parser, std::string_view source, const TSTree* first);
+};
+
+}  // namespace tolvan

@@ -1,0 +1,72 @@
+#include "TolvanSymbols/syntax/TreeRecovery.h"
+
+#include <gtest/gtest.h>
+
+#include "TolvanSymbols/syntax/SyntaxTree.h"
+#include "tests/TolvanSymbols/BuiltGrammars.h"
+
+namespace tolvan {
+namespace {
+
+// "first-line-end-line" of each span a tree leaves out, joined by " ".
+std::string spansOf(const SyntaxTree& tree) {
+    std::string out;
+    for (const auto& [begin, end] : tree.brokenSpans()) {
+        if (!out.empty()) out += " ";
+        out += std::to_string(tree.position(static_cast<std::int64_t>(begin)).first) + "-" +
+               std::to_string(tree.position(static_cast<std::int64_t>(end)).first);
+    }
+    return out;
+}
+
+// Only a text whose first reading swallowed a later statement is read again:
+// a clean text, or one whose error the grammar closed where it stood, keeps
+// its one reading, and what the second reading holds is read from the
+// first line after the broken span.
+TEST(TreeRecovery, OnlyAnErrorThatSwallowsLaterStatementsIsReadPast) {
+    testing::RegisteredGrammars grammars{"typescript", "javascript", "python", "go", "php"};
+    const struct {
+        const char* path;
+        const char* source;
+        const char* spans;
+    } cases[] = {
+        {"a.ts", "export type A = string\nexport function f(): A { return 'a' }\n", ""},
+        // An error inside a body the grammar closed: the rest stands as it was.
+        {"a.py", "class Broken:\n    def m(self):\n        x = [1, 2\n        return x\n\ndef after():\n    pass\n",
+         ""},
+        {"a.js", "(function () {\nvar a = 1;\nvar b = (;\nvar c = 2;\n})();\nfunction after() {}\n", ""},
+        {"a.go", "package p\n\nfunc f() {\n\tx := 1 +\n}\n\nfunc g() {}\n", ""},
+        // Errors that swallow what follows.
+        {"a.ts",
+         "export interface X<E extends Env = Env> {\n  <E2 extends Env = E>(a: E2): void\n  <E2 extends Env = E>(b: "
+         "E2): void\n  <E2 extends Env = E>(c: E2): void\n}\nexport type After = string\n",
+         "1-6"},
+        {"a.go",
+         "package p\n\nfunc Broken() {\n\tx := map[string]int{\"a\": 1\n\t_ = x\n}\n\ntype After struct{}\n\nfunc "
+         "Later() {}\n",
+         "3-8"},
+        {"a.py", "CONFIG = dict(a=1,\n    b=[2, 3\n\ndef after():\n    pass\n", "1-4"},
+        {"a.php", "<?php\n$config = [\n    'b' => [2, 3,\n\nfunction after() {}\n", "2-5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const auto tree = SyntaxTree::parse(c.path, c.source);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(spansOf(*tree), c.spans);
+        EXPECT_EQ(tree->firstReading() != nullptr, *c.spans != '\0');
+        if (tree->brokenSpans().empty()) continue;
+        // The broken span is answered by the first reading, the rest by the second.
+        const auto [begin, end] = tree->brokenSpans().front();
+        EXPECT_EQ(&tree->readingAt(begin), tree->firstReading());
+        EXPECT_EQ(&tree->readingAt(end), tree.get());
+        EXPECT_EQ(tree->root().endByte(), static_cast<std::int64_t>(std::string_view(c.source).size()));
+    }
+    // The parser reads whole texts again after a second reading.
+    const auto clean = SyntaxTree::parse("a.go", "package p\n\nfunc f() {}\n");
+    ASSERT_NE(clean, nullptr);
+    EXPECT_EQ(clean->root().startByte(), 0);
+    EXPECT_FALSE(clean->root().hasError());
+}
+
+}  // namespace
+}  // namespace tolvan
