@@ -69,6 +69,29 @@ void tsExportList(const SyntaxNode& statement, const SyntaxNode& clause, const T
     }
 }
 
+// The object literal a module-level `const`, `let` or `var` named `name`
+// is bound to; none when it is bound to anything else.
+std::optional<SyntaxNode> tsModuleObject(const SyntaxNode& statement, std::string_view name) {
+    std::optional<SyntaxNode> program = statement.parent();
+    while (program && program->type() != "program") program = program->parent();
+    if (!program) return std::nullopt;
+    for (const SyntaxNode& s : program->namedChildren()) {
+        const std::optional<SyntaxNode> declaration = s.type() == "export_statement" ? s.child("declaration") : s;
+        if (!declaration ||
+            (declaration->type() != "lexical_declaration" && declaration->type() != "variable_declaration"))
+            continue;
+        for (const SyntaxNode& d : declaration->namedChildren()) {
+            if (d.type() != "variable_declarator") continue;
+            const auto declared = d.child("name");
+            if (!declared || declared->type() != "identifier" || declared->text() != name) continue;
+            const auto value = d.child("value");
+            if (value && value->type() == "object") return value;
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 // exports.x = ..., module.exports.x = ... and module.exports = ...
 void tsCommonJSExport(const SyntaxNode& assignment, const TSNames& names, TypeFacts& exports,
                       std::vector<TypeFacts>& types, std::vector<MemberFacts>& module) {
@@ -88,6 +111,11 @@ void tsCommonJSExport(const SyntaxNode& assignment, const TSNames& names, TypeFa
             });
             if (!shorthandOnly)
                 types.push_back(TypeFacts{"(default)", names.module, SymbolKind::Constant, left->line(), {}, {}, {}});
+        } else if (right->type() == "identifier") {
+            // A name bound to an object literal exports that object's keys;
+            // what requiring the module gives is the name's declaration.
+            if (const auto object = tsModuleObject(assignment, right->text()))
+                for (MemberFacts& m : tsExportObjectMembers(*object, names)) exports.members.push_back(std::move(m));
         } else if (right->type() == "function_expression" || right->type() == "class" ||
                    right->type() == "arrow_function") {
             // A named function or class assigned whole is what requiring the module gives.

@@ -57,12 +57,32 @@ void readImport(TSNames& names, const SyntaxNode& node) {
 }
 
 // Top-level declarations only; answers whether the walk goes on inside.
+// The names a destructuring of the module `specifier` binds: `{ a, b: c }`
+// stand for its members a and b.
+void readModulePattern(TSNames& names, const SyntaxNode& pattern, const std::string& specifier) {
+    for (const SyntaxNode& p : pattern.namedChildren()) {
+        if (p.type() == "shorthand_property_identifier_pattern") {
+            names.imports[p.text()] = names.reference(p.text(), specifier);
+        } else if (p.type() == "pair_pattern") {
+            const auto key = p.child("key");
+            const auto bound = p.child("value");
+            if (key && bound && bound->type() == "identifier")
+                names.imports[bound->text()] = names.reference(key->text(), specifier);
+        }
+    }
+}
+
 bool readDeclaration(TSNames& names, const SyntaxNode& node) {
     if (!isTopLevelDeclaration(node)) return false;
     const std::vector<SyntaxNode> declarators = node.namedChildren();
     for (const SyntaxNode& d : declarators) {
         if (d.type() != "variable_declarator") continue;
         const auto name = d.child("name");
+        if (name && name->type() == "object_pattern")
+            if (const auto specifier = tsAwaitedImport(d.child("value"))) {
+                names.sources[*specifier] = names.reference("", *specifier);
+                readModulePattern(names, *name, *specifier);
+            }
         if (!name || name->type() != "identifier") continue;
         names.values.insert(name->text());
         if (const auto value = d.child("value"))
@@ -91,16 +111,7 @@ bool readDeclaration(TSNames& names, const SyntaxNode& node) {
             names.defaults[x] = names.reference("(default)", specifier);
             names.modules[x] = names.reference("", specifier);
         } else if (name->type() == "object_pattern") {
-            for (const SyntaxNode& p : name->namedChildren()) {
-                if (p.type() == "shorthand_property_identifier_pattern") {
-                    names.imports[p.text()] = names.reference(p.text(), specifier);
-                } else if (p.type() == "pair_pattern") {
-                    const auto key = p.child("key");
-                    const auto bound = p.child("value");
-                    if (key && bound && bound->type() == "identifier")
-                        names.imports[bound->text()] = names.reference(key->text(), specifier);
-                }
-            }
+            readModulePattern(names, *name, specifier);
         }
     }
     return true;
@@ -348,6 +359,18 @@ std::vector<TypeRef> TSNames::typeNames(const std::optional<SyntaxNode>& node) c
         }
     }
     return out;
+}
+
+std::optional<std::string> tsAwaitedImport(const std::optional<SyntaxNode>& node) {
+    if (!node || node->type() != "await_expression") return std::nullopt;
+    const std::vector<SyntaxNode> inner = node->namedChildren();
+    if (inner.size() != 1 || inner.front().type() != "call_expression") return std::nullopt;
+    const auto function = inner.front().child("function");
+    const auto arguments = inner.front().child("arguments");
+    if (!function || function->type() != "import" || !arguments) return std::nullopt;
+    const std::vector<SyntaxNode> args = arguments->namedChildren();
+    if (args.size() != 1 || args.front().type() != "string") return std::nullopt;
+    return tsQuoteTrimmed(args.front().text());
 }
 
 std::optional<std::string> tsDynamicImport(const SyntaxNode& node) {

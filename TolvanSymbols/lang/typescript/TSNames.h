@@ -72,6 +72,9 @@ std::string tsSourceSpecifier(const SyntaxNode& source);
 // The specifier of the one dynamic import call inside `node`; none when
 // there are none or several.
 std::optional<std::string> tsDynamicImport(const SyntaxNode& node);
+// The specifier of `await import('x')`: the module itself, as a static
+// import names it.
+std::optional<std::string> tsAwaitedImport(const std::optional<SyntaxNode>& node);
 
 // Tag registrations of the property signatures below `node` whose type is
 // an import of a quoted path (an interface of global components).

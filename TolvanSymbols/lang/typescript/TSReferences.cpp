@@ -160,12 +160,38 @@ std::optional<SyntaxNode> wholeModuleBinding(const std::string& text, const Synt
     return importBinding(text, node);
 }
 
+// The member of an awaited dynamic import a destructured name is bound to
+// (`const { a, b: c } = await import('m')`), at any depth, as a static
+// import of it would be.
+std::optional<TypeRef> awaitedImportMember(const SyntaxNode& bound, const TSNames& names) {
+    std::optional<SyntaxNode> pattern = bound.parent();
+    std::string key = bound.text();
+    if (pattern && pattern->type() == "pair_pattern") {
+        const auto keyNode = pattern->child("key");
+        if (!keyNode || !inField(bound, "value")) return std::nullopt;
+        key = keyNode->text();
+        pattern = pattern->parent();
+    } else if (bound.type() != "shorthand_property_identifier_pattern") {
+        return std::nullopt;
+    }
+    if (!pattern || pattern->type() != "object_pattern") return std::nullopt;
+    const auto declarator = pattern->parent();
+    if (!declarator || declarator->type() != "variable_declarator") return std::nullopt;
+    const auto specifier = tsAwaitedImport(declarator->child("value"));
+    if (!specifier) return std::nullopt;
+    return names.reference(key, *specifier);
+}
+
 // A name read as a value: a local or parameter where it is declared, else
 // what the file's imports and module-level declarations make of it.
 std::optional<Resolution> resolveValue(const SyntaxNode& node, const TSNames& names, const SymbolWorld& world) {
     const std::string text = node.text();
     if (const auto declared = TSTyper::declarations(text, node.startByte(), node))
-        if (!declared->empty() && declared->front().name) return placeOf(*declared->front().name, names);
+        if (!declared->empty() && declared->front().name) {
+            if (const auto member = awaitedImportMember(*declared->front().name, names))
+                if (auto found = TSExports::resolve(*member, world)) return found;
+            return placeOf(*declared->front().name, names);
+        }
     if (const auto inBlock = blockDeclaration(text, node)) return placeOf(*inBlock, names);
     if (const auto space = namespaceImport(text, node)) return placeOf(*space, names);
     // The file's own module-level values are read from its tree, not looked up.

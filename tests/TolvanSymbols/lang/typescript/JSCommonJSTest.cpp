@@ -137,5 +137,35 @@ names.shout();
     testing::expectSites(project, cases);
 }
 
+// A module that exports a name bound to an object literal exports that
+// object's keys; a destructured dynamic import, at module level or in a
+// function, names the module's exports as a static import does, through
+// its re-exports.
+TEST_F(JSCommonJSTest, AnExportedObjectsNameAndADestructuredDynamicImportLeadToTheDeclarations) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"lib/keys.js", "const keys = {\n  A: 1,\n  B: 2,\n};\nmodule.exports = keys;\n"},
+        {"lib/use.js", "const { A } = require('./keys');\nconst { B: second } = require('./keys');\nA + second;\n"},
+        {"esm/a.mjs", "export class A {}\n"},
+        {"esm/index.mjs", "export { A } from './a.mjs';\n"},
+        {"esm/main.mjs", R"(const { A } = await import('./index.mjs');
+new A();
+async function f() {
+  const { A: B } = await import('./index.mjs');
+  return new B();
+}
+)"},
+    });
+    const std::vector<SiteCase> cases = {
+        {"lib/use.js", "const { |A }", Rows{{"lib/keys.js", 2, "A"}}},
+        {"lib/use.js", "{ B: sec|ond }", Rows{{"lib/keys.js", 3, "B"}}},
+        {"lib/use.js", "\n|A + second", Rows{{"lib/keys.js", 2, "A"}}},
+        {"esm/main.mjs", "const { |A } = await", Rows{{"esm/a.mjs", 1, "A"}}},
+        {"esm/main.mjs", "new |A()", Rows{{"esm/a.mjs", 1, "A"}}},
+        {"esm/main.mjs", "{ A: |B }", Rows{{"esm/a.mjs", 1, "A"}}},
+        {"esm/main.mjs", "new |B()", Rows{{"esm/a.mjs", 1, "A"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 }  // namespace
 }  // namespace tolvan
