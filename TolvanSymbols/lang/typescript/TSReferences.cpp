@@ -2,6 +2,7 @@
 
 #include <any>
 #include <memory>
+#include <set>
 #include <unordered_set>
 
 #include "TolvanSymbols/lang/typescript/JSCommonJS.h"
@@ -24,6 +25,8 @@ namespace {
 
 constexpr const char* kTSNamesMemoKey = "ts.names";
 
+// The interface of the JSX namespace whose members are the intrinsic elements.
+constexpr std::string_view kIntrinsicElements = "IntrinsicElements";
 const std::unordered_set<std::string_view> kTSJSXElementNodes = {"jsx_opening_element", "jsx_closing_element",
                                                                  "jsx_self_closing_element"};
 
@@ -54,6 +57,63 @@ std::optional<SyntaxNode> blockDeclaration(const std::string& text, const Syntax
         }
     }
     return std::nullopt;
+}
+
+// The type a block around `node` declares by that name: a block's types are
+// its own, whichever block of the file declares another of the same name.
+std::optional<SyntaxNode> blockTypeDeclaration(const std::string& text, const SyntaxNode& node) {
+    for (std::optional<SyntaxNode> up = node.parent(); up; up = up->parent()) {
+        if (up->type() != "statement_block") continue;
+        for (const SyntaxNode& statement : up->namedChildren()) {
+            const std::string& type = statement.type();
+            if (type != "type_alias_declaration" && !isTSTypeDeclarationNode(type)) continue;
+            if (const auto name = statement.child("name"); name && name->text() == text) return name;
+        }
+    }
+    return std::nullopt;
+}
+
+// Outside every block that declares a type of this name, the file's
+// module-level declaration of it: the same name declared in blocks (a test
+// file's `type Expected` in each case) is none of those blocks' business
+// here. None when the file declares the name only at module level, where
+// all its declarations merge.
+std::optional<SyntaxNode> moduleTypeOverBlocks(const std::string& text, const SyntaxNode& node, const TSNames& names,
+                                               const SymbolWorld& world) {
+    std::optional<SyntaxNode> root = node;
+    while (root->parent()) root = root->parent();
+    std::optional<SyntaxNode> first;
+    std::set<std::int64_t> lines;  // of every name the module level declares so
+    for (const SyntaxNode& statement : root->namedChildren()) {
+        std::optional<SyntaxNode> declaration = statement;
+        if (statement.type() == "export_statement") declaration = statement.child("declaration");
+        if (!declaration) continue;
+        if (declaration->type() == "expression_statement") {
+            const std::vector<SyntaxNode> inner = declaration->namedChildren();
+            if (inner.empty()) continue;
+            declaration = inner.front();
+        }
+        if (declaration->type() == "lexical_declaration" || declaration->type() == "variable_declaration") {
+            for (const SyntaxNode& d : declaration->namedChildren())
+                if (const auto name = d.child("name"); name && name->text() == text) lines.insert(name->line());
+            continue;
+        }
+        const auto name = declaration->child("name");
+        if (!name || name->text() != text) continue;
+        lines.insert(name->line());
+        if (!first && (declaration->type() == "type_alias_declaration" || isTSTypeDeclarationNode(declaration->type())))
+            first = name;
+    }
+    if (!first) return std::nullopt;
+    for (const DeclaredType& d : world.types(text))
+        if (d.path == names.path && d.facts.module == names.module && !lines.contains(d.facts.line)) return first;
+    return std::nullopt;
+}
+
+// A tag written in lower case (or with a dash) is one of the elements the
+// JSX namespace declares, never a component of the same name.
+bool isIntrinsicTag(std::string_view tag) {
+    return !tag.empty() && ((tag.front() >= 'a' && tag.front() <= 'z') || tag.find('-') != std::string_view::npos);
 }
 
 // The namespace import that binds `text`.
@@ -302,8 +362,11 @@ std::optional<Resolution> resolveTypeIdentifier(const SyntaxNode& node, const Sy
                                                 const TSTyper& typer) {
     if ((isTSTypeDeclarationNode(parent.type()) || parent.type() == "type_alias_declaration") && inField(node, "name"))
         return std::nullopt;  // a declaration's own name
-    if (parent.type() != "nested_type_identifier")
+    if (parent.type() != "nested_type_identifier") {
         if (const auto parameter = typeParameterOf(node.text(), node)) return placeOf(*parameter, names);
+        if (const auto inBlock = blockTypeDeclaration(node.text(), node)) return placeOf(*inBlock, names);
+        if (const auto top = moduleTypeOverBlocks(node.text(), node, names, typer.world())) return placeOf(*top, names);
+    }
     if (parent.type() == "nested_type_identifier") {
         const std::vector<SyntaxNode> parts = parent.namedChildren();
         if (parts.empty() || !(parts.back() == node)) return std::nullopt;
@@ -432,6 +495,8 @@ std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::siz
     }
 
     if (type == "identifier" && kTSJSXElementNodes.contains(parent->type()) && inField(*node, "name")) {
+        if (isIntrinsicTag(text))
+            return Resolution{Resolution::Member{{TypeRef{std::string(kIntrinsicElements)}}, text, {}}};
         if (const auto declared = TSTyper::declarations(text, node->startByte(), *node)) {
             // Only components declared at module level are known by name.
             for (const TSTyper::Declared& d : *declared) {

@@ -491,5 +491,63 @@ let h: Handler;
     testing::expectSites(project, cases);
 }
 
+// A tag in lower case is an element of the JSX namespace's intrinsic
+// elements, never a component exported under the same name; and a type a
+// block declares is that block's, whichever other block declares one of
+// the same name.
+TEST_F(TSReferencesTest, IntrinsicTagsAndBlockTypesAreTheirOwnDeclarations) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/jsx.d.ts", R"(declare global {
+  namespace JSX {
+    interface IntrinsicElements {
+      button: { onClick?: () => void }
+      div: {}
+    }
+  }
+}
+export {}
+)"},
+        {"src/button.tsx", "export function button() { return null; }\nexport function Button() { return null; }\n"},
+        {"src/view.tsx", R"(import { button, Button } from './button';
+export function View() {
+  return <div><button onClick={() => button()}>x</button><Button /></div>;
+}
+)"},
+        {"src/check.test.ts", R"(describe('a', () => {
+  type Expected = { a: string }
+  const x: Expected = { a: '' }
+})
+describe('b', () => {
+  type Expected = { b: number }
+  const y: Expected = { b: 1 }
+  it('inner', () => {
+    const z: Expected = { b: 2 }
+  })
+})
+type Expected = boolean
+const w: Expected = true
+)"},
+    });
+    const std::vector<SiteCase> cases = {
+        {"src/view.tsx", "<but|ton onClick", Rows{{"src/jsx.d.ts", 4, "button"}}},
+        {"src/view.tsx", "</but|ton>", Rows{{"src/jsx.d.ts", 4, "button"}}},
+        {"src/view.tsx", "<d|iv>", Rows{{"src/jsx.d.ts", 5, "div"}}},
+        {"src/view.tsx", "<Butt|on />", Rows{{"src/button.tsx", 2, "Button"}}},
+        {"src/view.tsx", "=> butt|on()", Rows{{"src/button.tsx", 1, "button"}}},
+        {"src/check.test.ts", "const x: Exp|ected", Rows{{"src/check.test.ts", 2, "Expected"}}},
+        {"src/check.test.ts", "const y: Exp|ected", Rows{{"src/check.test.ts", 6, "Expected"}}},
+        {"src/check.test.ts", "const z: Exp|ected", Rows{{"src/check.test.ts", 6, "Expected"}}},
+        {"src/check.test.ts", "const w: Exp|ected", Rows{{"src/check.test.ts", 12, "Expected"}}},
+    };
+    testing::expectSites(project, cases);
+    // Without a declaration of the intrinsic elements in the project, a
+    // lower-case tag answers nothing rather than the component.
+    const testing::SourceProject bare(testing::SourceProject::Files{
+        {"src/button.tsx", "export function button() { return null; }\n"},
+        {"src/view.tsx", "export const v = <button>x</button>;\n"},
+    });
+    testing::expectSites(bare, {{"src/view.tsx", "<but|ton>", Rows{}}});
+}
+
 }  // namespace
 }  // namespace tolvan
