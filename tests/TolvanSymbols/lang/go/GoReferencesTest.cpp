@@ -553,6 +553,56 @@ TEST_F(GoReferencesTest, DeeplyNestedFilesNeitherOverflowNorFail) {
     }
 }
 
+// A selector naming an embedded field is that field, where the struct
+// embeds it, as for a named field; what is read through it is the embedded
+// type's.
+TEST_F(GoReferencesTest, ASelectorOfAnEmbeddedFieldIsTheField) {
+    const testing::SourceProject project(
+        testing::SourceProject::Files{
+            {"geo/geo.go", R"(package geo
+
+type Point struct{ X, Y int }
+
+type Circle struct {
+	Point
+	*Style
+	R int
+}
+
+type Style struct{ Color string }
+)"},
+            {"main.go", R"(package main
+
+import "corp/app/geo"
+
+type Local struct {
+	geo.Circle
+}
+
+func main() {
+	var c geo.Circle
+	_ = c.Point
+	_ = c.Point.X
+	_ = c.Style
+	_ = c.X
+	var l Local
+	_ = l.Circle
+	_ = l.Circle.R
+}
+)"},
+        },
+        root.path().string());
+    const std::vector<SiteCase> cases = {
+        {"main.go", "_ = c.Poi|nt\n", Rows{{"geo/geo.go", 6, "Point"}}},
+        {"main.go", "c.Point.|X", Rows{{"geo/geo.go", 3, "X"}}},
+        {"main.go", "_ = c.Sty|le\n", Rows{{"geo/geo.go", 7, "Style"}}},
+        {"main.go", "_ = c.|X\n", Rows{{"geo/geo.go", 3, "X"}}},
+        {"main.go", "_ = l.Cir|cle\n", Rows{{"main.go", 6, "Circle"}}},
+        {"main.go", "l.Circle.|R", Rows{{"geo/geo.go", 8, "R"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 // A literal left open makes the function's body swallow the declarations
 // after it up to the end of the file; they are still found, from the file
 // and from another package, and the broken function keeps its name.

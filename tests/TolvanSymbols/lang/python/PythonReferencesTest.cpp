@@ -461,6 +461,29 @@ TEST_F(PythonReferencesTest, ASubmoduleImportedFromAPackageIsThatModule) {
     }
 }
 
+// A submodule that its package's initialiser imports (`from . import mod`)
+// is still that module where another file imports it from the package, not
+// the initialiser's import line: with the world serving module functions
+// and variables, as the root's table does.
+TEST_F(PythonReferencesTest, ASubmoduleItsPackageImportsIsStillTheModule) {
+    const testing::ScriptProject project("python",
+                                         {{"lib/__init__.py", "from . import mod as mod\nfrom .mod import K\n"},
+                                          {"lib/mod.py", "def f(): pass\nclass K: pass\n"},
+                                          {"use.py", "from .lib import mod, K\nmod.f()\nmod.K\nmod\nK\n"}});
+    const WithFunctions world(project, {"lib/__init__.py", "lib/mod.py", "use.py"});
+    const struct {
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"import |mod", "lib/mod.py:1"}, {"mod.|f()", "lib/mod.py:1"}, {"mod.|K", "lib/mod.py:2"},
+        {"\n|mod\n", "lib/mod.py:1"},    {"\n|K\n", "lib/mod.py:2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(world.definitions("use.py", c.site), c.definitions);
+    }
+}
+
 // A class declared for the type checker (`if TYPE_CHECKING:`, also as
 // `typing.TYPE_CHECKING`) is the class a checker sees: its members are found
 // through all of its bases in order, and the runtime stand-in of its `else:`
