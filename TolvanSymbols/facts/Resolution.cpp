@@ -35,7 +35,7 @@ std::size_t hashValue(const Resolution& v) {
             else if constexpr (std::is_same_v<C, Resolution::Inherited>)
                 mixResolution(seed, hashMemberLike(c.from, c.name, c.kinds));
             else if constexpr (std::is_same_v<C, Resolution::Place>) mixResolution(seed, hashValue(c.at));
-            else mixResolution(seed, hashValue(c.ref));
+            else if constexpr (!std::is_same_v<C, Resolution::Outside>) mixResolution(seed, hashValue(c.ref));
         },
         v.value);
     return seed;

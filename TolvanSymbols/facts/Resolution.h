@@ -58,7 +58,14 @@ struct Resolution {
         bool operator==(const Place&) const = default;
     };
 
-    std::variant<Member, Inherited, Type, File, Place> value;
+    // A reference whose declaration lies outside the project: a member a
+    // class inherits where every base of the class is outside the root. Go
+    // to definition answers no place for it, and no guess by name either.
+    struct Outside {
+        bool operator==(const Outside&) const = default;
+    };
+
+    std::variant<Member, Inherited, Type, File, Place, Outside> value;
 
     bool operator==(const Resolution&) const = default;
 };

@@ -78,8 +78,12 @@ public:
         // the language's own reference.
         if (pack_.templates)
             if (auto rows = TemplateReferences::definitions(static_cast<std::int64_t>(offset), text_, path_,
-                                                            *pack_.templates, tree.get(), world))
+                                                            *pack_.templates, tree.get(), world)) {
+                // A rule that found nothing leaves the name to the lookup by
+                // name; an empty answer would say it lies outside the project.
+                if (rows->empty()) return std::nullopt;
                 return rows;
+            }
         if (!tree) return std::nullopt;
         // The tree's own pack: for Vue and Svelte files that is the language of
         // their script blocks, whose resolver reads the tree.
@@ -87,7 +91,11 @@ public:
         if (!language.references) return std::nullopt;
         const auto resolution = language.references->resolveAt(*tree, offset, path_, world);
         if (!resolution) return std::nullopt;
-        return DefinitionEngine::definitions(*resolution, world, language.references->ignoresCase());
+        if (std::holds_alternative<Resolution::Outside>(resolution->value)) return std::vector<Definition>{};
+        std::vector<Definition> rows =
+            DefinitionEngine::definitions(*resolution, world, language.references->ignoresCase());
+        if (rows.empty()) return std::nullopt;
+        return rows;
     }
 
 private:

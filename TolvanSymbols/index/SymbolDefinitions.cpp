@@ -66,10 +66,10 @@ std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::
                                                  const SymbolLanguages& languages) {
     // "$" is a sigil to drop but where it is a letter of names (TypeScript, JavaScript).
     if (name.starts_with('$') && !DefinitionResolver::keepsDollarInNames(context.path)) name.remove_prefix(1);
-    if (text) {
-        if (auto exact = definitions(table, root, name, context, *text, languages); exact && !exact->empty())
-            return std::move(*exact);
-    }
+    // The language's answer stands, and so does its word that the
+    // declaration lies outside the project: no search by name then.
+    if (text)
+        if (auto exact = definitions(table, root, name, context, *text, languages)) return std::move(*exact);
 
     std::vector<SymbolHit> hits;
     const std::string key = lowercased(name);
@@ -125,6 +125,7 @@ std::optional<std::vector<SymbolHit>> SymbolDefinitions::definitions(const Symbo
 
     const std::optional<std::vector<Definition>> rows = source->definitions(*offset, table);
     if (!rows) return std::nullopt;
+    if (rows->empty()) return std::vector<SymbolHit>{};  // outside the project
 
     std::vector<SymbolHit> exact;
     std::vector<SymbolHit> guessed;
@@ -153,6 +154,7 @@ std::optional<std::vector<SymbolHit>> SymbolDefinitions::definitions(const Symbo
                               summary ? summary->first : 0, std::nullopt, summary ? summary->second : row.name});
         }
     }
+    if (exact.empty() && guessed.empty()) return std::nullopt;
     return exact.empty() ? guessed : exact;
 }
 

@@ -26,7 +26,9 @@ public:
     static std::vector<SymbolHit> lookup(const SymbolTable& table, std::string_view root, std::string_view name,
                                          const SymbolContext& context, const std::optional<std::string>& text,
                                          const SymbolLanguages& languages);
-    // The language step alone; none when any piece is missing.
+    // The language step alone; none when any piece is missing or the
+    // language places nothing the table holds, empty when it places the
+    // declaration outside the project.
     static std::optional<std::vector<SymbolHit>> definitions(const SymbolTable& table, std::string_view root,
                                                              std::string_view name, const SymbolContext& context,
                                                              std::string_view text, const SymbolLanguages& languages);

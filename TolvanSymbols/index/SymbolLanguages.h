@@ -60,7 +60,9 @@ public:
     virtual std::optional<std::size_t> offset(std::int64_t line, std::int64_t column) const = 0;
     // The definitions of the reference at `offset`: the template rules of the
     // pack when it has them, else its resolver handed to the definition
-    // engine. None when neither applies or the resolver understands nothing.
+    // engine. None when neither applies, the resolver understands nothing or
+    // the engine finds no place for what it understood; empty when the
+    // reference's declaration lies outside the project.
     virtual std::optional<std::vector<Definition>> definitions(std::size_t offset, const SymbolWorld& world) const = 0;
 };
 

@@ -100,12 +100,19 @@ public:
                 while (start > 0 && isWord(text_[start - 1])) --start;
                 const std::string receiver = text_.substr(start, offset - 1 - start);
                 const Resolution r{Resolution::Member{{TypeRef{.name = receiver}}, name, {}}};
-                return DefinitionEngine::definitions(r, world, false);
+                return rowsOrNone(DefinitionEngine::definitions(r, world, false));
             }
-            return DefinitionEngine::definitions(Resolution{Resolution::Type{TypeRef{.name = name}}}, world, false);
+            return rowsOrNone(
+                DefinitionEngine::definitions(Resolution{Resolution::Type{TypeRef{.name = name}}}, world, false));
         }
 
     private:
+        // An empty list would say the declaration lies outside the project.
+        static std::optional<std::vector<Definition>> rowsOrNone(std::vector<Definition> rows) {
+            if (rows.empty()) return std::nullopt;
+            return rows;
+        }
+
         std::string text_;
     };
 

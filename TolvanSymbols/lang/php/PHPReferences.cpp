@@ -1,5 +1,6 @@
 #include "TolvanSymbols/lang/php/PHPReferences.h"
 
+#include <algorithm>
 #include <any>
 #include <memory>
 #include <unordered_set>
@@ -9,6 +10,7 @@
 #include "TolvanSymbols/lang/php/PHPLocals.h"
 #include "TolvanSymbols/lang/php/PHPNames.h"
 #include "TolvanSymbols/lang/php/PHPTyper.h"
+#include "TolvanSymbols/resolve/DefinitionEngine.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 
 namespace tolvan {
@@ -103,7 +105,8 @@ std::optional<Resolution> PHPReferences::resolve(const SyntaxTree& tree, std::si
     if (pType == "variable_name") {
         const auto g = p->parent();
         if (g && g->type() == "scoped_property_access_expression")
-            if (const auto scope = g->child("scope")) return scopedResolution(*scope, text, {SymbolKind::Property}, n);
+            if (const auto scope = g->child("scope"))
+                return scopedResolution(*scope, text, {SymbolKind::Property}, n, world);
         // A property's own declaration stands for itself; any other variable
         // is a local or a parameter, where its scope binds it.
         if (g && g->type() == "property_element")
@@ -112,12 +115,12 @@ std::optional<Resolution> PHPReferences::resolve(const SyntaxTree& tree, std::si
             return Resolution{Resolution::Place{Definition{std::string(path), *line, text}}};
     }
     if (pType == "scoped_call_expression" && f == "name")
-        if (const auto scope = p->child("scope")) return scopedResolution(*scope, text, {SymbolKind::Method}, n);
+        if (const auto scope = p->child("scope")) return scopedResolution(*scope, text, {SymbolKind::Method}, n, world);
     if (pType == "class_constant_access_expression") {
         const std::vector<SyntaxNode> children = p->namedChildren();
         if (!children.empty() && !(children.front() == *node)) {
             if (lowercased(text) == "class") return std::nullopt;
-            return scopedResolution(children.front(), text, {SymbolKind::Constant}, n);
+            return scopedResolution(children.front(), text, {SymbolKind::Constant}, n, world);
         }
     }
 
@@ -150,11 +153,19 @@ std::optional<Resolution> PHPReferences::resolve(const SyntaxTree& tree, std::si
 }
 
 std::optional<Resolution> PHPReferences::scopedResolution(const SyntaxNode& scope, std::string_view member,
-                                                          std::set<SymbolKind> kinds, const PHPNames& names) {
+                                                          std::set<SymbolKind> kinds, const PHPNames& names,
+                                                          const SymbolWorld& world) {
     const std::string& type = scope.type();
     if (type == "relative_scope" && lowercased(scope.text()) == "parent")
-        if (const auto enclosing = PHPNaming::enclosingClass(scope, names))
+        if (const auto enclosing = PHPNaming::enclosingClass(scope, names)) {
+            // A parent outside the root declares the member out there.
+            const std::vector<TypeRef> parents = PHPNaming::supers(enclosing->first, names);
+            if (std::all_of(parents.begin(), parents.end(), [&](const TypeRef& parent) {
+                    return DefinitionEngine::declarations(parent, world).empty();
+                }))
+                return Resolution{Resolution::Outside{}};
             return Resolution{Resolution::Inherited{{enclosing->second}, std::string(member), std::move(kinds)}};
+        }
     if (type != "name" && type != "qualified_name" && type != "relative_scope") return std::nullopt;
     std::vector<TypeRef> refs = PHPNaming::typeRefs(scope.text(), scope, names, false);
     if (refs.empty()) return std::nullopt;

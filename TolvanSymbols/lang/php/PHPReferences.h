@@ -23,9 +23,11 @@ public:
                                       const SymbolWorld& world) const override;
     bool ignoresCase() const override { return true; }
 
-    // A member reached through a class scope (Foo::, self::, parent::).
+    // A member reached through a class scope (Foo::, self::, parent::); one
+    // through a parent outside the root is outside the project.
     static std::optional<Resolution> scopedResolution(const SyntaxNode& scope, std::string_view member,
-                                                      std::set<SymbolKind> kinds, const PHPNames& names);
+                                                      std::set<SymbolKind> kinds, const PHPNames& names,
+                                                      const SymbolWorld& world);
     static const PHPNames& names(const SyntaxTree& tree);
 };
 

@@ -390,10 +390,33 @@ TypeRef PythonReferences::pinned(const TypeRef& ref, PythonTyper& typer) {
         .name = first.facts.name, .module = first.facts.module, .exact = true, .within = false, .file = first.path};
 }
 
+namespace {
+
+// Whether the classes `types` name are in the project and none of their
+// bases is.
+bool basesAreOutside(const std::vector<TypeRef>& types, PythonClassLookup& lookup) {
+    for (const TypeRef& t : types) {
+        const std::vector<DeclaredType> own = lookup.classes(t);
+        if (own.empty()) return false;
+        for (const DeclaredType& d : own)
+            for (const TypeRef& base : d.facts.supers)
+                if (!lookup.classes(base).empty()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<Resolution> PythonReferences::memberResolution(std::string_view name, const std::vector<TypeRef>& types,
                                                              bool skippingOwn, PythonTyper& typer) {
     const auto hits = typer.lookup().members(name, types, skippingOwn, false);
-    if (hits.empty()) return std::nullopt;
+    if (hits.empty()) {
+        // `super()` in a class whose every base is outside the project reads
+        // a member declared out there.
+        if (skippingOwn && !types.empty() && basesAreOutside(types, typer.lookup()))
+            return Resolution{Resolution::Outside{}};
+        return std::nullopt;
+    }
     std::vector<TypeRef> owners;
     for (const auto& [declared, member] : hits) {
         TypeRef owner{.name = declared.facts.name,

@@ -60,7 +60,7 @@ struct PackRoot {
 
 class PackLookupTest : public ::testing::Test {
 protected:
-    testing::RegisteredGrammars grammars{"python", "typescript"};
+    testing::RegisteredGrammars grammars{"python", "typescript", "javascript", "php"};
 };
 
 TEST_F(PackLookupTest, NamesOfOtherCaseOrWithDollarFindTheirOwnDeclaration) {
@@ -166,6 +166,88 @@ TEST_F(PackLookupTest, APythonFilesOwnImportsAndLocalClassesAnswerFirst) {
         SCOPED_TRACE(std::string(c.path) + " " + c.site);
         EXPECT_EQ(root.first(c.path, c.site), c.first);
     }
+}
+
+// A method a class reaches through super() or parent:: where every base is
+// outside the root is declared out there: the answer is nothing, never the
+// calling method or another of the same name picked by name; a base in the
+// root still answers its method.
+TEST_F(PackLookupTest, AnInheritedMemberOfBasesOutsideTheRootAnswersNothing) {
+    const PackRoot root({
+        {"app/models.py", R"(import requests
+from django.db import models
+
+
+class Session(requests.Session):
+    def send(self, request):
+        return super().send(request)
+
+
+class Plain:
+    def save(self):
+        return super().save()
+
+
+class Model(models.Model):
+    def save(self):
+        return super().save()
+
+
+class Child(Model):
+    def save(self):
+        return super().save()
+)"},
+        {"src/Repo.php", R"(<?php
+namespace App;
+
+use Vendor\Base;
+
+class Repo extends Base
+{
+    public function find($id)
+    {
+        return parent::find($id);
+    }
+}
+
+class Cached extends Repo
+{
+    public function find($id)
+    {
+        return parent::find($id);
+    }
+}
+)"},
+    });
+    const struct {
+        const char* path;
+        const char* site;
+        const char* first;
+    } cases[] = {
+        {"app/models.py", "super().se|nd(request)", "nothing"},
+        {"app/models.py", "class Plain:\n    def save(self):\n        return super().sa|ve()", "nothing"},
+        {"app/models.py", "class Model(models.Model):\n    def save(self):\n        return super().sa|ve()", "nothing"},
+        {"app/models.py", "class Child(Model):\n    def save(self):\n        return super().sa|ve()",
+         "app/models.py:16"},
+        {"src/Repo.php",
+         "class Repo extends Base\n{\n    public function find($id)\n    {\n        return parent::fi|nd", "nothing"},
+        {"src/Repo.php",
+         "class Cached extends Repo\n{\n    public function find($id)\n    {\n        return parent::fi|nd",
+         "src/Repo.php:8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(root.first(c.path, c.site), c.first);
+    }
+}
+
+// A tag of a template that no rule places is still looked up by name.
+TEST_F(PackLookupTest, ATemplateTagNoRulePlacesIsLookedUpByName) {
+    const PackRoot root({
+        {"src/Widget.ts", "export class Widget {}\n"},
+        {"src/App.vue", "<template>\n  <Widget />\n</template>\n<script>\nexport default {}\n</script>\n"},
+    });
+    EXPECT_EQ(root.first("src/App.vue", "<Wid|get />"), "src/Widget.ts:1");
 }
 
 }  // namespace
