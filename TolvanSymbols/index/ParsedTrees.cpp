@@ -14,7 +14,7 @@ namespace tolvan {
 
 void ParsedTrees::Entry::useWorldLocked(const SymbolWorld& current) {
     const std::optional<std::int64_t> now = current.stamp();
-    if (tree && (world != &current || !now || stamp != now)) tree->memo().clear();
+    if (tree && (world != &current || !now || stamp != now)) tree->clearMemo();
     world = &current;
     stamp = now;
 }

@@ -89,6 +89,11 @@ std::shared_ptr<SyntaxTree> SyntaxTree::make(std::string text, std::shared_ptr<c
     return out;
 }
 
+void SyntaxTree::clearMemo() {
+    memo_.clear();
+    if (firstReading_) firstReading_->memo_.clear();
+}
+
 bool SyntaxTree::inBrokenSpan(std::size_t offset) const {
     return std::any_of(brokenSpans_.begin(), brokenSpans_.end(),
                        [&](const auto& span) { return offset >= span.first && offset < span.second; });

@@ -91,6 +91,8 @@ public:
     bool inBrokenSpan(std::size_t offset) const;
 
     std::map<std::string, std::any>& memo() { return memo_; }
+    // Forgets what every reading's memo holds.
+    void clearMemo();
     std::optional<std::string> projectRoot;
     // What a scan of a whole root learns about the files around its sources
     // (a folder's nearest config or module file), kept by the scanner that

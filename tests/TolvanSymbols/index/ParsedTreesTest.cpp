@@ -129,5 +129,27 @@ TEST_F(ParsedTreesTest, TheMemoLastsAsLongAsTheWorldsState) {
     EXPECT_FALSE(keep(other));
 }
 
+// A text read again past an error keeps its first reading for the questions
+// in the broken span; that reading's memo goes with the world's state too.
+TEST_F(ParsedTreesTest, TheFirstReadingsMemoLastsAsLongAsTheWorldsState) {
+    const std::string text = "CONFIG = dict(a=1,\n    b=[2, 3\n\ndef after():\n    pass\n";
+    const auto entry = trees.tree(python, "python@1", "a.py", text, "");
+    ASSERT_NE(entry->tree, nullptr);
+    ASSERT_EQ(&entry->tree->readingAt(0), entry->tree->firstReading());
+    StampedWorld world;
+    const auto keep = [&] {
+        const std::lock_guard lock(entry->mutex);
+        entry->useWorldLocked(world);
+        auto& memo = entry->tree->readingAt(0).memo();
+        const bool kept = memo.contains("seen");
+        memo["seen"] = true;
+        return kept;
+    };
+    EXPECT_FALSE(keep());
+    EXPECT_TRUE(keep());
+    world.now = 2;
+    EXPECT_FALSE(keep());
+}
+
 }  // namespace
 }  // namespace tolvan
