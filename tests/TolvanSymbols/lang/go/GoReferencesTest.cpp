@@ -573,10 +573,15 @@ type Style struct{ Color string }
 )"},
             {"main.go", R"(package main
 
-import "corp/app/geo"
+import (
+	"sync"
+
+	"corp/app/geo"
+)
 
 type Local struct {
 	geo.Circle
+	sync.Mutex
 }
 
 func main() {
@@ -588,6 +593,8 @@ func main() {
 	var l Local
 	_ = l.Circle
 	_ = l.Circle.R
+	_ = l.Mutex
+	l.Mutex.Lock()
 }
 )"},
         },
@@ -597,8 +604,11 @@ func main() {
         {"main.go", "c.Point.|X", Rows{{"geo/geo.go", 3, "X"}}},
         {"main.go", "_ = c.Sty|le\n", Rows{{"geo/geo.go", 7, "Style"}}},
         {"main.go", "_ = c.|X\n", Rows{{"geo/geo.go", 3, "X"}}},
-        {"main.go", "_ = l.Cir|cle\n", Rows{{"main.go", 6, "Circle"}}},
+        {"main.go", "_ = l.Cir|cle\n", Rows{{"main.go", 10, "Circle"}}},
         {"main.go", "l.Circle.|R", Rows{{"geo/geo.go", 8, "R"}}},
+        // embedded from a package outside the project
+        {"main.go", "_ = l.Mu|tex\n", Rows{{"main.go", 11, "Mutex"}}},
+        {"main.go", "l.Mu|tex.Lock()", Rows{{"main.go", 11, "Mutex"}}},
     };
     testing::expectSites(project, cases);
 }
