@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "TolvanDaemon/process/FileSizeSignal.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/readers/HTMLPreview.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
@@ -16,6 +17,8 @@
 #include "Tolvanbox/StopSignals.h"
 
 int main(int argc, char** argv) {
+    // A write past the file size limit then fails instead of ending the box.
+    tolvan::catchFileSizeSignal();
     // First, and gone last: a smoke walk's folders replace the person's own.
     const tolvan::ui::SmokeData smokeData;
     // The web engine learns its schemes before the application exists.

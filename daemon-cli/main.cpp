@@ -6,10 +6,13 @@
 
 #include "TolvanDaemon/cli/SocketLookup.h"
 #include "TolvanDaemon/cli/TolvandCommandLine.h"
+#include "TolvanDaemon/process/FileSizeSignal.h"
 #include "TolvanDaemon/server/Daemon.h"
 #include "mcp-server/McpCommand.h"
 
 int main(int argc, char** argv) {
+    // A write past the file size limit then fails instead of ending the box.
+    tolvan::catchFileSizeSignal();
     tolvan::TolvandCommandLine commandLine;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const auto status = commandLine.parse(arguments, std::cout, std::cerr)) return *status;

@@ -4,9 +4,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -24,20 +26,14 @@ constexpr int kHangMillis = 60'000;
 }  // namespace
 
 ChildProgram::ChildProgram(const std::string& program, const std::vector<std::string>& arguments,
-                           const std::filesystem::path& errorFile, Input input) {
+                           const std::filesystem::path& errorFile, Input input,
+                           std::optional<std::uint64_t> fileSizeLimit) {
     int out[2];
     int in[2] = {-1, -1};
     if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     if (input == Input::Pipe && ::pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     out_ = out[0];
     in_ = in[1];
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (input == Input::Pipe) posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
 
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -52,8 +48,36 @@ ChildProgram::ChildProgram(const std::string& program, const std::vector<std::st
     }
     envp.push_back(nullptr);
 
-    const int error = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    int error = 0;
+    if (fileSizeLimit) {
+        // posix_spawn cannot set a limit in the child alone: a fork can,
+        // calling only what is safe between fork and exec.
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int inFd = input == Input::Pipe ? in[0] : ::open("/dev/null", O_RDONLY);
+            const int errFd = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            rlimit limit{};
+            if (inFd < 0 || errFd < 0 || ::dup2(inFd, 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(errFd, 2) < 0 ||
+                ::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(127);
+            limit.rlim_cur = static_cast<rlim_t>(*fileSizeLimit);
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+            ::signal(SIGXFSZ, SIG_DFL);
+            ::execve(program.c_str(), argv.data(), envp.data());
+            ::_exit(127);
+        }
+        if (pid < 0) error = errno;
+        pid_ = pid;
+    } else {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (input == Input::Pipe) posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        else posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        error = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+    }
     if (in[0] >= 0) ::close(in[0]);
     ::close(out[1]);
     if (error != 0) throw std::runtime_error("cannot start " + program + ": " + std::strerror(error));

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,8 +19,12 @@ class ChildProgram {
 public:
     enum class Input { None, Pipe };
 
+    // With `fileSizeLimit`, the program starts under that RLIMIT_FSIZE (in
+    // bytes, as `ulimit -f` sets it) with SIGXFSZ at its default, so what it
+    // does past the limit is its own doing.
     ChildProgram(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::filesystem::path& errorFile, Input input = Input::None);
+                 const std::filesystem::path& errorFile, Input input = Input::None,
+                 std::optional<std::uint64_t> fileSizeLimit = std::nullopt);
     ~ChildProgram();
     ChildProgram(ChildProgram&& other) noexcept;
     ChildProgram& operator=(ChildProgram&&) = delete;

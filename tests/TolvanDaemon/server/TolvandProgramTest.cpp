@@ -1,6 +1,7 @@
 // The real tolvand program, started as its own process on a fresh data folder
 // and a free port: a device pairs over HTTPS with the pinned certificate, uses
-// its key, and is removed with the device commands.
+// its key, and is removed with the device commands; a save past the file size
+// limit it was started under leaves it serving.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -24,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/client/Health.h"
 #include "TolvanCore/client/RemoteClient.h"
@@ -31,6 +34,7 @@
 #include "TolvanCore/devices/PairedDevice.h"
 #include "TolvanCore/devices/PairingMessages.h"
 #include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/workspace/Investigation.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/cli/ServeCommand.h"
 #include "TolvanSymbols/packs/PackManifest.h"
@@ -70,7 +74,9 @@ std::uint16_t freePort(in_addr_t address) {
 // bound and listening before the next.
 class RunningTolvand {
 public:
-    explicit RunningTolvand(const std::string& host) : port(freePort(::inet_addr(host.c_str()))) {
+    // With `fileSizeLimit`, started under that RLIMIT_FSIZE in bytes.
+    explicit RunningTolvand(const std::string& host, std::optional<std::uint64_t> fileSizeLimit = std::nullopt)
+        : port(freePort(::inet_addr(host.c_str()))) {
         const std::filesystem::path sock = data / "sock";
         ensureDirectory(sock, 0700);
         const int watch = ::inotify_init1(IN_CLOEXEC);
@@ -78,7 +84,7 @@ public:
         daemon.emplace(
             TOLVAND_PROGRAM,
             std::vector<std::string>{"--host", host, "--port", std::to_string(port), "--data", data.string()},
-            dir / "daemon.log");
+            dir / "daemon.log", Program::Input::None, fileSizeLimit);
         while (!std::filesystem::exists(sock / "agent.sock")) {
             pollfd fd{watch, POLLIN, 0};
             if (::poll(&fd, 1, kHangMillis) != 1) {
@@ -276,6 +282,51 @@ TEST(TolvandProgram, SigtermEndsAPackDownloadInFlight) {
     }
     for (const auto& entry : std::filesystem::directory_iterator(box.data / "packs"))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".incoming-")) << entry.path();
+}
+
+// Started as `ulimit -f 100` starts it: a workspace save larger than the limit
+// fails with EFBIG instead of the signal that would end the box, and is
+// answered as a full disk. The old file stays, on disk and in the box's
+// memory, no temporary file is left, and the box goes on saving.
+TEST(TolvandProgram, ASavePastTheFileSizeLimitIsDiskFullAndTheBoxGoesOn) {
+    constexpr std::uint64_t kLimit = 100 * 1024;
+    RunningTolvand box("127.0.0.1", kLimit);
+    const std::filesystem::path socket = box.data / "sock" / "tolvand.sock";
+    const auto client = socketClient(socket.string());
+    Investigation saved = client->createInvestigation(NewInvestigation{"Limits", std::nullopt});
+    Card note;
+    note.id = Uuid::random();
+    note.body = CardBody{CardBody::Note{"small"}};
+    saved.cards = {note};
+    saved = client->saveInvestigation(saved);
+    const std::filesystem::path folder = box.data / "investigations";
+    const std::filesystem::path file = folder / (saved.id.text() + ".json");
+    const std::optional<std::string> before = readFileIfExists(file);
+    ASSERT_TRUE(before);
+
+    Investigation large = saved;
+    std::get<CardBody::Note>(large.cards[0].body.value).text = std::string(300 * 1024, 'n');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const testing::HttpAnswer answer = testing::HttpTestClient::unix(socket).request(
+            "PUT", "/v1/investigations/" + saved.id.text(), nlohmann::json(large).dump(),
+            "Content-Type: application/json\r\n");
+        EXPECT_EQ(answer.status, 507) << answer.body << box.log();
+        EXPECT_EQ(nlohmann::json::parse(answer.body, nullptr, false)["error"]["code"], "disk_full") << answer.body;
+        EXPECT_EQ(readFileIfExists(file), before);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{file.filename().string()});
+    }
+    EXPECT_EQ(client->investigation(saved.id), saved);
+
+    // Still serving, and a save within the limit goes through.
+    std::get<CardBody::Note>(saved.cards[0].body.value).text = "still small";
+    EXPECT_EQ(std::get<CardBody::Note>(client->saveInvestigation(saved).cards[0].body.value).text, "still small");
+    ASSERT_EQ(::kill(box.daemon->pid(), SIGTERM), 0);
+    EXPECT_EQ(box.daemon->wait(), 0) << box.log();
+    box.daemon.reset();
 }
 
 }  // namespace

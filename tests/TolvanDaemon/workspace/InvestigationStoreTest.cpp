@@ -11,9 +11,12 @@
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/process/FileSizeSignal.h"
 #include "tests/support/CorruptFiles.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FaultyFileSystem.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -363,6 +366,50 @@ TEST_F(InvestigationStoreTest, FailedWritesChangeNothing) {
 
     files.failOn(Op::List, "investigations");
     expectInvestigationError([&] { store->summaries(); }, ErrorCode::Internal, "");
+}
+
+// A save the disk has no room for, on a full disk or past the process's file
+// size limit (caught as the programs catch it), is a full disk to the caller
+// and changes nothing: the old file stays, the store's memory keeps the old
+// workspace, no temporary file is left, and the next save once there is room
+// goes through.
+TEST(InvestigationStoreNoRoom, ASaveWithoutRoomChangesNothing) {
+    catchFileSizeSignal();
+    constexpr std::uint64_t kLimit = 64 * 1024;
+    const struct {
+        const char* name;
+        bool fileSizeLimit;
+    } cases[] = {{"file size limit", true}, {"full disk", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FullDisk disk(4u << 20);
+        if (!c.fileSizeLimit && !disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+        InvestigationStore store(disk.path());
+        Investigation v = store.create(NewInvestigation{"t", "shop"});
+        v.cards = {Card{.id = Uuid::random(), .body = CardBody{CardBody::Note{"small"}}}};
+        v = store.save(v);
+        const std::filesystem::path file = disk / "investigations" / (v.id.text() + ".json");
+        const std::optional<std::string> before = readFileIfExists(file);
+
+        Investigation large = v;
+        large.cards[0].body = CardBody{CardBody::Note{std::string(2 * kLimit, 'n')}};
+        {
+            std::optional<testing::FileSizeLimit> limit;
+            if (c.fileSizeLimit) limit.emplace(kLimit);
+            else disk.fill();
+            try {
+                store.save(large);
+                ADD_FAILURE() << "saved without room";
+            } catch (const DaemonError& e) {
+                EXPECT_EQ(e.code(), ErrorCode::DiskFull) << e.message();
+            }
+            if (!c.fileSizeLimit) disk.free();
+        }
+        EXPECT_EQ(readFileIfExists(file), before);
+        EXPECT_EQ(disk.namesIn(disk / "investigations"), std::set<std::string>{file.filename().string()});
+        EXPECT_EQ(store.investigation(v.id), v);
+        EXPECT_EQ(store.save(large).revision, 2);
+    }
 }
 
 TEST_F(InvestigationStoreTest, DeleteRemovesTheFileAndItsSummary) {
