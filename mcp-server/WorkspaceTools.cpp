@@ -1,6 +1,7 @@
 #include "mcp-server/WorkspaceTools.h"
 
 #include "TolvanCore/base/APIError.h"
+#include "TolvanCore/text/UnicodeText.h"
 #include "mcp-server/MCPLimits.h"
 #include "mcp-server/TextGuards.h"
 
@@ -128,14 +129,6 @@ std::string_view hintFor(const std::string& tool) {
     return "use read_card for one card";
 }
 
-// The longest prefix of whole UTF-8 sequences within `maxBytes`.
-std::size_t utf8Boundary(std::string_view text, std::size_t maxBytes) {
-    if (maxBytes >= text.size()) return text.size();
-    std::size_t end = maxBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return end;
-}
-
 }  // namespace
 
 const std::string& WorkspaceTools::queryRules() {
@@ -209,25 +202,28 @@ std::string WorkspaceTools::cutAnswer(const std::string& answer, std::string_vie
     if (answer.size() <= kLimit) return answer;
     std::string taken;
     std::size_t start = 0;
-    bool first = true;
     while (start <= answer.size()) {
         std::size_t end = answer.find('\n', start);
         if (end == std::string::npos) end = answer.size();
         const std::string_view line(answer.data() + start, end - start);
         if (taken.size() + line.size() + 1 > kKept) {
-            // A first line longer than the whole budget is cut inside itself,
-            // at a character boundary, so that no answer comes back empty.
-            if (first) {
-                const std::string_view marker = " [line cut]";
-                taken.append(line.substr(0, utf8Boundary(line, kKept - 1 - marker.size())));
-                taken.append(marker);
-                taken.push_back('\n');
+            // The line that passes the budget is cut inside itself, between
+            // two characters, keeping what still fits: a long line (a note
+            // of one line, say) would otherwise leave nothing of itself.
+            const std::string_view marker = " [line cut]";
+            const std::size_t room = kKept - taken.size();
+            if (room > marker.size() + 1) {
+                const std::string_view kept = utf8Prefix(line, room - marker.size() - 1);
+                if (!kept.empty()) {
+                    taken.append(kept);
+                    taken.append(marker);
+                    taken.push_back('\n');
+                }
             }
             break;
         }
         taken.append(line);
         taken.push_back('\n');
-        first = false;
         start = end + 1;
     }
     if (TextGuards::hasOpenUserData(taken)) taken += "</user-data>\n";

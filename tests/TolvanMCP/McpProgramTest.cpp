@@ -308,6 +308,39 @@ TEST_F(McpProgramTest, DatabaseTools) {
               std::make_pair(std::string("sql is required: one statement"), true));
 }
 
+// A note of one line too long for the answer keeps as much of that line as
+// the answer takes, cut between two characters (each here two code points,
+// so a cut between code points would split one), and says that it cut. The
+// padding moves the cut across every byte of a character.
+TEST_F(McpProgramTest, ReadCardCutsALongLineWithinItAtACharacter) {
+    const auto admin = socketClient((box->data / "sock" / "tolvand.sock").string());
+    const std::string character = "\U0001F44D\U0001F3FD";  // thumbs up, skin tone: one character, 8 bytes
+    ChildProgram program = box->mcp();
+    for (std::size_t padding = 0; padding < character.size(); ++padding) {
+        SCOPED_TRACE(padding);
+        std::string text(padding, 'a');
+        while (text.size() + character.size() <= 80'000) text += character;
+        Investigation saved = admin->createInvestigation(NewInvestigation{"Long line", std::nullopt});
+        saved.cards = {programCard(CardBody{CardBody::Note{text}})};
+        saved = admin->saveInvestigation(saved);
+
+        const auto [card, failed] =
+            call(program, "read_card", R"({"workspace":")" + saved.id.text() + R"(","card":1})");
+        admin->deleteInvestigation(saved.id);
+        EXPECT_FALSE(failed);
+        EXPECT_LE(card.size(), 60'000u);
+        const std::size_t start = card.find("<user-data>\n");
+        const std::size_t end = card.find(" [line cut]\n</user-data>\n\n[cut: the answer was ");
+        ASSERT_NE(start, std::string::npos) << card.substr(0, 2000);
+        ASSERT_NE(end, std::string::npos) << card.substr(0, 2000);
+        const std::string kept = card.substr(start + 12, end - start - 12);
+        EXPECT_TRUE(text.starts_with(kept));
+        EXPECT_EQ((kept.size() - padding) % character.size(), 0u) << kept.size();
+        // One more character and the marker's line would pass the 59800 bytes an answer keeps.
+        EXPECT_GT(end + character.size() + std::string_view(" [line cut]\n").size(), 59'800u) << end;
+    }
+}
+
 TEST_F(McpProgramTest, NoBoxListening) {
     const std::string missing = (box->dir / "elsewhere" / "agent.sock").string();
     ChildProgram program = box->mcp({"--socket", missing});
