@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 
 #include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/io/Clock.h"
@@ -35,6 +37,27 @@ private:
     std::optional<std::string> id_;
 };
 
+// What the flow prints passes here; once Ctrl-C has begun to stop the
+// command, nothing does. Cancelling the pairing also ends the flow's wait on
+// the box, which would otherwise report the cancelled code as one that
+// expired before the process ends.
+class OutputGate {
+public:
+    void pass(const std::function<void()>& print) {
+        std::scoped_lock lock(mutex_);
+        if (!closed_) print();
+    }
+    // Waits for a print under way to finish.
+    void close() {
+        std::scoped_lock lock(mutex_);
+        closed_ = true;
+    }
+
+private:
+    std::mutex mutex_;
+    bool closed_ = false;
+};
+
 }  // namespace
 
 bool PairCommand::colorWanted(bool outputIsTerminal, const SocketLookup::Environment& environment) {
@@ -59,16 +82,19 @@ int PairCommand::run(const PairCommandOptions& options, std::ostream& err) {
 
 int PairCommand::run(const PairCommandOptions& options, const Io& io, std::ostream& err, bool watchInterrupt) {
     PairingCell cell;
+    OutputGate gate;
     std::unique_ptr<RemoteClient> client;
     // Declared after the client, so the watch ends before the client goes.
     std::unique_ptr<InterruptWatch> watch;
-    return reportFailure(
+    std::ostringstream failure;
+    const int status = reportFailure(
         [&] {
             // Until the client stands, Ctrl-C ends the process as usual.
             client = SocketLookup::adminClient(options.socket, options.data, io.environment);
             if (watchInterrupt) {
-                watch = std::make_unique<InterruptWatch>([&cell, &client, out = io.out] {
+                watch = std::make_unique<InterruptWatch>([&cell, &client, &gate, out = io.out] {
                     // The flow is not waited for: wherever it is, the process ends here.
+                    gate.close();
                     if (const std::optional<std::string> id = cell.get()) {
                         try {
                             client->cancelPairing(*id);
@@ -82,9 +108,9 @@ int PairCommand::run(const PairCommandOptions& options, const Io& io, std::ostre
             }
             RemoteDeviceAdminClient admin(*client);
             DeviceCLI cli(
-                admin, [&io](const std::string& line) { io.out(line + "\n"); },
-                [&io](const std::string& prompt) {
-                    io.out(prompt);
+                admin, [&io, &gate](const std::string& line) { gate.pass([&] { io.out(line + "\n"); }); },
+                [&io, &gate](const std::string& prompt) {
+                    gate.pass([&] { io.out(prompt); });
                     return io.readLine();
                 },
                 SystemClock::shared());
@@ -92,7 +118,9 @@ int PairCommand::run(const PairCommandOptions& options, const Io& io, std::ostre
                 .nameHint = options.name, .yes = options.yes, .qr = !options.noQr, .color = io.color};
             cli.pair(pairOptions, [&cell](const std::string& id) { cell.set(id); });
         },
-        err);
+        failure);
+    gate.pass([&] { err << failure.str() << std::flush; });
+    return status;
 }
 
 }  // namespace tolvan

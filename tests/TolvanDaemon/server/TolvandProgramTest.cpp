@@ -17,10 +17,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -36,6 +38,7 @@
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/workspace/Investigation.h"
 #include "TolvanCore/workspace/Project.h"
+#include "TolvanDaemon/cli/PairCommand.h"
 #include "TolvanDaemon/cli/ServeCommand.h"
 #include "TolvanSymbols/packs/PackManifest.h"
 #include "tests/TolvanDaemon/http/HttpTestClient.h"
@@ -199,6 +202,55 @@ TEST(TolvandProgram, CtrlCCancelsThePairingAndEndsWith130) {
     // The box no longer waits for that code.
     const PairRedeem redeem{.code = setup->code, .name = "Late", .kind = DeviceKind::Iphone};
     EXPECT_EQ(errorCode([&] { RemoteClient::pair(redeem, setup->url, std::nullopt); }), "pairing_invalid");
+}
+
+// The count of the program's one eventfd: the Ctrl-C watch's stop, which the
+// command raises once its flow is over.
+std::optional<std::uint64_t> stopEventCount(pid_t pid) {
+    const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& entry : std::filesystem::directory_iterator(fds)) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) != "anon_inode:[eventfd]") continue;
+        const std::string info =
+            readFileIfExists("/proc/" + std::to_string(pid) + "/fdinfo/" + entry.path().filename().string())
+                .value_or("");
+        const std::size_t at = info.find("eventfd-count:");
+        if (at == std::string::npos) return std::nullopt;
+        return std::stoull(info.substr(at + 14), nullptr, 16);
+    }
+    return std::nullopt;
+}
+
+// Ctrl-C cancels the code on the box, which also ends the flow's own wait
+// there; the flow must not then report the code as expired. Its standard
+// output is held full, so the stop cannot end the process before the flow
+// has had all the time it needs to print.
+TEST(TolvandProgram, CtrlCTwiceSaysOnlyThatItStopped) {
+    RunningTolvand box("127.0.0.1");
+    Program pair = box.command({"pair", "--no-qr"});
+    pair.linesThrough("single use, valid for 10 minutes.");
+    const std::string output = "/proc/" + std::to_string(pair.pid()) + "/fd/1";
+    const int fill = ::open(output.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fill, 0) << std::strerror(errno);
+    const std::string block(4096, 'x');
+    std::size_t filled = 0;
+    for (ssize_t n = 0; (n = ::write(fill, block.data(), block.size())) > 0;) filled += static_cast<std::size_t>(n);
+    ASSERT_EQ(errno, EAGAIN);
+    ::close(fill);
+
+    ASSERT_EQ(::kill(pair.pid(), SIGINT), 0);
+    ASSERT_EQ(::kill(pair.pid(), SIGINT), 0);
+    // Only a hang gets past the deadline: the flow ends once the box has the cancel.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangMillis);
+    while (stopEventCount(pair.pid()).value_or(0) == 0) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the flow did not end";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(box.commandLog(), "");
+    const std::string rest = pair.rest();
+    EXPECT_EQ(rest.size(), filled + std::string_view(PairCommand::kStoppedText).size());
+    EXPECT_TRUE(rest.ends_with(PairCommand::kStoppedText)) << rest.substr(filled);
+    EXPECT_EQ(pair.wait(), 130);
 }
 
 // What scripts/run starts without a display: the daemon on loopback answers,
