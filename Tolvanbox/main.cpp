@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "TolvanDaemon/process/FileSizeSignal.h"
+#include "TolvanDaemon/process/RunKeeper.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/views/readers/HTMLPreview.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
@@ -17,6 +18,9 @@
 #include "Tolvanbox/StopSignals.h"
 
 int main(int argc, char** argv) {
+    // Started again as the keeper of a shell run: nothing else of the program runs.
+    if (const auto status = tolvan::RunKeeper::serveIfAsked(argc, argv)) return *status;
+    if (const auto self = tolvan::RunKeeper::ownProgram()) tolvan::RunKeeper::useProgram(*self);
     // A write past the file size limit then fails instead of ending the box.
     tolvan::catchFileSizeSignal();
     // First, and gone last: a smoke walk's folders replace the person's own.

@@ -7,10 +7,14 @@
 #include "TolvanDaemon/cli/SocketLookup.h"
 #include "TolvanDaemon/cli/TolvandCommandLine.h"
 #include "TolvanDaemon/process/FileSizeSignal.h"
+#include "TolvanDaemon/process/RunKeeper.h"
 #include "TolvanDaemon/server/Daemon.h"
 #include "mcp-server/McpCommand.h"
 
 int main(int argc, char** argv) {
+    // Started again as the keeper of a shell run: nothing else of the program runs.
+    if (const auto status = tolvan::RunKeeper::serveIfAsked(argc, argv)) return *status;
+    if (const auto self = tolvan::RunKeeper::ownProgram()) tolvan::RunKeeper::useProgram(*self);
     // A write past the file size limit then fails instead of ending the box.
     tolvan::catchFileSizeSignal();
     tolvan::TolvandCommandLine commandLine;

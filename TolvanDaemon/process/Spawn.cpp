@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "TolvanDaemon/process/RunKeeper.h"
+
 extern char** environ;
 
 namespace tolvan {
@@ -141,15 +143,19 @@ Spawn::Result Spawn::run(const std::string& path, const std::vector<std::string>
     // must not reach the child either.
     check(::posix_spawn_file_actions_addclosefrom_np(actions.get(), 3), path);
 
-    std::string program = path;
+    const bool kept = options.keeper && ::access(options.keeper->c_str(), X_OK) == 0;
+    if (kept && path.starts_with('/') && ::access(path.c_str(), X_OK) != 0) throw Failure(path, errno);
+    const std::string started = kept ? options.keeper->string() : path;
+    const std::vector<std::string> startedArgs = kept ? RunKeeper::arguments(path, args) : args;
+    std::string program = started;
     std::vector<std::string> argv;
-    argv.reserve(args.size() + 1);
-    argv.push_back(path);
-    argv.insert(argv.end(), args.begin(), args.end());
+    argv.reserve(startedArgs.size() + 1);
+    argv.push_back(started);
+    argv.insert(argv.end(), startedArgs.begin(), startedArgs.end());
     if (options.folder) {
         if (::posix_spawn_file_actions_addchdir_np(actions.get(), options.folder->c_str()) != 0) {
             program = "/bin/sh";
-            argv = throughShell(*options.folder, path, args);
+            argv = throughShell(*options.folder, started, startedArgs);
         }
     }
 
@@ -174,6 +180,7 @@ Spawn::Result Spawn::run(const std::string& path, const std::vector<std::string>
     // the box once the child (and whatever it started) lets go of them.
     Result result;
     result.child = std::make_shared<Child>(pid);
+    result.kept = kept;
     if (in) result.input = std::move(in->write);
     if (out) result.output = std::move(out->read);
     if (err) result.errors = std::move(err->read);

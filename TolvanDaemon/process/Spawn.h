@@ -34,6 +34,11 @@ struct Spawn {
         // nothing it starts (ssh, a credential prompt) can ask on the user's
         // terminal. The child leads its own process group as well.
         bool newSession = false;
+        // Runs the program under this RunKeeper program, which ends every
+        // descendant of the program on a stop (see RunKeeper). Used only
+        // when it can be run; the program is then checked here, so one that
+        // cannot start still fails the call.
+        std::optional<std::filesystem::path> keeper;
     };
 
     // The box's ends of the piped streams; the others are empty handles.
@@ -42,6 +47,7 @@ struct Spawn {
         FileHandle input;
         FileHandle output;
         FileHandle errors;
+        bool kept = false;  // the child is the program's keeper
     };
 
     // A pipe, file action, attribute or posix_spawn call failed: no process

@@ -15,6 +15,7 @@
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/shell/ShellText.h"
 #include "TolvanDaemon/process/ProcessExitWatch.h"
+#include "TolvanDaemon/process/RunKeeper.h"
 
 namespace tolvan {
 namespace {
@@ -46,6 +47,10 @@ constexpr std::chrono::milliseconds kAnswerInterval{20};
 // A stop inside a container signals the local docker process this soon
 // after the container's command, and at most this late.
 constexpr std::chrono::milliseconds kLocalTermAtMost{1000};
+// A keeper asked to kill has sent every SIGKILL at once and only collects
+// then; only one that has not ended this much later is killed itself, which
+// would leave what it had not collected yet to init.
+constexpr std::chrono::milliseconds kKeeperLastChance{5000};
 
 int millisUntil(ShellJob::Steady::time_point when, ShellJob::Steady::time_point now) {
     if (when <= now) return 0;
@@ -92,7 +97,7 @@ ShellJob::~ShellJob() {
     wake();
     if (thread_.joinable()) thread_.join();
     // Nobody can follow or stop the run any more: it must not outlive its job.
-    if (running && child_) child_->signal(SIGKILL, true);
+    if (running && child_) killRun(true);
     if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
@@ -108,6 +113,7 @@ void ShellJob::launch(Launch launch) {
     options.pipeOutput = true;
     options.pipeErrors = true;
     options.newProcessGroup = true;
+    options.keeper = std::move(launch.keeper);
     Spawn::Result spawned;
     try {
         wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -124,6 +130,7 @@ void ShellJob::launch(Launch launch) {
         return;
     }
     child_ = spawned.child;
+    kept_ = spawned.kept;
     out_.pipe = std::move(spawned.output);
     err_.pipe = std::move(spawned.errors);
     for (const FileHandle* pipe : {&out_.pipe, &err_.pipe}) {
@@ -217,12 +224,28 @@ void ShellJob::fire(const Timer& timer) {
                 containerPid = containerPid_;
             }
             if (container_ && containerPid) signalInsideDetached(*container_, *containerPid, "KILL");
+            if (kept_ && !timer.keeperAsked) {
+                killRun(timer.wholeGroup);
+                // A keeper that does not end after all goes itself.
+                Timer last = timer;
+                last.at = Steady::now() + std::max(timer.grace, kKeeperLastChance);
+                last.keeperAsked = true;
+                schedule(last);
+                return;
+            }
             // Members of the group may outlive its leader, but once the leader
             // is collected its id may be another group's: Child refuses then.
             child_->signal(SIGKILL, timer.wholeGroup);
             return;
         }
     }
+}
+
+void ShellJob::killRun(bool wholeGroup) {
+    // SIGKILL would end the keeper before it could end the processes that
+    // left the run's group; asked, it kills every one of them, then itself.
+    if (kept_) child_->signal(RunKeeper::kKillSignal, false);
+    else child_->signal(SIGKILL, wholeGroup);
 }
 
 void ShellJob::exited(ExitStatus exit) {

@@ -3,7 +3,8 @@
 // standard output and error into cleaned lines kept in a bounded ShellOutput,
 // learns its exit through the process-exit watch, enforces its time limit and
 // stops it on request (SIGTERM to its process group, SIGKILL after a grace
-// time). A run inside a compose service prints its pid inside the container
+// time; under a RunKeeper, both reach every process the run started). A run
+// inside a compose service prints its pid inside the container
 // as a first, hidden marker line, and is then stopped inside the container
 // too.
 //
@@ -66,6 +67,9 @@ public:
         std::chrono::milliseconds grace{3000};  // TERM to KILL when the time limit stops the run
         // None: the status's timeout in seconds.
         std::optional<std::chrono::milliseconds> timeLimit;
+        // The RunKeeper program the run starts under, so a stop ends every
+        // process the run started, also those that left its process group.
+        std::optional<std::filesystem::path> keeper;
     };
 
     // A partial line becomes a line at this size, so a run that never prints
@@ -109,6 +113,8 @@ private:
         TimerKind kind;
         bool wholeGroup = true;
         std::chrono::milliseconds grace{0};
+        // A kill the keeper was asked for already: the keeper itself goes.
+        bool keeperAsked = false;
     };
     struct Stream {
         FileHandle pipe;
@@ -181,6 +187,8 @@ private:
     void drain();
     void exited(ExitStatus exit);
     void fire(const Timer& timer);
+    // SIGKILL to the run: through its keeper when it has one.
+    void killRun(bool wholeGroup);
     void schedule(Timer timer);
     void wake();
     void settleLocked();
@@ -188,6 +196,7 @@ private:
     const Clock& clock_;
     std::optional<Container> container_;  // set before the thread starts, then read only
     std::shared_ptr<Child> child_;        // set before the thread starts, then read only
+    bool kept_ = false;                   // the child is a RunKeeper; set before the thread starts
     Stream out_;
     Stream err_;
     bool expectsPid_ = false;          // the thread's own

@@ -298,6 +298,7 @@ ShellRun ShellService::start(const ShellRunRequest& request, const std::optional
 
     ShellJob::Launch launch;
     launch.grace = options_.grace;
+    launch.keeper = options_.keeper;
     if (plan) {
         launch.program = plan->docker;
         launch.arguments = plan->arguments;

@@ -25,6 +25,7 @@
 #include "TolvanCore/shell/ShellRecent.h"
 #include "TolvanCore/shell/ShellRun.h"
 #include "TolvanDaemon/base/LogSink.h"
+#include "TolvanDaemon/process/RunKeeper.h"
 #include "TolvanDaemon/shell/ShellJob.h"
 
 namespace tolvan {
@@ -65,6 +66,9 @@ public:
         std::chrono::milliseconds grace{3000};            // TERM to KILL
         std::chrono::milliseconds keepFinished{120'000};  // a finished run is known this long
         std::optional<std::string> shell;                 // none: the login shell, looked up per start
+        // The program runs start under so a stop ends all they started;
+        // none: runs start without one.
+        std::optional<std::filesystem::path> keeper = RunKeeper::program();
     };
 
     static constexpr int kOwnerLimit = 4;     // running runs of one device

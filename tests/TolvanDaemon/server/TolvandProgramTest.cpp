@@ -35,7 +35,10 @@
 #include "TolvanCore/devices/BoxSetup.h"
 #include "TolvanCore/devices/PairedDevice.h"
 #include "TolvanCore/devices/PairingMessages.h"
+#include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/io/AtomicFile.h"
+#include "TolvanCore/shell/ShellPoll.h"
+#include "TolvanCore/shell/ShellRunRequest.h"
 #include "TolvanCore/workspace/Investigation.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/cli/PairCommand.h"
@@ -379,6 +382,32 @@ TEST(TolvandProgram, ASavePastTheFileSizeLimitIsDiskFullAndTheBoxGoesOn) {
     ASSERT_EQ(::kill(box.daemon->pid(), SIGTERM), 0);
     EXPECT_EQ(box.daemon->wait(), 0) << box.log();
     box.daemon.reset();
+}
+
+// The program starts its shell runs under itself as their keeper: a stop
+// ends a process the run started in a session of its own, which no signal
+// to the run's process group reaches.
+TEST(TolvandProgram, AStoppedShellRunEndsWhatItStartedWithSetsid) {
+    RunningTolvand box("127.0.0.1");
+    const auto client = socketClient((box.data / "sock" / "tolvand.sock").string());
+    const std::filesystem::path work = box.dir / "work";
+    ensureDirectory(work, 0700);
+    client->saveFileRoot(FileRoot{.id = "work", .name = "Work", .path = work.string()});
+    const ShellStatus started =
+        client->startShellRun(ShellRunRequest{.root = "work",
+                                              .command = "setsid sh -c 'echo $$ > away; exec sleep 300' & "
+                                                         "while [ ! -s away ]; do sleep 0.01; done; echo ready; wait"});
+    ShellPoll poll = client->pollShellRun(started.id, 0, std::chrono::milliseconds(kHangMillis));
+    ASSERT_EQ(poll.lines.size(), 1u) << box.log();
+    EXPECT_EQ(poll.lines[0].text, "ready");
+    const pid_t away = std::stoi(*readFileIfExists(work / "away"));
+    client->stopShellRun(started.id);
+    do {
+        poll = client->pollShellRun(started.id, poll.next, std::chrono::milliseconds(kHangMillis));
+    } while (poll.status.isRunning());
+    EXPECT_EQ(poll.status.state, ShellState::Cancelled);
+    EXPECT_FALSE(::kill(away, 0) == 0 || errno != ESRCH) << "pid " << away << " is still there";
+    ::kill(away, SIGKILL);
 }
 
 }  // namespace

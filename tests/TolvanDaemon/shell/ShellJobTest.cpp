@@ -5,8 +5,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/io/Clock.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/TempDir.h"
 
 namespace tolvan {
 namespace {
@@ -32,11 +37,13 @@ ShellStatus runningStatus(std::int64_t timeout = 600) {
     return status;
 }
 
+// Under the box's own keeper, as the box starts its runs.
 ShellJob::Launch shellLaunch(const std::string& script) {
     ShellJob::Launch launch;
     launch.program = "/bin/sh";
     launch.arguments = {"-c", script};
     launch.environment = {{"PATH", "/usr/bin:/bin"}};
+    launch.keeper = TOLVAND_PROGRAM;
     return launch;
 }
 
@@ -80,6 +87,7 @@ std::shared_ptr<ShellJob> started(const std::string& script, ShellJob::Launch la
     base.container = std::move(launch.container);
     base.grace = launch.grace;
     base.timeLimit = launch.timeLimit;
+    base.folder = launch.folder;
     job->launch(std::move(base));
     return job;
 }
@@ -219,7 +227,8 @@ TEST(ShellJob, ABackgroundProcessHoldingThePipesDoesNotHoldTheRun) {
 }
 
 TEST(ShellJob, AStopAfterTheExitChangesNothing) {
-    auto job = started("sleep 100 & exit 3");
+    auto job = started("sleep 100 & echo $!; exit 3");
+    const pid_t member = std::stoi(firstLine(*job));
     const pid_t pid = job->pid();
     // The exit is known (its code is set) while the pipes are still held.
     const auto giveUp = ShellJob::Steady::now() + 10s;
@@ -230,6 +239,7 @@ TEST(ShellJob, AStopAfterTheExitChangesNothing) {
     EXPECT_EQ(run.status.exitCode, 3);
     // The leader is collected: its group's id is no longer signalled.
     ::kill(-pid, SIGKILL);
+    ::kill(member, SIGKILL);
 }
 
 TEST(ShellJob, AProgramThatDoesNotStartFails) {
@@ -303,6 +313,55 @@ TEST(ShellJob, AFirstLineThatIsNoMarkerIsShown) {
     launch.container = inside.container();
     const ShellRun run = finish(*started("echo hello; printf '\\001tolvan-pid 7\\n'", launch));
     EXPECT_EQ(texts(run.output), (std::vector<std::string>{"out hello", "out tolvan-pid 7"}));
+}
+
+// Whether a process of that id exists, a zombie included.
+bool exists(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+// The zombies this process has not collected.
+std::vector<pid_t> ownZombies() {
+    std::vector<pid_t> out;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = readFileIfExists(entry.path() / "stat", 4096).value_or("");
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        long parent = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &parent) == 2 && state == 'Z' &&
+            parent == ::getpid())
+            out.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return out;
+}
+
+// A stop ends every process the run started, also those that left its
+// process group and session (setsid, a daemon forked twice, one that
+// ignores SIGTERM), and leaves no zombie behind.
+TEST(ShellJob, AStopEndsEveryProcessTheRunStarted) {
+    testing::TempDir dir;
+    ShellJob::Launch launch;
+    launch.folder = dir.path();
+    auto job = started(
+        "setsid sh -c 'echo $$ > a; exec sleep 300' & "
+        "(setsid sh -c 'echo $$ > b; exec sleep 300' &); "
+        "setsid sh -c 'trap \"\" TERM; echo $$ > c; exec sleep 300' & "
+        "while [ ! -s a ] || [ ! -s b ] || [ ! -s c ]; do sleep 0.01; done; echo ready; wait",
+        launch);
+    ASSERT_EQ(firstLine(*job), "ready");
+    std::vector<pid_t> started;
+    for (const char* file : {"a", "b", "c"}) started.push_back(std::stoi(*readFileIfExists(dir / file)));
+    job->stop(ShellState::Cancelled, 300ms);
+    const ShellRun run = finish(*job);
+    EXPECT_EQ(run.status.state, ShellState::Cancelled);
+    EXPECT_EQ(run.status.signal, SIGTERM);
+    for (const pid_t pid : started) {
+        SCOPED_TRACE(pid);
+        EXPECT_FALSE(exists(pid));
+        ::kill(pid, SIGKILL);
+    }
+    EXPECT_EQ(ownZombies(), std::vector<pid_t>{});
 }
 
 TEST(ShellJob, AJobThatGoesWhileRunningTakesItsGroupWithIt) {
