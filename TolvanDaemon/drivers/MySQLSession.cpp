@@ -21,6 +21,7 @@
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanCore/write/RowCountChanged.h"
 #include "TolvanDaemon/database/DelayedTasks.h"
+#include "TolvanDaemon/database/SocketDeadline.h"
 #include "TolvanDaemon/drivers/MySQLColumn.h"
 #include "TolvanDaemon/drivers/MySQLError.h"
 #include "TolvanDaemon/drivers/MySQLGuard.h"
@@ -644,8 +645,10 @@ DBError MySQLSession::mapped(const DBError& error, const std::string& sql) {
     return out;
 }
 
-MySQLSession::Outcome MySQLSession::runOwnOutcome(st_mysql* handle, const std::string& sql, std::chrono::milliseconds) {
+MySQLSession::Outcome MySQLSession::runOwnOutcome(st_mysql* handle, const std::string& sql,
+                                                  std::chrono::milliseconds timeout) {
     Outcome outcome;
+    SocketDeadline deadline(mysql_get_socket(handle), timeout + SocketDeadline::kGrace);
     try {
         if (mysql_real_query(handle, sql.data(), sql.size()) != 0) throw errorOf(handle);
         if (mysql_field_count(handle) == 0) readOK(handle, outcome);
@@ -654,6 +657,10 @@ MySQLSession::Outcome MySQLSession::runOwnOutcome(st_mysql* handle, const std::s
                 handle, outcome, [] { return false; }, nullptr, nullptr, [](const std::vector<MySQLColumn>&) {});
         drainTextResults(handle);
     } catch (const DBError& error) {
+        if (deadline.passed()) {
+            dropConnection();
+            throw SocketDeadline::noAnswer(timeout);
+        }
         throw mapped(error, sql);
     }
     return outcome;
@@ -670,7 +677,7 @@ void MySQLSession::rollbackQuietly(st_mysql* handle) {
         if (connection_.get() != handle) return;
     }
     try {
-        runOwn(handle, "ROLLBACK", kDefaultTimeout);
+        runOwn(handle, "ROLLBACK", answerLimit_);
     } catch (const DBError&) {}
 }
 
@@ -681,10 +688,14 @@ void MySQLSession::resetSession() {
         handle = connection_.get();
     }
     if (handle == nullptr) return;
-    bool ok = mysql_reset_connection(handle) == 0;
+    bool ok = false;
+    {
+        SocketDeadline deadline(mysql_get_socket(handle), answerLimit_ + SocketDeadline::kGrace);
+        ok = mysql_reset_connection(handle) == 0 && !deadline.passed();
+    }
     if (ok && !config_.database.empty()) {
         try {
-            runOwn(handle, "USE " + dialect_.quoteIdentifier(config_.database), kDefaultTimeout);
+            runOwn(handle, "USE " + dialect_.quoteIdentifier(config_.database), answerLimit_);
         } catch (const DBError&) {
             ok = false;
         }
@@ -701,7 +712,7 @@ void MySQLSession::releaseLocks(st_mysql* handle) {
     // ROLLBACK leaves them held for whoever borrows the session next. A
     // server without RELEASE_ALL_LOCKS gets the whole session reset.
     try {
-        runOwn(handle, "DO RELEASE_ALL_LOCKS()", kDefaultTimeout);
+        runOwn(handle, "DO RELEASE_ALL_LOCKS()", answerLimit_);
     } catch (const DBError&) {
         resetSession();
     }
@@ -711,7 +722,16 @@ void MySQLSession::checkRollbackWarnings(st_mysql* handle, const Outcome& rollba
     if (rollback.warnings == 0) return;
     bool lost = false;
     Outcome outcome;
-    if (mysql_real_query(handle, "show warnings", 13) != 0) throw mapped(errorOf(handle), "show warnings");
+    SocketDeadline deadline(mysql_get_socket(handle), answerLimit_ + SocketDeadline::kGrace);
+    const auto silent = [&] {
+        if (!deadline.passed()) return;
+        dropConnection();
+        throw SocketDeadline::noAnswer(answerLimit_);
+    };
+    if (mysql_real_query(handle, "show warnings", 13) != 0) {
+        silent();
+        throw mapped(errorOf(handle), "show warnings");
+    }
     try {
         RowBatch warnings;
         readTextResult(
@@ -727,6 +747,7 @@ void MySQLSession::checkRollbackWarnings(st_mysql* handle, const Outcome& rollba
             },
             [](const std::vector<MySQLColumn>&) {});
     } catch (const DBError& error) {
+        silent();
         throw mapped(error, "show warnings");
     }
     if (lost)
@@ -782,14 +803,22 @@ MySQLSession::Outcome MySQLSession::execute(st_mysql* handle, const std::string&
         kills = std::exchange(kills_, {});
         abandoned = abandoned_;
     }
-    for (const auto& kill : kills) {
-        try {
-            kill.get();
-        } catch (...) {}
-    }
     if (abandoned) {
+        // The connection goes, so a kill still under way can stop nothing
+        // of what follows: it is not waited for. Whether one got through
+        // tells a server that ignored it from one that is not there.
         dropConnection();
-        if (failure) throw mapped(DBError{"57014", "Query execution was interrupted"}, sql);
+        if (failure) {
+            if (std::optional<DBError> unreached = killsUnanswered(kills, timeout)) throw *unreached;
+            throw mapped(DBError{"57014", "Query execution was interrupted"}, sql);
+        }
+    } else {
+        // The connection takes the next statement: every kill meant for
+        // this one must be over first, or the connection goes.
+        const SteadyClock::time_point until = SteadyClock::now() + kAbandonAfter;
+        bool late = false;
+        for (const auto& kill : kills) late = late || kill.wait_until(until) != std::future_status::ready;
+        if (late) dropConnection();
     }
     if (failure) {
         try {
@@ -821,6 +850,8 @@ void MySQLSession::cancel() {
         try {
             Handle handle(mysqlLogin(config));
             const std::string kill = "KILL QUERY " + std::to_string(thread);
+            // A server that froze after the login must not hold this thread.
+            SocketDeadline deadline(mysql_get_socket(handle.get()), kLoginLimit);
             if (mysql_real_query(handle.get(), kill.data(), kill.size()) != 0) throw errorOf(handle.get());
             promise->set_value();
         } catch (...) {
@@ -828,6 +859,31 @@ void MySQLSession::cancel() {
         }
         DelayedTasks::shared().after(std::chrono::milliseconds(200), check);
     }).detach();
+}
+
+std::optional<DBError> MySQLSession::killsUnanswered(const std::vector<std::shared_future<void>>& kills,
+                                                     std::chrono::milliseconds timeout) const {
+    std::optional<DBError> unreachable;
+    for (const auto& kill : kills) {
+        if (kill.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            // Still logging in: the server has said nothing since the limit.
+            if (timedOut_.load()) return SocketDeadline::noAnswer(timeout);
+            continue;
+        }
+        try {
+            kill.get();
+            return std::nullopt;  // the server took the kill
+        } catch (const DBError& error) {
+            if (error.sqlstate) return std::nullopt;  // the server answered it
+            unreachable = error;
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+    // Every kill found no server: the connection is lost, not the statement
+    // stopped for its time.
+    if (unreachable) return DBError{std::nullopt, "the connection to the server failed: " + unreachable->message};
+    return std::nullopt;
 }
 
 void MySQLSession::abandonCheck(std::uint64_t run) {
@@ -905,9 +961,10 @@ bool keepsSession(const std::string& verb) {
 void MySQLSession::runBody(const RunArgs& args, Sink& sink, const Flag& flag) {
     if (MySQLGuard::hasNoStatement(args.sql)) throw DBError{"42601", "nothing to run: the text has no statement"};
     if (auto refusal = MySQLGuard::implicitCommit(args.sql, args.mode)) throw DBError{"0A000", *refusal};
+    const std::chrono::milliseconds timeout = effectiveTimeout(args.timeout);
+    answerLimit_ = timeout;
     st_mysql* handle = liveConnection();
     const SteadyClock::time_point start = SteadyClock::now();
-    const std::chrono::milliseconds timeout = effectiveTimeout(args.timeout);
     const std::string verb = MySQLGuard::verb(args.sql);
     const bool resets = !args.mode.isReadOnly() || !keepsSession(verb);
     const auto* transaction = args.mode.asTransaction();
@@ -995,8 +1052,9 @@ std::vector<DBSession::Rows> MySQLSession::write(const std::vector<WriteStatemen
 std::vector<DBSession::Rows> MySQLSession::writeOnQueue(const std::vector<WriteStatement>& statements, bool commit,
                                                         std::chrono::milliseconds timeout,
                                                         std::chrono::milliseconds lockTimeout) {
-    st_mysql* handle = liveConnection();
     const std::chrono::milliseconds limit = effectiveTimeout(timeout);
+    answerLimit_ = limit;
+    st_mysql* handle = liveConnection();
     const auto fail = [&](const auto& error) {
         rollbackQuietly(handle);
         resetSession();

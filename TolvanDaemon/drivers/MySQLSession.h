@@ -8,6 +8,10 @@
 // lock waits) and, when it may have changed the session, resets it after.
 // LOAD DATA LOCAL is off.
 //
+// Every wait for the server has a deadline: a statement's own time limit
+// and SocketDeadline::kGrace, after which the connection is dropped and the
+// work fails with SocketDeadline::noAnswer.
+//
 // Thread rule: the connection is touched only on queue_, except that the
 // abandon check may shut its socket down (under mutex_) so a statement that
 // ignores "KILL QUERY" gives up. cancel() may come from any thread: it sends
@@ -97,6 +101,10 @@ private:
     std::vector<Rows> writeOnQueue(const std::vector<WriteStatement>& statements, bool commit,
                                    std::chrono::milliseconds timeout, std::chrono::milliseconds lockTimeout);
     void abandonCheck(std::uint64_t run);
+    // After an abandoned statement: the error that says the server could
+    // not be reached, when no kill got an answer from it; none when one did.
+    std::optional<DBError> killsUnanswered(const std::vector<std::shared_future<void>>& kills,
+                                           std::chrono::milliseconds timeout) const;
 
     const MySQLConfig config_;
     const SQLDialect dialect_;
@@ -104,6 +112,9 @@ private:
     // saved as: the session's SET statements must be the server's own.
     std::atomic<SQLDialect::Family> serverFamily_;
     std::atomic<bool> timedOut_{false};
+    // The current run's or write's time limit, for the statements the
+    // session sends around it (queue only).
+    std::chrono::milliseconds answerLimit_ = kDefaultTimeout;
 
     mutable std::mutex mutex_;
     // guarded by mutex_

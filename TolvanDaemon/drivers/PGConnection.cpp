@@ -1,9 +1,13 @@
 #include "TolvanDaemon/drivers/PGConnection.h"
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <future>
+#include <thread>
 
 #include <libpq-fe.h>
 
@@ -13,6 +17,7 @@
 #include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanCore/write/RowCountChanged.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/database/SocketDeadline.h"
 #include "TolvanDaemon/drivers/PGConfig.h"
 #include "TolvanDaemon/drivers/PostgresGuard.h"
 
@@ -225,13 +230,50 @@ void PGConnection::checkOpen() {
 
 void PGConnection::cancel() {
     // libpq's cancel request opens a connection of its own and returns once
-    // the server has passed the request on. Sent from the calling thread on
-    // purpose: a request still travelling after the run ended could stop the
-    // session's next statement instead.
+    // the server has passed the request on, which a frozen server or a lost
+    // network never does: it goes out from a thread of its own, waited for a
+    // short while. Waited for at all on purpose: a request still travelling
+    // after the run ended could stop the session's next statement instead,
+    // so a session whose request is late gives its connection up first.
     const std::shared_ptr<pg_cancel> handle = cancelHandle();
     if (!handle) return;
-    char error[256];
-    PQcancel(handle.get(), error, sizeof error);
+    auto sent = std::make_shared<std::promise<void>>();
+    std::future<void> done = sent->get_future();
+    std::thread([handle, sent] {
+        char error[256];
+        PQcancel(handle.get(), error, sizeof error);
+        sent->set_value();
+    }).detach();
+    if (done.wait_for(kCancelWait) != std::future_status::ready) cancelLate_.store(true);
+}
+
+void PGConnection::giveUp() {
+    gaveUp_ = true;
+    if (conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK) return;
+    // Reading the end of the shut socket makes libpq drop the connection,
+    // so nothing more is sent on it and the next use connects anew.
+    ::shutdown(PQsocket(conn_), SHUT_RDWR);
+    PQconsumeInput(conn_);
+}
+
+void PGConnection::beginWork(std::chrono::milliseconds limit) {
+    answerLimit_ = effectiveTimeout(limit);
+    gaveUp_ = false;
+    // A cancel request still under way could stop this work instead of the
+    // statement it was meant for: that connection is not used again.
+    if (cancelLate_.exchange(false) && conn_ != nullptr && PQstatus(conn_) == CONNECTION_OK) {
+        ::shutdown(PQsocket(conn_), SHUT_RDWR);
+        PQconsumeInput(conn_);
+    }
+}
+
+PGresult* PGConnection::boundedExec(const char* sql) {
+    SocketDeadline deadline(PQsocket(conn_), answerLimit_ + SocketDeadline::kGrace);
+    PGresult* result = PQexec(conn_, sql);
+    if (!deadline.passed()) return result;
+    PQclear(result);
+    giveUp();
+    throw SocketDeadline::noAnswer(answerLimit_);
 }
 
 DBError PGConnection::connectionError() const {
@@ -245,10 +287,7 @@ void PGConnection::abandonCopy(int status) {
         PQputCopyEnd(conn_, "the box does not send copy data");
     } else if (status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH) {
         // Stop the server's output, then read what is already on its way.
-        const std::shared_ptr<pg_cancel> handle = cancelHandle();
-        if (!handle) return;
-        char error[256];
-        PQcancel(handle.get(), error, sizeof error);
+        cancel();
         char* buffer = nullptr;
         while (PQgetCopyData(conn_, &buffer, 0) >= 0) {
             PQfreemem(buffer);
@@ -259,7 +298,7 @@ void PGConnection::abandonCopy(int status) {
 }
 
 void PGConnection::command(const std::string& sql) {
-    PGresult* result = PQexec(conn_, sql.c_str());
+    PGresult* result = boundedExec(sql.c_str());
     if (result == nullptr) throw connectionError();
     const ExecStatusType status = PQresultStatus(result);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
@@ -271,10 +310,14 @@ void PGConnection::command(const std::string& sql) {
     throw error;
 }
 
-void PGConnection::commandIgnoringErrors(const char* sql) { PQclear(PQexec(conn_, sql)); }
+void PGConnection::commandIgnoringErrors(const char* sql) {
+    try {
+        PQclear(boundedExec(sql));
+    } catch (const DBError&) {}
+}
 
 std::optional<std::string> PGConnection::readValue(const char* sql) {
-    PGresult* result = PQexec(conn_, sql);
+    PGresult* result = boundedExec(sql);
     if (result == nullptr) throw connectionError();
     if (PQresultStatus(result) != PGRES_TUPLES_OK) {
         DBError error = resultError(result);
@@ -298,7 +341,7 @@ std::shared_ptr<const PGConnection::TypeNames> PGConnection::typeNames() {
         std::scoped_lock lock(typeMutex_);
         if (typeNames_) return typeNames_;
     }
-    PGresult* result = PQexec(conn_, kTypeNamesQuery.c_str());
+    PGresult* result = boundedExec(kTypeNamesQuery.c_str());
     if (result == nullptr) throw connectionError();
     if (PQresultStatus(result) != PGRES_TUPLES_OK) {
         DBError error = resultError(result);
@@ -332,6 +375,7 @@ QueryEvents PGConnection::run(std::string sql, Params params, std::optional<std:
 void PGConnection::execute(const RunArgs& args, Credits& credits, const QueryContinuation& out, Flag& flag) {
     checkOpen();
     const SteadyClock::time_point start = SteadyClock::now();
+    beginWork(args.timeout);
 
     std::optional<std::string> nameCommand;
     if (args.clientName) {
@@ -375,8 +419,9 @@ void PGConnection::execute(const RunArgs& args, Credits& credits, const QueryCon
             setUp();
         } catch (const DBError& error) {
             // Lost before the statement left: it never reached the server,
-            // so one fresh connection may take it instead.
-            if (error.sqlstate || PQstatus(conn_) == CONNECTION_OK) throw;
+            // so one fresh connection may take it instead. A server that
+            // stopped answering gets no second wait.
+            if (error.sqlstate || gaveUp_ || PQstatus(conn_) == CONNECTION_OK) throw;
             reconnect();
             setUp();
         }
@@ -397,10 +442,20 @@ void PGConnection::execute(const RunArgs& args, Credits& credits, const QueryCon
         commandIgnoringErrors("DISCARD ALL");
     };
 
+    // From here on the server's answer is awaited: a server silent past the
+    // limit and the grace loses the connection. Time the reader keeps the
+    // rows waiting (its credits) is not the server's.
+    SocketDeadline deadline(PQsocket(conn_), answerLimit_ + SocketDeadline::kGrace);
+    const auto noAnswer = [&] {
+        giveUp();
+        failureEnding();
+        throw SocketDeadline::noAnswer(answerLimit_);
+    };
     const std::vector<const char*> values = parameterValues(args.params);
     if (values.size() > static_cast<std::size_t>(INT_MAX) ||
         PQsendQueryParams(conn_, args.sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
                           nullptr, 0) != 1) {
+        if (deadline.passed()) noAnswer();
         DBError error = connectionError();
         failureEnding();
         throw error;
@@ -422,7 +477,9 @@ void PGConnection::execute(const RunArgs& args, Credits& credits, const QueryCon
     RowBatch batch;
     const auto flush = [&] {
         if (batch.empty()) return;
+        const SteadyClock::time_point before = SteadyClock::now();
         emitQueryEvent(QueryEvent::rows(std::exchange(batch, batch.emptyLike())), credits, out);
+        deadline.extend(std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - before));
     };
 
     while (PGresult* result = PQgetResult(conn_)) {
@@ -470,6 +527,8 @@ void PGConnection::execute(const RunArgs& args, Credits& credits, const QueryCon
         PQclear(result);
     }
     flush();
+    if (deadline.passed()) noAnswer();
+    deadline.disarm();
 
     if (kept) {
         failureEnding();
@@ -521,11 +580,12 @@ std::vector<DBSession::Rows> PGConnection::writeOnQueue(const std::vector<WriteS
                                                         std::chrono::milliseconds timeout,
                                                         std::chrono::milliseconds lockTimeout) {
     checkOpen();
+    beginWork(timeout);
     if (serverEndedSession()) reconnect();
     try {
         command("BEGIN");
     } catch (const DBError& error) {
-        if (error.sqlstate || PQstatus(conn_) == CONNECTION_OK) throw;
+        if (error.sqlstate || gaveUp_ || PQstatus(conn_) == CONNECTION_OK) throw;
         reconnect();
         command("BEGIN");
     }
@@ -535,8 +595,14 @@ std::vector<DBSession::Rows> PGConnection::writeOnQueue(const std::vector<WriteS
         command("SET LOCAL lock_timeout = " + millis(lockTimeout));
         for (const WriteStatement& statement : statements) {
             const std::vector<const char*> values = parameterValues(statement.params);
+            SocketDeadline deadline(PQsocket(conn_), answerLimit_ + SocketDeadline::kGrace);
             PGresult* result = PQexecParams(conn_, statement.sql.c_str(), static_cast<int>(values.size()), nullptr,
                                             values.data(), nullptr, nullptr, 0);
+            if (deadline.passed()) {
+                PQclear(result);
+                giveUp();
+                throw SocketDeadline::noAnswer(answerLimit_);
+            }
             if (result == nullptr) throw connectionError();
             const ExecStatusType status = PQresultStatus(result);
             if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH) {

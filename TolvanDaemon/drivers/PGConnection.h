@@ -10,10 +10,16 @@
 // idled is made again before a run or write sends anything, and one lost
 // during the set-up, before the statement left, is made again once.
 //
+// Every wait for the server has a deadline of the box's own: a server that
+// does not answer within the work's time limit and SocketDeadline::kGrace
+// loses the connection, and the work fails with SocketDeadline::noAnswer (no
+// sqlstate, so the pool lets the session go).
+//
 // Thread rule: all libpq calls on the connection run on queue_. cancel() may
 // come from any thread: it sends libpq's cancel request through the separate
 // cancel object, without the queue, and does not wait for the statement.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -42,6 +48,8 @@ public:
         "COPY … TO STDOUT is not supported here. run the query as a select to read its rows";
     static constexpr std::string_view kCopyInRefusal =
         "COPY … FROM STDIN is not supported here. add the rows with insert statements";
+    // How long cancel() waits for its request to reach the server.
+    static constexpr std::chrono::milliseconds kCancelWait{1000};
 
     // Connects on the new session's queue and waits for it. Throws DBError
     // without a sqlstate (the connection's trimmed error text).
@@ -78,6 +86,14 @@ private:
     // Throws DBError without a sqlstate when it cannot be made.
     void reconnect();
     std::shared_ptr<pg_cancel> cancelHandle();
+    // The start of a run or write: its time limit for every wait on the
+    // server, and a fresh connection when a cancel request is still late.
+    void beginWork(std::chrono::milliseconds limit);
+    // PQexec within the work's deadline; throws SocketDeadline::noAnswer
+    // when the server stays silent.
+    pg_result* boundedExec(const char* sql);
+    // The server stopped answering: the connection is dropped.
+    void giveUp();
 
     // Commands on the connection (queue only).
     void command(const std::string& sql);
@@ -94,6 +110,13 @@ private:
     pg_conn* conn_ = nullptr;
     // Set by the notice receiver when the server sends a FATAL notice.
     bool serverEnded_ = false;
+    // The current work's time limit, and whether it gave the server up
+    // (queue only).
+    std::chrono::milliseconds answerLimit_ = kDefaultTimeout;
+    bool gaveUp_ = false;
+    // A cancel request that was still under way when cancel() stopped
+    // waiting for it.
+    std::atomic<bool> cancelLate_{false};
 
     std::mutex cancelMutex_;
     // Set at connect and at each reconnect, freed with the session.

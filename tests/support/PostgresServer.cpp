@@ -169,6 +169,12 @@ void PostgresServer::stop() {
     if (!folder_.empty()) fs::remove_all(folder_, ignored);
 }
 
+int PostgresServer::postmasterPid() const {
+    std::ifstream file(folder_ / "data" / "postmaster.pid");
+    int pid = 0;
+    return file >> pid ? pid : 0;
+}
+
 DBTarget PostgresServer::target(const std::string& user, const std::optional<std::string>& password,
                                 const std::string& database) const {
     DBTarget target;

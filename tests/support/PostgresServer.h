@@ -36,6 +36,8 @@ public:
     const std::string& superuser() const { return superuser_; }
     const std::string& password() const { return password_; }
     const std::filesystem::path& socketDir() const { return folder_; }
+    // The postmaster's process id, from its pid file; 0 when unknown.
+    int postmasterPid() const;
 
     // A postgres connection to `database` as `user` over TCP, with no TLS.
     DBTarget target(const std::string& user, const std::optional<std::string>& password,

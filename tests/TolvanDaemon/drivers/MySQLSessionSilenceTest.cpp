@@ -1,0 +1,140 @@
+#include "TolvanDaemon/drivers/MySQLSession.h"
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "TolvanDaemon/database/SocketDeadline.h"
+#include "tests/support/FrozenProcesses.h"
+#include "tests/support/MariaDBServer.h"
+#include "tests/support/StallingRelay.h"
+
+namespace tolvan::mysqlsilence {
+namespace {
+
+using testing::MariaDBServer;
+using Steady = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kLimit{500};
+// What a loaded machine may add to the limit and the grace before the run
+// is seen to end.
+constexpr std::chrono::milliseconds kSlack{1500};
+
+struct Ended {
+    std::vector<QueryResult::Row> rows;
+    std::optional<DBError> error;
+};
+
+Ended drainRun(QueryEvents& events) {
+    Ended ended;
+    try {
+        while (auto event = events.next())
+            if (auto* rows = event->asRows())
+                for (auto& row : rows->rows.toRows()) ended.rows.push_back(std::move(row));
+    } catch (const DBError& error) {
+        ended.error = error;
+    }
+    return ended;
+}
+
+Ended runOnce(MySQLSession& session, const std::string& sql) {
+    QueryEvents events = session.run(sql, {}, std::nullopt, 100, kLimit, QueryMode::readOnly(), std::nullopt);
+    return drainRun(events);
+}
+
+// A server that stops answering: the relay in front of it stops forwarding,
+// or the server itself is stopped. Each heals when its handle goes.
+using Silence = std::function<std::shared_ptr<void>(MariaDBServer&, testing::StallingRelay&)>;
+
+void endsEveryWait(MariaDBServer& server, const Silence& silence) {
+    const DBError expected = SocketDeadline::noAnswer(kLimit);
+    struct Work {
+        std::string label;
+        std::function<std::optional<DBError>(MySQLSession&, const std::function<void()>& silent)> run;
+    };
+    const std::vector<Work> works = {
+        {"a run, silent before it starts",
+         [](MySQLSession& session, const std::function<void()>& silent) {
+             silent();
+             return runOnce(session, "select 1").error;
+         }},
+        {"a run, silent in the middle of its rows",
+         [](MySQLSession& session, const std::function<void()>& silent) -> std::optional<DBError> {
+             // Rows large enough to leave the server at once, then a row
+             // the server sleeps on.
+             QueryEvents events =
+                 session.run("select seq, repeat('x', 10000), sleep(if(seq = 20, 30, 0)) from seq_1_to_40", {},
+                             std::nullopt, 1, kLimit, QueryMode::autocommit(), std::nullopt);
+             while (auto event = events.next())
+                 if (event->asRows()) break;
+             silent();
+             return drainRun(events).error;
+         }},
+        {"a grid write",
+         [](MySQLSession& session, const std::function<void()>& silent) -> std::optional<DBError> {
+             silent();
+             try {
+                 session.write({WriteStatement{"select 1", {}, false, "1"}}, true, kLimit, kLimit);
+             } catch (const DBError& error) {
+                 return error;
+             }
+             return std::nullopt;
+         }},
+    };
+    for (const Work& work : works) {
+        SCOPED_TRACE(work.label);
+        testing::StallingRelay relay("127.0.0.1", server.port());
+        MySQLConfig config;
+        config.host = "127.0.0.1";
+        config.port = relay.port();
+        config.database = MariaDBServer::kDatabase;
+        config.user = MariaDBServer::kAppUser;
+        config.password = MariaDBServer::kAppPassword;
+        config.sslmode = "disable";
+        auto session = MySQLSession::open(config, SQLDialect::mariadb);
+        ASSERT_FALSE(runOnce(*session, "select 1").error);
+
+        std::shared_ptr<void> silent;
+        const Steady::time_point start = Steady::now();
+        const std::optional<DBError> error = work.run(*session, [&] { silent = silence(server, relay); });
+        const auto took = Steady::now() - start;
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->sqlstate, std::nullopt);
+        EXPECT_EQ(error->message, expected.message);
+        EXPECT_GE(took, kLimit);
+        EXPECT_LT(took, kLimit + SocketDeadline::kGrace + kSlack);
+
+        silent.reset();
+        const Steady::time_point healed = Steady::now();
+        const Ended next = runOnce(*session, "select 2");
+        ASSERT_FALSE(next.error) << next.error->message;
+        EXPECT_EQ(next.rows, (std::vector<QueryResult::Row>{{"2"}}));
+        EXPECT_LT(Steady::now() - healed, kSlack);
+    }
+}
+
+class MySQLSessionSilence : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (auto why = MariaDBServer::unavailable()) GTEST_SKIP() << "no MariaDB server: " << *why;
+        server_ = MariaDBServer::shared();
+    }
+    MariaDBServer* server_ = nullptr;
+};
+
+TEST_F(MySQLSessionSilence, ALostNetworkEndsEveryWaitByTheLimitAndTheGrace) {
+    endsEveryWait(*server_, [](MariaDBServer&, testing::StallingRelay& relay) {
+        relay.stall();
+        return std::shared_ptr<void>(nullptr, [&relay](void*) { relay.resume(); });
+    });
+}
+
+TEST_F(MySQLSessionSilence, AFrozenServerEndsEveryWaitByTheLimitAndTheGrace) {
+    endsEveryWait(*server_, [](MariaDBServer& server, testing::StallingRelay&) {
+        return std::shared_ptr<void>(std::make_shared<testing::FrozenProcesses>(server.pid()));
+    });
+}
+
+}  // namespace
+}  // namespace tolvan::mysqlsilence

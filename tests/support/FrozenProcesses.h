@@ -1,0 +1,28 @@
+#pragma once
+// A server that froze, as a test makes one: a process and every process
+// under it stopped with SIGSTOP. They go on (SIGCONT) when the object ends or
+// at thaw(), whatever the test did in between, so a failed check never leaves
+// a stopped server behind.
+
+#include <sys/types.h>
+
+#include <vector>
+
+namespace tolvan::testing {
+
+class FrozenProcesses {
+public:
+    explicit FrozenProcesses(pid_t root);
+    ~FrozenProcesses();
+    FrozenProcesses(const FrozenProcesses&) = delete;
+    FrozenProcesses& operator=(const FrozenProcesses&) = delete;
+
+    void thaw();
+    // How many processes were stopped.
+    std::size_t count() const { return stopped_.size(); }
+
+private:
+    std::vector<pid_t> stopped_;
+};
+
+}  // namespace tolvan::testing
