@@ -18,6 +18,7 @@
 #include "TolvanDaemon/database/SchemaCache.h"
 #include "TolvanDaemon/database/SchemaETag.h"
 #include "TolvanDaemon/database/ServerVersion.h"
+#include "TolvanDaemon/database/SocketDeadline.h"
 #include "TolvanDaemon/devices/SecretStore.h"
 
 namespace tolvan {
@@ -29,6 +30,38 @@ std::shared_ptr<const Clock> systemClock() { return {std::shared_ptr<const Clock
 // Statements that open or close a transaction: each run is its own one.
 constexpr std::string_view kTransactionWords[] = {"begin", "start", "commit",    "rollback",
                                                   "end",   "abort", "savepoint", "release"};
+
+using Steady = std::chrono::steady_clock;
+
+// A session whose statements all end by one deadline: each gets its own time
+// limit or the time left, whichever is less, so the server stops the last of
+// them there and the session's own deadline follows it.
+class SessionWithin final : public DBSession {
+public:
+    SessionWithin(DBSession& inner, Steady::time_point deadline) : inner_(inner), deadline_(deadline) {}
+
+    QueryEvents run(std::string sql, Params params, std::optional<std::int64_t> maxRows, std::int64_t chunkSize,
+                    std::chrono::milliseconds timeout, QueryMode mode, std::optional<std::string> clientName) override {
+        return inner_.run(std::move(sql), std::move(params), maxRows, chunkSize, within(timeout), std::move(mode),
+                          std::move(clientName));
+    }
+    void cancel() override { inner_.cancel(); }
+    std::vector<Rows> write(const std::vector<WriteStatement>& statements, bool commit,
+                            std::chrono::milliseconds timeout, std::chrono::milliseconds lockTimeout) override {
+        return inner_.write(statements, commit, within(timeout), lockTimeout);
+    }
+    void close() override { inner_.close(); }
+
+private:
+    std::chrono::milliseconds within(std::chrono::milliseconds limit) const {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Steady::now());
+        // Never 0, which the engines read as their default limit.
+        return std::max(std::min(effectiveTimeout(limit), left), std::chrono::milliseconds(1));
+    }
+
+    DBSession& inner_;
+    Steady::time_point deadline_;
+};
 
 std::string upper(std::string text) {
     for (char& c : text) {
@@ -191,20 +224,30 @@ DatabaseService::SchemaLoad DatabaseService::schema(const std::string& id, bool 
     }
     DBConnection connection = store_->connection(id);
     std::shared_ptr<const DBDriver> driver = drivers_->driver(connection.kind);
+    // The whole load ends by one deadline, however many statements the
+    // reader sends; a failure past it says so. The cache keeps the last
+    // schema that loaded.
+    const Steady::time_point deadline = Steady::now() + options_.schemaLoadLimit;
     DBSchema schema;
     {
         LeasedSession lease = session(id);
         try {
-            schema = driver->schema().read(*lease);
+            SessionWithin within(*lease, deadline);
+            schema = driver->schema().read(within);
         } catch (...) {
             lease.releaseAfter(std::current_exception());
-            throw DaemonError::wrapping(std::current_exception());
+            DaemonError error = DaemonError::wrapping(std::current_exception());
+            if (Steady::now() < deadline || !error.dbError()) throw error;
+            DBError late = *error.dbError();
+            late.message = "the schema did not load within " + SocketDeadline::secondsText(options_.schemaLoadLimit) +
+                           ": " + late.message;
+            throw DaemonError::database(std::move(late));
         }
     }
     connection = store_->connection(id);
     std::optional<std::vector<std::string>> rights;
     try {
-        rights = serverAccess(id);
+        rights = serverAccess(id, deadline);
     } catch (...) {
         // A login whose rights cannot be read still gets its schema.
     }
@@ -216,6 +259,10 @@ DatabaseService::SchemaLoad DatabaseService::schema(const std::string& id, bool 
 }
 
 std::vector<std::string> DatabaseService::serverAccess(const std::string& id) {
+    return serverAccess(id, Steady::time_point::max());
+}
+
+std::vector<std::string> DatabaseService::serverAccess(const std::string& id, Steady::time_point deadline) {
     {
         std::scoped_lock lock(accessMutex_);
         if (auto rights = access_.fresh(id, monotonicNow())) return *rights;
@@ -226,7 +273,8 @@ std::vector<std::string> DatabaseService::serverAccess(const std::string& id) {
     {
         LeasedSession lease = session(id);
         try {
-            rights = driver->schema().serverAccess(*lease);
+            SessionWithin within(*lease, deadline);
+            rights = driver->schema().serverAccess(within);
         } catch (...) {
             lease.releaseAfter(std::current_exception());
             throw DaemonError::wrapping(std::current_exception());

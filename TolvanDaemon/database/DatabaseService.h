@@ -66,12 +66,13 @@ public:
     // the box, the system clocks, result limits from the environment, log
     // lines to standard error.
     struct Options {
-        const DBDrivers* drivers = nullptr;          // none: standardDBDrivers()
-        std::shared_ptr<const Clock> clock;          // wall clock; none: the system's
-        std::function<TimePoint()> monotonic;        // none: BootClock::now (counts suspends)
-        std::optional<ResultBuffer::Limits> limits;  // none: ResultBuffer::Limits::fromEnvironment()
-        std::chrono::milliseconds pageWait{2000};    // how long a page waits for rows
-        LogSink log;                                 // none: standard error
+        const DBDrivers* drivers = nullptr;                 // none: standardDBDrivers()
+        std::shared_ptr<const Clock> clock;                 // wall clock; none: the system's
+        std::function<TimePoint()> monotonic;               // none: BootClock::now (counts suspends)
+        std::optional<ResultBuffer::Limits> limits;         // none: ResultBuffer::Limits::fromEnvironment()
+        std::chrono::milliseconds pageWait{2000};           // how long a page waits for rows
+        std::chrono::milliseconds schemaLoadLimit{60'000};  // how long a whole schema load may take
+        LogSink log;                                        // none: standard error
     };
 
     static constexpr std::size_t kHistoryCap = 5000;
@@ -227,6 +228,11 @@ public:
     const DBDrivers& drivers() const { return *drivers_; }
 
 private:
+    // The rights as serverAccess(id) reads them, every statement ending by
+    // `deadline`.
+    std::vector<std::string> serverAccess(const std::string& connection,
+                                          std::chrono::steady_clock::time_point deadline);
+
     Options options_;
     const DBDrivers* drivers_;
     std::shared_ptr<const Clock> clock_;
