@@ -1,7 +1,10 @@
 #include "TolvanDaemon/drivers/MySQLSession.h"
 
+#include <signal.h>
+
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +137,32 @@ TEST_F(MySQLSessionSilence, AFrozenServerEndsEveryWaitByTheLimitAndTheGrace) {
     endsEveryWait(*server_, [](MariaDBServer& server, testing::StallingRelay&) {
         return std::shared_ptr<void>(std::make_shared<testing::FrozenProcesses>(server.pid()));
     });
+}
+
+// A server killed while its rows wait for a slow reader, past the time limit,
+// is a lost connection: the box's time limit fired, but its kill found no
+// server, so the statement did not end for its time.
+TEST_F(MySQLSessionSilence, AServerKilledMidStreamIsALostConnection) {
+    testing::MariaDBServer own;
+    MySQLConfig config;
+    config.host = "127.0.0.1";
+    config.port = own.port();
+    config.database = MariaDBServer::kDatabase;
+    config.user = MariaDBServer::kAppUser;
+    config.password = MariaDBServer::kAppPassword;
+    config.sslmode = "disable";
+    auto session = MySQLSession::open(config, SQLDialect::mariadb);
+    QueryEvents events = session->run("select seq, repeat('x', 10000) from seq_1_to_100000", {}, std::nullopt, 1,
+                                      kLimit, QueryMode::readOnly(), std::nullopt);
+    ASSERT_TRUE(events.next());
+    ASSERT_EQ(::kill(own.pid(), SIGKILL), 0);
+    // The reader takes nothing until the box's timer, its kill and the
+    // abandon of the connection have all come.
+    std::this_thread::sleep_for(kLimit + SocketDeadline::kGrace + std::chrono::milliseconds(500));
+    const Ended ended = drainRun(events);
+    ASSERT_TRUE(ended.error);
+    EXPECT_EQ(ended.error->sqlstate, std::nullopt) << ended.error->message;
+    EXPECT_EQ(ended.error->message.rfind("the connection to the server failed: ", 0), 0u) << ended.error->message;
 }
 
 }  // namespace
