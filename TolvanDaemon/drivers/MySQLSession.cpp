@@ -234,9 +234,14 @@ MYSQL* attempt(const MySQLConfig& config, const std::string& address, bool useTL
     if (connected != nullptr) return handle;
 
     const unsigned code = mysql_errno(handle);
-    const std::string text = mysql_error(handle);
+    std::string text = mysql_error(handle);
     mysql_close(handle);
     const std::string where = config.host + ":" + std::to_string(config.port);
+    // The library says only that the certificate failed once the chain was
+    // trusted and the name was not in it: say which name.
+    if (useTLS && config.sslmode == "verify-full" &&
+        text.find("Validation of SSL server certificate failed") != std::string::npos)
+        text += ": the server's certificate does not match host name \"" + config.host + "\"";
     if (!isClientError(code)) {
         DBError error = MySQLError::fromServer(code, "", text);
         if (code == 1045 && config.sslmode == "disable")
@@ -245,8 +250,9 @@ MYSQL* attempt(const MySQLConfig& config, const std::string& address, bool useTL
                 "or give the login mysql_native_password";
         throw error;
     }
-    // 2002 to 2005: the socket could not be opened or reached.
-    if (code >= 2002 && code <= 2005) throw AddressFailure{"could not connect to " + where + ": " + text};
+    // 2002 to 2005: the socket could not be opened or reached; 2026: TLS failed.
+    if ((code >= 2002 && code <= 2005) || code == 2026)
+        throw AddressFailure{"could not connect to " + where + ": " + text};
     throw AddressFailure{"could not log in to " + where + ": " + text};
 }
 

@@ -208,19 +208,26 @@ TEST_F(MySQLSessionTest, TLSModesCheckWhatTheyName) {
     testing::MariaDBServer tls(
         {"--ssl-cert=" + (folder / "cert.pem").string(), "--ssl-key=" + (folder / "key.pem").string()});
 
+    const std::string port = std::to_string(tls.port());
+    // The failure's message; empty when the mode logs in.
     const struct Case {
         std::string label;
         std::string host;
         std::string sslmode;
         bool trusted;
-        bool logsIn;
+        std::string failure;
     } cases[] = {
-        {"verify-ca: a trusted chain that does not name the address", "127.0.0.1", "verify-ca", true, true},
-        {"verify-ca: a chain nobody trusts", "127.0.0.1", "verify-ca", false, false},
-        {"verify-full: the name the certificate holds", "localhost", "verify-full", true, true},
-        {"verify-full: an address the certificate does not name", "127.0.0.1", "verify-full", true, false},
-        {"verify-full: untrusted", "localhost", "verify-full", false, false},
-        {"require: any certificate", "localhost", "require", false, true},
+        {"verify-ca: a trusted chain that does not name the address", "127.0.0.1", "verify-ca", true, ""},
+        {"verify-ca: a chain nobody trusts", "127.0.0.1", "verify-ca", false,
+         "could not connect to 127.0.0.1:" + port + ": TLS/SSL error: self-signed certificate"},
+        {"verify-full: the name the certificate holds", "localhost", "verify-full", true, ""},
+        {"verify-full: an address the certificate does not name", "127.0.0.1", "verify-full", true,
+         "could not connect to 127.0.0.1:" + port +
+             ": TLS/SSL error: Validation of SSL server certificate failed: the server's certificate does not match "
+             "host name \"127.0.0.1\""},
+        {"verify-full: untrusted", "localhost", "verify-full", false,
+         "could not connect to localhost:" + port + ": TLS/SSL error: self-signed certificate"},
+        {"require: any certificate", "localhost", "require", false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -231,7 +238,7 @@ TEST_F(MySQLSessionTest, TLSModesCheckWhatTheyName) {
         cfg.sslmode = c.sslmode;
         try {
             auto session = MySQLSession::open(cfg, SQLDialect::mariadb);
-            EXPECT_TRUE(c.logsIn) << "logged in";
+            EXPECT_EQ(c.failure, "") << "logged in";
             // This server, over TLS, whatever the name.
             EXPECT_EQ(scalar(*session, "select @@port"), std::to_string(tls.port()));
             const std::string cipher = scalar(*session,
@@ -241,7 +248,8 @@ TEST_F(MySQLSessionTest, TLSModesCheckWhatTheyName) {
             EXPECT_NE(cipher, "no row");
             session->close();
         } catch (const DBError& error) {
-            EXPECT_FALSE(c.logsIn) << error.message;
+            EXPECT_EQ(error.message, c.failure);
+            EXPECT_EQ(error.sqlstate, std::nullopt);
         }
     }
 }
