@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -256,26 +257,75 @@ MYSQL* attempt(const MySQLConfig& config, const std::string& address, bool useTL
     throw AddressFailure{"could not log in to " + where + ": " + text};
 }
 
-// TLS is asked for unless it is off. When the TLS login fails, a plain one
-// tells what happened: a server without TLS is fine for "prefer" and the
-// mode's own error for the modes that demand it; a server that offers TLS
-// keeps the TLS failure.
+// Whether the server at the address offers TLS, from the greeting it sends
+// every new connection before anything else: nothing is sent to it, no
+// login either. None when no greeting could be read within the login limit.
+std::optional<bool> offersTLS(const std::string& address, int port) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return std::nullopt;
+    const SteadyClock::time_point deadline = SteadyClock::now() + MySQLSession::kLoginLimit;
+    const auto wait = [&](int fd, short events) {
+        pollfd one{fd, events, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+        return left.count() > 0 && poll(&one, 1, static_cast<int>(left.count())) == 1;
+    };
+    int fd = -1;
+    for (addrinfo* at = found; at != nullptr && fd < 0; at = at->ai_next) {
+        fd = ::socket(at->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) continue;
+        int error = 0;
+        socklen_t length = sizeof error;
+        const bool connected = ::connect(fd, at->ai_addr, at->ai_addrlen) == 0 ||
+                               (errno == EINPROGRESS && wait(fd, POLLOUT) &&
+                                getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0);
+        if (!connected) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    freeaddrinfo(found);
+    if (fd < 0) return std::nullopt;
+    // Header (length, sequence), protocol 10, the version up to its NUL, the
+    // connection id, 8 bytes of scramble and a filler, then the capability
+    // flags' low half.
+    std::string greeting;
+    std::optional<bool> offers;
+    while (!offers && greeting.size() < 1024 && wait(fd, POLLIN)) {
+        char buffer[512];
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0) break;
+        greeting.append(buffer, static_cast<std::size_t>(got));
+        if (greeting.size() < 5 || static_cast<unsigned char>(greeting[4]) != 10) {
+            if (greeting.size() >= 5) break;  // an error packet, or not this protocol
+            continue;
+        }
+        const std::size_t end = greeting.find('\0', 5);
+        if (end == std::string::npos) continue;
+        const std::size_t flags = end + 1 + 4 + 8 + 1;
+        if (greeting.size() < flags + 2) continue;
+        const unsigned low = static_cast<unsigned char>(greeting[flags]) |
+                             (static_cast<unsigned>(static_cast<unsigned char>(greeting[flags + 1])) << 8);
+        offers = (low & CLIENT_SSL) != 0;
+    }
+    ::close(fd);
+    return offers;
+}
+
+// TLS is asked for unless it is off. When the TLS login fails, what the
+// server's greeting says tells what happened: a server without TLS is fine
+// for "prefer" and the mode's own error for the modes that demand it; a
+// server that offers TLS keeps the TLS failure. The modes that demand TLS
+// never log in in plain text to a server that offered it.
 MYSQL* attemptPreferringTLS(const MySQLConfig& config, const std::string& address) {
     if (config.sslmode == "disable") return attempt(config, address, false);
     try {
         return attempt(config, address, true);
     } catch (const AddressFailure& failure) {
         if (!demandsTLS(config.sslmode)) return attempt(config, address, false);
-        MYSQL* plain = nullptr;
-        try {
-            plain = attempt(config, address, false);
-        } catch (...) {
-            throw failure;
-        }
-        unsigned long capabilities = 0;
-        mariadb_get_infov(plain, MARIADB_CONNECTION_SERVER_CAPABILITIES, &capabilities);
-        mysql_close(plain);
-        if (capabilities & CLIENT_SSL) throw failure;
+        if (offersTLS(address, config.port).value_or(true)) throw failure;
         throw DBError{"08004", "the server does not offer tls, and the connection's sslmode is " + config.sslmode};
     }
 }

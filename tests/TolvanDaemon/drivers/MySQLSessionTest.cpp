@@ -196,7 +196,9 @@ private:
 };
 
 // verify-ca checks the chain alone; verify-full checks the name too, and a
-// name that is "localhost" still goes to the connection's port over TCP.
+// name that is "localhost" still goes to the connection's port over TCP. A
+// mode that refuses the server's certificate never logs in at all, in plain
+// text neither.
 TEST_F(MySQLSessionTest, TLSModesCheckWhatTheyName) {
     testing::TempDir folder;
     std::filesystem::create_directories(folder / "none");
@@ -206,7 +208,18 @@ TEST_F(MySQLSessionTest, TLSModesCheckWhatTheyName) {
     writePEM(folder / "key.pem", nullptr, identity.key.get());
     writePEM(folder / "stranger.pem", stranger.certificate.get(), nullptr);
     testing::MariaDBServer tls(
-        {"--ssl-cert=" + (folder / "cert.pem").string(), "--ssl-key=" + (folder / "key.pem").string()});
+        {"--ssl-cert=" + (folder / "cert.pem").string(), "--ssl-key=" + (folder / "key.pem").string(), "--userstat=1"});
+    // The app login's logins so far, as the server counts them.
+    const auto logins = [&] {
+        MySQLConfig power = config(MariaDBServer::kPowerUser, MariaDBServer::kPowerPassword);
+        power.port = tls.port();
+        power.sslmode = "require";
+        auto session = MySQLSession::open(power, SQLDialect::mariadb);
+        const std::string count =
+            scalar(*session, "select total_connections from information_schema.user_statistics where user = 'app'");
+        session->close();
+        return count == "no row" ? std::string("0") : count;
+    };
 
     const std::string port = std::to_string(tls.port());
     // The failure's message; empty when the mode logs in.
@@ -236,6 +249,7 @@ TEST_F(MySQLSessionTest, TLSModesCheckWhatTheyName) {
         cfg.host = c.host;
         cfg.port = tls.port();
         cfg.sslmode = c.sslmode;
+        const std::string before = logins();
         try {
             auto session = MySQLSession::open(cfg, SQLDialect::mariadb);
             EXPECT_EQ(c.failure, "") << "logged in";
@@ -250,6 +264,7 @@ TEST_F(MySQLSessionTest, TLSModesCheckWhatTheyName) {
         } catch (const DBError& error) {
             EXPECT_EQ(error.message, c.failure);
             EXPECT_EQ(error.sqlstate, std::nullopt);
+            EXPECT_EQ(logins(), before);
         }
     }
 }
