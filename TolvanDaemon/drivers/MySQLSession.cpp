@@ -32,6 +32,11 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// A statement the server does not end is given up, by the timer's kill and
+// the abandon after it, within the same grace as the session's own
+// statements.
+static_assert(MySQLSession::kTimerGrace + MySQLSession::kAbandonAfter == SocketDeadline::kGrace);
+
 struct LoginTimedOut {};
 
 // Codes of the client library itself (a broken or unreadable connection), as
