@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanDaemon/database/SocketDeadline.h"
+#include "TolvanDaemon/drivers/PGConfig.h"
 #include "tests/TolvanDaemon/drivers/PostgresTestSupport.h"
 #include "tests/support/FrozenProcesses.h"
 #include "tests/support/StallingRelay.h"
@@ -151,6 +152,28 @@ TEST(PGConnectionSilence, CancelOfASilentServerReturns) {
         EXPECT_NE(after, before);
         EXPECT_EQ(rowsOf(*session, "select 3"), (Rows{{"3"}}));
     }
+}
+
+// A connect to a server that takes the connection and never answers ends by
+// the configuration's connect time-out (libpq waits at least 2 s).
+TEST(PGConnectionSilence, ConnectToASilentServerEndsByItsConnectTimeout) {
+    TOLVAN_NEED_POSTGRES(server);
+    testing::StallingRelay relay(server->host(), server->port());
+    relay.stall();
+    PGConfig config = PGConfig::fromTarget(server->superTarget());
+    config.port = relay.port();
+    config.connectTimeout = std::chrono::seconds(2);
+    const Steady::time_point start = Steady::now();
+    try {
+        PGConnection::connect(config);
+        ADD_FAILURE() << "connected";
+    } catch (const DBError& error) {
+        EXPECT_EQ(error.sqlstate, std::nullopt);
+        EXPECT_NE(error.message.find("timeout expired"), std::string::npos) << error.message;
+    }
+    const auto took = Steady::now() - start;
+    EXPECT_GE(took, std::chrono::seconds(2));
+    EXPECT_LT(took, std::chrono::seconds(2) + kSlack);
 }
 
 }  // namespace
