@@ -1,6 +1,7 @@
 #include "TolvanSymbols/index/PackLanguages.h"
 
 #include "TolvanSymbols/grammar/GrammarCache.h"
+#include "TolvanSymbols/index/ReadingFacts.h"
 #include "TolvanSymbols/index/SymbolDefinitions.h"
 #include "TolvanSymbols/index/SymbolTable.h"
 #include "TolvanSymbols/lang/templates/TemplateReferences.h"
@@ -33,7 +34,7 @@ class PackScanner final : public SourceScanner {
 public:
     PackScanner()
         : scanner_([](const LanguagePack& pack, SyntaxTree& tree, const std::string& path) {
-              return pack.references->fileFacts(tree, path);
+              return ReadingFacts::fileFacts(*pack.references, tree, path);
           }) {}
 
     ScannedSymbols scan(std::string_view path, std::string_view text, std::string_view projectRoot) override {
@@ -89,7 +90,7 @@ public:
         // their script blocks, whose resolver reads the tree.
         const LanguagePack& language = tree->pack();
         if (!language.references) return std::nullopt;
-        const auto resolution = language.references->resolveAt(*tree, offset, path_, world);
+        const auto resolution = ReadingFacts::resolveAt(*language.references, *tree, offset, path_, world);
         if (!resolution) return std::nullopt;
         if (std::holds_alternative<Resolution::Outside>(resolution->value)) return std::vector<Definition>{};
         std::vector<Definition> rows =

@@ -56,14 +56,6 @@ public:
     // Whether the language's names compare without regard to case; lets the
     // definition engine match method names that way.
     virtual bool ignoresCase() const { return false; }
-
-    // The facts of a file as its index keeps them: for a tree read again
-    // past an error, its own with what the first reading declared in the
-    // broken spans.
-    FileFacts fileFacts(SyntaxTree& tree, std::string_view path) const;
-    // `resolve` in the reading of the tree that holds the offset.
-    std::optional<Resolution> resolveAt(SyntaxTree& tree, std::size_t offset, std::string_view path,
-                                        const SymbolWorld& world) const;
 };
 
 }  // namespace tolvan

@@ -9,6 +9,7 @@
 
 #include "TolvanCore/text/Utf16.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
+#include "TolvanSymbols/index/ReadingFacts.h"
 #include "TolvanSymbols/packs/LanguagePack.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/packs/PackManifest.h"
@@ -93,7 +94,7 @@ DefinitionFigures timeDefinitions(const GeneratedProject& project) {
         auto tree = SyntaxTree::parse(project.source(i, random), pack);
         if (!tree) continue;
         if (!project.projectRoot.empty()) tree->projectRoot = project.projectRoot;
-        world.add(path, pack.references->fileFacts(*tree, path));
+        world.add(path, ReadingFacts::fileFacts(*pack.references, *tree, path));
         files.emplace_back(path, std::move(tree));
     }
     std::vector<double> millis;

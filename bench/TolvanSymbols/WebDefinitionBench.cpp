@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TolvanSymbols/grammar/GrammarCache.h"
+#include "TolvanSymbols/index/ReadingFacts.h"
 #include "TolvanSymbols/index/SymbolTable.h"
 #include "TolvanSymbols/packs/LanguagePack.h"
 #include "TolvanSymbols/packs/PackManifest.h"
@@ -76,7 +77,7 @@ Project generate(bool php) {
         auto tree = SyntaxTree::parse(path, php ? phpFile(k, a, b) : typeScriptFile(k, a, b));
         if (!tree || !tree->pack().references) continue;
         tolvan::SymbolFile file;
-        file.facts = tree->pack().references->fileFacts(*tree, path);
+        file.facts = tolvan::ReadingFacts::fileFacts(*tree->pack().references, *tree, path);
         project.table.update(path, file);
         project.trees.emplace_back(path, std::move(tree));
         paths.push_back(path);

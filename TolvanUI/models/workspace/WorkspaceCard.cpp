@@ -1,12 +1,10 @@
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 #include <QStringList>
 
 #include "TolvanUI/models/cards/CardKinds.h"
-#include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/window/CardSymbols.h"
 
 namespace tolvan::ui {
@@ -46,12 +44,11 @@ Card WorkspaceCard::card() const {
 }
 
 QString WorkspaceCard::symbolName() const {
-    // The file card model itself names its file; a model built on it keeps
-    // the symbol of its kind.
+    // A card that holds a file (only the file card tells its file's facts)
+    // shows its file's symbol; any other card its kind's.
     const CardModel& model = *model_;
-    if (typeid(model) == typeid(FileCardModel))
-        return CardSymbols::cardSymbolName(CardKind::File,
-                                           QString::fromStdString(static_cast<const FileCardModel&>(model).path()));
+    if (const auto facts = model.fileFacts(); facts && model.kind() == CardKind::File)
+        return CardSymbols::cardSymbolName(CardKind::File, QString::fromStdString(facts->path));
     return CardSymbols::cardSymbolName(model.kind());
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/text/Utf16.h"
+#include "TolvanSymbols/index/ReadingFacts.h"
 #include "TolvanSymbols/packs/LanguagePack.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
@@ -29,7 +30,7 @@ public:
         pack_ = LanguagePacks::pack(packId);
         for (auto& [path, text] : files) {
             auto tree = SyntaxTree::parse(text, *pack_);
-            if (tree) facts_[path] = pack_->references->fileFacts(*tree, path);
+            if (tree) facts_[path] = ReadingFacts::fileFacts(*pack_->references, *tree, path);
             trees_[path] = std::move(tree);
             texts_[path] = std::move(text);
         }
@@ -50,7 +51,7 @@ public:
     }
 
     std::optional<Resolution> resolve(const std::string& path, const std::string& snippet) const {
-        return pack_->references->resolveAt(*trees_.at(path), offsetOf(path, snippet), path, *this);
+        return ReadingFacts::resolveAt(*pack_->references, *trees_.at(path), offsetOf(path, snippet), path, *this);
     }
 
     // "path:line" of each definition shown for the caret, joined by " ".

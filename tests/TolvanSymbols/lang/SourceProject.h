@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanSymbols/facts/Resolution.h"
+#include "TolvanSymbols/index/ReadingFacts.h"
 #include "TolvanSymbols/index/SymbolTable.h"
 #include "TolvanSymbols/packs/LanguagePack.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
@@ -47,7 +48,8 @@ public:
             SymbolFile file;
             if (tree) {
                 tree->projectRoot = root;
-                if (tree->pack().references) file.facts = tree->pack().references->fileFacts(*tree, path);
+                if (tree->pack().references)
+                    file.facts = ReadingFacts::fileFacts(*tree->pack().references, *tree, path);
                 trees_[path] = std::move(tree);
             }
             table.update(path, file);
@@ -81,7 +83,7 @@ public:
 
     std::optional<Resolution> resolutionAt(const std::string& path, const std::string& site) const {
         SyntaxTree& t = tree(path);
-        return t.pack().references->resolveAt(t, offsetOf(path, site), path, table);
+        return ReadingFacts::resolveAt(*t.pack().references, t, offsetOf(path, site), path, table);
     }
 
     // Rows of go to definition at the site; none when the resolver answers none.

@@ -1,7 +1,8 @@
-#include "TolvanSymbols/resolve/ReferenceResolver.h"
+#include "TolvanSymbols/index/ReadingFacts.h"
 
 #include <algorithm>
 
+#include "TolvanSymbols/resolve/ReferenceResolver.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 
 namespace tolvan {
@@ -52,17 +53,17 @@ private:
 
 }  // namespace
 
-FileFacts ReferenceResolver::fileFacts(SyntaxTree& tree, std::string_view path) const {
-    FileFacts out = facts(tree, path);
+FileFacts ReadingFacts::fileFacts(const ReferenceResolver& resolver, SyntaxTree& tree, std::string_view path) {
+    FileFacts out = resolver.facts(tree, path);
     if (tree.firstReading() == nullptr || tree.brokenSpans().empty()) return out;
     const SyntaxTree& first = tree.readingAt(tree.brokenSpans().front().first);
-    BrokenLines(tree).add(out, facts(first, path));
+    BrokenLines(tree).add(out, resolver.facts(first, path));
     return out;
 }
 
-std::optional<Resolution> ReferenceResolver::resolveAt(SyntaxTree& tree, std::size_t offset, std::string_view path,
-                                                       const SymbolWorld& world) const {
-    return resolve(tree.readingAt(offset), offset, path, world);
+std::optional<Resolution> ReadingFacts::resolveAt(const ReferenceResolver& resolver, SyntaxTree& tree,
+                                                  std::size_t offset, std::string_view path, const SymbolWorld& world) {
+    return resolver.resolve(tree.readingAt(offset), offset, path, world);
 }
 
 }  // namespace tolvan
