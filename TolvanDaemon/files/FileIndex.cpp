@@ -12,6 +12,7 @@
 #include <span>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/io/LocalVolume.h"
@@ -694,10 +695,15 @@ std::vector<std::string> FileIndex::sweep(Timestamp at, std::optional<std::int64
         std::vector<std::shared_ptr<const Candidates>> dropped;  // freed once the lock is released
         std::scoped_lock lock(mutex_);
         unloaded = sweepLocked(at, limitSeconds, open, gone, stopped, dropped);
+        unloaded = std::exchange(handBackOwed_, false) || unloaded;
     }
     // The allocator keeps the pages of a freed index of many small blocks;
-    // an index unloaded as idle must not stay resident.
-    if (unloaded) ::malloc_trim(0);
+    // an index unloaded as idle, or whose root was removed, must not stay
+    // resident.
+    if (unloaded) {
+        if (hooks_.handBackMemory) hooks_.handBackMemory();
+        else ::malloc_trim(0);
+    }
     return gone;
 }
 
@@ -743,6 +749,7 @@ void FileIndex::unload(const std::string& key) {
     std::unique_ptr<RootWatcher> stopped;
     std::scoped_lock lock(mutex_);
     if (auto w = watchers_.find(key); w != watchers_.end()) stopped = std::move(w->second.watcher);
+    if (entries_.contains(key)) handBackOwed_ = true;
     unloadLocked(key);
 }
 

@@ -93,6 +93,9 @@ public:
         std::function<std::unique_ptr<RootWatcher>(const std::filesystem::path&, std::chrono::milliseconds,
                                                    RootWatcher::OnChange, RootWatcher::Options)>
             makeWatcher;
+        // Hands the pages of freed entries back to the system; default:
+        // malloc_trim(0). Tests count the calls.
+        std::function<void()> handBackMemory;
     };
 
     static std::shared_ptr<FileIndex> create(const Clock& clock, Hooks hooks);
@@ -208,6 +211,9 @@ private:
     std::set<std::string> watchLimited_;
     std::optional<std::int64_t> closedIdleSeconds_;
     std::uint64_t nextToken_ = 1;
+    // An entry was unloaded outside a sweep (a root removed or forgotten):
+    // the next sweep hands its pages back.
+    bool handBackOwed_ = false;
 };
 
 }  // namespace tolvan

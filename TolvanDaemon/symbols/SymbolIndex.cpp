@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <ranges>
+#include <utility>
 
 #include "TolvanCore/io/BoundedRead.h"
 #include "TolvanCore/io/Clock.h"
@@ -226,8 +227,7 @@ void SymbolIndex::drop(const std::string& key) {
     std::optional<std::filesystem::path> file;
     {
         std::scoped_lock lock(mutex_);
-        entries_.erase(key);
-        summaries_.erase(key);
+        if (entries_.erase(key) + summaries_.erase(key) > 0) handBackOwed_ = true;
         building_.erase(key);  // a running build finishes unseen: its token no longer matches
         loading_.erase(key);
         written_.erase(key);
@@ -263,6 +263,7 @@ void SymbolIndex::sweep(Timestamp at) {
         if (!isFolder(rootReal)) drop(key);
 
     std::vector<std::string> idle;
+    bool handBack = false;
     {
         std::scoped_lock lock(mutex_);
         for (const auto& [key, entry] : entries_) {
@@ -272,10 +273,14 @@ void SymbolIndex::sweep(Timestamp at) {
             if (last == used_.end() || secondsBetween(last->second, at) >= idleLimit_) idle.push_back(key);
         }
         for (const std::string& key : idle) unloadLocked(key);
+        handBack = std::exchange(handBackOwed_, false) || !idle.empty();
     }
     // The allocator keeps the pages of freed tables of many small blocks: an
-    // idle table must not stay resident once it is unloaded.
-    if (!idle.empty()) ::malloc_trim(0);
+    // idle table, or one whose root was removed, must not stay resident.
+    if (handBack) {
+        if (options_.handBackMemory) options_.handBackMemory();
+        else ::malloc_trim(0);
+    }
 }
 
 std::int64_t SymbolIndex::estimatedBytes(const SymbolTable& table) {

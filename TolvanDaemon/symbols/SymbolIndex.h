@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -52,6 +53,9 @@ public:
         SymbolFileRead read;           // scanSymbolFile with `languages` when empty
         // Off in tests that drive the cache writes and the sweep by hand.
         bool backgroundThreads = true;
+        // Hands the pages of freed tables back to the system; default:
+        // malloc_trim(0). Tests count the calls.
+        std::function<void()> handBackMemory;
     };
 
     enum class Source { Delta, Walk, Same };
@@ -190,6 +194,8 @@ private:
     std::set<std::string> reindexAfterBuild_;  // packs changed while these built
     std::uint64_t nextToken_ = 0;
     std::uint64_t nextTicket_ = 0;
+    // A table was dropped (its root removed): the next sweep hands its pages back.
+    bool handBackOwed_ = false;
     std::int64_t cacheWritesStored_ = 0;
     int runningBuilds_ = 0;
     bool backgroundStarted_ = false;

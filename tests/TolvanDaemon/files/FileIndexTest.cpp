@@ -72,6 +72,26 @@ protected:
     std::vector<FileIndex::Delta> deltas;  // guarded by mutex
 };
 
+// A root removed is unloaded at once and is no entry any more, so no sweep
+// unloads it: the next sweep must still hand its pages back, and only once.
+TEST(FileIndexMemory, TheSweepAfterAnUnloadHandsTheMemoryBack) {
+    testing::TempDir temp;
+    testing::FakeClock clock;
+    testing::writeTreeFile(temp / "root/src/a.c", "a");
+    const std::string rootReal = fs::canonical(temp / "root").string();
+    int handedBack = 0;
+    auto index = FileIndex::create(clock, FileIndex::Hooks{.latency = 5ms, .handBackMemory = [&] { ++handedBack; }});
+    index->snapshot("r", rootReal, false);
+    index->sweep(clock.now());
+    EXPECT_EQ(handedBack, 0);  // nothing was freed
+    index->unload("r");
+    index->unload("never-built");
+    index->sweep(clock.now());
+    EXPECT_EQ(handedBack, 1);
+    index->sweep(clock.now());
+    EXPECT_EQ(handedBack, 1);
+}
+
 TEST_F(IndexedTree, AFirstWalkListsWhatSearchReads) {
     const auto first = index->snapshot("r", rootReal, false);
     EXPECT_EQ(first.generation, 1);

@@ -234,6 +234,29 @@ TEST(SymbolIndex, SweepUnloadsIdleRootsUnlessTheirOwnerIsOpen) {
     EXPECT_TRUE(index->status("web--feature", f.root, false).ready);  // from the summary
 }
 
+// A dropped table is no entry any more, so no sweep unloads it: the sweep
+// after the drop must still hand its pages back, and only once.
+TEST(SymbolIndex, TheSweepAfterADropHandsTheMemoryBack) {
+    IndexFixture f;
+    writeText(f.rootDir / "a.toy", "fn alpha\n");
+    SymbolIndex::Options options;
+    options.files = f.files;
+    options.languages = f.languages;
+    options.backgroundThreads = false;
+    int handedBack = 0;
+    options.handBackMemory = [&handedBack] { ++handedBack; };
+    SymbolIndex index(std::move(options));
+    index.table("web", f.root, false);
+    index.sweep(Timestamp::now());
+    EXPECT_EQ(handedBack, 0);  // nothing was freed
+    index.drop("web");
+    index.drop("never-built");
+    index.sweep(Timestamp::now());
+    EXPECT_EQ(handedBack, 1);
+    index.sweep(Timestamp::now());
+    EXPECT_EQ(handedBack, 1);
+}
+
 TEST(SymbolIndex, StaleTemporariesGoOthersStay) {
     TempDir dir;
     for (const char* name : {".web.1.tmp", ".web.2.tmp", "web.bin", "web.tmp", ".web"}) writeText(dir / name, "x");
