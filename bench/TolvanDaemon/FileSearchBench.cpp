@@ -5,8 +5,10 @@
 // page cache is warmed and the index built before searches are timed.
 //
 // Goals: literal search at most 1.0x rg, case-insensitive literal 1.2x,
-// regular expression 2.0x; the first index walk at most 1.5x `rg --files`
-// with the index under 40 MB; a file created on disk found by the finder
+// regular expression 2.0x; the first index walk at most 0.8 of `rg --files`
+// on the same tree, the two alternating round by round, and its time per
+// file at most 1.2 of that on a tree of the same shape with a tenth of the
+// files (the walk grows linearly); the index under 40 MB; a file created on disk found by the finder
 // within 2 s (median of 20); a rescan of every folder (as after a change
 // that touched every file) at most the first walk's processor time; and
 // the resident memory an index of the tree took, handed back once the idle
@@ -82,7 +84,7 @@ struct Tree {
     std::int64_t bytes = 0;
     std::size_t files = 0;
 
-    Tree() {
+    explicit Tree(std::size_t count) : files(count) {
         std::string tmpl = (fs::temp_directory_path() / "tolvan-search-bench-XXXXXX").string();
         if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
         scratch = tmpl;
@@ -101,7 +103,6 @@ struct Tree {
             "result", "index",  "count", "buffer", "parse",  "render", "handle",    "request",     "config",
             "error",  "status", "for",   "while",  "if",     "else",   "switch",    "case",        "nullptr"};
         std::mt19937 random(42);
-        files = fileCount();
         fs::create_directories(root);
         run({"git", "-C", root.string(), "init", "-q"});
         put(root / ".gitignore", "build/\n");
@@ -144,7 +145,13 @@ struct Tree {
 };
 
 Tree& tree() {
-    static Tree instance;
+    static Tree instance(fileCount());
+    return instance;
+}
+
+// The same shape with a tenth of the files, for the walk's growth.
+Tree& smallTree() {
+    static Tree instance(std::max<std::size_t>(100, fileCount() / 10));
     return instance;
 }
 
@@ -193,19 +200,59 @@ void BM_RgCaseless(benchmark::State& s) { rgSearch(s, {"--fixed-strings", "--ign
 void BM_ServiceRegex(benchmark::State& s) { serviceSearch(s, request("zebra[A-Z]inder[0-9]+", true, true)); }
 void BM_RgRegex(benchmark::State& s) { rgSearch(s, {"--case-sensitive"}, "zebra[A-Z]inder[0-9]+"); }
 
-void BM_IndexWalk(benchmark::State& state) {
-    tree();
+double medianOf(std::vector<double> values) {
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double millisSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A first walk of a new index (git's answer, the watcher and the walk, as a
+// root's first build runs them) and `rg --files` over the same tree,
+// alternating round by round; each side's figure is the median of its rounds.
+void walkAndRgFiles(benchmark::State& state, Tree& source) {
+    const std::string rootReal = fs::canonical(source.root).string();
     std::int64_t bytes = 0;
-    const double cpu = bench::processCpuMillis();
-    for (auto _ : state) {
+    std::vector<double> walks, walkCpu, rgs;
+    const auto walk = [&] {
+        const double cpu = bench::processCpuMillis();
+        const auto start = std::chrono::steady_clock::now();
         auto index = FileIndex::create(SystemClock::shared());
-        const auto snapshot = index->snapshot("bench", fs::canonical(tree().root).string(), true);
+        const auto snapshot = index->snapshot("bench", rootReal, true);
+        walks.push_back(millisSince(start));
+        walkCpu.push_back(bench::processCpuMillis() - cpu);
         bytes = index->usage().at("bench").bytes;
         benchmark::DoNotOptimize(snapshot.paths->size());
+    };
+    const auto rg = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        run({"rg", "--files", source.root.string()});
+        rgs.push_back(millisSince(start));
+    };
+    for (auto _ : state) {
+        for (int round = 0; round < 5; ++round) {
+            if (round % 2 == 0) {
+                walk();
+                rg();
+            } else {
+                rg();
+                walk();
+            }
+        }
+        state.SetIterationTime(medianOf(walks) / 1000.0);
     }
     state.counters["indexMB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
-    state.counters["cpu_ms"] = (bench::processCpuMillis() - cpu) / static_cast<double>(state.iterations());
+    state.counters["walk_ms"] = medianOf(walks);
+    state.counters["cpu_ms"] = medianOf(walkCpu);
+    state.counters["rg_ms"] = medianOf(rgs);
+    state.counters["files"] = static_cast<double>(source.files);
 }
+
+void BM_IndexWalkAndRgFiles(benchmark::State& state) { walkAndRgFiles(state, tree()); }
+void BM_SmallIndexWalkAndRgFiles(benchmark::State& state) { walkAndRgFiles(state, smallTree()); }
 
 // Every folder of the tree rescanned against the index's list, as the
 // watcher asks after a change in every folder.
@@ -258,11 +305,6 @@ void BM_SweepHandsMemoryBack(benchmark::State& state) {
     state.counters["kept_MiB"] = kept;
 }
 
-void BM_RgFiles(benchmark::State& state) {
-    tree();
-    for (auto _ : state) run({"rg", "--files", tree().root.string()});
-}
-
 void BM_FindNewFile(benchmark::State& state) {
     auto& files = *searcher().files;
     std::vector<double> seconds;
@@ -286,8 +328,8 @@ BENCHMARK(BM_ServiceCaseless)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 BENCHMARK(BM_RgCaseless)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ServiceRegex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_RgRegex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_IndexWalk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_RgFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_IndexWalkAndRgFiles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_SmallIndexWalkAndRgFiles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_RescanEveryFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SweepHandsMemoryBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_FindNewFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
@@ -304,28 +346,45 @@ int main(int argc, char** argv) {
         const double literal = ratio("BM_ServiceLiteral", "BM_RgLiteral");
         const double caseless = ratio("BM_ServiceCaseless", "BM_RgCaseless");
         const double regex = ratio("BM_ServiceRegex", "BM_RgRegex");
-        const double walk = ratio("BM_IndexWalk", "BM_RgFiles");
+        const auto counter = [&](const char* name, const char* key) { return bench::counterOf(runs, name, key); };
+        const auto over = [](double a, double b) { return a >= 0 && b > 0 ? a / b : -1.0; };
+        const double walk =
+            over(counter("BM_IndexWalkAndRgFiles", "walk_ms"), counter("BM_IndexWalkAndRgFiles", "rg_ms"));
+        const double smallWalk =
+            over(counter("BM_SmallIndexWalkAndRgFiles", "walk_ms"), counter("BM_SmallIndexWalkAndRgFiles", "rg_ms"));
+        // The walk's time per file at the full size over that at a tenth of it.
+        const double growth = over(
+            over(counter("BM_IndexWalkAndRgFiles", "walk_ms"), counter("BM_IndexWalkAndRgFiles", "files")),
+            over(counter("BM_SmallIndexWalkAndRgFiles", "walk_ms"), counter("BM_SmallIndexWalkAndRgFiles", "files")));
         // Processor time: the first walk lists folders on several threads.
-        const double walkCpu = bench::counterOf(runs, "BM_IndexWalk", "cpu_ms");
+        const double walkCpu = counter("BM_IndexWalkAndRgFiles", "cpu_ms");
         const double rescan = walkCpu > 0 ? bench::counterOf(runs, "BM_RescanEveryFolder", "cpu_ms") / walkCpu : -1.0;
         const double newFile = bench::counterOf(runs, "BM_FindNewFile", "medianSeconds");
         const double grew = bench::counterOf(runs, "BM_SweepHandsMemoryBack", "grew_MiB");
         const double keptShare =
             grew > 0 ? std::max(0.0, bench::counterOf(runs, "BM_SweepHandsMemoryBack", "kept_MiB")) / grew : -1.0;
-        char line[800];
+        char line[1000];
         std::snprintf(line, sizeof line,
-                      "ratio vs rg: literal %.2fx, caseless %.2fx, regex %.2fx, walk %.2fx (goals: walk at most 1.0, "
+                      "ratio vs rg: literal %.2fx, caseless %.2fx, regex %.2fx, walk %.2fx (%.0f ms vs rg --files "
+                      "%.0f ms, medians of 5 alternating rounds; at a tenth of the files %.2fx, %.0f ms vs %.0f ms; "
+                      "per file %.2f of that; goals: walk at most 0.8, per file at most 1.2 of a tenth's, "
                       "regex 2.0); a rescan of every folder (%.0f) %.2f of the walk's processor time (goal at most "
                       "1.0); index %.1f "
                       "MB; new file found in %.2f s median (%zu files, %.0f MB); the idle sweep hands back all but "
                       "%.2f of the %.0f MiB an index took",
-                      literal, caseless, regex, walk, bench::counterOf(runs, "BM_RescanEveryFolder", "folders"), rescan,
-                      bench::counterOf(runs, "BM_IndexWalk", "indexMB"), newFile, tree().files,
+                      literal, caseless, regex, walk, counter("BM_IndexWalkAndRgFiles", "walk_ms"),
+                      counter("BM_IndexWalkAndRgFiles", "rg_ms"), smallWalk,
+                      counter("BM_SmallIndexWalkAndRgFiles", "walk_ms"),
+                      counter("BM_SmallIndexWalkAndRgFiles", "rg_ms"), growth,
+                      bench::counterOf(runs, "BM_RescanEveryFolder", "folders"), rescan,
+                      counter("BM_IndexWalkAndRgFiles", "indexMB"), newFile, tree().files,
                       static_cast<double>(tree().bytes) / (1024.0 * 1024.0), keptShare, grew);
         return bench::withGoals(
-            line, {bench::atMost("walk_over_rg_files", walk, 1.0), bench::noGoal("literal_over_rg", literal),
-                   bench::noGoal("caseless_over_rg", caseless), bench::atMost("regex_over_rg", regex, 2.0),
-                   bench::atMost("rescan_over_walk", rescan, 1.0), bench::noGoal("new_file_found_s", newFile),
-                   bench::atMost("memory_kept_after_sweep", keptShare, 0.3)});
+            line,
+            {bench::atMost("walk_over_rg_files", walk, 0.8), bench::atMost("walk_per_file_over_tenth", growth, 1.2),
+             bench::noGoal("tenth_walk_over_rg_files", smallWalk), bench::noGoal("literal_over_rg", literal),
+             bench::noGoal("caseless_over_rg", caseless), bench::atMost("regex_over_rg", regex, 2.0),
+             bench::atMost("rescan_over_walk", rescan, 1.0), bench::noGoal("new_file_found_s", newFile),
+             bench::atMost("memory_kept_after_sweep", keptShare, 0.3)});
     });
 }

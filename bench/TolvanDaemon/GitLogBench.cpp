@@ -13,13 +13,15 @@
 // end by the box a page of 5,000 at a time, each page after the last commit
 // of the one before, as a card reads it, next to one git log of the whole
 // history alone, both with git's own flushing (the box's running log hands
-// out each page as soon as its commits are made); goal at most 1.2. TOLVAN_BENCH_LOG_PAGING=skip pages by
+// out each page as soon as its commits are made); goal at most 1.2, and the
+// same for a short history of 10,000 commits, where what each page costs
+// whatever its size weighs most. TOLVAN_BENCH_LOG_PAGING=skip pages by
 // counting from the top instead, as the box did before;
 // TOLVAN_BENCH_GIT_GRAPH=0 leaves the commit-graph file out, as in a fresh
 // clone; TOLVAN_BENCH_LOG_PAGE sets the page (500 is the log card's).
 //
-// TOLVAN_BENCH_GIT_COMMITS and TOLVAN_BENCH_GIT_WHOLE_COMMITS make the
-// histories smaller for a quick run; TOLVAN_BENCH_ROUNDS sets the rounds (15
+// TOLVAN_BENCH_GIT_COMMITS, TOLVAN_BENCH_GIT_WHOLE_COMMITS and
+// TOLVAN_BENCH_GIT_SHORT_COMMITS make the histories smaller for a quick run; TOLVAN_BENCH_ROUNDS sets the rounds (15
 // by default, a third of them for the whole log).
 
 #include <algorithm>
@@ -44,6 +46,7 @@ constexpr std::int64_t kMergeEvery = 10;
 
 std::int64_t commitCount = 0;
 std::int64_t wholeCount = 0;
+std::int64_t shortCount = 0;
 std::int64_t wholePage = 0;
 std::int64_t logRounds = 0;
 
@@ -141,7 +144,7 @@ std::string lastHashOf(const std::string& body) {
     return body.substr(from, body.find('"', from) - from);
 }
 
-void BM_WholeLogBoxAndGit(benchmark::State& state) {
+void wholeLogBoxAndGit(benchmark::State& state, std::int64_t commits) {
     bench::GitBenchBox box;
     const std::filesystem::path repo = box.scratch("whole");
     const char* paging = std::getenv("TOLVAN_BENCH_LOG_PAGING");
@@ -173,14 +176,14 @@ void BM_WholeLogBoxAndGit(benchmark::State& state) {
     try {
         std::filesystem::create_directories(repo);
         bench::GitBenchBox::git(repo, {"init", "-q", "-b", "main"});
-        bench::GitBenchBox::git(repo, {"fast-import", "--quiet", "--done"}, historyStream(wholeCount));
+        bench::GitBenchBox::git(repo, {"fast-import", "--quiet", "--done"}, historyStream(commits));
         bench::GitBenchBox::git(repo, {"reset", "-q", "--hard", "main"});
         const char* graph = std::getenv("TOLVAN_BENCH_GIT_GRAPH");
         if (graph == nullptr || std::string(graph) != "0")
             bench::GitBenchBox::git(repo, {"commit-graph", "write", "--reachable"});
         box.registerRepo("whole", repo);
         bench::GitBenchBox::runGitAlone(repo, peerArgs);
-        if (readAll() != wholeCount) {
+        if (readAll() != commits) {
             state.SkipWithError("the box's pages do not hold the commits git lists");
             return;
         }
@@ -195,12 +198,16 @@ void BM_WholeLogBoxAndGit(benchmark::State& state) {
     state.counters["paged_by_skip"] = bySkip ? 1 : 0;
 }
 
+void BM_WholeLogBoxAndGit(benchmark::State& state) { wholeLogBoxAndGit(state, wholeCount); }
+void BM_ShortWholeLogBoxAndGit(benchmark::State& state) { wholeLogBoxAndGit(state, shortCount); }
+
 }  // namespace
 }  // namespace tolvan
 
 int main(int argc, char** argv) {
     tolvan::commitCount = tolvan::bench::sizeFromEnvironment("TOLVAN_BENCH_GIT_COMMITS", 10'000);
     tolvan::wholeCount = tolvan::bench::sizeFromEnvironment("TOLVAN_BENCH_GIT_WHOLE_COMMITS", 100'000);
+    tolvan::shortCount = tolvan::bench::sizeFromEnvironment("TOLVAN_BENCH_GIT_SHORT_COMMITS", 10'000);
     tolvan::wholePage =
         std::min(tolvan::kLogAnswerCeiling, tolvan::bench::sizeFromEnvironment("TOLVAN_BENCH_LOG_PAGE", 5000));
     tolvan::logRounds = tolvan::bench::sizeFromEnvironment("TOLVAN_BENCH_ROUNDS", 15);
@@ -209,6 +216,10 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_WholeLogBoxAndGit", tolvan::BM_WholeLogBoxAndGit)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ShortWholeLogBoxAndGit", tolvan::BM_ShortWholeLogBoxAndGit)
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
@@ -221,16 +232,22 @@ int main(int argc, char** argv) {
         const double wholeBox = tolvan::bench::counterOf(runs, "BM_WholeLogBoxAndGit", "box_ms");
         const double wholeGit = tolvan::bench::counterOf(runs, "BM_WholeLogBoxAndGit", "git_ms");
         const bool bySkip = tolvan::bench::counterOf(runs, "BM_WholeLogBoxAndGit", "paged_by_skip") > 0;
-        char line[400];
+        const double shortWhole = tolvan::bench::counterOf(runs, "BM_ShortWholeLogBoxAndGit", "ratio");
+        const double shortBox = tolvan::bench::counterOf(runs, "BM_ShortWholeLogBoxAndGit", "box_ms");
+        const double shortGit = tolvan::bench::counterOf(runs, "BM_ShortWholeLogBoxAndGit", "git_ms");
+        char line[600];
         std::snprintf(line, sizeof line,
                       "ratio %.2f (GET log of %lld commits from a history of %lld: %.1f ms vs git log alone "
                       "%.1f ms, medians of %lld; goal at most 1.2); the whole log of %lld commits in pages of "
-                      "%lld %s: %.2f of git log (%.0f ms vs %.0f ms; goal at most 1.2)",
+                      "%lld %s: %.2f of git log (%.0f ms vs %.0f ms; goal at most 1.2); of a short history of %lld "
+                      "commits: %.2f (%.0f ms vs %.0f ms; goal at most 1.2)",
                       ratio, static_cast<long long>(std::min(tolvan::commitCount, tolvan::kLogAnswerCeiling)),
                       static_cast<long long>(tolvan::commitCount), box, git, static_cast<long long>(tolvan::logRounds),
                       static_cast<long long>(tolvan::wholeCount), static_cast<long long>(tolvan::wholePage),
-                      bySkip ? "by skip" : "after the last commit seen", whole, wholeBox, wholeGit);
+                      bySkip ? "by skip" : "after the last commit seen", whole, wholeBox, wholeGit,
+                      static_cast<long long>(tolvan::shortCount), shortWhole, shortBox, shortGit);
         return tolvan::bench::withGoals(line, {tolvan::bench::atMost("box_over_git_log", ratio, 1.2),
-                                               tolvan::bench::atMost("whole_log_over_git_log", whole, 1.2)});
+                                               tolvan::bench::atMost("whole_log_over_git_log", whole, 1.2),
+                                               tolvan::bench::atMost("short_whole_log_over_git_log", shortWhole, 1.2)});
     });
 }

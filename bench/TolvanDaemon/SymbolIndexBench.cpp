@@ -1,19 +1,32 @@
-// The symbol index of a generated tree of about 5,000 source files in four
-// pack languages: building it against universal-ctags on the same tree, the
-// tree's parse alone (the floor under the build's CPU time), symbol search
-// over 100,000 symbols, go to definition in a 1,000-line file, loading the
-// root's cache file, and the loaded index's memory. The build's processor
-// time is split into shares, each measured on one thread over the same texts:
-// the parse, the tags query over the trees, the facts, and the rest (reading
-// the files, the table and its cache file). The tree size can be
-// lowered with TOLVAN_SYMBOL_BENCH_FILES for a quick run; TOLVAN_BENCH_ROUNDS
-// sets the alternating build and ctags rounds (7 by default, at least 5).
+// The symbol index's build on two trees: the bench's generated tree of
+// about 5,000 source files in four pack languages, and a real one, the C
+// sources of Debian's glibc-source package (installed by scripts/setup,
+// unpacked once into ${XDG_CACHE_HOME:-~/.cache}/tolvanbox/bench; absent, its
+// figures are none). Each build is held against its floor, the reading and
+// parsing of the same files with the same grammars on one thread (a file no
+// build parses, far too large or mostly long lines, is only read), and against
+// `ctags -L` over the same file list (for information). The build, the floor,
+// ctags, the tags scan alone and a build's own scan (tags and facts) alternate
+// round by round in one loop, each round starting at the next of them, so a
+// change in the machine's load falls on all; each figure is a ratio of the
+// medians. The build's processor time is split into shares from the same
+// rounds: the parse, the tags query over the trees, the facts, and the rest
+// (the table, its threads and its cache file). Also: after both trees were
+// added as roots of a file service, indexed and removed, the resident memory
+// over what it was before, once the next sweep ran; symbol search over
+// 100,000 symbols, go to definition in a 1,000-line file, loading the root's
+// cache file, and the loaded index's memory. TOLVAN_SYMBOL_BENCH_FILES lowers
+// the generated tree's size for a quick run; TOLVAN_BENCH_ROUNDS sets the
+// rounds (5 by default, at least 3); TOLVAN_SYMBOL_BENCH_REAL names another
+// folder as the real tree.
 
 #include "TolvanDaemon/symbols/SymbolIndex.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +36,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -31,7 +45,11 @@
 
 #include <tree_sitter/api.h>
 
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/io/Clock.h"
 #include "TolvanCore/json/Timestamp.h"
+#include "TolvanDaemon/files/FileService.h"
+#include "TolvanDaemon/files/SymbolFiles.h"
 #include "TolvanSymbols/grammar/Grammar.h"
 #include "TolvanSymbols/index/PackLanguages.h"
 #include "TolvanSymbols/index/SymbolIndexFile.h"
@@ -39,6 +57,7 @@
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/scan/SymbolScanner.h"
 #include "TolvanSymbols/syntax/CompiledPack.h"
+#include "TolvanSymbols/syntax/SyntaxTree.h"
 #include "bench/support/BenchSummary.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 
@@ -178,33 +197,124 @@ const Grammars& grammars() {
     return g;
 }
 
-std::unique_ptr<SymbolIndex> makeIndex(const std::optional<std::filesystem::path>& cacheDir) {
+// The files of a tree that the build reads, relative to its folder: those a
+// pack of the registered grammars takes, in name order.
+struct SourceTree {
+    std::string name;
+    std::filesystem::path dir;
+    std::vector<std::string> paths;
+};
+
+bool parsedByAGrammar(const std::string& path) {
+    const LanguagePack* pack = LanguagePacks::availablePack(path);
+    return pack != nullptr && CompiledPack::compiled(*pack) != nullptr;
+}
+
+const SourceTree& generatedTree() {
+    static const SourceTree made = [] {
+        grammars();
+        SourceTree t{"generated", tree().dir, {}};
+        for (const std::string& path : tree().paths)
+            if (parsedByAGrammar(path)) t.paths.push_back(path);
+        return t;
+    }();
+    return made;
+}
+
+int runQuiet(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {}
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// glibc's sources as Debian's glibc-source package ships them, unpacked
+// once into the cache folder; none when the package is not installed.
+std::optional<std::filesystem::path> unpackedGlibc() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::optional<fs::path> tarball;
+    for (const auto& item : fs::directory_iterator("/usr/src/glibc", ec))
+        if (item.path().filename().string().starts_with("glibc-") && item.path().string().ends_with(".tar.xz"))
+            tarball = item.path();
+    if (!tarball) return std::nullopt;
+    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    const fs::path cache = cacheHome != nullptr && *cacheHome != '\0' ? fs::path(cacheHome)
+                           : home != nullptr                          ? fs::path(home) / ".cache"
+                                                                      : fs::temp_directory_path();
+    const std::string stem = tarball->filename().string().substr(0, tarball->filename().string().size() - 7);
+    const fs::path target = cache / "tolvanbox" / "bench" / stem;
+    if (fs::exists(target / ".complete")) return target;
+    const fs::path work = target.string() + ".unpacking-" + std::to_string(::getpid());
+    fs::remove_all(work, ec);
+    fs::create_directories(work, ec);
+    if (runQuiet({"tar", "-xJf", tarball->string(), "-C", work.string(), "--strip-components=1"}) != 0) {
+        fs::remove_all(work, ec);
+        return std::nullopt;
+    }
+    std::ofstream(work / ".complete") << tarball->string() << "\n";
+    fs::remove_all(target, ec);
+    fs::rename(work, target, ec);
+    if (ec) return std::nullopt;
+    return target;
+}
+
+const SourceTree* realTree() {
+    static const std::optional<SourceTree> made = []() -> std::optional<SourceTree> {
+        grammars();
+        const char* named = std::getenv("TOLVAN_SYMBOL_BENCH_REAL");
+        const std::optional<std::filesystem::path> dir =
+            named != nullptr && *named != '\0' ? std::optional<std::filesystem::path>(named) : unpackedGlibc();
+        if (!dir || !std::filesystem::is_directory(*dir)) return std::nullopt;
+        SourceTree t{"real", std::filesystem::canonical(*dir), {}};
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(t.dir, ec);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (ec) break;
+            if (it->is_directory() && it->path().filename() == ".git") {
+                it.disable_recursion_pending();
+                continue;
+            }
+            if (!it->is_regular_file() || it->is_symlink()) continue;
+            const std::string path = std::filesystem::relative(it->path(), t.dir).string();
+            if (parsedByAGrammar(path)) t.paths.push_back(path);
+        }
+        std::sort(t.paths.begin(), t.paths.end());
+        if (t.paths.empty()) return std::nullopt;
+        return t;
+    }();
+    return made ? &*made : nullptr;
+}
+
+std::unique_ptr<SymbolIndex> makeIndex(const std::vector<std::string>& paths,
+                                       const std::optional<std::filesystem::path>& cacheDir) {
     SymbolIndex::Options options;
-    options.files = std::make_shared<BenchFileIndex>(tree().paths);
+    options.files = std::make_shared<BenchFileIndex>(paths);
     options.languages = std::make_shared<const PackLanguages>();
     options.cacheDir = cacheDir;
     options.backgroundThreads = false;
     return std::make_unique<SymbolIndex>(std::move(options));
 }
 
-double buildMillis = -1;
-double ctagsMillis = -1;
-double buildCpuMillis = -1;  // user and system time of the build's threads
-double ctagsCpuMillis = -1;
-double parseCpuMillis = -1;  // the tree's files parsed, and nothing else, on one thread
-double tagsCpuMillis = -1;   // parsed and their tags read, on one thread
-double scanCpuMillis = -1;   // parsed, tags and facts read, as a build's worker scans
-double searchMedian = -1;
-double definitionMedian = -1;
-double loadMillis = -1;
-double indexMB = -1;
-double estimatedMB = -1;
-std::int64_t indexedSymbols = 0;
+std::unique_ptr<SymbolIndex> makeIndex(const std::optional<std::filesystem::path>& cacheDir) {
+    return makeIndex(tree().paths, cacheDir);
+}
 
 std::int64_t roundCount() {
     const char* env = std::getenv("TOLVAN_BENCH_ROUNDS");
     const long long value = env ? std::atoll(env) : 0;
-    return value >= 5 ? value : 7;
+    return value >= 3 ? value : 5;
 }
 
 double cpuMillisOf(const struct rusage& usage) {
@@ -220,19 +330,22 @@ double cpuMillis() {
     return cpuMillisOf(usage);
 }
 
-// ctags -R over the tree, its errors thrown away. Spawned without a fork of
-// this process: a fork would leave the next build paying copy-on-write
-// faults on the index's memory. `cpuMs` gets the child's user and system time.
-bool runCtags(const std::filesystem::path& tags, double& cpuMs) {
+// ctags over the tree's file list, its errors thrown away. Spawned without
+// a fork of this process: a fork would leave the next build paying
+// copy-on-write faults on the index's memory. `cpuMs` gets the child's user
+// and system time.
+bool runCtags(const SourceTree& source, const std::filesystem::path& list, const std::filesystem::path& tags,
+              double& cpuMs) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, source.dir.c_str());
     std::string program = "ctags";
-    std::string recurse = "-R";
+    std::string fromList = "-L";
+    std::string listFile = list.string();
     std::string output = "-f";
     std::string file = tags.string();
-    std::string dir = tree().dir.string();
-    char* argv[] = {program.data(), recurse.data(), output.data(), file.data(), dir.data(), nullptr};
+    char* argv[] = {program.data(), fromList.data(), listFile.data(), output.data(), file.data(), nullptr};
     pid_t pid = 0;
     const int spawned = ::posix_spawnp(&pid, "ctags", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -244,163 +357,230 @@ bool runCtags(const std::filesystem::path& tags, double& cpuMs) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The build and ctags alternate round by round (the build first in even
-// rounds), so a change in the machine's load falls on both; each side's
-// figure is the median of its rounds. Every build starts from a new index
-// with no cache file, as a root's first build does.
-void BM_BuildIndexAndCtags(benchmark::State& state) {
-    grammars();
-    const std::string root = std::filesystem::canonical(tree().dir).string();
-    const std::filesystem::path tags = tree().dir.string() + ".tags";
-    const std::int64_t rounds = roundCount();
-    std::vector<double> builds;
-    std::vector<double> builtCpu;
-    std::vector<double> ctags;
-    std::vector<double> ctagsCpu;
-    const auto timeBuild = [&] {
-        auto index = makeIndex(std::nullopt);
-        const double cpu = cpuMillis();
-        const auto start = Clock::now();
-        const SymbolTablePtr table = index->table("bench", root, false);
-        builds.push_back(millisSince(start));
-        builtCpu.push_back(cpuMillis() - cpu);
-        indexedSymbols = table->symbolCount;
-        index->waitForBuilds();
-    };
-    const auto timeCtags = [&] {
-        const auto start = Clock::now();
-        double cpu = -1;
-        if (!runCtags(tags, cpu)) state.SkipWithError("ctags failed");
-        ctags.push_back(millisSince(start));
-        ctagsCpu.push_back(cpu);
-    };
-    for (auto _ : state) {
-        for (std::int64_t round = 0; round < rounds; ++round) {
-            if (round % 2 == 0) {
-                timeBuild();
-                timeCtags();
-            } else {
-                timeCtags();
-                timeBuild();
-            }
+std::string readWhole(const std::filesystem::path& file) {
+    std::string bytes;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + at, bytes.size() - at);
+            if (n <= 0) break;
+            at += static_cast<std::size_t>(n);
         }
-        state.SetIterationTime(median(builds) / 1000.0);
+        bytes.resize(at);
     }
-    buildMillis = median(builds);
-    ctagsMillis = median(ctags);
-    buildCpuMillis = median(builtCpu);
-    ctagsCpuMillis = median(ctagsCpu);
-    state.counters["build_ms"] = buildMillis;
-    state.counters["build_cpu_ms"] = buildCpuMillis;
-    state.counters["ctags_ms"] = ctagsMillis;
-    state.counters["ctags_cpu_ms"] = ctagsCpuMillis;
-    state.counters["symbols"] = static_cast<double>(indexedSymbols);
-    std::filesystem::remove(tags);
+    ::close(fd);
+    return bytes;
 }
-BENCHMARK(BM_BuildIndexAndCtags)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The parse alone, the floor under the build's CPU time: every file of the
-// tree parsed on this thread and its tree freed, the texts read beforehand
-// and nothing read from the trees. Against ctags' CPU time it says how much
-// of the build's time the rest (tags, facts, the table) may take at most.
-void BM_ParseOnly(benchmark::State& state) {
+double searchMedian = -1;
+double definitionMedian = -1;
+double loadMillis = -1;
+double indexMB = -1;
+double estimatedMB = -1;
+
+// One tree's figures: the medians of its rounds.
+struct TreeFigures {
+    bool measured = false;
+    std::size_t files = 0;
+    std::int64_t symbols = 0;
+    double buildMs = -1;
+    double buildCpuMs = -1;
+    double floorCpuMs = -1;  // read and parsed, one thread
+    double tagsCpuMs = -1;   // read, parsed and its tags found, one thread
+    double scanCpuMs = -1;   // read, parsed, tags and facts, as a build's worker scans
+    double ctagsMs = -1;
+    double ctagsCpuMs = -1;
+
+    double ratio(double a, double b) const { return measured && a >= 0 && b > 0 ? a / b : -1.0; }
+    double share(double part) const { return ratio(std::max(0.0, part), buildCpuMs); }
+};
+TreeFigures generatedFigures;
+TreeFigures realFigures;
+
+// The build, its floor, ctags and the two single-threaded scans, alternating
+// round by round; every build starts from a new index with no cache file, as
+// a root's first build does.
+void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures& figures) {
     grammars();
-    struct Text {
-        std::string bytes;
-        std::shared_ptr<const CompiledPack> compiled;
-    };
-    std::vector<Text> texts;
-    for (const std::string& path : tree().paths) {
-        const LanguagePack* pack = LanguagePacks::availablePack(path);
-        std::shared_ptr<const CompiledPack> compiled = pack ? CompiledPack::compiled(*pack) : nullptr;
-        if (!compiled) continue;
-        std::ifstream in(tree().dir / path, std::ios::binary);
-        texts.push_back({std::string((std::istreambuf_iterator<char>(in)), {}), std::move(compiled)});
+    const std::string root = source.dir.string();
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("tolvan-symbol-bench-" + source.name + std::to_string(::getpid()));
+    std::filesystem::create_directories(scratch);
+    const std::filesystem::path list = scratch / "files";
+    {
+        std::ofstream out(list);
+        for (const std::string& path : source.paths) out << path << "\n";
     }
+    const std::filesystem::path tags = scratch / "tags";
+
     // One parser per grammar, lent for the whole run, as a scan worker keeps them.
     std::map<const Grammar*, std::pair<std::shared_ptr<Grammar>, TSParser*>> parsers;
-    for (const Text& text : texts) {
-        const std::shared_ptr<Grammar>& grammar = text.compiled->grammar();
-        if (!parsers.contains(grammar.get())) parsers.emplace(grammar.get(), std::make_pair(grammar, grammar->lend()));
+    std::vector<TSParser*> parserOf;
+    for (const std::string& path : source.paths) {
+        const std::shared_ptr<const CompiledPack> compiled =
+            CompiledPack::compiled(*LanguagePacks::availablePack(path));
+        const std::shared_ptr<Grammar>& grammar = compiled->grammar();
+        auto it = parsers.find(grammar.get());
+        if (it == parsers.end()) it = parsers.emplace(grammar.get(), std::make_pair(grammar, grammar->lend())).first;
+        parserOf.push_back(it->second.second);
     }
-    const auto parseAll = [&] {
-        for (const Text& text : texts) {
-            TSParser* parser = parsers.at(text.compiled->grammar().get()).second;
-            if (parser == nullptr) continue;
-            TSTree* parsed = ts_parser_parse_string(parser, nullptr, text.bytes.data(),
-                                                    static_cast<std::uint32_t>(text.bytes.size()));
+    const auto floorPass = [&] {
+        for (std::size_t i = 0; i < source.paths.size(); ++i) {
+            const std::string bytes = readWhole(source.dir / source.paths[i]);
+            TSParser* parser = parserOf[i];
+            // What no build parses (far too large, or mostly long lines) is read only.
+            if (parser == nullptr || bytes.size() > SyntaxTree::kMaxBytes || SyntaxTree::isMostlyLongLines(bytes))
+                continue;
+            TSTree* parsed =
+                ts_parser_parse_string(parser, nullptr, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
             ts_parser_reset(parser);
             ts_tree_delete(parsed);
         }
     };
-    parseAll();  // loads what a first parse of each grammar loads
-    std::vector<double> cpu;
-    for (auto _ : state) {
-        for (int round = 0; round < 3; ++round) {
-            const double before = cpuMillis();
-            parseAll();
-            cpu.push_back(cpuMillis() - before);
-        }
-    }
-    for (auto& [identity, held] : parsers)
-        if (held.second != nullptr) held.first->giveBack(held.second);
-    parseCpuMillis = median(cpu);
-    state.counters["parse_cpu_ms"] = parseCpuMillis;
-    state.counters["files"] = static_cast<double>(texts.size());
-}
-BENCHMARK(BM_ParseOnly)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same texts through the tags scanner alone and through a build's own
-// scanner (tags and facts), each on this thread: against the parse alone,
-// what the query and the facts add.
-void BM_ScanShares(benchmark::State& state) {
-    grammars();
-    struct Text {
-        std::string path;
-        std::string bytes;
-    };
-    std::vector<Text> texts;
-    for (const std::string& path : tree().paths) {
-        std::ifstream in(tree().dir / path, std::ios::binary);
-        texts.push_back({path, std::string((std::istreambuf_iterator<char>(in)), {})});
-    }
-    const std::string root = std::filesystem::canonical(tree().dir).string();
-    SymbolScanner tags;
-    const auto tagsAll = [&] {
+    SymbolScanner tagsScanner;
+    const auto tagsPass = [&] {
         std::size_t symbols = 0;
-        for (const Text& text : texts)
-            if (const auto found = tags.symbols(text.bytes, text.path)) symbols += found->size();
-        return symbols;
+        for (const std::string& path : source.paths)
+            if (const auto found = tagsScanner.symbols(readWhole(source.dir / path), path)) symbols += found->size();
+        benchmark::DoNotOptimize(symbols);
     };
     const PackLanguages languages;
     const std::unique_ptr<SourceScanner> scanner = languages.newScanner();
-    const auto scanAll = [&] {
+    const auto scanPass = [&] {
         std::size_t symbols = 0;
-        for (const Text& text : texts) symbols += scanner->scan(text.path, text.bytes, root).symbols.size();
-        return symbols;
+        for (const std::string& path : source.paths)
+            symbols += scanner->scan(path, readWhole(source.dir / path), root).symbols.size();
+        benchmark::DoNotOptimize(symbols);
     };
-    tagsAll();
-    scanAll();
-    std::vector<double> tagsCpu;
-    std::vector<double> scanCpu;
-    std::size_t symbols = 0;
+    floorPass();  // loads what a first parse of each grammar loads, and warms the page cache
+    scanPass();
+
+    std::vector<double> builds, buildsCpu, floors, tagsCpu, scansCpu, ctags, ctagsCpu;
+    bool ctagsRan = true;
+    const std::vector<std::function<void()>> passes = {
+        [&] {
+            auto index = makeIndex(source.paths, std::nullopt);
+            const double cpu = cpuMillis();
+            const auto start = Clock::now();
+            const SymbolTablePtr table = index->table("bench", root, false);
+            builds.push_back(millisSince(start));
+            buildsCpu.push_back(cpuMillis() - cpu);
+            figures.symbols = table->symbolCount;
+            index->waitForBuilds();
+        },
+        [&] {
+            const double cpu = cpuMillis();
+            floorPass();
+            floors.push_back(cpuMillis() - cpu);
+        },
+        [&] {
+            const auto start = Clock::now();
+            double cpu = -1;
+            ctagsRan = runCtags(source, list, tags, cpu) && ctagsRan;
+            ctags.push_back(millisSince(start));
+            ctagsCpu.push_back(cpu);
+        },
+        [&] {
+            const double cpu = cpuMillis();
+            tagsPass();
+            tagsCpu.push_back(cpuMillis() - cpu);
+        },
+        [&] {
+            const double cpu = cpuMillis();
+            scanPass();
+            scansCpu.push_back(cpuMillis() - cpu);
+        },
+    };
+    const std::int64_t rounds = roundCount();
     for (auto _ : state) {
-        for (int round = 0; round < 3; ++round) {
-            double before = cpuMillis();
-            symbols += tagsAll();
-            tagsCpu.push_back(cpuMillis() - before);
-            before = cpuMillis();
-            symbols += scanAll();
-            scanCpu.push_back(cpuMillis() - before);
+        for (std::int64_t round = 0; round < rounds; ++round)
+            for (std::size_t k = 0; k < passes.size(); ++k)
+                passes[(static_cast<std::size_t>(round) + k) % passes.size()]();
+        state.SetIterationTime(median(builds) / 1000.0);
+    }
+    for (auto& [identity, held] : parsers)
+        if (held.second != nullptr) held.first->giveBack(held.second);
+    figures.measured = true;
+    figures.files = source.paths.size();
+    figures.buildMs = median(builds);
+    figures.buildCpuMs = median(buildsCpu);
+    figures.floorCpuMs = median(floors);
+    figures.tagsCpuMs = median(tagsCpu);
+    figures.scanCpuMs = median(scansCpu);
+    figures.ctagsMs = ctagsRan ? median(ctags) : -1;
+    figures.ctagsCpuMs = ctagsRan ? median(ctagsCpu) : -1;
+    state.counters["build_ms"] = figures.buildMs;
+    state.counters["build_cpu_ms"] = figures.buildCpuMs;
+    state.counters["floor_cpu_ms"] = figures.floorCpuMs;
+    state.counters["ctags_cpu_ms"] = figures.ctagsCpuMs;
+    state.counters["files"] = static_cast<double>(figures.files);
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+}
+
+void BM_BuildGeneratedTree(benchmark::State& state) { measureTree(state, generatedTree(), generatedFigures); }
+void BM_BuildRealTree(benchmark::State& state) {
+    const SourceTree* real = realTree();
+    if (real == nullptr) {
+        state.SkipWithError("no real tree: install glibc-source (scripts/setup) or set TOLVAN_SYMBOL_BENCH_REAL");
+        return;
+    }
+    measureTree(state, *real, realFigures);
+}
+
+long residentKB();
+
+double removedRootsKeptMB = -1;
+double removedRootsGrewMB = -1;
+
+// Both trees added as roots of a file service with its symbol index, their
+// file lists and symbol tables built, the roots removed and the sweep run:
+// what stays resident over what the process held before.
+void BM_RemovedRootsHandMemoryBack(benchmark::State& state) {
+    grammars();
+    std::vector<const SourceTree*> trees{&generatedTree()};
+    if (const SourceTree* real = realTree()) trees.push_back(real);
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("tolvan-symbol-bench-data-" + std::to_string(::getpid()));
+    for (auto _ : state) {
+        ::malloc_trim(0);
+        const long before = residentKB();
+        long grown = before;
+        {
+            const std::shared_ptr<FileService> files = FileService::create(data, {}, SystemClock::shared());
+            const std::shared_ptr<SymbolFiles> symbols = SymbolFiles::create(data, files);
+            std::vector<std::string> ids;
+            for (const SourceTree* source : trees) {
+                const std::string id = "bench-" + source->name;
+                files->saveRoot({.id = id, .name = id, .path = source->dir.string()});
+                files->access().find(id, "never-a-file-name", 1);
+                symbols->index().table(id, source->dir.string(), false);
+                ids.push_back(id);
+            }
+            symbols->index().waitForBuilds();
+            grown = residentKB();
+            for (const std::string& id : ids) files->removeRoot(id);
+            symbols->index().flushCacheWrites();
+            symbols->index().waitForBuilds();
+            symbols->index().sweep(Timestamp::now());
+            const long after = residentKB();
+            removedRootsKeptMB = static_cast<double>(after - before) / 1024.0;
+            removedRootsGrewMB = static_cast<double>(grown - before) / 1024.0;
         }
     }
-    benchmark::DoNotOptimize(symbols);
-    tagsCpuMillis = median(tagsCpu);
-    scanCpuMillis = median(scanCpu);
-    state.counters["tags_cpu_ms"] = tagsCpuMillis;
-    state.counters["scan_cpu_ms"] = scanCpuMillis;
+    state.counters["grew_MB"] = removedRootsGrewMB;
+    state.counters["kept_MB"] = removedRootsKeptMB;
+    std::error_code ignored;
+    std::filesystem::remove_all(data, ignored);
 }
-BENCHMARK(BM_ScanShares)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK(BM_RemovedRootsHandMemoryBack)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BuildGeneratedTree)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildRealTree)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Search100k(benchmark::State& state) {
     SymbolTable table;
@@ -495,36 +675,52 @@ BENCHMARK(BM_LoadCacheFile)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRe
 int main(int argc, char** argv) {
     const int rc = tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs&) {
         using namespace tolvan;
-        const double wall = ctagsMillis > 0 && buildMillis >= 0 ? buildMillis / ctagsMillis : -1.0;
-        const double cpu = ctagsCpuMillis > 0 && buildCpuMillis >= 0 ? buildCpuMillis / ctagsCpuMillis : -1.0;
-        const double parse = ctagsCpuMillis > 0 && parseCpuMillis >= 0 ? parseCpuMillis / ctagsCpuMillis : -1.0;
-        // Shares of the build's processor time; the rest is what the build
-        // spends beyond a single-threaded scan of the same texts.
-        const auto share = [](double part) { return buildCpuMillis > 0 && part >= 0 ? part / buildCpuMillis : -1.0; };
-        const double parseShare = share(parseCpuMillis);
-        const double queryShare = tagsCpuMillis >= parseCpuMillis ? share(tagsCpuMillis - parseCpuMillis) : -1.0;
-        const double factsShare = scanCpuMillis >= tagsCpuMillis ? share(scanCpuMillis - tagsCpuMillis) : -1.0;
-        const double restShare = buildCpuMillis >= scanCpuMillis ? share(buildCpuMillis - scanCpuMillis) : -1.0;
-        char line[1100];
-        std::snprintf(line, sizeof line,
-                      "ratio %.2f (index build %.0f ms vs ctags -R %.0f ms, %zu files, %lld symbols, medians of %lld "
-                      "alternating rounds; goal at most 1.0, the floor being the parse; it was 0.5); CPU time ratio "
-                      "%.2f (%.0f ms vs %.0f ms; goal at most 2.0, it was 1.0); the parse alone %.0f ms CPU, %.2f of "
-                      "ctags' CPU time; shares of the build's CPU time: parse %.2f, query %.2f, facts %.2f, reading "
-                      "and writing %.2f; search median %.2f ms (100k "
+        using namespace tolvan::bench;
+        const TreeFigures& g = generatedFigures;
+        const TreeFigures& r = realFigures;
+        std::string line;
+        const auto describe = [&line](const char* name, const TreeFigures& f) {
+            char part[700];
+            std::snprintf(part, sizeof part,
+                          "%s tree (%zu files, %lld symbols): build %.0f ms, %.0f ms CPU, %.2f of its floor (reading "
+                          "and parsing, %.0f ms CPU; goal at most 1.3), wall %.2f of its CPU time (goal at most "
+                          "0.55); ctags -L %.0f ms, %.0f ms CPU (build over ctags: wall %.2f, CPU %.2f); shares of "
+                          "the build's CPU time: parse %.2f, query %.2f, facts %.2f, the rest %.2f; ",
+                          name, f.files, static_cast<long long>(f.symbols), f.buildMs, f.buildCpuMs,
+                          f.ratio(f.buildCpuMs, f.floorCpuMs), f.floorCpuMs, f.ratio(f.buildMs, f.buildCpuMs),
+                          f.ctagsMs, f.ctagsCpuMs, f.ratio(f.buildMs, f.ctagsMs), f.ratio(f.buildCpuMs, f.ctagsCpuMs),
+                          f.share(f.floorCpuMs), f.share(f.tagsCpuMs - f.floorCpuMs),
+                          f.share(f.scanCpuMs - f.tagsCpuMs), f.share(f.buildCpuMs - f.scanCpuMs));
+            line += part;
+        };
+        describe("generated", g);
+        if (r.measured) describe("real", r);
+        else line += "real tree: none (glibc-source is not installed); ";
+        char rest[500];
+        std::snprintf(rest, sizeof rest,
+                      "medians of %lld alternating rounds; after both roots were indexed (%.0f MB) and removed, "
+                      "%.1f MB stay resident by the next sweep (goal at most 30); search median %.2f ms (100k "
                       "symbols); definition median %.2f ms (1000-line file); cache load %.1f ms; loaded index %.1f MB "
                       "resident (%.1f MB estimated)",
-                      wall, buildMillis, ctagsMillis, tree().paths.size(), static_cast<long long>(indexedSymbols),
-                      static_cast<long long>(roundCount()), cpu, buildCpuMillis, ctagsCpuMillis, parseCpuMillis, parse,
-                      parseShare, queryShare, factsShare, restShare, searchMedian, definitionMedian, loadMillis,
-                      indexMB, estimatedMB);
-        using namespace tolvan::bench;
-        return withGoals(line, {atMost("build_over_ctags", wall, 1.0), atMost("build_cpu_over_ctags_cpu", cpu, 2.0),
-                                noGoal("parse_cpu_over_ctags_cpu", parse), noGoal("parse_share", parseShare),
-                                noGoal("query_share", queryShare), noGoal("facts_share", factsShare),
-                                noGoal("rest_share", restShare), noGoal("search_median_ms", searchMedian),
-                                noGoal("definition_median_ms", definitionMedian), noGoal("cache_load_ms", loadMillis),
-                                noGoal("loaded_index_MB", indexMB)});
+                      static_cast<long long>(roundCount()), removedRootsGrewMB, removedRootsKeptMB, searchMedian,
+                      definitionMedian, loadMillis, indexMB, estimatedMB);
+        line += rest;
+        return withGoals(line,
+                         {atMost("generated_build_cpu_over_floor", g.ratio(g.buildCpuMs, g.floorCpuMs), 1.3),
+                          atMost("generated_build_wall_over_cpu", g.ratio(g.buildMs, g.buildCpuMs), 0.55),
+                          atMost("real_build_cpu_over_floor", r.ratio(r.buildCpuMs, r.floorCpuMs), 1.3),
+                          atMost("real_build_wall_over_cpu", r.ratio(r.buildMs, r.buildCpuMs), 0.55),
+                          atMost("removed_roots_kept_MB", removedRootsKeptMB, 30),
+                          noGoal("generated_build_over_ctags", g.ratio(g.buildMs, g.ctagsMs)),
+                          noGoal("generated_build_cpu_over_ctags_cpu", g.ratio(g.buildCpuMs, g.ctagsCpuMs)),
+                          noGoal("real_build_over_ctags", r.ratio(r.buildMs, r.ctagsMs)),
+                          noGoal("real_build_cpu_over_ctags_cpu", r.ratio(r.buildCpuMs, r.ctagsCpuMs)),
+                          noGoal("generated_query_share", g.share(g.tagsCpuMs - g.floorCpuMs)),
+                          noGoal("generated_facts_share", g.share(g.scanCpuMs - g.tagsCpuMs)),
+                          noGoal("real_query_share", r.share(r.tagsCpuMs - r.floorCpuMs)),
+                          noGoal("real_facts_share", r.share(r.scanCpuMs - r.tagsCpuMs)),
+                          noGoal("search_median_ms", searchMedian), noGoal("definition_median_ms", definitionMedian),
+                          noGoal("cache_load_ms", loadMillis), noGoal("loaded_index_MB", indexMB)});
     });
     std::error_code ignored;
     std::filesystem::remove_all(tolvan::tree().dir, ignored);
