@@ -695,7 +695,7 @@ int main(int argc, char** argv) {
         };
         describe("generated", g);
         if (r.measured) describe("real", r);
-        else line += "real tree: none (glibc-source is not installed); ";
+        else line += "real tree: none (not measured: no glibc-source, or left out by a filter); ";
         char rest[500];
         std::snprintf(rest, sizeof rest,
                       "medians of %lld alternating rounds; after both roots were indexed (%.0f MB) and removed, "

@@ -7,8 +7,10 @@
 // - a common word, on one line of every file: the box stops at the line
 //   limit, so the run shows the first 2,000 lines.
 // The goal: the search after the pause at most 0.8 of ripgrep's time
-// (`rg -F --count`, run in the same program on the same files and the same
-// processors) for both words; the pause is the panel's own and stays. The
+// (`rg -F --count`, run in the same program on the same processors, the two
+// alternating round by round) for both words: over every file for the rare
+// word, over the files the box shows for the common one, so both do the same
+// work; the pause is the panel's own and stays. The
 // time from the last key, whose goal was 300 ms, is still printed, so earlier
 // reports read the same. The files are read once before timing, so they are
 // in the page cache as after any earlier search.
@@ -164,27 +166,6 @@ struct FindBench {
 
 FindBench& bench() { return tolvan::bench::BenchWindow<FindBench>::shared(); }
 
-void runWord(benchmark::State& state, const std::string& word) {
-    FindBench& b = bench();
-    std::vector<double> times;
-    std::int64_t lines = 0, read = 0;
-    for (auto _ : state) {
-        const double ms = b.search(word);
-        if (ms < 0 || b.model().find().files().empty()) {
-            state.SkipWithError("the hits never showed");
-            return;
-        }
-        state.SetIterationTime(ms / 1e3);
-        times.push_back(ms);
-        lines = b.model().find().lineCount();
-        read = b.model().find().searched();
-    }
-    state.counters["median_ms"] = quantile(times, 0.5);
-    state.counters["max_ms"] = quantile(times, 1.0);
-    state.counters["lines"] = static_cast<double>(lines);
-    state.counters["read"] = static_cast<double>(read);
-}
-
 // Microseconds per file of `pass` over every file, one thread.
 template <typename Pass>
 void perFile(benchmark::State& state, Pass pass) {
@@ -286,17 +267,22 @@ void BM_AllWorkersRead(benchmark::State& state) {
     state.counters["median_ms"] = quantile(times, 0.5);
 }
 
-// ripgrep over the same root, its counts thrown away; false when it did not
-// run or found nothing.
-bool runRipgrep(const std::string& root, const std::string& word) {
+// ripgrep in the root, over the named files (every file when none), its
+// counts thrown away; false when it did not run or found nothing.
+bool runRipgrep(const std::string& root, const std::string& word, const std::vector<std::string>& files) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string program = "rg", fixed = "-F", count = "--count", pattern = word, folder = root;
-    char* argv[] = {program.data(), fixed.data(), count.data(), pattern.data(), folder.data(), nullptr};
+    posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
+    std::vector<std::string> args = {"rg", "-F", "--count", "-e", word};
+    if (files.empty()) args.emplace_back(".");
+    else args.insert(args.end(), files.begin(), files.end());
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = ::posix_spawnp(&pid, "rg", &actions, nullptr, argv, environ);
+    const int spawned = ::posix_spawnp(&pid, "rg", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return false;
     int status = 0;
@@ -304,32 +290,61 @@ bool runRipgrep(const std::string& root, const std::string& word) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void runRipgrepWord(benchmark::State& state, const std::string& word) {
+// The box's search of `word` and ripgrep's, alternating round by round. With
+// `sameFiles` ripgrep reads only the files whose lines the box shows, as the
+// box stops at its line limit: equal work, where ripgrep over every file
+// would read fifty times as much.
+void runWordAndRipgrep(benchmark::State& state, const std::string& word, bool sameFiles) {
     FindBench& b = bench();
     const std::string root = std::filesystem::canonical(b.rootPath).string();
-    std::vector<double> times;
-    for (auto _ : state) {
+    std::vector<double> times, peer;
+    std::int64_t lines = 0, read = 0;
+    std::vector<std::string> files;
+    const auto box = [&] {
+        const double ms = b.search(word);
+        if (ms < 0 || b.model().find().files().empty()) return false;
+        times.push_back(ms);
+        lines = b.model().find().lineCount();
+        read = b.model().find().searched();
+        if (sameFiles && files.empty())
+            for (const auto& file : b.model().find().files()) files.push_back(file.path);
+        return true;
+    };
+    const auto ripgrep = [&] {
         QElapsedTimer clock;
         clock.start();
-        if (!runRipgrep(root, word)) {
-            state.SkipWithError("rg did not run or found nothing");
+        if (!runRipgrep(root, word, files)) return false;
+        peer.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        return true;
+    };
+    for (auto _ : state) {
+        // The box first, so ripgrep's list is known before its first run.
+        if (!box()) {
+            state.SkipWithError("the hits never showed");
             return;
         }
-        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(ms / 1e3);
-        times.push_back(ms);
+        times.clear();
+        for (int round = 0; round < kRuns; ++round) {
+            const bool ok = round % 2 == 0 ? ripgrep() && box() : box() && ripgrep();
+            if (!ok) {
+                state.SkipWithError("the hits never showed, or rg did not run or found nothing");
+                return;
+            }
+        }
+        state.SetIterationTime(quantile(times, 0.5) / 1e3);
     }
     state.counters["median_ms"] = quantile(times, 0.5);
+    state.counters["max_ms"] = quantile(times, 1.0);
+    state.counters["rg_median_ms"] = quantile(peer, 0.5);
+    state.counters["rg_files"] = static_cast<double>(files.size());
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["read"] = static_cast<double>(read);
 }
 
-void BM_RareWord(benchmark::State& state) { runWord(state, "rareQuokkaValue"); }
-void BM_CommonWord(benchmark::State& state) { runWord(state, "commonHelper"); }
-void BM_RipgrepRareWord(benchmark::State& state) { runRipgrepWord(state, "rareQuokkaValue"); }
-void BM_RipgrepCommonWord(benchmark::State& state) { runRipgrepWord(state, "commonHelper"); }
-BENCHMARK(BM_RareWord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
-BENCHMARK(BM_RipgrepRareWord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
-BENCHMARK(BM_CommonWord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
-BENCHMARK(BM_RipgrepCommonWord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRuns);
+void BM_RareWord(benchmark::State& state) { runWordAndRipgrep(state, "rareQuokkaValue", false); }
+void BM_CommonWord(benchmark::State& state) { runWordAndRipgrep(state, "commonHelper", true); }
+BENCHMARK(BM_RareWord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CommonWord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OneWorkerSearch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OneWorkerRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AllWorkersRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -343,29 +358,31 @@ int main(int argc, char** argv) {
         tolvan::bench::BenchWindow<FindBench>::drop();
         using tolvan::bench::counterOf;
         // The search after the panel's pause, as a share of ripgrep's time.
-        const auto overRipgrep = [&](const char* box, const char* rg) {
+        const auto overRipgrep = [&](const char* box) {
             const double ms = counterOf(runs, box, "median_ms");
-            const double peer = counterOf(runs, rg, "median_ms");
+            const double peer = counterOf(runs, box, "rg_median_ms");
             return ms > 0 && peer > 0 ? (ms - FindInFiles::kDebounceMs) / peer : -1.0;
         };
-        const double rareRatio = overRipgrep("BM_RareWord", "BM_RipgrepRareWord");
-        const double commonRatio = overRipgrep("BM_CommonWord", "BM_RipgrepCommonWord");
+        const double rareRatio = overRipgrep("BM_RareWord");
+        const double commonRatio = overRipgrep("BM_CommonWord");
         char line[1000];
-        std::snprintf(
-            line, sizeof line,
-            "find in files, last key to first hits painted: rare word median %.1f ms max %.1f ms (%.0f "
-            "lines, %.0f files read) \u00B7 common word median %.1f ms max %.1f ms (%.0f lines, %.0f files "
-            "read), the 180 ms pause included (100,000 files, 400 MB; the goal was 300 ms); after the pause "
-            "against rg -F --count (rare %.1f ms, common %.1f ms): rare %.2f, common %.2f (goal at most 0.8); "
-            "one core, per file: search %.2f us, reading alone %.2f us; reading alone with the search's "
-            "workers %.1f ms",
-            counterOf(runs, "BM_RareWord", "median_ms"), counterOf(runs, "BM_RareWord", "max_ms"),
-            counterOf(runs, "BM_RareWord", "lines"), counterOf(runs, "BM_RareWord", "read"),
-            counterOf(runs, "BM_CommonWord", "median_ms"), counterOf(runs, "BM_CommonWord", "max_ms"),
-            counterOf(runs, "BM_CommonWord", "lines"), counterOf(runs, "BM_CommonWord", "read"),
-            counterOf(runs, "BM_RipgrepRareWord", "median_ms"), counterOf(runs, "BM_RipgrepCommonWord", "median_ms"),
-            rareRatio, commonRatio, counterOf(runs, "BM_OneWorkerSearch", "median_us"),
-            counterOf(runs, "BM_OneWorkerRead", "median_us"), counterOf(runs, "BM_AllWorkersRead", "median_ms"));
+        std::snprintf(line, sizeof line,
+                      "find in files, last key to first hits painted: rare word median %.1f ms max %.1f ms (%.0f "
+                      "lines, %.0f files read) \u00B7 common word median %.1f ms max %.1f ms (%.0f lines, %.0f files "
+                      "read), the 180 ms pause included (100,000 files, 400 MB; the goal was 300 ms); after the pause "
+                      "against rg -F --count in alternating rounds (rare %.1f ms over every file, common %.1f ms over "
+                      "the %.0f files shown): rare %.2f, common %.2f (goal at most 0.8); "
+                      "one core, per file: search %.2f us, reading alone %.2f us; reading alone with the search's "
+                      "workers %.1f ms",
+                      counterOf(runs, "BM_RareWord", "median_ms"), counterOf(runs, "BM_RareWord", "max_ms"),
+                      counterOf(runs, "BM_RareWord", "lines"), counterOf(runs, "BM_RareWord", "read"),
+                      counterOf(runs, "BM_CommonWord", "median_ms"), counterOf(runs, "BM_CommonWord", "max_ms"),
+                      counterOf(runs, "BM_CommonWord", "lines"), counterOf(runs, "BM_CommonWord", "read"),
+                      counterOf(runs, "BM_RareWord", "rg_median_ms"), counterOf(runs, "BM_CommonWord", "rg_median_ms"),
+                      counterOf(runs, "BM_CommonWord", "rg_files"), rareRatio, commonRatio,
+                      counterOf(runs, "BM_OneWorkerSearch", "median_us"),
+                      counterOf(runs, "BM_OneWorkerRead", "median_us"),
+                      counterOf(runs, "BM_AllWorkersRead", "median_ms"));
         using tolvan::bench::atMost;
         using tolvan::bench::noGoal;
         return tolvan::bench::withGoals(

@@ -1,5 +1,6 @@
 #include "TolvanDaemon/files/BuildWalk.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -17,7 +18,8 @@ using namespace std::chrono_literals;
 
 // A tree with something for every rule: folders git ignores (one of them
 // holding an included folder), a default-skipped folder, an excluded one, a
-// nested repository, a git directory and enough files to cut anywhere.
+// nested repository, a git directory, links (to a file inside, to a folder,
+// out of the root, into the git directory) and enough files to cut anywhere.
 class BuildWalkTree : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -28,6 +30,12 @@ protected:
             testing::writeTreeFile(temp / "r" / file, "x");
         testing::writeTreeFile(temp / "r/nested/.git/HEAD", "ref: refs/heads/main\n");
         testing::writeTreeFile(temp / "r/.git/HEAD", "ref: refs/heads/main\n");
+        testing::writeTreeFile(temp / "elsewhere.c", "x");
+        fs::create_symlink("a.c", temp / "r/src/same.c");
+        fs::create_symlink("..", temp / "r/src/lib/up");
+        fs::create_symlink(temp / "elsewhere.c", temp / "r/tools/out.c");
+        fs::create_symlink("../.git/HEAD", temp / "r/docs/head");
+        fs::create_symlink("../nested/n.c", temp / "r/vendor/into-nested.c");
         root = fs::canonical(temp / "r").string();
     }
 
@@ -59,6 +67,14 @@ TEST_F(BuildWalkTree, AnswersWhatTheWalkWithGitsAnswerAnswers) {
         for (std::size_t limit : {1, 3, 5, 8, 100}) {
             std::vector<SearchScopeInfo::SkippedFolder> skipped;
             const auto expected = FileIndexWalk::walk(root, filter, limit, skipped);
+            if (limit == 100) {
+                // The links are in play: one inside is listed, the others are not.
+                const auto lists = [&](const char* path) {
+                    return std::find(expected.begin(), expected.end(), path) != expected.end();
+                };
+                EXPECT_TRUE(lists("src/same.c"));
+                EXPECT_FALSE(lists("tools/out.c") || lists("docs/head") || lists("src/lib/up/a.c"));
+            }
             for (unsigned threads : {1u, 3u}) {
                 SCOPED_TRACE(std::string(c.what) + ", limit " + std::to_string(limit) + ", threads " +
                              std::to_string(threads));
