@@ -217,15 +217,20 @@ void walkAndRgFiles(benchmark::State& state, Tree& source) {
     const std::string rootReal = fs::canonical(source.root).string();
     std::int64_t bytes = 0;
     std::vector<double> walks, walkCpu, rgs;
+    // The time runs until the list is there; the processor time, which the
+    // rescan is held against, also takes in letting go of the index (its
+    // watches and its paths), as the whole cost of a first walk.
     const auto walk = [&] {
         const double cpu = bench::processCpuMillis();
-        const auto start = std::chrono::steady_clock::now();
-        auto index = FileIndex::create(SystemClock::shared());
-        const auto snapshot = index->snapshot("bench", rootReal, true);
-        walks.push_back(millisSince(start));
+        {
+            const auto start = std::chrono::steady_clock::now();
+            auto index = FileIndex::create(SystemClock::shared());
+            const auto snapshot = index->snapshot("bench", rootReal, true);
+            walks.push_back(millisSince(start));
+            bytes = index->usage().at("bench").bytes;
+            benchmark::DoNotOptimize(snapshot.paths->size());
+        }
         walkCpu.push_back(bench::processCpuMillis() - cpu);
-        bytes = index->usage().at("bench").bytes;
-        benchmark::DoNotOptimize(snapshot.paths->size());
     };
     const auto rg = [&] {
         const auto start = std::chrono::steady_clock::now();
