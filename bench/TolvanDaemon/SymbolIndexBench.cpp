@@ -561,11 +561,12 @@ void BM_RemovedRootsHandMemoryBack(benchmark::State& state) {
                 symbols->index().table(id, source->dir.string(), false);
                 ids.push_back(id);
             }
+            // Indexed and settled, as roots are long before they are removed:
+            // the builds done and their cache files written.
             symbols->index().waitForBuilds();
+            symbols->index().flushCacheWrites();
             grown = residentKB();
             for (const std::string& id : ids) files->removeRoot(id);
-            symbols->index().flushCacheWrites();
-            symbols->index().waitForBuilds();
             symbols->index().sweep(Timestamp::now());
             const long after = residentKB();
             removedRootsKeptMB = static_cast<double>(after - before) / 1024.0;
