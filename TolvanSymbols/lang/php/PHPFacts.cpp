@@ -94,6 +94,42 @@ void addProperties(const SyntaxNode& x, const PHPNames& names, std::vector<Membe
     }
 }
 
+// A class's docblock `@method [static] [Type] name(...)` tags declare the
+// methods its __call or __callStatic answers: members like written ones, at
+// the tag's line, returning the type the tag names.
+void addTaggedMethods(const SyntaxNode& d, const PHPNames& names, std::vector<MemberFacts>& members) {
+    const auto comment = d.previousNamedSibling();
+    if (!comment || comment->type() != "comment") return;
+    const std::string text = comment->text();
+    if (!text.starts_with("/**") || text.find("@method") == std::string::npos) return;
+    std::int64_t line = comment->line();
+    for (std::size_t start = 0; start < text.size(); ++line) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view row = std::string_view(text).substr(start, end - start);
+        start = end + 1;
+        const std::size_t tag = row.find("@method");
+        if (tag == std::string_view::npos) continue;
+        const std::string_view rest = row.substr(tag + 7);
+        const std::size_t paren = rest.find('(');
+        if (rest.empty() || !std::isspace(static_cast<unsigned char>(rest.front())) || paren == std::string_view::npos)
+            continue;
+        std::vector<std::string> words;
+        for (const std::string& w : PHPNaming::docTokens(rest.substr(0, paren))) words.push_back(w);
+        bool isStatic = false;
+        if (words.size() >= 2 && words.front() == "static") {
+            isStatic = true;
+            words.erase(words.begin());
+        }
+        if (words.empty() || words.size() > 2) continue;
+        const std::string& name = words.back();
+        if (name.empty() || !(std::isalpha(static_cast<unsigned char>(name.front())) || name.front() == '_')) continue;
+        std::vector<TypeRef> type;
+        if (words.size() == 2) type = PHPNaming::typeRefs(words.front(), *comment, names, true);
+        members.push_back(MemberFacts{name, SymbolKind::Method, line, isStatic, std::move(type)});
+    }
+}
+
 std::optional<TypeFacts> declaration(const SyntaxNode& d, const PHPNames& names) {
     const std::string& type = d.type();
     const auto name = type == "anonymous_class" ? std::optional<SyntaxNode>(d) : d.child("name");
@@ -136,6 +172,7 @@ std::optional<TypeFacts> declaration(const SyntaxNode& d, const PHPNames& names)
             }
         }
     }
+    addTaggedMethods(d, names, facts.members);
     facts.supers = std::move(traits);
     const std::vector<TypeRef> parents = PHPNaming::supers(d, names);
     facts.supers.insert(facts.supers.end(), parents.begin(), parents.end());

@@ -20,6 +20,54 @@ bool namesVariable(const std::optional<SyntaxNode>& variable, std::string_view n
     return !children.empty() && children.front().text() == name;
 }
 
+// Whether a statement always leaves the block it stands in.
+bool leavesBlock(const SyntaxNode& statement) {
+    std::optional<SyntaxNode> last = statement;
+    if (statement.type() == "compound_statement") {
+        const std::vector<SyntaxNode> inner = statement.namedChildren();
+        if (inner.empty()) return false;
+        last = inner.back();
+    }
+    const std::string& type = last->type();
+    if (type == "return_statement" || type == "continue_statement" || type == "break_statement") return true;
+    if (type != "expression_statement") return false;
+    const std::vector<SyntaxNode> inner = last->namedChildren();
+    if (inner.empty()) return false;
+    const SyntaxNode& expression = inner.front();
+    if (expression.type() == "throw_expression" || expression.type() == "exit_statement") return true;
+    const auto function = expression.type() == "function_call_expression" ? expression.child("function") : std::nullopt;
+    const std::string called = function ? lowercased(function->text()) : "";
+    return called == "exit" || called == "die";
+}
+
+// The class an `if (!$name instanceof T) { return; }` (also written
+// `!($name instanceof T)`) leaves the variable after it: none when the if
+// has another branch or its body can end without leaving.
+std::optional<SyntaxNode> negatedInstanceofClass(const SyntaxNode& ifStatement, std::string_view name) {
+    if (ifStatement.firstChild("else_clause") || ifStatement.firstChild("else_if_clause")) return std::nullopt;
+    const auto body = ifStatement.child("body");
+    auto condition = ifStatement.child("condition");
+    if (!body || !condition || !leavesBlock(*body)) return std::nullopt;
+    while (condition->type() == "parenthesized_expression") {
+        const std::vector<SyntaxNode> inner = condition->namedChildren();
+        if (inner.size() != 1) return std::nullopt;
+        condition = inner.front();
+    }
+    if (condition->type() != "unary_op_expression" || condition->text().front() != '!') return std::nullopt;
+    std::vector<SyntaxNode> operand = condition->namedChildren();
+    while (operand.size() == 1 && operand.front().type() == "parenthesized_expression")
+        operand = operand.front().namedChildren();
+    if (operand.size() != 1 || operand.front().type() != "binary_expression") return std::nullopt;
+    const SyntaxNode test = operand.front();
+    const auto left = test.child("left");
+    const auto right = test.child("right");
+    const auto op = test.child("operator");
+    if (!left || !right || !op || lowercased(op->text()) != "instanceof") return std::nullopt;
+    if (left->type() != "variable_name" || !namesVariable(left, name)) return std::nullopt;
+    if (right->type() != "name" && right->type() != "qualified_name") return std::nullopt;
+    return right;
+}
+
 }  // namespace
 
 std::vector<TypeRef> PHPTyper::memberTypes(const std::string& name, const std::vector<TypeRef>& receivers,
@@ -163,8 +211,12 @@ std::vector<TypeRef> PHPTyper::variableType(std::string_view name, std::int64_t 
                     elements ? std::vector<TypeRef>{} : PHPNaming::typeRefs(p.child("type"), names_);
                 if (declared.empty())
                     if (const auto doc = PHPNaming::docComment(*function))
-                        return PHPNaming::docTypes(*doc, "@param", std::string(name), *function, names_, elements);
-                return declared;
+                        declared = PHPNaming::docTypes(*doc, "@param", std::string(name), *function, names_, elements);
+                // What the body assigns or a guard leaves before the site
+                // types the parameter from there on.
+                const auto body = function->child("body");
+                std::vector<TypeRef> assigned = assignedType(name, at, body ? body : function, level, elements);
+                return assigned.empty() ? declared : assigned;
             }
         }
         const auto body = function->child("body");
@@ -192,7 +244,8 @@ std::vector<TypeRef> PHPTyper::assignedType(std::string_view name, std::int64_t 
                                             const std::optional<SyntaxNode>& scope, int depth, bool elements) const {
     if (!scope) return {};
     std::optional<SyntaxNode> right;
-    bool fromList = false;  // the kept right side is a list a foreach walks
+    bool fromList = false;      // the kept right side is a list a foreach walks
+    bool guardedRight = false;  // the kept right side is the class a guard names
     std::vector<TypeRef> commented;
     std::optional<std::vector<TypeRef>> caught;
     std::vector<SyntaxNode> stack{*scope};
@@ -209,6 +262,7 @@ std::vector<TypeRef> PHPTyper::assignedType(std::string_view name, std::int64_t 
                 value->endByte() <= offset) {
                 right = value;
                 fromList = false;
+                guardedRight = false;
             }
         } else if (type == "foreach_statement") {
             // foreach ($list as $value) and foreach ($list as $key => $value)
@@ -226,6 +280,7 @@ std::vector<TypeRef> PHPTyper::assignedType(std::string_view name, std::int64_t 
                 if (value && value->type() == "variable_name" && namesVariable(value, name)) {
                     right = parts[0];
                     fromList = true;
+                    guardedRight = false;
                 }
             }
         } else if (type == "comment") {
@@ -236,11 +291,23 @@ std::vector<TypeRef> PHPTyper::assignedType(std::string_view name, std::int64_t 
             }
         } else if (type == "catch_clause") {
             if (namesVariable(n.child("name"), name)) caught = PHPNaming::typeRefs(n.child("type"), names_);
+        } else if (type == "if_statement" && n.endByte() <= offset) {
+            // A guard that leaves its block unless the variable is of a class
+            // types it after the guard, for what follows in that block.
+            const auto block = n.parent();
+            if (const auto guarded = negatedInstanceofClass(n, name);
+                guarded && block && block->startByte() <= offset && offset < block->endByte()) {
+                right = *guarded;
+                fromList = false;
+                guardedRight = true;
+            }
         }
         n.pushNamedChildrenFirstOnTop(stack);
     }
     if (!commented.empty()) return commented;
     if (!right) return elements ? std::vector<TypeRef>{} : caught.value_or(std::vector<TypeRef>{});
+    if (guardedRight)
+        return elements ? std::vector<TypeRef>{} : PHPNaming::typeRefs(right->text(), *right, names_, false);
     if (fromList) return elements ? std::vector<TypeRef>{} : elementTypes(*right, depth + 1);
     return elements ? elementTypes(*right, depth + 1) : type(*right, depth + 1);
 }

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "tests/TolvanSymbols/BuiltGrammars.h"
+#include "tests/TolvanSymbols/lang/SourceProject.h"
+
+namespace tolvan {
+namespace {
+
+class PHPDocblockReceiversTest : public ::testing::Test {
+protected:
+    testing::RegisteredGrammars grammars{"php"};
+};
+
+const testing::SourceProject::Files kClasses = {
+    {"src/Logger.php", R"(<?php
+namespace App;
+class Logger {
+    public function info(string $m): void {}
+}
+)"},
+    {"src/Mailer.php", R"(<?php
+namespace App;
+class Mailer {
+    public function info(string $m): void {}
+    public function send(): void {}
+}
+)"},
+};
+
+// A receiver that only a docblock or a guard types: `/** @var T $x */`, a
+// class's `@method` tag, and a negated instanceof that returns early.
+TEST_F(PHPDocblockReceiversTest, DocblocksAndEarlyReturningGuardsTypeTheReceiver) {
+    testing::SourceProject::Files files = kClasses;
+    files.push_back({"src/Service.php", R"(<?php
+namespace App;
+/**
+ * @method Logger logger()
+ * @method static Mailer mailer(string $name)
+ */
+class Service {
+    public function __call($name, $args) {}
+    public static function __callStatic($name, $args) {}
+    public function run($container, $thing, $other) {
+        /** @var Logger $log */
+        $log = $container->get('log');
+        $log->info('a');
+        /** @var \App\Mailer $mail */
+        $mail = $container->get('mail');
+        $mail->send();
+        /** @var Logger $later */
+        $later->info('b');
+        $this->logger()->info('c');
+        self::mailer('x')->send();
+        if (!$thing instanceof Logger) {
+            return;
+        }
+        $thing->info('d');
+        if (!($other instanceof Mailer)) {
+            throw new \RuntimeException('no');
+        }
+        $other->info('e');
+    }
+    public function loose($a, $b) {
+        if ($b) {
+            if (!$a instanceof Logger) {
+                return;
+            }
+        }
+        $a->info('f');
+        if (!$b instanceof Mailer) {
+            $b = null;
+        }
+        $b->info('g');
+    }
+}
+)"});
+    const testing::SourceProject project(files);
+    const struct {
+        const char* site;
+        Definition first;
+    } cases[] = {
+        {"$log->in|fo('a')", {"src/Logger.php", 4, "info"}},
+        {"$mail->se|nd()", {"src/Mailer.php", 5, "send"}},
+        {"$later->in|fo('b')", {"src/Logger.php", 4, "info"}},
+        {"$this->logger()->in|fo('c')", {"src/Logger.php", 4, "info"}},
+        {"self::mailer('x')->se|nd()", {"src/Mailer.php", 5, "send"}},
+        {"$thing->in|fo('d')", {"src/Logger.php", 4, "info"}},
+        {"$other->in|fo('e')", {"src/Mailer.php", 4, "info"}},
+    };
+    // A guard in an inner block, or one whose body does not leave, types nothing after it.
+    for (const char* site : {"$a->in|fo('f')", "$b->in|fo('g')"}) {
+        SCOPED_TRACE(site);
+        const auto rows = project.definitionsAt("src/Service.php", site);
+        EXPECT_TRUE(!rows || rows->empty());
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        const auto rows = project.definitionsAt("src/Service.php", c.site);
+        EXPECT_EQ((rows && !rows->empty() ? rows->front() : Definition{"(none)", 0, ""}), c.first);
+    }
+}
+
+}  // namespace
+}  // namespace tolvan
