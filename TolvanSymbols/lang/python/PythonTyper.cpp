@@ -131,6 +131,10 @@ std::vector<TypeRef> PythonTyper::callTypes(const SyntaxNode& node, int depth) {
     if (function->type() == "identifier") {
         const std::string name = function->text();
         if (const auto binding = PythonBindings::of(name, *function)) {
+            // A value annotated with a class (a Protocol with `__call__` as
+            // often as not) is called through that class's `__call__`.
+            if (!binding->function && binding->type && !namesClassObject(*binding->type))
+                return calledInstanceTypes(identifierTypes(*function, depth + 1));
             const std::optional<SyntaxNode> annotation =
                 binding->function ? binding->function->child("return_type") : std::nullopt;
             return annotation ? PythonContainers::declaredTypes(*annotation, names_, std::nullopt)
@@ -158,10 +162,33 @@ std::vector<TypeRef> PythonTyper::callTypes(const SyntaxNode& node, int depth) {
     }
     if (owners.empty()) return {};
     std::vector<TypeRef> out;
-    for (const auto& hit : lookup_.members(name, owners, skippingOwn, true))
+    std::vector<TypeRef> called;  // the values an attribute holds, called
+    for (const auto& hit : lookup_.members(name, owners, skippingOwn, true)) {
         if (hit.second.kind == SymbolKind::Method) appendOnce(out, hit.second.type);
+        else appendOnce(called, hit.second.type);
+    }
+    if (out.empty() && !called.empty()) appendOnce(out, calledInstanceTypes(called));
     appendOnce(out, PythonContainers::mappingView(name, owners));
     return out;
+}
+
+std::vector<TypeRef> PythonTyper::calledInstanceTypes(const std::vector<TypeRef>& instances) {
+    std::vector<TypeRef> out;
+    if (instances.empty()) return out;
+    for (const auto& hit : lookup_.members("__call__", PythonContainers::plain(instances), false, true))
+        if (hit.second.kind == SymbolKind::Method) appendOnce(out, hit.second.type);
+    return out;
+}
+
+// `type[X]` (also `Type[X]`, `typing.Type[X]`) names the class object,
+// whose call makes an X rather than calling an X.
+bool PythonTyper::namesClassObject(const SyntaxNode& annotation) {
+    const std::string text = annotation.text();
+    const std::size_t bracket = text.find('[');
+    if (bracket == std::string::npos) return false;
+    std::string head = text.substr(0, bracket);
+    if (const std::size_t dot = head.rfind('.'); dot != std::string::npos) head = head.substr(dot + 1);
+    return head == "type" || head == "Type";
 }
 
 std::optional<PythonModulePath> PythonTyper::modulePath(const SyntaxNode& node) {

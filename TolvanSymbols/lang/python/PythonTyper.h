@@ -35,6 +35,9 @@ private:
     std::vector<TypeRef> identifierTypes(const SyntaxNode& node, int depth);
     std::vector<TypeRef> attributeTypes(const SyntaxNode& node, int depth);
     std::vector<TypeRef> callTypes(const SyntaxNode& node, int depth);
+    // What calling values of these classes gives: their `__call__`'s return.
+    std::vector<TypeRef> calledInstanceTypes(const std::vector<TypeRef>& instances);
+    static bool namesClassObject(const SyntaxNode& annotation);
     // What `with manager as x` binds x to: the return type of the manager's
     // enter method; nothing when that says nothing, rather than the manager.
     std::vector<TypeRef> enteredTypes(const SyntaxNode& manager, bool asynchronous, int depth);
