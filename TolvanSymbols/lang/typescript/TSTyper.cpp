@@ -204,8 +204,12 @@ std::vector<TypeRef> TSTyper::generatorResult(const SyntaxNode& step, int depth)
 std::vector<TypeRef> TSTyper::memberTypes(std::string_view name, const std::vector<TypeRef>& owners) const {
     std::vector<TypeRef> out;
     for (const auto& [declared, member] : DefinitionEngine::members(name, owners, world_, {}, false, false))
-        for (const TypeRef& t : member.type)
+        for (const TypeRef& written : member.type) {
+            // The member's file may name its type through a barrel that
+            // re-exports it under another name.
+            const TypeRef t = written.module ? TSExports::typeTarget(written, world_) : written;
             if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+        }
     return out;
 }
 
