@@ -32,6 +32,13 @@ struct Site {
 // The member name that holds the types of parameter `parameter` of the
 // callback passed as argument `argument` of `function`.
 std::string memberName(std::string_view function, std::size_t argument, std::size_t parameter);
+// What a rest parameter's callbacks are recorded under instead of the
+// function's name: `memberName(restName(function), first, parameter)` holds
+// the types for every argument from `first` on.
+std::string restName(std::string_view function);
+// The name an object type's call signatures (`(path: string, ...) => R`
+// written in an interface) record their callbacks under.
+inline constexpr std::string_view kCallSignature = "(call)";
 // The facts of the callback parameters `function` (named `name`) declares,
 // as members of the given kind.
 void addFacts(const SyntaxNode& function, const std::string& name, SymbolKind kind, const TSNames& names,

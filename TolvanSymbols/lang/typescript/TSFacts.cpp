@@ -142,6 +142,8 @@ void addMember(const SyntaxNode& x, const std::string& declarationType, const TS
         if (const auto literal = TSNarrowing::literalOf(x.child("type")))
             members.push_back(
                 tsMember(TSNarrowing::memberName(name->text(), *literal), SymbolKind::Property, *name, false));
+    } else if (type == "call_signature") {
+        TSCallbackTypes::addFacts(x, std::string(TSCallbackTypes::kCallSignature), SymbolKind::Method, names, members);
     } else if (type == "enum_assignment") {
         if (const auto name = x.child("name"))
             members.push_back(tsMember(name->text(), SymbolKind::Constant, *name, true));

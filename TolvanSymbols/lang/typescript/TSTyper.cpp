@@ -164,7 +164,27 @@ std::vector<TypeRef> TSTyper::boundTypes(const SyntaxNode& name, int depth) cons
             callee = property->text();
         }
     }
-    return memberTypes(TSCallbackTypes::memberName(callee, site->argument, site->parameter), owners);
+    if (std::vector<TypeRef> found = callbackTypes(callee, *site, owners); !found.empty()) return found;
+    // A property whose type has call signatures (`get!: HandlerInterface`)
+    // is called through them.
+    if (site->call.type() != "call_expression") return {};
+    return callbackTypes(std::string(TSCallbackTypes::kCallSignature), *site, memberTypes(callee, owners));
+}
+
+std::vector<TypeRef> TSTyper::callbackTypes(const std::string& callee, const TSCallbackTypes::Site& site,
+                                            const std::vector<TypeRef>& owners) const {
+    if (owners.empty()) return {};
+    if (std::vector<TypeRef> found =
+            memberTypes(TSCallbackTypes::memberName(callee, site.argument, site.parameter), owners);
+        !found.empty())
+        return found;
+    // A rest parameter at or before the argument takes it.
+    const std::string rest = TSCallbackTypes::restName(callee);
+    for (std::size_t first = site.argument + 1; first-- > 0;)
+        if (std::vector<TypeRef> found = memberTypes(TSCallbackTypes::memberName(rest, first, site.parameter), owners);
+            !found.empty())
+            return found;
+    return {};
 }
 
 std::vector<TypeRef> TSTyper::writtenTypes(const SyntaxNode& annotation) const {

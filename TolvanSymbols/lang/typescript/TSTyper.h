@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "TolvanSymbols/facts/FileFacts.h"
+#include "TolvanSymbols/lang/typescript/TSCallbackTypes.h"
 #include "TolvanSymbols/syntax/SyntaxNode.h"
 
 namespace tolvan {
@@ -54,6 +56,10 @@ private:
     // variable's element types, or a callback parameter's as its callee
     // declares them.
     std::vector<TypeRef> boundTypes(const SyntaxNode& name, int depth) const;
+    // The types the callee `callee` of `owners` declares for the callback
+    // parameter at `site`, also through a rest parameter.
+    std::vector<TypeRef> callbackTypes(const std::string& callee, const TSCallbackTypes::Site& site,
+                                       const std::vector<TypeRef>& owners) const;
     // The types of `value` of a generator's step result (`g.next()`), from
     // the generator's declared type written in the file; empty for any other
     // expression.

@@ -88,6 +88,9 @@ export function cli(opts: Options) {
 )"},
         {"src/types.ts", R"(import { Context } from './context';
 export type Handler = (c: Context) => Response;
+export class Middleware {
+  use(name: string, ...handlers: Handler[]): void {}
+}
 export interface HandlerInterface {
   (path: string, ...handlers: Handler[]): HonoBase;
 }
@@ -110,7 +113,9 @@ export class Body {
 }
 )"},
         {"src/app.ts", R"(import { Hono } from './hono';
+import { Middleware } from './types';
 const app = new Hono();
+new Middleware().use('m', (m) => m.json(2), (n) => n.json(3));
 app.get('/', (c) => c.json({ ok: true }));
 app.post('/x', (ctx) => {
   return ctx.json(1);
@@ -129,6 +134,12 @@ export default app;
         // A property declared with a definite assignment in a base class.
         {"src/app.ts", "app.g|et('/'", {"src/hono-base.ts", 3, "get"}},
         {"src/app.ts", "app.po|st('/x'", {"src/hono-base.ts", 4, "post"}},
+        // A callback's parameter typed by the callee's declared callback
+        // type, through the call signature of the property's interface.
+        {"src/app.ts", "c.js|on({ ok", {"src/context.ts", 2, "json"}},
+        {"src/app.ts", "ctx.js|on(1)", {"src/context.ts", 2, "json"}},
+        {"src/app.ts", "m.js|on(2)", {"src/context.ts", 2, "json"}},
+        {"src/app.ts", "n.js|on(3)", {"src/context.ts", 2, "json"}},
     };
     expectFirst(project, cases);
 }
