@@ -40,32 +40,47 @@ bool leavesBlock(const SyntaxNode& statement) {
     return called == "exit" || called == "die";
 }
 
+std::optional<SyntaxNode> unparenthesized(std::optional<SyntaxNode> node) {
+    while (node && node->type() == "parenthesized_expression") {
+        const std::vector<SyntaxNode> inner = node->namedChildren();
+        if (inner.size() != 1) return std::nullopt;
+        node = inner.front();
+    }
+    return node;
+}
+
+// The class `$name instanceof T` tests, also as one side of an `&&`.
+std::optional<SyntaxNode> testedClass(const std::optional<SyntaxNode>& expression, std::string_view name,
+                                      bool inConjunction) {
+    const auto test = unparenthesized(expression);
+    if (!test || test->type() != "binary_expression") return std::nullopt;
+    const auto left = test->child("left");
+    const auto right = test->child("right");
+    const auto op = test->child("operator");
+    if (!left || !right || !op) return std::nullopt;
+    const std::string operation = lowercased(op->text());
+    if (inConjunction && (operation == "&&" || operation == "and")) {
+        if (auto found = testedClass(left, name, true)) return found;
+        return testedClass(right, name, true);
+    }
+    if (operation != "instanceof") return std::nullopt;
+    if (left->type() != "variable_name" || !namesVariable(left, name)) return std::nullopt;
+    if (right->type() != "name" && right->type() != "qualified_name") return std::nullopt;
+    return right;
+}
+
 // The class an `if (!$name instanceof T) { return; }` (also written
 // `!($name instanceof T)`) leaves the variable after it: none when the if
 // has another branch or its body can end without leaving.
 std::optional<SyntaxNode> negatedInstanceofClass(const SyntaxNode& ifStatement, std::string_view name) {
     if (ifStatement.firstChild("else_clause") || ifStatement.firstChild("else_if_clause")) return std::nullopt;
     const auto body = ifStatement.child("body");
-    auto condition = ifStatement.child("condition");
+    const auto condition = unparenthesized(ifStatement.child("condition"));
     if (!body || !condition || !leavesBlock(*body)) return std::nullopt;
-    while (condition->type() == "parenthesized_expression") {
-        const std::vector<SyntaxNode> inner = condition->namedChildren();
-        if (inner.size() != 1) return std::nullopt;
-        condition = inner.front();
-    }
     if (condition->type() != "unary_op_expression" || condition->text().front() != '!') return std::nullopt;
-    std::vector<SyntaxNode> operand = condition->namedChildren();
-    while (operand.size() == 1 && operand.front().type() == "parenthesized_expression")
-        operand = operand.front().namedChildren();
-    if (operand.size() != 1 || operand.front().type() != "binary_expression") return std::nullopt;
-    const SyntaxNode test = operand.front();
-    const auto left = test.child("left");
-    const auto right = test.child("right");
-    const auto op = test.child("operator");
-    if (!left || !right || !op || lowercased(op->text()) != "instanceof") return std::nullopt;
-    if (left->type() != "variable_name" || !namesVariable(left, name)) return std::nullopt;
-    if (right->type() != "name" && right->type() != "qualified_name") return std::nullopt;
-    return right;
+    const std::vector<SyntaxNode> operand = condition->namedChildren();
+    if (operand.size() != 1) return std::nullopt;
+    return testedClass(operand.front(), name, false);
 }
 
 }  // namespace
@@ -291,6 +306,15 @@ std::vector<TypeRef> PHPTyper::assignedType(std::string_view name, std::int64_t 
             }
         } else if (type == "catch_clause") {
             if (namesVariable(n.child("name"), name)) caught = PHPNaming::typeRefs(n.child("type"), names_);
+        } else if (type == "if_statement" && n.endByte() > offset) {
+            // Inside the body of `if ($name instanceof T)` the variable is a T.
+            const auto body = n.child("body");
+            if (const auto tested = testedClass(n.child("condition"), name, true);
+                tested && body && body->startByte() <= offset && offset < body->endByte()) {
+                right = *tested;
+                fromList = false;
+                guardedRight = true;
+            }
         } else if (type == "if_statement" && n.endByte() <= offset) {
             // A guard that leaves its block unless the variable is of a class
             // types it after the guard, for what follows in that block.

@@ -72,6 +72,12 @@ class Service {
         }
         $b->info('g');
     }
+    public function tested($h, $k) {
+        if ($h instanceof Mailer && $k) {
+            $h->info('h');
+        }
+        $h->info('i');
+    }
 }
 )"});
     const testing::SourceProject project(files);
@@ -86,9 +92,12 @@ class Service {
         {"self::mailer('x')->se|nd()", {"src/Mailer.php", 5, "send"}},
         {"$thing->in|fo('d')", {"src/Logger.php", 4, "info"}},
         {"$other->in|fo('e')", {"src/Mailer.php", 4, "info"}},
+        // Inside the body of an instanceof test, the variable is of the class it tests.
+        {"$h->in|fo('h')", {"src/Mailer.php", 4, "info"}},
     };
-    // A guard in an inner block, or one whose body does not leave, types nothing after it.
-    for (const char* site : {"$a->in|fo('f')", "$b->in|fo('g')"}) {
+    // A guard in an inner block, or one whose body does not leave, types
+    // nothing after it; nor does a test after its body.
+    for (const char* site : {"$a->in|fo('f')", "$b->in|fo('g')", "$h->in|fo('i')"}) {
         SCOPED_TRACE(site);
         const auto rows = project.definitionsAt("src/Service.php", site);
         EXPECT_TRUE(!rows || rows->empty());
