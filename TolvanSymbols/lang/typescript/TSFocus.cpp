@@ -10,10 +10,13 @@ namespace {
 
 // Words after which a "{" opens an object, an import or export list, or a
 // type literal rather than a body; and after which a "/" starts a regular
-// expression rather than a division.
+// expression rather than a division. A class's or interface's body follows
+// the name after "extends", never "extends" itself: there the braces are a
+// type literal, which in a conditional type declares the "infer" names its
+// true branch reads.
 const std::unordered_set<std::string_view> kTSFocusObjectWords = {
-    "import", "export", "type",  "default", "return", "typeof", "case",  "in",    "of",  "void", "delete",
-    "throw",  "new",    "yield", "await",   "as",     "from",   "keyof", "const", "let", "var",  "satisfies"};
+    "import", "export", "type",  "default", "return", "typeof", "case",  "in",  "of",  "void",      "delete", "throw",
+    "new",    "yield",  "await", "as",      "from",   "keyof",  "const", "let", "var", "satisfies", "extends"};
 // Words that name a body whose declarations the file's names record reads:
 // a namespace's or global block's types and functions.
 const std::unordered_set<std::string_view> kTSFocusNamespaceWords = {"namespace", "module", "global"};

@@ -94,6 +94,55 @@ TEST_F(TSFocusTest, AnswersAsTheWholeFileDoes) {
     }
 }
 
+// The braces after "extends" in a conditional type hold a type literal,
+// whose "infer" names the true branch reads; left out, those names would go
+// unanswered while the tree of part of the file serves (the first questions
+// in the file, until the whole text's tree is there) and be answered after.
+// Asked as they were then: a question elsewhere in the file first, then the
+// inferred names in that question's tree, and each in a tree of its own.
+TEST_F(TSFocusTest, ATypeLiteralAfterExtendsIsKept) {
+    const std::string text =
+        focusSource() +
+        "export type Answer<A, B> = { a: A; b: B };\n"
+        "export type ResultOf<T> = T extends { queryFnData: unknown; error?: infer TError; data: infer TData }\n"
+        "  ? Answer<TData, TError>\n"
+        "  : T extends {\n"
+        "      select?: (data: unknown) => infer TSelected\n"
+        "    }\n"
+        "    ? Answer<TSelected, unknown>\n"
+        "    : never;\n";
+    const testing::ScriptProject project("typescript",
+                                         {{"src/focus.ts", text}, {"src/base.ts", "export class Base {}\n"}});
+    const LanguagePack& pack = project.pack();
+    std::vector<std::pair<std::size_t, std::size_t>> blanked;
+    const auto elsewhere = TSFocus::tree(text, offsetIn(text, "this.|size + a"), pack, nullptr, blanked);
+    ASSERT_TRUE(elsewhere);
+    const auto answer = [&](const SyntaxTree& tree, std::size_t offset) {
+        std::string got;
+        if (const auto r = pack.references->resolve(tree, offset, "src/focus.ts", project))
+            for (const Definition& d : DefinitionEngine::definitions(*r, project, false))
+                got += (got.empty() ? "" : " ") + d.path + ":" + std::to_string(d.line);
+        return got;
+    };
+    const struct {
+        const char* site;
+        const char* expected;
+    } cases[] = {
+        {"Answer<|TData, TError>", "src/focus.ts:425"},
+        {"Answer<TData, |TError>", "src/focus.ts:425"},
+        {"Answer<|TSelected", "src/focus.ts:428"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        const std::size_t offset = offsetIn(text, c.site);
+        EXPECT_EQ(project.definitions("src/focus.ts", c.site), c.expected);
+        EXPECT_EQ(answer(*elsewhere, offset), c.expected);
+        const auto own = TSFocus::tree(text, offset, pack, nullptr, blanked);
+        ASSERT_TRUE(own);
+        EXPECT_EQ(answer(*own, offset), c.expected);
+    }
+}
+
 TEST_F(TSFocusTest, LeavesOutTheBodiesAwayFromTheOffset) {
     const std::string text = focusSource();
     const std::size_t alphaOpen = text.find("extends Base {") + 13;
