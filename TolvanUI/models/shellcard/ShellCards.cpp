@@ -28,14 +28,15 @@
 namespace tolvan::ui {
 namespace {
 
-const FileRoot* shellCardsRootOf(const ProjectList& projects, const std::string& id) {
+// The root with that id, else the loaded worktree with that checkout id. A
+// worktree that has not loaded yet is not stood in for by its repository's
+// root: the card runs in the worktree, so the repository's name and folder
+// would name a place it does not run in.
+std::optional<FileRoot> shellCardsRootOf(const ProjectList& projects, const GitState& git, const std::string& id) {
     const auto& roots = projects.roots();
     const auto exact = std::find_if(roots.begin(), roots.end(), [&](const FileRoot& r) { return r.id == id; });
-    if (exact != roots.end()) return &*exact;
-    // A worktree's checkout is served by its repository's root.
-    const std::string main = id.substr(0, id.find("--"));
-    const auto repo = std::find_if(roots.begin(), roots.end(), [&](const FileRoot& r) { return r.id == main; });
-    return repo != roots.end() ? &*repo : nullptr;
+    if (exact != roots.end()) return *exact;
+    return git.worktreeRoot(id);
 }
 
 Timestamp shellCardsNow(const Clock& clock) { return clock.wallStamp(); }
@@ -104,7 +105,7 @@ std::vector<ShellTarget> ShellCards::shellTargets() const {
 QString ShellCards::shellTargetName(const std::string& id) const {
     if (const auto worktree = git_.worktree(id); worktree && !worktree->isMain)
         return QString::fromStdString(worktree->name);
-    if (const FileRoot* root = shellCardsRootOf(projects_, id)) return QString::fromStdString(root->name);
+    if (const auto root = shellCardsRootOf(projects_, git_, id)) return QString::fromStdString(root->name);
     return QString::fromStdString(id);
 }
 
@@ -117,15 +118,12 @@ QString ShellCards::shellTargetLabel(const std::string& id, const std::optional<
 QString ShellCards::shellTargetPath(const std::string& id, const std::optional<std::string>& dir) const {
     QString path = QString::fromStdString(id);
     if (const auto worktree = git_.worktree(id)) path = QString::fromStdString(worktree->path);
-    else if (const FileRoot* root = shellCardsRootOf(projects_, id)) path = QString::fromStdString(root->path);
+    else if (const auto root = shellCardsRootOf(projects_, git_, id)) path = QString::fromStdString(root->path);
     if (dir && !dir->empty()) path += QLatin1Char('/') + QString::fromStdString(*dir);
     return path;
 }
 
-QString ShellCards::shellRootLabel(const std::string& id) const {
-    if (const FileRoot* root = shellCardsRootOf(projects_, id)) return QString::fromStdString(root->name);
-    return QString::fromStdString(id);
-}
+QString ShellCards::shellRootLabel(const std::string& id) const { return shellTargetName(id); }
 
 std::optional<QString> ShellCards::whatRuns(const ShellCardModel& card) const {
     const std::string command = ShellCardTexts::trimmed(card.command());

@@ -16,6 +16,7 @@
 #include "TolvanCore/compose/ComposeStatus.h"
 #include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
@@ -190,6 +191,11 @@ ShellCardView::ShellCardView(const CardContext& context, WorkspaceCard& card, Sh
     connect(&context.compose, &ComposeStacks::statusesChanged, this, &ShellCardView::refresh);
     connect(&context.compose, &ComposeStacks::busyChanged, this, &ShellCardView::refreshError);
     connect(&context.cards.workspace(), &Workspace::activeIdChanged, this, &ShellCardView::refreshRunButton);
+    // A card restored with its workspace is often built before the project's
+    // roots and worktrees have loaded; its folder chip and tool tips name the
+    // place only once they have.
+    connect(&context.scope, &ProjectScope::scopeChanged, this, &ShellCardView::refresh);
+    connect(&context.git.git, &GitState::worktreesChanged, this, &ShellCardView::refresh);
     applyLook();
     refresh();
     // The root's compose stack decides whether a service menu is offered.

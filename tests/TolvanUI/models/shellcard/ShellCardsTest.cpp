@@ -6,10 +6,12 @@
 #include "TolvanCore/files/FileContent.h"
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/files/FileCardModel.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/shell/WindowCommands.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
@@ -64,6 +66,24 @@ TEST_F(ShellCardsTest, NamesThePlacesACardRunsIn) {
     EXPECT_EQ(shells().shellTargetPath("api", std::string("src")), QStringLiteral("/work/api/src"));
     EXPECT_EQ(shells().shellTargetName("gone"), QStringLiteral("gone"));
     EXPECT_TRUE(shells().shellAllowed("web"));
+}
+
+// A worktree's card runs in the worktree's folder (the box resolves the id
+// itself), so until the worktree has loaded its texts name the id, never the
+// repository's root that shares its prefix.
+TEST_F(ShellCardsTest, AWorktreeNotLoadedYetIsNotNamedAfterItsRepository) {
+    model->projectList().setAllRoots({FileRoot{"web", "Web", "/work/web", true}});
+    EXPECT_EQ(shells().shellTargetPath("web--feature", std::nullopt), QStringLiteral("web--feature"));
+    EXPECT_EQ(shells().shellTargetLabel("web--feature", std::string("src")), QStringLiteral("web--feature / src"));
+    EXPECT_EQ(shells().shellRootLabel("web--feature"), QStringLiteral("web--feature"));
+
+    GitWorktree main{.id = "web", .repo = "web", .name = "web", .path = "/work/web", .isMain = true};
+    GitWorktree feature{.id = "web--feature", .repo = "web", .name = "web-feature", .path = "/work/web-feature"};
+    model->git().setWorktrees("web", {main, feature});
+    EXPECT_EQ(shells().shellTargetPath("web--feature", std::string("src")), QStringLiteral("/work/web-feature/src"));
+    EXPECT_EQ(shells().shellTargetLabel("web--feature", std::nullopt), QStringLiteral("web-feature"));
+    EXPECT_EQ(shells().shellRootLabel("web--feature"), QStringLiteral("web-feature"));
+    EXPECT_EQ(shells().shellRootLabel("web"), QStringLiteral("Web"));
 }
 
 TEST_F(ShellCardsTest, NewShellCardOpensInTheDefaultRootTypedHere) {

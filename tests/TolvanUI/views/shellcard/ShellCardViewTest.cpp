@@ -14,8 +14,10 @@
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/shell/ShellPoll.h"
 #include "TolvanUI/models/app/CardContext.h"
+#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
@@ -120,6 +122,44 @@ TEST(ShellCardView, ARunShowsStopAndItsOutputThenRunAgain) {
     EXPECT_EQ(v.view->header().durationText(), QStringLiteral("1.5 s"));
     EXPECT_EQ(v.view->outputArea().outputView().rowCount(), 3);
     EXPECT_TRUE(v.view->commandField().isEnabled());
+}
+
+// A card that comes back with its workspace is built before the project's
+// roots and its repository's worktrees have loaded. Its folder chip and tool
+// tip then name the worktree it runs in, never the repository's own folder.
+TEST(ShellCardView, ARestoredWorktreeCardNamesItsWorktreeOnceTheyLoad) {
+    WindowHarness h;
+    h.seedShop();
+    h.box->projects[0].folders = {"web"};
+    auto model = h.makeWindow();
+    model->projectList().setOwnBox(true);
+    h.open(*model);
+    auto card = model->shellCards().openShellCard(std::string("web--feature"), "make test");
+    auto* shell = dynamic_cast<ShellCardModel*>(&card->model());
+    ASSERT_TRUE(shell);
+    RecordingSystemActions system;
+    ShellCardView view(CardContext::of(*model), *card, *shell, &system, nullptr);
+    view.resize(700, 400);
+    view.show();
+    h.drain();
+    const auto folder = [&]() -> QToolButton* {
+        for (QToolButton* button : view.findChildren<QToolButton*>())
+            if (button->toolTip().startsWith(QStringLiteral("Runs in "))) return button;
+        return nullptr;
+    };
+    ASSERT_TRUE(folder());
+
+    model->projectList().setAllRoots({FileRoot{"web", "Web", "/work/web", true}});
+    h.drain();
+    EXPECT_NE(folder()->toolTip(), QStringLiteral("Runs in /work/web."));
+    EXPECT_NE(folder()->text(), QStringLiteral("Web"));
+
+    GitWorktree main{.id = "web", .repo = "web", .name = "web", .path = "/work/web", .isMain = true};
+    GitWorktree feature{.id = "web--feature", .repo = "web", .name = "web-feature", .path = "/work/web-feature"};
+    model->git().setWorktrees("web", {main, feature});
+    h.drain();
+    EXPECT_EQ(folder()->text(), QStringLiteral("web-feature"));
+    EXPECT_EQ(folder()->toolTip(), QStringLiteral("Runs in /work/web-feature."));
 }
 
 // A look chosen while the card is open reaches its quiet texts too: the
