@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -49,6 +50,32 @@ std::optional<std::int64_t> countOfTag(std::string_view tag) {
     return value;
 }
 
+// Whether a declared column type gives REAL affinity, by SQLite's own rule:
+// no "INT", "CHAR", "CLOB", "TEXT" or "BLOB" in it, and "REAL", "FLOA" or
+// "DOUB".
+bool realAffinity(const char* declared) {
+    if (declared == nullptr) return false;
+    std::string type(declared);
+    for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const auto has = [&](const char* piece) { return type.find(piece) != std::string::npos; };
+    if (has("INT") || has("CHAR") || has("CLOB") || has("TEXT") || has("BLOB")) return false;
+    return has("REAL") || has("FLOA") || has("DOUB");
+}
+
+// SQLite keeps a whole number of a REAL column as an integer on disk and
+// turns it back into a real as it reads the row, so a select gives "3.0".
+// The rows of a RETURNING clause skip that step and give "3". Such a cell is
+// read as the real SQLite stored, so the rows a write answers read the same
+// as the table does afterwards.
+std::optional<std::string> wholeRealText(sqlite3_stmt* statement, int column) {
+    if (!realAffinity(sqlite3_column_decltype(statement, column))) return std::nullopt;
+    char* text = sqlite3_mprintf("%!.15g", static_cast<double>(sqlite3_column_int64(statement, column)));
+    if (text == nullptr) return std::nullopt;
+    std::string out(text);
+    sqlite3_free(text);
+    return out;
+}
+
 QueryResult::Cell cellAt(sqlite3_stmt* statement, int column) {
     switch (sqlite3_column_type(statement, column)) {
         case SQLITE_NULL: return std::nullopt;
@@ -65,6 +92,9 @@ QueryResult::Cell cellAt(sqlite3_stmt* statement, int column) {
             }
             return text;
         }
+        case SQLITE_INTEGER:
+            if (auto real = wholeRealText(statement, column)) return real;
+            [[fallthrough]];
         default: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
             if (text == nullptr) return std::nullopt;
@@ -84,6 +114,10 @@ void appendRowOf(sqlite3_stmt* statement, RowBatch& batch) {
         switch (sqlite3_column_type(statement, i)) {
             case SQLITE_NULL: batch.addNull(); break;
             case SQLITE_INTEGER: {
+                if (const auto real = wholeRealText(statement, i)) {
+                    batch.addText(*real);
+                    break;
+                }
                 char digits[24];
                 const auto [end, error] =
                     std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(statement, i));

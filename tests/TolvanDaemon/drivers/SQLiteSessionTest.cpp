@@ -257,6 +257,36 @@ TEST_F(SQLiteSessionTest, IntegersReadAsTheTextSQLiteMakesOfThem) {
     EXPECT_EQ(run(*session, "select x from r").rows, (Rows{{"3.0"}, {"-2.5"}}));
 }
 
+// The rows a write answers through RETURNING read as the table reads after
+// it: a whole number in a REAL, FLOAT or DOUBLE column is "3.0" there too,
+// while a NUMERIC or INTEGER column keeps SQLite's integer.
+TEST_F(SQLiteSessionTest, AWritesReturnedRowsReadWholeRealsAsTheTableDoes) {
+    testing::execSQLite(file_,
+                        "create table m(id integer primary key, r real, f float, d double precision, n numeric, "
+                        "i int, u); insert into m values (1, 1.5, 2.0, 3.0, 4.0, 5, 6.0);");
+    auto session = open();
+    const std::string returning = " returning r, f, d, n, i, u";
+    const auto rows = session->write(
+        {WriteStatement{"update m set r = ?1 where id = 1" + returning, {"0.0"}, true, "1"},
+         WriteStatement{"insert into m(id, r, f, d, n, i, u) values (2, 7, ?1, 1e20, 8.0, 9, 10.0)" + returning,
+                        {"-4"},
+                        true,
+                        "new"}},
+        true, 5s, 2s);
+    const Rows stored = run(*session, "select r, f, d, n, i, u from m order by id").rows;
+    EXPECT_EQ(stored, (Rows{{"0.0", "2.0", "3.0", "4", "5", "6.0"}, {"7.0", "-4.0", "1.0e+20", "8", "9", "10.0"}}));
+    ASSERT_EQ(rows.size(), 2u);
+    ASSERT_EQ(rows[0].size(), 1u);
+    ASSERT_EQ(rows[1].size(), 1u);
+    EXPECT_EQ(rows[0][0], stored[0]);
+    EXPECT_EQ(rows[1][0], stored[1]);
+
+    // A run that writes through RETURNING streams the same texts.
+    const Outcome o = run(*session, "update m set f = 11 where id = 1" + returning, QueryMode::autocommit());
+    ASSERT_FALSE(o.error) << o.error->message;
+    EXPECT_EQ(o.rows, (Rows{{"0.0", "11.0", "3.0", "4", "5", "6.0"}}));
+}
+
 TEST_F(SQLiteSessionTest, ColumnsNameTheirTypesAndSources) {
     testing::execSQLite(file_, "create table g(n int, d int generated always as (n * 2)); insert into g(n) values (1)");
     auto session = open();
