@@ -11,6 +11,8 @@
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartTone.h"
+#include "TolvanUI/views/theme/IconSet.h"
+#include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
 namespace {
@@ -38,10 +40,13 @@ RowPanel::RowPanel(RowDetail detail, OpenReference open, CopyText copy, QWidget*
     headerLayout->setContentsMargins(10, 0, 10, 0);
     headerLayout->addWidget(toned(detail_.title, 12.5, QFont::DemiBold, true, PartTone::Text, header));
     headerLayout->addStretch(1);
+    // The program's own symbols: the desktop's icon theme may have no
+    // picture for these names, and then the buttons showed nothing.
+    const QColor ink = PartTone::color(PartTone::Muted, Palette::isDark(this));
     auto* copyButton =
-        new PartButton(QIcon::fromTheme(QStringLiteral("edit-copy")), QStringLiteral("Copy as JSON"), header);
+        new PartButton(IconSet::icon(QStringLiteral("doc.on.doc"), ink, 14), QStringLiteral("Copy as JSON"), header);
     auto* closeButton =
-        new PartButton(QIcon::fromTheme(QStringLiteral("window-close")), QStringLiteral("Close"), header);
+        new PartButton(IconSet::icon(QStringLiteral("xmark"), ink, 14), QStringLiteral("Close"), header);
     headerLayout->addWidget(copyButton);
     headerLayout->addWidget(closeButton);
     copy_ = copyButton;

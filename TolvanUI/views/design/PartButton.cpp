@@ -101,6 +101,9 @@ void PartButton::paintEvent(QPaintEvent*) {
 
     if (look_ == Look::Icon) {
         const QPixmap pixmap = icon().pixmap(14, 14);
+        // An icon without a picture leaves nothing to tint; a painter on an
+        // empty pixmap would only complain.
+        if (pixmap.isNull()) return;
         QPixmap tinted(pixmap.size());
         tinted.setDevicePixelRatio(pixmap.devicePixelRatio());
         tinted.fill(Qt::transparent);

@@ -3,12 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QIcon>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 
 namespace tolvan::ui {
 namespace {
+
+QStringList rowPanelTestWarnings;
+
+void rowPanelTestCapture(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg) rowPanelTestWarnings.push_back(message);
+}
 
 TEST(RowPanel, NullsReferencesAndTheJsonCopy) {
     RowDetail detail;
@@ -47,6 +55,29 @@ TEST(RowPanel, NullsReferencesAndTheJsonCopy) {
     QSignalSpy closed(&panel, &RowPanel::closeRequested);
     QTest::mouseClick(static_cast<QAbstractButton*>(panel.closeButton()), Qt::LeftButton);
     EXPECT_EQ(closed.count(), 1);
+}
+
+// The header's two buttons show the program's own symbols, whatever icon
+// theme the desktop has (the offscreen platform has none), and painting the
+// panel draws every picture with a working painter.
+TEST(RowPanel, TheHeaderButtonsDrawTheirSymbolsWithoutPainterWarnings) {
+    RowDetail detail;
+    detail.title = QStringLiteral("Row 1");
+    detail.columns = {QueryResult::Column{"weight", "real", std::nullopt, std::nullopt, std::nullopt}};
+    detail.values = {std::string("0.0")};
+    RowPanel panel(
+        detail, [](const QueryResult::ForeignKey&, const std::string&, const QString&) {}, [](const QString&) {});
+    panel.resize(300, 200);
+    panel.show();
+
+    rowPanelTestWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(rowPanelTestCapture);
+    const QPixmap shot = panel.grab();
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_EQ(rowPanelTestWarnings.filter(QStringLiteral("Painter not active")), QStringList());
+    for (QWidget* button : {panel.copyButton(), panel.closeButton()})
+        EXPECT_FALSE(static_cast<QAbstractButton*>(button)->icon().pixmap(14, 14).isNull());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -98,6 +99,26 @@ TEST(PartButton, DisabledButtonsNeitherHoverNorClick) {
     EXPECT_FALSE(button.isHovering());
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(clicks, 0);
+}
+
+QStringList designPartsTestWarnings;
+
+void designPartsTestCapture(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg) designPartsTestWarnings.push_back(message);
+}
+
+// An icon button whose icon has no picture paints its plate and nothing
+// more, without starting a painter on an empty pixmap.
+TEST(PartButton, AnIconWithoutAPicturePaintsWithoutPainterWarnings) {
+    PartButton button(QIcon(), QStringLiteral("Copy"));
+    button.resize(20, 20);
+    button.show();
+    designPartsTestWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(designPartsTestCapture);
+    const QPixmap shot = button.grab();
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_EQ(designPartsTestWarnings.filter(QStringLiteral("QPainter")), QStringList());
 }
 
 TEST(PartSwitch, TogglesOnClickAndSaysItsState) {
