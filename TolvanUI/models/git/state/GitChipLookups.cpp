@@ -20,10 +20,12 @@ CardChipLookups CardChipLookups::of(const ProjectScope& scope, const GitState& g
             if (r.id == id) return r;
         return std::nullopt;
     };
-    lookups.root = [lists](const std::string& id) -> std::optional<FileRoot> {
+    // A card in a linked worktree names the worktree and its folder, as
+    // soon as the worktree has loaded, rather than its id.
+    lookups.root = [lists, &git](const std::string& id) -> std::optional<FileRoot> {
         for (const auto& r : lists->allRoots())
             if (r.id == id) return r;
-        return std::nullopt;
+        return git.worktreeRoot(id);
     };
     return lookups;
 }
