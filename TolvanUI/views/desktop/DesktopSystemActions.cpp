@@ -73,6 +73,10 @@ QCoro::Task<std::optional<QString>> DesktopSystemActions::pick(PickRequest reque
     // read inside `finished`, while the dialog surely lives, and the wait is
     // on a wakeup that outlives it.
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Qt's own dialog, not the desktop's stock chooser (GTK's through the
+    // platform theme), which draws in the desktop's colours: this one takes
+    // the program's palette and follows a change of look while it is open.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setWindowModality(window_ ? Qt::WindowModal : Qt::ApplicationModal);
     if (!request.nameFilters.isEmpty()) dialog->setNameFilters(request.nameFilters);
     if (request.showHidden) dialog->setFilter(dialog->filter() | QDir::Hidden);

@@ -10,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
 
+#include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/support/FileDialogAnswer.h"
 #include "tests/support/TempDir.h"
 
@@ -63,6 +66,42 @@ TEST(DesktopSystemActionsPick, AFolderChosenInTheDialogComesBackAndAnyOtherClose
         EXPECT_EQ(tolvan::testing::openFileDialog(), nullptr);
         delete window.data();
     }
+}
+
+// Every picker is the program's own dialog, never the desktop's stock
+// chooser, so it is drawn with the program's palette: dark in the dark look,
+// and following a change of look made while it is open.
+TEST(DesktopSystemActionsPick, EveryPickerFollowsTheLookEvenWhileOpen) {
+    const struct Case {
+        const char* name;
+        QCoro::Task<std::optional<QString>> (SystemActions::*pick)(PickRequest);
+    } cases[] = {
+        {"open", &SystemActions::pickOpenFile},
+        {"save", &SystemActions::pickSaveFile},
+        {"folder", &SystemActions::pickFolder},
+    };
+    const QColor dark = ThemeController::palette(Appearance::Dark).color(QPalette::Window);
+    const QColor light = ThemeController::palette(Appearance::Light).color(QPalette::Window);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::setPalette(ThemeController::palette(Appearance::Dark));
+        QWidget window;
+        window.show();
+        DesktopSystemActions actions(&window);
+        std::optional<std::optional<QString>> answer;
+        auto picking = [&]() -> QCoro::Task<> { answer = co_await (actions.*c.pick)(PickRequest{}); }();
+        QFileDialog* dialog = tolvan::testing::openFileDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_EQ(dialog->palette().color(QPalette::Window), dark);
+        QApplication::setPalette(ThemeController::palette(Appearance::Light));
+        QCoreApplication::processEvents();  // the palette reaches the widgets by posted events
+        EXPECT_EQ(dialog->palette().color(QPalette::Window), light);
+        EXPECT_TRUE(tolvan::testing::cancelFileDialog());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10'000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QApplication::setPalette(ThemeController::palette(Appearance::Light));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include "TolvanUI/models/devices/DevicesModel.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/server/LocalServer.h"
+#include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/support/FakeDeviceHost.h"
 #include "tests/TolvanUI/support/ManualClock.h"
 #include "tests/TolvanUI/support/ScriptedServerHost.h"
@@ -162,6 +164,23 @@ TEST_F(DevicesWindowTest, RemoveAsksFirstAndOnlyTheDestructiveButtonRemoves) {
 
 // A device names itself: markup in its name is shown as typed, never drawn
 // or followed as a link.
+// The removal question takes the program's look, whatever palette the
+// window that asks carries, and follows a change of look while it is open.
+TEST_F(DevicesWindowTest, TheRemoveQuestionFollowsTheLook) {
+    const QColor dark = ThemeController::palette(Appearance::Dark).color(QPalette::Window);
+    const QColor light = ThemeController::palette(Appearance::Light).color(QPalette::Window);
+    QApplication::setPalette(ThemeController::palette(Appearance::Dark));
+    window->setPalette(testing::hostPalette(false));
+    menuItem(row("D2"), QStringLiteral("Remove…"))->trigger();
+    QMessageBox* question = window->removeQuestion();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->palette().color(QPalette::Window), dark);
+    QApplication::setPalette(ThemeController::palette(Appearance::Light));
+    QCoreApplication::processEvents();  // the palette reaches the widgets by posted events
+    EXPECT_EQ(question->palette().color(QPalette::Window), light);
+    question->reject();
+}
+
 TEST_F(DevicesWindowTest, TheRemoveQuestionShowsTheDeviceNameAsPlainText) {
     const char* name = "<a href=\"https://example.org\">Phone</a>";
     box.addDevice(device("D3", name, DeviceKind::Iphone, false));
