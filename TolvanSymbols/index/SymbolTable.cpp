@@ -1,6 +1,7 @@
 #include "TolvanSymbols/index/SymbolTable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_set>
 
 #include "TolvanCore/files/FileFinder.h"
@@ -62,6 +63,16 @@ std::unordered_set<std::string> registrationKeys(const std::optional<FileFacts>&
 }
 
 }  // namespace
+
+std::int64_t SymbolTable::freshStamp() {
+    static std::atomic<std::int64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void SymbolTable::changed() {
+    ++revision;
+    stamp_ = freshStamp();
+}
 
 SymbolTable::SymbolTable(const SymbolTable& other)
     : SymbolWorld(other),
@@ -150,7 +161,7 @@ void SymbolTable::removeRefs(const std::string& path, const File& file) {
 void SymbolTable::update(const std::string& path, std::optional<File> file) {
     const auto old = files.find(path);
     if (!file && old == files.end()) return;
-    ++revision;
+    changed();
 
     if (old != files.end()) {
         removeRefs(old->first, old->second);
@@ -203,7 +214,7 @@ void SymbolTable::reserve(std::size_t fileCount, std::size_t nameCount) {
 
 void SymbolTable::setPaths(std::vector<std::string> newPaths) {
     if (newPaths == paths && !byFileName.empty()) return;
-    ++revision;
+    changed();
     paths = std::move(newPaths);
     byFileName.clear();
     for (const std::string& path : paths) byFileName[fileNameKey(path)].push_back(path);

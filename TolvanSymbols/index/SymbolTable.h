@@ -97,7 +97,7 @@ public:
     std::vector<std::pair<std::string, Registration>> registrations(RegistrationKind kind,
                                                                     std::string_view name) const override;
     std::vector<std::pair<std::string, MemberFacts>> functions(std::string_view name) const override;
-    std::optional<std::int64_t> stamp() const override { return revision; }
+    std::optional<std::int64_t> stamp() const override { return stamp_; }
 
     // Bytes held for the texts of the name keys.
     std::size_t namePoolBytes() const { return names_.capacity(); }
@@ -105,8 +105,14 @@ public:
 private:
     NameKey addKey(std::string_view pooled);
     void removeRefs(const std::string& path, const File& file);
+    // A stamp no other table of the process had or will have: what a
+    // resolver keeps of a world is keyed by the world's address and stamp,
+    // and a new table may be made where a dropped one was.
+    static std::int64_t freshStamp();
+    void changed();
 
     NamePool names_;
+    std::int64_t stamp_ = freshStamp();
 };
 
 // The extension of a path's last component, as it is written; empty for none

@@ -1,6 +1,7 @@
 #include "TolvanSymbols/index/SymbolTable.h"
 
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,35 @@ TEST(SymbolTableUpdate, KeepsDerivedMapsInStep) {
     EXPECT_EQ(table.deadKeys, 2);
     EXPECT_EQ(table.keys.size(), 2u);                // candidates stay until compaction
     EXPECT_EQ(table.byFileName.count("a.toy"), 1u);  // until the next path list
+}
+
+TEST(SymbolTableStamp, NoTwoStatesOfAnyTablesShareAStamp) {
+    // What a resolver keeps of a world is keyed by the world's address and
+    // stamp; a table made where a dropped one was must not inherit what was
+    // learnt of the dropped one.
+    std::optional<SymbolTable> slot;
+    slot.emplace();
+    slot->update("src/a.toy", fileWith({"Old"}));
+    const SymbolWorld* first = &*slot;
+    const std::optional<std::int64_t> firstStamp = slot->stamp();
+    slot.reset();
+    slot.emplace();
+    slot->update("src/a.toy", fileWith({"New"}));
+    ASSERT_EQ(first, &*slot) << "the new table stands where the old one stood";
+    EXPECT_EQ(slot->revision, 1) << "both tables are at their first revision";
+    EXPECT_NE(slot->stamp(), firstStamp);
+
+    // A change, a copy and a copy's assignment each give a stamp of their own.
+    const std::optional<std::int64_t> before = slot->stamp();
+    slot->update("src/b.toy", fileWith({"More"}));
+    EXPECT_NE(slot->stamp(), before);
+    SymbolTable copy(*slot);
+    EXPECT_NE(copy.stamp(), slot->stamp());
+    SymbolTable assigned;
+    const std::optional<std::int64_t> empty = assigned.stamp();
+    assigned = *slot;
+    EXPECT_NE(assigned.stamp(), empty);
+    EXPECT_NE(assigned.stamp(), slot->stamp());
 }
 
 TEST(SymbolTableUpdate, ANameThatComesBackReusesItsSlot) {
