@@ -1,6 +1,7 @@
 #include "TolvanUI/views/editor/EditorTextView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -77,7 +78,11 @@ EditorTextView::EditorTextView(QWidget* parent) : QPlainTextEdit(parent) {
         // While filling, the kept text is longer than the document by design.
         if (!fillAt_ && text_.size() != document()->characterCount() - 1) textStale_ = true;
         if (ruler_) ruler_->fit(false);
-        if (!applying_) Q_EMIT textEdited(text());
+        // Colours painted again (a new look, a new dialect) end here too,
+        // with no change of a character or one that reports the same text
+        // back: no edit, so nobody is told of one.
+        const bool edited = std::exchange(charactersChanged_, false);
+        if (!applying_ && edited) Q_EMIT textEdited(text());
     });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &EditorTextView::selectionChangedHere);
     connect(this, &QPlainTextEdit::selectionChanged, this, &EditorTextView::selectionChangedHere);
@@ -153,6 +158,21 @@ const QString& EditorTextView::text() const {
 }
 
 QString EditorTextView::documentText() const { return tolvan::ui::documentText(*document()); }
+
+bool EditorTextView::formatOnly(int position, int removed, int added) const {
+    const qsizetype length = document()->characterCount() - 1;
+    if (removed != added || position < 0 || text_.size() != length) return false;
+    // A repainted block is reported with its closing separator, one past
+    // the end of the text on the last block.
+    const qsizetype end = std::min<qsizetype>(qsizetype(position) + removed, length);
+    if (position > end) return false;
+    QTextCursor span(document());
+    span.setPosition(position);
+    span.setPosition(int(end), QTextCursor::KeepAnchor);
+    QString now = span.selectedText();
+    now.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return QStringView(text_).sliced(position, end - position) == now;
+}
 
 bool EditorTextView::followEdit(int position, int removed, int added) {
     const qsizetype length = document()->characterCount() - 1;
@@ -424,6 +444,7 @@ void EditorTextView::documentChanged(int position, int removed, int added) {
     const qsizetype delta = length - knownLength_;
     knownLength_ = length;
     if (fillInserting_) return;  // a part of the kept text going in is no edit of it
+    if (fillAt_ || textStale_ || !formatOnly(position, removed, added)) charactersChanged_ = true;
     if (fillAt_) {
         // An edit straight to the document while filling changes the part
         // already in; the rest still follows it.

@@ -158,6 +158,9 @@ private:
     // Brings the kept text along one edit of the document; false when the
     // reported range does not fit it, so it must be read anew.
     bool followEdit(int position, int removed, int added);
+    // Whether a change the document reports leaves the kept text as it was
+    // (colours painted again), judged against the kept text before it.
+    bool formatOnly(int position, int removed, int added) const;
     // The document's text with line breaks as line feeds.
     QString documentText() const;
     // Appends the kept text's next part, through the line end after `until`.
@@ -191,6 +194,9 @@ private:
     bool findWaitsForText_ = false;  // a reveal came before the text; its find waits
     EditorFindBar* findBar_ = nullptr;
     bool applying_ = false;
+    // Whether a change since the document's last contentsChanged touched
+    // its characters.
+    bool charactersChanged_ = false;
     // While filling: how much of the kept text is in the document, the
     // whole text's block count, and the undo setting to restore.
     std::optional<qsizetype> fillAt_;

@@ -208,6 +208,29 @@ TEST(SQLEditor, TheModelsTextReplacesTheEditorsAndEditsAreReported) {
     EXPECT_EQ(edited.at(0).at(0).toString(), rig.editor.text());
 }
 
+// A look chosen while the editor holds text repaints its colours; it is no
+// edit, so nothing is reported and the closed list stays closed.
+TEST(SQLEditor, ANewLookIsNoEditAndOpensNoList) {
+    QApplication::setPalette(ThemeController::palette(Appearance::Light));
+    SQLEditorRig rig;
+    rig.type(QStringLiteral("select * from orders"));
+    ASSERT_TRUE(rig.popup()->isOpen());
+    rig.key(Qt::Key_Escape);
+    ASSERT_FALSE(rig.popup()->isOpen());
+    QSignalSpy edited(&rig.editor, &SQLEditor::textEdited);
+    for (const Appearance look : {Appearance::Dark, Appearance::Light}) {
+        SCOPED_TRACE(look == Appearance::Dark ? "to dark" : "back to light");
+        QApplication::setPalette(ThemeController::palette(look));
+        QApplication::processEvents();
+        EXPECT_EQ(edited.count(), 0);
+        EXPECT_FALSE(rig.popup()->isOpen());
+        EXPECT_EQ(rig.editor.text(), QStringLiteral("select * from orders"));
+    }
+    // A real edit after the repaints is still reported.
+    rig.type(QStringLiteral(" "));
+    EXPECT_EQ(edited.count(), 1);
+}
+
 // Light and dark: the editor with the list open under a table prefix.
 TEST(SQLEditor, Screenshots) {
     const QString screenshots = QStringLiteral(TOLVAN_SCREENSHOTS);
