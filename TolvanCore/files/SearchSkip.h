@@ -16,6 +16,9 @@ struct SearchSkipKind {
     static constexpr std::string_view kGitignored = "gitignored";  // git ignores it, scope does not search those
     static constexpr std::string_view kStandard = "standard";      // one of the default skipped folders
     static constexpr std::string_view kInside = "inside";          // inside a folder that is not searched
+    // A folder that is a Git repository of its own: a walk never enters one,
+    // it is searched only as a repository root of its own.
+    static constexpr std::string_view kRepository = "repository";
 
     std::string rawValue;
     bool operator==(const SearchSkipKind&) const = default;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -343,12 +344,25 @@ std::vector<FileEntry> FileService::list(const std::string& rootId, const std::s
     const std::set<std::string> indexIgnored = index_->ignored(rootId).value_or(topmost(ignored));
     const FolderFilter filter(index_->scope(rootId), indexIgnored, rootReal);
     const FolderFilter::Decision here = dir.empty() ? FolderFilter::Decision{} : filter.decideForPath(dir);
+    // A walk never enters a folder that holds ".git" (a repository of its
+    // own), so neither it nor anything below it is searched with this root.
+    const auto holdsGit = [&rootReal](const std::string& path) {
+        return ::access((rootReal + "/" + path + "/.git").c_str(), F_OK) == 0;
+    };
+    bool inRepository = false;
+    if (!dir.empty())
+        for (std::size_t cut = dir.find('/');; cut = dir.find('/', cut + 1)) {
+            if (holdsGit(dir.substr(0, cut))) inRepository = true;
+            if (inRepository || cut == std::string::npos) break;
+        }
     for (auto& entry : entries) {
-        if (here.kind == FolderFilter::Kind::Skip) {
+        if (here.kind == FolderFilter::Kind::Skip || inRepository) {
             entry.notSearched = SearchSkip{.kind = {std::string(SearchSkip::Kind::kInside)}};
         } else if (entry.isDirectory) {
             const auto decision = filter.decide(entry.path, here);
             if (decision.kind == FolderFilter::Kind::Skip) entry.notSearched = decision.skip;
+            else if (holdsGit(entry.path))
+                entry.notSearched = SearchSkip{.kind = {std::string(SearchSkip::Kind::kRepository)}};
         } else if (here.kind == FolderFilter::Kind::Through) {
             entry.notSearched = SearchSkip{.kind = {std::string(SearchSkip::Kind::kInside)}};
         }

@@ -20,6 +20,7 @@ TEST(SearchSkip, ReasonsByKind) {
         {{{"standard"}, {}, "Gradle"}, "Not searched: Gradle folder"},
         {{{"standard"}, {}, {}}, "Not searched: folder"},
         {{{"inside"}, {}, {}}, "Inside a folder that is not searched"},
+        {{{"repository"}, {}, {}}, "A Git repository of its own, searched only when added as one"},
         {{{"frozen"}, "x", "y"}, "Not searched"},
     };
     for (const auto& c : cases) {
