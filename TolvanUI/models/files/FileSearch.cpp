@@ -130,7 +130,17 @@ QCoro::Task<> FileSearch::searchFiles(QString query, bool filesOnly, CancelToken
     auto asking = fileSearchAskAll<FileHit>(calls_, std::move(roots), makeAsk);
     auto collected = co_await std::move(asking);
     if (!self || token.isCancelled() || generation != filesGeneration_) co_return;
-    storeHits(rankFiles(text, std::move(collected)), text);
+    std::vector<FileHit> ranked = rankFiles(text, std::move(collected));
+    std::vector<RootSearchNote> notes;
+    if (ranked.empty()) {
+        // Nothing found: say which roots keep files out of the search.
+        std::vector<std::string> folders;
+        for (const FileRoot& root : scope_.roots())
+            if (!root.isRepo) folders.push_back(root.id);
+        notes = co_await RootSearchNotes::ask(calls_, fileSearchRootIds(scope_), std::move(folders));
+        if (!self || token.isCancelled() || generation != filesGeneration_) co_return;
+    }
+    storeHits(std::move(ranked), text, std::move(notes));
 }
 
 QCoro::Task<> FileSearch::listTopFolders(std::uint64_t generation, CancelToken token) {
@@ -181,9 +191,10 @@ QCoro::Task<> FileSearch::searchSymbols(QString query, CancelToken token) {
     storeSymbols(rankSymbols(text, std::move(collected)), text);
 }
 
-void FileSearch::storeHits(std::vector<FileHit> hits, const QString& query) {
-    if (hits == hits_ && query == hitsQuery_) return;
+void FileSearch::storeHits(std::vector<FileHit> hits, const QString& query, std::vector<RootSearchNote> notes) {
+    if (hits == hits_ && query == hitsQuery_ && notes == notes_) return;
     hits_ = std::move(hits);
+    notes_ = std::move(notes);
     hitsQuery_ = query;
     Q_EMIT hitsChanged();
 }

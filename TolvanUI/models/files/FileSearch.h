@@ -21,6 +21,7 @@
 #include "TolvanCore/symbols/SymbolHit.h"
 #include "TolvanUI/models/runtime/CancelToken.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/scope/RootSearchNotes.h"
 
 namespace tolvan::ui {
 
@@ -46,6 +47,10 @@ public:
     // empty text in the files scope, the top-folder files of every root.
     const std::vector<FileHit>& hits() const { return hits_; }
     const QString& hitsQuery() const { return hitsQuery_; }
+    // What the roots' searches leave out, asked when a file search finds
+    // nothing, with the trimmed text it was asked for (empty after one that
+    // found something).
+    const std::vector<RootSearchNote>& notes() const { return notes_; }
     const std::vector<SymbolHit>& symbols() const { return symbols_; }
     const QString& symbolsQuery() const { return symbolsQuery_; }
 
@@ -63,13 +68,13 @@ public:
     static std::vector<SymbolHit> rankSymbols(const QString& trimmedQuery, std::vector<SymbolHit> collected);
 
 Q_SIGNALS:
-    void hitsChanged();     // hits or hitsQuery
+    void hitsChanged();     // hits, hitsQuery or notes
     void symbolsChanged();  // symbols or symbolsQuery
 
 private:
     QCoro::Task<> listTopFolders(std::uint64_t generation, CancelToken token);
     QCoro::Task<bool> ensureRoots();
-    void storeHits(std::vector<FileHit> hits, const QString& query);
+    void storeHits(std::vector<FileHit> hits, const QString& query, std::vector<RootSearchNote> notes = {});
     void storeSymbols(std::vector<SymbolHit> symbols, const QString& query);
 
     const ProjectScope& scope_;
@@ -80,6 +85,7 @@ private:
     std::uint64_t symbolsGeneration_ = 0;
     std::vector<FileHit> hits_;
     QString hitsQuery_;
+    std::vector<RootSearchNote> notes_;
     std::vector<SymbolHit> symbols_;
     QString symbolsQuery_;
 };

@@ -42,13 +42,15 @@ void FindInFiles::setSearching(bool searching) {
     setIfChanged(this, searching_, searching, &FindInFiles::searchingChanged);
 }
 
-void FindInFiles::store(Merged merged, std::optional<std::int64_t> took, std::optional<TextQuery> shown) {
-    if (files_ == merged.files && error_ == merged.error && failures_ == merged.failures &&
+void FindInFiles::store(Merged merged, std::optional<std::int64_t> took, std::optional<TextQuery> shown,
+                        std::vector<RootSearchNote> notes) {
+    if (files_ == merged.files && error_ == merged.error && failures_ == merged.failures && notes_ == notes &&
         truncated_ == merged.truncated && searched_ == merged.searched && took_ == took && shown_ == shown)
         return;
     files_ = std::move(merged.files);
     error_ = std::move(merged.error);
     failures_ = std::move(merged.failures);
+    notes_ = std::move(notes);
     truncated_ = merged.truncated;
     searched_ = merged.searched;
     took_ = took;
@@ -77,7 +79,8 @@ FindInFiles::Merged FindInFiles::merge(const std::vector<std::string>& roots, co
     return merged;
 }
 
-QCoro::Task<> FindInFiles::search(ClientCalls calls, std::vector<std::string> roots, CancelToken token) {
+QCoro::Task<> FindInFiles::search(ClientCalls calls, std::vector<std::string> roots, CancelToken token,
+                                  std::vector<std::string> folderRoots) {
     QPointer<FindInFiles> self(this);
     const std::uint64_t generation = ++generation_;
     const auto current = [&] { return self && !token.isCancelled() && generation == generation_; };
@@ -85,7 +88,7 @@ QCoro::Task<> FindInFiles::search(ClientCalls calls, std::vector<std::string> ro
     if (query.text.empty()) {
         Merged cleared;
         cleared.searched = searched_;
-        store(std::move(cleared), took_, std::nullopt);
+        store(std::move(cleared), took_, std::nullopt, {});
         setSearching(false);
         co_return;
     }
@@ -96,12 +99,15 @@ QCoro::Task<> FindInFiles::search(ClientCalls calls, std::vector<std::string> ro
     started.start();
     auto slots = std::make_shared<std::vector<Outcome>>(roots.size(), std::unexpected(APIError()));
     const TextSearchRequest request{query, kLineLimit};
+    // Started first (tasks run at once), awaited after the search.
+    auto noting = RootSearchNotes::ask(calls, roots, std::move(folderRoots));
     std::vector<QCoro::Task<>> children;
     for (std::size_t i = 0; i < roots.size(); ++i)
         children.push_back(findInFilesAsk(calls, roots[i], request, slots, i));
     co_await awaitAll(std::move(children));
+    std::vector<RootSearchNote> notes = co_await std::move(noting);
     if (!current()) co_return;
-    store(merge(roots, *slots), started.elapsed(), query);
+    store(merge(roots, *slots), started.elapsed(), query, std::move(notes));
     setSearching(false);
 }
 

@@ -5,7 +5,10 @@
 // and merges the answers in root order (never in the order they arrived).
 // A failed root adds nothing; its error is shown in place of the list only
 // when no root found anything, and otherwise named in the summary, so a
-// search that missed a root never reads as complete. A run that is
+// search that missed a root never reads as complete. Files the box keeps
+// out of a root's search are named too: a root whose walk stopped at the
+// file cap, and the folders of a root that are Git repositories of their own
+// (a walk never enters those). A run that is
 // cancelled, or that a newer run overtook, changes nothing. The previous
 // results stay while a new run is under way; only clearing the text empties
 // them at once. Lives as long as its window. GUI thread only.
@@ -25,6 +28,7 @@
 #include "TolvanCore/files/TextSearchResult.h"
 #include "TolvanUI/models/runtime/CancelToken.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/scope/RootSearchNotes.h"
 
 namespace tolvan::ui {
 
@@ -63,6 +67,8 @@ public:
     bool searching() const { return searching_; }
     const std::optional<QString>& error() const { return error_; }
     const std::vector<FindRootFailure>& failures() const { return failures_; }
+    // Roots whose search leaves files out, in root order.
+    const std::vector<RootSearchNote>& notes() const { return notes_; }
     bool truncated() const { return truncated_; }
     std::int64_t searched() const { return searched_; }
     const std::optional<std::int64_t>& took() const { return took_; }
@@ -73,8 +79,13 @@ public:
     std::int64_t lineCount() const;
 
     // One run over `roots` (root ids, in the order their results show).
-    // Never fails.
-    QCoro::Task<> search(ClientCalls calls, std::vector<std::string> roots, CancelToken token = CancelToken());
+    // The top folders of `folderRoots` (the plain folders among them) are
+    // looked through for repositories of their own. Never fails.
+    QCoro::Task<> search(ClientCalls calls, std::vector<std::string> roots, CancelToken token,
+                         std::vector<std::string> folderRoots);
+    QCoro::Task<> search(ClientCalls calls, std::vector<std::string> roots, CancelToken token = CancelToken()) {
+        return search(std::move(calls), std::move(roots), std::move(token), {});
+    }
 
     // Outcomes in root order, one per root.
     static Merged merge(const std::vector<std::string>& roots, const std::vector<Outcome>& outcomes);
@@ -91,13 +102,14 @@ public:
 Q_SIGNALS:
     void queryChanged();
     void searchingChanged();
-    // files, error, failures, truncated, searched, took or shown
+    // files, error, failures, notes, truncated, searched, took or shown
     void resultsChanged();
     void openRequested();
 
 private:
     void setSearching(bool searching);
-    void store(Merged merged, std::optional<std::int64_t> took, std::optional<TextQuery> shown);
+    void store(Merged merged, std::optional<std::int64_t> took, std::optional<TextQuery> shown,
+               std::vector<RootSearchNote> notes);
 
     Clock& clock_;
     std::uint64_t generation_ = 0;
@@ -106,6 +118,7 @@ private:
     bool searching_ = false;
     std::optional<QString> error_;
     std::vector<FindRootFailure> failures_;
+    std::vector<RootSearchNote> notes_;
     bool truncated_ = false;
     std::int64_t searched_ = 0;
     std::optional<std::int64_t> took_;

@@ -140,16 +140,26 @@ QString FindPanelRows::summary(const FindInFiles& find, const RootName& rootName
     // whole project, and the summary says which root is missing and why.
     for (const FindRootFailure& failure : find.failures())
         text += dot + QStringLiteral("%1 failed: %2").arg(rootName(failure.root), failure.message);
+    for (const RootSearchNote& note : find.notes()) text += dot + RootSearchNotes::text(note, rootName);
     return text;
 }
 
 QString FindPanelRows::emptyText(const FindInFiles& find) {
+    return emptyText(find, [](const std::string& id) { return QString::fromStdString(id); });
+}
+
+QString FindPanelRows::emptyText(const FindInFiles& find, const RootName& rootName) {
     if (find.error()) return *find.error();
     if (find.query().text.empty())
         return QStringLiteral(
             "Type what to find. It searches every file of the project, in the active worktree of each repo.");
     if (find.searching()) return QStringLiteral("Searching\u2026");
-    if (find.shown() && *find.shown() == find.query()) return QStringLiteral("Nothing found.");
+    if (find.shown() && *find.shown() == find.query()) {
+        QString text = QStringLiteral("Nothing found.");
+        for (const RootSearchNote& note : find.notes())
+            text += QLatin1Char(' ') + RootSearchNotes::text(note, rootName);
+        return text;
+    }
     return QStringLiteral("Searching\u2026");
 }
 

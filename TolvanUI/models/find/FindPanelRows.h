@@ -82,6 +82,8 @@ public:
 
     static QString summary(const FindInFiles& find, const RootName& rootName);
     static QString emptyText(const FindInFiles& find);
+    // The same, with what the roots' searches leave out said after "Nothing found.".
+    static QString emptyText(const FindInFiles& find, const RootName& rootName);
 };
 
 }  // namespace tolvan::ui

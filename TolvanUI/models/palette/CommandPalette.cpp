@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 
+#include "TolvanCore/files/FileRoot.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/files/FileSearch.h"
@@ -74,7 +75,22 @@ QString CommandPalette::emptyText() const {
     if (parsed.group == PaletteItem::Group::Tables && windowAlive() && areas_.projects.connections().empty())
         return QString::fromUtf8(kNoConnection);
     if (parsed.group == PaletteItem::Group::Files && parsed.text.isEmpty()) return QString::fromUtf8(kTypeFileName);
-    return QString::fromUtf8(kNothingMatches);
+    QString text = QString::fromUtf8(kNothingMatches);
+    // Files a root's search leaves out are named, so that a file kept out
+    // does not read as missing.
+    const bool findsFiles = !parsed.group || parsed.group == PaletteItem::Group::Files;
+    if (findsFiles && windowAlive() && !parsed.text.isEmpty() &&
+        areas_.fileSearch.hitsQuery() == FileSearch::trimmed(parsed.text)) {
+        const ProjectList& projects = areas_.projects;
+        const auto rootName = [&projects](const std::string& id) {
+            for (const FileRoot& root : projects.roots())
+                if (root.id == id) return QString::fromStdString(root.name);
+            return QString::fromStdString(id);
+        };
+        for (const RootSearchNote& note : areas_.fileSearch.notes())
+            text += QLatin1Char(' ') + RootSearchNotes::text(note, rootName);
+    }
+    return text;
 }
 
 QString CommandPalette::returnHint() const {

@@ -113,9 +113,10 @@ QLabel* findLabel(const QString& text, double size, QWidget* parent, QFont::Weig
     return label;
 }
 
-std::vector<std::string> findPanelRootIds(const ProjectScope& scope) {
+std::vector<std::string> findPanelRootIds(const ProjectScope& scope, bool foldersOnly = false) {
     std::vector<std::string> ids;
-    for (const FileRoot& root : scope.roots()) ids.push_back(root.id);
+    for (const FileRoot& root : scope.roots())
+        if (!foldersOnly || !root.isRepo) ids.push_back(root.id);
     return ids;
 }
 
@@ -130,7 +131,7 @@ QCoro::Task<> findPanelSearch(WeakAreas<FindInFilesPanel::Areas> window, CancelT
         roots = findPanelRootIds(window->scope);
     }
     const ClientCalls calls = window->calls;
-    co_await window->find.search(calls, std::move(roots), token);
+    co_await window->find.search(calls, std::move(roots), token, findPanelRootIds(window->scope, true));
 }
 
 }  // namespace
@@ -206,6 +207,7 @@ FindInFilesPanel::FindInFilesPanel(const Areas& areas, WindowPanels& panels, Sys
     empty_ = findLabel(QString(), 12, results);
     empty_->setObjectName(QStringLiteral("findEmpty"));
     empty_->setWordWrap(true);
+    empty_->setTextFormat(Qt::PlainText);
     empty_->setContentsMargins(16, 14, 16, 10);
     empty_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     resultColumn->addWidget(empty_);
@@ -220,6 +222,7 @@ FindInFilesPanel::FindInFilesPanel(const Areas& areas, WindowPanels& panels, Sys
     foot->setSpacing(10);
     summary_ = findLabel(QString(), 11, footer);
     summary_->setObjectName(QStringLiteral("findSummary"));
+    summary_->setTextFormat(Qt::PlainText);
     summary_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     foot->addWidget(summary_, 1);
     foot->addSpacing(8);
@@ -345,16 +348,17 @@ void FindInFilesPanel::refreshResults() {
 void FindInFilesPanel::refreshState() {
     const FindInFiles& find = areas_.find;
     const bool rows = !list_->lists().rows.empty();
-    empty_->setText(FindPanelRows::emptyText(find));
-    empty_->setVisible(!rows);
-    list_->setVisible(rows);
     const WeakAreas window(areas_);
-    summary_->setText(FindPanelRows::summary(find, [window](const std::string& id) {
+    const auto rootName = [window](const std::string& id) {
         if (window)
             for (const FileRoot& root : window->scope.roots())
                 if (root.id == id) return QString::fromStdString(root.name);
         return QString::fromStdString(id);
-    }));
+    };
+    empty_->setText(FindPanelRows::emptyText(find, rootName));
+    empty_->setVisible(!rows);
+    list_->setVisible(rows);
+    summary_->setText(FindPanelRows::summary(find, rootName));
     summary_->setToolTip(summary_->text());
     spinner_->setVisible(find.searching());
 }

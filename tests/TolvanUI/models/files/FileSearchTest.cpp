@@ -296,6 +296,42 @@ TEST(FileSearch, WithoutRootsTheRootsAreLoadedFirst) {
     EXPECT_EQ(none.harness.client->callCount("findFiles"), 0u);
 }
 
+// A file search that finds nothing asks which roots keep files out of it:
+// the scope reports of all roots, and the top folders of the plain folders.
+TEST(FileSearch, NothingFoundNamesTheRootsThatKeepFilesOut) {
+    SearchWindow w({"api", "web"});
+    w.answerPerRoot<FileHit>("findFiles", {{"api", {{fileHit("api", "main.go")}}}});
+    w.harness.client->respondAlways("searchScope", [](const FakeCall& call) {
+        SearchScopeInfo info;
+        info.capped = call.args.at(0).get<std::string>() == "web";
+        return info;
+    });
+    w.harness.client->respondAlways("listFiles", [](const FakeCall& call) {
+        std::vector<FileEntry> top{FileEntry{.name = "README.md", .path = "README.md"}};
+        if (call.args.at(0).get<std::string>() == "api")
+            top.push_back(FileEntry{.name = "flask",
+                                    .path = "flask",
+                                    .isDirectory = true,
+                                    .notSearched = SearchSkip{.kind = {std::string(SearchSkip::Kind::kRepository)}}});
+        return top;
+    });
+    auto found = w.search().searchFiles(QStringLiteral("main"), true);
+    w.advance(40);
+    EXPECT_EQ(w.search().hits().size(), 1u);
+    EXPECT_TRUE(w.search().notes().empty());
+    EXPECT_EQ(w.harness.client->callCount("searchScope"), 0u);  // found something: nothing asked
+
+    auto missing = w.search().searchFiles(QStringLiteral("app.py"), true);
+    w.advance(40);
+    EXPECT_TRUE(w.search().hits().empty());
+    EXPECT_EQ(w.search().hitsQuery(), QStringLiteral("app.py"));
+    EXPECT_EQ(w.search().notes(), (std::vector<RootSearchNote>{{"api", false, {"flask"}}, {"web", true, {}}}));
+
+    auto again = w.search().searchFiles(QStringLiteral("main"), true);
+    w.advance(40);
+    EXPECT_TRUE(w.search().notes().empty());
+}
+
 TEST(FileSearch, TrimmingTakesTabsAndSpaceSeparatorsOnly) {
     const struct {
         QString text;

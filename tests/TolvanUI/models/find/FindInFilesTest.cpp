@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/files/FileRoot.h"
+#include "TolvanUI/models/find/FindPanelRows.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 
 namespace tolvan::ui::testing {
@@ -103,6 +104,64 @@ TEST(FindInFiles, MergesRootsInRootOrderAndKeepsTheFirstFailureOnlyWhenNothingWa
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FindInFiles::merge({"api", "web"}, c.outcomes), c.merged);
     }
+}
+
+// What the box keeps out of a root's search is said where the user searches:
+// a root whose walk stopped at the file cap, and a folder root's top folders
+// that are repositories of their own. A failed scope or listing says nothing.
+TEST(FindInFiles, NamesTheRootsWhoseSearchLeavesFilesOut) {
+    FindWindow w;
+    w.answer({});
+    w.harness.client->respondAlways("searchScope", [](const FakeCall& call) {
+        SearchScopeInfo info;
+        if (call.args.at(0).get<std::string>() == "big") info.capped = true;
+        if (call.args.at(0).get<std::string>() == "old") throw APIError("unsupported", "no scopes here");
+        return info;
+    });
+    w.harness.client->respondAlways("listFiles", [](const FakeCall& call) {
+        const auto repo = [](const std::string& name) {
+            return FileEntry{.name = name,
+                             .path = name,
+                             .isDirectory = true,
+                             .notSearched = SearchSkip{.kind = {std::string(SearchSkip::Kind::kRepository)}}};
+        };
+        const std::string root = call.args.at(0).get<std::string>();
+        if (root == "old") throw APIError("unreachable", "gone");
+        std::vector<FileEntry> top{
+            FileEntry{.name = "README.md", .path = "README.md"},
+            FileEntry{.name = "node_modules",
+                      .path = "node_modules",
+                      .isDirectory = true,
+                      .notSearched = SearchSkip{.kind = {std::string(SearchSkip::Kind::kStandard)}}}};
+        if (root == "projects") {
+            top.push_back(repo("flask"));
+            top.push_back(repo("express"));
+        }
+        return top;
+    });
+    w.type("foo");
+    w.running.push_back(
+        w.find().search(w.model->calls(), {"api", "projects", "big", "old"}, w.token, {"projects", "big", "old"}));
+    w.advance(FindInFiles::kDebounceMs);
+    w.advance(5);
+    EXPECT_EQ(w.find().notes(),
+              (std::vector<RootSearchNote>{{"projects", false, {"flask", "express"}}, {"big", true, {}}}));
+    // Only the plain folders' top folders are listed.
+    std::vector<std::string> listed;
+    for (const FakeCall& call : w.harness.client->calls("listFiles"))
+        listed.push_back(call.args.at(0).get<std::string>());
+    EXPECT_EQ(listed, (std::vector<std::string>{"projects", "big", "old"}));
+    const auto name = [](const std::string& id) { return QString::fromStdString(id); };
+    const QString notes = QStringLiteral(
+        "projects holds Git repositories of their own (flask, express), which are not searched as part of the "
+        "folder. Add them to the project as repositories to search them. big stopped at 100,000 files: its search "
+        "covers only those.");
+    EXPECT_EQ(FindPanelRows::emptyText(w.find(), name), QStringLiteral("Nothing found. ") + notes);
+    EXPECT_TRUE(FindPanelRows::summary(w.find(), name)
+                    .endsWith(QStringLiteral(" ms \u00B7 ") + notes.section(QStringLiteral(" big "), 0, 0) +
+                              QStringLiteral(" \u00B7 big stopped at 100,000 files: "
+                                             "its search covers only those.")))
+        << FindPanelRows::summary(w.find(), name).toStdString();
 }
 
 TEST(FindInFiles, SecondRootAnsweringFirstStillListsAfterTheFirstRoot) {
