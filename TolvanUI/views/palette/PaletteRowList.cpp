@@ -21,7 +21,18 @@ namespace {
 constexpr int kRowListPad = 8;
 constexpr int kRowListHeading = 22;
 
-QFont rowListFont(const QFont& base, int size, QFont::Weight weight = QFont::Normal) {
+QFont rowListFont(const QFont& base, int size, QFont::Weight weight = QFont::Normal);
+
+// The empty text wraps within the list, so a long one (what a root's search
+// leaves out) is read whole; at least one row high.
+int rowListEmptyHeight(const QFont& base, int width, const QString& text, int rowHeight) {
+    const QFontMetrics metrics(rowListFont(base, 12));
+    const QRect bounds =
+        metrics.boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::AlignLeft | Qt::TextWordWrap, text);
+    return std::max(rowHeight, bounds.height() + 4);
+}
+
+QFont rowListFont(const QFont& base, int size, QFont::Weight weight) {
     QFont font = base;
     font.setPixelSize(size);
     font.setWeight(weight);
@@ -131,13 +142,19 @@ void PaletteRowList::relayoutRows() {
         tops_.push_back(y);
         y += kRowHeight;
     }
-    extraHeight_ = rows.empty() ? 20 + kRowHeight : 0;
+    extraHeight_ =
+        rows.empty() ? 20 + rowListEmptyHeight(font(), emptyTextWidth(), palette_.emptyText(), kRowHeight) : 0;
     offset_ = 0;
 }
 
 int PaletteRowList::contentHeight() const {
     const int rows = tops_.empty() ? kRowListPad : tops_.back() + kRowHeight;
     return rows + extraHeight_;
+}
+
+int PaletteRowList::emptyTextWidth() const {
+    // Before the list is first laid out it is as wide as it asks to be.
+    return (width() > 0 ? width() : 660) - 2 * kRowListPad - 16;
 }
 
 QSize PaletteRowList::sizeHint() const { return {660, std::min(contentHeight(), kMaxHeight)}; }
@@ -235,8 +252,10 @@ void PaletteRowList::paintEvent(QPaintEvent*) {
     if (rows.empty()) {
         p.setFont(rowListFont(font(), 12));
         p.setPen(secondary);
-        p.drawText(QRect(left + 8, kRowListPad + 10, right - left - 16, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   palette_.emptyText());
+        const QString text = palette_.emptyText();
+        p.drawText(QRect(left + 8, kRowListPad + 10, right - left - 16,
+                         rowListEmptyHeight(font(), right - left - 16, text, kRowHeight)),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
     }
 }
 

@@ -45,6 +45,7 @@ private:
     void relayoutRows();
     void scrollToSelection();
     int contentHeight() const;
+    int emptyTextWidth() const;
 
     CommandPalette& palette_;
     std::vector<int> tops_;     // per row, in content coordinates

@@ -13,8 +13,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/FileHit.h"
 #include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/files/SearchScopeInfo.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanCore/symbols/SymbolHit.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
@@ -113,6 +115,43 @@ TEST(CommandPaletteViewTest, TypingFiltersTheRowsAndReturnRunsTheSelectedOne) {
     EXPECT_EQ(rig.view->palette(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return rig.editor->hasFocus(); }));
     EXPECT_TRUE(rig.editor->text().isEmpty());
+}
+
+// A long empty text (what a root's file search leaves out) wraps, and the
+// list grows to show it whole.
+TEST(CommandPaletteViewTest, ALongEmptyTextWrapsAndTheListGrowsToShowIt) {
+    PaletteViewRig rig({"projects"});
+    PanelSearchField* field = rig.open(QStringLiteral("/zqx"));
+    ASSERT_NE(field, nullptr);
+    rig.h.clock.advance(std::chrono::milliseconds(40));
+    rig.h.drain();
+    ASSERT_EQ(rig.view->palette()->emptyText(), QStringLiteral("Nothing matches."));
+    const int shortHeight = rig.view->rows()->sizeHint().height();
+
+    rig.h.client->respondAlways("searchScope", [](const tolvan::testing::FakeCall&) {
+        SearchScopeInfo info;
+        info.capped = true;
+        return info;
+    });
+    rig.h.client->respondAlways("listFiles", [](const tolvan::testing::FakeCall&) {
+        std::vector<FileEntry> top;
+        for (const char* name : {"click", "commander", "flask", "express"})
+            top.push_back(FileEntry{.name = name,
+                                    .path = name,
+                                    .isDirectory = true,
+                                    .notSearched = SearchSkip{.kind = {std::string(SearchSkip::Kind::kRepository)}}});
+        return top;
+    });
+    QTest::keyClicks(field, QStringLiteral("w"));
+    rig.h.clock.advance(std::chrono::milliseconds(40));
+    rig.h.drain();
+    const QString text = rig.view->palette()->emptyText();
+    ASSERT_TRUE(text.startsWith(QStringLiteral("Nothing matches. projects stopped at 100,000 files")))
+        << text.toStdString();
+    QApplication::processEvents();
+    const QFontMetrics metrics(rig.view->rows()->font());
+    EXPECT_GE(rig.view->rows()->sizeHint().height(), shortHeight + metrics.height());
+    EXPECT_GE(rig.view->rows()->height(), rig.view->rows()->sizeHint().height());
 }
 
 // The panel keeps one drawing of its shadow and slab and stretches its
