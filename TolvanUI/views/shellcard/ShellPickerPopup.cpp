@@ -18,6 +18,9 @@ namespace tolvan::ui {
 namespace {
 
 constexpr int kShellPickerPopupEntry = Qt::UserRole + 1;  // index among the shown entries
+// A detail never takes more than this from the command beside it; a longer
+// one is cut in its middle and read whole in its tool tip.
+constexpr int kShellPickerDetailWidth = 200;
 
 }  // namespace
 
@@ -122,8 +125,10 @@ void ShellPickerPopup::refresh() {
                 list_->setItemWidget(header, 1, button);
             }
         }
-        auto* row = new QTreeWidgetItem(list_, QStringList{ShellPickerModel::firstLine(entry.command), entry.detail});
+        const QString detail = list_->fontMetrics().elidedText(entry.detail, Qt::ElideMiddle, kShellPickerDetailWidth);
+        auto* row = new QTreeWidgetItem(list_, QStringList{ShellPickerModel::firstLine(entry.command), detail});
         row->setToolTip(0, QString::fromStdString(entry.command));
+        if (detail != entry.detail) row->setToolTip(1, entry.detail);
         row->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         row->setForeground(1, Palette::color(PaletteRole::Muted, this));
         row->setData(0, kShellPickerPopupEntry, static_cast<int>(i));

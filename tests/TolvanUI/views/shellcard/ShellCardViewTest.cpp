@@ -11,8 +11,11 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "TolvanCore/base/APIError.h"
+#include "TolvanCore/files/FileContent.h"
+#include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanCore/shell/ShellPoll.h"
@@ -467,6 +470,34 @@ TEST(ShellCardView, ThePickerFillsTheCardWithTheChosenCommand) {
     EXPECT_EQ(v.shell->dir(), std::optional<std::string>("pkg"));
     EXPECT_TRUE(v.shell->trust().typedHere);
     EXPECT_EQ(v.h.client->callCount("startShellRun"), 0u);  // filled in, not run
+}
+
+// A long detail (a script's own command line) is cut in its middle to at
+// most 200 pixels, so the command beside it keeps the row's width.
+TEST(ShellCardView, APickerRowsLongDetailIsCutInItsMiddle) {
+    ShellView v("");
+    const std::string value =
+        "node ../../node_modules/typescript57/lib/tsc.js --project ./tsconfig.legacy.json --noEmit";
+    v.h.client->answerAlways("listFiles",
+                             std::vector<FileEntry>{FileEntry{.name = "package.json", .path = "package.json"}});
+    FileContent manifest;
+    manifest.path = "package.json";
+    manifest.text = R"({"scripts": {"test:types:ts57": ")" + value + R"("}})";
+    v.h.client->answerAlways("readFile", manifest);
+    QTest::keyClick(&v.view->commandField(), Qt::Key_Down);
+    v.h.drain();
+    auto* popup = v.view->findChild<ShellPickerPopup*>();
+    ASSERT_NE(popup, nullptr);
+    auto* list = popup->findChild<QTreeWidget*>();
+    ASSERT_NE(list, nullptr);
+    QTreeWidgetItem* row = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(0).contains(QStringLiteral("test:types:ts57"))) row = list->topLevelItem(i);
+    ASSERT_NE(row, nullptr);
+    EXPECT_LE(list->fontMetrics().horizontalAdvance(row->text(1)), 200);
+    EXPECT_TRUE(row->text(1).startsWith(QStringLiteral("node ")));
+    EXPECT_TRUE(row->text(1).endsWith(QStringLiteral("--noEmit")));
+    EXPECT_EQ(row->toolTip(1), QString::fromStdString(value));
 }
 
 }  // namespace
