@@ -1,5 +1,7 @@
 #include "TolvanCore/client/HttpWire.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -70,6 +72,11 @@ std::string encodeHttpRequest(const HttpRequest& request, std::string_view hostH
 HttpResponse exchangeHttp(SocketChannel& channel, const HttpRequest& request, std::string_view hostHeader,
                           std::size_t maxAnswerBytes) {
     channel.writeAll(encodeHttpRequest(request, hostHeader));
+    return readHttpAnswer(channel, maxAnswerBytes);
+}
+
+HttpResponse readHttpAnswer(SocketChannel& channel, std::size_t maxAnswerBytes,
+                            const std::function<void(std::size_t)>& received) {
     HttpAnswerReader reader(maxAnswerBytes);
     std::array<char, 16 * 1024> chunk{};
     for (;;) {
@@ -79,8 +86,19 @@ HttpResponse exchangeHttp(SocketChannel& channel, const HttpRequest& request, st
             break;
         }
         if (reader.feed(std::string_view(chunk.data(), got))) break;
+        if (received) received(got);
     }
     return reader.take();
+}
+
+bool isIPv6Literal(const std::string& host) {
+    unsigned char buffer[16];
+    return ::inet_pton(AF_INET6, host.c_str(), buffer) == 1;
+}
+
+bool isIpLiteral(const std::string& host) {
+    unsigned char buffer[16];
+    return ::inet_pton(AF_INET, host.c_str(), buffer) == 1 || isIPv6Literal(host);
 }
 
 }  // namespace tolvan

@@ -5,6 +5,7 @@
 // unix socket transports.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,16 @@ std::string encodeHttpRequest(const HttpRequest& request, std::string_view hostH
 // are skipped); an answer body over `maxAnswerBytes` is refused.
 HttpResponse exchangeHttp(SocketChannel& channel, const HttpRequest& request, std::string_view hostHeader,
                           std::size_t maxAnswerBytes);
+
+// Reads one whole answer after the request was written, as exchangeHttp
+// does; `received` (when set) hears the size of every read that brought
+// bytes before the answer is whole, and may throw to end the read.
+HttpResponse readHttpAnswer(SocketChannel& channel, std::size_t maxAnswerBytes,
+                            const std::function<void(std::size_t)>& received = {});
+
+// Whether a host is an IPv4 or IPv6 address rather than a name (without
+// brackets), and whether it is an IPv6 one.
+bool isIpLiteral(const std::string& host);
+bool isIPv6Literal(const std::string& host);
 
 }  // namespace tolvan

@@ -1,6 +1,5 @@
 #include "TolvanCore/client/TcpTransport.h"
 
-#include <arpa/inet.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -25,16 +24,6 @@ namespace {
 std::string withoutBrackets(const std::string& host) {
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']') return host.substr(1, host.size() - 2);
     return host;
-}
-
-bool isIPv6Literal(const std::string& host) {
-    unsigned char buffer[16];
-    return ::inet_pton(AF_INET6, host.c_str(), buffer) == 1;
-}
-
-bool isIpLiteral(const std::string& host) {
-    unsigned char buffer[16];
-    return ::inet_pton(AF_INET, host.c_str(), buffer) == 1 || isIPv6Literal(host);
 }
 
 // The whole certificate decision when a pin is expected or asked for: the

@@ -1,13 +1,11 @@
 #include "TolvanDaemon/packs/PackDownload.h"
 
-#include <arpa/inet.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -20,7 +18,6 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
-#include "TolvanCore/client/HttpAnswerReader.h"
 #include "TolvanCore/client/HttpWire.h"
 #include "TolvanCore/client/SocketChannel.h"
 #include "TolvanDaemon/base/DaemonError.h"
@@ -62,16 +59,6 @@ std::optional<HttpsAddress> parseHttps(const std::string& url) {
     if (authority.empty()) return std::nullopt;
     address.host = authority;
     return address;
-}
-
-bool isIPv6Literal(const std::string& host) {
-    unsigned char buffer[16];
-    return ::inet_pton(AF_INET6, host.c_str(), buffer) == 1;
-}
-
-bool isIpLiteral(const std::string& host) {
-    unsigned char buffer[16];
-    return ::inet_pton(AF_INET, host.c_str(), buffer) == 1 || isIPv6Literal(host);
 }
 
 std::string secondsText(milliseconds span) {
@@ -243,19 +230,10 @@ HttpResponse exchange(const HttpsAddress& address, const PackDownload::Limits& l
     const Unwatch unwatch{dog};
     channel.startTls(tls.context, address.host);
     channel.writeAll(head);
-    HttpAnswerReader reader(maxBytes);
     RateCheck rate(limits);
-    std::array<char, 16 * 1024> chunk{};
-    for (;;) {
-        const std::size_t got = channel.readSome(chunk.data(), chunk.size());
-        if (got == 0) {
-            reader.endOfStream();
-            break;
-        }
-        if (reader.feed(std::string_view(chunk.data(), got))) break;
+    return readHttpAnswer(channel, maxBytes, [&rate](std::size_t got) {
         if (!rate.received(got)) throw TooSlow{};
-    }
-    return reader.take();
+    });
 }
 
 }  // namespace
