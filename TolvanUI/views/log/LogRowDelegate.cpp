@@ -3,19 +3,17 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/log/LogGraphGeometry.h"
+#include "TolvanUI/models/log/LogRowLayout.h"
 #include "TolvanUI/models/log/LogTexts.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
 namespace {
-
-constexpr int kLogRowGap = 10;
-constexpr int kLogRowAuthorWidth = 140;
-constexpr int kLogRowDateWidth = 90;
 
 void logRowPaintGraph(QPainter& painter, const CommitGraph::Row& row, QPointF origin, bool dark) {
     using Geometry = LogGraphGeometry;
@@ -89,29 +87,53 @@ void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     const QColor grey = selected ? ink : Palette::color(PaletteRole::Secondary, dark);
     const QColor hashInk = selected ? ink : Palette::color(PaletteRole::Orange, dark);
 
-    int left = box.left() + kInset;
-    int right = box.right() - kInset + 1;
-    if (columns_ > 0) {
-        // Drawn 1 px into the rows above and below, so lanes join across rows.
-        const int width = columns_ * static_cast<int>(LogGraphGeometry::kPitch);
-        if (const CommitGraph::Row* row = log_.graphRow(commit.hash)) {
-            painter->save();
-            painter->setClipRect(QRect(left, box.top() - 1, width, box.height() + 2));
-            logRowPaintGraph(*painter, *row, QPointF(left, box.top() - 1), dark);
-            painter->restore();
-        }
-        left += width + kLogRowGap;
-    }
-
     const QFont& subjectFont = logRowFont(static_cast<int>(Face::Subject));
     const QFont& figureFont = logRowFont(static_cast<int>(Face::Figure));
+    const QFontMetrics figureMetrics(figureFont);
+
+    // Measure every part, then place them all at once, so that a narrow row
+    // takes its width from the subject alone.
+    const QString subjectText = QString::fromStdString(commit.subject);
+    const QStaticText shortHash = laidOut(Face::Hash, QString::fromStdString(commit.shortHash), *painter);
+    const QStaticText subject = laidOut(Face::Subject, subjectText, *painter);
+    const QStaticText date = laidOut(Face::Small, LogTexts::relativeDate(commit.date, now_()), *painter);
+    const QStaticText author = laidOutAuthor(QString::fromStdString(commit.author), *painter);
+    LogRowLayout::Widths widths;
+    widths.graph = columns_ * static_cast<int>(LogGraphGeometry::kPitch);
+    widths.hash = qRound(shortHash.size().width());
+    widths.subject = qCeil(subject.size().width());
+    widths.author = qRound(author.size().width());
+    QString plus;
+    QString minus;
+    if (const GitCommitDetail* detail = log_.selection().detailOf(commit.hash)) {
+        minus = QStringLiteral("\u2212") + QString::number(detail->deletions());
+        plus = QStringLiteral("+") + QString::number(detail->additions());
+        widths.minus = figureMetrics.horizontalAdvance(minus);
+        widths.plus = figureMetrics.horizontalAdvance(plus);
+    }
+    const LogRowLayout::Parts parts = LogRowLayout::place(box.left(), box.left() + box.width(), widths);
+
+    // A row too narrow even without its subject runs past its right edge and
+    // is cut there; the graph alone reaches 1 px into the rows above and below.
+    painter->setClipRect(QRect(box.left(), box.top() - 1, box.width(), box.height() + 2));
+
+    if (widths.graph > 0) {
+        if (const CommitGraph::Row* row = log_.graphRow(commit.hash)) {
+            painter->save();
+            painter->setClipRect(QRect(parts.graph.left, box.top() - 1, parts.graph.width, box.height() + 2),
+                                 Qt::IntersectClip);
+            logRowPaintGraph(*painter, *row, QPointF(parts.graph.left, box.top() - 1), dark);
+            painter->restore();
+        }
+    }
 
     const int top = box.top();
     const int height = box.height();
-    auto text = [&](const QFont& font, const QColor& color, QRect rect, const QString& s, int align) {
+    auto text = [&](const QFont& font, const QColor& color, LogRowLayout::Span span, const QString& s) {
         painter->setFont(font);
         painter->setPen(color);
-        painter->drawText(rect, align | Qt::AlignVCenter | Qt::TextSingleLine, s);
+        painter->drawText(QRect(span.left, top, span.width, height),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, s);
     };
     // A laid-out text, its line centred in the row as drawText centres it.
     auto laid = [&](Face face, const QColor& color, qreal x, const QStaticText& shown) {
@@ -120,48 +142,22 @@ void LogRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->drawStaticText(QPointF(x, top + (height - lineHeight(face, *painter)) / 2), shown);
     };
 
-    // The short hash.
-    const QStaticText shortHash = laidOut(Face::Hash, QString::fromStdString(commit.shortHash), *painter);
-    const int hashWidth = qRound(shortHash.size().width());
-    laid(Face::Hash, hashInk, left, shortHash);
-    left += hashWidth + kLogRowGap;
-
-    // From the right: the date, the author, the change figures.
-    right -= kLogRowDateWidth;
-    const QStaticText date = laidOut(Face::Small, LogTexts::relativeDate(commit.date, now_()), *painter);
-    laid(Face::Small, grey, right + kLogRowDateWidth - date.size().width(), date);
-    right -= kLogRowGap;
-    const QStaticText author = laidOutAuthor(QString::fromStdString(commit.author), *painter);
-    const int authorWidth = qRound(author.size().width());
-    laid(Face::Small, grey, right - author.size().width(), author);
-    right -= authorWidth;
-    if (const GitCommitDetail* detail = log_.selection().detailOf(commit.hash)) {
-        const QFontMetrics figureMetrics(figureFont);
-        const QString minus = QStringLiteral("\u2212") + QString::number(detail->deletions());
-        const QString plus = QStringLiteral("+") + QString::number(detail->additions());
-        right -= kLogRowGap;
-        const int minusWidth = figureMetrics.horizontalAdvance(minus);
-        text(figureFont, Palette::color(PaletteRole::Red, dark), QRect(right - minusWidth, top, minusWidth, height),
-             minus, Qt::AlignLeft);
-        right -= minusWidth + 3;
-        const int plusWidth = figureMetrics.horizontalAdvance(plus);
-        text(figureFont, Palette::color(PaletteRole::Green, dark), QRect(right - plusWidth, top, plusWidth, height),
-             plus, Qt::AlignLeft);
-        right -= plusWidth;
+    laid(Face::Hash, hashInk, parts.hash.left, shortHash);
+    laid(Face::Small, grey, parts.date.right() - date.size().width(), date);
+    laid(Face::Small, grey, parts.author.right() - author.size().width(), author);
+    if (parts.plus && parts.minus) {
+        text(figureFont, Palette::color(PaletteRole::Red, dark), *parts.minus, minus);
+        text(figureFont, Palette::color(PaletteRole::Green, dark), *parts.plus, plus);
     }
 
-    // The subject takes what is left, at least 6 px before the right side;
-    // only a subject too wide for it is cut, and that one is shaped anew.
-    const int subjectWidth = right - 6 - left;
-    if (subjectWidth > 0) {
-        const QString subjectText = QString::fromStdString(commit.subject);
-        const QStaticText subject = laidOut(Face::Subject, subjectText, *painter);
-        if (subject.size().width() <= subjectWidth) {
-            laid(Face::Subject, ink, left, subject);
+    // Only a subject too wide for its room is cut, and that one is shaped anew.
+    if (parts.subject.width > 0) {
+        if (!parts.subjectCut) {
+            laid(Face::Subject, ink, parts.subject.left, subject);
         } else {
             const QFontMetrics subjectMetrics(subjectFont);
-            text(subjectFont, ink, QRect(left, top, subjectWidth, height),
-                 subjectMetrics.elidedText(subjectText, Qt::ElideRight, subjectWidth), Qt::AlignLeft);
+            text(subjectFont, ink, parts.subject,
+                 subjectMetrics.elidedText(subjectText, Qt::ElideRight, parts.subject.width));
         }
     }
     painter->restore();
@@ -184,7 +180,7 @@ QStaticText LogRowDelegate::laidOutAuthor(const QString& author, QPainter& paint
     if (const auto found = authors_.constFind(author); found != authors_.cend()) return *found;
     if (authors_.size() >= kKeptTexts) authors_.clear();
     painter.setFont(logRowFont(static_cast<int>(Face::Small)));
-    const QString cut = QFontMetrics(painter.font()).elidedText(author, Qt::ElideRight, kLogRowAuthorWidth);
+    const QString cut = QFontMetrics(painter.font()).elidedText(author, Qt::ElideRight, LogRowLayout::kAuthorWidth);
     QStaticText shown(logRowOneLine(cut));
     shown.setTextFormat(Qt::PlainText);
     shown.prepare(QTransform(), painter.font());
