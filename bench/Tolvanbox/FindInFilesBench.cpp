@@ -7,7 +7,8 @@
 // - a common word, on one line of every file: the box stops at the line
 //   limit, so the run shows the first 2,000 lines.
 // The goal: the search after the pause at most 0.8 of ripgrep's time
-// (`rg -F --count`, run in the same program on the same processors, the two
+// (`rg -F -i` listing the matching lines with their numbers and columns, as
+// the box answers them, run in the same program on the same processors, the two
 // alternating round by round) for both words: over every file for the rare
 // word, over the files the box shows for the common one, so both do the same
 // work; the pause is the panel's own and stays. The
@@ -267,15 +268,17 @@ void BM_AllWorkersRead(benchmark::State& state) {
     state.counters["median_ms"] = quantile(times, 0.5);
 }
 
-// ripgrep in the root, over the named files (every file when none), its
-// counts thrown away; false when it did not run or found nothing.
+// ripgrep in the root, over the named files (every file when none), asked
+// for what the box answers: every matching line with its number and column,
+// the case ignored as the panel's default query ignores it. Its output is
+// thrown away; false when it did not run or found nothing.
 bool runRipgrep(const std::string& root, const std::string& word, const std::vector<std::string>& files) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addchdir_np(&actions, root.c_str());
-    std::vector<std::string> args = {"rg", "-F", "--count", "-e", word};
+    std::vector<std::string> args = {"rg", "-F", "-i", "--line-number", "--column", "--no-heading", "-e", word};
     if (files.empty()) args.emplace_back(".");
     else args.insert(args.end(), files.begin(), files.end());
     std::vector<char*> argv;
@@ -370,7 +373,8 @@ int main(int argc, char** argv) {
                       "find in files, last key to first hits painted: rare word median %.1f ms max %.1f ms (%.0f "
                       "lines, %.0f files read) \u00B7 common word median %.1f ms max %.1f ms (%.0f lines, %.0f files "
                       "read), the 180 ms pause included (100,000 files, 400 MB; the goal was 300 ms); after the pause "
-                      "against rg -F --count in alternating rounds (rare %.1f ms over every file, common %.1f ms over "
+                      "against rg -F -i with line numbers and columns in alternating rounds (rare %.1f ms over every "
+                      "file, common %.1f ms over "
                       "the %.0f files shown): rare %.2f, common %.2f (goal at most 0.8); "
                       "one core, per file: search %.2f us, reading alone %.2f us; reading alone with the search's "
                       "workers %.1f ms",
