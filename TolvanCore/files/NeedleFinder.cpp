@@ -66,10 +66,10 @@ bool NeedleFinder::matchesAt(const char* at) const {
 }
 
 #if defined(TOLVAN_NEEDLE_AVX2)
-// The same look as foundIn's, 32 start places at a time, on processors that
+// The same look as find's, 32 start places at a time, on processors that
 // have the wider registers. Answers the first place past the blocks it
 // looked at in `from`.
-__attribute__((target("avx2"))) bool NeedleFinder::foundWide(std::string_view bytes, std::size_t& from) const {
+__attribute__((target("avx2"))) std::size_t NeedleFinder::findWide(std::string_view bytes, std::size_t& from) const {
     const char* base = bytes.data();
     const std::size_t lastStart = bytes.size() - needle_.size();
     const __m256i aValue = _mm256_set1_epi8(needle_[probeA_]);
@@ -83,23 +83,27 @@ __attribute__((target("avx2"))) bool NeedleFinder::foundWide(std::string_view by
         auto places = static_cast<unsigned>(
             _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, aFold), aValue),
                                                   _mm256_cmpeq_epi8(_mm256_or_si256(b, bFold), bValue))));
-        for (; places != 0; places &= places - 1)
-            if (matchesAt(base + i + static_cast<std::size_t>(__builtin_ctz(places)))) return true;
+        for (; places != 0; places &= places - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(places));
+            if (matchesAt(base + at)) return at;
+        }
     }
     from = i;
-    return false;
+    return std::string_view::npos;
 }
 #endif
 
-bool NeedleFinder::foundIn(std::string_view bytes) const {
+std::size_t NeedleFinder::find(std::string_view bytes, std::size_t from) const {
+    constexpr std::size_t none = std::string_view::npos;
     const std::size_t n = needle_.size();
-    if (n == 0) return true;
-    if (n > bytes.size()) return false;
+    if (n == 0) return from <= bytes.size() ? from : none;
+    if (n > bytes.size() || from > bytes.size() - n) return none;
     const char* base = bytes.data();
     const std::size_t lastStart = bytes.size() - n;  // the last place the needle may start
-    std::size_t i = 0;
+    std::size_t i = from;
 #if defined(TOLVAN_NEEDLE_AVX2)
-    if (wide_ && foundWide(bytes, i)) return true;
+    if (wide_)
+        if (const std::size_t at = findWide(bytes, i); at != none) return at;
 #endif
 #if defined(__SSE2__)
     const __m128i aValue = _mm_set1_epi8(needle_[probeA_]);
@@ -113,20 +117,18 @@ bool NeedleFinder::foundIn(std::string_view bytes) const {
         return _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, aFold), aValue),
                              _mm_cmpeq_epi8(_mm_or_si128(b, bFold), bValue));
     };
-    const auto check = [&](std::size_t from, unsigned places) {
-        for (; places != 0; places &= places - 1)
-            if (matchesAt(base + from + static_cast<std::size_t>(__builtin_ctz(places)))) return true;
-        return false;
-    };
     // Blocks of 16 start places whose needle still lies inside `bytes`.
     for (; i + 16 <= lastStart + 1; i += 16)
-        if (check(i, static_cast<unsigned>(_mm_movemask_epi8(candidates(base + i))))) return true;
+        for (auto places = static_cast<unsigned>(_mm_movemask_epi8(candidates(base + i))); places != 0;
+             places &= places - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(places));
+            if (matchesAt(base + at)) return at;
+        }
 #endif
     // The start places left over, one at a time.
     for (; i <= lastStart; ++i)
-        if (static_cast<char>(base[i + probeA_] | fold_[probeA_]) == needle_[probeA_] && matchesAt(base + i))
-            return true;
-    return false;
+        if (static_cast<char>(base[i + probeA_] | fold_[probeA_]) == needle_[probeA_] && matchesAt(base + i)) return i;
+    return none;
 }
 
 }  // namespace tolvan

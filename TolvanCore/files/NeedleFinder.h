@@ -18,11 +18,13 @@ public:
     // `needle` is not empty; with `eitherCase` its letters must be lower case.
     NeedleFinder(std::string needle, bool eitherCase);
 
-    bool foundIn(std::string_view bytes) const;
+    bool foundIn(std::string_view bytes) const { return find(bytes) != std::string_view::npos; }
+    // The first place at or after `from` where the needle starts, or npos.
+    std::size_t find(std::string_view bytes, std::size_t from = 0) const;
 
 private:
     bool matchesAt(const char* at) const;
-    bool foundWide(std::string_view bytes, std::size_t& from) const;
+    std::size_t findWide(std::string_view bytes, std::size_t& from) const;
 
     std::string needle_;
     // Or-ed into a byte before comparing it with the needle's byte: 0x20 for

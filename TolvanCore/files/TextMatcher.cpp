@@ -30,6 +30,12 @@ std::string escapedLiteral(std::string_view text) {
 
 bool isLineTerminator(char16_t u) { return u == u'\n' || u == u'\r' || u == 0x0085 || u == 0x2028 || u == 0x2029; }
 
+bool isAscii(std::string_view bytes) {
+    unsigned char any = 0;
+    for (const char c : bytes) any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
 char foldAsciiCapital(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 // The line that holds `position`, from its start to past its terminator; a
@@ -98,17 +104,43 @@ TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limi
     if (!mayContain(bytes)) return outcome;
 
     const std::u16string text = utf16FromUtf8(bytes);
+    UErrorCode status = U_ZERO_ERROR;
+    // A plain ASCII text in a file of ASCII bytes: the engine, case folded
+    // or not, matches exactly where the needle's bytes stand (no character
+    // of such a file folds to another's letters), and a byte's place is its
+    // UTF-16 place, so the needle finder gives the engine's matches without
+    // the engine. A whole-word query keeps the engine for its boundaries.
+    const bool byNeedle = finder_ && !query_.wholeWord && isAscii(bytes);
+    std::size_t needleFrom = 0;
     const icu::UnicodeString subject(false, reinterpret_cast<const UChar*>(text.data()),
                                      static_cast<std::int32_t>(text.size()));
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::RegexMatcher> matcher(expression_->matcher(subject, status));
-    if (U_FAILURE(status) || !matcher) return outcome;
-    // One matcher per file: the engine's clock runs over all matches of the
-    // file, so the limit bounds the whole file.
-    matcher->setTimeLimit(timeLimit_, status);
+    std::unique_ptr<icu::RegexMatcher> matcher;
     const MatchWatch watch{&stop, budget};
-    if (stop.stop_possible() || budget) matcher->setMatchCallback(&keepMatching, &watch, status);
-    if (U_FAILURE(status)) return outcome;
+    if (!byNeedle) {
+        matcher.reset(expression_->matcher(subject, status));
+        if (U_FAILURE(status) || !matcher) return outcome;
+        // One matcher per file: the engine's clock runs over all matches of the
+        // file, so the limit bounds the whole file.
+        matcher->setTimeLimit(timeLimit_, status);
+        if (stop.stop_possible() || budget) matcher->setMatchCallback(&keepMatching, &watch, status);
+        if (U_FAILURE(status)) return outcome;
+    }
+    // The next match, as the engine finds them: left to right, none
+    // overlapping the one before.
+    const auto nextMatch = [&](std::int32_t& start, std::int32_t& end) -> bool {
+        if (byNeedle) {
+            const std::size_t at = finder_->find(bytes, needleFrom);
+            if (at == std::string_view::npos) return false;
+            needleFrom = at + needle_->size();
+            start = static_cast<std::int32_t>(at);
+            end = static_cast<std::int32_t>(needleFrom);
+            return true;
+        }
+        if (!matcher->find(status) || U_FAILURE(status)) return false;
+        start = matcher->start(status);
+        end = matcher->end(status);
+        return U_SUCCESS(status) != 0;
+    };
 
     std::optional<TextRange> pending;  // the open line, terminator included
     std::vector<TextRange> marks;
@@ -133,10 +165,9 @@ TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limi
             outcome.timedOut = true;
             break;
         }
-        if (!matcher->find(status) || U_FAILURE(status)) break;
-        const std::int32_t start = matcher->start(status);
-        const std::int32_t end = matcher->end(status);
-        if (U_FAILURE(status)) break;
+        std::int32_t start = 0;
+        std::int32_t end = 0;
+        if (!nextMatch(start, end)) break;
         if (end <= start) continue;
         const TextRange match{start, end - start};
         if (pending && start < pending->end()) {

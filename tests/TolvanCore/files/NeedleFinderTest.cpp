@@ -96,5 +96,29 @@ TEST(NeedleFinder, AgreesWithAByteByByteSearchOnLongerNeedles) {
     }
 }
 
+TEST(NeedleFinder, FindsEveryPlaceFromAnyStart) {
+    // Texts long enough for the 16- and 32-byte blocks and their leftovers.
+    std::mt19937 random(13);
+    const std::string alphabet = "abAB-";
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes(random() % 100, ' ');
+        for (char& b : bytes) b = alphabet[random() % alphabet.size()];
+        std::string needle(1 + random() % 4, ' ');
+        for (char& b : needle) b = "ab-"[random() % 3];
+        const bool eitherCase = round % 2 == 0;
+        const NeedleFinder finder(needle, eitherCase);
+        SCOPED_TRACE(bytes + " / " + needle);
+        for (std::size_t from = 0; from <= bytes.size() + 1; ++from) {
+            std::size_t expected = std::string_view::npos;
+            for (std::size_t at = from; at + needle.size() <= bytes.size(); ++at)
+                if (naiveFound(std::string_view(bytes).substr(at, needle.size()), needle, eitherCase)) {
+                    expected = at;
+                    break;
+                }
+            ASSERT_EQ(finder.find(bytes, from), expected) << "from " << from;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -1,5 +1,6 @@
 #include "TolvanCore/files/TextMatcher.h"
 
+#include <random>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -66,6 +67,7 @@ TEST(TextMatcher, FindsLinesByQueryKind) {
         {"literal backslash and brackets", plain("\\d[1]"), "9\n\\d[1]\n", {"2:0"}},
         {"case-insensitive Unicode", plain("ärger"), "x ÄRGER\n", {"1:2"}},
         {"case-sensitive", TextQuery{"Foo", true, false, false, ""}, "foo\nFoo\n", {"2:0"}},
+        {"an ASCII text also matches a letter that folds to it", plain("k"), "k\n\xE2\x84\xAA\n", {"1:0", "2:0"}},
         {"anchors match at every line", TextQuery{"^b", false, false, true, ""}, "ab\nba\nb\n", {"2:0", "3:0"}},
         {"only empty matches", TextQuery{"^", false, false, true, ""}, "a\nb\n", {}},
         {"line feeds count lines, CR LF is one break", plain("x"), "a\r\nb\r\nx", {"3:0"}},
@@ -101,6 +103,28 @@ TEST(TextMatcher, NeedleOnlyForPlainAsciiQueries) {
     EXPECT_FALSE(digits.mayContain("1-1-3"));
     const TextMatcher sensitive(TextQuery{"Foo", true, false, false, ""});
     EXPECT_FALSE(sensitive.mayContain("FOO foo"));
+}
+
+TEST(TextMatcher, PlainTextInAsciiFilesMatchesAsTheEngineDoes) {
+    // A plain query over ASCII bytes is matched without the engine; the same
+    // text as a pattern goes through the engine. Both must give the same
+    // lines, columns, marks, windows and counts.
+    std::mt19937 random(5);
+    const std::string alphabet = "aAb \n\r\t";
+    for (int round = 0; round < 3000; ++round) {
+        std::string content(random() % 400, ' ');
+        for (char& c : content) c = alphabet[random() % alphabet.size()];
+        if (round % 5 == 0) content += std::string(300, 'b') + "aa";  // a line past the window
+        std::string text(1 + random() % 3, ' ');
+        for (char& c : text) c = "aAb"[random() % 3];
+        const bool caseSensitive = round % 2 == 0;
+        const std::int64_t limit = 1 + static_cast<std::int64_t>(random() % 4);
+        SCOPED_TRACE(text + " in " + content);
+        const TextMatcher byNeedle(TextQuery{text, caseSensitive, false, false, ""});
+        const TextMatcher byEngine(TextQuery{text, caseSensitive, false, true, ""});
+        ASSERT_TRUE(byNeedle.needle());
+        ASSERT_EQ(byNeedle.scan(content, limit), byEngine.scan(content, limit));
+    }
 }
 
 TEST(TextMatcher, SkipsLargeAndBinaryFiles) {
