@@ -204,7 +204,9 @@ TEST(LogCardModel, EndReadsTheLastPageByItsPlaceAndTheRowsBetweenAsTheyComeIntoV
             ASSERT_NE(card.model->commitAt(row), nullptr) << row;
             EXPECT_EQ(card.model->row(card.model->commitAt(row)->hash), row);
         }
-        if (c.goneFrom >= 0) EXPECT_EQ(card.model->commitAt(c.goneFrom), nullptr);
+        if (c.goneFrom >= 0) {
+            EXPECT_EQ(card.model->commitAt(c.goneFrom), nullptr);
+        }
         EXPECT_EQ(card.model->rowCount(), total);
     }
     // The commits listed from the newest on still grow after their last one.
