@@ -192,6 +192,11 @@ std::optional<Resolution> goIdentifier(const SyntaxNode& node, const SyntaxNode&
     if (parent.type() == "selector_expression" && goStandsUnder(node, "operand") &&
         typer.names().importEntry(name) != nullptr)
         return goImportPlace(name, typer);
+    // A type the function declares for itself, named where a value stands
+    // (a conversion such as MyString("x")).
+    if (const std::optional<SyntaxNode> local = GoTyper::localTypeSpec(name, node))
+        if (const std::optional<SyntaxNode> declared = local->child("name"))
+            return goPlace(typer, declared->line(), name);
     return GoReferences::packageMember(name, typer.names().module, typer);
 }
 

@@ -241,6 +241,8 @@ std::vector<TypeRef> GoTyper::typeOf(const SyntaxNode& expression, int depth) co
         const std::vector<SyntaxNode> inner = expression.namedChildren();
         return inner.empty() ? std::vector<TypeRef>{} : typeOf(inner.front(), depth + 1);
     }
+    // An element of a slice, array or map whose type is written out.
+    if (kind == "index_expression") return GoFacts::typeRefs(typeSyntax(expression, depth + 1), names_);
     return {};
 }
 
@@ -307,6 +309,12 @@ std::optional<SyntaxNode> GoTyper::writtenType(const SyntaxNode& expression, int
     if (kind == "index_expression") {
         const std::optional<SyntaxNode> operand = expression.child("operand");
         return operand ? elementType(typeSyntax(*operand, depth + 1)) : std::nullopt;
+    }
+    // A slice of a slice or array keeps its element type, which is all a
+    // range or an index over it reads.
+    if (kind == "slice_expression") {
+        const std::optional<SyntaxNode> operand = expression.child("operand");
+        return operand ? typeSyntax(*operand, depth + 1) : std::nullopt;
     }
     if (kind == "selector_expression") {
         const std::optional<SyntaxNode> operand = expression.child("operand");

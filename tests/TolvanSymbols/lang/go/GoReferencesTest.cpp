@@ -452,6 +452,69 @@ func TestRoutes(t *testing.T) {
     testing::expectSites(project, cases);
 }
 
+// A function's own types where a value stands (a conversion), and ranges
+// over a slice of a slice: each leads where the function or the element
+// type declares it, never to a same-named type of another package.
+TEST_F(GoReferencesTest, LocalConversionsAndRangesOverSlicesLeadToTheirDeclarations) {
+    const testing::SourceProject project({{"other/other.go", R"(package other
+
+type MyString string
+
+type record struct {
+	Value string
+}
+)"},
+                                          {"t/t.go", R"(package t
+
+type MyInt int
+
+type record struct {
+	Key   string
+	Value *node
+}
+
+type node struct {
+	Count int
+}
+
+func sorted() []interface{} {
+	type (
+		MyString string
+		MyInt    int
+	)
+	return []interface{}{MyString("abc"), MyInt(1)}
+}
+
+func outer() interface{} {
+	return MyInt(2)
+}
+
+func format(recs []record, fixed [4]record, n int) {
+	for _, r := range recs[:n] {
+		_ = r.Value
+	}
+	for _, r := range recs[n:] {
+		_ = r.Key
+	}
+	for _, r := range fixed[1:3:4] {
+		_ = r.Value.Count
+	}
+	_ = recs[1:][0].Key
+}
+)"}},
+                                         root.path().string());
+    const std::vector<SiteCase> cases = {
+        {"t/t.go", "{|MyString(\"abc\")", Rows{{"t/t.go", 16, "MyString"}}},
+        {"t/t.go", "|MyInt(1)", Rows{{"t/t.go", 17, "MyInt"}}},
+        {"t/t.go", "return |MyInt(2)", Rows{{"t/t.go", 3, "MyInt"}}},
+        {"t/t.go", "r.|Value\n", Rows{{"t/t.go", 7, "Value"}}},
+        {"t/t.go", "r.|Key", Rows{{"t/t.go", 6, "Key"}}},
+        {"t/t.go", "r.Value.|Count", Rows{{"t/t.go", 11, "Count"}}},
+        {"t/t.go", "[0].|Key", Rows{{"t/t.go", 6, "Key"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 TEST_F(GoReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
     testing::expectGrammarNames(
         "go",
@@ -510,6 +573,8 @@ TEST_F(GoReferencesTest, TheGrammarHasEveryNodeTypeAndFieldTheResolverReads) {
          "type_assertion_expression",
          "type_conversion_expression",
          "parenthesized_expression",
+         "index_expression",
+         "slice_expression",
          "literal_element",
          "keyed_element",
          "literal_value",
