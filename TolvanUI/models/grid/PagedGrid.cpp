@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanUI/models/grid/GridData.h"
 #include "TolvanUI/models/grid/GridPaging.h"
 #include "TolvanUI/models/runtime/Clock.h"
@@ -77,6 +78,10 @@ void PagedGrid::startFetch(std::int64_t start, std::int64_t count) {
             });
             co_return;
         }
+        // A read turned away while it waited for a slot (the view moved on)
+        // or cancelled is no failure: the next time the view shows these
+        // rows they are asked for at once, not after the failure's pause.
+        if (answer.error().code == cancelledCode) co_return;
         book.failed[start] = self->pagingClock().now();
         self->scheduleRetry(start);
     };

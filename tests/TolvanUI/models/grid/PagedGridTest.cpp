@@ -54,6 +54,15 @@ public:
         ManualClock::drain();
     }
 
+    // Answers the oldest waiting fetch as turned away (cancelled).
+    void cancelNext() {
+        ASSERT_FALSE(pending.empty());
+        Pending next = pending.front();
+        pending.erase(pending.begin());
+        next.answer->fire(std::unexpected(APIError("cancelled", "The page is no longer shown.")));
+        ManualClock::drain();
+    }
+
     std::vector<std::int64_t> loadedStarts() const {
         std::vector<std::int64_t> out;
         for (const auto& c : grid_.rows.chunks)
@@ -196,6 +205,32 @@ TEST(PagedGrid, RetriesAFailedPageAfterThePauseAtMostThreeTimes) {
     EXPECT_FALSE(model.paging().retries.contains(500));
     model.answerNext(true);
     EXPECT_FALSE(model.paging().failed.contains(500));
+    EXPECT_EQ(model.loadedStarts(), (std::vector<std::int64_t>{0, 500}));
+}
+
+// A page turned away while it waited (the view had moved on) is asked for
+// as soon as the view shows its rows again, never held back as a failure.
+TEST(PagedGrid, APageTurnedAwayIsAskedForAgainAsSoonAsItIsShown) {
+    ManualClock clock;
+    PagedGridTestModel model(clock);
+    model.showRows(2);
+    model.visibleChanged(0, 50);
+    ASSERT_EQ(model.asked.size(), 1u);
+    model.cancelNext();
+    EXPECT_FALSE(model.paging().failed.contains(500));
+    EXPECT_FALSE(model.paging().inFlight.contains(500));
+
+    model.visibleChanged(0, 50);  // at once, not after a failure's pause
+    ASSERT_EQ(model.asked.size(), 2u);
+    model.cancelNext();
+
+    clock.advance(5s);
+    ManualClock::drain();
+    EXPECT_EQ(model.asked.size(), 2u);  // no retry on the clock: nothing failed
+
+    model.visibleChanged(0, 50);
+    ASSERT_EQ(model.asked.size(), 3u);
+    model.answerNext(true);
     EXPECT_EQ(model.loadedStarts(), (std::vector<std::int64_t>{0, 500}));
 }
 
