@@ -124,16 +124,17 @@ std::optional<Resolution> PHPReferences::resolve(const SyntaxTree& tree, std::si
         }
     }
 
-    // A namespace segment of a name a use clause imports stands for the
-    // whole name, as the language's server reads it.
-    if (pType == "namespace_name")
-        if (const auto qualified = p->parent(); qualified && qualified->type() == "qualified_name")
-            if (const auto clause = qualified->parent(); clause && clause->type() == "namespace_use_clause")
-                return useClauseType(*qualified, *clause);
-
     SyntaxNode target = *node;
     std::optional<SyntaxNode> q = p;
-    if (pType == "qualified_name") {
+    // A namespace segment of a qualified name (Parser\Inline\X, or a name a
+    // use clause imports) stands for the whole name, as the language's
+    // server reads it.
+    if (const auto qualified = pType == "namespace_name" ? p->parent() : std::nullopt;
+        qualified && qualified->type() == "qualified_name") {
+        target = *qualified;
+        q = qualified->parent();
+        if (!q) return std::nullopt;
+    } else if (pType == "qualified_name") {
         const std::vector<SyntaxNode> parts = p->namedChildren();
         if (f != "name" && !(!parts.empty() && parts.back() == *node)) return std::nullopt;
         target = *p;

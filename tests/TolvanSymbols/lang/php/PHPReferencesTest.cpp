@@ -153,7 +153,8 @@ TEST_F(PHPReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
         {"app/Http/helpers.php", "$rest->sa|ve();", std::nullopt},
         {"app/Http/helpers.php", "User::cla|ss;", std::nullopt},
         {"app/Http/helpers.php", "new \\App\\Support\\Mai|ler()", Rows{{"app/Support/Mailer.php", 4, "Mailer"}}},
-        {"app/Http/helpers.php", "new \\App\\Sup|port\\Mailer()", std::nullopt},
+        // a namespace segment stands for the whole name, as the server reads it
+        {"app/Http/helpers.php", "new \\App\\Sup|port\\Mailer()", Rows{{"app/Support/Mailer.php", 4, "Mailer"}}},
         {"app/Http/helpers.php", "function make(Us|er $u", user},
     };
     testing::expectSites(project, cases);
@@ -364,6 +365,57 @@ function dispatch($map, $uri)
         {"src/all.php", "return [1, $hand|ler];", Rows{{"src/all.php", 24, "handler"}}},
         {"src/all.php", "$hand|ler = $map['*'];", Rows{{"src/all.php", 30, "handler"}}},
         {"src/all.php", "return [2, $hand|ler]; // fallback", Rows{{"src/all.php", 30, "handler"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
+// A namespace segment of a qualified name stands for the whole name, as the
+// language's server reads it: relative to the file's namespace, fully
+// qualified, in a creation, a `::class` and a type; a function's
+// qualified name stays unresolved.
+TEST_F(PHPReferencesTest, ANamespaceSegmentOfAQualifiedNameLeadsToTheNamedClass) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/Ext/Parser/Inline/EscapableParser.php", R"(<?php
+namespace App\Ext\Parser\Inline;
+
+final class EscapableParser {}
+)"},
+        {"src/Ext/Node/Block/FencedCode.php", R"(<?php
+namespace App\Ext\Node\Block;
+
+final class FencedCode {}
+)"},
+        {"src/Node/Node.php", R"(<?php
+namespace App\Node;
+
+class Node {}
+)"},
+        {"src/Ext/CoreExtension.php", R"(<?php
+namespace App\Ext;
+
+use App\Node as CoreNode;
+
+final class CoreExtension
+{
+    public function register(Node\Block\FencedCode $code): void
+    {
+        $parser = new Parser\Inline\EscapableParser();
+        $name = Node\Block\FencedCode::class;
+        $full = new \App\Ext\Parser\Inline\EscapableParser();
+        Parser\Inline\helper();
+    }
+}
+)"}});
+    const Rows parser{{"src/Ext/Parser/Inline/EscapableParser.php", 4, "EscapableParser"}};
+    const Rows fenced{{"src/Ext/Node/Block/FencedCode.php", 4, "FencedCode"}};
+    const std::vector<SiteCase> cases = {
+        {"src/Ext/CoreExtension.php", "new Par|ser\\Inline\\EscapableParser();\n        $name", parser},
+        {"src/Ext/CoreExtension.php", "new Parser\\Inl|ine\\EscapableParser();\n        $name", parser},
+        {"src/Ext/CoreExtension.php", "= No|de\\Block\\FencedCode::class", fenced},
+        {"src/Ext/CoreExtension.php", "register(No|de\\Block", fenced},
+        {"src/Ext/CoreExtension.php", "new \\App\\Ext\\Pars|er", parser},
+        {"src/Ext/CoreExtension.php", "new \\A|pp\\Ext", parser},
+        {"src/Ext/CoreExtension.php", "Par|ser\\Inline\\helper", std::nullopt},
     };
     testing::expectSites(project, cases);
 }
