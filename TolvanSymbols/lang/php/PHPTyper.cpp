@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "TolvanCore/text/Utf16.h"
+#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/php/PHPNames.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 
@@ -67,6 +68,42 @@ std::optional<SyntaxNode> testedClass(const std::optional<SyntaxNode>& expressio
     if (left->type() != "variable_name" || !namesVariable(left, name)) return std::nullopt;
     if (right->type() != "name" && right->type() != "qualified_name") return std::nullopt;
     return right;
+}
+
+// The class `$this->prop instanceof T` tests (the property read written as
+// `access` is), also as one side of an `&&`.
+std::optional<SyntaxNode> testedAccessClass(const std::optional<SyntaxNode>& expression, const std::string& access) {
+    const auto test = unparenthesized(expression);
+    if (!test || test->type() != "binary_expression") return std::nullopt;
+    const auto left = test->child("left");
+    const auto right = test->child("right");
+    const auto op = test->child("operator");
+    if (!left || !right || !op) return std::nullopt;
+    const std::string operation = lowercased(op->text());
+    if (operation == "&&" || operation == "and") {
+        if (auto found = testedAccessClass(left, access)) return found;
+        return testedAccessClass(right, access);
+    }
+    if (operation != "instanceof") return std::nullopt;
+    const std::string& kind = left->type();
+    if ((kind != "member_access_expression" && kind != "nullsafe_member_access_expression") || left->text() != access)
+        return std::nullopt;
+    if (right->type() != "name" && right->type() != "qualified_name") return std::nullopt;
+    return right;
+}
+
+// Inside the body of `if ($this->prop instanceof T)` the property read is a
+// T, whatever the property is declared as.
+std::optional<SyntaxNode> narrowedAccess(const SyntaxNode& access) {
+    const std::string text = access.text();
+    for (const SyntaxNode& a : SyntaxWalk::ancestors(access)) {
+        if (PHPNaming::isFunctionNode(a.type())) return std::nullopt;
+        if (a.type() != "if_statement") continue;
+        const auto body = a.child("body");
+        if (!body || access.startByte() < body->startByte() || access.startByte() >= body->endByte()) continue;
+        if (auto tested = testedAccessClass(a.child("condition"), text)) return tested;
+    }
+    return std::nullopt;
 }
 
 // The class an `if (!$name instanceof T) { return; }` (also written
@@ -149,6 +186,8 @@ std::vector<TypeRef> PHPTyper::type(const SyntaxNode& e, int depth) const {
         }
         return variableType(v, e.startByte(), e, depth);
     }
+    if (type == "member_access_expression" || type == "nullsafe_member_access_expression")
+        if (const auto narrowed = narrowedAccess(e)) return PHPNaming::typeRefs(narrowed->text(), *narrowed, names_, false);
     std::string member;
     if (const auto access = accessed(e, member, depth)) {
         std::vector<TypeRef> found = memberTypes(member, access->first, access->second);

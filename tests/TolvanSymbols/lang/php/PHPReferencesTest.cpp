@@ -420,6 +420,44 @@ final class CoreExtension
     testing::expectSites(project, cases);
 }
 
+// Inside `if ($this->prop instanceof T)` the property read is a T: its
+// methods are T's, never the enclosing method of the same name.
+TEST_F(PHPReferencesTest, APropertyTestedByInstanceofIsOfTheTestedClassInsideTheIf) {
+    const testing::SourceProject project(testing::SourceProject::Files{{"src/Promise.php", R"(<?php
+namespace App;
+
+interface PromiseInterface { public function wait($unwrap = true); }
+interface HandlerInterface { public function handle(): bool; }
+interface FormattableHandlerInterface { public function setFormatter($f); }
+
+class Promise implements PromiseInterface
+{
+    private $result;
+    private HandlerInterface $handler;
+
+    public function wait($unwrap = true)
+    {
+        if ($this->result instanceof PromiseInterface) {
+            return $this->result->wait($unwrap);
+        }
+        if ($unwrap && $this->handler instanceof FormattableHandlerInterface) {
+            $this->handler->setFormatter(null);
+        }
+        $this->handler->handle();
+        return $this->result->wait(false);
+    }
+
+    public function setFormatter($f) {}
+}
+)"}});
+    const std::vector<SiteCase> cases = {
+        {"src/Promise.php", "$this->result->wa|it($unwrap)", Rows{{"src/Promise.php", 4, "wait"}}},
+        {"src/Promise.php", "$this->handler->setForm|atter(null)", Rows{{"src/Promise.php", 6, "setFormatter"}}},
+        {"src/Promise.php", "$this->handler->han|dle()", Rows{{"src/Promise.php", 5, "handle"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 // `$this` inside an anonymous class is that class, with its own members
 // and its base's; `self` and `parent` read the same way.
 TEST_F(PHPReferencesTest, ThisInsideAnAnonymousClassIsThatClass) {
