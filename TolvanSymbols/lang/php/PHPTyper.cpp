@@ -187,7 +187,8 @@ std::vector<TypeRef> PHPTyper::type(const SyntaxNode& e, int depth) const {
         return variableType(v, e.startByte(), e, depth);
     }
     if (type == "member_access_expression" || type == "nullsafe_member_access_expression")
-        if (const auto narrowed = narrowedAccess(e)) return PHPNaming::typeRefs(narrowed->text(), *narrowed, names_, false);
+        if (const auto narrowed = narrowedAccess(e))
+            return PHPNaming::typeRefs(narrowed->text(), *narrowed, names_, false);
     std::string member;
     if (const auto access = accessed(e, member, depth)) {
         std::vector<TypeRef> found = memberTypes(member, access->first, access->second);

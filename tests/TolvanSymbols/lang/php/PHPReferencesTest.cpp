@@ -374,23 +374,23 @@ function dispatch($map, $uri)
 // qualified, in a creation, a `::class` and a type; a function's
 // qualified name stays unresolved.
 TEST_F(PHPReferencesTest, ANamespaceSegmentOfAQualifiedNameLeadsToTheNamedClass) {
-    const testing::SourceProject project(testing::SourceProject::Files{
-        {"src/Ext/Parser/Inline/EscapableParser.php", R"(<?php
+    const testing::SourceProject project(
+        testing::SourceProject::Files{{"src/Ext/Parser/Inline/EscapableParser.php", R"(<?php
 namespace App\Ext\Parser\Inline;
 
 final class EscapableParser {}
 )"},
-        {"src/Ext/Node/Block/FencedCode.php", R"(<?php
+                                      {"src/Ext/Node/Block/FencedCode.php", R"(<?php
 namespace App\Ext\Node\Block;
 
 final class FencedCode {}
 )"},
-        {"src/Node/Node.php", R"(<?php
+                                      {"src/Node/Node.php", R"(<?php
 namespace App\Node;
 
 class Node {}
 )"},
-        {"src/Ext/CoreExtension.php", R"(<?php
+                                      {"src/Ext/CoreExtension.php", R"(<?php
 namespace App\Ext;
 
 use App\Node as CoreNode;
