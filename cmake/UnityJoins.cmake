@@ -6,7 +6,9 @@
 # buy nothing on a two-processor machine. The joins are written out rather
 # than computed, so a unit's members change only when this file does. Names at
 # file scope must be unique within a join, as within a folder. "name/*" stands
-# for a folder and every folder under it.
+# for a folder and every folder under it. The folders under a folder named in
+# TOLVAN_UNITY_CHUNKS_<target> ("folder:count") that no join names are joined
+# that many at a time in name order, so a new language's folder needs no line.
 set(TOLVAN_UNITY_JOIN_TolvanCore
     "text+highlight+workspace"
     "sql+symbols+tasks+git+gitactions+gitdiff"
@@ -34,17 +36,16 @@ set(TOLVAN_UNITY_JOIN_TolvanDaemonTests
     "server+box+base+files"
     "cli+compose+devices+fs+packs+process+shell+support")
 set(TOLVAN_UNITY_JOIN_TolvanSymbols
-    "lang+lang/elixir+lang/go+lang/lua+lang/php"
-    "lang/python+lang/rust+lang/templates+lang/zig+packs"
-    "lang/scala+lang/shell+lang/swift"
+    "lang+lang/templates+packs"
+    "lang/typescript"
     "facts+grammar+index+resolve+scan+syntax")
+set(TOLVAN_UNITY_CHUNKS_TolvanSymbols "lang:3")
 set(TOLVAN_UNITY_JOIN_TolvanSymbolsTests
     "facts+grammar+index"
-    "lang/elixir+lang/go+lang/lua"
-    "lang/php+lang/python+lang/rust"
-    "lang/scala+lang/shell+lang/swift"
-    "lang/templates+lang/zig+packs"
+    "lang/templates+packs"
+    "lang/typescript"
     "resolve+scan+syntax")
+set(TOLVAN_UNITY_CHUNKS_TolvanSymbolsTests "lang:3")
 set(TOLVAN_UNITY_JOIN_TolvanUI
     "grid+query+table"
     "diff+patch+merge+changes"

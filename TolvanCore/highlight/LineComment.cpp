@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "TolvanCore/highlight/HighlightRow.h"
 #include "TolvanCore/highlight/SyntaxLines.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/Utf16.h"
@@ -96,19 +97,13 @@ std::int64_t lastOccurrence(std::u16string_view haystack, std::u16string_view ne
 }  // namespace
 
 std::optional<Style> LineComment::style(SyntaxLanguage language, std::u16string_view text, std::int64_t location) {
-    using L = SyntaxLanguage;
-    switch (language) {
-        case L::Sql:
-        case L::Lua: return Style::line(u"--");
-        case L::Yaml:
-        case L::Python:
-        case L::Shell:
-        case L::Ruby:
-        case L::Elixir: return Style::line(u"#");
-        case L::Css: return Style::wrap(u"/*", u"*/");
-        case L::Plain: return std::nullopt;
-        case L::Html:
-        case L::Vue: {
+    const HighlightRow::Toggle& toggle = HighlightRow::of(language).toggle;
+    switch (toggle.kind) {
+        case HighlightRow::Toggle::Kind::Line: return Style::line(std::u16string(toggle.open));
+        case HighlightRow::Toggle::Kind::Wrap:
+            return Style::wrap(std::u16string(toggle.open), std::u16string(toggle.close));
+        case HighlightRow::Toggle::Kind::None: return std::nullopt;
+        case HighlightRow::Toggle::Kind::Markup: {
             const auto at =
                 static_cast<std::size_t>(std::clamp<std::int64_t>(location, 0, static_cast<std::int64_t>(text.size())));
             std::u16string before(text.substr(0, at));
@@ -123,8 +118,8 @@ std::optional<Style> LineComment::style(SyntaxLanguage language, std::u16string_
             if (last >= 0 && last == style) return Style::wrap(u"/*", u"*/");
             return Style::wrap(u"<!--", u"-->");
         }
-        default: return Style::line(u"//");
     }
+    return std::nullopt;
 }
 
 LineComment::Edit LineComment::toggle(std::u16string_view text, TextRange selection, const Style& style) {

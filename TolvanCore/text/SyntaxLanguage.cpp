@@ -1,6 +1,7 @@
 #include "TolvanCore/text/SyntaxLanguage.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "TolvanCore/text/Utf16.h"
 
@@ -8,53 +9,43 @@ namespace tolvan {
 
 namespace {
 
-constexpr std::array<std::string_view, 25> kSyntaxLanguageNames = {
-    "sql", "php", "script", "vue", "json", "yaml",  "css",  "html", "swift",  "python", "shell", "java",  "kotlin",
-    "c",   "cpp", "csharp", "go",  "rust", "scala", "ruby", "lua",  "elixir", "zig",    "dart",  "plain",
+// The files that mean a language: by extension (lower case, without the
+// dot) and by whole lower-cased file name.
+struct LanguageFiles {
+    std::initializer_list<std::string_view> extensions;
+    std::initializer_list<std::string_view> fileNames;
 };
 
-struct Extensions {
-    SyntaxLanguage language;
-    std::initializer_list<std::string_view> names;
+struct LanguageNames {
+    std::string_view name;
+    std::string_view title;
+    LanguageFiles files;
 };
 
-const Extensions kExtensions[] = {
-    {SyntaxLanguage::Sql, {"sql"}},
-    {SyntaxLanguage::Php, {"php", "phtml"}},
-    {SyntaxLanguage::Script, {"js", "mjs", "cjs", "jsx", "ts", "tsx", "mts", "cts"}},
-    {SyntaxLanguage::Vue, {"vue", "svelte"}},
-    {SyntaxLanguage::Json, {"json", "jsonc", "lock"}},
-    {SyntaxLanguage::Yaml, {"yml", "yaml", "neon"}},
-    {SyntaxLanguage::Css, {"css", "scss", "sass", "less"}},
-    {SyntaxLanguage::Html, {"html", "htm", "xml", "svg", "xlf", "latte", "heex", "jinja", "jinja2", "j2"}},
-    {SyntaxLanguage::Swift, {"swift"}},
-    {SyntaxLanguage::Python, {"py", "pyi"}},
-    {SyntaxLanguage::Shell, {"sh", "bash", "zsh", "ksh", "bats", "zsh-theme", "env"}},
-    {SyntaxLanguage::Java, {"java"}},
-    {SyntaxLanguage::Kotlin, {"kt", "kts"}},
-    {SyntaxLanguage::C, {"c", "h"}},
-    {SyntaxLanguage::Cpp, {"cpp", "cc", "cxx", "c++", "hpp", "hh", "hxx", "h++", "ipp", "inl"}},
-    {SyntaxLanguage::Csharp, {"cs", "csx"}},
-    {SyntaxLanguage::Go, {"go"}},
-    {SyntaxLanguage::Rust, {"rs"}},
-    {SyntaxLanguage::Scala, {"scala", "sc", "sbt"}},
-    {SyntaxLanguage::Ruby, {"rb", "rake", "gemspec", "ru"}},
-    {SyntaxLanguage::Lua, {"lua"}},
-    {SyntaxLanguage::Elixir, {"ex", "exs"}},
-    {SyntaxLanguage::Zig, {"zig", "zon"}},
-    {SyntaxLanguage::Dart, {"dart"}},
+#define TOLVAN_UNPAREN(...) __VA_ARGS__
+#define TOLVAN_LANGUAGE(language, name, title, files, highlight, packs) {name, title, {TOLVAN_UNPAREN files}},
+const LanguageNames kLanguageNames[] = {
+#include "TolvanCore/text/LanguageRows.inc"
 };
+#undef TOLVAN_LANGUAGE
+#undef TOLVAN_UNPAREN
+
+static_assert(std::size(kLanguageNames) == kAllSyntaxLanguages.size());
 
 }  // namespace
 
 std::string_view syntaxLanguageName(SyntaxLanguage language) {
-    return kSyntaxLanguageNames[static_cast<std::size_t>(language)];
+    return kLanguageNames[static_cast<std::size_t>(language)].name;
 }
 
 std::optional<SyntaxLanguage> syntaxLanguageFromName(std::string_view name) {
-    for (std::size_t i = 0; i < kSyntaxLanguageNames.size(); ++i)
-        if (kSyntaxLanguageNames[i] == name) return static_cast<SyntaxLanguage>(i);
+    for (std::size_t i = 0; i < std::size(kLanguageNames); ++i)
+        if (kLanguageNames[i].name == name) return static_cast<SyntaxLanguage>(i);
     return std::nullopt;
+}
+
+std::string_view syntaxLanguageTitle(SyntaxLanguage language) {
+    return kLanguageNames[static_cast<std::size_t>(language)].title;
 }
 
 SyntaxLanguage syntaxLanguageForFileName(std::u16string_view fileName) {
@@ -74,14 +65,17 @@ SyntaxLanguage syntaxLanguageForFileName(std::string_view fileName) {
     const std::string_view extension =
         dot == std::string_view::npos ? std::string_view() : lastComponent.substr(dot + 1);
     if (!extension.empty())
-        for (const Extensions& entry : kExtensions)
-            if (std::find(entry.names.begin(), entry.names.end(), extension) != entry.names.end())
-                return entry.language;
+        for (std::size_t i = 0; i < std::size(kLanguageNames); ++i) {
+            const auto& names = kLanguageNames[i].files.extensions;
+            if (std::find(names.begin(), names.end(), extension) != names.end()) return static_cast<SyntaxLanguage>(i);
+        }
 
     if (name.ends_with("dockerfile") || name.ends_with(".env") || name.find(".env.") != std::string::npos)
         return SyntaxLanguage::Shell;
-    for (std::string_view special : {"gemfile", "rakefile", "podfile", "brewfile", "vagrantfile", "guardfile"})
-        if (lastComponent == special) return SyntaxLanguage::Ruby;
+    for (std::size_t i = 0; i < std::size(kLanguageNames); ++i) {
+        const auto& names = kLanguageNames[i].files.fileNames;
+        if (std::find(names.begin(), names.end(), lastComponent) != names.end()) return static_cast<SyntaxLanguage>(i);
+    }
     return SyntaxLanguage::Plain;
 }
 

@@ -9,49 +9,26 @@
 
 namespace tolvan {
 
+// One case per row of the language table (LanguageRows.inc), in its order:
 // `script` is JavaScript and TypeScript, `vue` single-file components (Vue and
 // Svelte), `html` HTML, XML and template languages; `plain` is not highlighted.
 enum class SyntaxLanguage {
-    Sql,
-    Php,
-    Script,
-    Vue,
-    Json,
-    Yaml,
-    Css,
-    Html,
-    Swift,
-    Python,
-    Shell,
-    Java,
-    Kotlin,
-    C,
-    Cpp,
-    Csharp,
-    Go,
-    Rust,
-    Scala,
-    Ruby,
-    Lua,
-    Elixir,
-    Zig,
-    Dart,
-    Plain,
+#define TOLVAN_LANGUAGE(language, ...) language,
+#include "TolvanCore/text/LanguageRows.inc"
+#undef TOLVAN_LANGUAGE
 };
 
-inline constexpr std::array<SyntaxLanguage, 25> kAllSyntaxLanguages = {
-    SyntaxLanguage::Sql,    SyntaxLanguage::Php,    SyntaxLanguage::Script, SyntaxLanguage::Vue,
-    SyntaxLanguage::Json,   SyntaxLanguage::Yaml,   SyntaxLanguage::Css,    SyntaxLanguage::Html,
-    SyntaxLanguage::Swift,  SyntaxLanguage::Python, SyntaxLanguage::Shell,  SyntaxLanguage::Java,
-    SyntaxLanguage::Kotlin, SyntaxLanguage::C,      SyntaxLanguage::Cpp,    SyntaxLanguage::Csharp,
-    SyntaxLanguage::Go,     SyntaxLanguage::Rust,   SyntaxLanguage::Scala,  SyntaxLanguage::Ruby,
-    SyntaxLanguage::Lua,    SyntaxLanguage::Elixir, SyntaxLanguage::Zig,    SyntaxLanguage::Dart,
-    SyntaxLanguage::Plain,
+inline constexpr std::array kAllSyntaxLanguages = {
+#define TOLVAN_LANGUAGE(language, ...) SyntaxLanguage::language,
+#include "TolvanCore/text/LanguageRows.inc"
+#undef TOLVAN_LANGUAGE
 };
 
 // The raw value: the case name ("sql", ..., "plain").
 std::string_view syntaxLanguageName(SyntaxLanguage language);
 std::optional<SyntaxLanguage> syntaxLanguageFromName(std::string_view name);
+// What a person calls the language ("JS / TS", "C#", "Text").
+std::string_view syntaxLanguageTitle(SyntaxLanguage language);
 
 // A file name or path to its language; unknown names are `plain`.
 SyntaxLanguage syntaxLanguageForFileName(std::string_view fileName);

@@ -152,8 +152,8 @@ struct Reading {
 
     std::string nodeText(TSNode n) const { return cutText(text, ts_node_start_byte(n), ts_node_end_byte(n)); }
 
-    // The node naming a container that has no name field of its own (a Zig
-    // struct is named by the declaration that holds it).
+    // The node naming a container that has no name field of its own (a
+    // struct named by the declaration that holds it: `const Point = struct {}`).
     TSNode containerNameSearch(TSNode container, std::size_t at) const {
         Up up = parentOf(container, at);
         for (int looked = 0; looked < 5; ++looked) {

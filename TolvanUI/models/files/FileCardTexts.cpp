@@ -16,34 +16,8 @@ QString FileCardTexts::byteCount(std::int64_t bytes) {
 }
 
 QString FileCardTexts::languageName(SyntaxLanguage language) {
-    switch (language) {
-        case SyntaxLanguage::Sql: return QStringLiteral("SQL");
-        case SyntaxLanguage::Php: return QStringLiteral("PHP");
-        case SyntaxLanguage::Script: return QStringLiteral("JS / TS");
-        case SyntaxLanguage::Vue: return QStringLiteral("Vue");
-        case SyntaxLanguage::Json: return QStringLiteral("JSON");
-        case SyntaxLanguage::Yaml: return QStringLiteral("YAML");
-        case SyntaxLanguage::Css: return QStringLiteral("CSS");
-        case SyntaxLanguage::Html: return QStringLiteral("HTML");
-        case SyntaxLanguage::Swift: return QStringLiteral("Swift");
-        case SyntaxLanguage::Python: return QStringLiteral("Python");
-        case SyntaxLanguage::Shell: return QStringLiteral("Shell");
-        case SyntaxLanguage::Java: return QStringLiteral("Java");
-        case SyntaxLanguage::Kotlin: return QStringLiteral("Kotlin");
-        case SyntaxLanguage::C: return QStringLiteral("C");
-        case SyntaxLanguage::Cpp: return QStringLiteral("C++");
-        case SyntaxLanguage::Csharp: return QStringLiteral("C#");
-        case SyntaxLanguage::Go: return QStringLiteral("Go");
-        case SyntaxLanguage::Rust: return QStringLiteral("Rust");
-        case SyntaxLanguage::Scala: return QStringLiteral("Scala");
-        case SyntaxLanguage::Ruby: return QStringLiteral("Ruby");
-        case SyntaxLanguage::Lua: return QStringLiteral("Lua");
-        case SyntaxLanguage::Elixir: return QStringLiteral("Elixir");
-        case SyntaxLanguage::Zig: return QStringLiteral("Zig");
-        case SyntaxLanguage::Dart: return QStringLiteral("Dart");
-        case SyntaxLanguage::Plain: return QStringLiteral("Text");
-    }
-    return QStringLiteral("Text");
+    const std::string_view title = syntaxLanguageTitle(language);
+    return QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
 }
 
 QString FileCardTexts::kindName(SyntaxLanguage language, const std::string& path) {

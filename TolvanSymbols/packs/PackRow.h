@@ -1,0 +1,58 @@
+#pragma once
+// A language pack as its language's row of the language table
+// (TolvanCore/text/LanguageRows.inc) writes it: its manifest entry, how its
+// files parse, its declaration tables and the class of its resolver. The
+// manifest and the pack definitions are filled from these rows. Constants,
+// read-only after static initialisation.
+
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "TolvanCore/symbols/SymbolKind.h"
+#include "TolvanSymbols/packs/LanguagePack.h"
+
+namespace tolvan {
+
+struct PackRow {
+    using Names = std::initializer_list<std::string_view>;
+    struct Kind {
+        std::string_view node;
+        SymbolKind kind;
+    };
+    struct Field {
+        std::string_view node;
+        std::string_view field;  // "" none
+    };
+    struct Variant {
+        std::string_view node;
+        std::initializer_list<Kind> kinds;  // by the text of the node's variant field
+    };
+
+    std::string_view id;
+    std::string_view name;
+    Names extensions;
+    std::string_view bundle;
+    Names queries;
+    Names requirements;
+    std::string_view license;
+    int listed = 0;  // the manifest lists its packs by this number, ties in row order
+    PackSource source = PackSource::Grammar;
+    std::string_view ts;
+    std::string_view js;
+    std::string_view tablesOf;  // the pack whose declaration tables and resolver this one has
+    std::initializer_list<Kind> kinds;
+    std::initializer_list<Variant> variants;
+    std::initializer_list<Field> containers;
+    std::initializer_list<Field> receivers;
+    Names functions;
+    Names heritage;
+    bool methodFields = false;
+    std::string_view resolver;  // the class of its reference resolver; "" none
+
+    // Every pack of every language, in row order.
+    static const std::vector<PackRow>& all();
+    static const PackRow* of(std::string_view id);
+};
+
+}  // namespace tolvan
