@@ -1,8 +1,8 @@
 #pragma once
 // One language the symbol machinery handles: its id, name and extensions, how
 // its files are parsed, its tags query texts and the tables by which the
-// scanner reads its declarations. A plain value; the registry builds the 24
-// packs once per process.
+// scanner reads its declarations. A plain value; the registry builds the packs
+// of the language table's rows once per process.
 
 #include <cstdint>
 #include <map>

@@ -1,5 +1,5 @@
 #pragma once
-// The registry of the 24 language packs: the pack with an id or of a path,
+// The registry of the language packs: the pack with an id or of a path,
 // which packs can be used now, the scan keys, and which packs the files of a
 // root miss. The pack list is built once per process; availability is asked
 // of the grammar cache at every call. Thread-safe; never fails.
@@ -65,8 +65,8 @@ public:
     static const std::vector<std::string>& unsupportedExtensions();
 };
 
-// Builds the 24 definitions in registry order (the declaration tables of
-// each language); used once by the registry.
+// Builds the definitions of the language table's packs in row order (see
+// PackRow); used once by the registry.
 std::vector<LanguagePack> packDefinitions();
 
 }  // namespace tolvan

@@ -1,5 +1,5 @@
 #pragma once
-// The built-in manifest of the 24 language packs, built once per process on
+// The built-in manifest of the language packs (see PackRow), built once per process on
 // first use and read without locks afterwards. The grammar pins come from the
 // grammar objects this build made; the download addresses from the pack
 // source: the program's own pack folder (a file: address) unless
