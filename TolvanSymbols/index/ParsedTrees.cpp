@@ -44,10 +44,10 @@ ParsedTrees::~ParsedTrees() { settle(); }
 
 std::size_t ParsedTrees::cost(std::string_view text, const SyntaxTree* tree) {
     // Against the heap a file's tree and memo took after 40 questions in
-    // the kit's large files, this comes within a quarter for Go, Python
-    // and PHP (about 21 to 34 times the text) and for JavaScript modules of
-    // plain functions; a TypeScript test file's memo of types can take
-    // twice to four times the estimate.
+    // the kit's large files, this comes within a quarter for most of its
+    // languages (about 21 to 34 times the text) and for script modules of
+    // plain functions; a typed test file's memo of types can take twice to
+    // four times the estimate.
     constexpr std::size_t kNodeBytes = 100;
     constexpr std::size_t kMemoBytesPerByte = 4;
     std::size_t bytes = 2 * text.size() + kMemoBytesPerByte * text.size() + sizeof(Entry);

@@ -35,7 +35,7 @@ struct LanguagePack;
 class ParsedTrees {
 public:
     // What the kept trees may cost together, as `cost` estimates it (about
-    // 25 to 40 times a file's bytes: some 25 Go or Python files of 100 KB,
+    // 25 to 40 times a file's bytes: some 25 source files of 100 KB,
     // or hundreds of small ones); the tree asked last is kept even when it
     // alone costs more.
     static constexpr std::size_t kBudgetBytes = 64u << 20;
