@@ -5,6 +5,7 @@
 
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/GitAreas.h"
+#include "TolvanUI/models/app/LogCardWiring.h"
 #include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/deck/CardSwitcher.h"
@@ -48,7 +49,9 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     CardView::setContentFactory(CardKind::Table, TableCardView::contentFactory(prefs, system));
     CardView::setContentFactory(CardKind::File, FileCardView::contentFactory(prefs, system));
     CardView::setContentFactory(CardKind::Note, NoteCardView::contentFactory());
-    CardView::setContentFactory(CardKind::Log, LogCardView::contentFactory(prefs, system));
+    CardView::setContentFactory(
+        CardKind::Log, LogCardView::contentFactory(
+                           prefs, system, [](const CardContext& context) { return LogCardWiring::of(context.git); }));
     FileCardView::setMergeWindow(FileCardView::mergeWindow(prefs));
     auto* panels = new WindowPanels(&window);
     // The run key rests while the palette or find in files is open in the

@@ -44,6 +44,7 @@ class LanguageSupport;
 class GitState;
 class GitRepos;
 class GitSteps;
+struct GitAreas;
 class Prefs;
 class ProjectRestore;
 class Reporter;
@@ -118,6 +119,9 @@ public:
 
     // Git steps: the runner (one step per checkout), questions and actions.
     GitSteps& gitSteps() const { return *gitSteps_; }
+    // The Git areas above and the project list, gathered once for the card
+    // views, which hold them by reference.
+    const GitAreas& gitAreas() const { return *gitAreas_; }
 
     // Language support
     FilesState& files() const { return *files_; }
@@ -191,6 +195,7 @@ private:
     std::unique_ptr<ProjectRestore> restoring_;
     GitSteps* gitSteps_ = nullptr;  // child; never replaced
     GitRepos* gitRepos_ = nullptr;  // child; never replaced
+    std::unique_ptr<GitAreas> gitAreas_;
     // Last: they go first, and use much of the above.
     std::unique_ptr<WorkspaceSync> sync_;
     std::unique_ptr<WorkspaceSwitching> switching_;

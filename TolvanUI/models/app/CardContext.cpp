@@ -1,6 +1,7 @@
 #include "TolvanUI/models/app/CardContext.h"
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/projects/WindowPermissions.h"
 
 namespace tolvan::ui {
@@ -12,13 +13,14 @@ bool CardContext::allowsFileEdits(const std::string& rootId) const {
 CardContext CardContext::of(AppModel& model) {
     return {.window = model,
             .scope = model.scope(),
+            .reporter = model.reporter(),
             .banners = model.banners(),
             .cards = model.cardLookup(),
             .openers = model.openers(),
             .calls = model.calls(),
             .clock = model.clock(),
             .prefs = model.prefs(),
-            .git = GitAreas::of(model),
+            .git = model.gitAreas(),
             .shells = model.shellCards(),
             .compose = model.compose(),
             .library = model.library(),

@@ -28,6 +28,7 @@
 #include "TolvanCore/text/SyntaxToken.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/SchemaReads.h"
 
 namespace tolvan {
 struct SaveConnection;
@@ -39,11 +40,10 @@ class Clock;
 class ProjectList;
 class Reporter;
 
-class ConnectionSchemas : public QObject {
+class ConnectionSchemas : public SchemaReads {
     Q_OBJECT
 public:
-    // Lower-cased identifier to its kind: columns are attributes, tables types.
-    using IdentifierKinds = std::unordered_map<std::string, SyntaxToken::Kind>;
+    using IdentifierKinds = SchemaReads::IdentifierKinds;
 
     ConnectionSchemas(ProjectList& projects, Reporter& reporter, ClientCalls calls, Clock& clock,
                       QObject* parent = nullptr);
@@ -58,7 +58,7 @@ public:
     std::optional<DBConnection> connection(const std::string& id) const;
 
     const std::map<std::string, DBSchema>& schemas() const { return schemas_; }
-    const DBSchema* schema(const std::string& id) const;
+    const DBSchema* schema(const std::string& id) const override;
     // Connections whose schema load runs now.
     const std::set<std::string>& loadingSchema() const { return loadingSchema_; }
     bool isLoadingSchema(const std::string& id) const { return loadingSchema_.contains(id); }
@@ -95,13 +95,9 @@ public:
     // A statement ran on the connection: its failure no longer holds a load back.
     void clearFailure(const std::string& id);
 
-    // The identifier kinds of a loaded schema, built once and kept until a
-    // schema is stored or a connection saved or deleted; empty (and not
-    // kept) before the schema is loaded. Never null.
-    std::shared_ptr<const IdentifierKinds> schemaIdentifiers(const std::string& id);
+    std::shared_ptr<const IdentifierKinds> schemaIdentifiers(const std::string& id) override;
 
 Q_SIGNALS:
-    void schemasChanged();
     void loadingSchemaChanged();
     void schemaFailuresChanged();
 

@@ -9,9 +9,9 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/definitions/DefinitionOpening.h"
 #include "TolvanUI/models/files/FileCardModel.h"
-#include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/CardLookup.h"
+#include "TolvanUI/models/scope/SymbolStatusReads.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 
 namespace tolvan::ui::DefinitionCardSource {
@@ -49,7 +49,8 @@ QCoro::Task<> definitionCardSourceOffer(QPointer<Banners> banners, ClientCalls c
 
 }  // namespace
 
-std::optional<std::string> missingLanguage(const FilesState& files, const std::string& root, const std::string& path) {
+std::optional<std::string> missingLanguage(const SymbolStatusReads& files, const std::string& root,
+                                           const std::string& path) {
     const auto extension = DefinitionSource::extensionOf(path);
     if (extension.empty() || DefinitionSource::isPlainExtension(extension) ||
         DefinitionSource::isImageExtension(extension))

@@ -18,7 +18,7 @@ namespace tolvan::ui {
 class Banners;
 class CardLookup;
 class FileCardModel;
-class FilesState;
+class SymbolStatusReads;
 
 namespace DefinitionCardSource {
 
@@ -27,14 +27,15 @@ namespace DefinitionCardSource {
 struct WindowParts {
     ClientCalls calls;
     Banners& banners;
-    const FilesState& files;
+    const SymbolStatusReads& files;
     CardLookup& cards;
 };
 
 DefinitionSource make(const WindowParts& window, FileCardModel& card);
 // The lower-cased extension of `path` when the root's symbol index reports
 // it as lacking a pack; none for plain, image and extensionless files.
-std::optional<std::string> missingLanguage(const FilesState& files, const std::string& root, const std::string& path);
+std::optional<std::string> missingLanguage(const SymbolStatusReads& files, const std::string& root,
+                                           const std::string& path);
 // Shows `text` in the window's banner; for the missing-pack notice, also
 // offers to install the pack the box lists for that extension.
 void sayNotice(Banners& banners, const ClientCalls& calls, const QString& text,

@@ -22,18 +22,23 @@ namespace tolvan::ui {
 
 SQLLibrary::SQLLibrary(Reporter& reporter, CardLookup& cards, ConnectionSchemas& schemas, ClientCalls calls,
                        Clock& clock, QObject* parent)
-    : QObject(parent), reporter_(reporter), cards_(cards), schemas_(schemas), calls_(std::move(calls)), clock_(clock) {}
+    : QueryLibrary(parent),
+      reporter_(reporter),
+      cards_(cards),
+      schemas_(schemas),
+      calls_(std::move(calls)),
+      clock_(clock) {}
 
 SQLLibrary::~SQLLibrary() { snippetLoad_.cancel(); }
 
 void SQLLibrary::setHistory(std::vector<HistoryEntry> entries) {
-    setIfChanged(this, history_, std::move(entries), &SQLLibrary::historyChanged);
+    setIfChanged<QueryLibrary>(this, history_, std::move(entries), &QueryLibrary::historyChanged);
 }
 
 void SQLLibrary::setSnippets(std::vector<Snippet> snippets) {
     snippetsLoaded_ = true;
     snippetFailedAt_.reset();
-    setIfChanged(this, snippets_, std::move(snippets), &SQLLibrary::snippetsChanged);
+    setIfChanged<QueryLibrary>(this, snippets_, std::move(snippets), &QueryLibrary::snippetsChanged);
 }
 
 SQLLibrary::Values SQLLibrary::valuesFor(const std::vector<std::string>& names) const {
@@ -46,7 +51,7 @@ SQLLibrary::Values SQLLibrary::valuesFor(const std::vector<std::string>& names) 
 void SQLLibrary::rememberValues(const Values& entered) {
     Values merged = values_;
     for (const auto& [name, value] : entered) merged[name] = value;
-    setIfChanged(this, values_, std::move(merged), &SQLLibrary::valuesChanged);
+    setIfChanged<QueryLibrary>(this, values_, std::move(merged), &QueryLibrary::valuesChanged);
 }
 
 QCoro::Task<std::vector<HistoryEntry>> SQLLibrary::loadHistory(std::string search,

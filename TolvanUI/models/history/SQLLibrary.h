@@ -26,6 +26,7 @@
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/QueryLibrary.h"
 
 namespace tolvan::ui {
 
@@ -36,10 +37,10 @@ class TableCardModel;
 class WorkspaceCard;
 struct CardOrigin;
 
-class SQLLibrary : public QObject {
+class SQLLibrary : public QueryLibrary {
     Q_OBJECT
 public:
-    using Values = std::map<std::string, std::string>;
+    using Values = QueryLibrary::Values;
 
     static constexpr std::int64_t kHistoryLimit = 200;
     // After a failed snippet list, the snippet menu asks no more for this long.
@@ -57,39 +58,40 @@ public:
     // Newest first, at most 200; an entry deleted here leaves it at once.
     const std::vector<HistoryEntry>& history() const { return history_; }
     // In the box's order.
-    const std::vector<Snippet>& snippets() const { return snippets_; }
+    const std::vector<Snippet>& snippets() const override { return snippets_; }
     // A list answered by the box is here, even when it was empty.
     bool snippetsLoaded() const { return snippetsLoaded_; }
     bool isLoadingSnippets() const { return snippetLoad_.isValid() && !snippetLoad_.isDone(); }
 
     const Values& values() const { return values_; }
     // The remembered values of `names` only; a name without one has no entry.
-    Values valuesFor(const std::vector<std::string>& names) const;
+    Values valuesFor(const std::vector<std::string>& names) const override;
     // Entered values replace remembered ones of the same name, in one change.
-    void rememberValues(const Values& entered);
+    void rememberValues(const Values& entered) override;
 
     // Asks the box for at most 200 entries of `connectionId` (all without
     // one) whose SQL holds `search` (sent as typed; none when empty). The
     // answer of a load without search and connection becomes history()
     // unless a later such load was answered first. A failure is reported
     // and answers an empty list, history() unchanged.
-    QCoro::Task<std::vector<HistoryEntry>> loadHistory(std::string search, std::optional<std::string> connectionId);
+    QCoro::Task<std::vector<HistoryEntry>> loadHistory(std::string search,
+                                                       std::optional<std::string> connectionId) override;
     // On success every copy of the entry leaves history(); a failure is
     // reported and changes nothing.
-    QCoro::Task<> deleteHistoryEntry(Uuid entryId);
+    QCoro::Task<> deleteHistoryEntry(Uuid entryId) override;
 
     // Stores the snippet, lists the snippets again and says so in the
     // banner; false, reported and without a banner, when the box refused.
-    QCoro::Task<bool> saveSnippet(Snippet snippet);
+    QCoro::Task<bool> saveSnippet(Snippet snippet) override;
     // Lists the snippets again after a delete; a failure is reported.
-    QCoro::Task<> deleteSnippet(std::string snippetId);
+    QCoro::Task<> deleteSnippet(std::string snippetId) override;
     // The snippet menu's load: nothing once a list is loaded (an empty one
     // too); a caller while a list is on its way waits for that one; none
     // for 30 s after a failed list, which is reported.
-    QCoro::Task<> ensureSnippets();
+    QCoro::Task<> ensureSnippets() override;
     // The id for a new snippet: its name's slug, numbered from "-2" on when
     // the snippets loaded already hold it.
-    std::string uniqueSnippetID(std::string_view name) const;
+    std::string uniqueSnippetID(std::string_view name) const override;
 
     // The history as palette items; reloads it in the background when the
     // last reload started more than 5 s ago (or never), without waiting.
@@ -103,14 +105,9 @@ public:
                                                         std::optional<CardOrigin> origin, bool run);
     // A query card counting the values of `column` under the table card's
     // filters, right after the table card, run at once.
-    void openDistinctValues(const TableCardModel& table, const std::string& column, const WorkspaceCard& card);
+    void openDistinctValues(const TableCardModel& table, const std::string& column, const WorkspaceCard& card) override;
     // Runs the card's statement as the run command does, when its model can.
     static void runOpened(const WorkspaceCard& card);
-
-Q_SIGNALS:
-    void historyChanged();
-    void snippetsChanged();
-    void valuesChanged();
 
 private:
     QCoro::Task<> listSnippets();

@@ -17,19 +17,19 @@
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
+#include "TolvanUI/models/scope/SymbolStatusReads.h"
 
 namespace tolvan::ui {
 
-class FilesState : public QObject {
+class FilesState : public SymbolStatusReads {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    using SymbolStatusReads::SymbolStatusReads;
 
     bool statusDetailsOpen() const { return statusDetailsOpen_; }
     void setStatusDetailsOpen(bool open);
 
-    // Root id to the status the box last gave; a failed read keeps the old one.
-    const std::map<std::string, SymbolStatus>& symbolStatus() const { return symbolStatus_; }
+    const std::map<std::string, SymbolStatus>& symbolStatus() const override { return symbolStatus_; }
     void setSymbolStatus(const std::string& rootId, const SymbolStatus& status);
     const std::vector<LanguagePackInfo>& packs() const { return packs_; }
     void setPacks(std::vector<LanguagePackInfo> packs);
@@ -63,7 +63,6 @@ public:
 
 Q_SIGNALS:
     void statusDetailsOpenChanged();
-    void languageChanged();  // statuses and their errors, packs, declined prompts, install marks
 
 private:
     bool statusDetailsOpen_ = false;

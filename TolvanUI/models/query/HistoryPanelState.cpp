@@ -6,12 +6,12 @@
 #include <QPointer>
 
 #include "TolvanUI/models/history/HistoryChoice.h"
-#include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
+#include "TolvanUI/models/scope/QueryLibrary.h"
 
 namespace tolvan::ui {
 
-HistoryPanelState::HistoryPanelState(SQLLibrary& library, Clock& clock, std::string connectionId, Choose choose,
+HistoryPanelState::HistoryPanelState(QueryLibrary& library, Clock& clock, std::string connectionId, Choose choose,
                                      Pin pin, QObject* parent)
     : QObject(parent),
       library_(library),
@@ -97,7 +97,7 @@ void HistoryPanelState::deleteSelected() {
     if (!hasSelection()) return;
     const Uuid id = entries_[std::size_t(selected_)].id;
     QPointer<HistoryPanelState> self(this);
-    QPointer<SQLLibrary> library(&library_);
+    QPointer<QueryLibrary> library(&library_);
     auto body = [self, library, id](CancelToken) -> QCoro::Task<> {
         if (library) co_await library->deleteHistoryEntry(id);
         if (!self) co_return;

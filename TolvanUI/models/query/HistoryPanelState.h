@@ -24,7 +24,7 @@
 namespace tolvan::ui {
 
 class QueryCardModel;
-class SQLLibrary;
+class QueryLibrary;
 
 class HistoryPanelState : public QObject {
     Q_OBJECT
@@ -35,7 +35,7 @@ public:
     using Choose = std::function<void(const HistoryEntry& entry, bool run)>;
     using Pin = std::function<void(const HistoryEntry& entry)>;
 
-    HistoryPanelState(SQLLibrary& library, Clock& clock, std::string connectionId, Choose choose, Pin pin,
+    HistoryPanelState(QueryLibrary& library, Clock& clock, std::string connectionId, Choose choose, Pin pin,
                       QObject* parent = nullptr);
     ~HistoryPanelState() override;
 
@@ -84,7 +84,7 @@ Q_SIGNALS:
 private:
     void reload();
 
-    SQLLibrary& library_;
+    QueryLibrary& library_;
     Clock& clock_;
     std::string connectionId_;
     Choose choose_;

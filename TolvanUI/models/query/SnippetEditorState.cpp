@@ -7,8 +7,8 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/text/Placeholder.h"
-#include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/QueryLibrary.h"
 
 namespace tolvan::ui {
 
@@ -16,7 +16,7 @@ QString SnippetDraft::identity() const {
     return snippet.id.empty() ? QStringLiteral("new") : QString::fromStdString(snippet.id);
 }
 
-SnippetEditorState::SnippetEditorState(SQLLibrary& library, SnippetDraft draft, std::function<void()> close,
+SnippetEditorState::SnippetEditorState(QueryLibrary& library, SnippetDraft draft, std::function<void()> close,
                                        QObject* parent)
     : QObject(parent), library_(library), draft_(std::move(draft)), close_(std::move(close)) {}
 
@@ -62,7 +62,7 @@ void SnippetEditorState::save() {
     Snippet copy = draft_.snippet;
     if (draft_.isNew) copy.id = library_.uniqueSnippetID(copy.name);
     QPointer<SnippetEditorState> self(this);
-    QPointer<SQLLibrary> library(&library_);
+    QPointer<QueryLibrary> library(&library_);
     auto body = [self, library, copy = std::move(copy)](CancelToken) -> QCoro::Task<> {
         if (!library) co_return;
         const bool stored = co_await library->saveSnippet(copy);
@@ -74,7 +74,7 @@ void SnippetEditorState::save() {
 void SnippetEditorState::remove() {
     if (draft_.isNew) return;
     QPointer<SnippetEditorState> self(this);
-    QPointer<SQLLibrary> library(&library_);
+    QPointer<QueryLibrary> library(&library_);
     auto body = [self, library, id = draft_.snippet.id](CancelToken) -> QCoro::Task<> {
         if (library) co_await library->deleteSnippet(id);
         if (self && self->close_) self->close_();

@@ -20,7 +20,7 @@ struct DBConnection;
 
 namespace tolvan::ui {
 
-class SQLLibrary;
+class QueryLibrary;
 
 struct SnippetDraft {
     Snippet snippet;
@@ -37,7 +37,8 @@ public:
         "{{name}} is a value, sent as a parameter. After FROM, JOIN or a dot it is a name, quoted. "
         "{{x:ident}} forces a name.";
 
-    SnippetEditorState(SQLLibrary& library, SnippetDraft draft, std::function<void()> close, QObject* parent = nullptr);
+    SnippetEditorState(QueryLibrary& library, SnippetDraft draft, std::function<void()> close,
+                       QObject* parent = nullptr);
 
     const SnippetDraft& draft() const { return draft_; }
     void setName(const QString& name);
@@ -61,7 +62,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    SQLLibrary& library_;
+    QueryLibrary& library_;
     SnippetDraft draft_;
     std::function<void()> close_;
 };

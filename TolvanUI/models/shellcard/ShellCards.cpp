@@ -46,7 +46,7 @@ Timestamp shellCardsNow(const Clock& clock) { return clock.wallStamp(); }
 ShellCards::ShellCards(ComposeStacks& compose, const ProjectList& projects, const GitState& git, Workspace& workspace,
                        Reporter& reporter, ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName,
                        QObject* parent)
-    : QObject(parent),
+    : ShellRuns(parent),
       compose_(compose),
       projects_(projects),
       git_(git),

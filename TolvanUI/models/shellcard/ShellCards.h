@@ -23,6 +23,7 @@
 #include "TolvanUI/models/cards/ScrollMemory.h"
 #include "TolvanUI/models/compose/ComposeShellCards.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
+#include "TolvanUI/models/scope/ShellRuns.h"
 #include "TolvanUI/models/shellcard/ShellApprovalStore.h"
 
 namespace tolvan {
@@ -43,19 +44,7 @@ class Workspace;
 class ShellCardModel;
 class WorkspaceCard;
 
-struct ShellTarget {
-    std::string id;  // a root's or a worktree's id
-    QString label;
-    bool operator==(const ShellTarget&) const = default;
-};
-
-struct ShellScripts {
-    std::vector<ShellRecentEntry> recent;
-    std::vector<ShellEntry> scripts;
-    bool operator==(const ShellScripts&) const = default;
-};
-
-class ShellCards : public QObject, public ComposeShellCards {
+class ShellCards : public ShellRuns, public ComposeShellCards {
     Q_OBJECT
 public:
     // Serves the compose area while it lives.
@@ -71,26 +60,10 @@ public:
     QString boxIdentity() const;
     ShellApprovalStore approvalStore() const;
 
-    bool shellAllowed(const std::string& id) const;
     // The focused shell card's root, else the Git commands' checkout, else
     // the first root (a repository's checkout in use).
     std::optional<std::string> defaultShellRoot() const;
-    std::vector<ShellTarget> shellTargets() const;
     QString shellTargetName(const std::string& id) const;
-    // The name, then " / " and the folder.
-    QString shellTargetLabel(const std::string& id, const std::optional<std::string>& dir) const;
-    // The root's path on the box, then "/" and the folder.
-    QString shellTargetPath(const std::string& id, const std::optional<std::string>& dir) const;
-    QString shellRootLabel(const std::string& id) const;
-
-    // The docker compose exec line a card's command runs through, when it
-    // runs inside a service: the box's own line of the shown run when that
-    // run had the card's command and service, else the line as planned.
-    std::optional<QString> whatRuns(const ShellCardModel& card) const;
-    // What a card without runs says about where its command will run.
-    QStringList explanation(const ShellCardModel& card) const;
-    // The service menu's label: the service and its state, or this place.
-    QString serviceLabel(const ShellCardModel& card) const;
 
     // A stored shell card as this window's model.
     std::unique_ptr<CardModel> makeStoredCard(const CardBody& body) const;
@@ -100,16 +73,19 @@ public:
     // banner) without a root to run in.
     std::shared_ptr<WorkspaceCard> openShellCard(const std::optional<std::string>& rootId, const std::string& command);
 
-    // Runs a command a file defines (a Markdown block, a manifest's task) in
-    // a new shell card after the file's card, in the file's folder and, for
-    // a manifest whose tooling the project runs in a compose service, in that
-    // service. None (with the banner) where shell commands are off.
-    std::shared_ptr<WorkspaceCard> runFileScript(const FileCardModel& file, const std::string& command);
-
-    // The run marks of a manifest's tasks (a Makefile's targets, a
-    // package.json's scripts) by line, and why running is off where it is;
-    // none for a file that declares no task.
-    std::optional<GutterRuns> gutterRuns(const std::string& rootId, const std::string& path, const QString& text) const;
+    // ShellRuns
+    bool shellAllowed(const std::string& id) const override;
+    std::vector<ShellTarget> shellTargets() const override;
+    QString shellTargetLabel(const std::string& id, const std::optional<std::string>& dir) const override;
+    QString shellTargetPath(const std::string& id, const std::optional<std::string>& dir) const override;
+    QString shellRootLabel(const std::string& id) const override;
+    std::optional<QString> whatRuns(const ShellCardModel& card) const override;
+    QStringList explanation(const ShellCardModel& card) const override;
+    QString serviceLabel(const ShellCardModel& card) const override;
+    std::shared_ptr<WorkspaceCard> runFileScript(const FileCardModel& file, const std::string& command) override;
+    std::optional<GutterRuns> gutterRuns(const std::string& rootId, const std::string& path,
+                                         const QString& text) const override;
+    QCoro::Task<ShellScripts> readProjectScripts(std::string rootId, std::optional<std::string> dir) override;
 
     // ComposeShellCards
     std::shared_ptr<WorkspaceCard> open(const std::string& rootId, const std::string& command) override;
@@ -117,9 +93,7 @@ public:
     void run(WorkspaceCard& card) override;
     void setComposeService(WorkspaceCard& card, const std::string& service) override;
 
-    // Recent commands and the folder's scripts; never fails (what could not
-    // be read is left out).
-    QCoro::Task<ShellScripts> readProjectScripts(std::string rootId, std::optional<std::string> dir);
+    // Never fails (what could not be read is left out).
     QCoro::Task<std::vector<ShellRecentEntry>> loadRecentCommands(std::vector<std::string> ids, std::string rootId);
 
 private:

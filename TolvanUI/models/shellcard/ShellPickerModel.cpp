@@ -9,8 +9,8 @@
 #include "TolvanUI/models/history/HistoryPalette.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
+#include "TolvanUI/models/scope/ShellRuns.h"
 #include "TolvanUI/models/shellcard/ShellCardTexts.h"
-#include "TolvanUI/models/shellcard/ShellCards.h"
 
 namespace tolvan::ui {
 namespace {
@@ -22,7 +22,7 @@ bool shellPickerModelIsBreak(QChar c) {
 
 }  // namespace
 
-ShellPickerModel::ShellPickerModel(ShellCards& shells, ComposeStacks& compose, const ProjectScope& scope, Clock& clock,
+ShellPickerModel::ShellPickerModel(ShellRuns& shells, ComposeStacks& compose, const ProjectScope& scope, Clock& clock,
                                    std::string root, std::optional<std::string> dir, QObject* parent)
     : QObject(parent),
       shells_(&shells),
@@ -45,7 +45,7 @@ QCoro::Task<> ShellPickerModel::load() {
     const std::uint64_t generation = ++generation_;
     const std::string root = root_;
     const std::optional<std::string> dir = dir_;
-    QPointer<ShellCards> shells = shells_;
+    QPointer<ShellRuns> shells = shells_;
     ComposeStacks* compose = &compose_;
     Clock* clock = &clock_;
     ShellScripts found = co_await shells->readProjectScripts(root, dir);

@@ -22,7 +22,7 @@ namespace tolvan::ui {
 class Clock;
 class ComposeStacks;
 class ProjectScope;
-class ShellCards;
+class ShellRuns;
 
 class ShellPickerModel : public QObject {
     Q_OBJECT
@@ -68,7 +68,7 @@ public:
         bool operator==(const PlaceMenu&) const = default;
     };
 
-    ShellPickerModel(ShellCards& shells, ComposeStacks& compose, const ProjectScope& scope, Clock& clock,
+    ShellPickerModel(ShellRuns& shells, ComposeStacks& compose, const ProjectScope& scope, Clock& clock,
                      std::string root, std::optional<std::string> dir, QObject* parent = nullptr);
 
     const std::string& root() const { return root_; }
@@ -103,7 +103,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QPointer<ShellCards> shells_;
+    QPointer<ShellRuns> shells_;
     ComposeStacks& compose_;
     const ProjectScope& scope_;
     Clock& clock_;

@@ -4,7 +4,7 @@
 #include <QPointer>
 
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanUI/models/app/CardContext.h"
+#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/diff/CommitBoxState.h"
 #include "TolvanUI/models/files/CopyPath.h"
 #include "TolvanUI/models/git/state/GitCardLinks.h"
@@ -14,6 +14,7 @@
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"

@@ -10,7 +10,7 @@
 #include <QStackedWidget>
 #include <QUrl>
 
-#include "TolvanUI/models/app/CardContext.h"
+#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/definitions/DefinitionCardSource.h"
@@ -19,14 +19,15 @@
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/files/FileCardTexts.h"
 #include "TolvanUI/models/files/FileHeaderActions.h"
-#include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
 #include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
-#include "TolvanUI/models/shellcard/ShellCards.h"
+#include "TolvanUI/models/scope/ShellRuns.h"
+#include "TolvanUI/models/scope/SymbolStatusReads.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -126,7 +127,7 @@ FileCardView::FileCardView(const CardContext& context, FileCardModel& file, Pref
     placeholderColumn->addWidget(openInEditor_, 0, Qt::AlignHCenter);
     connect(openInEditor_, &QAbstractButton::clicked, this, [this] {
         if (system_ && !FileBodyActions::openInEditor(editorPath_, *system_))
-            context_.banners.showErrorBanner(FileBodyActions::openInEditorFailure(editorPath_), std::nullopt);
+            context_.reporter.showErrorBanner(FileBodyActions::openInEditorFailure(editorPath_), std::nullopt);
     });
     placeholderColumn->addStretch();
     stack_->addWidget(placeholder_);
@@ -159,7 +160,7 @@ FileCardView::FileCardView(const CardContext& context, FileCardModel& file, Pref
     connect(&file, &FileCardModel::stateChanged, this, &FileCardView::refresh);
     // A pack installed or a root indexed while the card is open: the source
     // knows again which language the file still lacks.
-    connect(&context_.files, &FilesState::languageChanged, this, [this] {
+    connect(&context_.files, &SymbolStatusReads::languageChanged, this, [this] {
         if (file_)
             linker_->setSource(
                 DefinitionCardSource::make({context_.calls, context_.banners, context_.files, context_.cards}, *file_));

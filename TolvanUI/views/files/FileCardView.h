@@ -21,7 +21,7 @@
 #include <QWidget>
 
 #include "TolvanCore/base/APIError.h"
-#include "TolvanUI/models/app/CardContext.h"
+#include "TolvanUI/models/scope/CardContext.h"
 
 class QLabel;
 class QStackedWidget;

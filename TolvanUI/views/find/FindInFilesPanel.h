@@ -15,8 +15,8 @@
 #include <QFrame>
 #include <QPointer>
 
-#include "TolvanUI/models/app/WeakAreas.h"
 #include "TolvanUI/models/runtime/CancelToken.h"
+#include "TolvanUI/models/scope/WeakAreas.h"
 
 class QLabel;
 class QLineEdit;

@@ -16,8 +16,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/app/CardContext.h"
-#include "TolvanUI/models/app/LogCardWiring.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/log/LogFilters.h"
 #include "TolvanUI/models/log/LogGraphGeometry.h"
@@ -26,6 +24,7 @@
 #include "TolvanUI/models/log/LogTexts.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/deck/ErrorBox.h"
@@ -94,13 +93,14 @@ LogCardView::LogCardView(WorkspaceCard& card, LogCardModel& log, LogCardWindow w
 
 LogCardView::~LogCardView() = default;
 
-std::function<QWidget*(const CardContext&, WorkspaceCard&, QWidget*)> LogCardView::contentFactory(
-    Prefs& prefs, SystemActions& system) {
-    return [&prefs, &system](const CardContext& context, WorkspaceCard& card, QWidget* parent) -> QWidget* {
+std::function<QWidget*(const CardContext&, WorkspaceCard&, QWidget*)> LogCardView::contentFactory(Prefs& prefs,
+                                                                                                  SystemActions& system,
+                                                                                                  WindowOf windowOf) {
+    return [&prefs, &system, windowOf = std::move(windowOf)](const CardContext& context, WorkspaceCard& card,
+                                                             QWidget* parent) -> QWidget* {
         auto* log = dynamic_cast<LogCardModel*>(&card.model());
         if (!log) return nullptr;
-        return new LogCardView(card, *log, LogCardWiring::of(context.git),
-                               Services{prefs, system, context.openers.clock()}, parent);
+        return new LogCardView(card, *log, windowOf(context), Services{prefs, system, context.openers.clock()}, parent);
     };
 }
 

@@ -53,8 +53,13 @@ public:
                 QWidget* parent = nullptr);
     ~LogCardView() override;
 
+    // The window's Git areas as a log card reaches them; the window's wiring
+    // makes them (LogCardWiring), so the view never includes it.
+    using WindowOf = std::function<LogCardWindow(const CardContext&)>;
+
     static std::function<QWidget*(const CardContext&, WorkspaceCard&, QWidget*)> contentFactory(Prefs& prefs,
-                                                                                                SystemActions& system);
+                                                                                                SystemActions& system,
+                                                                                                WindowOf windowOf);
 
     QListView* list() const { return list_; }
     CommitDetailView* detailView() const { return detail_; }

@@ -11,11 +11,10 @@
 #include <QVBoxLayout>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/history/HistoryPalette.h"
-#include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/QueryLibrary.h"
 #include "TolvanUI/views/design/EditorFont.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartPaint.h"
@@ -79,11 +78,11 @@ QLabel* historyPanelMuted(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-HistoryPanel::HistoryPanel(const CardContext& context, Clock& clock, const Prefs& prefs, std::string connectionId,
-                           HistoryPanelState::Choose choose, HistoryPanelState::Pin pin, std::function<void()> closed,
-                           QWidget* parent)
+HistoryPanel::HistoryPanel(QueryLibrary& library, const CardOpeners& openers, Clock& clock, const Prefs& prefs,
+                           std::string connectionId, HistoryPanelState::Choose choose, HistoryPanelState::Pin pin,
+                           std::function<void()> closed, QWidget* parent)
     : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint),
-      context_(context),
+      openers_(openers),
       clock_(clock),
       closed_(std::move(closed)),
       canPin_(bool(pin)) {
@@ -92,8 +91,7 @@ HistoryPanel::HistoryPanel(const CardContext& context, Clock& clock, const Prefs
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Palette::color(PaletteRole::Canvas, Palette::isDark(this)));
     setPalette(pal);
-    state_ =
-        new HistoryPanelState(context.library, clock, std::move(connectionId), std::move(choose), std::move(pin), this);
+    state_ = new HistoryPanelState(library, clock, std::move(connectionId), std::move(choose), std::move(pin), this);
     EditorFontChoices font = EditorFontChoices::current(prefs);
     font.size = HistoryPanelState::fontSize(font.size);
     editorFont_ = EditorFont::font(font);
@@ -183,7 +181,7 @@ void HistoryPanel::rebuildRows() {
         auto* rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(10, 0, 10, 0);
         rowLayout->setSpacing(8);
-        const DBConnection* connection = context_.openers.connection(entry.connection);
+        const DBConnection* connection = openers_.connection(entry.connection);
         auto* dot = new EnvironmentDot(historyPanelDotRole(connection), 6, row);
         dot->setToolTip(QString::fromStdString(connection ? connection->name : entry.connection));
         rowLayout->addWidget(dot);

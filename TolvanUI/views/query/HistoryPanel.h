@@ -10,7 +10,6 @@
 #include <QFrame>
 #include <QPointer>
 
-#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/query/HistoryPanelState.h"
 
 class QCheckBox;
@@ -21,16 +20,20 @@ class QVBoxLayout;
 
 namespace tolvan::ui {
 
+class CardOpeners;
+class Clock;
 class PartButton;
 class Prefs;
+class QueryLibrary;
 
 class HistoryPanel : public QFrame {
     Q_OBJECT
 public:
-    // `pin` may be empty: then no "Pin as Snippet" is offered.
-    HistoryPanel(const CardContext& context, Clock& clock, const Prefs& prefs, std::string connectionId,
-                 HistoryPanelState::Choose choose, HistoryPanelState::Pin pin, std::function<void()> closed,
-                 QWidget* parent = nullptr);
+    // `pin` may be empty: then no "Pin as Snippet" is offered. The openers
+    // name each run's connection.
+    HistoryPanel(QueryLibrary& library, const CardOpeners& openers, Clock& clock, const Prefs& prefs,
+                 std::string connectionId, HistoryPanelState::Choose choose, HistoryPanelState::Pin pin,
+                 std::function<void()> closed, QWidget* parent = nullptr);
 
     HistoryPanelState& state() const { return *state_; }
     QLineEdit* searchField() const { return search_; }
@@ -49,7 +52,7 @@ private:
     void rebuildRows();
     void selectionShown();
 
-    CardContext context_;
+    const CardOpeners& openers_;
     Clock& clock_;
     HistoryPanelState* state_ = nullptr;
     std::function<void()> closed_;

@@ -3,12 +3,12 @@
 #include <QWidget>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/cards/CardText.h"
-#include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/QueryLibrary.h"
 #include "TolvanUI/views/query/HistoryPanel.h"
 #include "TolvanUI/views/query/SnippetEditor.h"
 #include "TolvanUI/views/query/SnippetMenu.h"
@@ -45,7 +45,7 @@ void QueryCardLibrary::toggleHistory(QWidget* anchor) {
         editSnippet(SnippetDraft{Snippet{"", entry.firstLine(), entry.connection, entry.sql}, true});
     };
     historyPanel_ = new HistoryPanel(
-        context_, clock_, prefs_, query_->connection().id(), choose, pin,
+        context_.library, context_.openers, clock_, prefs_, query_->connection().id(), choose, pin,
         [self = QPointer(this)] {
             if (self) self->historyPanel_ = nullptr;
         },

@@ -10,7 +10,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "TolvanUI/models/app/CardContext.h"
+#include "TolvanUI/models/scope/CardContext.h"
 
 class QWidget;
 

@@ -13,9 +13,6 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBSchema.h"
-#include "TolvanUI/models/app/CardContext.h"
-#include "TolvanUI/models/connections/ConnectionSchemas.h"
-#include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/query/QueryCardTexts.h"
 #include "TolvanUI/models/query/QueryExplain.h"
@@ -23,9 +20,12 @@
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
+#include "TolvanUI/models/scope/QueryLibrary.h"
+#include "TolvanUI/models/scope/SchemaReads.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -116,7 +116,7 @@ QueryCardView::QueryCardView(const CardContext& context, WorkspaceCard& card, Qu
         refreshResults();
     });
     connect(&context_.cards.workspace(), &Workspace::activeIdChanged, this, [this] { refreshControls(); });
-    connect(&context_.schemas, &ConnectionSchemas::schemasChanged, this, [this] {
+    connect(&context_.schemas, &SchemaReads::schemasChanged, this, [this] {
         refreshConnection();
         refreshEditorSchema();
     });
@@ -276,7 +276,7 @@ void QueryCardView::applySelectRequest() {
 
 void QueryCardView::refreshEditorSchema() {
     if (!query_ || !editor_) return;
-    ConnectionSchemas& schemas = context_.schemas;
+    SchemaReads& schemas = context_.schemas;
     editor_->setDialect(query_->connection().dialect());
     editor_->setIdentifiers(schemas.schemaIdentifiers(query_->connection().id()));
     // The editor completes from its own copy: the window may replace its
@@ -365,7 +365,7 @@ void QueryCardView::cancelPressed() {
 void QueryCardView::buildResults(QBoxLayout* layout) {
     auto* rule = new CardRule(this);
     QPointer<QueryCardView> self(this);
-    header_ = new QueryResultHeader(context_, *query_, services_.system,
+    header_ = new QueryResultHeader({context_.window, context_.reporter}, *query_, services_.system,
                                     {[self](ResultTab tab) {
                                          if (self) self->setTab(tab);
                                      },
@@ -378,8 +378,8 @@ void QueryCardView::buildResults(QBoxLayout* layout) {
                                     rule, this);
     layout->addWidget(header_);
     layout->addWidget(rule);
-    results_ =
-        new QueryResultArea(context_, cardId_, *query_, {services_.prefs, services_.system, services_.clock}, this);
+    results_ = new QueryResultArea({context_.compose, context_.scope, context_.cards, context_.openers}, cardId_,
+                                   *query_, {services_.prefs, services_.system, services_.clock}, this);
     layout->addWidget(results_, 1);
 
     connect(&query_->exports(), &QueryExport::exportingChanged, this, [this] { refreshHeader(); });
@@ -441,7 +441,7 @@ void QueryCardView::refreshAsking() {
     if (!asking || sheet_) return;
     shownAsk_ = asking->id;
     QPointer<QueryCardModel> weak = query_;
-    SQLLibrary* library = &context_.library;
+    QueryLibrary* library = &context_.library;
     auto run = [weak, library](const PlaceholderAsk& ask, const PlaceholderSheet::Values& values) {
         if (!weak) return;
         library->rememberValues(values);

@@ -24,7 +24,7 @@
 
 #include "TolvanCore/db/DBAccess.h"
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanUI/models/app/CardContext.h"
+#include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/views/query/QueryResultHeader.h"
 
 class QAction;

@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "TolvanCore/db/DBConnection.h"
-#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/grid/GridCopy.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/grid/PreviewApply.h"
@@ -49,9 +48,9 @@ void queryResultsTone(QLabel* label, PaletteRole tone) {
 
 }  // namespace
 
-QueryResultArea::QueryResultArea(const CardContext& context, Uuid cardId, QueryCardModel& query, Services services,
+QueryResultArea::QueryResultArea(const Window& window, Uuid cardId, QueryCardModel& query, Services services,
                                  QWidget* parent)
-    : QStackedWidget(parent), context_(context), cardId_(cardId), query_(&query), services_(std::move(services)) {
+    : QStackedWidget(parent), window_(window), cardId_(cardId), query_(&query), services_(std::move(services)) {
     resultsPage_ = new QWidget;
     auto* results = new QVBoxLayout(resultsPage_);
     results->setContentsMargins(0, 0, 0, 0);
@@ -186,12 +185,12 @@ void QueryResultArea::refresh(QueryResultTab shown) {
         layout->addWidget(box);
         // An unreachable database may be a stopped compose service.
         layout->addWidget(
-            new ComposeDBHintView(context_.compose, context_.scope, query_->connection().id(), *error, errorHolder_));
+            new ComposeDBHintView(window_.compose, window_.scope, query_->connection().id(), *error, errorHolder_));
         content_->setCurrentWidget(errorHolder_);
     } else if (!query_->pages().grid().columns.empty()) {
         content_->setCurrentWidget(gridHolder_);
     } else {
-        const DBConnection* connection = context_.openers.connection(query_->connection().id());
+        const DBConnection* connection = window_.openers.connection(query_->connection().id());
         const bool complete = query_->result().state() && query_->result().state()->complete();
         idle_->setText(QueryCardTexts::idleText(query_->isRunning(), complete, query_->statusLine(),
                                                 connection ? connection->access : DBAccess::ReadOnly,
@@ -253,8 +252,8 @@ void QueryResultArea::refreshDetail() {
             *detail_,
             [self](const QueryResult::ForeignKey& key, const std::string& value, const QString& label) {
                 if (!self) return;
-                const auto card = self->context_.cards.workspace().card(self->cardId_);
-                if (card) self->context_.openers.openTable(key, value, *card, label.toStdString());
+                const auto card = self->window_.cards.workspace().card(self->cardId_);
+                if (card) self->window_.openers.openTable(key, value, *card, label.toStdString());
             },
             [self](const QString& text) {
                 if (self) self->services_.system.copyText(text);
@@ -280,9 +279,9 @@ void QueryResultArea::openReference(std::int64_t row, std::int64_t column) {
     const GridData::Row* values = grid.row(row);
     if (!values || std::size_t(column) >= values->size() || !(*values)[std::size_t(column)]) return;
     const std::string& value = *(*values)[std::size_t(column)];
-    const auto card = context_.cards.workspace().card(cardId_);
+    const auto card = window_.cards.workspace().card(cardId_);
     if (card)
-        context_.openers.openTable(*references, value, *card, grid.columns[std::size_t(column)].name + " = " + value);
+        window_.openers.openTable(*references, value, *card, grid.columns[std::size_t(column)].name + " = " + value);
 }
 
 void QueryResultArea::copyWholeGrid(bool markdown) {

@@ -4,7 +4,7 @@
 // them) framed by the preview bar, the released notice or the footer, and
 // the grid's edit bar with its save sheets and questions. Its own state is
 // the row shown beside the grid; the rest it reads from the card's
-// QueryCardModel and its card context. Part of the card's QueryCardView,
+// QueryCardModel and its window. Part of the card's QueryCardView,
 // which says which tab is shown. GUI thread only.
 
 #include <cstdint>
@@ -14,7 +14,6 @@
 #include <QStackedWidget>
 
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/cards/RowDetail.h"
 #include "TolvanUI/views/query/QueryResultHeader.h"
 
@@ -22,7 +21,10 @@ class QLabel;
 
 namespace tolvan::ui {
 
+class CardLookup;
+class CardOpeners;
 class Clock;
+class ComposeStacks;
 class DetailBeside;
 class ExplainView;
 class GridEditAsk;
@@ -30,6 +32,7 @@ class GridEditBar;
 class GridSaveSheetPresenter;
 class GridView;
 class Prefs;
+class ProjectScope;
 class QueryCardBars;
 class QueryCardModel;
 class RowPanel;
@@ -38,13 +41,22 @@ class SystemActions;
 class QueryResultArea : public QStackedWidget {
     Q_OBJECT
 public:
+    // What the area reaches of the window: the compose stacks and the scope
+    // (the hint under a connection error), the open cards and the openers
+    // (a referenced row in a new card).
+    struct Window {
+        ComposeStacks& compose;
+        const ProjectScope& scope;
+        CardLookup& cards;
+        CardOpeners& openers;
+    };
     struct Services {
         Prefs& prefs;
         SystemActions& system;
         Clock& clock;
     };
 
-    QueryResultArea(const CardContext& context, Uuid cardId, QueryCardModel& query, Services services,
+    QueryResultArea(const Window& window, Uuid cardId, QueryCardModel& query, Services services,
                     QWidget* parent = nullptr);
     ~QueryResultArea() override;
 
@@ -77,7 +89,7 @@ private:
     void closeDetail();
     void saveSheetApply();
 
-    CardContext context_;
+    Window window_;
     Uuid cardId_;
     QPointer<QueryCardModel> query_;
     Services services_;

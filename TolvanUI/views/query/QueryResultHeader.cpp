@@ -8,12 +8,12 @@
 #include <QPushButton>
 
 #include "TolvanCore/query/ExplainPlan.h"
-#include "TolvanUI/models/app/CardContext.h"
-#include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/query/QueryCardTexts.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/Reporter.h"
+#include "TolvanUI/models/scope/WeakAreas.h"
 #include "TolvanUI/views/design/ButtonGroup.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
@@ -49,18 +49,18 @@ QString queryHeaderFormatName(ExportFormat format) {
 }
 
 // A failed save goes to the error banner, any other outcome to the notice banner.
-void queryHeaderExportNote(const WeakAreas<CardContext>& window, const QString& note) {
+void queryHeaderExportNote(const WeakAreas<QueryResultHeader::Window>& window, const QString& note) {
     if (!window) return;
     if (note.startsWith(QStringLiteral("Export failed")))
-        window->banners.showErrorBanner(note.toStdString(), std::nullopt);
-    else window->banners.setBanner(note);
+        window->reporter.showErrorBanner(note.toStdString(), std::nullopt);
+    else window->reporter.setBanner(note);
 }
 
 }  // namespace
 
-QueryResultHeader::QueryResultHeader(const CardContext& context, QueryCardModel& query, SystemActions& system,
+QueryResultHeader::QueryResultHeader(const Window& window, QueryCardModel& query, SystemActions& system,
                                      Actions actions, QWidget* rule, QWidget* parent)
-    : QWidget(parent), context_(context), query_(&query), system_(system), actions_(std::move(actions)), rule_(rule) {
+    : QWidget(parent), window_(window), query_(&query), system_(system), actions_(std::move(actions)), rule_(rule) {
     setFixedHeight(26);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 0, 10, 0);
@@ -177,7 +177,7 @@ QMessageBox* QueryResultHeader::exportQuestion() const { return qobject_cast<QMe
 
 void QueryResultHeader::saveWholeResult(ExportFormat format) {
     QPointer<QueryCardModel> weak = query_;
-    const WeakAreas window(context_);
+    const WeakAreas window(window_);
     SystemActions* system = &system_;
     TaskHandle<>::start([weak, window, system, format](CancelToken) -> QCoro::Task<> {
         const bool csv = format == ExportFormat::Csv;
@@ -233,7 +233,7 @@ void QueryResultHeader::refreshExportAsking() {
             return;
         }
         QPointer<QueryCardModel> weak = query_;
-        const WeakAreas window(context_);
+        const WeakAreas window(window_);
         TaskHandle<>::start([weak, window, presented](CancelToken) -> QCoro::Task<> {
             if (!weak) co_return;
             const std::optional<QString> note = co_await weak->exports().confirm(presented);

@@ -14,7 +14,6 @@
 
 #include "TolvanCore/export/ExportFormat.h"
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanUI/models/app/CardContext.h"
 
 class QLabel;
 class QMessageBox;
@@ -26,6 +25,7 @@ class ButtonGroup;
 class PartButton;
 class PartSwitcher;
 class QueryCardModel;
+class Reporter;
 class SystemActions;
 
 enum class QueryResultTab { Results, Explain };
@@ -33,6 +33,12 @@ enum class QueryResultTab { Results, Explain };
 class QueryResultHeader : public QWidget {
     Q_OBJECT
 public:
+    // Where a save's outcome is said: the window's reporter, held as long
+    // as the window model (`window`) is there (WeakAreas).
+    struct Window {
+        QObject& window;
+        Reporter& reporter;
+    };
     // What the header's controls ask of the card.
     struct Actions {
         std::function<void(QueryResultTab)> pickTab;
@@ -41,7 +47,7 @@ public:
     };
 
     // `rule` is the hairline under the header, shown and hidden with it.
-    QueryResultHeader(const CardContext& context, QueryCardModel& query, SystemActions& system, Actions actions,
+    QueryResultHeader(const Window& window, QueryCardModel& query, SystemActions& system, Actions actions,
                       QWidget* rule, QWidget* parent = nullptr);
     ~QueryResultHeader() override;
 
@@ -69,7 +75,7 @@ public:
 private:
     void refreshExportAsking();
 
-    CardContext context_;
+    Window window_;
     QPointer<QueryCardModel> query_;
     SystemActions& system_;
     Actions actions_;

@@ -1,12 +1,12 @@
 #include "TolvanUI/views/query/SnippetMenu.h"
 
-#include "TolvanUI/models/history/SQLLibrary.h"
+#include "TolvanUI/models/scope/QueryLibrary.h"
 
 namespace tolvan::ui {
 
-SnippetMenu::SnippetMenu(SQLLibrary& library, std::string connectionId, Actions actions, QWidget* parent)
+SnippetMenu::SnippetMenu(QueryLibrary& library, std::string connectionId, Actions actions, QWidget* parent)
     : QMenu(parent), library_(library), connectionId_(std::move(connectionId)), actions_(std::move(actions)) {
-    connect(&library, &SQLLibrary::snippetsChanged, this, [this] { fill(); });
+    connect(&library, &QueryLibrary::snippetsChanged, this, [this] { fill(); });
     fill();
 }
 

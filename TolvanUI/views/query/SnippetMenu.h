@@ -12,7 +12,7 @@
 
 namespace tolvan::ui {
 
-class SQLLibrary;
+class QueryLibrary;
 
 class SnippetMenu : public QMenu {
     Q_OBJECT
@@ -23,12 +23,12 @@ public:
         std::function<void(const Snippet&)> edit;
         std::function<void()> fromCurrent;
     };
-    SnippetMenu(SQLLibrary& library, std::string connectionId, Actions actions, QWidget* parent = nullptr);
+    SnippetMenu(QueryLibrary& library, std::string connectionId, Actions actions, QWidget* parent = nullptr);
 
 private:
     void fill();
 
-    SQLLibrary& library_;
+    QueryLibrary& library_;
     std::string connectionId_;
     Actions actions_;
 };

@@ -14,17 +14,18 @@
 #include "TolvanCore/compose/ComposeActionRequest.h"
 #include "TolvanCore/compose/ComposeState.h"
 #include "TolvanCore/compose/ComposeStatus.h"
-#include "TolvanUI/models/app/CardContext.h"
+#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
+#include "TolvanUI/models/scope/ShellRuns.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
 #include "TolvanUI/models/shellcard/ShellCardTexts.h"
-#include "TolvanUI/models/shellcard/ShellCards.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/design/CommandKeys.h"
@@ -308,7 +309,7 @@ void ShellCardView::refreshRunButton() {
 }
 
 void ShellCardView::refreshMenus() {
-    ShellCards& cards = context_.shells;
+    ShellRuns& cards = context_.shells;
     const bool busy = shell_->busy();
     folder_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     folder_->setText(cards.shellTargetLabel(shell_->rootID(), shell_->dir()));
@@ -428,7 +429,7 @@ void ShellCardView::runPressed() {
 void ShellCardView::askToConfirm() {
     if (!shell_ || !shell_->confirming() || asking_) return;
     asking_ = true;
-    ShellCards& cards = context_.shells;
+    ShellRuns& cards = context_.shells;
     const std::string command = ShellCardTexts::trimmed(shell_->command());
     QString text = QStringLiteral("$ ") + QString::fromStdString(command) + QStringLiteral("\n\nIn ") +
                    cards.shellTargetLabel(shell_->rootID(), shell_->dir()) + QStringLiteral(" (") +

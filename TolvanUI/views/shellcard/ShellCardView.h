@@ -12,7 +12,7 @@
 #include <QWidget>
 
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanUI/models/app/CardContext.h"
+#include "TolvanUI/models/scope/CardContext.h"
 
 class QAction;
 class QLabel;

@@ -7,9 +7,9 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include "TolvanUI/models/scope/ShellRuns.h"
 #include "TolvanUI/models/shellcard/ShellCardModel.h"
 #include "TolvanUI/models/shellcard/ShellCardTexts.h"
-#include "TolvanUI/models/shellcard/ShellCards.h"
 #include "TolvanUI/models/shellcard/ShellComparison.h"
 #include "TolvanUI/views/shellcard/ShellLinesView.h"
 #include "TolvanUI/views/theme/Palette.h"
@@ -24,7 +24,7 @@ QString shellOutputAreaFoldText(std::int64_t n) {
 
 }  // namespace
 
-ShellOutputArea::ShellOutputArea(ShellCardModel& card, ShellCards& cards, QWidget* parent)
+ShellOutputArea::ShellOutputArea(ShellCardModel& card, ShellRuns& cards, QWidget* parent)
     : QStackedWidget(parent), card_(&card), cards_(cards) {
     explanation_ = new QLabel(this);
     explanation_->setAlignment(Qt::AlignCenter);

@@ -15,13 +15,13 @@ class QLabel;
 namespace tolvan::ui {
 
 class ShellCardModel;
-class ShellCards;
+class ShellRuns;
 class ShellLinesView;
 
 class ShellOutputArea : public QStackedWidget {
     Q_OBJECT
 public:
-    ShellOutputArea(ShellCardModel& card, ShellCards& cards, QWidget* parent = nullptr);
+    ShellOutputArea(ShellCardModel& card, ShellRuns& cards, QWidget* parent = nullptr);
 
     // Everything again (a new run, another shown run, the switch).
     void refresh();
@@ -43,7 +43,7 @@ private:
     void showComparison();
 
     QPointer<ShellCardModel> card_;
-    ShellCards& cards_;
+    ShellRuns& cards_;
     QLabel* explanation_;
     ShellLinesView* output_;
     QWidget* comparison_;

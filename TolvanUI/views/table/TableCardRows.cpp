@@ -5,15 +5,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/cards/TimedNote.h"
 #include "TolvanUI/models/grid/GridCopy.h"
 #include "TolvanUI/models/grid/GridEditor.h"
-#include "TolvanUI/models/history/SQLLibrary.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/QueryLibrary.h"
 #include "TolvanUI/models/table/TableCardActions.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/table/TableLoads.h"
@@ -25,10 +24,10 @@
 
 namespace tolvan::ui {
 
-TableCardRows::TableCardRows(const CardContext& context, Uuid cardId, TableCardModel& table, Services services,
-                             Place place, QObject* parent)
+TableCardRows::TableCardRows(const Window& window, Uuid cardId, TableCardModel& table, Services services, Place place,
+                             QObject* parent)
     : QObject(parent),
-      context_(context),
+      window_(window),
       cardId_(std::move(cardId)),
       table_(&table),
       services_(services),
@@ -56,8 +55,8 @@ TableCardRows::TableCardRows(const CardContext& context, Uuid cardId, TableCardM
     };
     actions.onDistinct = [self](const std::string& column) {
         if (!self || !self->table_) return;
-        const auto card = self->context_.cards.workspace().card(self->cardId_);
-        if (card) self->context_.library.openDistinctValues(*self->table_, column, *card);
+        const auto card = self->window_.cards.workspace().card(self->cardId_);
+        if (card) self->window_.library.openDistinctValues(*self->table_, column, *card);
     };
     grid_->setActions(std::move(actions));
     grid_->setMemory(&table_->gridMemory());
@@ -110,8 +109,8 @@ void TableCardRows::refreshDetail() {
             *detail_,
             [self](const QueryResult::ForeignKey& key, const std::string& value, const QString& label) {
                 if (!self || !self->table_) return;
-                const auto card = self->context_.cards.workspace().card(self->cardId_);
-                if (card) self->context_.openers.openTable(key, value, *card, label.toStdString());
+                const auto card = self->window_.cards.workspace().card(self->cardId_);
+                if (card) self->window_.openers.openTable(key, value, *card, label.toStdString());
             },
             [self](const QString& text) {
                 if (self) self->services_.system.copyText(text);
@@ -122,8 +121,8 @@ void TableCardRows::refreshDetail() {
             table_->calls(),
             [self](const ReferencedByModel::Reference& reference, const QString& origin) {
                 if (!self || !self->table_) return;
-                self->context_.openers.openTableCard(self->table_->connectionId(), reference.table, reference.filters,
-                                                     CardOrigin{self->cardId_, origin.toStdString()});
+                self->window_.openers.openTableCard(self->table_->connectionId(), reference.table, reference.filters,
+                                                    CardOrigin{self->cardId_, origin.toStdString()});
             },
             rowPanel_);
         rowPanel_->setBelow(referencedBy_);
@@ -136,7 +135,7 @@ void TableCardRows::refreshDetail() {
 void TableCardRows::showReferences() {
     if (!referencedBy_ || !detail_ || !table_) return;
     referencedBy_->showRow(table_->connectionId(), table_->table(),
-                           context_.openers.cachedSchema(table_->connectionId()), *detail_);
+                           window_.openers.cachedSchema(table_->connectionId()), *detail_);
 }
 
 void TableCardRows::closeDetail() {
@@ -151,8 +150,8 @@ void TableCardRows::openReference(std::int64_t row, int column) {
     const auto open = TableCardActions::referenceAt(table_->table(), grid.columns,
                                                     values ? std::optional(*values) : std::nullopt, column);
     if (!open) return;
-    const auto card = context_.cards.workspace().card(cardId_);
-    if (card) context_.openers.openTable(open->key, open->value, *card, open->origin.toStdString());
+    const auto card = window_.cards.workspace().card(cardId_);
+    if (card) window_.openers.openTable(open->key, open->value, *card, open->origin.toStdString());
 }
 
 void TableCardRows::copyAsTSV() {

@@ -14,7 +14,6 @@
 
 #include "TolvanCore/browse/Filter.h"
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/cards/RowDetail.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
 
@@ -22,9 +21,12 @@ class QWidget;
 
 namespace tolvan::ui {
 
+class CardLookup;
+class CardOpeners;
 class Clock;
 class GridView;
 class Prefs;
+class QueryLibrary;
 class ReferencedBySection;
 class RowPanel;
 class SystemActions;
@@ -33,6 +35,13 @@ class TableCardModel;
 class TableCardRows : public QObject {
     Q_OBJECT
 public:
+    // What the rows reach of the window: the open cards, the openers and
+    // the SQL library (a column's distinct values).
+    struct Window {
+        CardLookup& cards;
+        CardOpeners& openers;
+        QueryLibrary& library;
+    };
     struct Services {
         Prefs& prefs;
         SystemActions& system;
@@ -47,7 +56,7 @@ public:
         std::function<void()> detailChanged;
     };
 
-    TableCardRows(const CardContext& context, Uuid cardId, TableCardModel& table, Services services, Place place,
+    TableCardRows(const Window& window, Uuid cardId, TableCardModel& table, Services services, Place place,
                   QObject* parent = nullptr);
     ~TableCardRows() override;
     TableCardRows(const TableCardRows&) = delete;
@@ -73,7 +82,7 @@ private:
     void refreshDetail();
     void closeDetail();
 
-    CardContext context_;
+    Window window_;
     Uuid cardId_;
     QPointer<TableCardModel> table_;
     Services services_;

@@ -13,18 +13,18 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/db/completion/SQLCompletion.h"
-#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/cards/TimedNote.h"
-#include "TolvanUI/models/connections/ConnectionSchemas.h"
 #include "TolvanUI/models/editor/CompletionRecent.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/grid/PreviewApply.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
+#include "TolvanUI/models/scope/SchemaReads.h"
 #include "TolvanUI/models/table/TableCardActions.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/table/TableDDLText.h"
@@ -105,7 +105,8 @@ TableCardView::TableCardView(const CardContext& context, WorkspaceCard& card, Ta
     place.detailChanged = [self] {
         if (self) self->showDetailBeside();
     };
-    rows_ = new TableCardRows(context_, cardId_, table, services_, std::move(place), this);
+    rows_ = new TableCardRows({context_.cards, context_.openers, context_.library}, cardId_, table, services_,
+                              std::move(place), this);
     data_->addWidget(errorHolder_);
     data_->addWidget(gridHolder_);
     data_->addWidget(spinner);
@@ -176,7 +177,7 @@ TableCardView::TableCardView(const CardContext& context, WorkspaceCard& card, Ta
     // window model's own change.
     // A schema loaded later brings the badge's server rights and the row's
     // referencing tables.
-    connect(&context_.schemas, &ConnectionSchemas::schemasChanged, this, [this] {
+    connect(&context_.schemas, &SchemaReads::schemasChanged, this, [this] {
         refreshBadge();
         rows_->showReferences();
     });

@@ -17,7 +17,7 @@
 
 #include "TolvanCore/browse/Filter.h"
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanUI/models/app/CardContext.h"
+#include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/table/TableCardTab.h"
 #include "TolvanUI/views/table/TableCardRows.h"
 

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/views/diff/DiffCardView.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"

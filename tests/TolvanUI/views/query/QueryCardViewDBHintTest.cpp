@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QTest>
 
-#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
+#include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/editor/EditorTextView.h"

@@ -10,8 +10,8 @@
 
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/query/ResultPage.h"
-#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
+#include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"

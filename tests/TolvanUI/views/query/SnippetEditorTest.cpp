@@ -8,8 +8,8 @@
 #include <QPointer>
 #include <QTest>
 
-#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
+#include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/query/HistoryPanel.h"
 #include "tests/TolvanUI/views/query/QueryCardViewRig.h"

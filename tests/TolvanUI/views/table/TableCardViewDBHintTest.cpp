@@ -6,7 +6,7 @@
 #include <QLabel>
 
 #include "TolvanCore/db/DBTable.h"
-#include "TolvanUI/models/app/CardContext.h"
+#include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
 #include "TolvanUI/models/table/TableCardModel.h"
 #include "TolvanUI/models/workspace/Workspace.h"
