@@ -42,66 +42,80 @@ bool belowAny(const Folders& folders, std::string_view path, bool orSame) {
     return false;
 }
 
-// The files a rescan found, each once, with whether the old list held it:
-// a table of slots over one list of entries, so the hundred thousand paths
-// of a large tree cost no allocation of their own (a map's node per path
-// cost more than listing the tree did). Paths stay where the listings keep
-// them until they are moved out at the end.
+// The files a rescan found, in text order once sorted, with whether the old
+// list held them. Each path is kept as a view beside the place of its string
+// in the listings, so sorting moves 16 bytes and compares the text itself,
+// and no table of slots is built: an old path is looked for first right
+// after the one found before it (a folder that did not change lists its
+// files in the order the old walk took them), else by a binary search of
+// the sorted views. A path listed twice sorts next to itself and counts once.
+// Paths stay where the listings keep them until they are moved out at the end.
 class FoundPaths {
 public:
-    struct Entry {
-        std::string* path;
-        std::size_t hash;
-        bool wasListed = false;
-    };
-
     explicit FoundPaths(std::size_t expected) {
-        entries_.reserve(expected);
-        resize(expected * 2);
+        paths_.reserve(expected);
+        views_.reserve(expected);
     }
 
     void add(std::string& path) {
-        if (2 * (entries_.size() + 1) > slots_.size()) resize(slots_.size() * 2);
-        const std::size_t hash = std::hash<std::string_view>()(path);
-        std::uint32_t& slot = slots_[slotOf(path, hash)];
-        if (slot != 0) return;
-        entries_.push_back({&path, hash});
-        slot = static_cast<std::uint32_t>(entries_.size());
+        views_.push_back({path.data(), static_cast<std::uint32_t>(path.size()),
+                          static_cast<std::uint32_t>(paths_.size())});
+        paths_.push_back(&path);
     }
 
-    Entry* find(std::string_view path) {
-        const std::uint32_t slot = slots_[slotOf(path, std::hash<std::string_view>()(path))];
-        return slot == 0 ? nullptr : &entries_[slot - 1];
+    std::size_t size() const { return paths_.size(); }
+
+    // Once every path is in.
+    void sort() {
+        std::sort(views_.begin(), views_.end(), [](const View& a, const View& b) { return a.text() < b.text(); });
+        listed_.assign(paths_.size(), false);
+        placeOf_.resize(paths_.size());
+        for (std::size_t i = 0; i < views_.size(); ++i) placeOf_[views_[i].added] = static_cast<std::uint32_t>(i);
     }
 
-    std::vector<Entry>& entries() { return entries_; }
+    // Marks `path` as held by the old list; false when it was not found.
+    bool markListed(std::string_view path) {
+        std::size_t at = views_.size();
+        if (next_ < paths_.size() && std::string_view(*paths_[next_]) == path) {
+            at = placeOf_[next_];
+        } else {
+            const auto it = std::lower_bound(views_.begin(), views_.end(), path,
+                                             [](const View& v, std::string_view p) { return v.text() < p; });
+            if (it == views_.end() || it->text() != path) return false;
+            at = static_cast<std::size_t>(it - views_.begin());
+        }
+        const std::uint32_t added = views_[at].added;
+        listed_[added] = true;
+        next_ = added + 1;
+        return true;
+    }
+
+    // Each path once, in text order: `take(path, wasListed)`.
+    template <class Take>
+    void forEachSorted(Take take) {
+        for (std::size_t i = 0; i < views_.size();) {
+            std::size_t end = i + 1;
+            bool wasListed = listed_[views_[i].added];
+            for (; end < views_.size() && views_[end].text() == views_[i].text(); ++end)
+                wasListed = wasListed || listed_[views_[end].added];
+            take(*paths_[views_[i].added], wasListed);
+            i = end;
+        }
+    }
 
 private:
-    // The slot holding `path`, or the free one where it would go.
-    std::size_t slotOf(std::string_view path, std::size_t hash) const {
-        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
-            const std::uint32_t slot = slots_[at];
-            if (slot == 0) return at;
-            const Entry& entry = entries_[slot - 1];
-            if (entry.hash == hash && *entry.path == path) return at;
-        }
-    }
+    struct View {
+        const char* data;
+        std::uint32_t size;
+        std::uint32_t added;  // its place in `paths_`
+        std::string_view text() const { return {data, size}; }
+    };
 
-    void resize(std::size_t wanted) {
-        std::size_t size = 16;
-        while (size < wanted) size *= 2;
-        slots_.assign(size, 0);
-        mask_ = size - 1;
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            std::size_t at = entries_[i].hash & mask_;
-            while (slots_[at] != 0) at = (at + 1) & mask_;
-            slots_[at] = static_cast<std::uint32_t>(i + 1);
-        }
-    }
-
-    std::vector<Entry> entries_;
-    std::vector<std::uint32_t> slots_;  // an entry's place plus one; 0 is free
-    std::size_t mask_ = 0;
+    std::vector<std::string*> paths_;  // in the order they were added
+    std::vector<View> views_;          // sorted by sort()
+    std::vector<std::uint32_t> placeOf_;
+    std::vector<bool> listed_;  // by the order they were added
+    std::size_t next_ = 0;      // the path after the last one found
 };
 
 void noteSkipped(std::vector<SearchScopeInfo::SkippedFolder>* skipped, std::size_t& count, const std::string& path,
@@ -357,6 +371,7 @@ FileIndexWalk::Update FileIndexWalk::rescanFolders(
     // An old path inside the rescanned folders stays when it was found again
     // and goes when it was not; a found path is new when no old path in
     // those folders was it.
+    found.sort();
     std::size_t removed = 0;
     std::optional<std::string_view> lastParent;
     bool lastDirect = false;
@@ -367,30 +382,23 @@ FileIndexWalk::Update FileIndexWalk::rescanFolders(
             lastDirect = directSet.contains(parent);
         }
         if (!lastDirect && !belowAny(deepScope, path, false)) continue;
-        if (FoundPaths::Entry* entry = found.find(path)) {
-            entry->wasListed = true;
-        } else {
+        if (!found.markListed(path)) {
             update.removed.push_back(path);
             ++removed;
         }
     }
     const std::size_t kept = old.size() - removed;
     const std::size_t room = limit > kept ? limit - kept : 0;
-    // One sort for both lists: the new paths that fit are the first ones in
-    // order, and every path touched is moved out of its listing, not copied.
-    std::vector<FoundPaths::Entry*> sorted;
-    sorted.reserve(found.entries().size());
-    for (FoundPaths::Entry& entry : found.entries()) sorted.push_back(&entry);
-    std::sort(sorted.begin(), sorted.end(),
-              [](const FoundPaths::Entry* a, const FoundPaths::Entry* b) { return *a->path < *b->path; });
-    update.touched.reserve(sorted.size());
-    for (FoundPaths::Entry* entry : sorted) {
-        if (!entry->wasListed) {
-            if (update.added.size() >= room) continue;
-            update.added.push_back(*entry->path);
+    // The new paths that fit are the first ones in order, and every path
+    // touched is moved out of its listing, not copied.
+    update.touched.reserve(found.size());
+    found.forEachSorted([&](std::string& path, bool wasListed) {
+        if (!wasListed) {
+            if (update.added.size() >= room) return;
+            update.added.push_back(path);
         }
-        update.touched.push_back(std::move(*entry->path));
-    }
+        update.touched.push_back(std::move(path));
+    });
     return update;
 }
 
