@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
@@ -40,16 +41,22 @@ char foldAsciiCapital(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(
 
 // The line that holds `position`, from its start to past its terminator; a
 // CR LF pair is one terminator. `floor` is where the search for its start may
-// stop: the end of the previous line.
-TextRange lineRangeAt(std::u16string_view text, std::size_t position, std::size_t floor) {
+// stop: the end of the previous line. Over UTF-16 units, or over the bytes of
+// an ASCII text (whose places are its UTF-16 places).
+template <class Char>
+TextRange lineRangeAt(std::basic_string_view<Char> text, std::size_t position, std::size_t floor) {
+    const auto at = [&](std::size_t i) { return static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(text[i])); };
     std::size_t start = position;
-    if (start > 0 && start < text.size() && text[start] == u'\n' && text[start - 1] == u'\r') --start;
-    while (start > floor && !isLineTerminator(text[start - 1])) --start;
+    if (start > 0 && start < text.size() && at(start) == u'\n' && at(start - 1) == u'\r') --start;
+    while (start > floor && !isLineTerminator(at(start - 1))) --start;
     std::size_t end = position;
-    while (end < text.size() && !isLineTerminator(text[end])) ++end;
-    if (end < text.size()) end += (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1;
+    while (end < text.size() && !isLineTerminator(at(end))) ++end;
+    if (end < text.size()) end += (at(end) == u'\r' && end + 1 < text.size() && at(end + 1) == u'\n') ? 2 : 1;
     return TextRange{static_cast<std::int64_t>(start), static_cast<std::int64_t>(end - start)};
 }
+
+std::string utf8Of(std::u16string_view text) { return utf8FromUtf16(text); }
+std::string utf8Of(std::string_view asciiText) { return std::string(asciiText); }
 
 struct MatchWatch {
     const std::stop_token* stop;
@@ -95,53 +102,52 @@ TextMatcher::TextMatcher(TextQuery query, std::int32_t timeLimit)
 
 bool TextMatcher::mayContain(std::string_view bytes) const { return !finder_ || finder_->foundIn(bytes); }
 
-TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limit, std::stop_token stop,
-                                       TimeBudget* budget) const {
-    if (bytes.size() > static_cast<std::size_t>(TextSearch::kMaxFileBytes)) return Outcome::skippedFile();
-    if (std::memchr(bytes.data(), 0, std::min(bytes.size(), kBinaryProbeBytes)) != nullptr)
-        return Outcome::skippedFile();
-    Outcome outcome;
-    if (!mayContain(bytes)) return outcome;
+namespace {
 
-    const std::u16string text = utf16FromUtf8(bytes);
-    UErrorCode status = U_ZERO_ERROR;
-    // A plain ASCII text in a file of ASCII bytes: the engine, case folded
-    // or not, matches exactly where the needle's bytes stand (no character
-    // of such a file folds to another's letters), and a byte's place is its
-    // UTF-16 place, so the needle finder gives the engine's matches without
-    // the engine. A whole-word query keeps the engine for its boundaries.
-    const bool byNeedle = finder_ && !query_.wholeWord && isAscii(bytes);
-    std::size_t needleFrom = 0;
-    const icu::UnicodeString subject(false, reinterpret_cast<const UChar*>(text.data()),
-                                     static_cast<std::int32_t>(text.size()));
-    std::unique_ptr<icu::RegexMatcher> matcher;
-    const MatchWatch watch{&stop, budget};
-    if (!byNeedle) {
-        matcher.reset(expression_->matcher(subject, status));
-        if (U_FAILURE(status) || !matcher) return outcome;
-        // One matcher per file: the engine's clock runs over all matches of the
-        // file, so the limit bounds the whole file.
-        matcher->setTimeLimit(timeLimit_, status);
-        if (stop.stop_possible() || budget) matcher->setMatchCallback(&keepMatching, &watch, status);
-        if (U_FAILURE(status)) return outcome;
+// The hit of one finished line, over UTF-16 units or the bytes of an ASCII
+// text; see TextMatcher::lineHit.
+template <class Char>
+TextLineHit lineHitIn(std::basic_string_view<Char> text, std::size_t lineStart, std::size_t lineLength,
+                      std::int64_t lineNumber, const std::vector<TextRange>& marks) {
+    const auto start = static_cast<std::int64_t>(lineStart);
+    std::int64_t trimmedEnd = start + static_cast<std::int64_t>(lineLength);
+    while (trimmedEnd > start && (text[trimmedEnd - 1] == Char('\r') || text[trimmedEnd - 1] == Char('\n')))
+        --trimmedEnd;
+    std::int64_t trimmedStart = start;
+    while (trimmedStart < trimmedEnd && (text[trimmedStart] == Char(' ') || text[trimmedStart] == Char('\t')))
+        ++trimmedStart;
+
+    const TextRange first = marks.empty() ? TextRange{start, 0} : marks.front();
+    std::int64_t windowStart = trimmedStart;
+    std::int64_t windowEnd = trimmedEnd;
+    if (trimmedEnd - trimmedStart > TextMatcher::kWindowUnits) {
+        // Up to 40 units before the first match, shifted left when the line
+        // ends soon after it.
+        windowStart = std::max(trimmedStart, std::min(trimmedEnd - TextMatcher::kWindowUnits,
+                                                      first.location - TextMatcher::kUnitsBeforeMatch));
+        windowEnd = std::min(windowStart + TextMatcher::kWindowUnits, trimmedEnd);
     }
-    // The next match, as the engine finds them: left to right, none
-    // overlapping the one before.
-    const auto nextMatch = [&](std::int32_t& start, std::int32_t& end) -> bool {
-        if (byNeedle) {
-            const std::size_t at = finder_->find(bytes, needleFrom);
-            if (at == std::string_view::npos) return false;
-            needleFrom = at + needle_->size();
-            start = static_cast<std::int32_t>(at);
-            end = static_cast<std::int32_t>(needleFrom);
-            return true;
-        }
-        if (!matcher->find(status) || U_FAILURE(status)) return false;
-        start = matcher->start(status);
-        end = matcher->end(status);
-        return U_SUCCESS(status) != 0;
-    };
 
+    TextLineHit hit;
+    hit.line = lineNumber;
+    hit.column = first.location - start;
+    hit.length = first.length;
+    hit.text =
+        utf8Of(text.substr(static_cast<std::size_t>(windowStart), static_cast<std::size_t>(windowEnd - windowStart)));
+    for (const TextRange& mark : marks) {
+        const std::int64_t from = std::max(mark.location, windowStart);
+        const std::int64_t to = std::min(mark.end(), windowEnd);
+        if (to > from) hit.marks.push_back(TextMark{from - windowStart, to - from});
+    }
+    return hit;
+}
+
+// Every match to the end of `text` gathered into line hits, so that the
+// count of further lines is exact. `nextMatch(start, end)` gives the matches
+// left to right, none overlapping the one before, in places of `text`.
+template <class Char, class NextMatch>
+void collectLines(std::basic_string_view<Char> text, NextMatch nextMatch, std::int64_t limit,
+                  const std::stop_token& stop, TextMatcher::TimeBudget* budget, TextMatcher::Outcome& outcome) {
     std::optional<TextRange> pending;  // the open line, terminator included
     std::vector<TextRange> marks;
     std::int64_t lineNumber = 1;
@@ -149,13 +155,10 @@ TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limi
     const auto finish = [&] {
         if (!pending) return;
         if (static_cast<std::int64_t>(outcome.lines.size()) < limit)
-            outcome.lines.push_back(lineHit(text, static_cast<std::size_t>(pending->location),
-                                            static_cast<std::size_t>(pending->length), lineNumber, marks));
+            outcome.lines.push_back(lineHitIn(text, static_cast<std::size_t>(pending->location),
+                                              static_cast<std::size_t>(pending->length), lineNumber, marks));
         else ++outcome.more;
     };
-
-    // Every match to the end of the text, so that the count of further lines
-    // is exact.
     for (;;) {
         if (stop.stop_requested()) {
             outcome.stopped = true;
@@ -179,10 +182,62 @@ TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limi
         pending = lineRangeAt(text, static_cast<std::size_t>(start), floor);
         const auto lineStart = static_cast<std::size_t>(pending->location);
         lineNumber += std::count(text.begin() + static_cast<std::ptrdiff_t>(countedTo),
-                                 text.begin() + static_cast<std::ptrdiff_t>(lineStart), u'\n');
+                                 text.begin() + static_cast<std::ptrdiff_t>(lineStart), Char('\n'));
         countedTo = lineStart;
         marks.assign(1, match);
     }
+    finish();
+}
+
+}  // namespace
+
+TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limit, std::stop_token stop,
+                                       TimeBudget* budget) const {
+    if (bytes.size() > static_cast<std::size_t>(TextSearch::kMaxFileBytes)) return Outcome::skippedFile();
+    if (std::memchr(bytes.data(), 0, std::min(bytes.size(), kBinaryProbeBytes)) != nullptr)
+        return Outcome::skippedFile();
+    Outcome outcome;
+    if (!mayContain(bytes)) return outcome;
+
+    // A plain ASCII text in a file of ASCII bytes: the engine, case folded
+    // or not, matches exactly where the needle's bytes stand (no character
+    // of such a file folds to another's letters), and a byte's place is its
+    // UTF-16 place, so the needle finder gives the engine's matches without
+    // the engine, and the lines are cut from the bytes without decoding the
+    // file. A whole-word query keeps the engine for its boundaries.
+    if (finder_ && !query_.wholeWord && isAscii(bytes)) {
+        std::size_t needleFrom = 0;
+        const auto nextMatch = [&](std::int32_t& start, std::int32_t& end) -> bool {
+            const std::size_t at = finder_->find(bytes, needleFrom);
+            if (at == std::string_view::npos) return false;
+            needleFrom = at + needle_->size();
+            start = static_cast<std::int32_t>(at);
+            end = static_cast<std::int32_t>(needleFrom);
+            return true;
+        };
+        collectLines(bytes, nextMatch, limit, stop, budget, outcome);
+        return outcome;
+    }
+
+    const std::u16string text = utf16FromUtf8(bytes);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString subject(false, reinterpret_cast<const UChar*>(text.data()),
+                                     static_cast<std::int32_t>(text.size()));
+    const MatchWatch watch{&stop, budget};
+    std::unique_ptr<icu::RegexMatcher> matcher(expression_->matcher(subject, status));
+    if (U_FAILURE(status) || !matcher) return outcome;
+    // One matcher per file: the engine's clock runs over all matches of the
+    // file, so the limit bounds the whole file.
+    matcher->setTimeLimit(timeLimit_, status);
+    if (stop.stop_possible() || budget) matcher->setMatchCallback(&keepMatching, &watch, status);
+    if (U_FAILURE(status)) return outcome;
+    const auto nextMatch = [&](std::int32_t& start, std::int32_t& end) -> bool {
+        if (!matcher->find(status) || U_FAILURE(status)) return false;
+        start = matcher->start(status);
+        end = matcher->end(status);
+        return U_SUCCESS(status) != 0;
+    };
+    collectLines(std::u16string_view(text), nextMatch, limit, stop, budget, outcome);
     // Other failures (the engine's own cap on its backtrack stack) end the
     // scan quietly with what was found.
     if (status == U_REGEX_TIME_OUT) outcome.timedOut = true;
@@ -192,40 +247,12 @@ TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limi
         if (stop.stop_requested()) outcome.stopped = true;
         else outcome.timedOut = true;
     }
-    finish();
     return outcome;
 }
 
 TextLineHit TextMatcher::lineHit(std::u16string_view text, std::size_t lineStart, std::size_t lineLength,
                                  std::int64_t lineNumber, const std::vector<TextRange>& marks) {
-    const auto start = static_cast<std::int64_t>(lineStart);
-    std::int64_t trimmedEnd = start + static_cast<std::int64_t>(lineLength);
-    while (trimmedEnd > start && (text[trimmedEnd - 1] == u'\r' || text[trimmedEnd - 1] == u'\n')) --trimmedEnd;
-    std::int64_t trimmedStart = start;
-    while (trimmedStart < trimmedEnd && (text[trimmedStart] == u' ' || text[trimmedStart] == u'\t')) ++trimmedStart;
-
-    const TextRange first = marks.empty() ? TextRange{start, 0} : marks.front();
-    std::int64_t windowStart = trimmedStart;
-    std::int64_t windowEnd = trimmedEnd;
-    if (trimmedEnd - trimmedStart > kWindowUnits) {
-        // Up to 40 units before the first match, shifted left when the line
-        // ends soon after it.
-        windowStart = std::max(trimmedStart, std::min(trimmedEnd - kWindowUnits, first.location - kUnitsBeforeMatch));
-        windowEnd = std::min(windowStart + kWindowUnits, trimmedEnd);
-    }
-
-    TextLineHit hit;
-    hit.line = lineNumber;
-    hit.column = first.location - start;
-    hit.length = first.length;
-    hit.text = utf8FromUtf16(
-        text.substr(static_cast<std::size_t>(windowStart), static_cast<std::size_t>(windowEnd - windowStart)));
-    for (const TextRange& mark : marks) {
-        const std::int64_t from = std::max(mark.location, windowStart);
-        const std::int64_t to = std::min(mark.end(), windowEnd);
-        if (to > from) hit.marks.push_back(TextMark{from - windowStart, to - from});
-    }
-    return hit;
+    return lineHitIn(text, lineStart, lineLength, lineNumber, marks);
 }
 
 }  // namespace tolvan
