@@ -31,12 +31,49 @@ std::int64_t hitsOf(const Slot& slot) {
     return slot.outcome && !slot.outcome->skipped ? static_cast<std::int64_t>(slot.outcome->lines.size()) : 0;
 }
 
+// The files' slots, made a chunk at a time as the workers reach them: a
+// search that stops at its line limit after a few thousand files of a large
+// root makes only their slots, where a slot for every file cost more than
+// searching those files did. Any thread.
+class Slots {
+public:
+    explicit Slots(std::size_t files)
+        : count_((files + kChunk - 1) / kChunk), chunks_(std::make_unique<std::atomic<Slot*>[]>(count_)) {}
+    ~Slots() {
+        for (std::size_t c = 0; c < count_; ++c) delete[] chunks_[c].load(std::memory_order_relaxed);
+    }
+    Slots(const Slots&) = delete;
+    Slots& operator=(const Slots&) = delete;
+
+    // The slot of file `i`, its chunk made when no worker made it yet.
+    Slot& at(std::size_t i) {
+        std::atomic<Slot*>& chunk = chunks_[i / kChunk];
+        Slot* slots = chunk.load(std::memory_order_acquire);
+        if (slots == nullptr) {
+            auto made = std::make_unique<Slot[]>(kChunk);
+            if (chunk.compare_exchange_strong(slots, made.get(), std::memory_order_acq_rel)) slots = made.release();
+        }
+        return slots[i % kChunk];
+    }
+
+    // The slot of file `i` when its chunk was made; null otherwise.
+    Slot* find(std::size_t i) const {
+        Slot* slots = chunks_[i / kChunk].load(std::memory_order_acquire);
+        return slots == nullptr ? nullptr : slots + i % kChunk;
+    }
+
+private:
+    static constexpr std::size_t kChunk = 1024;
+    const std::size_t count_;
+    const std::unique_ptr<std::atomic<Slot*>[]> chunks_;
+};
+
 // Files count in path-list order: the search needs every file up to the
 // first one at which the hits before and in it exceed the limit, and no
 // file after it. `cut` is that file's index plus one once known.
 class Frontier {
 public:
-    Frontier(std::vector<Slot>& slots, std::int64_t limit) : slots_(slots), limit_(limit), cut_(slots.size()) {}
+    Frontier(Slots& slots, std::size_t files, std::int64_t limit) : slots_(slots), limit_(limit), cut_(files) {}
 
     std::size_t cut() const { return cut_.load(std::memory_order_acquire); }
 
@@ -46,15 +83,16 @@ public:
         std::unique_lock lock(mutex_, std::defer_lock);
         if (wait) lock.lock();
         else if (!lock.try_lock()) return;
-        while (next_ < cut() && slots_[next_].done.load(std::memory_order_acquire)) {
-            hits_ += hitsOf(slots_[next_]);
+        for (const Slot* slot; next_ < cut() && (slot = slots_.find(next_)) != nullptr &&
+                               slot->done.load(std::memory_order_acquire);) {
+            hits_ += hitsOf(*slot);
             ++next_;
             if (hits_ > limit_) cut_.store(next_, std::memory_order_release);
         }
     }
 
 private:
-    std::vector<Slot>& slots_;
+    Slots& slots_;
     const std::int64_t limit_;
     std::mutex mutex_;
     std::size_t next_ = 0;   // guarded by mutex_
@@ -98,6 +136,21 @@ private:
     std::string name_;
     FileHandle open_;
 };
+
+// The files in the order a file browser shows their paths, equal paths in
+// the order found. Each path's collation key is made once and the keys are
+// compared as bytes: comparing the paths pair by pair through the collator
+// cost more than the rest of a search that stops at the line limit.
+void sortByPath(std::vector<TextFileHits>& files) {
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) keys.emplace_back(localizedStandardSortKey(files[i].path), i);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<TextFileHits> sorted;
+    sorted.reserve(files.size());
+    for (auto& [key, at] : keys) sorted.push_back(std::move(files[at]));
+    files = std::move(sorted);
+}
 
 }  // namespace
 
@@ -157,8 +210,8 @@ TextSearchResult TextSearcher::searchEach(const std::string& root, const std::st
     limit = std::max<std::int64_t>(limit, 1);
     TextMatcher::TimeBudget engineTime(timeBudget);
     const std::size_t n = fileCount;
-    std::vector<Slot> slots(n);
-    Frontier frontier(slots, limit);
+    Slots slots(n);
+    Frontier frontier(slots, n, limit);
     std::atomic<std::size_t> next = 0;
     std::atomic<bool> canceled = false;
     // Files open relative to the root's folder, so the kernel walks only the
@@ -184,16 +237,17 @@ TextSearchResult TextSearcher::searchEach(const std::string& root, const std::st
                 if (engineTime.spent()) return;
                 // A file the mask refuses keeps no outcome, as one that cannot be read.
                 const std::string& path = pathOf(i);
+                Slot& slot = slots.at(i);
                 if (!askMask || matcher.allows(path)) {
                     if (at >= 0) {
                         const auto [folder, name] = folders.locate(path);
-                        slots[i].outcome = scanFileAt(folder, name, matcher, stop, &engineTime);
+                        slot.outcome = scanFileAt(folder, name, matcher, stop, &engineTime);
                     } else {
                         full.assign(prefix).append(path);
-                        slots[i].outcome = scanFile(full, matcher, stop, &engineTime);
+                        slot.outcome = scanFile(full, matcher, stop, &engineTime);
                     }
                 }
-                slots[i].done.store(true, std::memory_order_release);
+                slot.done.store(true, std::memory_order_release);
             }
             frontier.advance(false);
         }
@@ -231,8 +285,9 @@ TextSearchResult TextSearcher::searchEach(const std::string& root, const std::st
     std::int64_t total = 0;
     std::vector<std::string_view> tooLong;
     for (std::size_t i = 0; i < cut; ++i) {
-        const auto& outcome = slots[i].outcome;
-        if (!outcome) continue;
+        Slot* slot = slots.find(i);
+        if (slot == nullptr || !slot->outcome) continue;
+        auto& outcome = slot->outcome;
         ++result.searched;
         const std::string& path = pathOf(i);
         if (outcome->timedOut) tooLong.push_back(path);
@@ -243,11 +298,9 @@ TextSearchResult TextSearcher::searchEach(const std::string& root, const std::st
         if (outcome->lines.empty()) continue;
         total += static_cast<std::int64_t>(outcome->lines.size());
         result.files.push_back(TextFileHits{
-            .root = root, .path = path, .lines = std::move(slots[i].outcome->lines), .more = outcome->more});
+            .root = root, .path = path, .lines = std::move(outcome->lines), .more = outcome->more});
     }
-    std::stable_sort(result.files.begin(), result.files.end(), [](const TextFileHits& a, const TextFileHits& b) {
-        return localizedStandardCompare(a.path, b.path) < 0;
-    });
+    sortByPath(result.files);
     if (!tooLong.empty()) {
         // The first in the order the hits are shown, whichever worker met it.
         const auto first = std::min_element(tooLong.begin(), tooLong.end(), [](std::string_view a, std::string_view b) {
