@@ -83,6 +83,27 @@ TEST(FileIndexRescan, AnswersForExactlyTheFoldersItLookedAt) {
     EXPECT_TRUE(again.added.empty());
     EXPECT_EQ(again.touched, many);
     EXPECT_EQ(again.removed, (std::vector<std::string>{"many/gone.c"}));
+
+    // Every folder again over the list a walk made, in the walk's order:
+    // nothing came or went, and every file is touched once, in text order.
+    std::vector<SearchScopeInfo::SkippedFolder> skipped;
+    const std::vector<std::string> walked = FileIndexWalk::walk(root, filter, 1000, skipped);
+    const auto same = FileIndexWalk::rescanFolders(root, walked, {"", "a", "b", "new", "many"}, {}, filter, 1000, {});
+    EXPECT_TRUE(same.added.empty());
+    EXPECT_TRUE(same.removed.empty());
+    std::vector<std::string> sortedWalk = walked;
+    std::sort(sortedWalk.begin(), sortedWalk.end());
+    EXPECT_EQ(same.touched, sortedWalk);
+
+    // A new folder rescanned by itself and found again below its parent
+    // lists its files twice; each counts once.
+    const auto twice =
+        FileIndexWalk::rescanFolders(root, {"a/one.c", "a/two.c", "b/three.c"}, {"", "new"}, {}, filter, 1000, {});
+    std::vector<std::string> arrived = many;
+    arrived.push_back("new/four.c");
+    EXPECT_EQ(twice.added, arrived);
+    EXPECT_EQ(twice.touched, arrived);
+    EXPECT_TRUE(twice.removed.empty());
 }
 
 }  // namespace
