@@ -45,7 +45,9 @@ char foldAsciiCapital(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(
 // an ASCII text (whose places are its UTF-16 places).
 template <class Char>
 TextRange lineRangeAt(std::basic_string_view<Char> text, std::size_t position, std::size_t floor) {
-    const auto at = [&](std::size_t i) { return static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(text[i])); };
+    const auto at = [&](std::size_t i) {
+        return static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(text[i]));
+    };
     std::size_t start = position;
     if (start > 0 && start < text.size() && at(start) == u'\n' && at(start - 1) == u'\r') --start;
     while (start > floor && !isLineTerminator(at(start - 1))) --start;

@@ -58,8 +58,8 @@ public:
     }
 
     void add(std::string& path) {
-        views_.push_back({path.data(), static_cast<std::uint32_t>(path.size()),
-                          static_cast<std::uint32_t>(paths_.size())});
+        views_.push_back(
+            {path.data(), static_cast<std::uint32_t>(path.size()), static_cast<std::uint32_t>(paths_.size())});
         paths_.push_back(&path);
     }
 

@@ -83,8 +83,8 @@ public:
         std::unique_lock lock(mutex_, std::defer_lock);
         if (wait) lock.lock();
         else if (!lock.try_lock()) return;
-        for (const Slot* slot; next_ < cut() && (slot = slots_.find(next_)) != nullptr &&
-                               slot->done.load(std::memory_order_acquire);) {
+        for (const Slot* slot;
+             next_ < cut() && (slot = slots_.find(next_)) != nullptr && slot->done.load(std::memory_order_acquire);) {
             hits_ += hitsOf(*slot);
             ++next_;
             if (hits_ > limit_) cut_.store(next_, std::memory_order_release);
@@ -297,8 +297,8 @@ TextSearchResult TextSearcher::searchEach(const std::string& root, const std::st
         }
         if (outcome->lines.empty()) continue;
         total += static_cast<std::int64_t>(outcome->lines.size());
-        result.files.push_back(TextFileHits{
-            .root = root, .path = path, .lines = std::move(outcome->lines), .more = outcome->more});
+        result.files.push_back(
+            TextFileHits{.root = root, .path = path, .lines = std::move(outcome->lines), .more = outcome->more});
     }
     sortByPath(result.files);
     if (!tooLong.empty()) {
