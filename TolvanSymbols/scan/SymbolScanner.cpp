@@ -411,8 +411,19 @@ std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const Compi
             const decltype(startAt)& start;
         } walk{path, startAt};
         const std::vector<std::uint8_t>& wanted = compiled.walkStarts();
+        // A match's captures lie within the node it starts at, so a walk kept
+        // to the nodes reaching into `within` finds every name starting there.
+        std::vector<std::uint32_t> spans;
+        if (within != nullptr) {
+            spans.reserve(2 * within->size() + 1);
+            for (const auto& [begin, end] : *within) {
+                spans.push_back(static_cast<std::uint32_t>(begin));
+                spans.push_back(static_cast<std::uint32_t>(end));
+            }
+        }
         tolvan_ts_walk_kinds(
-            root, wanted.data(), static_cast<std::uint32_t>(wanted.size()),
+            root, wanted.data(), static_cast<std::uint32_t>(wanted.size()), within != nullptr ? spans.data() : nullptr,
+            static_cast<std::uint32_t>(within != nullptr ? within->size() : 0),
             [](void* context, TSNode node, const TSNode* ancestors, std::uint32_t count) {
                 Walk& w = *static_cast<Walk*>(context);
                 w.path.assign(ancestors, ancestors + count);

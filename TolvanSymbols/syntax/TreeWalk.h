@@ -17,8 +17,11 @@ extern "C" {
 typedef void (*TolvanVisit)(void* context, TSNode node, const TSNode* ancestors, uint32_t count);
 
 // Visits the nodes below `root` whose symbol `wanted` marks (a table of
-// `wanted_count` flags by symbol).
-void tolvan_ts_walk_kinds(TSNode root, const uint8_t* wanted, uint32_t wanted_count, TolvanVisit visit, void* context);
+// `wanted_count` flags by symbol). With `spans` (`span_count` pairs of a
+// begin and an end byte), only the nodes that reach into one of them, and
+// nothing below the others: a walk that keeps only what starts there.
+void tolvan_ts_walk_kinds(TSNode root, const uint8_t* wanted, uint32_t wanted_count, const uint32_t* spans,
+                          uint32_t span_count, TolvanVisit visit, void* context);
 
 typedef void (*TolvanChild)(void* context, TSNode child);
 

@@ -8,6 +8,7 @@
 
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/syntax/CompiledPack.h"
+#include "TolvanSymbols/syntax/SyntaxTree.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 
 namespace tolvan {
@@ -184,6 +185,42 @@ TEST_F(SymbolScannerWalkTest, NestedDeclarationsOfEveryLanguageGiveTheWholeTreeQ
         const std::size_t found = expectSameSymbols(c.path, c.source);
         SCOPED_TRACE(c.path);
         EXPECT_GT(found, 0u);
+    }
+}
+
+// A text read again past an error takes its broken spans' names from the
+// first reading, whose walk enters only the nodes reaching into those spans:
+// it finds what the whole first tree's query finds there, names at a span's
+// edges included.
+TEST_F(SymbolScannerWalkTest, BrokenSpansGiveTheWholeTreeQuerysSymbols) {
+    const std::string brokenInterface =
+        "export interface X<E extends Env = Env> {\n"
+        "  <E2 extends Env = E>(a: E2): void\n"
+        "  <E2 extends Env = E>(b: E2): void\n"
+        "  <E2 extends Env = E>(c: E2): void\n"
+        "}\n";
+    const struct {
+        const char* path;
+        std::string source;
+    } broken[] = {
+        {"a.ts", "export type Before = number\n" + brokenInterface + "export type After = string\n" + brokenInterface +
+                     "export class Last { run() {} }\n"},
+        {"a.c",
+         "int before(void) { return 1; }\nstatic int table[] = { 1, 2,\nstruct Inside { int a; };\n"
+         "int after(int a) { return a; }\nstruct Later { int x; };\n"},
+        {"a.go",
+         "package p\n\nfunc Before() int { return 1 }\n\nfunc Broken() {\n\tx := map[string]int{\"a\": 1\n\t_ = "
+         "x\n}\n\ntype After struct{ A int }\n\nfunc Later() After { return After{} }\n"},
+        {"a.py",
+         "import os\n\ndef before():\n    return 1\n\nCONFIG = dict(a=1,\n    b=[2, 3\n\ndef after():\n    return "
+         "before()\n\nclass Later:\n    def run(self):\n        return after()\n"},
+    };
+    for (const auto& c : broken) {
+        SCOPED_TRACE(c.path);
+        const std::shared_ptr<SyntaxTree> tree = SyntaxTree::parse(c.path, c.source);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_NE(tree->firstReading(), nullptr);  // the text is read again past its error
+        EXPECT_GT(expectSameSymbols(c.path, c.source), 0u);
     }
 }
 
