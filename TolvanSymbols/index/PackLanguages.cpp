@@ -96,6 +96,7 @@ public:
         std::vector<Definition> rows =
             DefinitionEngine::definitions(*resolution, world, language.references->ignoresCase());
         if (rows.empty()) return std::nullopt;
+        language.references->placeDefinitions(rows, *tree);
         return rows;
     }
 

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TolvanSymbols/lang/typescript/TSDeclarationMaps.h"
 #include "TolvanSymbols/lang/typescript/TSPaths.h"
 
 namespace tolvan::TSPackages {
@@ -323,16 +324,7 @@ std::optional<std::string> exportsEntry(const Manifest& exports, const std::stri
 // A declaration file made with a declaration map stands for the source the
 // map names, as the language server shows it.
 std::string throughDeclarationMap(const fs::path& root, const std::string& file) {
-    if (!(file.ends_with(".d.ts") || file.ends_with(".d.mts") || file.ends_with(".d.cts"))) return file;
-    const auto map = JsonFiles::shared().read(root / (file + ".map"));
-    if (!map) return file;
-    const auto sources = map->find("sources");
-    if (sources == map->end() || !sources->is_array() || sources->empty() || !sources->front().is_string()) return file;
-    std::string base = folderOf(file);
-    if (const auto sourceRoot = map->find("sourceRoot"); sourceRoot != map->end() && sourceRoot->is_string())
-        base = joined(base, sourceRoot->get<std::string>());
-    const std::string source = joined(base, sources->front().get<std::string>());
-    return insideRoot(source) && isFile(root / source) ? source : file;
+    return TSDeclarationMaps::firstSource(root.string(), file).value_or(file);
 }
 
 // The file a resolved path names: itself, its TypeScript source or

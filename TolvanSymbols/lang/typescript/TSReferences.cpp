@@ -1,5 +1,6 @@
 #include "TolvanSymbols/lang/typescript/TSReferences.h"
 
+#include <algorithm>
 #include <any>
 #include <memory>
 #include <set>
@@ -7,6 +8,7 @@
 
 #include "TolvanSymbols/lang/typescript/JSCommonJS.h"
 #include "TolvanSymbols/lang/typescript/JSLocalMembers.h"
+#include "TolvanSymbols/lang/typescript/TSDeclarationMaps.h"
 #include "TolvanSymbols/lang/typescript/TSExportFacts.h"
 #include "TolvanSymbols/lang/typescript/TSExports.h"
 #include "TolvanSymbols/lang/typescript/TSFacts.h"
@@ -538,6 +540,17 @@ std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::siz
         return resolveValue(*node, n, world);
     }
     return std::nullopt;
+}
+
+void TSReferences::placeDefinitions(std::vector<Definition>& rows, const SyntaxTree& tree) const {
+    if (!tree.projectRoot || tree.projectRoot->empty()) return;
+    std::vector<Definition> placed;
+    for (Definition& row : rows) {
+        if (auto source = TSDeclarationMaps::inSource(*tree.projectRoot, row)) row = std::move(*source);
+        // Overloads declared apart in the built file may meet on one line of the source.
+        if (std::find(placed.begin(), placed.end(), row) == placed.end()) placed.push_back(std::move(row));
+    }
+    rows = std::move(placed);
 }
 
 std::shared_ptr<SyntaxTree> TSReferences::focusedTree(const std::string& text, std::size_t offset,

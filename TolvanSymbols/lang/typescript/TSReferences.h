@@ -28,6 +28,9 @@ public:
     std::shared_ptr<SyntaxTree> focusedTree(const std::string& text, std::size_t offset, const LanguagePack& pack,
                                             const SyntaxTree* previous,
                                             std::vector<std::pair<std::size_t, std::size_t>>& blanked) const override;
+    // A declaration in a built declaration file with a declaration map is
+    // shown in the source the map places it in.
+    void placeDefinitions(std::vector<Definition>& rows, const SyntaxTree& tree) const override;
 
     // A name as the file's imports and top-level declarations define it;
     // imported names are probed for rows before they are answered.

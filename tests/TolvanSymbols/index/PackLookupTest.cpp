@@ -241,6 +241,43 @@ class Cached extends Repo
     }
 }
 
+// A package of the workspace imported by its name whose declarations were
+// built with declaration maps: a name found in a built file is answered in
+// the source the map places it in; a built file without a map is the answer
+// itself.
+TEST_F(PackLookupTest, ABuiltDeclarationIsAnsweredInTheSourceItsMapNames) {
+    const PackRoot root({
+        {"package.json", R"({"name": "ws", "private": true, "workspaces": ["packages/*"]})"},
+        {"packages/core/package.json", R"({"name": "@s/core", "types": "dist/index.d.ts"})"},
+        {"packages/core/dist/index.d.ts",
+         "export { Widget, makeWidget } from \"./chunk.js\";\nexport { Plain } from \"./plain.js\";\n"},
+        {"packages/core/dist/chunk.d.ts",
+         "export declare class Widget {\n    size: number;\n}\nexport declare function makeWidget(): Widget;\n"},
+        // Widget at 1:21, size at 2:4, makeWidget at 4:24, each where the source declares it.
+        {"packages/core/dist/chunk.d.ts.map",
+         R"({"version": 3, "sources": ["../src/widget.ts"], "mappings": "qBAGa;IACX;;wBAEc"})"},
+        {"packages/core/dist/plain.d.ts", "export declare class Plain {\n}\n"},
+        {"packages/core/src/widget.ts",
+         "// widgets\n\n\nexport class Widget {\n  size = 1;\n}\n"
+         "export function makeWidget(): Widget {\n  return new Widget();\n}\n"},
+        {"packages/app/main.ts",
+         "import { Widget, makeWidget, Plain } from \"@s/core\";\n"
+         "const w: Widget = makeWidget();\nnew Plain();\nw.size;\n"},
+    });
+    const struct {
+        const char* site;
+        const char* first;
+    } cases[] = {
+        {"const w: Wid|get", "packages/core/src/widget.ts:4"},
+        {"w.si|ze", "packages/core/src/widget.ts:5"},
+        {"new Pl|ain", "packages/core/dist/plain.d.ts:1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(root.first("packages/app/main.ts", c.site), c.first);
+    }
+}
+
 // A tag of a template that no rule places is still looked up by name.
 TEST_F(PackLookupTest, ATemplateTagNoRulePlacesIsLookedUpByName) {
     const PackRoot root({
