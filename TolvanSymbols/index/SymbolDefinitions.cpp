@@ -134,8 +134,9 @@ std::optional<std::vector<SymbolHit>> SymbolDefinitions::definitions(const Symbo
     };
     for (const Definition& row : *rows) {
         if (row.name.empty()) {
-            addOnce(exact, SymbolHit{std::string(root), row.path, lastComponent(row.path), SymbolKind::Type, 1, 0,
-                                     std::nullopt, row.path});
+            // A whole file, at the line its resolver places it on (its first).
+            addOnce(exact, SymbolHit{std::string(root), row.path, lastComponent(row.path), SymbolKind::Type,
+                                     std::max<std::int64_t>(row.line, 1), 0, std::nullopt, row.path});
             continue;
         }
         const SymbolRef* found = nullptr;

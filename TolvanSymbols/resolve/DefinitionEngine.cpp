@@ -1,5 +1,7 @@
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -119,6 +121,24 @@ std::string_view fileStem(std::string_view path) {
     return path.substr(0, dot);
 }
 
+namespace {
+
+// The one file of the module that the importer's resolution names, where the
+// world holds it: a module path whose files are both a declaration file and
+// its JavaScript (x.d.ts beside x.js) is the file the language reads.
+std::optional<std::string> namedFile(const TypeRef& ref, const SymbolWorld& world) {
+    if (!ref.file || !ref.module) return std::nullopt;
+    const std::vector<std::string> paths = world.pathsMatching(ref);
+    if (std::find(paths.begin(), paths.end(), *ref.file) == paths.end()) return std::nullopt;
+    return ref.file;
+}
+
+bool isDeclarationFile(std::string_view path) {
+    return path.ends_with(".d.ts") || path.ends_with(".d.mts") || path.ends_with(".d.cts");
+}
+
+}  // namespace
+
 bool matchesModule(const TypeRef& ref, std::string_view module) {
     if (!ref.module) return false;
     const std::string lower = lowercased(module);
@@ -158,6 +178,12 @@ std::vector<DeclaredType> declarations(const TypeRef& ref, const SymbolWorld& wo
             if (d.path == *ref.file) inFile.push_back(d);
         if (!inFile.empty()) return inFile;
     }
+    // A declaration file the importer's resolution names types its module
+    // alone: what it does not declare, its JavaScript beside it does not
+    // declare to the language either.
+    if (ref.file && isDeclarationFile(*ref.file) && !kept.empty())
+        if (const std::optional<std::string> only = namedFile(ref, world))
+            std::erase_if(kept, [&only](const DeclaredType& d) { return d.path != *only; });
     return kept;
 }
 
@@ -193,11 +219,19 @@ std::vector<Definition> definitions(const Resolution& resolution, const SymbolWo
             rows.push_back({d.path, d.facts.line, d.facts.name});
         // A module's member that no type declares may be one of its free
         // functions: that is the answer, before any method of the same name.
-        if (rows.empty() && type->ref.module)
+        // Where the importer's resolution names one file of the module that
+        // the world holds (a declaration file beside its JavaScript file),
+        // only that file's functions are the module's.
+        if (rows.empty() && type->ref.module) {
+            const std::optional<std::string> only = namedFile(type->ref, world);
             for (const auto& [path, function] : world.functions(type->ref.name))
-                if (matchesModule(type->ref, fileStem(path))) rows.push_back({path, function.line, function.name});
+                if (matchesModule(type->ref, fileStem(path)) && (!only || path == *only))
+                    rows.push_back({path, function.line, function.name});
+        }
     } else if (const auto* file = std::get_if<Resolution::File>(&resolution.value)) {
-        for (std::string& path : world.pathsMatching(file->ref)) rows.push_back({std::move(path), 1, std::string()});
+        const std::optional<std::string> only = namedFile(file->ref, world);
+        for (std::string& path : world.pathsMatching(file->ref))
+            if (!only || path == *only) rows.push_back({std::move(path), 1, std::string()});
     } else if (const auto* place = std::get_if<Resolution::Place>(&resolution.value)) {
         rows.push_back(place->at);
     }

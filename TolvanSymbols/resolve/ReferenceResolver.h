@@ -54,9 +54,9 @@ public:
         return nullptr;
     }
     // The places found, placed as the language's server shows them: a
-    // declaration of a generated file in the source it was generated from.
-    // `tree` is the asking file's, for its project root. Left as they are by
-    // default.
+    // declaration of a generated file in the source it was generated from, a
+    // whole file at its first line of code. `tree` is the asking file's, for
+    // its project root. Left as they are by default.
     virtual void placeDefinitions(std::vector<Definition>& rows, const SyntaxTree& tree) const {}
     // Whether the language's names compare without regard to case; lets the
     // definition engine match method names that way.

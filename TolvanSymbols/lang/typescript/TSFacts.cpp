@@ -179,6 +179,15 @@ void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, 
             out.types.push_back(TSExportFacts::namespaceType(node, *name, names));
     if (type == "function_signature" && isTopLevel(node))
         if (const auto name = node.child("name")) {
+            // `declare function f()` is the function's declaration, the first
+            // of its overloads where several declare it.
+            const auto parent = node.parent();
+            if (parent && parent->type() == "ambient_declaration" &&
+                std::none_of(module.begin(), module.end(), [&name](const MemberFacts& m) {
+                    return m.kind == SymbolKind::Function && m.name == name->text();
+                }))
+                module.push_back(
+                    tsMember(name->text(), SymbolKind::Function, *name, false, returnTypes(node, {}, names)));
             TSCallbackTypes::addFacts(node, name->text(), SymbolKind::Function, names, module);
             TSOverloads::addFacts(node, name->text(), module);
         }
@@ -449,7 +458,10 @@ std::optional<std::string> prototypeOwner(const std::optional<SyntaxNode>& node)
 }
 
 bool isTopLevel(const SyntaxNode& node) {
-    const auto parent = node.parent();
+    auto parent = node.parent();
+    // `declare function f(): void;` and `export declare const x: T;` of a
+    // declaration file declare module-level names as the plain forms do.
+    if (parent && parent->type() == "ambient_declaration") parent = parent->parent();
     if (!parent) return false;
     if (parent->type() == "program") return true;
     if (parent->type() != "export_statement") return false;
@@ -463,8 +475,18 @@ std::optional<TypeFacts> defaultExport(const SyntaxNode& node, const TSNames& na
     std::optional<std::string> exported;
     if (node.type() == "export_statement") {
         bool isDefault = false;
-        for (const SyntaxNode& c : node.children())
+        bool assigns = false;
+        for (const SyntaxNode& c : node.children()) {
             if (!c.isNamed() && c.text() == "default") isDefault = true;
+            if (!c.isNamed() && c.text() == "=") assigns = true;
+        }
+        // `export = name;`: what requiring the module gives.
+        if (assigns) {
+            for (const SyntaxNode& c : node.namedChildren())
+                if (c.type() == "identifier") exported = c.text();
+            if (!exported) return std::nullopt;
+            return TypeFacts{"(default)", names.module, SymbolKind::Type, 0, {names.typeRef(*exported)}, {}, {}};
+        }
         if (!isDefault) return std::nullopt;
         const auto value = node.child("value");
         if (value && value->type() == "identifier") exported = value->text();

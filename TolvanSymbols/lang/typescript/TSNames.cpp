@@ -290,7 +290,7 @@ bool namesFolder(std::string_view specifier) {
 TypeRef TSNames::reference(std::string_view member, std::string_view specifier) const {
     TypeRef ref = TSPaths::module(member, specifier, path, paths);
     if (root && namesFolder(specifier) && ref.module) {
-        // `require('..')`: the folder's package.json main or index file.
+        // `require('..')`: the folder's package.json types, main or index file.
         if (const std::optional<std::string> file = TSPackages::folderMain(*root, *ref.module)) {
             ref = TSPaths::fileModule(member, *file);
             ref.file = *file;
@@ -299,6 +299,8 @@ TypeRef TSNames::reference(std::string_view member, std::string_view specifier) 
     }
     if (ref.within && ref.module) {
         ref.file = *ref.module + twin;
+        if (twin == ".js" && root)
+            if (std::optional<std::string> typed = TSPackages::typedModule(*root, *ref.module)) ref.file = *typed;
     } else if (root) {
         // A bare name of a package inside the root: its exports, main or
         // types name the file, as the language's own resolution finds it.

@@ -390,9 +390,18 @@ std::optional<std::string> folderMain(const std::string& root, const std::string
     if (root.empty() || !insideRoot(folder)) return std::nullopt;
     const fs::path rootPath(root);
     if (const auto manifest = JsonFiles::shared().read(rootPath / folder / "package.json"))
-        if (const auto main = manifest->find("main"); main != manifest->end() && main->is_string())
-            if (auto file = existingFile(rootPath, joined(folder, main->get<std::string>()))) return file;
+        for (const char* field : {"types", "typings", "main"})
+            if (const auto it = manifest->find(field); it != manifest->end() && it->is_string())
+                if (auto file = existingFile(rootPath, joined(folder, it->get<std::string>()))) return file;
     return existingFile(rootPath, joined(folder, "index"));
+}
+
+std::optional<std::string> typedModule(const std::string& root, const std::string& module) {
+    if (root.empty() || !insideRoot(module)) return std::nullopt;
+    const fs::path rootPath(root);
+    for (const char* extension : {".ts", ".tsx", ".d.ts"})
+        if (isFile(rootPath / (module + extension))) return module + extension;
+    return std::nullopt;
 }
 
 }  // namespace tolvan::TSPackages

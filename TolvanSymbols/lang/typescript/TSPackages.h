@@ -25,9 +25,16 @@ namespace TSPackages {
 std::optional<std::string> resolve(const std::string& root, std::string_view importer, std::string_view specifier);
 
 // The root-relative file a require of the root-relative `folder` loads, as
-// Node loads a folder: its package.json "main", else its index file; none
-// when the folder has neither inside `root`.
+// the language's own resolution reads a folder: its package.json "types" or
+// "typings", else "main", else its index file; none when the folder has
+// none of them inside `root`.
 std::optional<std::string> folderMain(const std::string& root, const std::string& folder);
+
+// The TypeScript file or declaration file that stands for the module path
+// `module` (root-relative, without an extension) where one lies beside its
+// JavaScript file: the language's own resolution prefers them, so a
+// JavaScript module with a declaration file is typed by it.
+std::optional<std::string> typedModule(const std::string& root, const std::string& module);
 
 }  // namespace TSPackages
 }  // namespace tolvan

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <unordered_set>
@@ -133,10 +134,58 @@ std::optional<SyntaxNode> namespaceImport(const std::string& text, const SyntaxN
     return std::nullopt;
 }
 
-// The module-level function or variable of the file named `text`; where the
-// name is declared more than once (overload signatures, an interface or a
-// type merged with a constant), the first declaration, as the language's
-// server answers.
+// The 1-based line of a module's first token, past blank lines, comments
+// and a "#!" line, read from its head alone: the language's server shows a
+// module as a whole there. Line 1 when the file cannot be read.
+std::int64_t firstTokenLine(const std::string& file) {
+    constexpr std::size_t kHeadBytes = 65536;
+    std::ifstream in(file, std::ios::binary);
+    std::string head(kHeadBytes, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    std::int64_t line = 1;
+    std::size_t at = head.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    if (head.compare(at, 2, "#!") == 0) at = head.find('\n', at);
+    if (at == std::string::npos) return 1;
+    while (at < head.size()) {
+        const char c = head[at];
+        if (c == '\n') {
+            ++line;
+            ++at;
+        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+            ++at;
+        } else if (head.compare(at, 2, "//") == 0) {
+            at = head.find('\n', at);
+            if (at == std::string::npos) return 1;
+        } else if (head.compare(at, 2, "/*") == 0) {
+            const std::size_t end = head.find("*/", at + 2);
+            if (end == std::string::npos) return 1;
+            line += std::count(head.begin() + static_cast<std::ptrdiff_t>(at),
+                               head.begin() + static_cast<std::ptrdiff_t>(end), '\n');
+            at = end + 2;
+        } else {
+            return line;
+        }
+    }
+    return 1;
+}
+
+// The name `text` that a destructuring pattern binds at its top level
+// (`{ a, b: c }` binds a and c).
+std::optional<SyntaxNode> patternBinding(const std::string& text, const SyntaxNode& pattern) {
+    for (const SyntaxNode& p : pattern.namedChildren()) {
+        if (p.type() == "shorthand_property_identifier_pattern" && p.text() == text) return p;
+        if (p.type() != "pair_pattern") continue;
+        if (const auto bound = p.child("value"); bound && bound->type() == "identifier" && bound->text() == text)
+            return bound;
+    }
+    return std::nullopt;
+}
+
+// The module-level function or variable of the file named `text` (also one
+// a module-level destructuring binds); where the name is declared more than
+// once (overload signatures, an interface or a type merged with a constant),
+// the first declaration, as the language's server answers.
 std::optional<SyntaxNode> moduleDeclaration(const std::string& text, const SyntaxNode& node) {
     std::optional<SyntaxNode> root = node;
     while (root->parent()) root = root->parent();
@@ -151,9 +200,12 @@ std::optional<SyntaxNode> moduleDeclaration(const std::string& text, const Synta
             type == "function_signature" || type == "interface_declaration" || type == "type_alias_declaration") {
             if (const auto name = statement.child("name"); name && name->text() == text) return name;
         } else if (type == "lexical_declaration" || type == "variable_declaration") {
-            for (const SyntaxNode& d : statement.namedChildren())
-                if (const auto name = d.child("name"); name && name->type() == "identifier" && name->text() == text)
-                    return name;
+            for (const SyntaxNode& d : statement.namedChildren()) {
+                const auto name = d.child("name");
+                if (name && name->type() == "identifier" && name->text() == text) return name;
+                if (name && name->type() == "object_pattern")
+                    if (auto bound = patternBinding(text, *name)) return bound;
+            }
         }
     }
     return std::nullopt;
@@ -212,6 +264,23 @@ std::optional<Resolution> orImportBinding(std::optional<Resolution> found, const
     return found;
 }
 
+// A name imported or required from a module a declaration file types (one
+// beside its JavaScript file, or a package's "types"), which no declaration
+// file declares: the language sees no declaration of it, and its server
+// leaves it at its own binding.
+std::optional<Resolution> orTypedBinding(std::optional<Resolution> found, const std::string& text,
+                                         const SyntaxNode& node, const TSNames& names, const SymbolWorld& world) {
+    const auto it = names.imports.find(text);
+    if (it == names.imports.end() || !it->second.file || !TSDeclarationMaps::isDeclarationFile(*it->second.file))
+        return found;
+    if (found)
+        for (const Definition& row : DefinitionEngine::definitions(*found, world, false))
+            if (TSDeclarationMaps::isDeclarationFile(row.path)) return found;
+    if (const auto bound = importBinding(text, node)) return placeOf(*bound, names);
+    if (const auto bound = moduleDeclaration(text, node)) return placeOf(*bound, names);
+    return found;
+}
+
 // An imported name that stands for a whole module another module exports
 // under one name: the server leaves it at the import that binds it.
 std::optional<SyntaxNode> wholeModuleBinding(const std::string& text, const SyntaxNode& node, const TSNames& names,
@@ -260,7 +329,7 @@ std::optional<Resolution> resolveValue(const SyntaxNode& node, const TSNames& na
     if (names.values.contains(text) && !names.imports.contains(text))
         if (const auto declared = moduleDeclaration(text, node)) return placeOf(*declared, names);
     if (const auto bound = unresolvedImportBinding(text, node, names, world)) return placeOf(*bound, names);
-    return TSReferences::lookupName(text, names, world);
+    return orTypedBinding(TSReferences::lookupName(text, names, world), text, node, names, world);
 }
 
 // The module an export statement re-exports from, when it names one.
@@ -546,7 +615,8 @@ void TSReferences::placeDefinitions(std::vector<Definition>& rows, const SyntaxT
     if (!tree.projectRoot || tree.projectRoot->empty()) return;
     std::vector<Definition> placed;
     for (Definition& row : rows) {
-        if (auto source = TSDeclarationMaps::inSource(*tree.projectRoot, row)) row = std::move(*source);
+        if (row.name.empty()) row.line = firstTokenLine(*tree.projectRoot + "/" + row.path);
+        else if (auto source = TSDeclarationMaps::inSource(*tree.projectRoot, row)) row = std::move(*source);
         // Overloads declared apart in the built file may meet on one line of the source.
         if (std::find(placed.begin(), placed.end(), row) == placed.end()) placed.push_back(std::move(row));
     }
@@ -572,7 +642,11 @@ std::optional<Resolution> TSReferences::resolveName(const SyntaxTree& tree, std:
 std::optional<Resolution> TSReferences::lookupName(std::string_view name, const TSNames& names,
                                                    const SymbolWorld& world) {
     if (const auto module = names.modules.find(name); module != names.modules.end()) {
-        if (names.imports.contains(name)) {
+        // A declaration file stands for the module the language reads: its
+        // `export =` (its default here) or, without one, the module as a
+        // whole; a name it exports like the binding is not what it gives.
+        const bool declared = module->second.file && TSDeclarationMaps::isDeclarationFile(*module->second.file);
+        if (names.imports.contains(name) && !declared) {
             // The declaration the module gives, when it names one.
             const TypeRef resolved = TSTyper(names, world).resolveTypeName(name);
             if (auto found = TSExports::resolve(resolved, world)) return found;

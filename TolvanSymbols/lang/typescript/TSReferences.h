@@ -29,7 +29,8 @@ public:
                                             const SyntaxTree* previous,
                                             std::vector<std::pair<std::size_t, std::size_t>>& blanked) const override;
     // A declaration in a built declaration file with a declaration map is
-    // shown in the source the map places it in.
+    // shown in the source the map places it in; a whole module at its first
+    // token, past the comments that head it.
     void placeDefinitions(std::vector<Definition>& rows, const SyntaxTree& tree) const override;
 
     // A name as the file's imports and top-level declarations define it;

@@ -278,6 +278,51 @@ TEST_F(PackLookupTest, ABuiltDeclarationIsAnsweredInTheSourceItsMapNames) {
     }
 }
 
+// CommonJS modules typed by declaration files: the language reads a
+// module's declaration file where one lies beside it and a package's "types"
+// before its "main", so a name is answered where the declaration file
+// declares it (`declare function` included); a name the declaration file
+// leaves out, or one required from a package the root does not hold, stands
+// at its own binding.
+TEST_F(PackLookupTest, CommonJSModulesAreTypedByTheirDeclarationFiles) {
+    const PackRoot root({
+        {"package.json", R"({"name": "lib", "main": "lib.js", "types": "lib.d.ts"})"},
+        {"lib.js", "function make() {}\nmodule.exports = make;\n"},
+        {"lib.d.ts",
+         "// Definitions of lib\n/* by its authors,\n   for its users */\n\nexport declare function make(): void;\n"
+         "declare function lib(): void;\nexport { make as default, lib };\n"},
+        {"test/helper.js", "function once() {}\nfunction watch() {}\nmodule.exports = { once, watch };\n"},
+        {"test/helper.d.ts", "export declare function watch(): void;\n"},
+        {"test/plain.js", "function only() {}\nmodule.exports = { only };\n"},
+        {"vendor/classic.js", "function run() {}\nmodule.exports = run;\n"},
+        {"vendor/classic.d.ts", "// Classic\ndeclare function run(): void;\nexport = run;\n"},
+        {"test/a.test.js",
+         "const { test } = require('tap');\nconst { once, watch: seen } = require('./helper');\n"
+         "const { only } = require('./plain');\nconst lib = require('../');\n"
+         "const classic = require('../vendor/classic');\n"
+         "test('x', () => {\n  once();\n  seen();\n  only();\n  lib();\n  lib.make();\n  classic();\n});\n"},
+    });
+    const struct {
+        const char* site;
+        const char* first;
+    } cases[] = {
+        {"|test('x'", "test/a.test.js:1"},
+        {"  |once();", "test/a.test.js:2"},
+        {"  |seen();", "test/helper.d.ts:1"},
+        {"  |only();", "test/plain.js:1"},
+        // an ES module's declarations required whole are the module, at its
+        // first line of code, whatever it exports under the binding's name
+        {"  |lib();", "lib.d.ts:5"},
+        {"lib.ma|ke();", "lib.d.ts:5"},
+        // one that assigns its export is what it assigns
+        {"  |classic();", "vendor/classic.d.ts:2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(root.first("test/a.test.js", c.site), c.first);
+    }
+}
+
 // A tag of a template that no rule places is still looked up by name.
 TEST_F(PackLookupTest, ATemplateTagNoRulePlacesIsLookedUpByName) {
     const PackRoot root({

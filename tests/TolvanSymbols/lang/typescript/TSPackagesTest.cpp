@@ -117,8 +117,9 @@ TEST(TSPackages, CustomConditionsOfTheImportersConfigChooseTheExport) {
     }
 }
 
-// A required folder loads as Node loads it: its package.json main (with
-// the extension completed), else its index file; never outside the root.
+// A required folder loads as the language reads it: its package.json types
+// or typings, else its main (with the extension completed), else its index
+// file; never outside the root.
 TEST(TSPackages, AFolderLoadsItsMainElseItsIndex) {
     const testing::TempDir root;
     const auto write = [&root](const char* path, std::string_view text) { writePackageFile(root / path, text); };
@@ -128,6 +129,11 @@ TEST(TSPackages, AFolderLoadsItsMainElseItsIndex) {
     write("broken/package.json", R"({"main": "missing.js"})");
     write("broken/index.js", "exports.y = 1;\n");
     write("empty/readme.md", "nothing\n");
+    write("typed/package.json", R"({"main": "main.js", "types": "types/main.d.ts"})");
+    write("typed/main.js", "exports.t = 1;\n");
+    write("typed/types/main.d.ts", "export declare const t: number;\n");
+    write("typings/package.json", R"({"main": "main.js", "typings": "missing.d.ts"})");
+    write("typings/main.js", "exports.u = 1;\n");
     const struct {
         const char* folder;
         std::optional<std::string> file;
@@ -136,6 +142,9 @@ TEST(TSPackages, AFolderLoadsItsMainElseItsIndex) {
         {"plugins", "plugins/index.js"},
         {"broken", "broken/index.js"},  // a main that names no file
         {"empty", std::nullopt},
+        // the declarations the manifest names come first, as the language reads them
+        {"typed", "typed/types/main.d.ts"},
+        {"typings", "typings/main.js"},  // types that name no file
         {"..", std::nullopt},
     };
     for (const auto& c : cases) {
