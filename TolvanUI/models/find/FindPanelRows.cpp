@@ -27,8 +27,10 @@ FindPanelRows::Lists FindPanelRows::build(const std::vector<TextFileHits>& files
         const QString key = QString::fromStdString(file.root) + QLatin1Char('.') + QString::fromStdString(file.path);
         lists.rows.push_back({FindPanelRow::Kind::File, f, 0, 0, QStringLiteral("f.") + key});
         for (std::size_t l = 0; l < file.lines.size(); ++l) {
-            lists.rows.push_back(
-                {FindPanelRow::Kind::Line, f, l, index++, QStringLiteral("l.%1.%2").arg(key).arg(file.lines[l].line)});
+            // Joined, not formatted: a path may hold "%1" itself.
+            lists.rows.push_back({FindPanelRow::Kind::Line, f, l, index++,
+                                  QStringLiteral("l.") + key + QLatin1Char('.') +
+                                      QString::number(static_cast<qlonglong>(file.lines[l].line))});
             lists.hits.push_back({f, l});
             lists.hitRows.push_back(lists.rows.size() - 1);
         }

@@ -34,6 +34,13 @@ TEST(FindPanelRows, RowsAndHitsFollowTheFilesAndTheSelectionStaysWithinTheHits) 
     EXPECT_FALSE(lists.severalRoots);
     EXPECT_TRUE(FindPanelRows::build({rowsFile("api", "a", 1), rowsFile("web", "b", 1)}).severalRoots);
 
+    // A path with place markers of its own keeps them in every row's id, so
+    // the rows of its lines stay apart.
+    const auto marked = FindPanelRows::build({rowsFile("api", "docs/%1 off %2.md", 2)});
+    ASSERT_EQ(marked.rows.size(), 3u);
+    EXPECT_EQ(marked.rows[1].id, "l.api.docs/%1 off %2.md.10");
+    EXPECT_EQ(marked.rows[2].id, "l.api.docs/%1 off %2.md.20");
+
     const struct {
         std::int64_t from, by;
         std::size_t count;
