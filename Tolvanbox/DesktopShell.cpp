@@ -11,8 +11,8 @@
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/about/AboutInfo.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/app/ModelCommandWindow.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/devices/DevicesModel.h"
@@ -417,7 +417,7 @@ bool DesktopShell::runCommand(const QString& commandId, ProjectWindow* window, C
         if (const auto list = lists.find(stash->checkout); list != lists.end())
             for (const GitStash& listed : list->second)
                 if (listed.index == stash->index && listed.hash == stash->hash) {
-                    const GitAreas areas = GitAreas::of(*model);
+                    const GitAreas areas = WindowAreas::git(*model);
                     StashActionsMenu::choose(areas, stash->checkout, listed, stash->action,
                                              GitDialogAnswers::of(areas).runStashAction);
                     break;
@@ -494,7 +494,7 @@ void DesktopShell::openSettings(QWidget* asker) {
             ProjectWindow* window = self->registry_->anyWindow();
             AppModel* model = window ? window->findChild<AppModel*>() : nullptr;
             if (!model) return std::nullopt;
-            return SettingsAreas(*model);
+            return WindowAreas::settings(*model);
         };
         // The keyboard shortcuts sheet's body, editing the same keymap.
         panes.shortcuts = []() -> QWidget* { return new ShortcutsPanel(true); };

@@ -4,7 +4,6 @@
 #include <QPointer>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/app/LogCardWiring.h"
 #include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
@@ -67,7 +66,7 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
         CardKind::Diff,
         DiffCardView::contentFactory(system, DiffCardViewParts::standard(prefs, system, clock), panelOpen));
     auto* root = new RootView(model, *panels, RootView::Services{prefs, clock, system, calls, actions});
-    auto* workspace = new WorkspaceView(model, prefs, &system);
+    auto* workspace = new WorkspaceView(WindowAreas::workspace(model), prefs, &system);
     root->setWorkspaceView(workspace);
     // The window's connections files: the model lives with the window model,
     // where the sidebar's requests reach it; the sheets open over the window.
@@ -79,15 +78,15 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
     sidebar.clock = &clock;
     // The sections are made while the sidebar is built, here.
     sidebar.sections.workspaces = [&model](SidebarFrame&, QWidget* parent) -> QWidget* {
-        return new SavedWorkspacesSectionView(model, parent);
+        return new SavedWorkspacesSectionView(WindowAreas::sidebar(model), parent);
     };
     sidebar.sections.compose = [&model](SidebarFrame&, QWidget* parent) -> QWidget* {
-        return new ComposeSectionView(model, parent);
+        return new ComposeSectionView(WindowAreas::sidebar(model), parent);
     };
     sidebar.sections.repos = [&model, &system, panels](SidebarFrame& frame, QWidget* parent) -> QWidget* {
-        return RepoSectionView::standard(frame, model, system, *panels, parent);
+        return RepoSectionView::standard(frame, WindowAreas::repos(model), system, *panels, parent);
     };
-    root->setSidebarView(new Sidebar(model, system, std::move(sidebar)));
+    root->setSidebarView(new Sidebar(WindowAreas::sidebar(model), system, std::move(sidebar)));
     // The welcome's and the add-card menu's SQL entries do what the key does.
     QObject::connect(workspace, &WorkspaceView::newSQLCardRequested, &model.commands(), &AppCommands::newSQLCard);
     QPointer<AppModel> adding(&model);
@@ -106,9 +105,9 @@ RootView* WindowContent::install(ProjectWindow& window, AppModel& model, const C
                                        new CommandPaletteView(WindowAreas::palette(model), model.languages(), *panels));
     CardSwitcherPanel::install(*root->panelLayer(), *panels, model.cardSwitcher());
     root->attach(window);
-    new ConnectionFilesPresenter(*files, model, system, &window);
+    new ConnectionFilesPresenter(*files, WindowAreas::connections(model), system, &window);
     // The window's Git questions and sheets, over the whole window.
-    new GitDialogs(GitAreas::of(model), window, prefs, GitDialogAnswers::of(GitAreas::of(model)));
+    new GitDialogs(WindowAreas::git(model), window, prefs, GitDialogAnswers::of(WindowAreas::git(model)));
     // Language support: the sheet opens over the window on the model's flag,
     // and the status loop runs while the window's content stands.
     LanguageSupportSheet::follow(model.languages(), &window);

@@ -8,7 +8,8 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/app/GitAreas.h"
+#include "TolvanUI/models/app/WindowAreas.h"
+#include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/app/ModelCommandWindow.h"
 #include "TolvanUI/models/app/WindowCardOpeners.h"
 #include "TolvanUI/models/banners/Banners.h"
@@ -143,7 +144,7 @@ AppModel::AppModel(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxNam
         [stars = &gitRepos_->stars()](std::string repoId) { return stars->removeRepo(std::move(repoId)); });
     gitSteps_->runner().setStashLoader(
         [git = git_.get()](std::string checkout, bool force) { return git->loadStashes(std::move(checkout), force); });
-    gitAreas_ = std::make_unique<GitAreas>(GitAreas::of(*this));
+    gitAreas_ = std::make_unique<GitAreas>(WindowAreas::git(*this));
     preferences_ = std::make_unique<WindowPreferences>(prefs_);
     restoring_ = std::make_unique<ProjectRestore>(scope(), boxName_, *fileTree_, *sidebar_);
     recent_ = std::make_unique<RecentItems>(calls_, clock_, *projectList_);

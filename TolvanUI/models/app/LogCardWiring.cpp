@@ -3,19 +3,19 @@
 #include <QPointer>
 
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/git/steps/PickActions.h"
 #include "TolvanUI/models/log/LogCardModel.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui::LogCardWiring {
 
 LogCardWindow of(const GitAreas& areas) {
-    QPointer<GitState> git(&areas.git);
+    QPointer<GitReads> git(&areas.git);
     LogCardWindow out;
     out.mayWriteGit = [git, areas] { return git && areas.allowsGitWrites(); };
     out.statusCheckout = [git](const std::string& repoID) {

@@ -1,81 +1,100 @@
 #include "TolvanUI/models/app/WindowAreas.h"
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/CardContext.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/projects/WindowPermissions.h"
 
 namespace tolvan::ui {
 
-ShellAreas::ShellAreas(AppModel& model)
-    : projects(model.projectList()),
-      git(model.git()),
-      gitRepos(model.gitRepos()),
-      banners(model.banners()),
-      workspace(model.workspace()),
-      files(model.files()),
-      languages(model.languages()),
-      preferences(model.preferences()) {}
+bool GitAreas::allowsGitWrites() const {
+    return WindowPermissions::allowsGitWrites(projects.ownBox(), projects.projects(), projects.projectId());
+}
 
-SidebarAreas::SidebarAreas(AppModel& model)
-    : frame(WindowAreas::sidebarFrame(model)),
-      scope(model.scope()),
-      projects(model.projectList()),
-      sidebar(model.sidebar()),
-      git(model.git()),
-      workspace(model.workspace()),
-      workspaceList(model.workspaceList()),
-      sync(model.sync()),
-      switching(model.switching()),
-      preferences(model.preferences()),
-      compose(model.compose()),
-      languages(model.languages()),
-      folderAdding(model.folderAdding()),
-      prefs(model.prefs()),
-      clock(model.clock()),
-      boxName(model.boxName()) {}
+GitAreas WindowAreas::git(AppModel& model) {
+    return {model, model.projectList(), model.git(), model.gitSteps(), model.gitRepos(), model.clock()};
+}
 
-RepoAreas::RepoAreas(AppModel& model)
-    : window(model),
-      scope(model.scope()),
-      git(GitAreas::of(model)),
-      workspace(model.workspace()),
-      sidebar(model.sidebar()),
-      reporter(model.reporter()),
-      cards(model.cardLookup()),
-      openers(model.openers()),
-      prefs(model.prefs()) {}
+ShellAreas WindowAreas::shell(AppModel& model) {
+    return {.projects = model.projectList(),
+            .git = model.git(),
+            .gitRepos = model.gitRepos(),
+            .banners = model.banners(),
+            .workspace = model.workspace(),
+            .files = model.files(),
+            .languages = model.languages(),
+            .preferences = model.preferences()};
+}
 
-ConnectionAreas::ConnectionAreas(AppModel& model)
-    : scope(model.scope()),
-      projects(model.projectList()),
-      schemas(model.connectionSchemas()),
-      reporter(model.reporter()),
-      calls(model.calls()) {}
+SidebarAreas WindowAreas::sidebar(AppModel& model) {
+    return {.frame = sidebarFrame(model),
+            .scope = model.scope(),
+            .projects = model.projectList(),
+            .sidebar = model.sidebar(),
+            .git = model.git(),
+            .workspace = model.workspace(),
+            .workspaceList = model.workspaceList(),
+            .sync = model.sync(),
+            .switching = model.switching(),
+            .preferences = model.preferences(),
+            .compose = model.compose(),
+            .languages = model.languages(),
+            .folderAdding = model.folderAdding(),
+            .prefs = model.prefs(),
+            .clock = model.clock(),
+            .boxName = model.boxName()};
+}
 
-WorkspaceAreas::WorkspaceAreas(AppModel& model)
-    : window(model),
-      projects(model.projectList()),
-      git(model.git()),
-      workspace(model.workspace()),
-      sync(model.sync()),
-      preferences(model.preferences()),
-      stagedAnswers(model.stagedAnswers()),
-      cardFactory(model.cardFactory()),
-      folderAdding(model.folderAdding()),
-      cards(CardContext::of(model)),
-      connections(model) {}
+RepoAreas WindowAreas::repos(AppModel& model) {
+    return {.window = model,
+            .scope = model.scope(),
+            .git = git(model),
+            .workspace = model.workspace(),
+            .sidebar = model.sidebar(),
+            .reporter = model.reporter(),
+            .cards = model.cardLookup(),
+            .openers = model.openers(),
+            .prefs = model.prefs()};
+}
 
-SettingsAreas::SettingsAreas(AppModel& model)
-    : connections(model),
-      projects(model.projectList()),
-      git(model.git()),
-      gitSteps(model.gitSteps()),
-      tree(model.fileTree()),
-      schemas(model.connectionSchemas()),
-      compose(model.compose()),
-      folderAdding(model.folderAdding()),
-      languages(model.languages()),
-      calls(model.calls()),
-      clock(model.clock()) {}
+ConnectionAreas WindowAreas::connections(AppModel& model) {
+    return {.scope = model.scope(),
+            .projects = model.projectList(),
+            .schemas = model.connectionSchemas(),
+            .reporter = model.reporter(),
+            .calls = model.calls()};
+}
+
+WorkspaceAreas WindowAreas::workspace(AppModel& model) {
+    return {.window = model,
+            .scope = model.scope(),
+            .projects = model.projectList(),
+            .git = model.git(),
+            .workspace = model.workspace(),
+            .sync = model.sync(),
+            .preferences = model.preferences(),
+            .stagedAnswers = model.stagedAnswers(),
+            .cardFactory = model.cardFactory(),
+            .folderAdding = model.folderAdding(),
+            .cards = std::make_shared<const CardContext>(CardContext::of(model)),
+            .connections = connections(model)};
+}
+
+SettingsAreas WindowAreas::settings(AppModel& model) {
+    return {.connections = connections(model),
+            .projects = model.projectList(),
+            .git = model.git(),
+            .gitSteps = model.gitSteps(),
+            .tree = model.fileTree(),
+            .schemas = model.connectionSchemas(),
+            .compose = model.compose(),
+            .folderAdding = model.folderAdding(),
+            .languages = model.languages(),
+            .calls = model.calls(),
+            .clock = model.clock()};
+}
 
 PaletteCatalogue::Areas WindowAreas::palette(AppModel& model) {
     return {.projects = model.projectList(),

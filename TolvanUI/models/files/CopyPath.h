@@ -14,7 +14,7 @@
 namespace tolvan::ui {
 
 class CardModel;
-class GitState;
+class GitReads;
 class Prefs;
 class ProjectScope;
 class SystemActions;
@@ -28,7 +28,7 @@ inline constexpr const char* kCommandId = "card.copyPath";
 struct Places {
     const Prefs& prefs;
     const ProjectScope& scope;
-    const GitState& git;
+    const GitReads& git;
 };
 
 // A file card's path; relative when the window knows no root or worktree

@@ -23,7 +23,7 @@
 
 namespace tolvan::ui {
 
-class GitState;
+class GitReads;
 
 class RepoBranchRows {
 public:
@@ -66,7 +66,7 @@ private:
 
     RepoSection& section_;
     RepoSection::Areas areas_;
-    QPointer<GitState> live_;  // gone with the window
+    QPointer<GitReads> live_;  // gone with the window
     std::optional<std::string> draggingStar_;
     std::optional<QString> dropTarget_;
 };

@@ -29,7 +29,7 @@ MenuItemData repoActionsItem(const char* id, const QString& title, bool enabled 
 }
 
 // The Git actions of a checkout, then a divider.
-void repoActionsGitMenu(std::vector<MenuItemData>& items, const GitState& state, const Clock& clock,
+void repoActionsGitMenu(std::vector<MenuItemData>& items, const GitReads& state, const Clock& clock,
                         const std::string& checkout) {
     const std::vector<MenuItemData> git = GitActionsMenu::items(GitActionsMenu::inputs(state, clock, checkout));
     items.insert(items.end(), git.begin(), git.end());
@@ -219,8 +219,8 @@ void RepoRowActions::choose(const RepoRow& row, const QString& id) {
         if (id == QStringLiteral("repo.copyPath") && hooks().copyText) hooks().copyText(repoActionsQ(entry->path));
         if (id == QStringLiteral("repo.reveal") && hooks().reveal) hooks().reveal(repoActionsQ(entry->path));
     } else if (id == QStringLiteral("repo.reload")) {
-        QPointer<GitState> weak(live_);
-        [](QPointer<GitState> m, std::string repoId, std::string active) -> QCoro::Task<> {
+        QPointer<GitReads> weak(live_);
+        [](QPointer<GitReads> m, std::string repoId, std::string active) -> QCoro::Task<> {
             if (!m) co_return;
             co_await m->loadRefs(repoId);
             if (!m) co_return;
@@ -267,9 +267,9 @@ void RepoRowActions::choose(const RepoRow& row, const QString& id) {
 }
 
 QCoro::Task<> RepoRowActions::loadOpenRepository(std::string repoId) {
-    QPointer<GitState> live(live_);
+    QPointer<GitReads> live(live_);
     if (!live || !section_.isOpen(repoId)) co_return;
-    GitState& git = *live;
+    GitReads& git = *live;
     const std::string active = git.activeCheckout(repoId);
     std::vector<QCoro::Task<>> loads;
     loads.push_back(git.loadStatus(active));
@@ -291,8 +291,8 @@ void RepoRowActions::refreshOnActivation() {
     if (!live_) return;
     for (const GitRepo& r : areas_.projects.repos()) {
         if (!section_.isOpen(r.id)) continue;
-        QPointer<GitState> weak(live_);
-        [](QPointer<GitState> m, std::string repoId) -> QCoro::Task<> {
+        QPointer<GitReads> weak(live_);
+        [](QPointer<GitReads> m, std::string repoId) -> QCoro::Task<> {
             if (!m) co_return;
             co_await m->loadStatus(m->activeCheckout(repoId));
             if (!m) co_return;

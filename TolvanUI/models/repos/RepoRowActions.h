@@ -17,7 +17,7 @@
 
 namespace tolvan::ui {
 
-class GitState;
+class GitReads;
 
 class RepoRowActions {
 public:
@@ -49,7 +49,7 @@ private:
 
     RepoSection& section_;
     RepoSection::Areas areas_;
-    QPointer<GitState> live_;  // gone with the window
+    QPointer<GitReads> live_;  // gone with the window
 };
 
 }  // namespace tolvan::ui

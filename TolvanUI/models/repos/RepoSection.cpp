@@ -35,9 +35,9 @@ RepoSection::RepoSection(Areas areas, QObject* parent)
       branches_(std::make_unique<RepoBranchRows>(*this, areas)),
       actions_(std::make_unique<RepoRowActions>(*this, areas)) {
     connect(agentsOpen_, &AgentsOpen::changed, this, &RepoSection::scheduleRefresh);
-    GitState& git = areas_.git;
-    for (auto signal : {&GitState::refsChanged, &GitState::worktreesChanged, &GitState::repoStatusChanged,
-                        &GitState::stashesChanged, &GitState::activeWorktreeChanged})
+    GitReads& git = areas_.git;
+    for (auto signal : {&GitReads::refsChanged, &GitReads::worktreesChanged, &GitReads::repoStatusChanged,
+                        &GitReads::stashesChanged, &GitReads::activeWorktreeChanged})
         connect(&git, signal, this, &RepoSection::scheduleRefresh);
     connect(&git.availability(), &GitAvailability::environmentChanged, this, &RepoSection::scheduleRefresh);
     connect(&areas_.projects, &ProjectList::projectsChanged, this, &RepoSection::scheduleRefresh);
@@ -129,7 +129,7 @@ Timestamp RepoSection::now() const {
 
 std::optional<std::string> RepoSection::currentBranch(const std::string& repoId) const {
     if (!live_) return std::nullopt;
-    const GitState& git = areas_.git;
+    const GitReads& git = areas_.git;
     const std::string checkout = git.activeCheckout(repoId);
     if (const auto status = git.repoStatus(checkout); status && status->branch) return status->branch;
     if (const auto entry = git.worktree(checkout); entry && entry->branch) return entry->branch;
@@ -142,7 +142,7 @@ std::optional<std::string> RepoSection::currentBranch(const std::string& repoId)
 
 std::optional<QString> RepoSection::checkoutLabel(const std::string& repoId) const {
     if (!live_) return std::nullopt;
-    const GitState& git = areas_.git;
+    const GitReads& git = areas_.git;
     if (const auto entry = git.worktree(git.activeCheckout(repoId))) {
         if (entry->branch) return repoSectionQ(*entry->branch);
         if (entry->head) return repoSectionQ(entry->head->substr(0, 8));

@@ -34,8 +34,8 @@ namespace tolvan::ui {
 class AgentsOpen;
 class CardLookup;
 class Clock;
-class GitState;
-class GitSteps;
+class GitReads;
+class GitStepAreas;
 class Prefs;
 class ProjectList;
 class RepoBranchRows;
@@ -54,8 +54,8 @@ public:
 
     // The window's areas the section reads and acts through.
     struct Areas {
-        GitState& git;
-        GitSteps& steps;
+        GitReads& git;
+        GitStepAreas& steps;
         ProjectList& projects;
         SidebarState& sidebar;
         Reporter& reporter;
@@ -122,7 +122,7 @@ private:
     void checkFilterHints();
 
     Areas areas_;
-    QPointer<GitState> live_;  // gone with the window
+    QPointer<GitReads> live_;  // gone with the window
     RepoSectionHooks hooks_;
     std::function<void()> addRepo_;
     std::vector<RepoRow> rows_;

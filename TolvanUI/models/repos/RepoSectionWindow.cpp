@@ -24,7 +24,7 @@ QCoro::Task<> repoSectionSetStar(QPointer<GitRepos> weak, bool star, std::string
     if (weak) co_await weak->stars().setStar(std::move(branch), std::move(repo), star);
 }
 
-QCoro::Task<> repoSectionMakeWorktree(QPointer<GitSteps> weak, std::string repo, std::string branch) {
+QCoro::Task<> repoSectionMakeWorktree(QPointer<GitStepAreas> weak, std::string repo, std::string branch) {
     if (weak) co_await weak->worktrees().makeWorktree(std::move(repo), std::move(branch), false, std::nullopt);
 }
 
@@ -34,9 +34,9 @@ QCoro::Task<> repoSectionLoadDrivers(QPointer<GitRepos> weak, GitRepo repo) {
 
 }  // namespace
 
-void RepoSectionWindow::fillHooks(RepoSectionHooks& hooks, GitRepos& repos, GitSteps& steps) {
+void RepoSectionWindow::fillHooks(RepoSectionHooks& hooks, GitRepos& repos, GitStepAreas& steps) {
     QPointer<GitRepos> weak(&repos);
-    QPointer<GitSteps> weakSteps(&steps);
+    QPointer<GitStepAreas> weakSteps(&steps);
     hooks.starredBranches = [weak](const std::string& repo) {
         return weak ? weak->stars().starredBranches(repo) : std::vector<std::string>{};
     };
@@ -61,9 +61,9 @@ void RepoSectionWindow::fillHooks(RepoSectionHooks& hooks, GitRepos& repos, GitS
     };
 }
 
-AgentSignalCalls RepoSectionWindow::agentCalls(GitRepos& repos, GitSteps& steps, Workspace& workspace) {
+AgentSignalCalls RepoSectionWindow::agentCalls(GitRepos& repos, GitStepAreas& steps, Workspace& workspace) {
     QPointer<GitRepos> weak(&repos);
-    QPointer<GitSteps> weakSteps(&steps);
+    QPointer<GitStepAreas> weakSteps(&steps);
     QPointer<Workspace> weakWorkspace(&workspace);
     AgentSignalCalls calls;
     calls.hasUnseenSignal = [weak](const GitWorktree& worktree) {

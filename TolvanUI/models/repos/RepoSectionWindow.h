@@ -12,15 +12,15 @@
 namespace tolvan::ui {
 
 class GitRepos;
-class GitSteps;
+class GitStepAreas;
 class Workspace;
 
 namespace RepoSectionWindow {
 
 // Fills the model's hooks into `hooks`, keeping the ones already set (the
 // clipboard, the file manager, the palette, the stash actions).
-void fillHooks(RepoSectionHooks& hooks, GitRepos& repos, GitSteps& steps);
-AgentSignalCalls agentCalls(GitRepos& repos, GitSteps& steps, Workspace& workspace);
+void fillHooks(RepoSectionHooks& hooks, GitRepos& repos, GitStepAreas& steps);
+AgentSignalCalls agentCalls(GitRepos& repos, GitStepAreas& steps, Workspace& workspace);
 
 }  // namespace RepoSectionWindow
 }  // namespace tolvan::ui

@@ -7,7 +7,7 @@
 
 namespace tolvan::ui {
 
-WorktreeLookups WorktreeLookups::of(const WorktreeDatabases& databases, const ProjectScope& scope, const GitState& git,
+WorktreeLookups WorktreeLookups::of(const WorktreeDatabases& databases, const ProjectScope& scope, const GitReads& git,
                                     const AgentSignalCalls& calls, const GitWorktree& worktree) {
     WorktreeLookups out;
     out.connection = databases.worktreeConnection(worktree);
@@ -18,7 +18,7 @@ WorktreeLookups WorktreeLookups::of(const WorktreeDatabases& databases, const Pr
     return out;
 }
 
-std::string WorktreeLookups::reviewBaseOf(const GitState& git, const GitWorktree& worktree) {
+std::string WorktreeLookups::reviewBaseOf(const GitReads& git, const GitWorktree& worktree) {
     return worktree.base ? *worktree.base : git.defaultBranch(worktree.repo);
 }
 

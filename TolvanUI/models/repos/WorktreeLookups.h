@@ -15,7 +15,7 @@
 
 namespace tolvan::ui {
 
-class GitState;
+class GitReads;
 class ProjectScope;
 class WorktreeDatabases;
 
@@ -26,10 +26,10 @@ struct WorktreeLookups {
     std::optional<ReviewProgress> progress;
     bool unseen = false;
 
-    static WorktreeLookups of(const WorktreeDatabases& databases, const ProjectScope& scope, const GitState& git,
+    static WorktreeLookups of(const WorktreeDatabases& databases, const ProjectScope& scope, const GitReads& git,
                               const AgentSignalCalls& calls, const GitWorktree& worktree);
     // The worktree's base, else its repository's default branch.
-    static std::string reviewBaseOf(const GitState& git, const GitWorktree& worktree);
+    static std::string reviewBaseOf(const GitReads& git, const GitWorktree& worktree);
 };
 
 }  // namespace tolvan::ui

@@ -18,38 +18,20 @@
 #include <QString>
 
 #include "TolvanCore/db/DBConnection.h"
+#include "TolvanUI/models/scope/SidebarFrameAreas.h"
 #include "TolvanUI/models/sidebar/SidebarRequest.h"
 
 namespace tolvan::ui {
 
-class CardLookup;
 class ConnectionFiles;
-class ConnectionSchemas;
 class ConnectionsSection;
-class FileTree;
 class FilesSection;
-class FolderAdding;
-class GitState;
-class ProjectList;
-class SidebarState;
 class SystemActions;
-class WindowPreferences;
-class Workspace;
 
 class SidebarFrame : public QObject {
     Q_OBJECT
 public:
-    struct Areas {
-        SidebarState& sidebar;
-        ProjectList& projects;  // its connections, and the scope the tabs read
-        GitState& git;
-        Workspace& workspace;
-        WindowPreferences& preferences;
-        ConnectionSchemas& schemas;
-        FileTree& tree;
-        FolderAdding& folderAdding;
-        CardLookup& cards;
-    };
+    using Areas = SidebarFrameAreas;
 
     // `files` carries out export and import; without it those requests do nothing.
     SidebarFrame(Areas areas, SystemActions& system, ConnectionFiles* files, std::optional<SidebarTab> only,

@@ -46,12 +46,12 @@ SidebarPolling::SidebarPolling(Areas areas, Clock& clock, bool active, QObject* 
 
 SidebarPolling::~SidebarPolling() = default;
 
-std::vector<std::string> SidebarPolling::watchedRepoIds(const GitState& git) { return git.feed().gitRepoIDs(); }
+std::vector<std::string> SidebarPolling::watchedRepoIds(const GitReads& git) { return git.feed().gitRepoIDs(); }
 
 void SidebarPolling::followRepos() {
     if (!live_) return;
     const std::vector<std::string> ids = watchedRepoIds(areas_.git);
-    QPointer<GitState> git(live_);
+    QPointer<GitReads> git(live_);
     const ProjectScope* scope = &areas_.scope;
     // The status pass goes through its whole list once started.
     if (status_.restart(ids, [git, scope](CancelToken) { return loadStatuses(git, scope); })) ++gitRuns_;
@@ -93,7 +93,7 @@ void SidebarPolling::setApplicationActive(bool active) {
     auto listing = refreshListings(&areas_.sidebar);
 }
 
-QCoro::Task<> SidebarPolling::loadStatuses(QPointer<GitState> git, const ProjectScope* scope) {
+QCoro::Task<> SidebarPolling::loadStatuses(QPointer<GitReads> git, const ProjectScope* scope) {
     if (!git) co_return;
     const std::vector<GitRepo> repos = scope->repos();
     for (const GitRepo& repo : repos) {

@@ -24,7 +24,7 @@
 namespace tolvan::ui {
 
 class Clock;
-class GitState;
+class GitReads;
 class ProjectScope;
 class SidebarCompose;
 class SidebarState;
@@ -38,7 +38,7 @@ public:
     // The window's areas the work follows and goes through.
     struct Areas {
         const ProjectScope& scope;
-        GitState& git;
+        GitReads& git;
         SidebarState& sidebar;
         Workspace& workspace;
     };
@@ -49,7 +49,7 @@ public:
 
     // The repositories the Git work follows: the window's, in order, or none
     // while git is missing.
-    static std::vector<std::string> watchedRepoIds(const GitState& git);
+    static std::vector<std::string> watchedRepoIds(const GitReads& git);
 
     bool applicationActive() const { return active_; }
     // Becoming active reloads every compose status and every folder listing;
@@ -67,14 +67,14 @@ private:
 
     // The window's project list outlives its Git state and sidebar state, so
     // the loads reach it only while those are there.
-    static QCoro::Task<> loadStatuses(QPointer<GitState> git, const ProjectScope* scope);
+    static QCoro::Task<> loadStatuses(QPointer<GitReads> git, const ProjectScope* scope);
     static QCoro::Task<> pollCompose(QPointer<SidebarPolling> self, QPointer<SidebarState> sidebar,
                                      const ProjectScope* scope, Clock* clock, CancelToken token);
     static QCoro::Task<> loadEveryCompose(QPointer<SidebarState> sidebar, const ProjectScope* scope);
     static QCoro::Task<> refreshListings(QPointer<SidebarState> sidebar);
 
     Areas areas_;
-    QPointer<GitState> live_;  // gone with the window
+    QPointer<GitReads> live_;  // gone with the window
     Clock& clock_;
     bool active_ = false;
     QPointer<SidebarCompose> composeSeen_;

@@ -83,7 +83,7 @@ SidebarTab SidebarTabs::shown(const Areas& window) {
     return std::find(tabs.begin(), tabs.end(), chosen) != tabs.end() ? chosen : SidebarTab::Git;
 }
 
-bool SidebarTabs::hasStoppedOperation(const GitState& git, const GitRepo& repo) {
+bool SidebarTabs::hasStoppedOperation(const GitReads& git, const GitRepo& repo) {
     const std::optional<GitStatus> status = git.repoStatus(git.activeCheckout(repo.id));
     return status && status->operation.has_value();
 }

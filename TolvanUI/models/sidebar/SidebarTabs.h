@@ -18,7 +18,7 @@ struct GitRepo;
 
 namespace tolvan::ui {
 
-class GitState;
+class GitReads;
 class ProjectScope;
 class SidebarState;
 class WindowPreferences;
@@ -39,7 +39,7 @@ public:
     struct Areas {
         const SidebarState& sidebar;
         const ProjectScope& scope;
-        const GitState& git;
+        const GitReads& git;
         const WindowPreferences& preferences;
     };
 
@@ -62,7 +62,7 @@ public:
     static SidebarTab shown(const Areas& window);
 
     // A rebase, merge, cherry-pick or revert stopped in the checkout in use.
-    static bool hasStoppedOperation(const GitState& git, const GitRepo& repo);
+    static bool hasStoppedOperation(const GitReads& git, const GitRepo& repo);
     // Git: repositories with a stopped operation; Stack: services down
     // (unhealthy, exited, dead); the others never count.
     static int badge(const Areas& window, SidebarTab tab);

@@ -23,7 +23,7 @@
 namespace tolvan::ui {
 
 class CardModel;
-class GitState;
+class GitReads;
 class ProjectScope;
 
 struct DetailChip {
@@ -48,7 +48,7 @@ struct CardChipLookups {
     // worktree not loaded yet shows as its repository). The lookups read
     // the scope and the Git state when called, so they must not outlive them.
     // Defined with the Git state.
-    static CardChipLookups of(const ProjectScope& scope, const GitState& git);
+    static CardChipLookups of(const ProjectScope& scope, const GitReads& git);
 };
 
 // The chips a header shows, each by whether it fits.

@@ -8,7 +8,7 @@
 #include <QPointer>
 
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanUI/models/app/WindowAreas.h"
+#include "TolvanUI/models/scope/ConnectionAreas.h"
 
 class QWidget;
 

@@ -10,9 +10,9 @@
 #include <QMessageBox>
 #include <QPointer>
 
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/connections/ConnectionSheetState.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
+#include "TolvanUI/models/scope/ConnectionAreas.h"
 #include "TolvanUI/views/design/PartSheet.h"
 
 class QLabel;

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "TolvanUI/models/app/WindowAreas.h"
+#include "TolvanUI/models/scope/ConnectionAreas.h"
 #include "TolvanUI/views/design/PartSheet.h"
 
 class QLabel;

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "TolvanUI/models/app/WindowAreas.h"
+#include "TolvanUI/models/scope/ConnectionAreas.h"
 #include "TolvanUI/views/design/PartSheet.h"
 
 class QLabel;

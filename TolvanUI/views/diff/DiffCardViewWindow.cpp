@@ -4,7 +4,7 @@
 #include <QPointer>
 
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanUI/models/app/GitAreas.h"
+#include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/diff/CommitBoxState.h"
 #include "TolvanUI/models/files/CopyPath.h"
 #include "TolvanUI/models/git/state/GitCardLinks.h"

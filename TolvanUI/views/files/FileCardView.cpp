@@ -10,7 +10,7 @@
 #include <QStackedWidget>
 #include <QUrl>
 
-#include "TolvanUI/models/app/GitAreas.h"
+#include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/definitions/DefinitionCardSource.h"

@@ -5,10 +5,10 @@
 #include <QMenu>
 #include <QPointer>
 
-#include "TolvanUI/models/app/GitAreas.h"
-#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitActionsMenu.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/GitAreas.h"
+#include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/views/design/MenuBarBuilder.h"
 #include "TolvanUI/views/git/GitDialogAnswers.h"
 #include "TolvanUI/views/git/StashActionsMenu.h"
@@ -57,7 +57,7 @@ void GitActionsMenuView::fill(QMenu& menu, const GitAreas& areas, const std::str
     if (stashes) gitActionsMenuFillStashes(*stashes, areas, checkout, stashMenu);
 
     // The list follows the loads while the menu is up.
-    QObject::connect(&areas.git, &GitState::stashesChanged, stashes ? static_cast<QObject*>(stashes) : context,
+    QObject::connect(&areas.git, &GitReads::stashesChanged, stashes ? static_cast<QObject*>(stashes) : context,
                      [weak, stashes, checkout, dispatch, stashMenu] {
                          if (!weak || !stashes) return;
                          const std::vector<MenuItemData> now =

@@ -2,15 +2,14 @@
 
 #include <QPointer>
 
-#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/steps/ConflictMerges.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/git/steps/PickActions.h"
 #include "TolvanUI/models/git/steps/RemovalActions.h"
 #include "TolvanUI/models/git/steps/WorktreeActions.h"
 #include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/repos/RepoTrust.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/GitAreas.h"
 
 namespace tolvan::ui {
 namespace {

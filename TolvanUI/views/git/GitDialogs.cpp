@@ -3,15 +3,14 @@
 #include <QDialog>
 #include <QMessageBox>
 
-#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/questions/GitDialogTexts.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
-#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/BranchActions.h"
 #include "TolvanUI/models/git/steps/GitActions.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
 #include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/scope/GitAreas.h"
+#include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/views/git/ConflictMergeWindow.h"
 #include "TolvanUI/views/git/GitAlertBox.h"
 #include "TolvanUI/views/git/GitDialogSlot.h"

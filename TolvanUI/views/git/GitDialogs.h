@@ -17,7 +17,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "TolvanUI/models/app/GitAreas.h"
+#include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/views/git/ConflictMergeWindow.h"
 #include "TolvanUI/views/git/GitDialogAnswers.h"
 

@@ -3,9 +3,8 @@
 #include <QDialog>
 #include <QPointer>
 
-#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/views/git/CopyIgnoredSheet.h"
 #include "TolvanUI/views/git/GitDialogAnswers.h"
 #include "TolvanUI/views/git/GitDialogSlot.h"

@@ -12,7 +12,7 @@
 
 #include <QObject>
 
-#include "TolvanUI/models/app/GitAreas.h"
+#include "TolvanUI/models/scope/GitAreas.h"
 
 class QDialog;
 class QWidget;

@@ -5,11 +5,10 @@
 #include <QPointer>
 
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/questions/GitDialogTexts.h"
 #include "TolvanUI/models/git/steps/BranchActions.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartField.h"
 #include "TolvanUI/views/design/PartForm.h"

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/questions/GitSheetTexts.h"
 #include "TolvanUI/models/git/questions/NewBranchDraft.h"
+#include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/views/design/PartSheet.h"
 
 class QLabel;

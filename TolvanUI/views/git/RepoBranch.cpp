@@ -10,12 +10,11 @@
 #include <QPointer>
 #include <QToolButton>
 
-#include "TolvanUI/models/app/GitAreas.h"
-#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitActionCatalogue.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/GitAreas.h"
+#include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/views/design/PartPaint.h"
 #include "TolvanUI/views/design/PartTone.h"
 #include "TolvanUI/views/theme/IconSet.h"
@@ -119,11 +118,11 @@ RepoBranch::RepoBranch(const GitAreas& areas, GitRepo repo, QWidget* parent)
     row_ = new QHBoxLayout(this);
     row_->setContentsMargins(0, 0, 0, 0);
     row_->setSpacing(6);
-    GitState& git = areas_.git;
-    for (auto signal : {&GitState::repoStatusChanged, &GitState::remotesChanged})
+    GitReads& git = areas_.git;
+    for (auto signal : {&GitReads::repoStatusChanged, &GitReads::remotesChanged})
         connect(&git, signal, this, &RepoBranch::refresh);
     connect(&areas_.steps.runner(), &GitStepRunner::gitBusyChanged, this, &RepoBranch::refresh);
-    connect(&git, &GitState::activeWorktreeChanged, this, [this] {
+    connect(&git, &GitReads::activeWorktreeChanged, this, [this] {
         refresh();
         if (isVisible()) startLoads();
     });

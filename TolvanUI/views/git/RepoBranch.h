@@ -12,9 +12,9 @@
 #include <QWidget>
 
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/steps/RepoBranchState.h"
 #include "TolvanUI/models/runtime/KeyedTask.h"
+#include "TolvanUI/models/scope/GitAreas.h"
 
 class QAbstractButton;
 class QHBoxLayout;

@@ -3,14 +3,13 @@
 #include <QMenu>
 #include <QPointer>
 
-#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/questions/PendingRemoval.h"
 #include "TolvanUI/models/git/state/GitCardLinks.h"
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/git/steps/StashActions.h"
 #include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/scope/GitAreas.h"
+#include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 
 namespace tolvan::ui {

@@ -2,9 +2,9 @@
 
 #include <QKeyEvent>
 
-#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/questions/GitDialogTexts.h"
 #include "TolvanUI/models/git/questions/GitSheetTexts.h"
+#include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartField.h"
 #include "TolvanUI/views/design/PartForm.h"

@@ -6,10 +6,10 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/git/state/GitAvailability.h"
-#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/repos/AgentsGroupRows.h"
 #include "TolvanUI/models/repos/AgentsOpen.h"
 #include "TolvanUI/models/runtime/Clock.h"
+#include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/views/repos/SignalDot.h"
 #include "TolvanUI/views/repos/WorktreeRowView.h"
 #include "TolvanUI/views/repos/WorktreeSymbols.h"
@@ -40,10 +40,10 @@ AgentsGroupView::AgentsGroupView(const WorktreeRowsContext& context, std::string
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, kHeaderHeight, 0, 0);
     column_->setSpacing(0);
-    GitState& git = context_.areas.git.git;
-    connect(&git, &GitState::worktreesChanged, this, &AgentsGroupView::refresh);
-    connect(&git, &GitState::activeWorktreeChanged, this, &AgentsGroupView::refresh);
-    connect(&git, &GitState::repoStatusChanged, this, &AgentsGroupView::refresh);
+    GitReads& git = context_.areas.git.git;
+    connect(&git, &GitReads::worktreesChanged, this, &AgentsGroupView::refresh);
+    connect(&git, &GitReads::activeWorktreeChanged, this, &AgentsGroupView::refresh);
+    connect(&git, &GitReads::repoStatusChanged, this, &AgentsGroupView::refresh);
     connect(&open, &AgentsOpen::changed, this, [this](const QString& repo) {
         if (repo.toStdString() == repoId_) followOpen();
     });
@@ -60,7 +60,7 @@ AgentsGroupView::~AgentsGroupView() { poll_.cancel(); }
 bool AgentsGroupView::isOpen() const { return open_ && open_->isOpen(repoId_); }
 
 void AgentsGroupView::refresh() {
-    GitState& git = context_.areas.git.git;
+    GitReads& git = context_.areas.git.git;
     agents_ = AgentsGroupRows::agentWorktrees(git.repoWorktrees(repoId_), git.activeCheckout(repoId_));
     std::vector<std::string> unseen = AgentsGroupRows::unseenIds(agents_, context_.calls);
     const bool opens = shownOnce_ && AgentsGroupRows::hasNewSignal(unseen_, unseen);
@@ -87,7 +87,7 @@ QCoro::Task<> AgentsGroupView::pollLoop(QPointer<AgentsGroupView> self, std::str
         const bool slept = co_await self->context_.areas.git.clock.sleep(
             std::chrono::duration_cast<Clock::Duration>(kPollInterval), token);
         if (!slept || token.isCancelled() || !self) co_return;
-        GitState& git = self->context_.areas.git.git;
+        GitReads& git = self->context_.areas.git.git;
         // GitLoads joins a load of the same key and skips a fresh one.
         if (!git.availability().gitMissing())
             co_await git.loadWorktrees(repoId, false, std::chrono::duration_cast<Clock::Duration>(kPollAge));

@@ -5,14 +5,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
-#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/StashActions.h"
 #include "TolvanUI/models/repos/RepoRowActions.h"
 #include "TolvanUI/models/repos/RepoSection.h"
 #include "TolvanUI/models/repos/RepoSectionWindow.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/scope/GitAreas.h"
+#include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/sidebar/SidebarFrame.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/views/git/GitDialogAnswers.h"

@@ -11,8 +11,8 @@
 #include <QPointer>
 #include <QScrollArea>
 
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/repos/RepoRow.h"
+#include "TolvanUI/models/scope/RepoAreas.h"
 #include "TolvanUI/views/repos/RepoSectionViews.h"
 
 class QLabel;
@@ -20,7 +20,7 @@ class QVBoxLayout;
 
 namespace tolvan::ui {
 
-class GitState;
+class GitReads;
 class RepoRowView;
 class RepoSection;
 class SidebarEmpty;
@@ -60,7 +60,7 @@ protected:
 private:
     void showRows();
 
-    QPointer<GitState> git_;                 // gone with the window
+    QPointer<GitReads> git_;                 // gone with the window
     std::map<QString, RepoRow> placedRows_;  // the rows the placed views were made for
     QPointer<RepoSection> section_;
     RepoSectionViews views_;

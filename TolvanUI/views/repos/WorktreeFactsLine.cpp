@@ -5,8 +5,6 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/repos/AgentSignals.h"
 #include "TolvanUI/models/repos/GitRepos.h"
@@ -14,6 +12,7 @@
 #include "TolvanUI/models/repos/WorktreeDatabases.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PlainToolTip.h"
@@ -59,7 +58,7 @@ WorktreeFactsLine::WorktreeFactsLine(const GitAreas& git, Workspace& workspace, 
         GitWorktree copy = *worktree;
         TaskHandle<>::start([weak, copy](CancelToken) { return factsLineOffer(weak, copy); });
     });
-    for (auto signal : {&GitState::worktreesChanged, &GitState::activeWorktreeChanged, &GitState::refsChanged})
+    for (auto signal : {&GitReads::worktreesChanged, &GitReads::activeWorktreeChanged, &GitReads::refsChanged})
         connect(&git.git, signal, this, &WorktreeFactsLine::refresh);
     connect(&git.projects, &ProjectList::scopeChanged, this, &WorktreeFactsLine::refresh);
     connect(&git.repos.agents(), &AgentSignals::agentSeenChanged, this, &WorktreeFactsLine::refresh);

@@ -14,8 +14,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/repos/WorktreeFacts.h"
+#include "TolvanUI/models/scope/GitAreas.h"
 
 namespace tolvan::ui {
 

@@ -8,11 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "TolvanUI/models/app/GitAreas.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitCardLinks.h"
-#include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/repos/GitRepos.h"
 #include "TolvanUI/models/repos/WorktreeDatabases.h"
 #include "TolvanUI/models/repos/WorktreeFacts.h"
@@ -20,6 +17,8 @@
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/GitAreas.h"
+#include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PlainToolTip.h"

@@ -3,8 +3,8 @@
 // areas, the desktop's actions (copy, show in the file manager) and the
 // model's agent-signal operations. GUI thread only.
 
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/repos/AgentSignalCalls.h"
+#include "TolvanUI/models/scope/RepoAreas.h"
 
 namespace tolvan::ui {
 

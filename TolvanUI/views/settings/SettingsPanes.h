@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "TolvanUI/models/app/WindowAreas.h"
+#include "TolvanUI/models/scope/SettingsAreas.h"
 #include "TolvanUI/views/settings/ServerSettingsPane.h"
 
 class QWidget;

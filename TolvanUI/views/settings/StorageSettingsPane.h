@@ -16,7 +16,7 @@
 
 #include "TolvanCore/files/StorageReport.h"
 #include "TolvanCore/workspace/Project.h"
-#include "TolvanUI/models/app/WindowAreas.h"
+#include "TolvanUI/models/scope/SettingsAreas.h"
 
 class QMessageBox;
 

@@ -9,7 +9,7 @@
 
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
-#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/window/BannerRules.h"
 #include "TolvanUI/views/shell/BannerButton.h"
 #include "TolvanUI/views/shell/ErrorBannerView.h"

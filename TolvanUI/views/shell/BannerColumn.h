@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "TolvanUI/models/app/WindowAreas.h"
+#include "TolvanUI/models/scope/ShellAreas.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -22,7 +22,7 @@ namespace tolvan::ui {
 class BannerButton;
 class Banners;
 class ErrorBannerView;
-class GitState;
+class GitReads;
 class IconButton;
 class SystemActions;
 
@@ -58,7 +58,7 @@ private:
     void fitInfoText();
 
     QPointer<Banners> banners_;
-    QPointer<GitState> git_;
+    QPointer<GitReads> git_;
     SystemActions& system_;
     QVBoxLayout* column_ = nullptr;
     ErrorBannerView* error_ = nullptr;

@@ -8,7 +8,7 @@
 #include <QAbstractButton>
 #include <QPointer>
 
-#include "TolvanUI/models/app/WindowAreas.h"
+#include "TolvanUI/models/scope/ShellAreas.h"
 #include "TolvanUI/views/shell/StatusPopover.h"
 
 class QGraphicsOpacityEffect;

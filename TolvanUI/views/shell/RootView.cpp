@@ -11,7 +11,7 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/FirstLoads.h"
-#include "TolvanUI/models/app/GitAreas.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/keys/AppCommands.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
@@ -71,23 +71,23 @@ RootView::RootView(AppModel& model, WindowPanels& panels, Services services, QWi
     auto* workspaceRows = new QVBoxLayout(workspaceColumn_);
     workspaceRows->setContentsMargins(0, 0, 0, 0);
     workspaceRows->setSpacing(0);
-    workspaceRows->addWidget(new SyncConflictBar(model, workspaceColumn_));
+    workspaceRows->addWidget(new SyncConflictBar(WindowAreas::workspace(model), workspaceColumn_));
     workspaceView_ = columnPlaceholder(QStringLiteral("workspaceView"));
     workspaceRows->addWidget(workspaceView_, 1);
 
     split_ = new SidebarSplit(panels, services_.prefs, columnPlaceholder(QStringLiteral("sidebarView")),
                               workspaceColumn_, this);
     column->addWidget(split_, 1);
-    status_ = new StatusBar(model, panels, this);
+    status_ = new StatusBar(WindowAreas::shell(model), panels, this);
     // The branch piece's menu offers the window's Git actions.
     status_->setGitMenu([model = model_, status = status_](QMenu& menu, const std::string& checkout) {
-        if (model) GitActionsMenuView::fill(menu, GitAreas::of(*model), checkout, status);
+        if (model) GitActionsMenuView::fill(menu, WindowAreas::git(*model), checkout, status);
     });
     column->addWidget(status_);
 
     overlayHost_ = this;
     panelLayer_ = new FloatingPanelLayer(panels, overlayHost_);
-    banners_ = new BannerColumn(model, services_.system, overlayHost_);
+    banners_ = new BannerColumn(WindowAreas::shell(model), services_.system, overlayHost_);
     connect(banners_, &BannerColumn::relayoutWanted, this, &RootView::placeBanners, Qt::QueuedConnection);
     overlayHost_->installEventFilter(this);
     bannerTimer_ = new InfoBannerTimer(model.banners(), services_.clock, this);
@@ -108,11 +108,12 @@ RootView::~RootView() { firstLoads_.cancel(); }
 
 void RootView::attach(ProjectWindow& window) {
     QHBoxLayout* strip = window.stripLayout();
-    front_ = new StripFront(*model_, *panels_, window.strip());
-    front_->setProjectPicker(new ProjectPicker(*model_, services_.prefs, services_.system, services_.actions, front_));
+    front_ = new StripFront(WindowAreas::shell(*model_), *panels_, window.strip());
+    front_->setProjectPicker(
+        new ProjectPicker(WindowAreas::sidebar(*model_), services_.prefs, services_.system, services_.actions, front_));
     strip->insertWidget(0, front_);
     buttons_ = new WindowButtons(
-        *model_, *panels_,
+        WindowAreas::shell(*model_), *panels_,
         [self = QPointer<RootView>(this)] { return self ? self->currentConnectionName() : std::nullopt; },
         [self = QPointer<RootView>(this)](AddCardAction action) {
             if (self && self->addCard_) self->addCard_(action);

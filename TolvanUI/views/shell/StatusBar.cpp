@@ -9,11 +9,11 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
-#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/projects/WindowPermissions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/window/WindowPanels.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -114,8 +114,8 @@ StatusBar::StatusBar(const ShellAreas& areas, WindowPanels& panels, QWidget* par
     connect(&areas.projects, &ProjectList::scopeChanged, this, &StatusBar::refresh);
     connect(&areas.projects, &ProjectList::projectsChanged, this, &StatusBar::refresh);
     // What a piece shows changed, not which pieces there are.
-    connect(git_, &GitState::worktreesChanged, this, &StatusBar::scheduleRebuild);
-    connect(git_, &GitState::repoStatusChanged, this, &StatusBar::scheduleRebuild);
+    connect(git_, &GitReads::worktreesChanged, this, &StatusBar::scheduleRebuild);
+    connect(git_, &GitReads::repoStatusChanged, this, &StatusBar::scheduleRebuild);
     connect(&areas.projects, &ProjectList::scopeChanged, this, &StatusBar::scheduleRebuild);
     refresh();
 }

@@ -12,8 +12,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
+#include "TolvanUI/models/scope/ShellAreas.h"
 #include "TolvanUI/models/window/StatusLine.h"
 
 class QHBoxLayout;
@@ -21,7 +21,7 @@ class QMenu;
 
 namespace tolvan::ui {
 
-class GitState;
+class GitReads;
 class IndexStatusInline;
 class WindowPanels;
 
@@ -49,7 +49,7 @@ private:
     QWidget* branchPiece(const std::string& checkout);
 
     const ShellAreas areas_;
-    QPointer<GitState> git_;  // gone with the window
+    QPointer<GitReads> git_;  // gone with the window
     QPointer<WindowPanels> panels_;
     QHBoxLayout* left_ = nullptr;
     std::vector<StatusPiece> pieces_;

@@ -12,13 +12,13 @@
 #include <QPointer>
 
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanUI/models/app/WindowAreas.h"
+#include "TolvanUI/models/scope/ShellAreas.h"
 #include "TolvanUI/models/window/StatusDatabaseLook.h"
 #include "TolvanUI/views/shell/StatusPopover.h"
 
 namespace tolvan::ui {
 
-class GitState;
+class GitReads;
 class StatusPopover;
 
 class StatusDatabase : public QAbstractButton {
@@ -42,7 +42,7 @@ private:
     void followFlag();
 
     const ShellAreas areas_;
-    QPointer<GitState> git_;  // gone with the window
+    QPointer<GitReads> git_;  // gone with the window
     GitWorktree worktree_;
     DatabaseLabel label_;
     QPointer<StatusPopover> popover_;

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanUI/models/app/WindowAreas.h"
+#include "TolvanUI/models/scope/ShellAreas.h"
 
 class QLabel;
 

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "TolvanUI/models/app/WindowAreas.h"
+#include "TolvanUI/models/scope/ShellAreas.h"
 
 class QHBoxLayout;
 class QLabel;

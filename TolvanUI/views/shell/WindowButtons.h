@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "TolvanUI/models/app/WindowAreas.h"
+#include "TolvanUI/models/scope/ShellAreas.h"
 #include "TolvanUI/views/shell/AddCardMenu.h"
 
 namespace tolvan::ui {

@@ -14,7 +14,7 @@
 #include "TolvanCore/compose/ComposeActionRequest.h"
 #include "TolvanCore/compose/ComposeState.h"
 #include "TolvanCore/compose/ComposeStatus.h"
-#include "TolvanUI/models/app/GitAreas.h"
+#include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/EditorFontChoices.h"

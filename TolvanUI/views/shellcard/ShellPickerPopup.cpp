@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/app/GitAreas.h"
+#include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/scope/CardContext.h"

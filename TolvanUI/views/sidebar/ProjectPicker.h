@@ -8,8 +8,8 @@
 #include <QPointer>
 #include <QToolButton>
 
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/runtime/WindowActions.h"
+#include "TolvanUI/models/scope/SidebarAreas.h"
 
 class QMenu;
 class QMessageBox;

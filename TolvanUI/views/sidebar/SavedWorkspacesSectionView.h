@@ -12,8 +12,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
+#include "TolvanUI/models/scope/SidebarAreas.h"
 #include "TolvanUI/models/sidebar/SavedWorkspacesSection.h"
 
 class QLineEdit;

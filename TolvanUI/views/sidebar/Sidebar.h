@@ -14,8 +14,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/preferences/SidebarTab.h"
+#include "TolvanUI/models/scope/SidebarAreas.h"
 #include "TolvanUI/views/sidebar/SidebarSections.h"
 
 class QMessageBox;

@@ -3,8 +3,8 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
+#include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/sidebar/SidebarState.h"
 #include "TolvanUI/views/design/PartSwitcher.h"
 #include "TolvanUI/views/theme/Palette.h"
@@ -22,7 +22,7 @@ SidebarTabBar::SidebarTabBar(const SidebarAreas& areas, QWidget* parent)
     column->setSpacing(0);
     const auto again = [this] { rebuild(false); };
     connect(&areas.preferences, &WindowPreferences::sidebarTabChanged, this, again);
-    connect(&areas.git, &GitState::repoStatusChanged, this, again);
+    connect(&areas.git, &GitReads::repoStatusChanged, this, again);
     connect(&areas.scope, &ProjectScope::scopeChanged, this, again);
     connect(&areas.sidebar, &SidebarState::composeChanged, this, again);
     rebuild(true);

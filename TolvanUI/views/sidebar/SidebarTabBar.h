@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "TolvanUI/models/app/WindowAreas.h"
+#include "TolvanUI/models/scope/SidebarAreas.h"
 #include "TolvanUI/models/sidebar/SidebarTabs.h"
 
 namespace tolvan::ui {

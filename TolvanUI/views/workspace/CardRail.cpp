@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/deck/CardFactory.h"
-#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/window/CardChips.h"
 #include "TolvanUI/models/workspace/CardHeaderPlan.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -64,7 +64,7 @@ CardRail::CardRail(const WorkspaceAreas& areas, QWidget* parent)
     connect(&workspace_.closing(), &WorkspaceClosing::closedChanged, this, &CardRail::scheduleRefresh);
     // The names that tell rows of the same title apart.
     connect(&areas.projects, &ProjectList::scopeChanged, this, &CardRail::scheduleRefresh);
-    connect(&areas.git, &GitState::worktreesChanged, this, &CardRail::scheduleRefresh);
+    connect(&areas.git, &GitReads::worktreesChanged, this, &CardRail::scheduleRefresh);
     refresh();
 }
 
@@ -76,7 +76,7 @@ RailRowView* CardRail::row(const Uuid& id) const {
 void CardRail::scheduleRefresh() { refreshOnce_.request(); }
 
 void CardRail::refresh() {
-    const CardChipLookups lookups = CardChipLookups::of(areas_.cards.scope, areas_.git);
+    const CardChipLookups lookups = CardChipLookups::of(areas_.scope, areas_.git);
     const std::vector<RailRow> rows = RailPlan::rows(workspace_, &lookups);
     std::map<Uuid, RailRowView*> kept;
     for (const RailRow& r : rows) {

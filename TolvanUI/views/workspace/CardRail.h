@@ -12,8 +12,8 @@
 #include <QScrollArea>
 
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
+#include "TolvanUI/models/scope/WorkspaceAreas.h"
 #include "TolvanUI/models/workspace/RailPlan.h"
 
 class QMenu;

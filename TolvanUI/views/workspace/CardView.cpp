@@ -16,8 +16,10 @@
 #include "TolvanUI/models/cards/ShowsLoading.h"
 #include "TolvanUI/models/cards/StoredCardModel.h"
 #include "TolvanUI/models/files/FileHeaderActions.h"
-#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/projects/ProjectList.h"
+#include "TolvanUI/models/projects/WindowPermissions.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -114,7 +116,7 @@ CardView::CardView(const WorkspaceAreas& areas, Prefs& prefs, std::shared_ptr<Wo
     });
     connect(&areas_.projects, &ProjectList::projectsChanged, this, &CardView::scheduleRefresh);
     connect(&areas_.projects, &ProjectList::scopeChanged, this, &CardView::scheduleRefresh);
-    connect(&areas_.git, &GitState::worktreesChanged, this, &CardView::scheduleRefresh);
+    connect(&areas_.git, &GitReads::worktreesChanged, this, &CardView::scheduleRefresh);
     refresh();
 }
 
@@ -170,7 +172,7 @@ void CardView::buildContent() {
     const auto card = card_.lock();
     const auto factory = cardContentFactories().find(card->model().kind());
     if (factory != cardContentFactories().end() && factory->second)
-        content_ = factory->second(areas_.cards, *card, this);
+        content_ = factory->second(*areas_.cards, *card, this);
     if (!content_) {
         if (auto* stored = dynamic_cast<StoredCardModel*>(&card->model())) {
             auto* view = new StoredCardView(stored->body(), this);
@@ -184,7 +186,7 @@ void CardView::buildContent() {
     }
 }
 
-CardChipLookups CardView::chipLookups() const { return CardChipLookups::of(areas_.cards.scope, areas_.git); }
+CardChipLookups CardView::chipLookups() const { return CardChipLookups::of(areas_.scope, areas_.git); }
 
 void CardView::showChips(const CardChips& chips) {
     const bool same = chipsBuilt_ && chips.detail == chips_.detail;
@@ -276,8 +278,10 @@ void CardView::refresh() {
         const auto facts = card->model().fileFacts();
         FileHeaderPlan actions;  // empty until the card has a file
         if (facts)
-            actions = FileHeaderPlan::of(*facts, file && file->isDirty(), areas_.cards.allowsFileEdits(facts->rootId),
-                                         FileViewSwitches::read(prefs_));
+            actions = FileHeaderPlan::of(
+                *facts, file && file->isDirty(),
+                WindowPermissions::allowsFileEdits(areas_.projects.ownBox(), areas_.projects.projects(), facts->rootId),
+                FileViewSwitches::read(prefs_));
         fileActions_->present(actions, plan_.isActive);
     }
     changeEvent(nullptr);

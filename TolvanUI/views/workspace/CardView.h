@@ -16,8 +16,8 @@
 #include <QWidget>
 
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
+#include "TolvanUI/models/scope/WorkspaceAreas.h"
 #include "TolvanUI/models/window/CardChips.h"
 #include "TolvanUI/models/workspace/CardHeaderPlan.h"
 

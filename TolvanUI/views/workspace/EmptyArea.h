@@ -9,8 +9,8 @@
 
 #include <QWidget>
 
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
+#include "TolvanUI/models/scope/WorkspaceAreas.h"
 #include "TolvanUI/models/workspace/WelcomePlan.h"
 
 class QScrollArea;

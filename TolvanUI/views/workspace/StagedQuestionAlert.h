@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "TolvanUI/models/app/WindowAreas.h"
+#include "TolvanUI/models/scope/WorkspaceAreas.h"
 
 namespace tolvan::ui {
 

@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
+#include "TolvanUI/models/scope/WorkspaceAreas.h"
 
 class QHBoxLayout;
 class QLabel;

@@ -4,9 +4,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/state/GitLoads.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/window/CardPreferences.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -291,7 +292,7 @@ void WorkspaceView::presentConnectionDraft() {
         // read them again at once, however fresh the list is.
         const WeakAreas<WorkspaceAreas> reloading(areas_);
         inputs.saved = [reloading, repo = loads.envConnection()->worktree.repo] {
-            if (reloading) auto loading = reloading->git.loadWorktrees(repo, true, GitState::kWorktreesAge);
+            if (reloading) auto loading = reloading->git.loadWorktrees(repo, true, GitReads::kWorktreesAge);
         };
     } else {
         return;

@@ -16,9 +16,9 @@
 #include <QWidget>
 
 #include "TolvanCore/json/Uuid.h"
-#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/deck/WorkspaceDeck.h"
 #include "TolvanUI/models/runtime/CoalescedCall.h"
+#include "TolvanUI/models/scope/WorkspaceAreas.h"
 #include "TolvanUI/models/workspace/ColumnPlan.h"
 
 namespace tolvan::ui {

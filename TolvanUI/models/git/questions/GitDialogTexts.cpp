@@ -30,7 +30,7 @@ GitAlert gitDialogTextsPlain(QString title, QString message) {
 
 }  // namespace
 
-QString GitDialogTexts::checkoutName(const GitState& git, const std::string& checkout) {
+QString GitDialogTexts::checkoutName(const GitReads& git, const std::string& checkout) {
     if (const auto worktree = git.worktree(checkout)) return gitDialogTextsQ(worktree->name);
     if (const auto repo = git.repo(checkout)) return gitDialogTextsQ(repo->name);
     return gitDialogTextsQ(checkout);

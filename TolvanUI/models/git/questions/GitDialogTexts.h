@@ -16,7 +16,7 @@
 
 namespace tolvan::ui {
 
-class GitState;
+class GitReads;
 struct ConflictPick;
 struct PendingDiscard;
 struct PendingLeave;
@@ -43,7 +43,7 @@ public:
 
     // A checkout by the name of its loaded worktree, else of its
     // repository, else its id.
-    static QString checkoutName(const GitState& git, const std::string& checkout);
+    static QString checkoutName(const GitReads& git, const std::string& checkout);
     // The last component of a slash-separated path.
     static QString fileName(const std::string& path);
 

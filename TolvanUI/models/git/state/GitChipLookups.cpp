@@ -6,7 +6,7 @@ namespace tolvan::ui {
 
 // Defined with the Git state it reads, so the chips themselves stay below
 // every area.
-CardChipLookups CardChipLookups::of(const ProjectScope& scope, const GitState& git) {
+CardChipLookups CardChipLookups::of(const ProjectScope& scope, const GitReads& git) {
     CardChipLookups lookups;
     const ProjectScope* lists = &scope;
     lookups.connection = [lists](const std::string& id) -> std::optional<DBConnection> {

@@ -25,7 +25,7 @@ APIError gitStateClosed() { return APIError(std::string(cancelledCode), "The win
 
 GitState::GitState(ClientCalls calls, Clock& clock, Prefs& prefs, QString boxName, ProjectList& projects,
                    Reporter& reporter, CardLookup& cards, QObject* parent)
-    : QObject(parent),
+    : GitReads(parent),
       calls_(std::move(calls)),
       clock_(clock),
       prefs_(prefs),

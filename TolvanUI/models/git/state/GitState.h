@@ -7,8 +7,8 @@
 // Every read goes through the window's GitLoads, one load per key at a
 // time; a load's answer is dropped when a fresher status was stored while
 // it was on its way. Owned by the window model for the window's
-// whole life. GUI thread only; coroutines check the model, then the token,
-// then their serial after every await.
+// whole life; views read it through GitReads. GUI thread only; coroutines
+// check the model, then the token, then their serial after every await.
 
 #include <chrono>
 #include <cstdint>
@@ -38,6 +38,7 @@
 #include "TolvanUI/models/runtime/CancelToken.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/GitReads.h"
 
 namespace tolvan {
 struct GitRepo;
@@ -54,7 +55,7 @@ class Prefs;
 class ProjectList;
 class Reporter;
 
-class GitState : public QObject {
+class GitState : public GitReads {
     Q_OBJECT
 public:
     static constexpr Clock::Duration kStatusAge = std::chrono::seconds(3);
@@ -62,7 +63,6 @@ public:
     static constexpr std::string_view kStatusLoad = "status:";
     static constexpr Clock::Duration kRemotesAge = std::chrono::seconds(60);
     static constexpr Clock::Duration kStashesAge = std::chrono::seconds(30);
-    static constexpr Clock::Duration kWorktreesAge = std::chrono::seconds(5);
 
     // `projects` is the window's project list (its scope follows the worktree
     // in use), `boxName` keys what this computer remembers per box.
@@ -72,22 +72,22 @@ public:
     GitState(const GitState&) = delete;
     GitState& operator=(const GitState&) = delete;
 
-    GitLoads& loads() const { return *loads_; }
-    GitAvailability& availability() const { return *availability_; }
-    GitChangeFeed& feed() const { return *feed_; }
-    GitCardLinks& links() const { return *links_; }
+    GitLoads& loads() const override { return *loads_; }
+    GitAvailability& availability() const override { return *availability_; }
+    GitChangeFeed& feed() const override { return *feed_; }
+    GitCardLinks& links() const override { return *links_; }
 
     // Checkouts. A checkout id is a repository id (its main worktree) or the
     // repository id, "--" and a worktree's name.
     static std::string repoIdOf(const std::string& checkout);
     // The window's repository of a checkout; none when the box lists none.
-    std::optional<GitRepo> repo(const std::string& checkout) const;
-    const std::map<std::string, std::string>& activeWorktree() const { return activeWorktree_; }
+    std::optional<GitRepo> repo(const std::string& checkout) const override;
+    const std::map<std::string, std::string>& activeWorktree() const override { return activeWorktree_; }
     // The checkout the window works in for a repository.
-    std::string activeCheckout(const std::string& repoId) const;
+    std::string activeCheckout(const std::string& repoId) const override;
     // Makes the worktree the checkout in use of its repository, remembered
     // on this computer per box and project; `announce` says so in the banner.
-    void activateWorktree(const GitWorktree& worktree, bool announce);
+    void activateWorktree(const GitWorktree& worktree, bool announce) override;
     // The worktree map of a saved workspace that is being applied.
     void applySavedWorktrees(std::map<std::string, std::string> worktrees);
     // Replaces the map as it is: nothing is remembered, rescoped or loaded.
@@ -97,62 +97,55 @@ public:
     QString activeWorktreesKey() const;
 
     // Worktrees per repository, as the box last listed them.
-    const std::map<std::string, std::vector<GitWorktree>>& worktrees() const { return worktrees_; }
-    std::optional<GitWorktree> worktree(const std::string& checkout) const;
+    const std::map<std::string, std::vector<GitWorktree>>& worktrees() const override { return worktrees_; }
+    std::optional<GitWorktree> worktree(const std::string& checkout) const override;
     // A loaded worktree as a file root: its checkout id, name and folder.
-    std::optional<FileRoot> worktreeRoot(const std::string& checkout) const;
+    std::optional<FileRoot> worktreeRoot(const std::string& checkout) const override;
     // A repository's loaded worktrees in the box's order; none until loaded.
-    std::vector<GitWorktree> repoWorktrees(const std::string& repoId) const {
+    std::vector<GitWorktree> repoWorktrees(const std::string& repoId) const override {
         const auto loaded = worktrees_.find(repoId);
         return loaded == worktrees_.end() ? std::vector<GitWorktree>{} : loaded->second;
     }
     // Stores a list; an equal list changes nothing and tells nobody.
     void setWorktrees(const std::string& repoId, std::vector<GitWorktree> worktrees);
-    QCoro::Task<> loadWorktrees(std::string repoId, bool force = false, Clock::Duration maxAge = kWorktreesAge);
+    QCoro::Task<> loadWorktrees(std::string repoId, bool force = false,
+                                Clock::Duration maxAge = kWorktreesAge) override;
     // The .env database of the main checkout of `worktree`'s repository.
-    std::optional<WorktreeDB> mainCheckoutDatabase(const GitWorktree& worktree) const;
+    std::optional<WorktreeDB> mainCheckoutDatabase(const GitWorktree& worktree) const override;
 
     // Branches and tags per repository.
-    const RefTable& refs() const { return refs_; }
-    QCoro::Task<> loadRefs(std::string repoId);
+    const RefTable& refs() const override { return refs_; }
+    QCoro::Task<> loadRefs(std::string repoId) override;
     QCoro::Task<GitLoads::Result> fetchRefs(std::string checkout);
     // Forgets a repository's refs (it left the box).
     void dropRefs(const std::string& repoId);
     // "main", else "master", else the checked-out branch, else "HEAD".
-    std::string defaultBranch(const std::string& id) const;
+    std::string defaultBranch(const std::string& id) const override;
 
     // Statuses per checkout.
-    const std::map<std::string, GitStatus>& statuses() const { return repoStatus_; }
-    std::optional<GitStatus> repoStatus(const std::string& checkout) const;
+    const std::map<std::string, GitStatus>& statuses() const override { return repoStatus_; }
+    std::optional<GitStatus> repoStatus(const std::string& checkout) const override;
     // Stores a status a Git step (or the fetch) answered: it counts as a
     // fresh status load, and a load still on its way is dropped.
     void setRepoStatus(const std::string& checkout, const GitStatus& status);
-    QCoro::Task<> loadStatus(std::string checkout, bool force = false);
+    QCoro::Task<> loadStatus(std::string checkout, bool force = false) override;
 
     // Remote information per checkout.
-    std::optional<GitRemoteInfo> remotes(const std::string& checkout) const;
-    QCoro::Task<> loadRemotes(std::string checkout, bool force = false);
+    std::optional<GitRemoteInfo> remotes(const std::string& checkout) const override;
+    QCoro::Task<> loadRemotes(std::string checkout, bool force = false) override;
     // "Fetched 7 min ago", "Never fetched", or none without remotes.
-    std::optional<QString> fetchedText(const std::string& checkout, Timestamp now) const;
+    std::optional<QString> fetchedText(const std::string& checkout, Timestamp now) const override;
     static QString agoText(double seconds);
 
     // Stashes per checkout; a failed read leaves an empty list.
-    const std::map<std::string, std::vector<GitStash>>& stashes() const { return stashes_; }
-    QCoro::Task<> loadStashes(std::string checkout, bool force = false);
+    const std::map<std::string, std::vector<GitStash>>& stashes() const override { return stashes_; }
+    QCoro::Task<> loadStashes(std::string checkout, bool force = false) override;
 
     // What the repository area keeps of worktrees hears of them here: the
     // remembered map read back, and each reloaded list next to the one before.
     using WorktreesListed =
         std::function<void(const std::vector<GitWorktree>& before, const std::vector<GitWorktree>& after)>;
     void setWorktreeWatch(std::function<void()> restored, WorktreesListed listed);
-
-Q_SIGNALS:
-    void refsChanged();
-    void worktreesChanged();
-    void repoStatusChanged();
-    void remotesChanged();
-    void stashesChanged();
-    void activeWorktreeChanged();
 
 private:
     template <class Request, class Store>

@@ -31,27 +31,27 @@ std::optional<std::int64_t> gitActionBehind(const Facts& f) { return f.behind();
 std::optional<std::int64_t> gitActionAhead(const Facts& f) { return f.unpublished() ? std::nullopt : f.ahead(); }
 constexpr std::optional<std::int64_t> (*kNoCount)(const Facts&) = nullptr;
 
-QCoro::Task<> gitActionCommit(GitSteps& steps, std::string checkout) {
+QCoro::Task<> gitActionCommit(GitStepAreas& steps, std::string checkout) {
     steps.runner().openChanges(checkout);
     co_return;
 }
-QCoro::Task<> gitActionPull(GitSteps& steps, std::string checkout) {
+QCoro::Task<> gitActionPull(GitStepAreas& steps, std::string checkout) {
     co_await steps.branches().pull(std::move(checkout), GitPullMode::FfOnly);
 }
-QCoro::Task<> gitActionPullRebase(GitSteps& steps, std::string checkout) {
+QCoro::Task<> gitActionPullRebase(GitStepAreas& steps, std::string checkout) {
     co_await steps.branches().pull(std::move(checkout), GitPullMode::Rebase);
 }
-QCoro::Task<> gitActionPush(GitSteps& steps, std::string checkout) {
+QCoro::Task<> gitActionPush(GitStepAreas& steps, std::string checkout) {
     co_await steps.branches().push(std::move(checkout), false);
 }
-QCoro::Task<> gitActionFetch(GitSteps& steps, std::string checkout) {
+QCoro::Task<> gitActionFetch(GitStepAreas& steps, std::string checkout) {
     co_await steps.branches().fetch(std::move(checkout));
 }
-QCoro::Task<> gitActionNewBranch(GitSteps& steps, std::string checkout) {
+QCoro::Task<> gitActionNewBranch(GitStepAreas& steps, std::string checkout) {
     steps.questions().setNewBranchDraft(NewBranchDraft{checkout, std::nullopt, false});
     co_return;
 }
-QCoro::Task<> gitActionStash(GitSteps& steps, std::string checkout) {
+QCoro::Task<> gitActionStash(GitStepAreas& steps, std::string checkout) {
     steps.worktrees().stashDraft(checkout);
     co_return;
 }

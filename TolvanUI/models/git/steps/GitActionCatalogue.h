@@ -22,7 +22,7 @@
 
 namespace tolvan::ui {
 
-class GitSteps;
+class GitStepAreas;
 
 // What the rules read of one checkout at one moment.
 struct GitCheckoutFacts {
@@ -74,7 +74,7 @@ struct GitActionRow {
     // that needs none on.
     bool (*offered)(const GitCheckoutFacts&);
     bool (*enabled)(const GitCheckoutFacts&);
-    QCoro::Task<> (*run)(GitSteps& steps, std::string checkout);
+    QCoro::Task<> (*run)(GitStepAreas& steps, std::string checkout);
 
     const GitActionLook& lookFor(const GitCheckoutFacts& facts) const;
     // Talks to a remote: none to talk to leaves it out.

@@ -54,7 +54,7 @@ std::vector<MenuItemData> GitActionsMenu::items(const Inputs& in) {
     return items;
 }
 
-GitActionsMenu::Inputs GitActionsMenu::inputs(const GitState& git, const Clock& clock, const std::string& checkout) {
+GitActionsMenu::Inputs GitActionsMenu::inputs(const GitReads& git, const Clock& clock, const std::string& checkout) {
     Inputs in;
     in.status = git.repoStatus(checkout);
     in.remotes = git.remotes(checkout);
@@ -63,7 +63,7 @@ GitActionsMenu::Inputs GitActionsMenu::inputs(const GitState& git, const Clock& 
     return in;
 }
 
-QCoro::Task<> GitActionsMenu::choose(GitSteps& steps, std::string checkout, QString id) {
+QCoro::Task<> GitActionsMenu::choose(GitStepAreas& steps, std::string checkout, QString id) {
     if (const GitActionRow* row = gitActionRowById(id)) co_await row->run(steps, std::move(checkout));
 }
 

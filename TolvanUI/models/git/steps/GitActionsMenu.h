@@ -20,8 +20,8 @@
 namespace tolvan::ui {
 
 class Clock;
-class GitState;
-class GitSteps;
+class GitReads;
+class GitStepAreas;
 
 class GitActionsMenu {
 public:
@@ -46,11 +46,11 @@ public:
 
     static std::vector<MenuItemData> items(const Inputs& inputs);
     // The same read from the window's Git state for `checkout` now.
-    static Inputs inputs(const GitState& git, const Clock& clock, const std::string& checkout);
+    static Inputs inputs(const GitReads& git, const Clock& clock, const std::string& checkout);
     // Runs the step of the row with the id `id` for `checkout` (which may
     // leave the draft its sheet shows); other ids (and the stashes' own
     // submenus) do nothing.
-    static QCoro::Task<> choose(GitSteps& steps, std::string checkout, QString id);
+    static QCoro::Task<> choose(GitStepAreas& steps, std::string checkout, QString id);
 };
 
 }  // namespace tolvan::ui

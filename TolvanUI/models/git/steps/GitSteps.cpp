@@ -18,7 +18,7 @@ namespace tolvan::ui {
 // questions by reference and are made after them.
 GitSteps::GitSteps(ClientCalls calls, Reporter& reporter, ProjectList& projects, CardLookup& cards, GitState& git,
                    QObject* parent)
-    : QObject(parent),
+    : GitStepAreas(parent),
       runner_(new GitStepRunner(calls, reporter, git, projects, cards, this)),
       questions_(new GitQuestions(this)),
       branches_(new BranchActions(calls, reporter, git, *runner_, *questions_, this)),

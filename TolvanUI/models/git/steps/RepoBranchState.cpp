@@ -121,7 +121,7 @@ RepoBranchState RepoBranchState::of(const Inputs& in) {
     return s;
 }
 
-RepoBranchState::Inputs RepoBranchState::inputs(const GitState& git, const GitStepRunner& runner, const Clock& clock,
+RepoBranchState::Inputs RepoBranchState::inputs(const GitReads& git, const GitStepRunner& runner, const Clock& clock,
                                                 const std::string& checkout) {
     Inputs in;
     in.status = git.repoStatus(checkout);
@@ -132,17 +132,17 @@ RepoBranchState::Inputs RepoBranchState::inputs(const GitState& git, const GitSt
     return in;
 }
 
-QCoro::Task<> RepoBranchState::sync(GitSteps& steps, std::string checkout, std::optional<GitStatus> shown) {
+QCoro::Task<> RepoBranchState::sync(GitStepAreas& steps, std::string checkout, std::optional<GitStatus> shown) {
     co_await repoBranchSyncRow(syncFor(shown)).run(steps, std::move(checkout));
 }
 
-QCoro::Task<> RepoBranchState::publish(GitSteps& steps, std::string checkout) {
+QCoro::Task<> RepoBranchState::publish(GitStepAreas& steps, std::string checkout) {
     // The box sets the upstream of a branch that has none.
     co_await gitActionRow(GitAction::Push).run(steps, std::move(checkout));
 }
 
-QCoro::Task<> RepoBranchState::refresh(GitState& git, GitRepo repo, std::string checkout, CancelToken token) {
-    QPointer<GitState> self(&git);
+QCoro::Task<> RepoBranchState::refresh(GitReads& git, GitRepo repo, std::string checkout, CancelToken token) {
+    QPointer<GitReads> self(&git);
     co_await git.loadStatus(checkout, false);
     if (!self || token.isCancelled()) co_return;
     if (!self->refs().refs(repo.id)) {
@@ -150,7 +150,7 @@ QCoro::Task<> RepoBranchState::refresh(GitState& git, GitRepo repo, std::string 
         if (!self || token.isCancelled()) co_return;
     }
     if (!self->worktrees().contains(repo.id)) {
-        co_await self->loadWorktrees(repo.id, false, GitState::kWorktreesAge);
+        co_await self->loadWorktrees(repo.id, false, GitReads::kWorktreesAge);
         if (!self || token.isCancelled()) co_return;
     }
     co_await self->loadStashes(checkout, false);

@@ -24,9 +24,9 @@
 namespace tolvan::ui {
 
 class Clock;
-class GitState;
+class GitReads;
 class GitStepRunner;
-class GitSteps;
+class GitStepAreas;
 
 struct RepoBranchState {
     enum class Shows { Busy, Operation, NoRemote, Sync, Publish };
@@ -61,17 +61,17 @@ struct RepoBranchState {
     static bool tracksOwnName(const GitStatus& status);
 
     // The inputs of `repo`'s active checkout from the window now.
-    static Inputs inputs(const GitState& git, const GitStepRunner& runner, const Clock& clock,
+    static Inputs inputs(const GitReads& git, const GitStepRunner& runner, const Clock& clock,
                          const std::string& checkout);
     // Decides again from the status the line showed and runs that step.
     // The steps are the Git action catalogue's fetch, pull and push.
-    static QCoro::Task<> sync(GitSteps& steps, std::string checkout, std::optional<GitStatus> shown);
-    static QCoro::Task<> publish(GitSteps& steps, std::string checkout);
+    static QCoro::Task<> sync(GitStepAreas& steps, std::string checkout, std::optional<GitStatus> shown);
+    static QCoro::Task<> publish(GitStepAreas& steps, std::string checkout);
     // The loads while the line shows, each within its age: the checkout's
     // status, the repository's refs and worktrees when none are known, the
     // checkout's stashes and remote information; a cancelled token stops it
     // between two loads.
-    static QCoro::Task<> refresh(GitState& git, GitRepo repo, std::string checkout, CancelToken token = {});
+    static QCoro::Task<> refresh(GitReads& git, GitRepo repo, std::string checkout, CancelToken token = {});
 };
 
 }  // namespace tolvan::ui

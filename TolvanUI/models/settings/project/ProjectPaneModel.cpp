@@ -226,7 +226,7 @@ std::vector<FileRoot> ProjectPaneModel::searchScopeRoots() const {
 }
 
 QCoro::Task<> ProjectPaneModel::loadMemberRefs() {
-    QPointer<GitState> git = git_;
+    QPointer<GitReads> git = git_;
     const std::vector<std::string> repos = project().repos;
     for (const std::string& id : repos) {
         if (!git) co_return;
@@ -249,7 +249,7 @@ QCoro::Task<> ProjectPaneModel::loadCompose() {
     }
 }
 
-QCoro::Task<> ProjectPaneModel::reloadWorktrees(QPointer<GitState> git, std::vector<std::string> repos) {
+QCoro::Task<> ProjectPaneModel::reloadWorktrees(QPointer<GitReads> git, std::vector<std::string> repos) {
     for (const std::string& id : repos) {
         if (!git) co_return;
         if (git->availability().gitMissing()) continue;

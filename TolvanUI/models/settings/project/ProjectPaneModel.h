@@ -31,8 +31,8 @@ namespace tolvan::ui {
 class ComposeStacks;
 class ConnectionSchemas;
 class FileTree;
-class GitState;
-class GitSteps;
+class GitReads;
+class GitStepAreas;
 class ProjectList;
 
 class ProjectPaneModel : public QObject {
@@ -47,8 +47,8 @@ public:
     // window model, which may close before the pane.
     struct Areas {
         ProjectList& projects;
-        GitState& git;
-        GitSteps& gitSteps;
+        GitReads& git;
+        GitStepAreas& gitSteps;
         FileTree& tree;
         ConnectionSchemas& schemas;
         ComposeStacks& compose;
@@ -112,14 +112,14 @@ Q_SIGNALS:
 private:
     void startWait(TaskHandle<>& wait, void (ProjectPaneModel::*commit)());
     void store(Project before, Project updated);
-    static QCoro::Task<> reloadWorktrees(QPointer<GitState> git, std::vector<std::string> repos);
+    static QCoro::Task<> reloadWorktrees(QPointer<GitReads> git, std::vector<std::string> repos);
 
     // Whether the window is still open: its project list goes with it.
     bool windowOpen() const { return !projects_.isNull(); }
 
     QPointer<ProjectList> projects_;
-    QPointer<GitState> git_;
-    QPointer<GitSteps> gitSteps_;
+    QPointer<GitReads> git_;
+    QPointer<GitStepAreas> gitSteps_;
     QPointer<FileTree> tree_;
     QPointer<ConnectionSchemas> schemas_;
     QPointer<ComposeStacks> compose_;

@@ -19,11 +19,11 @@
 #include "TolvanUI/models/compose/ScriptGroupTitle.h"
 #include "TolvanUI/models/files/FileTree.h"
 #include "TolvanUI/models/files/SearchScopes.h"
-#include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
+#include "TolvanUI/models/scope/GitReads.h"
 #include "TolvanUI/models/settings/project/ProjectCompose.h"
 #include "TolvanUI/models/settings/project/ProjectPaneModel.h"
 #include "TolvanUI/models/settings/project/ProjectPermissions.h"
@@ -194,7 +194,7 @@ ProjectPaneView::ProjectPaneView(const SettingsAreas& areas, std::unique_ptr<Pro
     };
     connect(projects_, &ProjectList::projectsChanged, this, redraw);
     connect(projects_, &ProjectList::scopeChanged, this, redraw);
-    connect(&areas.git, &GitState::refsChanged, this, [this] { rebuildMembers(true); });
+    connect(&areas.git, &GitReads::refsChanged, this, [this] { rebuildMembers(true); });
     connect(&areas.compose, &ComposeStacks::statusesChanged, this, [this] { rebuildCompose(); });
     connect(&areas.tree.scopes(), &SearchScopes::searchScopesChanged, this, &ProjectPaneView::updateScopeFooters);
     connect(pane_.get(), &ProjectPaneModel::saveErrorChanged, this, &ProjectPaneView::showError);

@@ -13,7 +13,7 @@
 
 #include <QPointer>
 
-#include "TolvanUI/models/app/WindowAreas.h"
+#include "TolvanUI/models/scope/SettingsAreas.h"
 #include "TolvanUI/views/settings/SettingsForm.h"
 
 class QLabel;

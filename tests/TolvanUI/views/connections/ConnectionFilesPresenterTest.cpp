@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/connections/ConnectionFiles.h"
 #include "TolvanUI/models/connections/ConnectionsFile.h"
 #include "TolvanUI/views/connections/ExportConnectionsDialog.h"
@@ -18,7 +19,7 @@ namespace {
 TEST(ConnectionFilesPresenter, OpensTheSheetsTheCommandsAskForAndClearsThemOnClosing) {
     ConnectionViewsHarness v;
     auto* files = new ConnectionFiles(v.model->scope(), v.model->reporter(), v.actions, v.model.get());
-    ConnectionFilesPresenter presenter(*files, *v.model, v.actions, &v.host);
+    ConnectionFilesPresenter presenter(*files, WindowAreas::connections(*v.model), v.actions, &v.host);
 
     EXPECT_TRUE(files->runCommand(QString::fromLatin1(ConnectionFiles::kExportCommand)));
     v.settle();

@@ -16,6 +16,7 @@
 
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/views/connections/ConnectionSheetForm.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartField.h"
@@ -44,7 +45,7 @@ struct SheetView {
         model = h.makeWindow();
         model->projectList().setOwnBox(ownBox);
         h.run(model->projectList().loadProjects());
-        sheet = std::make_unique<ConnectionSheet>(*model, &actions, std::move(inputs));
+        sheet = std::make_unique<ConnectionSheet>(WindowAreas::connections(*model), &actions, std::move(inputs));
         sheet->show();
         settle();
     }

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/connections/ConnectionsFile.h"
 #include "TolvanUI/models/connections/ExportConnectionsSheet.h"
 #include "TolvanUI/views/connections/ConnectionLabel.h"
@@ -29,7 +30,7 @@ void exportDialogPick(ExportConnectionsDialog& dialog, int segment) {
 TEST(ExportConnectionsDialog, TicksConnectionsPicksThePasswordModeAndExports) {
     ConnectionViewsHarness v;
     tolvan::testing::TempDir dir;
-    auto* dialog = new ExportConnectionsDialog(*v.model, v.actions, &v.host);
+    auto* dialog = new ExportConnectionsDialog(WindowAreas::connections(*v.model), v.actions, &v.host);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<ExportConnectionsDialog> alive(dialog);
     QSignalSpy accepted(dialog, &QDialog::accepted);
@@ -106,7 +107,7 @@ TEST(ExportConnectionsDialog, TicksConnectionsPicksThePasswordModeAndExports) {
 // segment is caught half way through its glide.
 TEST(ExportConnectionsDialog, Screenshots) {
     ConnectionViewsHarness v;
-    ExportConnectionsDialog dialog(*v.model, v.actions, &v.host);
+    ExportConnectionsDialog dialog(WindowAreas::connections(*v.model), v.actions, &v.host);
     dialog.open();
     v.settle();
     v.shoot(dialog, QStringLiteral("export-leave-out"));
@@ -130,7 +131,7 @@ TEST(ExportConnectionsDialog, Screenshots) {
 
 TEST(ExportConnectionsDialog, OffersOnlyLeaveOutOffTheOwnBox) {
     ConnectionViewsHarness v(false);
-    ExportConnectionsDialog dialog(*v.model, v.actions, &v.host);
+    ExportConnectionsDialog dialog(WindowAreas::connections(*v.model), v.actions, &v.host);
     dialog.open();
     v.settle();
     exportDialogPick(dialog, 0);

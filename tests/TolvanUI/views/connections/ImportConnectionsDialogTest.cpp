@@ -8,6 +8,7 @@
 
 #include "TolvanCore/db/ImportConnectionsRequest.h"
 #include "TolvanCore/db/ImportConnectionsResult.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/connections/ImportConnectionsSheet.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -25,7 +26,7 @@ TEST(ImportConnectionsDialog, ShowsTheFileTakesThePassphraseAndImports) {
                                {connectionViewsConnection("zeta", "Shop production", DBEnvironment::Production),
                                 connectionViewsConnection("stage", "Shop staging", DBEnvironment::Staging)},
                                std::nullopt, EncryptedSecrets{"pbkdf2-sha256", 600000, "c2FsdA==", "c2VhbGVk"});
-    auto* dialog = new ImportConnectionsDialog(*v.model, bundle, &v.host);
+    auto* dialog = new ImportConnectionsDialog(WindowAreas::connections(*v.model), bundle, &v.host);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<ImportConnectionsDialog> alive(dialog);
     dialog->open();
@@ -74,7 +75,7 @@ TEST(ImportConnectionsDialog, AFileOfNewConnectionsWithoutPasswordsAsksNothing) 
     const ConnectionBundle bundle =
         ConnectionBundle::make(Timestamp{1'700'000'000'000}, PasswordExport::None,
                                {connectionViewsConnection("new", "New one", DBEnvironment::Local)});
-    ImportConnectionsDialog dialog(*v.model, bundle, &v.host);
+    ImportConnectionsDialog dialog(WindowAreas::connections(*v.model), bundle, &v.host);
     dialog.open();
     v.settle();
     EXPECT_EQ(dialog.passphraseField(), nullptr);

@@ -7,7 +7,7 @@
 
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/GitAreas.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
@@ -56,7 +56,7 @@ struct GitMenuRig {
         h.client->answerAlways("stashes", std::vector<GitStash>{stash});
     }
     void fill(GitActionsMenuView::StashMenu stashMenu = {}) {
-        GitActionsMenuView::fill(*menu, GitAreas::of(*model), "shop", &owner, std::move(stashMenu));
+        GitActionsMenuView::fill(*menu, WindowAreas::git(*model), "shop", &owner, std::move(stashMenu));
         h.drain();
         QCoreApplication::processEvents();
     }

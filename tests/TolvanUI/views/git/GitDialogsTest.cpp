@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "TolvanUI/models/app/GitAreas.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/git/questions/GitAlert.h"
 #include "TolvanUI/models/git/questions/GitDialogTexts.h"
 #include "TolvanUI/views/git/NewBranchSheet.h"
@@ -316,7 +316,7 @@ TEST(GitDialogs, QuestionsAskedBeforeTheHostShowAtOnce) {
     model->gitSteps().questions().setPendingPick(gitDialogsPick("abcdef1234"));
     QWidget window;
     window.show();
-    auto* dialogs = new GitDialogs(GitAreas::of(*model), window, *h.prefs, {});
+    auto* dialogs = new GitDialogs(WindowAreas::git(*model), window, *h.prefs, {});
     EXPECT_NE(dialogs->shown(Dialog::Pick), nullptr);
 }
 

@@ -15,7 +15,7 @@
 #include <QWidget>
 
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/GitAreas.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
@@ -53,7 +53,7 @@ struct GitDialogsView {
         a.makeWorktree = [this](std::string repo, std::string branch, bool fresh, std::optional<std::string> from) {
             worktrees.emplace_back(repo, branch, fresh, from);
         };
-        dialogs = new GitDialogs(GitAreas::of(*model), *window, *h.prefs, std::move(a));
+        dialogs = new GitDialogs(WindowAreas::git(*model), *window, *h.prefs, std::move(a));
     }
 
     GitQuestions& questions() const { return model->gitSteps().questions(); }

@@ -9,7 +9,7 @@
 
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/GitAreas.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
@@ -42,7 +42,7 @@ struct RepoLineRig {
         h.client->answerAlways("remotes", GitRemoteInfo{std::move(remotes), std::nullopt});
         h.client->answerAlways("stashes", std::vector<GitStash>{});
         h.client->answerAlways("worktrees", std::vector<GitWorktree>{});
-        line = std::make_unique<RepoBranch>(GitAreas::of(*model), repo);
+        line = std::make_unique<RepoBranch>(WindowAreas::git(*model), repo);
         line->show();
         settle();
     }

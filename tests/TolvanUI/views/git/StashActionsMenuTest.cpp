@@ -4,7 +4,7 @@
 
 #include <QMenu>
 
-#include "TolvanUI/models/app/GitAreas.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/git/steps/StashActions.h"
 #include "tests/TolvanUI/views/git/GitDialogsViewFixture.h"
 
@@ -23,7 +23,7 @@ TEST(StashActionsMenu, ApplyRunsOnTheListedStashAndDropOnlyAsks) {
     const GitStash stash{2, "On main: wip", "2026-12-19T10:00:00Z", std::string("abc123")};
     QMenu menu;
     StashActionsMenu::fill(
-        menu, GitAreas::of(*v.model), "shop", stash,
+        menu, WindowAreas::git(*v.model), "shop", stash,
         [&runs](std::string checkout, GitStash s, GitStashAction action) {
             EXPECT_EQ(checkout, "shop");
             runs.emplace_back(std::move(s), action);
@@ -50,7 +50,7 @@ TEST(StashActionsMenu, ApplyRunsOnTheListedStashAndDropOnlyAsks) {
 TEST(StashActionsMenu, AStashWithoutAHashCanOnlyBeApplied) {
     GitDialogsView v;
     QMenu menu;
-    StashActionsMenu::fill(menu, GitAreas::of(*v.model), "shop", GitStash{0, "On main: wip", "", std::nullopt}, {},
+    StashActionsMenu::fill(menu, WindowAreas::git(*v.model), "shop", GitStash{0, "On main: wip", "", std::nullopt}, {},
                            &menu);
     EXPECT_FALSE(stashActionsMenuItem(menu, StashActions::kShow)->isEnabled());
     EXPECT_TRUE(stashActionsMenuItem(menu, StashActions::kApply)->isEnabled());
@@ -59,7 +59,7 @@ TEST(StashActionsMenu, AStashWithoutAHashCanOnlyBeApplied) {
 
     GitDialogsView remote(false);
     QMenu other;
-    StashActionsMenu::fill(other, GitAreas::of(*remote.model), "shop", GitStash{0, "x", "", std::string("abc")}, {},
+    StashActionsMenu::fill(other, WindowAreas::git(*remote.model), "shop", GitStash{0, "x", "", std::string("abc")}, {},
                            &other);
     EXPECT_EQ(stashActionsMenuItem(other, StashActions::kDrop), nullptr);
     EXPECT_FALSE(other.actions().back()->isSeparator());

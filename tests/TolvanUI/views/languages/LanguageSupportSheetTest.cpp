@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartSheet.h"
 #include "TolvanUI/views/languages/PackInstallPrompt.h"
@@ -127,7 +128,7 @@ TEST(IndexStatusDetailsRows, SummariesPerReportedRootAndTheWayToTheSheet) {
     LanguageFixture f;
     languageSheetBox(f);
     f.support().setStatusDetailsOpen(true);
-    IndexStatusDetails details(f.window(), &f.support());
+    IndexStatusDetails details(WindowAreas::shell(f.window()), &f.support());
     details.show();
     EXPECT_EQ(details.activityText(), QStringLiteral("Indexing web \u00B7 1,200 / 4,800"));
     ASSERT_EQ(details.summaries().size(), 2u);  // docs has no status
@@ -145,7 +146,7 @@ TEST(IndexStatusDetailsRows, SummariesPerReportedRootAndTheWayToTheSheet) {
 
 TEST(IndexStatusDetailsRows, NothingUnderWayShowsOnlyTheButton) {
     LanguageFixture f;
-    IndexStatusDetails details(f.window(), &f.support());
+    IndexStatusDetails details(WindowAreas::shell(f.window()), &f.support());
     details.show();
     EXPECT_TRUE(details.activityText().isEmpty());
     EXPECT_TRUE(details.summaries().empty());
@@ -179,7 +180,7 @@ TEST(LanguageViewsScreenshots, SheetRowsPromptAndIndexPopover) {
             sheet->close();
         }
         {
-            IndexStatusDetails details(f.window(), &f.support());
+            IndexStatusDetails details(WindowAreas::shell(f.window()), &f.support());
             details.show();
             QApplication::processEvents();
             EXPECT_TRUE(details.grab().save(QStringLiteral("%1/language-index-details-%2.png").arg(folder, theme)));

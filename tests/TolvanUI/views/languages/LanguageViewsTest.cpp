@@ -7,6 +7,7 @@
 #include <QEnterEvent>
 #include <QTest>
 
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/languages/LanguageStatusLoop.h"
 #include "TolvanUI/views/design/MiniSpinner.h"
 #include "TolvanUI/views/design/PartButton.h"
@@ -178,7 +179,7 @@ TEST(RootIndexSummaryView, ARootWhoseStatusReadFailedShowsUnknownWithTheError) {
     busy.indexed = 10;
     f.statuses["api"] = busy;
     f.touch();
-    IndexStatusDetails details(f.window(), &f.support());
+    IndexStatusDetails details(WindowAreas::shell(f.window()), &f.support());
     details.show();
     ASSERT_EQ(details.summaries().size(), 1u);
     EXPECT_FALSE(details.activityText().isEmpty());

@@ -12,6 +12,7 @@
 
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/repos/RepoBranchRows.h"
 #include "TolvanUI/models/repos/RepoRowActions.h"
@@ -87,7 +88,7 @@ struct RepoView {
         };
         made->setHooks(std::move(hooks));
         section = made;
-        view = std::make_unique<RepoSectionView>(*model, *made, RepoSectionViews{});
+        view = std::make_unique<RepoSectionView>(WindowAreas::repos(*model), *made, RepoSectionViews{});
         made->setParent(view.get());
         view->resize(300, 460);
         view->show();

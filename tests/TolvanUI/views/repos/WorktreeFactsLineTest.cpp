@@ -7,7 +7,7 @@
 
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/app/AppModel.h"
-#include "TolvanUI/models/app/GitAreas.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/theme/ThemeController.h"
@@ -48,7 +48,7 @@ TEST(WorktreeFactsLine, ShowsOnlyForAWorktreeWithFacts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FactsWindow w(true);
-        WorktreeFactsLine line(GitAreas::of(*w.model), w.model->workspace(), c.checkout);
+        WorktreeFactsLine line(WindowAreas::git(*w.model), w.model->workspace(), c.checkout);
         EXPECT_EQ(!line.groups().empty(), c.shows);
         EXPECT_EQ(line.sizeHint().height() > 0, c.shows);
         if (c.shows) {
@@ -64,7 +64,7 @@ TEST(WorktreeFactsLine, OffersToAddTheDatabaseOnlyOnTheOwnBox) {
     for (const bool own : {true, false}) {
         SCOPED_TRACE(own ? "own box" : "another device's box");
         FactsWindow w(own);
-        WorktreeFactsLine line(GitAreas::of(*w.model), w.model->workspace(), "shop--fix-cart");
+        WorktreeFactsLine line(WindowAreas::git(*w.model), w.model->workspace(), "shop--fix-cart");
         ASSERT_NE(line.addConnectionButton(), nullptr);
         EXPECT_EQ(!line.addConnectionButton()->isHidden(), own);
     }
@@ -73,7 +73,7 @@ TEST(WorktreeFactsLine, OffersToAddTheDatabaseOnlyOnTheOwnBox) {
 // The line follows the window: a worktree list without the worktree empties it.
 TEST(WorktreeFactsLine, FollowsTheWindowsWorktrees) {
     FactsWindow w(true);
-    WorktreeFactsLine line(GitAreas::of(*w.model), w.model->workspace(), "shop--fix-cart");
+    WorktreeFactsLine line(WindowAreas::git(*w.model), w.model->workspace(), "shop--fix-cart");
     ASSERT_FALSE(line.groups().empty());
     w.model->git().setWorktrees("shop", {queueMain()});
     QCoreApplication::processEvents();
@@ -86,7 +86,7 @@ TEST(WorktreeFactsLineScreenshots, AWorktreeWithItsDatabase) {
     for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
         QApplication::setPalette(ThemeController::palette(look));
         FactsWindow w(true);
-        WorktreeFactsLine line(GitAreas::of(*w.model), w.model->workspace(), "shop--fix-cart");
+        WorktreeFactsLine line(WindowAreas::git(*w.model), w.model->workspace(), "shop--fix-cart");
         line.resize(720, line.sizeHint().height());
         line.show();
         QApplication::processEvents();

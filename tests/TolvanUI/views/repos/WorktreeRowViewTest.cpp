@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
@@ -97,7 +98,8 @@ struct WorktreeScreen {
         hooks.reviewWorktree = calls.reviewWorktree;
         section->setHooks(std::move(hooks));
         view = std::make_unique<RepoSectionView>(
-            *model, *section, RepoSectionView::withWorktreeRows({}, WorktreeRowsContext{*model, system, calls}));
+            WindowAreas::repos(*model), *section,
+            RepoSectionView::withWorktreeRows({}, WorktreeRowsContext{WindowAreas::repos(*model), system, calls}));
         section->setParent(view.get());
         view->resize(width, 600);
         view->show();

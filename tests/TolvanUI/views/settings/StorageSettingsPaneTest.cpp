@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "TolvanCore/files/DiskCleaned.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/settings/StorageSettings.h"
 #include "TolvanUI/models/settings/StorageTexts.h"
 #include "TolvanUI/views/design/MiniSpinner.h"
@@ -69,7 +70,7 @@ struct StoragePaneRig {
         h.client->clearCalls();
     }
     std::unique_ptr<StorageSettingsPane> show() {
-        auto pane = std::make_unique<StorageSettingsPane>(*model);
+        auto pane = std::make_unique<StorageSettingsPane>(WindowAreas::settings(*model));
         pane->resize(680, 900);
         pane->show();
         h.drain();

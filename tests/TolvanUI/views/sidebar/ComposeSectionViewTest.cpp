@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "tests/TolvanUI/models/compose/ComposeTestWindow.h"
 
 namespace tolvan::ui::testing {
@@ -19,7 +20,7 @@ struct ComposeScreen {
         w.hold(composeTestStatus("web",
                                  {composeTestService("app", ComposeState::Running, {composeTestPort(8080, 80)}),
                                   composeTestService("db", ComposeState::Exited, {composeTestPort(5432, 5432)}, 1)}));
-        view = std::make_unique<ComposeSectionView>(*w.model);
+        view = std::make_unique<ComposeSectionView>(WindowAreas::sidebar(*w.model));
         view->resize(260, 120);
         view->show();
         settle();

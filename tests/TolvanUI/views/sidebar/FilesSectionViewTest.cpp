@@ -14,6 +14,7 @@
 
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanCore/symbols/SymbolStatus.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
@@ -35,7 +36,7 @@ namespace tolvan::ui::testing {
 namespace {
 
 struct FilesSidebarView {
-    FilesSidebarView() : sidebar(*w.model, actions, nullptr, SidebarTab::Files) {
+    FilesSidebarView() : sidebar(WindowAreas::sidebar(*w.model), actions, nullptr, SidebarTab::Files) {
         sidebar.resize(280, 420);
         sidebar.show();
         settle();

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/sync/WorkspaceList.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
@@ -33,7 +34,7 @@ struct SavedSectionScreen {
         model = h.makeWindow();
         h.open(*model);
         h.run(model->workspaceList().refresh());
-        view = std::make_unique<SavedWorkspacesSectionView>(*model);
+        view = std::make_unique<SavedWorkspacesSectionView>(WindowAreas::sidebar(*model));
         view->resize(260, 120);
         view->show();
         settle();

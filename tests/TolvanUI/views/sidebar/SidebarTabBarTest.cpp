@@ -10,6 +10,7 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/git/GitStatus.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/sidebar/GitMarks.h"
@@ -64,7 +65,7 @@ struct FullSidebar {
         setup.sections.compose = [](SidebarFrame&, QWidget* parent) -> QWidget* {
             return new QLabel(QStringLiteral("stacks here"), parent);
         };
-        sidebar = std::make_unique<Sidebar>(*model, actions, std::move(setup));
+        sidebar = std::make_unique<Sidebar>(WindowAreas::sidebar(*model), actions, std::move(setup));
         sidebar->resize(280, 400);
         sidebar->show();
         sidebarTabsSettle(h);
@@ -138,7 +139,7 @@ TEST(SidebarTabBar, TheWholeSidebarPollsAndASidebarOfOneTabShowsNoBar) {
     EXPECT_EQ(v.h.client->calls("status").size(), 1u);  // r1's status, loaded once
 
     RecordingSystemActions actions;
-    Sidebar only(*v.model, actions, nullptr, SidebarTab::Db);
+    Sidebar only(WindowAreas::sidebar(*v.model), actions, nullptr, SidebarTab::Db);
     EXPECT_EQ(only.tabBar(), nullptr);
     EXPECT_EQ(only.workspacesSection(), nullptr);
     EXPECT_EQ(only.polling(), nullptr);

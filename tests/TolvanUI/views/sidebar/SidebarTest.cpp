@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/git/state/GitLoads.h"
 #include "TolvanUI/models/git/state/GitState.h"
@@ -42,7 +43,7 @@ namespace {
 struct SidebarView {
     explicit SidebarView(std::vector<DBConnection> connections = {sidebarTestConnection("a"),
                                                                   sidebarTestConnection("b")})
-        : w(std::move(connections)), sidebar(*w.model, actions, nullptr, SidebarTab::Db) {
+        : w(std::move(connections)), sidebar(WindowAreas::sidebar(*w.model), actions, nullptr, SidebarTab::Db) {
         sidebar.resize(280, 360);
         sidebar.show();
         settle();
@@ -158,7 +159,7 @@ TEST(Sidebar, ALongSavedWorkspacesListScrollsWithTheTabsAndTheSectionInsteadOfSq
         return list;
     };
     w.model->preferences().setSidebarTab(SidebarTab::Db);
-    Sidebar sidebar(*w.model, actions, setup);
+    Sidebar sidebar(WindowAreas::sidebar(*w.model), actions, setup);
     sidebar.resize(280, 400);
     sidebar.show();
     for (int i = 0; i < 3; ++i) {

@@ -12,6 +12,7 @@
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -40,7 +41,7 @@ struct DeckHarness {
         h.box->at(h.work).cards.resize(static_cast<std::size_t>(cards));
         model = h.makeWindow();
         h.open(*model);
-        view = std::make_unique<WorkspaceView>(*model, *h.prefs, &actions);
+        view = std::make_unique<WorkspaceView>(WindowAreas::workspace(*model), *h.prefs, &actions);
         view->resize(width, height);
         view->show();
         QApplication::setActiveWindow(view.get());

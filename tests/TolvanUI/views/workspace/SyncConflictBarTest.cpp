@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/sync/WorkspaceSync.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
@@ -32,7 +33,7 @@ struct BarHost {
     explicit BarHost(AppModel& model) {
         auto* column = new QVBoxLayout(&host);
         column->setContentsMargins(0, 0, 0, 0);
-        bar = new SyncConflictBar(model, &host);
+        bar = new SyncConflictBar(WindowAreas::workspace(model), &host);
         column->addWidget(bar);
         column->addStretch(1);
         host.resize(720, 60);

@@ -11,6 +11,7 @@
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/compose/ComposeStatus.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/settings/project/ProjectPaneModel.h"
 #include "TolvanUI/models/settings/project/ProjectPermissions.h"
@@ -62,7 +63,7 @@ TEST(ProjectSettingsPane, NoWindowOrNoListedProjectShowsNoWindow) {
 
     WindowHarness h;
     auto model = h.makeWindow();  // its list is not loaded yet
-    ProjectSettingsPane empty(*model, *h.prefs, nullptr);
+    ProjectSettingsPane empty(WindowAreas::settings(*model), *h.prefs, nullptr);
     EXPECT_EQ(empty.paneView(), nullptr);
     h.box->projects = {Project::make("shop", "Shop", {}, {}, {})};
     h.run(model->projectList().loadProjects());
@@ -79,7 +80,7 @@ TEST(ProjectSettingsPane, AStoredProjectOfAnotherBoxFallsBackToTheWindowsProject
         SCOPED_TRACE(c.stored);
         ProjectTabFixture f;
         f.h.prefs->setString(QString::fromLatin1(ProjectSettingsPane::kProjectKey), QString::fromLatin1(c.stored));
-        ProjectSettingsPane tab(*f.model, *f.h.prefs, nullptr);
+        ProjectSettingsPane tab(WindowAreas::settings(*f.model), *f.h.prefs, nullptr);
         ASSERT_NE(tab.paneView(), nullptr);
         EXPECT_EQ(tab.paneView()->pane().id(), c.shown);
     }
@@ -89,7 +90,7 @@ TEST(ProjectSettingsPane, AStoredProjectOfAnotherBoxFallsBackToTheWindowsProject
 // just before is stored, not dropped.
 TEST(ProjectSettingsPane, ANameTypedJustBeforeThePaneGoesIsStored) {
     ProjectTabFixture f;
-    auto tab = std::make_unique<ProjectSettingsPane>(*f.model, *f.h.prefs, nullptr);
+    auto tab = std::make_unique<ProjectSettingsPane>(WindowAreas::settings(*f.model), *f.h.prefs, nullptr);
     tab->show();
     QLineEdit* name = tab->paneView()->nameField();
     name->selectAll();
@@ -105,7 +106,7 @@ TEST(ProjectSettingsPane, OtherDevicesSwitchOnlyOnTheOwnBox) {
     for (const bool own : {true, false}) {
         SCOPED_TRACE(own);
         ProjectTabFixture f(own);
-        ProjectSettingsPane tab(*f.model, *f.h.prefs, nullptr);
+        ProjectSettingsPane tab(WindowAreas::settings(*f.model), *f.h.prefs, nullptr);
         tab.resize(640, 900);
         tab.show();
         ProjectPaneView* view = tab.paneView();
@@ -139,7 +140,7 @@ TEST(ProjectSettingsPane, OtherDevicesSwitchOnlyOnTheOwnBox) {
 TEST(ProjectSettingsPane, ABoxWithoutScopeRoutesSaysSoInsteadOfLoading) {
     ProjectTabFixture f;
     f.h.client->failAlways("searchScope", APIError("unsupported", std::string(SearchScope::kUnsupportedMessage)));
-    ProjectSettingsPane tab(*f.model, *f.h.prefs, nullptr);
+    ProjectSettingsPane tab(WindowAreas::settings(*f.model), *f.h.prefs, nullptr);
     f.settle();
     ASSERT_EQ(tab.paneView()->scopeSections().size(), 2u);  // the repository, then the folder
     for (SearchScopeSectionView* section : tab.paneView()->scopeSections()) {
@@ -155,7 +156,7 @@ TEST(ProjectSettingsPane, TheAddFieldExcludesANormalisedPatternAndKeepsBlankText
     SearchScopeInfo info;
     info.files = 10;
     f.h.client->answerAlways("searchScope", info);
-    ProjectSettingsPane tab(*f.model, *f.h.prefs, nullptr);
+    ProjectSettingsPane tab(WindowAreas::settings(*f.model), *f.h.prefs, nullptr);
     f.settle();
     SearchScopeSectionView* section = tab.paneView()->scopeSections().front();
     section->addField()->setText(QStringLiteral(" / "));
@@ -178,7 +179,7 @@ TEST(ProjectSettingsPane, ComposeOffersTheLoadedServicesAndAChoiceBecomesARow) {
     ComposeStatus status;
     status.services = {ComposeServiceStatus{"web"}, ComposeServiceStatus{"db"}};
     f.h.client->answerAlways("composeStacks", status);
-    ProjectSettingsPane tab(*f.model, *f.h.prefs, nullptr);
+    ProjectSettingsPane tab(WindowAreas::settings(*f.model), *f.h.prefs, nullptr);
     f.settle();
     EXPECT_EQ(f.h.client->callCount("composeStacks"), 2u);  // web, then docs
     ProjectPaneView* view = tab.paneView();
@@ -195,7 +196,7 @@ TEST(ProjectSettingsPane, EmptySectionsSayNoAndTheAddMenusOfferWhatOtherProjects
     ProjectTabFixture f;
     f.h.box->projects.front() = Project::make("shop", "Shop", {}, {}, {});
     f.h.run(f.model->projectList().loadProjects());
-    ProjectSettingsPane tab(*f.model, *f.h.prefs, nullptr);
+    ProjectSettingsPane tab(WindowAreas::settings(*f.model), *f.h.prefs, nullptr);
     ProjectPaneView* view = tab.paneView();
     const QString labels = shownLabels(*view);
     EXPECT_TRUE(labels.contains(QStringLiteral("No folders in this project.")));
@@ -238,7 +239,7 @@ TEST(ProjectSettingsPane, Screenshots) {
         shop.agentWorktrees = std::vector<std::string>{"../web-agents/*"};
         shop.setComposeDefault(std::string("app"), "make");
         f.h.run(f.model->projectList().loadProjects());
-        ProjectSettingsPane tab(*f.model, *f.h.prefs, nullptr);
+        ProjectSettingsPane tab(WindowAreas::settings(*f.model), *f.h.prefs, nullptr);
         tab.resize(700, 1500);
         tab.show();
         f.settle();

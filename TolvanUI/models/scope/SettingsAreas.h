@@ -1,0 +1,38 @@
+#pragma once
+// What the settings window's panes that show the key window's project work
+// through: the connection areas of the pane's connection sheet, the project
+// list, the Git reads and steps, the file tree, the connection schemas, the
+// compose stacks, folder adding, the languages, the box's calls and the
+// clock. The window's wiring makes it (WindowAreas::settings); each part
+// lives as long as that window's model. GUI thread only.
+
+#include "TolvanUI/models/scope/ConnectionAreas.h"
+
+namespace tolvan::ui {
+
+class ClientCalls;
+class Clock;
+class ComposeStacks;
+class ConnectionSchemas;
+class FileTree;
+class FolderAdding;
+class GitReads;
+class GitStepAreas;
+class LanguageSupport;
+class ProjectList;
+
+struct SettingsAreas {
+    ConnectionAreas connections;  // the pane's connection sheet
+    ProjectList& projects;
+    GitReads& git;
+    GitStepAreas& gitSteps;
+    FileTree& tree;
+    ConnectionSchemas& schemas;
+    ComposeStacks& compose;
+    FolderAdding& folderAdding;
+    LanguageSupport& languages;
+    const ClientCalls& calls;
+    Clock& clock;
+};
+
+}  // namespace tolvan::ui

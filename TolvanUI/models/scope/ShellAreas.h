@@ -1,0 +1,32 @@
+#pragma once
+// What the window's frame around the deck works through (its status bar,
+// banners, title strip and window buttons): the project list, the Git
+// reads, the repositories' areas, the banners, the workspace, the files,
+// the languages and the window's preferences. The window's wiring makes it
+// (WindowAreas::shell); each part lives as long as the window model, so a
+// view that can outlive it keeps a QPointer to what it calls. GUI thread
+// only.
+
+namespace tolvan::ui {
+
+class Banners;
+class FilesState;
+class GitReads;
+class GitRepos;
+class LanguageSupport;
+class ProjectList;
+class WindowPreferences;
+class Workspace;
+
+struct ShellAreas {
+    ProjectList& projects;
+    GitReads& git;
+    GitRepos& gitRepos;
+    Banners& banners;
+    Workspace& workspace;
+    FilesState& files;
+    LanguageSupport& languages;
+    WindowPreferences& preferences;
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,49 @@
+#pragma once
+// What the sidebar works through (its frame, tab bar, saved workspaces,
+// compose section and project picker): the frame's areas, the project scope
+// and list, the Git reads, the workspace with its list, sync and switching,
+// the compose stacks, the languages, folder adding, the preferences and the
+// clock. The window's wiring makes it (WindowAreas::sidebar); each part
+// lives as long as the window model. GUI thread only.
+
+#include <QString>
+
+#include "TolvanUI/models/scope/SidebarFrameAreas.h"
+
+namespace tolvan::ui {
+
+class Clock;
+class ComposeStacks;
+class FolderAdding;
+class GitReads;
+class LanguageSupport;
+class Prefs;
+class ProjectList;
+class ProjectScope;
+class SidebarState;
+class WindowPreferences;
+class Workspace;
+class WorkspaceList;
+class WorkspaceSwitching;
+class WorkspaceSync;
+
+struct SidebarAreas {
+    SidebarFrameAreas frame;
+    const ProjectScope& scope;
+    ProjectList& projects;
+    SidebarState& sidebar;
+    GitReads& git;
+    Workspace& workspace;
+    WorkspaceList& workspaceList;
+    WorkspaceSync& sync;
+    WorkspaceSwitching& switching;
+    WindowPreferences& preferences;
+    ComposeStacks& compose;
+    LanguageSupport& languages;
+    FolderAdding& folderAdding;
+    Prefs& prefs;
+    Clock& clock;
+    QString boxName;
+};
+
+}  // namespace tolvan::ui

@@ -1,0 +1,48 @@
+#pragma once
+// What the deck works through (the workspace's columns, its cards and their
+// frames, the rail, the welcome and the workspace's own questions and
+// bars): the project scope and list, the Git reads, the workspace with its
+// sync, the window's preferences, the staged-edit answers, the card
+// factory, folder adding, what a card's own view reaches and the connection
+// areas. The window's wiring makes it (WindowAreas::workspace); each part
+// lives as long as the window model, so a task that holds these past an
+// await holds them as WeakAreas. GUI thread only.
+
+#include <memory>
+
+#include <QObject>
+
+#include "TolvanUI/models/scope/ConnectionAreas.h"
+#include "TolvanUI/models/scope/WeakAreas.h"
+
+namespace tolvan::ui {
+
+class CardFactory;
+class FolderAdding;
+class GitReads;
+class ProjectList;
+class ProjectScope;
+class StagedEditAnswers;
+class WindowPreferences;
+class Workspace;
+class WorkspaceSync;
+struct CardContext;
+
+struct WorkspaceAreas {
+    // The window model, only to be held weakly (WeakAreas).
+    QObject& window;
+    const ProjectScope& scope;
+    ProjectList& projects;
+    GitReads& git;
+    Workspace& workspace;
+    WorkspaceSync& sync;
+    WindowPreferences& preferences;
+    StagedEditAnswers& stagedAnswers;
+    CardFactory& cardFactory;
+    FolderAdding& folderAdding;
+    // What a card's own view reaches, shared by the copies of these areas.
+    std::shared_ptr<const CardContext> cards;
+    ConnectionAreas connections;
+};
+
+}  // namespace tolvan::ui
