@@ -35,6 +35,7 @@
 
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/sidebar/FilesSectionRows.h"
 #include "TolvanUI/views/desktop/DesktopSystemActions.h"
 #include "TolvanUI/views/shell/ProjectWindow.h"
@@ -89,7 +90,7 @@ struct FileTreeBench {
         if (rootId.empty()) std::abort();
         AppModel& model = program.model();
 
-        sidebar = std::make_unique<Sidebar>(model, system, nullptr, SidebarTab::Files);
+        sidebar = std::make_unique<Sidebar>(WindowAreas::sidebar(model), system, nullptr, SidebarTab::Files);
         sidebar->resize(280, 900);
         sidebar->show();
         // The root shows open and reads its top folder.

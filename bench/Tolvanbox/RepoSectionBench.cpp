@@ -25,7 +25,9 @@
 #include "TolvanCore/git/GitStatus.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/repos/RepoSectionWindow.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 #include "TolvanUI/models/runtime/Prefs.h"
@@ -145,10 +147,10 @@ struct RepoSectionBench {
         RepoSectionWindow::fillHooks(hooks, model->gitRepos(), model->gitSteps());
         section->setHooks(std::move(hooks));
         auto view = std::make_unique<RepoSectionView>(
-            *model, *section,
+            WindowAreas::repos(*model), *section,
             RepoSectionView::withWorktreeRows(
                 {}, WorktreeRowsContext{
-                        *model, system,
+                        WindowAreas::repos(*model), system,
                         RepoSectionWindow::agentCalls(model->gitRepos(), model->gitSteps(), model->workspace())}));
         section->setParent(view.get());
         return view;
