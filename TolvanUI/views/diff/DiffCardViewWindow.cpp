@@ -4,7 +4,6 @@
 #include <QPointer>
 
 #include "TolvanCore/git/GitWorktree.h"
-#include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/diff/CommitBoxState.h"
 #include "TolvanUI/models/files/CopyPath.h"
 #include "TolvanUI/models/git/state/GitCardLinks.h"
@@ -16,6 +15,7 @@
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardLookup.h"
+#include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
 #include "TolvanUI/views/repos/WorktreeFactsLine.h"

@@ -10,7 +10,6 @@
 #include <QStackedWidget>
 #include <QUrl>
 
-#include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/definitions/DefinitionCardSource.h"
@@ -26,6 +25,7 @@
 #include "TolvanUI/models/scope/CardContext.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/ShellRuns.h"
 #include "TolvanUI/models/scope/SymbolStatusReads.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"

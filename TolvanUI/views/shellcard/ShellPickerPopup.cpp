@@ -9,10 +9,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/compose/ComposeStacks.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/scope/CardContext.h"
+#include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/views/theme/Palette.h"
 
 namespace tolvan::ui {
