@@ -1,5 +1,6 @@
 #include "TolvanUI/models/compose/ComposeStacks.h"
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/compose/ComposeCommandLine.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitWorktree.h"

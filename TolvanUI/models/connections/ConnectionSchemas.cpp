@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "TolvanCore/base/ErrorWording.h"
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Clock.h"

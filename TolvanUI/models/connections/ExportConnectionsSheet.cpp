@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTextBoundaryFinder>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/db/ConnectionBundle.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/runtime/SystemActions.h"

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/db/ImportConnectionsRequest.h"
 #include "TolvanCore/db/ImportConnectionsResult.h"
 #include "TolvanUI/models/connections/ConnectionSchemas.h"

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/symbols/InstallPacksRequest.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanUI/models/banners/Banners.h"

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/files/FileEntry.h"
 
 namespace tolvan::ui {

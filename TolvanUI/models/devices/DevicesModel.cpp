@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/runtime/Clock.h"

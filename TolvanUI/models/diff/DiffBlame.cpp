@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/gitdiff/GitBlame.h"
 #include "TolvanUI/models/diff/DiffRange.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/gitdiff/GitDiffPart.h"
 #include "TolvanUI/models/changes/ChangedFileTree.h"
 #include "TolvanUI/models/diff/DiffRange.h"

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/gitdiff/GitFileContent.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 

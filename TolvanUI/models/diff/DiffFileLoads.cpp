@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanUI/models/changes/ChangedFileTree.h"
 #include "TolvanUI/models/diff/DiffBlame.h"
 #include "TolvanUI/models/diff/DiffChangeList.h"

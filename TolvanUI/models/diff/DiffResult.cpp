@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/gitdiff/GitDiffPart.h"
 #include "TolvanCore/gitdiff/GitHunk.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanUI/models/files/FileCardModel.h"
 #include "TolvanUI/models/workspace/EditorCaret.h"
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "TolvanCore/base/ErrorCodes.h"
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/files/WriteFileRequest.h"
 #include "TolvanCore/files/WriteFileResult.h"
 #include "TolvanUI/models/cards/CardText.h"

@@ -8,6 +8,7 @@
 #include <QCollator>
 #include <QPointer>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/FileFinder.h"
 #include "TolvanCore/files/FileRoot.h"

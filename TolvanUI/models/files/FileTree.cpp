@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "TolvanCore/base/ErrorCodes.h"
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/files/SearchScope.h"
 #include "TolvanCore/git/GitWorktree.h"

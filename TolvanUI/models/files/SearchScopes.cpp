@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "TolvanCore/base/ErrorCodes.h"
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/SearchScope.h"
 #include "TolvanCore/git/GitWorktree.h"

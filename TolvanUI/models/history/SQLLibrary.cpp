@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/db/DBTable.h"
 #include "TolvanUI/models/cards/CardModel.h"
 #include "TolvanUI/models/cards/RunsStatement.h"

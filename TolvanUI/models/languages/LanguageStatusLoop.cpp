@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanUI/models/languages/FilesState.h"
 #include "TolvanUI/models/languages/LanguageRules.h"
 #include "TolvanUI/models/languages/LanguageSupport.h"

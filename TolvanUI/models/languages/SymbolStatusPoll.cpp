@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "TolvanCore/client/TolvanClient.h"
+
 namespace tolvan::ui {
 namespace {
 

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/git/GitLogResponse.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"

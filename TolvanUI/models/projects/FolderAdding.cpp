@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/io/CanonicalPath.h"

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanUI/models/projects/MemberIds.h"
 #include "TolvanUI/models/runtime/Prefs.h"

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include "TolvanCore/client/TolvanClient.h"
+
 namespace tolvan::ui {
 
 FileSchemeReads::FileSchemeReads(ClientCalls calls, std::string rootId, QObject* parent)

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/git/CommitHash.h"
 #include "TolvanCore/git/GitCommitDetail.h"
 #include "TolvanCore/git/GitRepo.h"

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "TolvanCore/base/ErrorCodes.h"
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/git/GitConfigEntry.h"
 #include "TolvanCore/git/GitLocalDrivers.h"
 #include "TolvanUI/models/cards/CardModel.h"

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/db/ImportedConnection.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanUI/models/git/state/GitState.h"

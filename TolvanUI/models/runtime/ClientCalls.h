@@ -16,6 +16,10 @@
 // "internal". Copyable; copies share the client and the executor.
 // GUI thread only; the lambda runs wherever the executor runs it and must
 // capture values, never a model.
+//
+// The client is only named here: a source whose lambdas call it includes
+// "TolvanCore/client/TolvanClient.h" itself, so a header that holds calls
+// does not pull every area's wire table into each source that includes it.
 
 #include <expected>
 #include <functional>
@@ -28,8 +32,11 @@
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/base/ErrorCodes.h"
-#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanUI/models/runtime/ClientExecutor.h"
+
+namespace tolvan {
+class TolvanClient;
+}
 
 namespace tolvan::ui {
 

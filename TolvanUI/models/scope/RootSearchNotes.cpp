@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
 
 namespace tolvan::ui {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/files/DiskCleaned.h"
 #include "TolvanCore/files/MemoryFreed.h"
 #include "TolvanUI/models/projects/ProjectList.h"

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "TolvanCore/base/ErrorCodes.h"
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/shell/ShellPoll.h"
 #include "TolvanCore/shell/ShellRunRequest.h"
 #include "TolvanCore/shell/ShellStatus.h"

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/compose/ComposeCommandLine.h"
 #include "TolvanCore/compose/ComposeServiceSpec.h"
 #include "TolvanCore/compose/ComposeStatus.h"

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanUI/models/runtime/SetIfChanged.h"
 #include "TolvanUI/models/scope/ProjectScope.h"
 

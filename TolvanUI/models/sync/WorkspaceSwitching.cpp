@@ -9,6 +9,7 @@
 #include <chrono>
 #include <utility>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanUI/models/git/state/GitState.h"
 #include "TolvanUI/models/projects/ProjectList.h"

@@ -5,6 +5,7 @@
 
 #include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/base/ErrorWording.h"
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"

@@ -4,6 +4,7 @@
 
 #include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/base/ErrorWording.h"
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Clock.h"

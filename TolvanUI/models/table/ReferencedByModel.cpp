@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "TolvanCore/browse/BrowseRequest.h"
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanUI/models/runtime/AwaitAll.h"
 #include "TolvanUI/models/runtime/Wakeup.h"
 

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "TolvanCore/browse/BrowseRequest.h"
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/db/DDL.h"
 #include "TolvanCore/db/TableDDL.h"
 

@@ -3,6 +3,7 @@
 
 #include "TolvanUI/models/git/state/GitAvailability.h"
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanUI/models/git/state/GitChangeFeed.h"

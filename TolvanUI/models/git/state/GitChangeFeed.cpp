@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "TolvanCore/base/ErrorCodes.h"
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/git/GitChanges.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/cards/CardModel.h"

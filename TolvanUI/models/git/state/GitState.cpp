@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/git/GitRef.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"

@@ -7,6 +7,7 @@
 
 #include <QEventLoop>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"

@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 
+#include "TolvanCore/client/TolvanClient.h"
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/gitactions/GitStageRequest.h"
