@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteClient.h"
 #include "mcp-server/MCPServer.h"
 #include "mcp-server/WorkspaceReader.h"
 #include "mcp-server/WorkspaceTools.h"

@@ -20,7 +20,7 @@
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/client/RemoteConnection.h"
-#include "TolvanCore/client/RemoteUrl.h"
+#include "TolvanCore/client/wire/RemoteUrl.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/json/Uuid.h"
 

@@ -28,9 +28,9 @@
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/client/HttpTransport.h"
-#include "TolvanCore/client/RemoteUrl.h"
 #include "TolvanCore/client/VersionMismatch.h"
-#include "TolvanCore/client/WireOp.h"
+#include "TolvanCore/client/wire/RemoteUrl.h"
+#include "TolvanCore/client/wire/WireOp.h"
 
 namespace tolvan {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteClient.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanDaemon/cli/DeviceCLI.h"
 #include "TolvanDaemon/cli/RemoteDeviceAdminClient.h"

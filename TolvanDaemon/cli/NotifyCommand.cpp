@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "TolvanCore/base/APIError.h"
-#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteClient.h"
 #include "TolvanCore/git/AgentSignal.h"
 #include "TolvanCore/workspace/AgentNotifyRequest.h"
 #include "TolvanDaemon/cli/ServeCommand.h"

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteClient.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanDaemon/cli/DeviceCLI.h"
 #include "TolvanDaemon/cli/InterruptWatch.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "TolvanCore/base/APIError.h"
-#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteClient.h"
 #include "TolvanDaemon/cli/DeviceCLI.h"
 
 namespace tolvan {

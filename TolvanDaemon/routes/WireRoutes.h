@@ -1,6 +1,6 @@
 #pragma once
 // Registers the route of one wire operation, with the method and path its
-// table gives (see TolvanCore/client/WireOp.h), so the box answers exactly
+// table gives (see TolvanCore/client/wire/WireOp.h), so the box answers exactly
 // where the client sends. Include only from route .cpp files: it pulls in
 // the full JSON header.
 //
@@ -20,7 +20,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "TolvanCore/client/WireOp.h"
+#include "TolvanCore/client/wire/WireOp.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 

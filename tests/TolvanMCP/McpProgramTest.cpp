@@ -17,7 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
-#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteClient.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/workspace/Investigation.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "TolvanCore/client/WireOp.h"
+#include "TolvanCore/client/wire/WireOp.h"
 
 namespace tolvan {
 

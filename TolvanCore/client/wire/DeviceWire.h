@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-#include "TolvanCore/client/WireOp.h"
+#include "TolvanCore/client/wire/WireOp.h"
 
 namespace tolvan {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TolvanCore/client/WireOp.h"
+#include "TolvanCore/client/wire/WireOp.h"
 
 namespace tolvan {
 

@@ -18,7 +18,7 @@
 
 #include <memory>
 
-#include "TolvanCore/client/WireOp.h"
+#include "TolvanCore/client/wire/WireOp.h"
 
 namespace tolvan {
 

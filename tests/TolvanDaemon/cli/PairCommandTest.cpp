@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/base/APIError.h"
-#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteClient.h"
 #include "TolvanCore/devices/BoxSetup.h"
 #include "TolvanCore/devices/PairingMessages.h"
 #include "TolvanDaemon/devices/DeviceStore.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteClient.h"
 #include "TolvanCore/devices/PairedDevice.h"
 #include "TolvanCore/devices/Pairing.h"
 #include "TolvanCore/devices/PairingOffer.h"

@@ -19,7 +19,7 @@
 #include "TolvanCore/browse/BrowsePage.h"
 #include "TolvanCore/browse/BrowseRequest.h"
 #include "TolvanCore/browse/RowCount.h"
-#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteClient.h"
 #include "TolvanCore/db/ConnectionTest.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBSchema.h"

@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/client/RemoteClient.h"
 #include "TolvanCore/client/UnixSocketTransport.h"
-#include "TolvanDaemon/git/GitServices.h"
+#include "TolvanCore/client/remote/RemoteClient.h"
 #include "TolvanDaemon/git/GitStatusCache.h"
+#include "TolvanDaemon/git/actions/GitServices.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/support/Outcome.h"

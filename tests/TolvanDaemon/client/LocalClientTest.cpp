@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/base/APIError.h"
-#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteClient.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/ImportedConnection.h"
 #include "TolvanCore/db/Snippet.h"

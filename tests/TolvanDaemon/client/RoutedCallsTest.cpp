@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/base/APIError.h"
-#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteClient.h"
 #include "TolvanCore/compose/ComposeActionRequest.h"
 #include "TolvanCore/compose/ComposeStatus.h"
 #include "TolvanCore/db/DBConnection.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteClient.h"
 #include "TolvanCore/files/FileContent.h"
 #include "TolvanCore/files/FileEntry.h"
 #include "TolvanCore/files/FileHit.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteClient.h"
 #include "TolvanCore/files/FileHit.h"
 #include "TolvanCore/git/GitConflict.h"
 #include "TolvanCore/git/GitIgnoredFiles.h"
@@ -28,8 +28,8 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/base/RemoteWriteLog.h"
 #include "TolvanDaemon/client/LocalClient.h"
-#include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/git/GitStatusCache.h"
+#include "TolvanDaemon/git/actions/GitServices.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"

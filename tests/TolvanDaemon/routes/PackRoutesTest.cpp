@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteClient.h"
 #include "TolvanCore/symbols/InstallPacksRequest.h"
 #include "TolvanCore/symbols/LanguagePackInfo.h"
 #include "TolvanDaemon/client/LocalClient.h"

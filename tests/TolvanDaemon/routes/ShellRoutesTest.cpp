@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteClient.h"
 #include "TolvanCore/git/RemoteGitWrite.h"
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/json/RecordCoding.h"

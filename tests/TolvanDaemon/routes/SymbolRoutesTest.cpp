@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/client/RemoteClient.h"
-#include "TolvanCore/client/RemoteUrl.h"
+#include "TolvanCore/client/remote/RemoteClient.h"
+#include "TolvanCore/client/wire/RemoteUrl.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/symbols/SymbolContext.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteClient.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/symbols/SymbolContext.h"
 #include "TolvanCore/symbols/SymbolHit.h"

@@ -31,7 +31,7 @@
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/client/Health.h"
-#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteClient.h"
 #include "TolvanCore/db/HistoryEntry.h"
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanCore/db/Snippet.h"

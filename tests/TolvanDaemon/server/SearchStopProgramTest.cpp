@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteClient.h"
 #include "TolvanCore/devices/DeviceKey.h"
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/io/AtomicFile.h"

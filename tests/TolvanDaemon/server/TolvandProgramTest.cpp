@@ -31,7 +31,7 @@
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/client/Health.h"
-#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteClient.h"
 #include "TolvanCore/devices/BoxSetup.h"
 #include "TolvanCore/devices/PairedDevice.h"
 #include "TolvanCore/devices/PairingMessages.h"

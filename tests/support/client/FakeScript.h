@@ -28,7 +28,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TolvanCore/base/APIError.h"
-#include "TolvanCore/client/WireOp.h"
+#include "TolvanCore/client/wire/WireOp.h"
 
 namespace tolvan::testing {
 

@@ -1,4 +1,4 @@
-#include "TolvanCore/client/WireOp.h"
+#include "TolvanCore/client/wire/WireOp.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,4 @@
-#include "TolvanCore/client/RemoteUrl.h"
+#include "TolvanCore/client/wire/RemoteUrl.h"
 
 #include <optional>
 

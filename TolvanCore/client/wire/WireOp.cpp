@@ -1,9 +1,9 @@
-#include "TolvanCore/client/WireOp.h"
+#include "TolvanCore/client/wire/WireOp.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "TolvanCore/client/RemoteUrl.h"
+#include "TolvanCore/client/wire/RemoteUrl.h"
 
 namespace tolvan {
 

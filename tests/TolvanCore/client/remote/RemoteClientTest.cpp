@@ -1,4 +1,4 @@
-#include "TolvanCore/client/RemoteClient.h"
+#include "TolvanCore/client/remote/RemoteClient.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
