@@ -7,7 +7,7 @@
 #include "TolvanCore/files/FileRoot.h"
 #include "TolvanCore/git/GitWorktree.h"
 #include "TolvanDaemon/files/FileService.h"
-#include "TolvanDaemon/git/GitServices.h"
+#include "TolvanDaemon/git/actions/GitServices.h"
 
 namespace tolvan {
 

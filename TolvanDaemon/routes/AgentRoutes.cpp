@@ -11,7 +11,7 @@
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/workspace/AgentNotifyRequest.h"
 #include "TolvanDaemon/base/AgentSignals.h"
-#include "TolvanDaemon/git/GitServices.h"
+#include "TolvanDaemon/git/actions/GitServices.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"
 #include "TolvanDaemon/routes/Routes.h"

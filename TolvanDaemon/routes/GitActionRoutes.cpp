@@ -43,7 +43,7 @@
 #include "TolvanDaemon/base/RemoteWriteLog.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/files/SymbolFiles.h"
-#include "TolvanDaemon/git/GitServices.h"
+#include "TolvanDaemon/git/actions/GitServices.h"
 #include "TolvanDaemon/http/Principal.h"
 #include "TolvanDaemon/http/RouteCoding.h"
 #include "TolvanDaemon/http/Router.h"

@@ -10,8 +10,8 @@
 #include "TolvanCore/write/WriteRequest.h"
 #include "TolvanCore/write/WriteResult.h"
 #include "TolvanDaemon/box/DaemonServices.h"
-#include "TolvanDaemon/client/InProcessCall.h"
-#include "TolvanDaemon/database/DatabaseServices.h"
+#include "TolvanDaemon/client/local/InProcessCall.h"
+#include "TolvanDaemon/database/operations/DatabaseServices.h"
 
 namespace tolvan {
 

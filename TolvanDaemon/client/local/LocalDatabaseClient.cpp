@@ -29,11 +29,11 @@
 #include "TolvanCore/query/TailPage.h"
 #include "TolvanCore/workspace/ProjectSharing.h"
 #include "TolvanDaemon/box/DaemonServices.h"
-#include "TolvanDaemon/client/InProcessCall.h"
+#include "TolvanDaemon/client/local/InProcessCall.h"
 #include "TolvanDaemon/database/DatabaseService.h"
-#include "TolvanDaemon/database/DatabaseServices.h"
 #include "TolvanDaemon/database/ExportBytes.h"
 #include "TolvanDaemon/database/ExportStream.h"
+#include "TolvanDaemon/database/operations/DatabaseServices.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
 namespace tolvan {

@@ -15,7 +15,7 @@
 #include "TolvanCore/files/WriteFileResult.h"
 #include "TolvanCore/workspace/ProjectSharing.h"
 #include "TolvanDaemon/box/DaemonServices.h"
-#include "TolvanDaemon/client/InProcessCall.h"
+#include "TolvanDaemon/client/local/InProcessCall.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/files/SearchTurns.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"

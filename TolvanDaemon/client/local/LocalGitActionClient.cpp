@@ -19,10 +19,10 @@
 #include "TolvanCore/gitactions/GitStashAction.h"
 #include "TolvanCore/gitactions/GitSwitchRequest.h"
 #include "TolvanDaemon/box/DaemonServices.h"
-#include "TolvanDaemon/client/InProcessCall.h"
+#include "TolvanDaemon/client/local/InProcessCall.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/files/SymbolFiles.h"
-#include "TolvanDaemon/git/GitServices.h"
+#include "TolvanDaemon/git/actions/GitServices.h"
 
 namespace tolvan {
 

@@ -7,11 +7,11 @@
 #include "TolvanCore/git/GitEnvironment.h"
 #include "TolvanCore/workspace/ProjectSharing.h"
 #include "TolvanDaemon/box/DaemonServices.h"
-#include "TolvanDaemon/client/InProcessCall.h"
+#include "TolvanDaemon/client/local/InProcessCall.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/git/GitInstall.h"
-#include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/git/WorktreeInsight.h"
+#include "TolvanDaemon/git/actions/GitServices.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 
 namespace tolvan {

@@ -9,7 +9,7 @@
 #include "TolvanCore/db/Snippet.h"
 #include "TolvanCore/json/Uuid.h"
 #include "TolvanDaemon/box/DaemonServices.h"
-#include "TolvanDaemon/client/InProcessCall.h"
+#include "TolvanDaemon/client/local/InProcessCall.h"
 #include "TolvanDaemon/database/DatabaseService.h"
 #include "TolvanDaemon/database/HistoryStore.h"
 #include "TolvanDaemon/database/SnippetStore.h"

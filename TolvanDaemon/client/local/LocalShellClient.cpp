@@ -9,7 +9,7 @@
 #include "TolvanCore/shell/ShellRunRequest.h"
 #include "TolvanCore/shell/ShellStatus.h"
 #include "TolvanDaemon/box/DaemonServices.h"
-#include "TolvanDaemon/client/InProcessCall.h"
+#include "TolvanDaemon/client/local/InProcessCall.h"
 #include "TolvanDaemon/shell/ShellService.h"
 
 namespace tolvan {

@@ -10,7 +10,7 @@
 #include "TolvanCore/symbols/SymbolStatus.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/box/DaemonServices.h"
-#include "TolvanDaemon/client/InProcessCall.h"
+#include "TolvanDaemon/client/local/InProcessCall.h"
 #include "TolvanDaemon/files/SymbolFiles.h"
 #include "TolvanDaemon/packs/PackStore.h"
 

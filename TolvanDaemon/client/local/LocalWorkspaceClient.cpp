@@ -12,7 +12,7 @@
 #include "TolvanCore/workspace/RecentItem.h"
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/box/StorageService.h"
-#include "TolvanDaemon/client/InProcessCall.h"
+#include "TolvanDaemon/client/local/InProcessCall.h"
 #include "TolvanDaemon/workspace/InvestigationStore.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 

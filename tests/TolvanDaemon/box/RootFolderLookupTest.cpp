@@ -22,7 +22,7 @@
 #include "TolvanCore/shell/ShellStatus.h"
 #include "TolvanDaemon/box/DaemonServices.h"
 #include "TolvanDaemon/files/FileService.h"
-#include "TolvanDaemon/git/GitServices.h"
+#include "TolvanDaemon/git/actions/GitServices.h"
 #include "TolvanDaemon/shell/ComposeShellPlanner.h"
 #include "tests/TolvanDaemon/compose/FakeDocker.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"

@@ -14,7 +14,7 @@
 #include "TolvanCore/db/SaveConnection.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/database/DatabaseService.h"
-#include "TolvanDaemon/database/DatabaseServices.h"
+#include "TolvanDaemon/database/operations/DatabaseServices.h"
 #include "tests/support/MemorySecretStore.h"
 #include "tests/support/SQLiteFile.h"
 #include "tests/support/TempDir.h"

@@ -19,7 +19,7 @@
 #include "TolvanCore/gitactions/GitStageRequest.h"
 #include "TolvanCore/gitactions/GitSwitchRequest.h"
 #include "TolvanDaemon/base/DaemonError.h"
-#include "TolvanDaemon/git/GitServices.h"
+#include "TolvanDaemon/git/actions/GitServices.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/TolvanDaemon/support/RecordingGit.h"
 #include "tests/support/FakeClock.h"

@@ -5,7 +5,7 @@
 
 #include "TolvanCore/text/Slug.h"
 #include "TolvanDaemon/base/DaemonError.h"
-#include "TolvanDaemon/git/GitServices.h"
+#include "TolvanDaemon/git/actions/GitServices.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "TolvanDaemon/base/DaemonError.h"
-#include "TolvanDaemon/git/GitServices.h"
 #include "TolvanDaemon/git/GitStatusCache.h"
+#include "TolvanDaemon/git/actions/GitServices.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/TolvanDaemon/support/RecordingGit.h"
 #include "tests/support/FakeClock.h"

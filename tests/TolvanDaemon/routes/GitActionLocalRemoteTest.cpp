@@ -13,7 +13,7 @@
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/base/RemoteWriteLog.h"
-#include "TolvanDaemon/git/GitServices.h"
+#include "TolvanDaemon/git/actions/GitServices.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 

@@ -17,7 +17,7 @@
 #include "TolvanDaemon/client/LocalClient.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/files/SymbolFiles.h"
-#include "TolvanDaemon/git/GitServices.h"
+#include "TolvanDaemon/git/actions/GitServices.h"
 #include "TolvanDaemon/symbols/SymbolIndex.h"
 #include "TolvanDaemon/workspace/ProjectStore.h"
 #include "tests/TolvanDaemon/routes/RunningBox.h"

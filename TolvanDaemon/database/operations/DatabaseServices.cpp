@@ -1,4 +1,4 @@
-#include "TolvanDaemon/database/DatabaseServices.h"
+#include "TolvanDaemon/database/operations/DatabaseServices.h"
 
 namespace tolvan {
 

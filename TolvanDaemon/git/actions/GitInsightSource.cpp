@@ -1,6 +1,6 @@
-#include "TolvanDaemon/git/GitInsightSource.h"
+#include "TolvanDaemon/git/actions/GitInsightSource.h"
 
-#include "TolvanDaemon/git/GitServices.h"
+#include "TolvanDaemon/git/actions/GitServices.h"
 
 namespace tolvan {
 

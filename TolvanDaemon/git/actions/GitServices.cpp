@@ -1,4 +1,4 @@
-#include "TolvanDaemon/git/GitServices.h"
+#include "TolvanDaemon/git/actions/GitServices.h"
 
 #include "TolvanCore/io/Clock.h"
 
