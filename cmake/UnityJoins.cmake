@@ -36,7 +36,7 @@ set(TOLVAN_UNITY_JOIN_TolvanDaemonTests
     "server+box+base+files"
     "cli+compose+devices+fs+packs+process+shell+support")
 set(TOLVAN_UNITY_JOIN_TolvanSymbols
-    "lang+lang/templates+packs"
+    "lang+lang/walks+lang/templates+packs"
     "lang/typescript"
     "facts+grammar+index+resolve+scan+syntax")
 set(TOLVAN_UNITY_CHUNKS_TolvanSymbols "lang:3")

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "TolvanSymbols/facts/FileFacts.h"
-#include "TolvanSymbols/lang/SyntaxParents.h"
+#include "TolvanSymbols/lang/walks/SyntaxParents.h"
 #include "TolvanSymbols/syntax/SyntaxNode.h"
 
 namespace tolvan {

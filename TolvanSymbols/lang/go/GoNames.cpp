@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "TolvanSymbols/lang/ScriptPattern.h"
+#include "TolvanSymbols/lang/walks/ScriptPattern.h"
 #include "TolvanSymbols/resolve/SymbolWorld.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 

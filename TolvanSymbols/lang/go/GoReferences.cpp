@@ -5,10 +5,10 @@
 #include <set>
 #include <vector>
 
-#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/go/GoFacts.h"
 #include "TolvanSymbols/lang/go/GoNames.h"
 #include "TolvanSymbols/lang/go/GoTyper.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 #include "TolvanSymbols/resolve/SymbolWorld.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 

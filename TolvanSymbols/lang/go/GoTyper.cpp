@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
-#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/go/GoFacts.h"
 #include "TolvanSymbols/lang/go/GoNames.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 
 namespace tolvan {

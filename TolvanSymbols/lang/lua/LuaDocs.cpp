@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/lua/LuaNames.h"
 #include "TolvanSymbols/lang/lua/LuaText.h"
 #include "TolvanSymbols/lang/lua/LuaTypeText.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 
 namespace tolvan::LuaDocs {

@@ -1,7 +1,7 @@
 #include "TolvanSymbols/lang/lua/LuaSyntax.h"
 
-#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/lua/LuaNames.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 
 namespace tolvan::LuaSyntax {

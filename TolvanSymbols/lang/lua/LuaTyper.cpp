@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/lua/LuaDocs.h"
 #include "TolvanSymbols/lang/lua/LuaModel.h"
 #include "TolvanSymbols/lang/lua/LuaNames.h"
 #include "TolvanSymbols/lang/lua/LuaSyntax.h"
 #include "TolvanSymbols/lang/lua/LuaTypeText.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 
 namespace tolvan {

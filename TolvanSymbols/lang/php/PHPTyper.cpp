@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "TolvanCore/text/Utf16.h"
-#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/php/PHPNames.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 
 namespace tolvan {

@@ -1,8 +1,8 @@
 #include "TolvanSymbols/lang/python/PythonAnnotations.h"
 
-#include "TolvanSymbols/lang/ScriptPattern.h"
-#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/python/PythonNames.h"
+#include "TolvanSymbols/lang/walks/ScriptPattern.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 
 namespace tolvan::PythonAnnotations {
 namespace {

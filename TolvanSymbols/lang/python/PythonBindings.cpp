@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "TolvanSymbols/lang/ScriptPattern.h"
-#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/python/PythonAnnotations.h"
 #include "TolvanSymbols/lang/python/PythonClassFacts.h"
 #include "TolvanSymbols/lang/python/PythonContainers.h"
 #include "TolvanSymbols/lang/python/PythonNames.h"
+#include "TolvanSymbols/lang/walks/ScriptPattern.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 
 namespace tolvan::PythonBindings {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "TolvanSymbols/lang/SyntaxWalk.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 
 namespace tolvan {

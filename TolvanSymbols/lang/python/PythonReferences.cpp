@@ -6,13 +6,13 @@
 #include <map>
 #include <memory>
 
-#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/python/PythonAnnotations.h"
 #include "TolvanSymbols/lang/python/PythonBindings.h"
 #include "TolvanSymbols/lang/python/PythonClassFacts.h"
 #include "TolvanSymbols/lang/python/PythonContainers.h"
 #include "TolvanSymbols/lang/python/PythonNames.h"
 #include "TolvanSymbols/lang/python/PythonTyper.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 #include "TolvanSymbols/resolve/SymbolWorld.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "TolvanSymbols/lang/SyntaxWalk.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 
 namespace tolvan::RustBindings {
 namespace {

@@ -4,7 +4,7 @@
 #include <any>
 #include <utility>
 
-#include "TolvanSymbols/lang/SyntaxWalk.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 
 namespace tolvan {

@@ -3,12 +3,12 @@
 #include <cctype>
 #include <set>
 
-#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/rust/RustBindings.h"
 #include "TolvanSymbols/lang/rust/RustFacts.h"
 #include "TolvanSymbols/lang/rust/RustNames.h"
 #include "TolvanSymbols/lang/rust/RustTypeExpressions.h"
 #include "TolvanSymbols/lang/rust/RustTyper.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 #include "TolvanSymbols/resolve/SymbolWorld.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 

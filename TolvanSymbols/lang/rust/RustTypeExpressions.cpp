@@ -1,6 +1,6 @@
 #include "TolvanSymbols/lang/rust/RustTypeExpressions.h"
 
-#include "TolvanSymbols/lang/SyntaxWalk.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 
 namespace tolvan::RustTypeExpressions {
 namespace {

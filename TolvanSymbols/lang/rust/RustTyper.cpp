@@ -4,9 +4,9 @@
 #include <cctype>
 
 #include "TolvanCore/text/Utf16.h"
-#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/rust/RustBindings.h"
 #include "TolvanSymbols/lang/rust/RustTypeExpressions.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 #include "TolvanSymbols/resolve/SymbolWorld.h"
 

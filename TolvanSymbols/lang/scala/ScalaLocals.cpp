@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/scala/ScalaNames.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 
 namespace tolvan::ScalaLocals {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "TolvanSymbols/lang/SyntaxWalk.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 
 namespace tolvan::ScalaNames {
 namespace {

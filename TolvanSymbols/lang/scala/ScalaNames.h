@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "TolvanSymbols/facts/FileFacts.h"
-#include "TolvanSymbols/lang/DottedNames.h"
+#include "TolvanSymbols/lang/walks/DottedNames.h"
 #include "TolvanSymbols/syntax/SyntaxNode.h"
 
 namespace tolvan::ScalaNames {

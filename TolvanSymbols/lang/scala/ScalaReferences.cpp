@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/scala/ScalaBuildFolders.h"
 #include "TolvanSymbols/lang/scala/ScalaExpressions.h"
 #include "TolvanSymbols/lang/scala/ScalaFacts.h"
@@ -11,6 +10,7 @@
 #include "TolvanSymbols/lang/scala/ScalaNames.h"
 #include "TolvanSymbols/lang/scala/ScalaScope.h"
 #include "TolvanSymbols/lang/scala/ScalaTyper.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 
 namespace tolvan {

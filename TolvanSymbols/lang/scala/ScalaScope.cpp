@@ -3,8 +3,8 @@
 #include <any>
 #include <optional>
 
-#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/scala/ScalaNames.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 
 namespace tolvan {

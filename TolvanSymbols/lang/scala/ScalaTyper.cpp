@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <any>
 
-#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/scala/ScalaBuildFolders.h"
 #include "TolvanSymbols/lang/scala/ScalaFacts.h"
 #include "TolvanSymbols/lang/scala/ScalaNames.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 #include "TolvanSymbols/resolve/SymbolWorld.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 

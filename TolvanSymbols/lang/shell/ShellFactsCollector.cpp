@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/shell/ShellLines.h"
 #include "TolvanSymbols/lang/shell/ShellPaths.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 #include "TolvanSymbols/syntax/SourceText.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 

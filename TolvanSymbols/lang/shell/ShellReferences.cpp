@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/shell/ShellFactsCollector.h"
 #include "TolvanSymbols/lang/shell/ShellPaths.h"
 #include "TolvanSymbols/lang/shell/ShellScopes.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 #include "TolvanSymbols/packs/ShellFramework.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 #include "TolvanSymbols/resolve/SymbolWorld.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "TolvanSymbols/lang/ScriptPattern.h"
-#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/swift/SwiftSyntax.h"
+#include "TolvanSymbols/lang/walks/ScriptPattern.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 
 namespace tolvan::SwiftLocals {
 namespace {

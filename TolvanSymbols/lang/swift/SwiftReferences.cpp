@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/swift/SwiftFacts.h"
 #include "TolvanSymbols/lang/swift/SwiftLocals.h"
 #include "TolvanSymbols/lang/swift/SwiftSyntax.h"
 #include "TolvanSymbols/lang/swift/SwiftTyper.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 

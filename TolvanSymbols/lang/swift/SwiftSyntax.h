@@ -11,8 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "TolvanSymbols/lang/DottedNames.h"
-#include "TolvanSymbols/lang/SyntaxWalk.h"
+#include "TolvanSymbols/lang/walks/DottedNames.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 #include "TolvanSymbols/syntax/SyntaxNode.h"
 
 namespace tolvan::SwiftSyntax {

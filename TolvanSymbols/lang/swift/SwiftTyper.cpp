@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "TolvanSymbols/lang/SyntaxWalk.h"
 #include "TolvanSymbols/lang/swift/SwiftSyntax.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 #include "TolvanSymbols/resolve/DefinitionEngine.h"
 #include "TolvanSymbols/resolve/SymbolWorld.h"
 

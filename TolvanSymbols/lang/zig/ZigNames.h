@@ -16,7 +16,7 @@
 #include <unordered_map>
 
 #include "TolvanSymbols/facts/FileFacts.h"
-#include "TolvanSymbols/lang/SyntaxParents.h"
+#include "TolvanSymbols/lang/walks/SyntaxParents.h"
 #include "TolvanSymbols/lang/zig/ZigBuildMap.h"
 #include "TolvanSymbols/syntax/SyntaxNode.h"
 

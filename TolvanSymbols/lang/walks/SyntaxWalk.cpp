@@ -1,4 +1,4 @@
-#include "TolvanSymbols/lang/SyntaxWalk.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 
 #include <algorithm>
 #include <cstring>

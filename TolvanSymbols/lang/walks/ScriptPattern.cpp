@@ -1,4 +1,4 @@
-#include "TolvanSymbols/lang/ScriptPattern.h"
+#include "TolvanSymbols/lang/walks/ScriptPattern.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "TolvanSymbols/lang/DottedNames.h"
+#include "TolvanSymbols/lang/walks/DottedNames.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,10 +1,10 @@
-#include "TolvanSymbols/lang/SyntaxParents.h"
+#include "TolvanSymbols/lang/walks/SyntaxParents.h"
 
 #include <cstring>
 
 #include <tree_sitter/api.h>
 
-#include "TolvanSymbols/lang/SyntaxWalk.h"
+#include "TolvanSymbols/lang/walks/SyntaxWalk.h"
 
 namespace tolvan {
 
