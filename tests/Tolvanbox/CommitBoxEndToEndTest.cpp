@@ -17,7 +17,7 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"

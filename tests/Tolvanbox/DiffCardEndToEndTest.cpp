@@ -14,7 +14,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/changes/FileList.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/projects/FolderAdding.h"
 #include "TolvanUI/models/workspace/Workspace.h"

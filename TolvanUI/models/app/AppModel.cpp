@@ -26,7 +26,7 @@
 #include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitChangeFeed.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/git/steps/PickActions.h"
 #include "TolvanUI/models/git/steps/RemovalActions.h"

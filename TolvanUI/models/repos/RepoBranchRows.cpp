@@ -5,7 +5,7 @@
 #include "TolvanCore/gitparsers/BranchList.h"
 #include "TolvanUI/models/git/state/GitCardLinks.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/repos/RepoSection.h"

@@ -6,7 +6,7 @@
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/projects/WindowPermissions.h"

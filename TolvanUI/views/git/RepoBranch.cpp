@@ -10,8 +10,8 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitActionCatalogue.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/GitAreas.h"
 #include "TolvanUI/models/scope/GitReads.h"

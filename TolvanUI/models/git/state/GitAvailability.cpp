@@ -8,7 +8,7 @@
 #include "TolvanCore/gitactions/GitActionResult.h"
 #include "TolvanUI/models/git/state/GitChangeFeed.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/runtime/Clock.h"
 #include "TolvanUI/models/runtime/SystemActions.h"

@@ -12,7 +12,7 @@
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "TolvanUI/models/runtime/TaskHandle.h"
 #include "TolvanUI/models/scope/Reporter.h"

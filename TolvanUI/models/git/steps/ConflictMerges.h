@@ -20,7 +20,7 @@
 #include <QString>
 
 #include "TolvanUI/models/git/questions/ConflictMerge.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 
 namespace tolvan::ui {

@@ -2,8 +2,8 @@
 
 #include "TolvanCore/gitactions/GitPullMode.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/BranchActions.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/git/steps/WorktreeActions.h"
 

@@ -24,8 +24,8 @@
 #include "TolvanCore/gitactions/GitOperationAction.h"
 #include "TolvanCore/gitactions/GitStageRequest.h"
 #include "TolvanCore/gitdiff/GitHunk.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/DiffStageRequest.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
 
 namespace tolvan {
 struct GitFileDiff;

@@ -14,7 +14,7 @@
 #include <QString>
 
 #include "TolvanCore/git/GitPick.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/log/LogCardWindow.h"
 
 namespace tolvan {

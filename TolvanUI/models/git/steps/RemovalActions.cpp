@@ -8,7 +8,7 @@
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/questions/PendingRemoval.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/WorktreeActions.h"
 #include "TolvanUI/models/projects/ProjectList.h"
 #include "TolvanUI/models/scope/Reporter.h"

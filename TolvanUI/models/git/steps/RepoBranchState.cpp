@@ -5,8 +5,8 @@
 #include <QPointer>
 
 #include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitActionCatalogue.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/OperationBarState.h"
 #include "TolvanUI/models/runtime/Clock.h"
 

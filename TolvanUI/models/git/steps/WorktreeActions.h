@@ -15,7 +15,7 @@
 #include <QObject>
 #include <QString>
 
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/runtime/ClientCalls.h"
 
 namespace tolvan {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TolvanCore/git/GitLastMessage.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"

@@ -2,8 +2,8 @@
 
 #include "TolvanCore/gitdiff/GitDiffSummary.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitActions.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/models/scope/CardOpeners.h"

@@ -11,7 +11,7 @@
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/WindowAreas.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/views/theme/ThemeController.h"

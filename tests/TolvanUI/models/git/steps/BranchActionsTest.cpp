@@ -6,7 +6,7 @@
 #include "TolvanUI/models/banners/Banners.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/runtime/KeyText.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"

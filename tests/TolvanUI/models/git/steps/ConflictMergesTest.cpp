@@ -7,7 +7,7 @@
 #include "TolvanCore/files/WriteFileResult.h"
 #include "TolvanCore/git/GitConflict.h"
 #include "TolvanUI/models/git/questions/GitQuestions.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "TolvanUI/models/merge/FileMergeSession.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"

@@ -7,7 +7,7 @@
 #include "TolvanUI/models/git/questions/GitQuestions.h"
 #include "TolvanUI/models/git/questions/PendingRemoval.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
 

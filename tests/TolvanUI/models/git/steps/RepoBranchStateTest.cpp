@@ -4,7 +4,7 @@
 
 #include "TolvanUI/models/git/state/GitAvailability.h"
 #include "TolvanUI/models/git/state/GitState.h"
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
 #include "TolvanUI/models/git/steps/GitSteps.h"
 #include "tests/TolvanUI/models/git/steps/GitStepFixture.h"
 

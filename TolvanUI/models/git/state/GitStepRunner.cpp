@@ -1,4 +1,4 @@
-#include "TolvanUI/models/git/steps/GitStepRunner.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
 
 #include <chrono>
 
