@@ -71,7 +71,7 @@ set(TOLVAN_UNITY_JOIN_TolvanUIModelsTests
     "connections+window+runtime+settings/*"
     "shell+shellcard+compose+languages+editor+readers+devices+server+deck+tool")
 set(TOLVAN_UNITY_JOIN_TolvanUIViewsTests
-    "shell+shellcard+settings/*+server+tool+languages+theme"
+    "shell+shellcard+settings/*+server+tool+languages+theme+about"
     "diff+patch+merge+changes+log+git+repos"
     "grid+query+table+connections"
     "workspace+deck+editor+files"
