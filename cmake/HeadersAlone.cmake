@@ -37,16 +37,38 @@ set(_tolvan_object_headers
     ${_tolvan_widget_headers})
 
 # Tiers, largest first: a name, the precompiled headers, and the groups the
-# header's closure must reach one header of each of ("|" joins a group).
+# header's closure must reach one header of each of ("|" joins a group). Qt's
+# base headers, QCoro's task and JSON's forward header (which brings <map>
+# and <memory>) are what a unit would otherwise parse longest.
 string(REPLACE ";" "|" _tolvan_any_widget "${_tolvan_widget_headers}")
 string(REPLACE ";" "|" _tolvan_any_object "${_tolvan_object_headers}")
-set(_tolvan_tiers widgets objects strings std4 std3 std2 string)
+set(_tolvan_json nlohmann/json_fwd.hpp)
+set(_tolvan_tiers widgets_coro widgets_json widgets objects_coro objects_json objects strings_coro strings_json
+    strings json_std4 json_func json std4 std3 std2 string)
+set(_tolvan_tier_widgets_coro_pch <QWidget> <QCoroTask> <${_tolvan_json}>)
+set(_tolvan_tier_widgets_coro_needs "${_tolvan_any_widget}" QCoroTask ${_tolvan_json})
+set(_tolvan_tier_widgets_json_pch <QWidget> <${_tolvan_json}>)
+set(_tolvan_tier_widgets_json_needs "${_tolvan_any_widget}" ${_tolvan_json})
 set(_tolvan_tier_widgets_pch <QWidget>)
 set(_tolvan_tier_widgets_needs "${_tolvan_any_widget}")
+set(_tolvan_tier_objects_coro_pch <QObject> <QCoroTask> <${_tolvan_json}>)
+set(_tolvan_tier_objects_coro_needs "${_tolvan_any_object}" QCoroTask ${_tolvan_json})
+set(_tolvan_tier_objects_json_pch <QObject> <${_tolvan_json}>)
+set(_tolvan_tier_objects_json_needs "${_tolvan_any_object}" ${_tolvan_json})
 set(_tolvan_tier_objects_pch <QObject>)
 set(_tolvan_tier_objects_needs "${_tolvan_any_object}")
+set(_tolvan_tier_strings_coro_pch <QString> <QCoroTask> <${_tolvan_json}>)
+set(_tolvan_tier_strings_coro_needs "QString|${_tolvan_any_object}" QCoroTask ${_tolvan_json})
+set(_tolvan_tier_strings_json_pch <QString> <${_tolvan_json}>)
+set(_tolvan_tier_strings_json_needs "QString|${_tolvan_any_object}" ${_tolvan_json})
 set(_tolvan_tier_strings_pch <QString>)
 set(_tolvan_tier_strings_needs "QString|${_tolvan_any_object}")
+set(_tolvan_tier_json_std4_pch <${_tolvan_json}> <string> <optional> <vector> <functional>)
+set(_tolvan_tier_json_std4_needs ${_tolvan_json} string optional vector functional)
+set(_tolvan_tier_json_func_pch <${_tolvan_json}> <functional>)
+set(_tolvan_tier_json_func_needs ${_tolvan_json} functional)
+set(_tolvan_tier_json_pch <${_tolvan_json}>)
+set(_tolvan_tier_json_needs ${_tolvan_json})
 set(_tolvan_tier_std4_pch <string> <optional> <vector> <functional>)
 set(_tolvan_tier_std4_needs string optional vector functional)
 set(_tolvan_tier_std3_pch <string> <optional> <vector>)
@@ -55,6 +77,12 @@ set(_tolvan_tier_std2_pch <string> <optional>)
 set(_tolvan_tier_std2_needs string optional)
 set(_tolvan_tier_string_pch <string>)
 set(_tolvan_tier_string_needs string)
+# Building a precompiled header costs about as much as parsing it a few
+# times, and one of Qt's some ten times what a unit saves over the tier after
+# it: a module's tier with fewer headers than this hands them on to the next
+# tier they reach.
+set(_tolvan_tier_min_headers 5)
+set(_tolvan_qt_tier_min_headers 12)
 
 # The headers that reach any header of `names` (system header names) in
 # their include closure, by walking the includes backwards.
@@ -107,7 +135,7 @@ function(tolvan_headers_alone)
     endforeach()
   endforeach()
 
-  # The tier of each header: the first whose every group it reaches.
+  # The tiers whose every group each header reaches, largest first.
   foreach(_tier ${_tolvan_tiers})
     set(_eligible ${_headers})
     foreach(_group ${_tolvan_tier_${_tier}_needs})
@@ -128,14 +156,11 @@ function(tolvan_headers_alone)
       set(_eligible ${_kept})
     endforeach()
     foreach(_header ${_eligible})
-      if(NOT DEFINED _tier_of_${_header})
-        set(_tier_of_${_header} ${_tier})
-      endif()
+      list(APPEND _tiers_of_${_header} ${_tier})
     endforeach()
   endforeach()
 
-  # One object library per module and tier, with the module's flags.
-  set(_libraries)
+  # Each header's module folder: the longest folder it lies in.
   foreach(_header ${_headers})
     set(_folder)
     foreach(_candidate ${_folders})
@@ -149,6 +174,43 @@ function(tolvan_headers_alone)
         endif()
       endif()
     endforeach()
+    set(_folder_of_${_header} ${_folder})
+    list(APPEND _headers_in_${_folder} ${_header})
+  endforeach()
+
+  # The tier of each header: the first it reaches whose module's share is
+  # not too small, taken in order, so what a small share hands on counts for
+  # the tiers after it.
+  foreach(_tier ${_tolvan_tiers})
+    foreach(_folder ${_folders})
+      set(_share)
+      foreach(_header ${_headers_in_${_folder}})
+        if(_tiers_of_${_header} AND NOT DEFINED _tier_of_${_header})
+          list(GET _tiers_of_${_header} 0 _first)
+          if(_first STREQUAL _tier)
+            list(APPEND _share ${_header})
+          endif()
+        endif()
+      endforeach()
+      list(LENGTH _share _count)
+      set(_least ${_tolvan_tier_min_headers})
+      if(_tier MATCHES "^(widgets|objects|strings)")
+        set(_least ${_tolvan_qt_tier_min_headers})
+      endif()
+      foreach(_header ${_share})
+        if(_count LESS _least)
+          list(POP_FRONT _tiers_of_${_header})
+        else()
+          set(_tier_of_${_header} ${_tier})
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+
+  # One object library per module and tier, with the module's flags.
+  set(_libraries)
+  foreach(_header ${_headers})
+    set(_folder ${_folder_of_${_header}})
     set(_tier none)
     if(DEFINED _tier_of_${_header})
       set(_tier ${_tier_of_${_header}})
@@ -169,14 +231,16 @@ function(tolvan_headers_alone)
     set(_library HeadersAlone_${_key})
     set(_module ${_target_of_${_key}})
     add_library(${_library} OBJECT EXCLUDE_FROM_ALL ${_units_${_key}})
-    # No ccache: it would hash the precompiled header (up to 130 MB) for
-    # every unit, which costs more than compiling it.
-    set_target_properties(${_library} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF CXX_COMPILER_LAUNCHER "")
+    # The front end only (cmake/compile-syntax-only), and no ccache: it would
+    # hash the precompiled header (up to 130 MB) for every unit, which costs
+    # more than compiling it.
+    set_target_properties(${_library} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF
+                          CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/compile-syntax-only)
     # The module's own flags, and the usage of all it links, privately too.
     target_link_libraries(${_library} PRIVATE ${_module} $<TARGET_PROPERTY:${_module},LINK_LIBRARIES>)
     target_include_directories(${_library} PRIVATE $<TARGET_PROPERTY:${_module},INCLUDE_DIRECTORIES>)
     target_compile_definitions(${_library} PRIVATE $<TARGET_PROPERTY:${_module},COMPILE_DEFINITIONS>)
-    # No debug information: these objects are never linked.
+    # No debug information: these units make no code.
     target_compile_options(${_library} PRIVATE $<TARGET_PROPERTY:${_module},COMPILE_OPTIONS> -g0)
     if(NOT _tier_of_${_key} STREQUAL "none")
       target_precompile_headers(${_library} PRIVATE ${_tolvan_tier_${_tier_of_${_key}}_pch})
