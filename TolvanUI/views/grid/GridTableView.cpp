@@ -328,6 +328,13 @@ void GridTableView::resizeEvent(QResizeEvent* event) {
     coordinator_->scrolled();
 }
 
+void GridTableView::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    // Shown again (a card put back from its maximised place): the rows it
+    // shows may have been dropped while another view of the card scrolled.
+    if (coordinator_) coordinator_->scrolled();
+}
+
 void GridTableView::focusInEvent(QFocusEvent* event) {
     QTableView::focusInEvent(event);
     viewport()->update();

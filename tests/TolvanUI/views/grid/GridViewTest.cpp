@@ -44,6 +44,26 @@ TEST(GridView, ReportsTheVisibleRowsAndAsksForMoreNearTheEnd) {
     EXPECT_EQ(visible.back().second, 300);
 }
 
+// A view shown again (a card put back from its maximised place, where
+// another view of it scrolled to the end) tells the card which rows it
+// shows, though it never scrolled: rows the card dropped meanwhile are read
+// again instead of staying blank.
+TEST(GridView, AViewShownAgainReportsTheRowsItShows) {
+    GridHarness grid(GridData({gridColumn("id", "int4")}, gridRows(300, 1), {}), false);
+    std::vector<std::pair<std::int64_t, std::int64_t>> visible;
+    GridView::Actions actions;
+    actions.onVisible = [&](std::int64_t first, std::int64_t end) { visible.emplace_back(first, end); };
+    grid.view->setActions(actions);
+    grid.view->hide();
+    QApplication::processEvents();
+    visible.clear();
+    grid.view->show();
+    QApplication::processEvents();
+    ASSERT_FALSE(visible.empty());
+    EXPECT_EQ(visible.back().first, 0);
+    EXPECT_GT(visible.back().second, 5);
+}
+
 TEST(GridView, CtrlEndAndTheScrollBarAtItsEndAskTheCardForAllItsRows) {
     GridHarness grid(GridData({gridColumn("id", "int4")}, gridRows(300, 1), {}), false);
     int reached = 0;
