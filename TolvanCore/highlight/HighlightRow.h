@@ -37,8 +37,8 @@ struct HighlightRow {
         std::u16string_view close;
     };
 
-    std::string_view rulesOf;  // the language whose rules these are, by name ("script" for vue)
-    std::string_view wordsOf;  // the language whose keywords and types come before these ("c" for cpp)
+    std::string_view rulesOf;  // the language whose rules these are, by name (empty: the row's own)
+    std::string_view wordsOf;  // the language whose keywords and types come before these, by name
     Words keywords;
     Words types;
     Words definers;  // words after which a name is a function's

@@ -70,7 +70,7 @@ struct SyntaxRules {
     std::array<bool, 128> startUnits{};
 
     // The rules of every language but `Sql`, `Html` and `Plain` (those give an
-    // empty rule set); `Vue` gets the rules of `Script`.
+    // empty rule set); a row whose `rulesOf` names another gets that one's rules.
     static const SyntaxRules& forLanguage(SyntaxLanguage language);
     // SQL for one dialect family; Mysql and Mariadb share one rule set.
     static const SyntaxRules& sql(SQLDialect::Family family);

@@ -133,7 +133,7 @@ TolvandCommandLine::TolvandCommandLine() : impl_(std::make_unique<Impl>()) {
     };
     packAction("list", "every pack of the manifest, installed or not", PackAction::List);
     packAction("install", "download packs from their pinned releases", PackAction::Install)
-        ->add_option("ids", packs_.ids, "pack ids (vue brings typescript + javascript)")
+        ->add_option("ids", packs_.ids, "pack ids (a pack brings the packs it needs)")
         ->required();
     packAction("remove", "delete a pack's folder", PackAction::Remove)->add_option("id", packs_.id)->required();
     packAction("export", "the installed packs + their manifest entries into one tar", PackAction::Export)

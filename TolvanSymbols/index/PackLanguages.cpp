@@ -86,7 +86,7 @@ public:
                 return rows;
             }
         if (!tree) return std::nullopt;
-        // The tree's own pack: for Vue and Svelte files that is the language of
+        // The tree's own pack: for single-file components that is the language of
         // their script blocks, whose resolver reads the tree.
         const LanguagePack& language = tree->pack();
         if (!language.references) return std::nullopt;

@@ -64,7 +64,7 @@ std::optional<std::size_t> byteOffset(std::string_view text, std::int64_t line, 
 std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::string_view root, std::string_view name,
                                                  const SymbolContext& context, const std::optional<std::string>& text,
                                                  const SymbolLanguages& languages) {
-    // "$" is a sigil to drop but where it is a letter of names (TypeScript, JavaScript).
+    // "$" is a sigil to drop but where the file's name rules make it a letter of names.
     if (name.starts_with('$') && !DefinitionResolver::keepsDollarInNames(context.path)) name.remove_prefix(1);
     // The language's answer stands, and so does its word that the
     // declaration lies outside the project: no search by name then.

@@ -48,7 +48,7 @@ public:
     virtual ~SourceScanner() = default;
     // Chooses the pack from the path and the text itself; nothing when no
     // usable pack reads it. `projectRoot` is the root the path is relative
-    // to: facts that follow module files (go.mod and the like) look there.
+    // to: facts that follow module files (a module's manifest) look there.
     virtual ScannedSymbols scan(std::string_view path, std::string_view text, std::string_view projectRoot) = 0;
 };
 

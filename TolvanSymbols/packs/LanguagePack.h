@@ -31,7 +31,7 @@ struct LanguagePack {
     std::string name;
     std::vector<std::string> extensions;
     PackSource source = PackSource::Grammar;
-    std::string ts;  // Scripts: the pack of TypeScript blocks
+    std::string ts;  // Scripts: the pack of typed blocks (<script lang="ts">)
     std::string js;  // Scripts: the pack of every other block
     std::string tagsQuery;
     std::optional<std::string> extraQuery;
@@ -51,7 +51,8 @@ struct LanguagePack {
     bool isAvailable(const GrammarCache& grammars) const;
     bool isAvailable() const;
     // Changes exactly when a grammar this pack's files parse with is
-    // installed, updated or removed: "php@0.24.2", "vue+typescript@0.23.2+javascript@-", "html".
+    // installed, updated or removed: "<id>@0.24.2", "<id>+<needed>@0.23.2+<needed>@-" (one not installed),
+    // "<id>" (a pack without a grammar).
     std::string scanKey(const GrammarCache& grammars) const;
     std::string scanKey() const;
 };

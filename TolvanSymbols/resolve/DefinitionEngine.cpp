@@ -18,8 +18,8 @@ constexpr std::string_view kIndexForms[] = {"", "/index", "/__init__", "/mod"};
 
 std::string visitKey(const DeclaredType& type) { return type.path + "#" + std::to_string(type.facts.line); }
 
-// Only PHP folds the case of class and function names; in every other
-// language `request` and `Request` are two names, whatever the reference says.
+// Only a language whose row says so folds the case of class and function names;
+// elsewhere `request` and `Request` are two names, whatever the reference says.
 bool sameName(const TypeRef& ref, const DeclaredType& declared) {
     const std::string& name = declared.facts.name;
     if (ref.caseSensitive) return name == ref.name;

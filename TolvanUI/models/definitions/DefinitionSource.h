@@ -35,7 +35,7 @@ struct DefinitionSource {
     std::optional<std::string> missing;  // lower-cased extension lacking a pack
     bool searchable = true;
 
-    // "No Go to Definition for .lua files yet." while a pack is missing.
+    // "No Go to Definition for .<extension> files yet." while a pack is missing.
     std::optional<QString> notice() const;
     static QString noticeFor(const std::string& extension);
 

@@ -72,7 +72,7 @@ public:
     static std::optional<QString> findBarText(const TextQuery& query);
     // Marks that start before the previous one ended or run past the text are not marked.
     static std::vector<FindLinePiece> pieces(const TextLineHit& line);
-    // "lib/util.go:7"
+    // "lib/util.rs:7"
     static QString copyPathText(const TextFileHits& file, const TextLineHit& line);
     // The selection after a step, kept within the hits (0 without any).
     static std::int64_t moved(std::int64_t selection, std::int64_t by, std::size_t hitCount);

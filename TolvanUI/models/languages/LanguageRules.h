@@ -54,7 +54,7 @@ public:
     // pack; none for plain text, pictures, no extension or no status.
     static std::optional<std::string> missingPackExtension(const Statuses& statuses, const std::string& rootId,
                                                            const std::string& path);
-    // "Not indexed: 12 .py, 4 .rb, 1 .go files"; none when nothing counts.
+    // "Not indexed: 12 .py, 4 .rb, 1 .kt files"; none when nothing counts.
     static std::optional<QString> symbolStatusText(const Statuses& statuses);
     // The root's offer: its suggested packs that the list does not show
     // installed, unless none is left or the user declined exactly that offer.

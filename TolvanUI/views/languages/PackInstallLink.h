@@ -1,6 +1,6 @@
 #pragma once
-// An inline link that installs a list of language packs ("Install Go,
-// Lua"), or says they are installing; nothing over an empty list. Text at
+// An inline link that installs a list of language packs ("Install <pack>,
+// <pack>"), or says they are installing; nothing over an empty list. Text at
 // the size the placing view gives. GUI thread only.
 
 #include <vector>
