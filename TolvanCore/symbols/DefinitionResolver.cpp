@@ -5,6 +5,7 @@
 
 #include <unicode/uchar.h>
 
+#include "TolvanCore/text/SyntaxLanguage.h"
 #include "TolvanCore/text/Utf16.h"
 
 namespace tolvan {
@@ -32,14 +33,15 @@ std::string extensionOf(std::string_view path) {
     return lowercased(name.substr(dot + 1));
 }
 
-bool extensionIn(const std::optional<std::string>& path, std::initializer_list<std::string_view> list) {
-    if (!path) return false;
-    const std::string extension = extensionOf(*path);
-    return std::find(list.begin(), list.end(), extension) != list.end();
+// The language rows' rules for reading names in the file; none without a path.
+NameRules nameRulesOf(const std::optional<std::string>& path) {
+    return path ? nameRulesForExtension(extensionOf(*path)) : NameRules{};
 }
 
-bool endsNamesWithBangOrQuestion(const std::optional<std::string>& path) { return extensionIn(path, {"ex", "exs"}); }
-bool isPhp(const std::optional<std::string>& path) { return extensionIn(path, {"php"}); }
+bool endsNamesWithBangOrQuestion(const std::optional<std::string>& path) {
+    return nameRulesOf(path).bangOrQuestionEnds;
+}
+bool hasNoDotMembers(const std::optional<std::string>& path) { return nameRulesOf(path).noDotMembers; }
 
 std::string utf8Of(Units text, std::int64_t start, std::int64_t end) {
     return utf8FromUtf16(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
@@ -96,13 +98,9 @@ bool isPathCharacter(char16_t u) {
     }
 }
 
-bool keepsDollarInNames(const std::optional<std::string>& path) {
-    return extensionIn(path, {"ts", "tsx", "mts", "cts", "js", "jsx", "mjs", "cjs"});
-}
+bool keepsDollarInNames(const std::optional<std::string>& path) { return nameRulesOf(path).dollarIsLetter; }
 
-bool allowsDollarNames(const std::optional<std::string>& path) {
-    return extensionIn(path, {"", "sh", "bash", "zsh", "ksh", "bats", "zsh-theme"});
-}
+bool allowsDollarNames(const std::optional<std::string>& path) { return nameRulesOf(path).dollarNames; }
 
 std::optional<TextRange> pathTokenRange(Units text, std::int64_t p) {
     const auto len = static_cast<std::int64_t>(text.size());
@@ -163,7 +161,7 @@ std::optional<DefinitionQuery> query(Units text, std::int64_t offset, const std:
     const auto len = static_cast<std::int64_t>(text.size());
     if (len == 0) return std::nullopt;
     const std::int64_t i = std::clamp<std::int64_t>(offset, 0, len - 1);
-    // In TypeScript and JavaScript "$" is a letter of the name ($Registry,
+    // Where the file's rules say so, "$" is a letter of the name ($Registry,
     // core.$constructor), never a sigil.
     const bool dollarInNames = keepsDollarInNames(path);
     const auto inName = [dollarInNames](char16_t u) { return isNameCharacter(u) || (dollarInNames && u == u'$'); };
@@ -217,7 +215,8 @@ std::optional<DefinitionQuery> query(Units text, std::int64_t offset, const std:
     } else if (unitAt(text, f - 2) == u':' && unitAt(text, f - 1) == u':') {
         access = SymbolAccess::Static;
         o = f - 2;
-    } else if (unitAt(text, f - 1) == u'.' && !isPhp(path) && (f - 2 < 0 || !isWhiteUnit(unitAt(text, f - 2)))) {
+    } else if (unitAt(text, f - 1) == u'.' && !hasNoDotMembers(path) &&
+               (f - 2 < 0 || !isWhiteUnit(unitAt(text, f - 2)))) {
         access = SymbolAccess::Instance;
         o = f - 1;
     } else if (f < n && f >= 3 && text.substr(static_cast<std::size_t>(f - 3), 3) == u"new" &&

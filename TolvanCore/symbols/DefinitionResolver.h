@@ -3,10 +3,10 @@
 // name under the cursor, how it is reached (after "." or "->", after "::",
 // after "new", or bare), the word in front of it and a path-like token around
 // it; plus the conversions between UTF-16 offsets and lines and columns. A
-// few rules follow the file's extension: PHP (no "." member access, "$"
-// variables, "\" namespaces), TypeScript and JavaScript ("$" is a letter of
-// names), Elixir (names may end in "!" or "?") and shell scripts ("$" names
-// may be looked up). Offsets and lengths count UTF-16
+// few rules follow the file's extension, as the language rows give them
+// (`NameRules`, TolvanCore/text/SyntaxLanguage.h): no "." member access with
+// "\" namespaces, "$" as a letter of names, names that may end in "!" or "?",
+// "$" names that may be looked up. Offsets and lengths count UTF-16
 // units. Pure functions; any thread.
 
 #include <cstdint>
@@ -20,7 +20,7 @@
 namespace tolvan {
 
 struct DefinitionQuery {
-    std::string name;  // UTF-8; never holds "\" qualifiers or the receiver, nor "$" but in TS and JS
+    std::string name;  // UTF-8; never holds "\" qualifiers or the receiver, nor "$" but where it is a letter
     TextRange range;   // where the name stands
     SymbolContext context;
     std::optional<std::string> pathToken;  // the path-like token holding the name
@@ -52,11 +52,11 @@ LineColumn lineAndColumn(std::int64_t offset, std::u16string_view text);
 bool isNameCharacter(char16_t unit);
 // Any unit but white space, quotes, brackets, "(),;<=>`|".
 bool isPathCharacter(char16_t unit);
-// Whether "$" is a letter of names, as in TypeScript and JavaScript files
-// (ts, tsx, mts, cts, js, jsx, mjs, cjs), rather than a variable's sigil.
+// Whether "$" is a letter of names in the file, rather than a variable's
+// sigil (`NameRules::dollarIsLetter`).
 bool keepsDollarInNames(const std::optional<std::string>& path);
-// A "$" name may be looked up in shell scripts: the extensions sh, bash,
-// zsh, ksh, bats, zsh-theme, or none at all (a path must be given).
+// Whether a "$" name may be looked up in the file (`NameRules::dollarNames`;
+// a file without an extension may be one, but a path must be given).
 bool allowsDollarNames(const std::optional<std::string>& path);
 
 }  // namespace DefinitionResolver

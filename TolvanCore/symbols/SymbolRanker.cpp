@@ -8,6 +8,7 @@
 #include <unicode/utf8.h>
 
 #include "TolvanCore/symbols/DefinitionResolver.h"
+#include "TolvanCore/text/SyntaxLanguage.h"
 #include "TolvanCore/text/Utf16.h"
 
 namespace tolvan::SymbolRanker {
@@ -72,7 +73,7 @@ bool isTestPath(std::string_view path) {
            name.find("Test.") != std::string_view::npos;
 }
 
-// A TypeScript declaration file describes code written elsewhere: the
+// A declaration file (".d.ts") describes code written elsewhere: the
 // source's own declaration is the better answer.
 bool isDeclarationFile(std::string_view path) {
     return path.ends_with(".d.ts") || path.ends_with(".d.mts") || path.ends_with(".d.cts");
@@ -107,10 +108,7 @@ bool ignoresCase(const SymbolHit& hit) {
         case SymbolKind::Trait:
         case SymbolKind::Enum:
         case SymbolKind::Function:
-        case SymbolKind::Method: {
-            const std::string extension = lowerExtension(hit.path);
-            return extension == "php" || extension == "phtml";
-        }
+        case SymbolKind::Method: return nameRulesForExtension(lowerExtension(hit.path)).ignoresCase;
         default: return false;
     }
 }

@@ -2,9 +2,9 @@
 // Orders the definitions a lookup by name finds, so go to definition lists
 // the likeliest declaration first: judged by how the name is reached, the
 // word in front of it, the types the starting file declares and their super
-// types. Written for object-oriented source in general, with PHP's
-// conventions ("$" variables; this, self, static, parent; class and function
-// names that ignore case). Also the pieces of symbol search by fuzzy name,
+// types. Written for object-oriented source in general, with the conventions
+// of languages with "$" variables, this, self, static and parent, and class
+// and function names that ignore case. Also the pieces of symbol search by fuzzy name,
 // which scores names the way the file finder scores paths. Pure functions;
 // any thread.
 
@@ -43,7 +43,8 @@ NameSet ancestors(const NameSet& names, const ParentMap& parents);
 
 // Equal names, or equal lower-cased names when the hit ignores case.
 bool nameMatches(std::string_view name, const SymbolHit& hit);
-// Classes, interfaces, traits, enums, functions and methods of PHP files.
+// Classes, interfaces, traits, enums, functions and methods of files whose
+// language row says such names ignore case (`NameRules::ignoresCase`).
 bool ignoresCase(const SymbolHit& hit);
 
 // Symbol search orders equal scores by kind: types first, then functions

@@ -9,11 +9,33 @@ namespace tolvan {
 
 namespace {
 
+struct FenceName {
+    std::string_view name;
+    std::string_view extension;
+};
+
+// The extensions a row's name rules hold for, and the rules.
+struct NameReading {
+    std::initializer_list<std::string_view> extensions;
+    bool noDotMembers = false;
+    bool dollarIsLetter = false;
+    bool dollarNames = false;
+    bool bangOrQuestionEnds = false;
+};
+
 // The files that mean a language: by extension (lower case, without the
-// dot) and by whole lower-cased file name.
+// dot) and by whole lower-cased file name; the code-fence names that mean
+// it; how names are read in its files; whether its type and function names
+// ignore case in files of its own extensions; the extensions shown as source
+// code; the endings of a lower-cased name that decide before its extension.
 struct LanguageFiles {
     std::initializer_list<std::string_view> extensions;
     std::initializer_list<std::string_view> fileNames;
+    std::initializer_list<FenceName> fences;
+    NameReading names;
+    bool namesIgnoreCase = false;
+    std::initializer_list<std::string_view> codeIcon;
+    std::initializer_list<std::string_view> endings;
 };
 
 struct LanguageNames {
@@ -56,7 +78,9 @@ SyntaxLanguage syntaxLanguageForFileName(std::string_view fileName) {
     // Only ASCII names ever match; full lower-casing keeps non-ASCII names
     // intact for the suffix tests.
     const std::string name = lowercased(fileName);
-    if (name.ends_with(".blade.php") || name.ends_with(".twig")) return SyntaxLanguage::Html;
+    for (std::size_t i = 0; i < std::size(kLanguageNames); ++i)
+        for (const std::string_view ending : kLanguageNames[i].files.endings)
+            if (name.ends_with(ending)) return static_cast<SyntaxLanguage>(i);
 
     const std::size_t slash = name.find_last_of('/');
     const std::string_view lastComponent =
@@ -77,6 +101,37 @@ SyntaxLanguage syntaxLanguageForFileName(std::string_view fileName) {
         if (std::find(names.begin(), names.end(), lastComponent) != names.end()) return static_cast<SyntaxLanguage>(i);
     }
     return SyntaxLanguage::Plain;
+}
+
+std::optional<std::string_view> codeFenceExtension(std::string_view fenceName) {
+    for (const LanguageNames& row : kLanguageNames)
+        for (const FenceName& fence : row.files.fences)
+            if (fence.name == fenceName) return fence.extension;
+    return std::nullopt;
+}
+
+NameRules nameRulesForExtension(std::string_view extension) {
+    NameRules rules;
+    for (const LanguageNames& row : kLanguageNames) {
+        const NameReading& names = row.files.names;
+        if (std::find(names.extensions.begin(), names.extensions.end(), extension) != names.extensions.end()) {
+            rules.noDotMembers = rules.noDotMembers || names.noDotMembers;
+            rules.dollarIsLetter = rules.dollarIsLetter || names.dollarIsLetter;
+            rules.dollarNames = rules.dollarNames || names.dollarNames;
+            rules.bangOrQuestionEnds = rules.bangOrQuestionEnds || names.bangOrQuestionEnds;
+        }
+        const auto& own = row.files.extensions;
+        if (row.files.namesIgnoreCase && std::find(own.begin(), own.end(), extension) != own.end())
+            rules.ignoresCase = true;
+    }
+    return rules;
+}
+
+bool showsAsSourceCode(std::string_view extension) {
+    for (const LanguageNames& row : kLanguageNames)
+        if (std::find(row.files.codeIcon.begin(), row.files.codeIcon.end(), extension) != row.files.codeIcon.end())
+            return true;
+    return false;
 }
 
 }  // namespace tolvan

@@ -9,9 +9,9 @@
 
 namespace tolvan {
 
-// One case per row of the language table (LanguageRows.inc), in its order:
-// `script` is JavaScript and TypeScript, `vue` single-file components (Vue and
-// Svelte), `html` HTML, XML and template languages; `plain` is not highlighted.
+// One case per row of the language table (LanguageRows.inc), in its order;
+// a row may stand for a family of languages (its title says which), and
+// `plain` is not highlighted.
 enum class SyntaxLanguage {
 #define TOLVAN_LANGUAGE(language, ...) language,
 #include "TolvanCore/text/LanguageRows.inc"
@@ -33,5 +33,27 @@ std::string_view syntaxLanguageTitle(SyntaxLanguage language);
 // A file name or path to its language; unknown names are `plain`.
 SyntaxLanguage syntaxLanguageForFileName(std::string_view fileName);
 SyntaxLanguage syntaxLanguageForFileName(std::u16string_view fileName);
+
+// The extension a Markdown code fence's language name (lower case) is
+// coloured as, where a row names it among its fences; none otherwise.
+std::optional<std::string_view> codeFenceExtension(std::string_view fenceName);
+
+// How the name under a cursor is read in a file, from its extension (lower
+// case, without the dot; "" for a file without one). The rows list the
+// extensions each rule holds for.
+struct NameRules {
+    bool noDotMembers = false;        // "." reaches no member; "\" qualifies names
+    bool dollarIsLetter = false;      // "$" is a letter of names, not a sigil
+    bool dollarNames = false;         // a "$" name may be looked up
+    bool bangOrQuestionEnds = false;  // names may end in "!" or "?"
+    bool ignoresCase = false;         // type and function names ignore case (the row's own extensions)
+
+    bool operator==(const NameRules&) const = default;
+};
+NameRules nameRulesForExtension(std::string_view extension);
+
+// Whether the file card marks files of an extension (lower case, without
+// the dot) with the source-code symbol.
+bool showsAsSourceCode(std::string_view extension);
 
 }  // namespace tolvan

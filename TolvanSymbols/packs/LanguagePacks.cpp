@@ -7,6 +7,7 @@
 #include "TolvanCore/json/RecordCoding.h"
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanSymbols/packs/PackManifest.h"
+#include "TolvanSymbols/packs/PackRow.h"
 
 namespace tolvan {
 namespace {
@@ -44,10 +45,6 @@ bool isUnsupported(const std::string& extension) {
     const auto& list = LanguagePacks::unsupportedExtensions();
     return std::find(list.begin(), list.end(), extension) != list.end();
 }
-
-// Suggested only with a quorum of files: a few scripts beside real code do
-// not make a shell project.
-constexpr std::string_view kQuorumPack = "bash";
 
 }  // namespace
 
@@ -107,7 +104,8 @@ bool LanguagePacks::isSatisfied(std::string_view id, const GrammarCache& grammar
 }
 
 bool LanguagePacks::shouldSuggest(std::string_view id, const ExtensionCounts& counts) {
-    if (id != kQuorumPack) return true;
+    const PackRow* row = PackRow::of(id);
+    if (row == nullptr || !row->quorum) return true;
     std::int64_t codeFiles = 0;
     std::int64_t packFiles = 0;
     for (const auto& [extension, count] : counts) {

@@ -49,7 +49,8 @@ public:
     // The pack and all it requires can work now.
     static bool isSatisfied(std::string_view id, const GrammarCache& grammars);
     // Whether the counted files justify suggesting the pack: always, except
-    // for the shell pack, which needs 5 files and a quarter of the code files.
+    // for a pack whose row asks a quorum (`PackRow::quorum`), which needs 5
+    // files and a quarter of the code files.
     static bool shouldSuggest(std::string_view id, const ExtensionCounts& counts);
     // Files with this extension lack a working pack (or no pack exists for
     // a known code extension).

@@ -48,6 +48,9 @@ struct PackRow {
     Names functions;
     Names heritage;
     bool methodFields = false;
+    // Suggested only with a quorum of the project's code files: a few scripts
+    // beside real code do not make a project of the language.
+    bool quorum = false;
     std::string_view resolver;  // the class of its reference resolver; "" none
 
     // Every pack of every language, in row order.

@@ -1,22 +1,11 @@
 #include "TolvanUI/models/readers/MarkdownReaderPlan.h"
 
 #include <algorithm>
-#include <map>
 
 #include "TolvanCore/tasks/ShellBlock.h"
 
 namespace tolvan::ui {
 namespace {
-
-const std::map<QString, QString>& readerLanguageAliases() {
-    static const std::map<QString, QString> aliases = {
-        {"javascript", "js"}, {"typescript", "ts"}, {"shell", "sh"},  {"console", "sh"},
-        {"python", "py"},     {"yml", "yaml"},      {"kotlin", "kt"}, {"c++", "cpp"},
-        {"c#", "cs"},         {"csharp", "cs"},     {"cs", "cs"},     {"golang", "go"},
-        {"rust", "rs"},       {"ruby", "rb"},       {"elixir", "ex"}, {"objc", "h"},
-    };
-    return aliases;
-}
 
 bool readerRefusedUnit(char32_t u) {
     if (u == U'\n' || u == U'\t') return false;
@@ -58,8 +47,8 @@ std::optional<QString> MarkdownReaderPlan::runRefusal(const QString& command) {
 QString MarkdownReaderPlan::highlightExtension(const std::optional<std::string>& language) {
     if (!language) return {};
     const QString lower = QString::fromStdString(*language).toLower();
-    const auto alias = readerLanguageAliases().find(lower);
-    return alias == readerLanguageAliases().end() ? lower : alias->second;
+    const std::optional<std::string_view> alias = codeFenceExtension(lower.toStdString());
+    return alias ? QString::fromUtf8(alias->data(), static_cast<qsizetype>(alias->size())) : lower;
 }
 
 SyntaxLanguage MarkdownReaderPlan::codeLanguage(const std::optional<std::string>& language, qsizetype codeUnits) {

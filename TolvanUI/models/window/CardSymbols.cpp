@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "TolvanCore/text/SyntaxLanguage.h"
 #include "TolvanUI/models/cards/CardKinds.h"
 
 namespace tolvan::ui {
@@ -43,10 +44,7 @@ QString CardSymbols::fileSymbolName(const QString& path) {
     if (extensionIn(ext, {"md", "markdown", "txt", "rst", "adoc"})) return QStringLiteral("doc.plaintext");
     if (extensionIn(ext, {"json", "yaml", "yml", "csv", "tsv", "xml", "sql", "neon"}))
         return QStringLiteral("tablecells");
-    if (extensionIn(ext, {"php", "phtml", "swift", "js",   "mjs",  "cjs",  "jsx",  "ts",   "tsx",  "vue", "py",
-                          "rb",  "go",    "rs",    "java", "kt",   "c",    "h",    "cpp",  "hpp",  "cs",  "m",
-                          "sh",  "zsh",   "bash",  "css",  "scss", "less", "html", "twig", "latte"}))
-        return QStringLiteral("curlybraces");
+    if (showsAsSourceCode(ext.toStdString())) return QStringLiteral("curlybraces");
     return QStringLiteral("doc");
 }
 

@@ -56,6 +56,63 @@ TEST(SyntaxLanguage, RawValuesRoundTripInOrder) {
     EXPECT_FALSE(syntaxLanguageFromName("javascript").has_value());
 }
 
+// The rows' name rules hold for their own lists of extensions, which are not
+// the rows' extensions: each list in full, and its near misses.
+TEST(SyntaxLanguage, NameRulesFollowTheirExtensionLists) {
+    const NameRules none;
+    const NameRules noDot{.noDotMembers = true, .ignoresCase = true};
+    const NameRules folded{.ignoresCase = true};
+    const NameRules letter{.dollarIsLetter = true};
+    const NameRules dollar{.dollarNames = true};
+    const NameRules bang{.bangOrQuestionEnds = true};
+    const struct {
+        const char* extension;
+        NameRules rules;
+    } cases[] = {
+        {"php", noDot},   {"phtml", folded}, {"ts", letter},   {"tsx", letter},  {"mts", letter},       {"cts", letter},
+        {"js", letter},   {"jsx", letter},   {"mjs", letter},  {"cjs", letter},  {"", dollar},          {"sh", dollar},
+        {"bash", dollar}, {"zsh", dollar},   {"ksh", dollar},  {"bats", dollar}, {"zsh-theme", dollar}, {"ex", bang},
+        {"exs", bang},    {"env", none},     {"svelte", none}, {"vue", none},    {"heex", none},        {"PHP", none},
+        {"py", none},     {"twig", none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extension);
+        EXPECT_EQ(nameRulesForExtension(c.extension), c.rules);
+    }
+}
+
+TEST(SyntaxLanguage, CodeFenceNamesAndSourceCodeExtensionsKeepTheirLists) {
+    const struct {
+        const char* name;
+        const char* extension;
+    } fences[] = {
+        {"javascript", "js"}, {"typescript", "ts"}, {"shell", "sh"},  {"console", "sh"},
+        {"python", "py"},     {"yml", "yaml"},      {"kotlin", "kt"}, {"c++", "cpp"},
+        {"c#", "cs"},         {"csharp", "cs"},     {"cs", "cs"},     {"golang", "go"},
+        {"rust", "rs"},       {"ruby", "rb"},       {"elixir", "ex"}, {"objc", "h"},
+    };
+    for (const auto& c : fences) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(codeFenceExtension(c.name), std::optional<std::string_view>(c.extension));
+    }
+    for (const char* name : {"js", "php", "go", "Python", "bash", "sql", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(codeFenceExtension(name).has_value());
+    }
+
+    for (const char* extension : {"php", "phtml", "swift", "js",   "mjs",  "cjs",  "jsx",  "ts",   "tsx",  "vue", "py",
+                                  "rb",  "go",    "rs",    "java", "kt",   "c",    "h",    "cpp",  "hpp",  "cs",  "m",
+                                  "sh",  "zsh",   "bash",  "css",  "scss", "less", "html", "twig", "latte"}) {
+        SCOPED_TRACE(extension);
+        EXPECT_TRUE(showsAsSourceCode(extension));
+    }
+    for (const char* extension :
+         {"mts", "cts", "svelte", "pyi", "htm", "xml", "ksh", "sass", "kts", "cc", "ex", "", "sql", "json", "PHP"}) {
+        SCOPED_TRACE(extension);
+        EXPECT_FALSE(showsAsSourceCode(extension));
+    }
+}
+
 TEST(SyntaxRules, KeywordSetsFollowTheirLists) {
     const auto& php = SyntaxRules::forLanguage(SyntaxLanguage::Php);
     EXPECT_TRUE(php.caseInsensitive);
