@@ -27,7 +27,8 @@ struct NameReading {
 // dot) and by whole lower-cased file name; the code-fence names that mean
 // it; how names are read in its files; whether its type and function names
 // ignore case in files of its own extensions; the extensions shown as source
-// code; the endings of a lower-cased name that decide before its extension.
+// code; the endings of a lower-cased name that decide before its extension;
+// the `lang` values of a typed script block.
 struct LanguageFiles {
     std::initializer_list<std::string_view> extensions;
     std::initializer_list<std::string_view> fileNames;
@@ -36,6 +37,7 @@ struct LanguageFiles {
     bool namesIgnoreCase = false;
     std::initializer_list<std::string_view> codeIcon;
     std::initializer_list<std::string_view> endings;
+    std::initializer_list<std::string_view> typedScripts;
 };
 
 struct LanguageNames {
@@ -131,6 +133,13 @@ bool showsAsSourceCode(std::string_view extension) {
     for (const LanguageNames& row : kLanguageNames)
         if (std::find(row.files.codeIcon.begin(), row.files.codeIcon.end(), extension) != row.files.codeIcon.end())
             return true;
+    return false;
+}
+
+bool marksTypedScript(std::string_view tag) {
+    for (const LanguageNames& row : kLanguageNames)
+        for (const std::string_view lang : row.files.typedScripts)
+            if (tag.find("lang=\"" + std::string(lang) + '"') != std::string_view::npos) return true;
     return false;
 }
 

@@ -56,4 +56,8 @@ NameRules nameRulesForExtension(std::string_view extension);
 // the dot) with the source-code symbol.
 bool showsAsSourceCode(std::string_view extension);
 
+// Whether a <script> tag (its quotes made double) holds a `lang` value a row
+// lists as typed, so the block is read with the typed pack.
+bool marksTypedScript(std::string_view tag);
+
 }  // namespace tolvan

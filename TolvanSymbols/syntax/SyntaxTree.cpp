@@ -6,6 +6,7 @@
 
 #include <tree_sitter/api.h>
 
+#include "TolvanCore/text/SyntaxLanguage.h"
 #include "TolvanSymbols/grammar/Grammar.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/packs/ShellFramework.h"
@@ -54,8 +55,7 @@ std::vector<ScriptBlock> SyntaxTree::scriptBlocks(std::string_view text) {
         if (close == std::string_view::npos) break;
         std::string tag = repairedUtf8(text.substr(open, close - open));
         std::replace(tag.begin(), tag.end(), '\'', '"');
-        const bool ts = tag.find("lang=\"ts\"") != std::string::npos || tag.find("lang=\"tsx\"") != std::string::npos ||
-                        tag.find("lang=\"typescript\"") != std::string::npos;
+        const bool ts = marksTypedScript(tag);
         const std::size_t start = close + 1;
         std::size_t end = text.find("</script", start);
         if (end == std::string_view::npos) end = text.size();

@@ -113,6 +113,18 @@ TEST(SyntaxLanguage, CodeFenceNamesAndSourceCodeExtensionsKeepTheirLists) {
     }
 }
 
+TEST(SyntaxLanguage, TypedScriptTagsKeepTheirLangValues) {
+    for (const char* tag : {"<script lang=\"ts\"", "<script setup lang=\"tsx\"", "<script lang=\"typescript\" setup"}) {
+        SCOPED_TRACE(tag);
+        EXPECT_TRUE(marksTypedScript(tag));
+    }
+    for (const char* tag : {"<script", "<script lang=\"js\"", "<script lang=ts", "<script lang=\"TS\"",
+                            "<script lang=\"tsx2\"", "<script lang='ts'"}) {
+        SCOPED_TRACE(tag);
+        EXPECT_FALSE(marksTypedScript(tag));
+    }
+}
+
 TEST(SyntaxRules, KeywordSetsFollowTheirLists) {
     const auto& php = SyntaxRules::forLanguage(SyntaxLanguage::Php);
     EXPECT_TRUE(php.caseInsensitive);
