@@ -10,7 +10,7 @@
 namespace tolvan {
 
 struct ShellBlock {
-    // The fence language, lower-cased, is a shell language.
+    // The fence language, lower-cased, is one whose blocks run as commands.
     static bool isShell(const std::optional<std::string>& language);
     // The command text, trimmed; none when the block holds no command.
     static std::optional<std::string> command(std::string_view code, const std::optional<std::string>& language);

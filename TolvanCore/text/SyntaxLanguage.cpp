@@ -28,7 +28,8 @@ struct NameReading {
 // it; how names are read in its files; whether its type and function names
 // ignore case in files of its own extensions; the extensions shown as source
 // code; the endings of a lower-cased name that decide before its extension;
-// the `lang` values of a typed script block.
+// the `lang` values of a typed script block; the endings and pieces of a
+// name that decide when its extension did not.
 struct LanguageFiles {
     std::initializer_list<std::string_view> extensions;
     std::initializer_list<std::string_view> fileNames;
@@ -38,6 +39,8 @@ struct LanguageFiles {
     std::initializer_list<std::string_view> codeIcon;
     std::initializer_list<std::string_view> endings;
     std::initializer_list<std::string_view> typedScripts;
+    std::initializer_list<std::string_view> lateEndings;
+    std::initializer_list<std::string_view> pieces;
 };
 
 struct LanguageNames {
@@ -96,8 +99,12 @@ SyntaxLanguage syntaxLanguageForFileName(std::string_view fileName) {
             if (std::find(names.begin(), names.end(), extension) != names.end()) return static_cast<SyntaxLanguage>(i);
         }
 
-    if (name.ends_with("dockerfile") || name.ends_with(".env") || name.find(".env.") != std::string::npos)
-        return SyntaxLanguage::Shell;
+    for (std::size_t i = 0; i < std::size(kLanguageNames); ++i) {
+        for (const std::string_view ending : kLanguageNames[i].files.lateEndings)
+            if (name.ends_with(ending)) return static_cast<SyntaxLanguage>(i);
+        for (const std::string_view piece : kLanguageNames[i].files.pieces)
+            if (name.find(piece) != std::string::npos) return static_cast<SyntaxLanguage>(i);
+    }
     for (std::size_t i = 0; i < std::size(kLanguageNames); ++i) {
         const auto& names = kLanguageNames[i].files.fileNames;
         if (std::find(names.begin(), names.end(), lastComponent) != names.end()) return static_cast<SyntaxLanguage>(i);

@@ -60,11 +60,11 @@ struct ScanWork {
     std::string packKey;
 };
 
-// Paths with an available pack (extension-less scripts with the shell pack),
+// Paths with an available pack (extension-less scripts with the pack of `#!` scripts),
 // each with its pack's scan key.
 std::vector<ScanWork> scanWorkList(const std::vector<std::string>& paths, const std::string& rootReal,
                                    const SymbolLanguages& languages);
-// Whether an extension-less path is a shell script the shell pack should read.
+// Whether an extension-less path is a `#!` script its pack should read (ShellFramework).
 bool isShellScript(const std::string& rootReal, const std::string& path, const SymbolLanguages& languages);
 
 // Workers: one per processor the process may use. The thread that hands the

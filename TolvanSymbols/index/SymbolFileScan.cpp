@@ -89,7 +89,7 @@ std::optional<SymbolFile> scanSymbolFile(std::string_view rootReal, std::string_
         if (const std::optional<PackChoice> shell = languages.shellPack(); shell && pathExtension(path).empty()) {
             const std::string head = readHead(full, kShellHeadBytes).value_or(std::string());
             if (!languages.packForFile(path, head)) {
-                // Not a shell script: judged from its head alone, never read further.
+                // Not a `#!` script: judged from its head alone, never read further.
                 entry.pack = shell->scanKey;
                 return entry;
             }

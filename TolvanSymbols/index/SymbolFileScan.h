@@ -27,7 +27,7 @@ std::optional<FileStampValue> fileStamp(const std::string& fullPath);
 bool isExecutableFile(const std::string& fullPath);
 
 // None when the path is not a regular file. Files over 1 MiB, binary files
-// and extension-less files that are not shell scripts keep their stamp and
+// and extension-less files that are not `#!` scripts keep their stamp and
 // pack key but get no symbols.
 std::optional<SymbolFile> scanSymbolFile(std::string_view rootReal, std::string_view path,
                                          const SymbolLanguages& languages, SourceScanner& scanner);

@@ -72,7 +72,7 @@ public:
 
     // The pack of the path's lower-cased extension, when it is available.
     virtual std::optional<PackChoice> availablePack(std::string_view path) const = 0;
-    // The shell pack, when it is available.
+    // The pack of `#!` scripts (ShellFramework), when it is available.
     virtual std::optional<PackChoice> shellPack() const = 0;
     // The pack by extension, else for a file without extension the shell
     // pack when its name or the first line of `head` says shell.
