@@ -13,6 +13,7 @@
 #include <openssl/obj_mac.h>
 #include <openssl/x509.h>
 
+#include "TolvanCore/text/Base64Digit.h"
 #include "TolvanCore/text/HexString.h"
 
 namespace tolvan {
@@ -57,15 +58,6 @@ std::string base64Encode(const std::vector<unsigned char>& bytes) {
     return out;
 }
 
-int base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
 // Strict standard Base64: whole quads, alphabet only, "=" only as the last one
 // or two characters.
 std::optional<std::vector<unsigned char>> base64Decode(std::string_view text) {
@@ -76,7 +68,7 @@ std::optional<std::vector<unsigned char>> base64Decode(std::string_view text) {
     std::uint32_t acc = 0;
     int bits = 0;
     for (std::size_t i = 0; i < text.size() - padding; ++i) {
-        const int v = base64Value(text[i]);
+        const int v = base64DigitValue(text[i]);
         if (v < 0) return std::nullopt;
         acc = (acc << 6) | static_cast<std::uint32_t>(v);
         bits += 6;

@@ -1,6 +1,7 @@
 #include "TolvanSymbols/lang/php/PHPTyper.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "TolvanCore/text/Utf16.h"
 #include "TolvanSymbols/lang/php/PHPNames.h"
@@ -50,9 +51,10 @@ std::optional<SyntaxNode> unparenthesized(std::optional<SyntaxNode> node) {
     return node;
 }
 
-// The class `$name instanceof T` tests, also as one side of an `&&`.
-std::optional<SyntaxNode> testedClass(const std::optional<SyntaxNode>& expression, std::string_view name,
-                                      bool inConjunction) {
+// The class `<left> instanceof T` tests where `tests(left)` holds, also as
+// one side of an `&&` when `inConjunction`.
+std::optional<SyntaxNode> instanceofClass(const std::optional<SyntaxNode>& expression,
+                                          const std::function<bool(const SyntaxNode&)>& tests, bool inConjunction) {
     const auto test = unparenthesized(expression);
     if (!test || test->type() != "binary_expression") return std::nullopt;
     const auto left = test->child("left");
@@ -61,35 +63,36 @@ std::optional<SyntaxNode> testedClass(const std::optional<SyntaxNode>& expressio
     if (!left || !right || !op) return std::nullopt;
     const std::string operation = lowercased(op->text());
     if (inConjunction && (operation == "&&" || operation == "and")) {
-        if (auto found = testedClass(left, name, true)) return found;
-        return testedClass(right, name, true);
+        if (auto found = instanceofClass(left, tests, true)) return found;
+        return instanceofClass(right, tests, true);
     }
-    if (operation != "instanceof") return std::nullopt;
-    if (left->type() != "variable_name" || !namesVariable(left, name)) return std::nullopt;
+    if (operation != "instanceof" || !tests(*left)) return std::nullopt;
     if (right->type() != "name" && right->type() != "qualified_name") return std::nullopt;
     return right;
+}
+
+// The class `$name instanceof T` tests, also as one side of an `&&`.
+std::optional<SyntaxNode> testedClass(const std::optional<SyntaxNode>& expression, std::string_view name,
+                                      bool inConjunction) {
+    return instanceofClass(
+        expression,
+        [name](const SyntaxNode& left) {
+            return left.type() == "variable_name" && namesVariable(std::optional<SyntaxNode>(left), name);
+        },
+        inConjunction);
 }
 
 // The class `$this->prop instanceof T` tests (the property read written as
 // `access` is), also as one side of an `&&`.
 std::optional<SyntaxNode> testedAccessClass(const std::optional<SyntaxNode>& expression, const std::string& access) {
-    const auto test = unparenthesized(expression);
-    if (!test || test->type() != "binary_expression") return std::nullopt;
-    const auto left = test->child("left");
-    const auto right = test->child("right");
-    const auto op = test->child("operator");
-    if (!left || !right || !op) return std::nullopt;
-    const std::string operation = lowercased(op->text());
-    if (operation == "&&" || operation == "and") {
-        if (auto found = testedAccessClass(left, access)) return found;
-        return testedAccessClass(right, access);
-    }
-    if (operation != "instanceof") return std::nullopt;
-    const std::string& kind = left->type();
-    if ((kind != "member_access_expression" && kind != "nullsafe_member_access_expression") || left->text() != access)
-        return std::nullopt;
-    if (right->type() != "name" && right->type() != "qualified_name") return std::nullopt;
-    return right;
+    return instanceofClass(
+        expression,
+        [&access](const SyntaxNode& left) {
+            const std::string& kind = left.type();
+            return (kind == "member_access_expression" || kind == "nullsafe_member_access_expression") &&
+                   left.text() == access;
+        },
+        true);
 }
 
 // Inside the body of `if ($this->prop instanceof T)` the property read is a

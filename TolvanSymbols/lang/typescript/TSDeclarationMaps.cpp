@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "TolvanCore/text/Base64Digit.h"
 #include "TolvanCore/text/Utf16.h"
 #include "TolvanSymbols/lang/typescript/TSPaths.h"
 
@@ -46,15 +47,6 @@ std::optional<std::string> smallFile(const fs::path& file) {
 std::string folderOf(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
-}
-
-int base64Digit(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
 }
 
 // The root-relative file a map's source names from `base` (the map's folder
@@ -219,7 +211,7 @@ std::optional<std::vector<std::vector<Segment>>> decode(std::string_view mapping
             }
             continue;
         }
-        const int digit = base64Digit(c);
+        const int digit = base64DigitValue(c);
         if (digit < 0 || count == 5 || shift > 30) return std::nullopt;
         value += static_cast<std::int64_t>(digit & 31) << shift;
         if (digit & 32) {
