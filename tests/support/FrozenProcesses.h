@@ -2,10 +2,12 @@
 // A server that froze, as a test makes one: a process and every process
 // under it stopped with SIGSTOP. They go on (SIGCONT) when the object ends or
 // at thaw(), whatever the test did in between, so a failed check never leaves
-// a stopped server behind.
+// a stopped server behind. The constructor returns once every thread of them
+// has stopped, not merely been told to.
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace tolvan::testing {
