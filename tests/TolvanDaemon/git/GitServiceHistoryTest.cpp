@@ -249,7 +249,9 @@ TEST_F(GitServiceHistory, PagesAfterTheLastCommitSeenListTheLogInGitsOwnOrder) {
                 sizes.push_back(static_cast<std::int64_t>(i) + 1);
                 break;
             }
-        if (!f.q && !f.path) ASSERT_EQ(sizes.size(), 3u);  // merges touch no file of their own
+        if (!f.q && !f.path) {
+            ASSERT_EQ(sizes.size(), 3u);  // merges touch no file of their own
+        }
         for (const std::int64_t size : sizes) {
             SCOPED_TRACE(size);
             std::vector<std::string> got =

@@ -66,7 +66,9 @@ TEST(PackRows, EveryPackGetsWhatItsRowNames) {
         } else {
             EXPECT_FALSE(entry->url.has_value());
         }
-        if (!row.resolver.empty()) EXPECT_NE(pack->references, nullptr);
+        if (!row.resolver.empty()) {
+            EXPECT_NE(pack->references, nullptr);
+        }
         if (!row.tablesOf.empty()) {
             const LanguagePack* of = LanguagePacks::pack(row.tablesOf);
             ASSERT_NE(of, nullptr);

@@ -449,7 +449,7 @@ TEST(TableCardView, TheDDLTabOfAMariaDBTableShowsTheServersTextOnceLookedAt) {
     const std::string server =
         "CREATE TABLE `orders` (\n  `id` int(11) NOT NULL,\n  PRIMARY KEY (`id`)\n) ENGINE=InnoDB DEFAULT "
         "CHARSET=utf8mb4";
-    for (const DBKind kind : {DBKind::mariadb(), DBKind::postgres()}) {
+    for (const DBKind& kind : {DBKind::mariadb(), DBKind::postgres()}) {
         SCOPED_TRACE(kind.text());
         ViewRig rig;
         DBConnection connection = rig.app->projectList().allConnections().front();
