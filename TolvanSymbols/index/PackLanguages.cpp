@@ -116,8 +116,8 @@ std::optional<PackChoice> PackLanguages::availablePack(std::string_view path) co
 }
 
 std::optional<PackChoice> PackLanguages::shellPack() const {
-    const LanguagePack* shell = LanguagePacks::pack(ShellFramework::kShellPackId);
-    return shell && shell->isAvailable() ? choiceOf(shell) : std::nullopt;
+    const LanguagePack* script = ShellFramework::scriptPack();
+    return script && script->isAvailable() ? choiceOf(script) : std::nullopt;
 }
 
 std::optional<PackChoice> PackLanguages::packForFile(std::string_view path, std::string_view head) const {

@@ -1,9 +1,10 @@
 #pragma once
 // A language pack as its language's row of the language table
 // (TolvanCore/text/LanguageRows.inc) writes it: its manifest entry, how its
-// files parse, its declaration tables and the class of its resolver. The
-// manifest and the pack definitions are filled from these rows. Constants,
-// read-only after static initialisation.
+// files parse, its declaration tables, the `#!` programs of its scripts, the
+// class of its resolver and its template rule set. The manifest and the pack
+// definitions are filled from these rows. Constants, read-only after static
+// initialisation.
 
 #include <initializer_list>
 #include <string_view>
@@ -51,7 +52,11 @@ struct PackRow {
     // Suggested only with a quorum of the project's code files: a few scripts
     // beside real code do not make a project of the language.
     bool quorum = false;
-    std::string_view resolver;  // the class of its reference resolver; "" none
+    // The programs a "#!" line runs (also through env) that make a file
+    // without an extension one of this pack's.
+    Names interpreters;
+    std::string_view resolver;   // the class of its reference resolver; "" none
+    std::string_view templates;  // the template rule set its files are read with ("" none)
 
     // Every pack of every language, in row order.
     static const std::vector<PackRow>& all();

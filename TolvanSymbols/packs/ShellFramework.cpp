@@ -7,6 +7,7 @@
 
 #include "TolvanSymbols/grammar/GrammarCache.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
+#include "TolvanSymbols/packs/PackRow.h"
 #include "TolvanSymbols/resolve/SymbolWorld.h"
 
 namespace tolvan {
@@ -16,7 +17,6 @@ constexpr std::array<std::string_view, 13> kStartupNames = {
     "bashrc", "bash_profile", "bash_login", "bash_logout", "bash_aliases", "profile", "zshrc",
     "zshenv", "zprofile",     "zlogin",     "zlogout",     "kshrc",        "mkshrc",
 };
-constexpr std::array<std::string_view, 8> kShells = {"sh", "bash", "zsh", "ksh", "mksh", "dash", "ash", "bats"};
 
 constexpr std::array<std::string_view, 5> kScriptFolderNames = {"bin", "sbin", "libexec", "script", "scripts"};
 
@@ -37,6 +37,12 @@ std::string lowerExtension(std::string_view path) {
     for (char& c : ext)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return ext;
+}
+
+const PackRow* scriptRow() {
+    for (const PackRow& row : PackRow::all())
+        if (row.interpreters.size() != 0) return &row;
+    return nullptr;
 }
 
 bool usable(const LanguagePack* pack, const GrammarCache& grammars) {
@@ -72,7 +78,14 @@ bool ShellFramework::namesShell(std::string_view head) {
             break;
         }
     }
-    return std::find(kShells.begin(), kShells.end(), interpreter) != kShells.end();
+    const PackRow* row = scriptRow();
+    return row != nullptr &&
+           std::find(row->interpreters.begin(), row->interpreters.end(), interpreter) != row->interpreters.end();
+}
+
+const LanguagePack* ShellFramework::scriptPack() {
+    const PackRow* row = scriptRow();
+    return row != nullptr ? LanguagePacks::pack(row->id) : nullptr;
 }
 
 const LanguagePack* ShellFramework::pack(std::string_view path, std::string_view head, const GrammarCache& grammars) {
@@ -86,8 +99,8 @@ const LanguagePack* ShellFramework::pack(std::string_view path, std::string_view
     if (name.starts_with(".")) name.erase(0, 1);
     const bool startup = std::find(kStartupNames.begin(), kStartupNames.end(), name) != kStartupNames.end();
     if (!startup && !namesShell(head)) return nullptr;
-    const LanguagePack* shell = LanguagePacks::pack(kShellPackId);
-    return usable(shell, grammars) ? shell : nullptr;
+    const LanguagePack* script = scriptPack();
+    return usable(script, grammars) ? script : nullptr;
 }
 
 const LanguagePack* ShellFramework::pack(std::string_view path, std::string_view head) {

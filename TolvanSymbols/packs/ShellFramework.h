@@ -1,9 +1,9 @@
 #pragma once
 // Chooses the pack of a source file: by its extension, or for a file without
-// one the shell pack when the file is a shell start-up file or its first line
-// runs a shell. Also describes shell frameworks, folders whose scripts see
-// the functions of one of their folders without sourcing them. Pure;
-// thread-safe.
+// one the pack of #! scripts when the file is a start-up file of the
+// interpreters that pack's row lists or its first line runs one of them.
+// Also describes script frameworks, folders whose scripts see the functions
+// of one of their folders without sourcing them. Pure; thread-safe.
 
 #include <set>
 #include <string>
@@ -18,12 +18,14 @@ struct LanguagePack;
 
 class ShellFramework {
 public:
-    static constexpr std::string_view kShellPackId = "bash";
+    // The pack of #! scripts: the first whose row lists the programs of a
+    // "#!" line (PackRow::interpreters); null when no row does.
+    static const LanguagePack* scriptPack();
 
     // `head`: the file's first bytes (only the first 128 are read).
     static const LanguagePack* pack(std::string_view path, std::string_view head, const GrammarCache& grammars);
     static const LanguagePack* pack(std::string_view path, std::string_view head);
-    // The first line is "#!" running sh, bash, zsh, ksh, mksh, dash, ash or bats (also through env).
+    // The first line is "#!" running a program the script pack's row lists (also through env).
     static bool namesShell(std::string_view head);
     // A path without an extension named like a start-up file, or inside a
     // folder that holds scripts ("bin", "sbin", "libexec", "script", "scripts").

@@ -1,6 +1,7 @@
 #include "TolvanSymbols/lang/templates/TemplateRules.h"
 
 #include <algorithm>
+#include <map>
 
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
@@ -8,6 +9,7 @@
 #include <unicode/utf8.h>
 
 #include "TolvanSymbols/lang/templates/TemplateNames.h"
+#include "TolvanSymbols/packs/PackRow.h"
 
 namespace tolvan {
 namespace {
@@ -57,16 +59,8 @@ std::vector<std::string> partsOf(std::string_view text, char separator) {
     return parts;
 }
 
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
-    std::string out;
-    for (const std::string& p : parts) {
-        if (!out.empty()) out += separator;
-        out += p;
-    }
-    return out;
-}
-
-std::shared_ptr<const TemplateRules> buildRules(std::string_view id) {
+// The rule sets, by the name a pack's row gives (`.templates`).
+std::shared_ptr<const TemplateRules> buildRules(std::string_view set) {
     namespace R = TemplateRuleSets;
     auto rules = std::make_shared<TemplateRules>();
     const TagRule custom{TagRule::Region::File, R::customElement};
@@ -78,17 +72,17 @@ std::shared_ptr<const TemplateRules> buildRules(std::string_view id) {
             PathRule(R"(\{%-?\s*form_theme\s+[\w.]+\s+(?:with\s+)?)" + itemTail, R::twigFile),
             PathRule(R"(\b(?:include|source)\(\s*)" + listTail, R::twigFile)};
     };
-    if (id == "vue") {
+    if (set == "vue") {
         rules->tags = {{TagRule::Region::Markup, R::vueComponent}};
-    } else if (id == "svelte") {
+    } else if (set == "svelte") {
         rules->tags = {{TagRule::Region::Markup, R::svelteComponent}};
-    } else if (id == "twig") {
+    } else if (set == "twig") {
         rules->tags = {custom};
         rules->paths = twig();
-    } else if (id == "html") {
+    } else if (set == "jinja") {
         rules->tags = {custom};
         rules->paths = {PathRule(R"(\{%-?\s*(?:include|extends|import|from)\s+)" + itemTail, R::djangoTemplate)};
-    } else if (id == "php") {
+    } else if (set == "blade") {
         rules->tags = {{TagRule::Region::File, R::bladeComponent}, custom};
         rules->paths = {
             PathRule(
@@ -102,7 +96,7 @@ std::shared_ptr<const TemplateRules> buildRules(std::string_view id) {
             PathRule(
                 R"((?:->render|->renderView|->renderBlock|->renderBlockView|->stream|->htmlTemplate|->textTemplate|#\[Template)\(\s*)",
                 R::twigFile)};
-    } else if (id == "python") {
+    } else if (set == "django") {
         rules->paths = {
             PathRule(
                 R"(\b(?:render|render_to_string|render_to_response|get_template|select_template|TemplateResponse|SimpleTemplateResponse|render_template)\(\s*(?:[\w.]+\s*,\s*)?)" +
@@ -110,11 +104,11 @@ std::shared_ptr<const TemplateRules> buildRules(std::string_view id) {
                 R::djangoTemplate),
             PathRule(R"(\b\w*template(?:_name)?\s*[=:]\s*[(\[]?(?:[\s,]|'[^']*'|"[^"]*")*)", R::djangoTemplate),
             PathRule(R"(['"]template_name['"]\s*:\s*)", R::djangoTemplate)};
-    } else if (id == "typescript" || id == "tsx" || id == "javascript") {
+    } else if (set == "angular") {
         rules->tags = {custom};
         rules->paths = {PathRule(R"(\b(?:templateUrl|styleUrl)\s*:\s*|\bstyleUrls\s*:\s*\[(?:[\s,]|'[^']*'|"[^"]*")*)",
                                  R::angularFile)};
-    } else if (id == "heex") {
+    } else if (set == "heex") {
         rules->tags = {{TagRule::Region::File, R::heexComponent}};
     } else {
         return nullptr;
@@ -147,23 +141,18 @@ bool PathRule::matches(std::string_view before) const {
 namespace TemplateRuleSets {
 
 std::shared_ptr<const TemplateRules> forPack(std::string_view packId) {
-    static const auto kVue = buildRules("vue");
-    static const auto kSvelte = buildRules("svelte");
-    static const auto kTwig = buildRules("twig");
-    static const auto kHtml = buildRules("html");
-    static const auto kPhp = buildRules("php");
-    static const auto kPython = buildRules("python");
-    static const auto kScript = buildRules("typescript");
-    static const auto kHeex = buildRules("heex");
-    if (packId == "vue") return kVue;
-    if (packId == "svelte") return kSvelte;
-    if (packId == "twig") return kTwig;
-    if (packId == "html") return kHtml;
-    if (packId == "php") return kPhp;
-    if (packId == "python") return kPython;
-    if (packId == "typescript" || packId == "tsx" || packId == "javascript") return kScript;
-    if (packId == "heex") return kHeex;
-    return nullptr;
+    // Built once per set, so packs that share a set share its rules.
+    static const std::map<std::string_view, std::shared_ptr<const TemplateRules>> kSets = [] {
+        std::map<std::string_view, std::shared_ptr<const TemplateRules>> sets;
+        for (const PackRow& row : PackRow::all())
+            if (!row.templates.empty() && !sets.contains(row.templates))
+                sets.emplace(row.templates, buildRules(row.templates));
+        return sets;
+    }();
+    const PackRow* row = PackRow::of(packId);
+    if (row == nullptr) return nullptr;
+    const auto it = kSets.find(row->templates);
+    return it != kSets.end() ? it->second : nullptr;
 }
 
 Groups customElement(std::string_view tag) {
@@ -196,82 +185,11 @@ Groups svelteComponent(std::string_view tag) {
     return {{lookup(Kind::Scope, std::string(tag.substr(0, dot)))}};
 }
 
-Groups bladeComponent(std::string_view tag) {
-    if (!tag.starts_with("x-")) return {};
-    std::string rest(tag.substr(2));
-    if (rest.empty() || rest.starts_with("slot") || rest == "dynamic-component") return {};
-    std::optional<std::string> space;
-    if (const std::size_t colons = rest.find("::"); colons != std::string::npos) {
-        space = rest.substr(0, colons);
-        rest = rest.substr(colons + 2);
-    }
-    const std::vector<std::string> parts = partsOf(rest, '.');
-    if (parts.empty()) return {};
-    const std::string d = joined(parts, "/");
-    const std::string names[] = {d + ".blade.php", d + "/index.blade.php", d + "/" + parts.back() + ".blade.php"};
-    if (space)
-        return {{lookup(Kind::Namespaced, *space, names[0]), lookup(Kind::Namespaced, *space, names[1]),
-                 lookup(Kind::Namespaced, *space, names[2])}};
-    std::vector<std::string> module = {"App", "View", "Components"};
-    for (std::size_t i = 0; i + 1 < parts.size(); ++i) module.push_back(TemplateNames::pascalCase(parts[i]));
-    TemplateLookup type = lookup(Kind::Type, "");
-    type.type = TypeRef{.name = TemplateNames::pascalCase(parts.back()), .module = joined(module, "\\"), .exact = true};
-    Groups groups{{type}, {}, {}};
-    for (const std::string& n : names) {
-        groups[1].push_back(lookup(Kind::File, "", "resources/views/components/" + n));
-        groups[2].push_back(lookup(Kind::File, "", "components/" + n));
-    }
-    return groups;
-}
-
 Groups heexComponent(std::string_view tag) {
     if (tag.starts_with(".")) return {{lookup(Kind::Rendered, std::string(tag))}};
     const std::vector<std::string> parts = partsOf(tag, '.');
     if (!contains(tag, ".") || !startsUpper(tag) || parts.empty() || !startsLower(parts.back())) return {};
     return {{lookup(Kind::Rendered, std::string(tag))}};
-}
-
-Groups twigFile(std::string_view literal) {
-    if (!literal.ends_with(".twig") || contains(literal, " ")) return {};
-    if (!literal.starts_with("@")) return {{lookup(Kind::File, "", "templates/" + std::string(literal))}};
-    std::string rest(literal.substr(1));
-    const bool overrides = rest.starts_with("!");
-    if (overrides) rest.erase(0, 1);
-    const std::size_t slash = rest.find('/');
-    if (slash == std::string::npos) return {};
-    const std::string bundle = rest.substr(0, slash);
-    const std::string path = rest.substr(slash + 1);
-    const std::string kernel = bundle + "Bundle";
-    const std::vector<TemplateLookup> bundleGroup = {lookup(Kind::Beside, kernel + ".php", "Resources/views/" + path),
-                                                     lookup(Kind::Beside, kernel + ".php", "../templates/" + path),
-                                                     lookup(Kind::Namespaced, bundle, path)};
-    if (overrides) return {bundleGroup};
-    return {{lookup(Kind::File, "", "templates/bundles/" + kernel + "/" + path)}, bundleGroup};
-}
-
-Groups bladeView(std::string_view literal) {
-    if (literal.empty() || literal.ends_with(".twig") || literal.ends_with(".php")) return {};
-    std::int32_t i = 0;
-    const auto length = static_cast<std::int32_t>(literal.size());
-    while (i < length) {
-        UChar32 c;
-        U8_NEXT(literal.data(), i, length, c);
-        if (c < 0) return {};
-        if (!u_isalpha(c) && !u_isdigit(c) && c != '.' && c != '_' && c != '-' && c != ':' && c != '/') return {};
-    }
-    std::optional<std::string> space;
-    std::string view(literal);
-    if (const std::size_t colons = view.find("::"); colons != std::string::npos) {
-        space = view.substr(0, colons);
-        view = view.substr(colons + 2);
-    }
-    std::string d = view;
-    std::replace(d.begin(), d.end(), '.', '/');
-    const std::string blade = d + ".blade.php";
-    const std::string plain = d + ".php";
-    if (space) return {{lookup(Kind::Namespaced, *space, blade), lookup(Kind::Namespaced, *space, plain)}};
-    return {{lookup(Kind::File, "", "resources/views/" + blade), lookup(Kind::File, "", "resources/views/" + plain)},
-            {lookup(Kind::File, "", blade)}};
 }
 
 Groups djangoTemplate(std::string_view literal) {

@@ -1,8 +1,8 @@
 #pragma once
 // How template languages name files, components and classes: tag rules turn
 // an element's tag name, path rules a quoted literal after a recognised lead,
-// into ordered groups of lookups. Each pack's rule set is built once per
-// process (its expressions compiled then) and only read afterwards.
+// into ordered groups of lookups. Each rule set is built once per process
+// (its expressions compiled then) and only read afterwards.
 
 #include <functional>
 #include <memory>
@@ -73,8 +73,13 @@ struct TemplateRules {
 
 namespace TemplateRuleSets {
 
-// The rule set of a pack; null for packs without one.
+// The rule set its row names (PackRow::templates), one object for all the
+// packs that name it; null for packs without one.
 std::shared_ptr<const TemplateRules> forPack(std::string_view packId);
+
+// The lookups of each set. Those that name the files of the one language
+// whose frameworks they serve are defined in that language's folder under
+// lang/.
 
 TemplateLookupGroups customElement(std::string_view tag);
 TemplateLookupGroups vueComponent(std::string_view tag);

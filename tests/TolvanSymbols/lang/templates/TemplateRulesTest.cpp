@@ -1,6 +1,10 @@
 #include "TolvanSymbols/lang/templates/TemplateRules.h"
 
+#include <set>
+
 #include <gtest/gtest.h>
+
+#include "TolvanSymbols/packs/PackRow.h"
 
 namespace tolvan {
 namespace {
@@ -158,6 +162,22 @@ TEST(TemplateRules, LeadsMatchOnlyRightBeforeTheLiteral) {
         SCOPED_TRACE(c.lead);
         EXPECT_EQ(anyMatches(*c.rules, c.lead), c.matches);
     }
+}
+
+// The packs with template rules, and which of them share one set.
+TEST(TemplateRules, EachPackHasTheSetItsRowNames) {
+    const std::set<std::string> withRules = {"php",    "typescript", "tsx",  "javascript", "vue",
+                                             "svelte", "twig",       "html", "python",     "heex"};
+    std::set<const TemplateRules*> sets;
+    for (const PackRow& row : PackRow::all()) {
+        SCOPED_TRACE(std::string(row.id));
+        const auto rules = TemplateRuleSets::forPack(row.id);
+        EXPECT_EQ(rules != nullptr, withRules.contains(std::string(row.id)));
+        if (rules) sets.insert(rules.get());
+    }
+    EXPECT_EQ(sets.size(), 8u);
+    EXPECT_EQ(TemplateRuleSets::forPack("javascript"), TemplateRuleSets::forPack("typescript"));
+    EXPECT_EQ(TemplateRuleSets::forPack("nothing"), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+// The rules by which PHP's template frameworks name their files: Blade's
+// components and views (".blade.php") and the bundles of Twig's Symfony
+// templates, whose kernel is a class file. Declared with the other rule sets
+// in TolvanSymbols/lang/templates/TemplateRules.h; pure functions.
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include "TolvanSymbols/lang/templates/TemplateNames.h"
+#include "TolvanSymbols/lang/templates/TemplateRules.h"
+
+namespace tolvan {
+namespace {
+
+using Kind = TemplateLookup::Kind;
+using Groups = TemplateLookupGroups;
+
+TemplateLookup fileLookup(Kind kind, std::string name, std::string path = "") {
+    TemplateLookup l;
+    l.kind = kind;
+    l.name = std::move(name);
+    l.path = std::move(path);
+    return l;
+}
+
+std::vector<std::string> dottedParts(std::string_view text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(separator, start), text.size());
+        if (end > start) parts.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::string joinedParts(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string out;
+    for (const std::string& p : parts) {
+        if (!out.empty()) out += separator;
+        out += p;
+    }
+    return out;
+}
+
+}  // namespace
+
+namespace TemplateRuleSets {
+
+Groups bladeComponent(std::string_view tag) {
+    if (!tag.starts_with("x-")) return {};
+    std::string rest(tag.substr(2));
+    if (rest.empty() || rest.starts_with("slot") || rest == "dynamic-component") return {};
+    std::optional<std::string> space;
+    if (const std::size_t colons = rest.find("::"); colons != std::string::npos) {
+        space = rest.substr(0, colons);
+        rest = rest.substr(colons + 2);
+    }
+    const std::vector<std::string> parts = dottedParts(rest, '.');
+    if (parts.empty()) return {};
+    const std::string d = joinedParts(parts, "/");
+    const std::string names[] = {d + ".blade.php", d + "/index.blade.php", d + "/" + parts.back() + ".blade.php"};
+    if (space)
+        return {{fileLookup(Kind::Namespaced, *space, names[0]), fileLookup(Kind::Namespaced, *space, names[1]),
+                 fileLookup(Kind::Namespaced, *space, names[2])}};
+    std::vector<std::string> module = {"App", "View", "Components"};
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) module.push_back(TemplateNames::pascalCase(parts[i]));
+    TemplateLookup type = fileLookup(Kind::Type, "");
+    type.type =
+        TypeRef{.name = TemplateNames::pascalCase(parts.back()), .module = joinedParts(module, "\\"), .exact = true};
+    Groups groups{{type}, {}, {}};
+    for (const std::string& n : names) {
+        groups[1].push_back(fileLookup(Kind::File, "", "resources/views/components/" + n));
+        groups[2].push_back(fileLookup(Kind::File, "", "components/" + n));
+    }
+    return groups;
+}
+
+Groups twigFile(std::string_view literal) {
+    if (!literal.ends_with(".twig") || literal.find(" ") != std::string_view::npos) return {};
+    if (!literal.starts_with("@")) return {{fileLookup(Kind::File, "", "templates/" + std::string(literal))}};
+    std::string rest(literal.substr(1));
+    const bool overrides = rest.starts_with("!");
+    if (overrides) rest.erase(0, 1);
+    const std::size_t slash = rest.find('/');
+    if (slash == std::string::npos) return {};
+    const std::string bundle = rest.substr(0, slash);
+    const std::string path = rest.substr(slash + 1);
+    const std::string kernel = bundle + "Bundle";
+    const std::vector<TemplateLookup> bundleGroup = {
+        fileLookup(Kind::Beside, kernel + ".php", "Resources/views/" + path),
+        fileLookup(Kind::Beside, kernel + ".php", "../templates/" + path), fileLookup(Kind::Namespaced, bundle, path)};
+    if (overrides) return {bundleGroup};
+    return {{fileLookup(Kind::File, "", "templates/bundles/" + kernel + "/" + path)}, bundleGroup};
+}
+
+Groups bladeView(std::string_view literal) {
+    if (literal.empty() || literal.ends_with(".twig") || literal.ends_with(".php")) return {};
+    std::int32_t i = 0;
+    const auto length = static_cast<std::int32_t>(literal.size());
+    while (i < length) {
+        UChar32 c;
+        U8_NEXT(literal.data(), i, length, c);
+        if (c < 0) return {};
+        if (!u_isalpha(c) && !u_isdigit(c) && c != '.' && c != '_' && c != '-' && c != ':' && c != '/') return {};
+    }
+    std::optional<std::string> space;
+    std::string view(literal);
+    if (const std::size_t colons = view.find("::"); colons != std::string::npos) {
+        space = view.substr(0, colons);
+        view = view.substr(colons + 2);
+    }
+    std::string d = view;
+    std::replace(d.begin(), d.end(), '.', '/');
+    const std::string blade = d + ".blade.php";
+    const std::string plain = d + ".php";
+    if (space) return {{fileLookup(Kind::Namespaced, *space, blade), fileLookup(Kind::Namespaced, *space, plain)}};
+    return {{fileLookup(Kind::File, "", "resources/views/" + blade),
+             fileLookup(Kind::File, "", "resources/views/" + plain)},
+            {fileLookup(Kind::File, "", blade)}};
+}
+
+}  // namespace TemplateRuleSets
+}  // namespace tolvan
