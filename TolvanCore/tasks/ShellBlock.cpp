@@ -1,12 +1,12 @@
 #include "TolvanCore/tasks/ShellBlock.h"
 
-#include <set>
 #include <vector>
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include "TolvanCore/text/SyntaxLanguage.h"
 #include "TolvanCore/text/UnicodeText.h"
 
 namespace tolvan {
@@ -18,21 +18,10 @@ std::string lowerUnicode(const std::string& text) {
     return out;
 }
 
-const std::set<std::string>& shellLanguages() {
-    static const std::set<std::string> languages = {"sh",      "bash",          "zsh",     "shell",
-                                                    "console", "shell-session", "terminal"};
-    return languages;
-}
-
-const std::set<std::string>& promptLanguages() {
-    static const std::set<std::string> languages = {"console", "shell-session", "terminal"};
-    return languages;
-}
-
 }  // namespace
 
 bool ShellBlock::isShell(const std::optional<std::string>& language) {
-    return language && shellLanguages().count(lowerUnicode(*language)) != 0;
+    return language && codeFenceRun(lowerUnicode(*language)) != CodeFenceRun::None;
 }
 
 std::optional<std::string> ShellBlock::promptedCommand(std::string_view line) {
@@ -55,7 +44,7 @@ std::optional<std::string> ShellBlock::command(std::string_view code, const std:
             lines.back() += code[i];
         }
     }
-    bool transcript = language && promptLanguages().count(lowerUnicode(*language)) != 0;
+    bool transcript = language && codeFenceRun(lowerUnicode(*language)) == CodeFenceRun::Transcript;
     for (std::size_t i = 0; !transcript && i < lines.size(); ++i) transcript = promptedCommand(lines[i]).has_value();
 
     std::string joined;

@@ -1,7 +1,8 @@
 #pragma once
-// Which fenced Markdown blocks are shell, and the command that running one
-// means: a plain script whole, or the prompted lines of a transcript (with
-// backslash continuations), output lines dropped. Pure; any thread.
+// Which fenced Markdown blocks run as commands (the fence names a language's
+// row lists), and the command that running one means: a plain script whole,
+// or the prompted lines of a transcript (with backslash continuations),
+// output lines dropped. Pure; any thread.
 
 #include <optional>
 #include <string>

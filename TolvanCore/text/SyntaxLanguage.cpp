@@ -25,7 +25,8 @@ struct NameReading {
 
 // The files that mean a language: by extension (lower case, without the
 // dot) and by whole lower-cased file name; the code-fence names that mean
-// it; how names are read in its files; whether its type and function names
+// it, and those whose blocks run as commands, as a script or as the prompted
+// lines of a transcript; how names are read in its files; whether its type and function names
 // ignore case in files of its own extensions; the extensions shown as source
 // code; the endings of a lower-cased name that decide before its extension;
 // the `lang` values of a typed script block; the endings and pieces of a
@@ -34,6 +35,8 @@ struct LanguageFiles {
     std::initializer_list<std::string_view> extensions;
     std::initializer_list<std::string_view> fileNames;
     std::initializer_list<FenceName> fences;
+    std::initializer_list<std::string_view> scriptFences;
+    std::initializer_list<std::string_view> transcriptFences;
     NameReading names;
     bool namesIgnoreCase = false;
     std::initializer_list<std::string_view> codeIcon;
@@ -117,6 +120,17 @@ std::optional<std::string_view> codeFenceExtension(std::string_view fenceName) {
         for (const FenceName& fence : row.files.fences)
             if (fence.name == fenceName) return fence.extension;
     return std::nullopt;
+}
+
+CodeFenceRun codeFenceRun(std::string_view fenceName) {
+    for (const LanguageNames& row : kLanguageNames) {
+        const auto& transcripts = row.files.transcriptFences;
+        if (std::find(transcripts.begin(), transcripts.end(), fenceName) != transcripts.end())
+            return CodeFenceRun::Transcript;
+        const auto& scripts = row.files.scriptFences;
+        if (std::find(scripts.begin(), scripts.end(), fenceName) != scripts.end()) return CodeFenceRun::Script;
+    }
+    return CodeFenceRun::None;
 }
 
 NameRules nameRulesForExtension(std::string_view extension) {

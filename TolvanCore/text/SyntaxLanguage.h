@@ -37,6 +37,11 @@ SyntaxLanguage syntaxLanguageForFileName(std::u16string_view fileName);
 // The extension a Markdown code fence's language name (lower case) is
 // coloured as, where a row names it among its fences; none otherwise.
 std::optional<std::string_view> codeFenceExtension(std::string_view fenceName);
+// Whether a Markdown code block of a fence's language name (lower case) runs
+// as commands, where a row lists the name: whole as a script, or as the
+// prompted lines of a transcript.
+enum class CodeFenceRun { None, Script, Transcript };
+CodeFenceRun codeFenceRun(std::string_view fenceName);
 
 // How the name under a cursor is read in a file, from its extension (lower
 // case, without the dot; "" for a file without one). The rows list the

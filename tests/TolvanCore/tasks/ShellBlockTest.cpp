@@ -10,8 +10,9 @@ TEST(ShellBlock, KnowsShellLanguages) {
         std::optional<std::string> language;
         bool shell;
     } cases[] = {
-        {"Bash", true},         {"ZSH", true},  {"console", true}, {"shell-session", true}, {"sh", true},
-        {"shellscript", false}, {"ps1", false}, {"bash ", false},  {std::nullopt, false},   {"", false},
+        {"Bash", true}, {"ZSH", true},    {"console", true},     {"shell-session", true},
+        {"sh", true},   {"shell", true},  {"Terminal", true},    {"shellscript", false},
+        {"ps1", false}, {"bash ", false}, {std::nullopt, false}, {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(ShellBlock::isShell(c.language), c.shell) << c.language.value_or("(none)");
 }
@@ -32,6 +33,9 @@ TEST(ShellBlock, ReadsTheCommandOfABlock) {
         {"indented percent prompt", "  % ls\n", "zsh", "ls"},
         {"CRLF", "$ make\r\nok\r\n$ make test\r\n", "console", "make\nmake test"},
         {"output only", "total 0\n", "console", std::nullopt},
+        {"a session is a transcript", "total 0\n", "shell-session", std::nullopt},
+        {"a terminal block is a transcript", "total 0\n", "terminal", std::nullopt},
+        {"a shell block is a script", "total 0\n", "shell", "total 0"},
         {"blanks only", "  \n\t\n", "sh", std::nullopt},
         {"second space after the prompt stays inside", "$  x\n", "console", "x"},
     };
