@@ -48,6 +48,7 @@ struct HighlightRow {
     bool backtickStrings = false;
     bool multilineStrings = false;
     bool dollarVariables = false;
+    bool dollarBraces = false;  // with dollarVariables: "${...}" is a variable too
     bool capitalTypes = false;
     bool rawHashes = false;
     bool longBrackets = false;

@@ -27,7 +27,6 @@ public:
           lower_(lowerBuffer),
           out_(out),
           css_(language == SyntaxLanguage::Css),
-          shell_(language == SyntaxLanguage::Shell),
           json_(language == SyntaxLanguage::Json),
           yaml_(language == SyntaxLanguage::Yaml) {
         if (sql) {
@@ -318,9 +317,9 @@ private:
                 continue;
             }
             if (r_.dollarVariables && c == '$' && i + 1 < n_ &&
-                (isNameStart(u_[i + 1]) || (shell_ && u_[i + 1] == '{'))) {
+                (isNameStart(u_[i + 1]) || (r_.dollarBraces && u_[i + 1] == '{'))) {
                 std::size_t j = i + 1;
-                while (j < n_ && (isNameUnit(u_[j]) || (shell_ && (u_[j] == '{' || u_[j] == '}')))) ++j;
+                while (j < n_ && (isNameUnit(u_[j]) || (r_.dollarBraces && (u_[j] == '{' || u_[j] == '}')))) ++j;
                 emit(i, j, Kind::Variable);
                 i = j;
                 continue;
@@ -460,7 +459,7 @@ private:
     const Highlighter::Identifiers& ids_;
     std::u16string& lower_;
     std::vector<SyntaxToken>& out_;
-    bool css_, shell_, json_, yaml_;
+    bool css_, json_, yaml_;
     bool dqIdent_ = false, btIdent_ = false;
     bool afterDefiner_ = false;
 };

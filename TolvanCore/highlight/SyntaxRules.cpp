@@ -70,6 +70,7 @@ SyntaxRules build(SyntaxLanguage language) {
     r.backtickStrings = row.backtickStrings;
     r.multilineStrings = row.multilineStrings;
     r.dollarVariables = row.dollarVariables;
+    r.dollarBraces = row.dollarBraces;
     r.capitalTypes = row.capitalTypes;
     r.rawHashes = row.rawHashes;
     r.longBrackets = row.longBrackets;

@@ -50,6 +50,7 @@ struct SyntaxRules {
     bool backtickStrings = false;
     bool multilineStrings = false;
     bool dollarVariables = false;
+    bool dollarBraces = false;
     bool capitalTypes = false;
     std::shared_ptr<const WordSet> types;
     std::vector<SyntaxStringForm> stringForms;
