@@ -223,14 +223,14 @@ std::vector<ShellEntry> listMaven(const std::string& file, std::string_view, con
 
 const std::vector<ShellEcosystem>& ShellEcosystems::all() {
     static const std::vector<ShellEcosystem> table = {
-        {"npm", {"package.json"}, true, listNpm},
-        {"deno", {"deno.json", "deno.jsonc"}, true, listDeno},
-        {"composer", {"composer.json"}, true, listComposer},
-        {"laravel", {"artisan"}, false, listLaravel},
-        {"make", {"Makefile", "makefile", "GNUmakefile"}, true, listMake},
-        {"just", {"justfile", "Justfile", ".justfile"}, true, listJust},
-        {"task", {"Taskfile.yml", "Taskfile.yaml", "taskfile.yml", "taskfile.yaml"}, true, listTask},
-        {"python", {"pyproject.toml"}, true, listPython},
+        {"npm", {"package.json"}, true, listNpm, "npm Scripts"},
+        {"deno", {"deno.json", "deno.jsonc"}, true, listDeno, "Deno Scripts"},
+        {"composer", {"composer.json"}, true, listComposer, "Composer Scripts"},
+        {"laravel", {"artisan"}, false, listLaravel, "Artisan"},
+        {"make", {"Makefile", "makefile", "GNUmakefile"}, true, listMake, "Make Targets"},
+        {"just", {"justfile", "Justfile", ".justfile"}, true, listJust, "Just Recipes"},
+        {"task", {"Taskfile.yml", "Taskfile.yaml", "taskfile.yml", "taskfile.yaml"}, true, listTask, "Task Tasks"},
+        {"python", {"pyproject.toml"}, true, listPython, "Python Scripts"},
         {"cargo", {"Cargo.toml"}, true, listCargo},
         {"go", {"go.mod"}, false, listGo},
         {"ruby", {"Gemfile"}, false, listRuby},

@@ -25,6 +25,7 @@ struct ShellEcosystem {
     std::vector<std::string> manifests;  // in the order they are tried
     bool reads = false;                  // the lister needs the manifest's text
     Lister list;
+    std::string title;  // what its scripts are grouped under ("" the id itself)
 };
 
 struct ShellEcosystems {

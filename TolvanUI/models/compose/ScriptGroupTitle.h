@@ -1,7 +1,7 @@
 #pragma once
 // The title of a group of project scripts in the shell card's picker and in
-// its compose-default choice, by the id of the tooling that lists them.
-// Pure; any thread.
+// its compose-default choice, by the id of the tooling that lists them: the
+// title its ecosystem gives, else the id itself. Pure; any thread.
 
 #include <string_view>
 
