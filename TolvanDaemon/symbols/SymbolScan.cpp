@@ -85,7 +85,7 @@ std::vector<ScanWork> scanWorkList(const std::vector<std::string>& paths, const 
     // One pack lookup per extension for the whole list: the scan key of a pack
     // is the same for every file it serves.
     std::unordered_map<std::string, std::optional<PackChoice>> byExtension;
-    std::optional<std::optional<PackChoice>> shell;
+    std::optional<std::optional<PackChoice>> script;
     for (const std::string& path : paths) {
         const std::string extension(pathExtension(path));
         std::optional<PackChoice> pack;
@@ -94,8 +94,8 @@ std::vector<ScanWork> scanWorkList(const std::vector<std::string>& paths, const 
             if (it == byExtension.end()) it = byExtension.emplace(extension, languages.availablePack(path)).first;
             pack = it->second;
         } else if (isShellScript(rootReal, path, languages)) {
-            if (!shell) shell = languages.shellPack();
-            pack = *shell;
+            if (!script) script = languages.shellPack();
+            pack = *script;
         }
         if (pack) work.push_back({path, pack->scanKey});
     }

@@ -86,14 +86,14 @@ std::optional<SymbolFile> scanSymbolFile(std::string_view rootReal, std::string_
     SymbolFile entry{stamp->mtime, stamp->size, {}, std::nullopt, {}};
 
     if (!pack) {
-        if (const std::optional<PackChoice> shell = languages.shellPack(); shell && pathExtension(path).empty()) {
+        if (const std::optional<PackChoice> script = languages.shellPack(); script && pathExtension(path).empty()) {
             const std::string head = readHead(full, kShellHeadBytes).value_or(std::string());
             if (!languages.packForFile(path, head)) {
                 // Not a `#!` script: judged from its head alone, never read further.
-                entry.pack = shell->scanKey;
+                entry.pack = script->scanKey;
                 return entry;
             }
-            pack = shell;
+            pack = script;
         }
     }
     if (pack) entry.pack = pack->scanKey;

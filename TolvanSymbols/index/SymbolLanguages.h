@@ -74,10 +74,11 @@ public:
     virtual std::optional<PackChoice> availablePack(std::string_view path) const = 0;
     // The pack of `#!` scripts (ShellFramework), when it is available.
     virtual std::optional<PackChoice> shellPack() const = 0;
-    // The pack by extension, else for a file without extension the shell
-    // pack when its name or the first line of `head` says shell.
+    // The pack by extension, else for a file without extension the pack of
+    // `#!` scripts when its name or the first line of `head` says so.
     virtual std::optional<PackChoice> packForFile(std::string_view path, std::string_view head) const = 0;
-    // A path without extension named like a shell file or in a script folder.
+    // A path without extension named like a start-up file of the `#!`
+    // scripts' interpreters or in a script folder.
     virtual bool isScriptPath(std::string_view path) const = 0;
 
     // Status figures: ids of the available packs, and for extension counts

@@ -125,7 +125,7 @@ namespace {
 
 // The one file of the module that the importer's resolution names, where the
 // world holds it: a module path whose files are both a declaration file and
-// its JavaScript (x.d.ts beside x.js) is the file the language reads.
+// the code it describes (x.d.ts beside x.js) is the file the language reads.
 std::optional<std::string> namedFile(const TypeRef& ref, const SymbolWorld& world) {
     if (!ref.file || !ref.module) return std::nullopt;
     const std::vector<std::string> paths = world.pathsMatching(ref);
@@ -179,8 +179,8 @@ std::vector<DeclaredType> declarations(const TypeRef& ref, const SymbolWorld& wo
         if (!inFile.empty()) return inFile;
     }
     // A declaration file the importer's resolution names types its module
-    // alone: what it does not declare, its JavaScript beside it does not
-    // declare to the language either.
+    // alone: what it does not declare, the code it describes beside it does
+    // not declare to the language either.
     if (ref.file && isDeclarationFile(*ref.file) && !kept.empty())
         if (const std::optional<std::string> only = namedFile(ref, world))
             std::erase_if(kept, [&only](const DeclaredType& d) { return d.path != *only; });
@@ -220,7 +220,7 @@ std::vector<Definition> definitions(const Resolution& resolution, const SymbolWo
         // A module's member that no type declares may be one of its free
         // functions: that is the answer, before any method of the same name.
         // Where the importer's resolution names one file of the module that
-        // the world holds (a declaration file beside its JavaScript file),
+        // the world holds (a declaration file beside the code it describes),
         // only that file's functions are the module's.
         if (rows.empty() && type->ref.module) {
             const std::optional<std::string> only = namedFile(type->ref, world);

@@ -49,7 +49,7 @@ public:
     static std::shared_ptr<SyntaxTree> parse(std::string text, const LanguagePack& pack,
                                              const std::vector<std::pair<std::size_t, std::size_t>>& left,
                                              const SyntaxTree* previous = nullptr);
-    // The pack chosen by path (or, without an extension, by the shell rule).
+    // The pack chosen by path (or, without an extension, by the `#!` rule).
     static std::shared_ptr<SyntaxTree> parse(std::string_view path, std::string text);
     // Parses `input` (the text itself when none) with a parser the caller
     // borrowed from the compiled pack's grammar and keeps `text` (same length

@@ -1,8 +1,8 @@
 #pragma once
 // What the Markdown reader decides about its blocks, apart from how they are
-// drawn: the command header of a shell code block and whether its Run may
-// run it, the highlighting language of a code block, list markers, heading
-// looks and table columns. Pure; any thread.
+// drawn: the command header of a code block that runs as commands and
+// whether its Run may run it, the highlighting language of a code block,
+// list markers, heading looks and table columns. Pure; any thread.
 
 #include <cstddef>
 #include <optional>
@@ -15,7 +15,7 @@
 
 namespace tolvan::ui {
 
-// The header over a shell code block that holds a command.
+// The header over a code block that runs as commands and holds one.
 struct MarkdownCommandHeader {
     QString command;  // what Copy copies and Run runs
     bool showsRun = false;
@@ -51,8 +51,8 @@ public:
     // Code longer than this many UTF-16 units is not coloured.
     static constexpr qsizetype kColourLimit = 300'000;
 
-    // The header of a code block, none unless the block is shell code that
-    // holds a command. `hasRun`: the reader was given a Run action;
+    // The header of a code block, none unless the block runs as commands
+    // (ShellBlock) and holds one. `hasRun`: the reader was given a Run action;
     // `runOff`: why Run is off, when it is.
     static std::optional<MarkdownCommandHeader> commandHeader(const MarkdownBlock& block, bool hasRun,
                                                               const std::optional<QString>& runOff);

@@ -225,7 +225,7 @@ void FileCardView::showReader() {
         fields.text = readerText_;
         fields.open = [this](const QUrl& url) { openLink(url); };
         fields.editorFont = EditorFontChoices::current(prefs_);
-        // A shell block's Run opens a shell card next to this one.
+        // A command block's Run opens a shell card next to this one.
         QPointer<FileCardModel> model(file_);
         fields.run = [this, model](const QString& command) {
             if (model) context_.shells.runFileScript(*model, command.toStdString());

@@ -1,7 +1,7 @@
 #pragma once
 // One fenced code block of the Markdown reader: on the code background,
-// the command header of a shell block (Copy, and Run unless the reader has
-// none), then the code, unwrapped, scrolling sideways, in the editor font
+// the command header of a block that runs as commands (Copy, and Run unless
+// the reader has none), then the code, unwrapped, scrolling sideways, in the editor font
 // with syntax colours. GUI thread only.
 
 #include <functional>

@@ -1,10 +1,11 @@
 #pragma once
 // The reading view of a Markdown file: its text as one scrolling column of
 // blocks (headings, paragraphs, lists with task boxes, quotes, code with a
-// command header for shell blocks, tables, raw HTML as source, rules), at
-// most 720 wide and centred. Text is selectable; links go to `open`; a
-// shell block's Copy puts its command on the clipboard and Run hands it to
-// `run` (absent: no Run; `runOff`: Run shown disabled, with the reason).
+// command header for blocks that run as commands, tables, raw HTML as
+// source, rules), at most 720 wide and centred. Text is selectable; links go
+// to `open`; a command block's Copy puts its command on the clipboard and
+// Run hands it to `run` (absent: no Run; `runOff`: Run shown disabled, with
+// the reason).
 // It keeps no state: every new text builds the column again, and so does a
 // new look, since each block takes its colours when it is built. GUI thread
 // only.
