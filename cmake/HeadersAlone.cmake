@@ -23,7 +23,9 @@ set(_tolvan_widget_headers
     QMainWindow QMenu QMenuBar QMessageBox QPlainTextEdit QProgressBar QPushButton QRadioButton QRubberBand
     QScrollArea QScrollBar QSizeGrip QSlider QSpinBox QSplitter QStackedWidget QStatusBar QTabBar QTabWidget
     QTableView QTableWidget QTextBrowser QTextEdit QToolBar QToolButton QTreeView QTreeWidget QSvgWidget
-    QWebEngineView QDockWidget QDoubleSpinBox QKeySequenceEdit QInputDialog QColorDialog QFontDialog)
+    QWebEngineView QDockWidget QDoubleSpinBox QKeySequenceEdit QInputDialog QColorDialog QFontDialog
+    # A delegate is no widget, but its header includes <QWidget>.
+    QStyledItemDelegate)
 set(_tolvan_object_headers
     QObject QAbstractItemModel QAbstractListModel QAbstractTableModel QAbstractProxyModel
     QSortFilterProxyModel QStandardItemModel QIdentityProxyModel QItemSelectionModel QTimer QThread
@@ -31,20 +33,35 @@ set(_tolvan_object_headers
     QSocketNotifier QProcess QIODevice QFile QFileDevice QBuffer QLocalSocket QLocalServer QTcpSocket
     QTcpServer QAbstractSocket QSettings QClipboard QWindow QScreen QStyle QCommonStyle QProxyStyle
     QSyntaxHighlighter QTextDocument QPropertyAnimation QVariantAnimation QAbstractAnimation QEventLoop
-    QDrag QMimeData QValidator QCompleter QButtonGroup QStyledItemDelegate QAbstractItemDelegate
+    QDrag QMimeData QValidator QCompleter QButtonGroup QAbstractItemDelegate
     QFutureWatcher QSvgRenderer QWebEnginePage QWebEngineProfile QDBusAbstractInterface QDBusInterface
     QDBusServiceWatcher QSystemTrayIcon QSessionManager QTranslator QPluginLoader QLibrary
-    ${_tolvan_widget_headers})
+    ${_tolvan_widget_headers}
+    # Headers of classes that derive from nothing of Qt's but whose header,
+    # in Qt 6.4 (and QCoro's), includes <QObject> itself: with g++ -H, a unit
+    # of the header alone lists qobject.h.
+    QCoroTask QVariant QLocale QRawFont QDateTime QDBusVariant QDBusConnection QDir QFileInfo
+    QRegularExpression QJsonObject QJsonValue QJsonArray QJsonDocument QTextCursor QTextCharFormat
+    QModelIndex QTextLayout QKeyEvent QMouseEvent QPaintEvent)
+# Qt headers that include <QString> themselves (g++ -H lists qstring.h),
+# the value classes of QtCore and QtGui this code includes.
+set(_tolvan_string_headers
+    QString QPointer QStringList QColor QRectF QRect QFont QUrl QIcon QUuid QHash QStaticText QSizeF QSize QPixmap
+    QPalette QList QFontMetricsF QPolygonF QPainter QKeySequence QImage QCache
+    ${_tolvan_object_headers})
 
 # Tiers, largest first: a name, the precompiled headers, and the groups the
 # header's closure must reach one header of each of ("|" joins a group). Qt's
 # base headers, QCoro's task and JSON's forward header (which brings <map>
-# and <memory>) are what a unit would otherwise parse longest.
+# and <memory>) are what a unit would otherwise parse longest; of the
+# standard headers the services' units reach most, <filesystem>, <chrono>
+# and <mutex> cost most.
 string(REPLACE ";" "|" _tolvan_any_widget "${_tolvan_widget_headers}")
 string(REPLACE ";" "|" _tolvan_any_object "${_tolvan_object_headers}")
+string(REPLACE ";" "|" _tolvan_any_string "${_tolvan_string_headers}")
 set(_tolvan_json nlohmann/json_fwd.hpp)
-set(_tolvan_tiers widgets_coro widgets_json widgets objects_coro objects_json objects strings_coro strings_json
-    strings json_std4 json_func json std4 std3 std2 string)
+set(_tolvan_tiers widgets_coro widgets_json widgets objects_coro objects_json coro objects strings_coro strings_json
+    strings json_threads json_mutex json_files json_std4 json_func json std_files std4 std3 std2 string)
 set(_tolvan_tier_widgets_coro_pch <QWidget> <QCoroTask> <${_tolvan_json}>)
 set(_tolvan_tier_widgets_coro_needs "${_tolvan_any_widget}" QCoroTask ${_tolvan_json})
 set(_tolvan_tier_widgets_json_pch <QWidget> <${_tolvan_json}>)
@@ -55,14 +72,25 @@ set(_tolvan_tier_objects_coro_pch <QObject> <QCoroTask> <${_tolvan_json}>)
 set(_tolvan_tier_objects_coro_needs "${_tolvan_any_object}" QCoroTask ${_tolvan_json})
 set(_tolvan_tier_objects_json_pch <QObject> <${_tolvan_json}>)
 set(_tolvan_tier_objects_json_needs "${_tolvan_any_object}" ${_tolvan_json})
+set(_tolvan_tier_coro_pch <QObject> <QCoroTask>)
+set(_tolvan_tier_coro_needs "${_tolvan_any_object}" QCoroTask)
 set(_tolvan_tier_objects_pch <QObject>)
 set(_tolvan_tier_objects_needs "${_tolvan_any_object}")
 set(_tolvan_tier_strings_coro_pch <QString> <QCoroTask> <${_tolvan_json}>)
-set(_tolvan_tier_strings_coro_needs "QString|${_tolvan_any_object}" QCoroTask ${_tolvan_json})
+set(_tolvan_tier_strings_coro_needs "${_tolvan_any_string}" QCoroTask ${_tolvan_json})
 set(_tolvan_tier_strings_json_pch <QString> <${_tolvan_json}>)
-set(_tolvan_tier_strings_json_needs "QString|${_tolvan_any_object}" ${_tolvan_json})
+set(_tolvan_tier_strings_json_needs "${_tolvan_any_string}" ${_tolvan_json})
 set(_tolvan_tier_strings_pch <QString>)
-set(_tolvan_tier_strings_needs "QString|${_tolvan_any_object}")
+set(_tolvan_tier_strings_needs "${_tolvan_any_string}")
+set(_tolvan_tier_json_threads_pch <${_tolvan_json}> <string> <optional> <vector> <functional> <mutex> <filesystem>
+    <chrono>)
+set(_tolvan_tier_json_threads_needs ${_tolvan_json} string optional vector functional mutex filesystem chrono)
+set(_tolvan_tier_json_mutex_pch <${_tolvan_json}> <string> <optional> <vector> <functional> <mutex>)
+set(_tolvan_tier_json_mutex_needs ${_tolvan_json} string optional vector functional mutex)
+set(_tolvan_tier_json_files_pch <${_tolvan_json}> <string> <optional> <vector> <functional> <filesystem>)
+set(_tolvan_tier_json_files_needs ${_tolvan_json} string optional vector functional filesystem)
+set(_tolvan_tier_std_files_pch <string> <filesystem>)
+set(_tolvan_tier_std_files_needs string filesystem)
 set(_tolvan_tier_json_std4_pch <${_tolvan_json}> <string> <optional> <vector> <functional>)
 set(_tolvan_tier_json_std4_needs ${_tolvan_json} string optional vector functional)
 set(_tolvan_tier_json_func_pch <${_tolvan_json}> <functional>)
