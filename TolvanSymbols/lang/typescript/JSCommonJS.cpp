@@ -26,6 +26,13 @@ bool jsIsFreeName(const SyntaxNode& node) {
     return !TSTyper::declarations(node.text(), node.startByte(), node).has_value();
 }
 
+// `{ a, b }`, or `{}`: nothing but names written once.
+bool jsHasShorthandsOnly(const SyntaxNode& object) {
+    for (const SyntaxNode& entry : object.namedChildren())
+        if (entry.type() != "shorthand_property_identifier" && entry.type() != "comment") return false;
+    return true;
+}
+
 }  // namespace
 
 std::optional<ExportSite> exportSite(const SyntaxNode& node) {
@@ -64,6 +71,9 @@ std::optional<ExportSite> exportSite(const SyntaxNode& node) {
     const auto right = assignment->child("right");
     const SyntaxNode self = named ? *named->child("property") : node;
     if (right && right->type() == "identifier") return ExportSite{right, self};
+    if (!named && object->type() == "member_expression" && right && right->type() == "object" &&
+        jsHasShorthandsOnly(*right))
+        return ExportSite{std::nullopt, self, true};
     return ExportSite{std::nullopt, self};
 }
 

@@ -19,6 +19,10 @@ namespace tolvan::JSCommonJS {
 struct ExportSite {
     std::optional<SyntaxNode> assigned;
     SyntaxNode self;
+    // `module.exports = { a, b }` of shorthands alone (or of nothing) exports
+    // each name as it is and declares no export of its own: the module itself
+    // is what `module` and `exports` stand for there.
+    bool wholeModule = false;
 };
 
 // `node` is an identifier or property name; none when it is not the

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "TolvanSymbols/lang/typescript/JSDocTypes.h"
+#include "TolvanSymbols/lang/typescript/JSGlobals.h"
 #include "TolvanSymbols/lang/typescript/TSCallbackTypes.h"
 #include "TolvanSymbols/lang/typescript/TSExportFacts.h"
 #include "TolvanSymbols/lang/typescript/TSFrameworkFacts.h"
@@ -377,6 +378,7 @@ FileFacts facts(const SyntaxTree& tree, std::string_view path) {
     for (const SyntaxNode& statement : tree.root().namedChildren())
         TSExportFacts::collect(statement, names, exports, out.types, module);
     constructorFunctions(tree.root(), names, out.types);
+    if (names.twin == ".js") JSGlobals::addFacts(tree.root(), names, out.types);
     // The module-level declarations once more, where one module's are found
     // without reading every module's "(module)".
     exports.members.insert(exports.members.end(), module.begin(), module.end());

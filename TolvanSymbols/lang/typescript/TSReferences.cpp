@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "TolvanSymbols/lang/typescript/JSCommonJS.h"
+#include "TolvanSymbols/lang/typescript/JSGlobals.h"
 #include "TolvanSymbols/lang/typescript/JSLocalMembers.h"
 #include "TolvanSymbols/lang/typescript/TSDeclarationMaps.h"
 #include "TolvanSymbols/lang/typescript/TSExportFacts.h"
@@ -329,7 +330,11 @@ std::optional<Resolution> resolveValue(const SyntaxNode& node, const TSNames& na
     if (names.values.contains(text) && !names.imports.contains(text))
         if (const auto declared = moduleDeclaration(text, node)) return placeOf(*declared, names);
     if (const auto bound = unresolvedImportBinding(text, node, names, world)) return placeOf(*bound, names);
-    return orTypedBinding(TSReferences::lookupName(text, names, world), text, node, names, world);
+    if (auto found = orTypedBinding(TSReferences::lookupName(text, names, world), text, node, names, world))
+        return found;
+    // Neither declared nor imported: a global some JavaScript file assigns through.
+    if (auto global = JSGlobals::globalRef(text, world)) return Resolution{Resolution::Type{std::move(*global)}};
+    return std::nullopt;
 }
 
 // The module an export statement re-exports from, when it names one.
@@ -518,6 +523,7 @@ std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const Syntax
 // required module to that module's export.
 std::optional<Resolution> resolveCommonJS(const SyntaxNode& node, const TSNames& names, const SymbolWorld& world) {
     if (const auto site = JSCommonJS::exportSite(node)) {
+        if (site->wholeModule) return Resolution{Resolution::Place{Definition{names.path, 1, ""}}};
         if (site->assigned)
             if (auto found = resolveValue(*site->assigned, names, world)) return found;
         return placeOf(site->self, names);

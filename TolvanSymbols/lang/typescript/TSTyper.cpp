@@ -4,6 +4,7 @@
 #include <set>
 
 #include "TolvanSymbols/lang/typescript/JSDocTypes.h"
+#include "TolvanSymbols/lang/typescript/JSGlobals.h"
 #include "TolvanSymbols/lang/typescript/TSCallbackTypes.h"
 #include "TolvanSymbols/lang/typescript/TSExports.h"
 #include "TolvanSymbols/lang/typescript/TSFacts.h"
@@ -252,6 +253,7 @@ std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) con
         const auto declared = declarations(text, expression.startByte(), expression);
         if (!declared) {
             if (names_.isTypeName(text)) return {resolveTypeName(text)};
+            if (auto global = JSGlobals::globalRef(text, world_)) return {std::move(*global)};
             return {};
         }
         std::vector<TypeRef> out;

@@ -131,6 +131,11 @@ names.shout();
         // is the module itself, as TypeScript's server has it
         {"test/app.test.js", "na|mes.shout();", Rows{{"lib/names.js", 1, ""}}},
         {"test/app.test.js", "names.sho|ut();", Rows{{"lib/names.js", 2, "shout"}}},
+        // and its own `module.exports` stands for the module too, while one
+        // of keys with values is the assignment
+        {"lib/names.js", "modu|le.exports = { pad", Rows{{"lib/names.js", 1, ""}}},
+        {"lib/names.js", "module.expo|rts = { pad", Rows{{"lib/names.js", 1, ""}}},
+        {"lib/all.js", "module.expo|rts = {\n    context", Rows{{"lib/all.js", 4, "exports"}}},
         {"plugins/one/use.js", "plugins.lo|ad();", Rows{{"plugins/index.js", 1, "load"}}},
         {"plugins/one/use.js", "up.lo|ad();", Rows{{"plugins/index.js", 1, "load"}}},
     };
