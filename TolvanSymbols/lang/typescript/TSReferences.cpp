@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -234,8 +235,27 @@ std::optional<SyntaxNode> importBinding(const std::string& text, const SyntaxNod
     return std::nullopt;
 }
 
+// Whether a module a relative or mapped path names (`./x`, `@/test/x`) is
+// absent from the root in every form the language would load: the folder,
+// the path as written, or with a source or data file's extension. Unknown
+// (so not absent) without the root.
+bool missingModule(const std::string& module, const TSNames& names) {
+    static constexpr std::string_view kLoaded[] = {"",     ".ts",  ".tsx", ".d.ts", ".js",   ".jsx",
+                                                   ".mjs", ".cjs", ".mts", ".cts",  ".json", ".node"};
+    if (!names.root || names.root->empty()) return false;
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::path(*names.root) / module;
+    for (std::string_view extension : kLoaded) {
+        std::filesystem::path candidate = base;
+        candidate += extension;
+        if (std::filesystem::exists(candidate, error) || error) return false;
+    }
+    return true;
+}
+
 // A name imported or required from a package the root does not hold (one
-// installed elsewhere, a runtime's built-in module) has no declaration here:
+// installed elsewhere, a runtime's built-in module), or from a path that
+// leads to no file of the root, has no declaration here:
 // its own binding is the answer, as the language's server shows it.
 std::optional<SyntaxNode> unresolvedImportBinding(const std::string& text, const SyntaxNode& node, const TSNames& names,
                                                   const SymbolWorld& world) {
@@ -245,7 +265,8 @@ std::optional<SyntaxNode> unresolvedImportBinding(const std::string& text, const
             ref = &it->second;
             break;
         }
-    if (!ref || ref->within || !ref->module || ref->module->empty()) return std::nullopt;
+    if (!ref || !ref->module || ref->module->empty()) return std::nullopt;
+    if (ref->within && !missingModule(*ref->module, names)) return std::nullopt;
     TypeRef module = *ref;
     module.name.clear();
     if (!world.pathsMatching(module).empty()) return std::nullopt;

@@ -2,11 +2,15 @@
 // import, as the language's server answers; one from a module the root
 // holds still goes to its declaration.
 
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 #include "tests/TolvanSymbols/lang/ScriptProject.h"
 #include "tests/TolvanSymbols/lang/SourceProject.h"
+#include "tests/support/TempDir.h"
 
 namespace tolvan {
 namespace {
@@ -57,6 +61,46 @@ TEST(TSUnresolvedImports, APackageNamedLikeAFolderStillStandsAtItsImport) {
         SCOPED_TRACE(c.site);
         EXPECT_EQ(project.definitions("src/adapters/use.ts", c.site), c.definitions);
     }
+}
+
+// A name imported from a path that leads to no file of the root (a relative
+// one, or one a tsconfig alias maps into a folder the package does not ship)
+// has no declaration either: it stands at its import. A path to a file of
+// any form the language loads (a module, a folder, a JSON file) is followed.
+TEST(TSUnresolvedImports, APathToNoFileOfTheRootStandsAtItsImport) {
+    testing::RegisteredGrammars grammars{"typescript", "tsx"};
+    const testing::SourceProject::Files files = {
+        {"tsconfig.json", R"({"compilerOptions": {"paths": {"@/test/*": ["./test/*"], "@/lib/*": ["./src/lib/*"]}}})"},
+        {"src/lib/util.ts", "export function helper() {\n  return 1;\n}\n"},
+        {"src/parts/index.ts", "export const part = 1;\n"},
+        {"src/data.json", "{\"x\": 1}\n"},
+        {"src/a.test.tsx", R"(import { render, screen } from "@/test/render";
+import { helper } from "@/lib/util";
+import { missing } from "./gone";
+import { part } from "./parts";
+render();
+screen.getByRole("grid");
+helper();
+missing();
+part;
+)"},
+    };
+    const testing::TempDir root;
+    for (const auto& [path, text] : files) {
+        std::filesystem::create_directories((root / path).parent_path());
+        std::ofstream(root / path, std::ios::binary) << text;
+    }
+    const testing::SourceProject project(files, root.path().string());
+    using Rows = std::vector<Definition>;
+    const std::vector<testing::SiteCase> cases = {
+        {"src/a.test.tsx", "\n|render();", Rows{{"src/a.test.tsx", 1, "render"}}},
+        {"src/a.test.tsx", "\n|screen.getByRole", Rows{{"src/a.test.tsx", 1, "screen"}}},
+        {"src/a.test.tsx", "import { render, |screen }", Rows{{"src/a.test.tsx", 1, "screen"}}},
+        {"src/a.test.tsx", "\n|missing();", Rows{{"src/a.test.tsx", 3, "missing"}}},
+        {"src/a.test.tsx", "\n|helper();", Rows{{"src/lib/util.ts", 1, "helper"}}},
+        {"src/a.test.tsx", "\n|part;", Rows{{"src/parts/index.ts", 1, "part"}}},
+    };
+    testing::expectSites(project, cases);
 }
 
 // A function with overload signatures, and an interface merged with a
