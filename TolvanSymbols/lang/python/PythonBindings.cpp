@@ -157,8 +157,16 @@ bool visitForBinding(const SyntaxNode& node, const SyntaxNode& scope, std::strin
         return true;
     }
     if (type == "with_item" || type == "except_clause") {
+        // Only a clause's head binds: `as` names in the handler's body are
+        // the statements' own there.
+        std::string head = node.text();
+        for (const SyntaxNode& c : node.namedChildren())
+            if (c.type() == "block") {
+                head.resize(static_cast<std::size_t>(c.startByte() - node.startByte()));
+                break;
+            }
         const ScriptPattern pattern("\\bas\\s+" + ScriptPattern::quoted(name) + "\\b");
-        if (pattern.found(node.text()))
+        if (pattern.found(head))
             into.push_back({node.endByte(), withTarget(node, name), node.startByte(), node.line()});
         return true;
     }

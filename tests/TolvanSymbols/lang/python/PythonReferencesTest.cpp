@@ -186,6 +186,60 @@ TEST_F(PythonReferencesTest, GoesToTheDefinitionOfEachKindOfReference) {
     }
 }
 
+// Only the head of an except clause binds its `as` name: a `with ... as f`
+// or a nested handler's `as exc` in a handler's body is bound by that
+// statement, not by the enclosing clause; two handlers binding one name lead
+// to the first, as the language's server shows a local.
+TEST_F(PythonReferencesTest, AHandlersAsNameIsBoundByItsHeadAlone) {
+    const testing::ScriptProject project("python", {{"app/load.py", R"(import sys
+
+
+def load(self, modname):
+    try:
+        return sys.modules[modname]
+    except KeyError:
+        import types
+
+        mod = types.ModuleType(modname)
+        try:
+            with open(str(self), "rb") as f:
+                exec(f.read(), mod.__dict__)
+        except BaseException:
+            raise
+        return mod
+
+
+def main(config):
+    try:
+        config.run()
+    except BaseException:
+        try:
+            config.notify()
+        except SystemExit as exc:
+            if exc.code is not None:
+                pass
+            sys.stderr.write(f"{type(exc).__name__}: {exc}")
+    finally:
+        try:
+            config.finish()
+        except SystemExit as exc:
+            sys.stderr.write(str(exc))
+)"}});
+    const struct {
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"exec(|f.read()", "app/load.py:12"},
+        {"if |exc.code", "app/load.py:25"},
+        {"type(|exc)", "app/load.py:25"},
+        {"str(|exc)", "app/load.py:25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(project.definitions("app/load.py", c.site), c.definitions);
+    }
+}
+
 // `with m as x` binds x to what m's enter method returns (its class for
 // `return self`), `async with` through `__aenter__`; a manager whose enter
 // method says nothing types x as nothing, so no other class's member of the
