@@ -121,6 +121,23 @@ bool isIntrinsicTag(std::string_view tag) {
     return !tag.empty() && ((tag.front() >= 'a' && tag.front() <= 'z') || tag.find('-') != std::string_view::npos);
 }
 
+// An attribute of an intrinsic element (`<svg width=...>`) where the root
+// declares no JSX namespace of intrinsic elements: the language knows no
+// type of the element's attributes, so each attribute is its own
+// declaration, as its server shows it.
+std::optional<SyntaxNode> intrinsicAttribute(const SyntaxNode& name, const SyntaxNode& attribute,
+                                             const SymbolWorld& world) {
+    const std::vector<SyntaxNode> parts = attribute.namedChildren();
+    if (parts.empty() || !(parts.front() == name)) return std::nullopt;
+    const auto element = attribute.parent();
+    if (!element || !kTSJSXElementNodes.contains(element->type())) return std::nullopt;
+    const auto tag = element->child("name");
+    if (!tag || (tag->type() != "identifier" && tag->type() != "jsx_namespace_name") || !isIntrinsicTag(tag->text()))
+        return std::nullopt;
+    if (!world.types(kIntrinsicElements).empty()) return std::nullopt;
+    return name;
+}
+
 // The namespace import that binds `text`.
 std::optional<SyntaxNode> namespaceImport(const std::string& text, const SyntaxNode& node) {
     std::optional<SyntaxNode> root = node;
@@ -611,6 +628,8 @@ std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::siz
             return Resolution{Resolution::File{it->second}};
         return std::nullopt;
     }
+    if (type == "property_identifier" && parent->type() == "jsx_attribute")
+        if (const auto own = intrinsicAttribute(*node, *parent, world)) return placeOf(*own, n);
     if (type == "property_identifier" || type == "private_property_identifier") {
         if (n.twin == ".js")
             if (const auto line = JSLocalMembers::ownThisLine(*node))

@@ -1,5 +1,6 @@
 #include "TolvanSymbols/lang/typescript/TSReferences.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -541,12 +542,31 @@ const w: Expected = true
     };
     testing::expectSites(project, cases);
     // Without a declaration of the intrinsic elements in the project, a
-    // lower-case tag answers nothing rather than the component.
+    // lower-case tag answers nothing rather than the component, and each
+    // attribute of one is its own declaration rather than a prop of the
+    // same name elsewhere.
     const testing::SourceProject bare(testing::SourceProject::Files{
         {"src/button.tsx", "export function button() { return null; }\n"},
         {"src/view.tsx", "export const v = <button>x</button>;\n"},
+        {"src/icon.tsx", R"(export function Icon(props: { className?: string; points?: string }) {
+  return (
+    <svg className={props.className} data-size="2">
+      <polygon points="1 2 3" />
+    </svg>
+  );
+}
+)"},
     });
-    testing::expectSites(bare, {{"src/view.tsx", "<but|ton>", Rows{}}});
+    testing::expectSites(bare, {
+                                   {"src/view.tsx", "<but|ton>", Rows{}},
+                                   {"src/icon.tsx", "<svg classN|ame=", Rows{{"src/icon.tsx", 3, "className"}}},
+                                   {"src/icon.tsx", "data-si|ze=", Rows{{"src/icon.tsx", 3, "data-size"}}},
+                                   {"src/icon.tsx", "<polygon poin|ts=", Rows{{"src/icon.tsx", 4, "points"}}},
+                               });
+    // With them declared, an attribute is no declaration of its own.
+    const auto declared = project.definitionsAt("src/view.tsx", "<button onCl|ick=");
+    EXPECT_TRUE(!declared || std::find(declared->begin(), declared->end(), Definition{"src/view.tsx", 3, "onClick"}) ==
+                                 declared->end());
 }
 
 }  // namespace
