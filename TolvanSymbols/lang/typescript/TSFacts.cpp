@@ -173,6 +173,7 @@ void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, 
         if (const auto name = node.child("name")) {
             module.push_back(tsMember(name->text(), SymbolKind::Function, *name, false, returnTypes(node, {}, names)));
             TSCallbackTypes::addFacts(node, name->text(), SymbolKind::Function, names, module);
+            TSFrameworkFacts::addPropsFacts(node, name->text(), names, module);
         }
     }
     if (isTSModuleNamespace(node))
@@ -196,8 +197,12 @@ void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, 
         for (const SyntaxNode& d : node.namedChildren()) {
             if (d.type() != "variable_declarator") continue;
             const auto name = d.child("name");
-            if (name && name->type() == "identifier")
+            if (name && name->type() == "identifier") {
                 module.push_back(tsMember(name->text(), SymbolKind::Constant, *name, false));
+                if (const auto value = d.child("value");
+                    value && (value->type() == "arrow_function" || value->type() == "function_expression"))
+                    TSFrameworkFacts::addPropsFacts(*value, name->text(), names, module);
+            }
         }
     }
     if (type == "function_declaration") {

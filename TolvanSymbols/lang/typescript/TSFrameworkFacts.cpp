@@ -352,4 +352,22 @@ std::optional<Registration> callRegistration(const SyntaxNode& call, const TSNam
     return r;
 }
 
+std::string propsMemberName(std::string_view component) { return std::string(component) + "(props)"; }
+
+void addPropsFacts(const SyntaxNode& function, const std::string& name, const TSNames& names,
+                   std::vector<MemberFacts>& module) {
+    if (name.empty() || name.front() < 'A' || name.front() > 'Z') return;
+    const auto parameters = function.child("parameters");
+    if (!parameters) return;
+    for (const SyntaxNode& p : parameters->namedChildren()) {
+        if (p.type() == "comment") continue;
+        if (p.type() != "required_parameter" && p.type() != "optional_parameter") return;
+        std::vector<TypeRef> types = names.typeNames(p.child("type"));
+        if (!types.empty())
+            module.push_back(
+                MemberFacts{propsMemberName(name), SymbolKind::Property, p.line(), false, std::move(types)});
+        return;
+    }
+}
+
 }  // namespace tolvan::TSFrameworkFacts

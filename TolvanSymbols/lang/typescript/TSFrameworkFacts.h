@@ -6,6 +6,8 @@
 // Pure functions of the tree and the file's names record.
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "TolvanSymbols/facts/FileFacts.h"
@@ -27,6 +29,15 @@ std::vector<TypeRef> storeLocalType(const SyntaxNode& declarator, const TSNames&
 std::vector<Registration> decoratorRegistrations(const SyntaxNode& declaration, const TSNames& names);
 std::vector<Registration> globalComponentRegistrations(const SyntaxNode& interface, const TSNames& names);
 std::optional<Registration> callRegistration(const SyntaxNode& call, const TSNames& names);
+// The member of a module's "(module)" type that holds the types of the props
+// a component (a module-level function named with a capital) declares for
+// its first parameter; its attributes in a JSX element are their members.
+std::string propsMemberName(std::string_view component);
+// That member for `function` (a function declaration, or the function a
+// module-level constant holds) named `name`, when its first parameter is
+// annotated with a named type.
+void addPropsFacts(const SyntaxNode& function, const std::string& name, const TSNames& names,
+                   std::vector<MemberFacts>& module);
 
 }  // namespace TSFrameworkFacts
 }  // namespace tolvan

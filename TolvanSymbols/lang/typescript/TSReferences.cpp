@@ -16,6 +16,7 @@
 #include "TolvanSymbols/lang/typescript/TSExports.h"
 #include "TolvanSymbols/lang/typescript/TSFacts.h"
 #include "TolvanSymbols/lang/typescript/TSFocus.h"
+#include "TolvanSymbols/lang/typescript/TSFrameworkFacts.h"
 #include "TolvanSymbols/lang/typescript/TSInlineTypes.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
 #include "TolvanSymbols/lang/typescript/TSNarrowing.h"
@@ -556,6 +557,32 @@ std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const Syntax
     return resolveValue(node, names, typer.world());
 }
 
+// An attribute of a component's element (`<Picker mode="single">`) is the
+// member of that name of the props the component's first parameter
+// declares; none where the component is declared in a block, or declares no
+// named props type.
+std::optional<Resolution> componentAttribute(const SyntaxNode& name, const SyntaxNode& attribute, const TSNames& names,
+                                             const SymbolWorld& world) {
+    const std::vector<SyntaxNode> parts = attribute.namedChildren();
+    if (parts.empty() || !(parts.front() == name)) return std::nullopt;
+    const auto element = attribute.parent();
+    const auto tag = element && kTSJSXElementNodes.contains(element->type()) ? element->child("name") : std::nullopt;
+    if (!tag || tag->type() != "identifier" || isIntrinsicTag(tag->text()) || declaredLocally(tag->text(), *tag) ||
+        blockDeclaration(tag->text(), *tag))
+        return std::nullopt;
+    const auto component = TSReferences::lookupName(tag->text(), names, world);
+    if (!component) return std::nullopt;
+    const std::vector<Definition> rows = DefinitionEngine::definitions(*component, world, false);
+    if (rows.empty() || rows.front().name.empty()) return std::nullopt;
+    const std::string props = TSFrameworkFacts::propsMemberName(rows.front().name);
+    for (const DeclaredType& d : world.types("(module)")) {
+        if (d.path != rows.front().path) continue;
+        for (const MemberFacts& m : d.facts.members)
+            if (m.name == props && !m.type.empty()) return Resolution{Resolution::Member{m.type, name.text(), {}}};
+    }
+    return std::nullopt;
+}
+
 // CommonJS in a JavaScript file: the names of an export assignment lead to
 // what it exports, a member of the file's own exports object or of a
 // required module to that module's export.
@@ -628,8 +655,10 @@ std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::siz
             return Resolution{Resolution::File{it->second}};
         return std::nullopt;
     }
-    if (type == "property_identifier" && parent->type() == "jsx_attribute")
+    if (type == "property_identifier" && parent->type() == "jsx_attribute") {
         if (const auto own = intrinsicAttribute(*node, *parent, world)) return placeOf(*own, n);
+        if (auto prop = componentAttribute(*node, *parent, n, world)) return prop;
+    }
     if (type == "property_identifier" || type == "private_property_identifier") {
         if (n.twin == ".js")
             if (const auto line = JSLocalMembers::ownThisLine(*node))

@@ -569,5 +569,64 @@ const w: Expected = true
                                  declared->end());
 }
 
+// An attribute of a component's element is the member of that name of the
+// props its first parameter declares (a function or a constant holding an
+// arrow function, imported or the file's own); a component whose props are
+// written in place, or one declared in a block, is left alone.
+TEST_F(TSReferencesTest, AComponentsAttributesAreMembersOfItsProps) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/props.ts", R"(export interface PropsBase {
+  mode?: string;
+  required?: boolean;
+}
+export type PickerProps = PropsBase & ({ mode: "single"; picked: Date } | { mode?: undefined });
+)"},
+        {"src/Picker.tsx", R"(import type { PickerProps } from "./props";
+export function Picker(props: PickerProps) {
+  return null;
+}
+)"},
+        {"src/Card.tsx", R"(import type { PropsBase } from "./props";
+export const Card = ({ mode }: PropsBase) => null;
+export const Badge = (props: { label: string }) => null;
+)"},
+        {"src/app.tsx", R"(import { Picker } from "./Picker";
+import { Card, Badge } from "./Card";
+import type { PropsBase } from "./props";
+function Own(props: PropsBase) {
+  return null;
+}
+export const a = <Picker mode="single" required />;
+export const b = <Card mode="x"><Badge label="y" /></Card>;
+export const c = <Own required={false} />;
+export function View() {
+  const Inner = (props: PropsBase) => null;
+  return <Inner mode="z" />;
+}
+)"},
+    });
+    const struct {
+        const char* site;
+        std::optional<Definition> first;
+    } cases[] = {
+        {"<Picker mo|de=", Definition{"src/props.ts", 2, "mode"}},
+        {"requi|red />", Definition{"src/props.ts", 3, "required"}},
+        {"<Card mo|de=", Definition{"src/props.ts", 2, "mode"}},
+        {"<Own requi|red=", Definition{"src/props.ts", 3, "required"}},
+        {"<Badge lab|el=", std::nullopt},
+        {"<Inner mo|de=", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        const auto rows = project.definitionsAt("src/app.tsx", c.site);
+        if (!c.first) {
+            EXPECT_TRUE(!rows || rows->empty());
+            continue;
+        }
+        ASSERT_TRUE(rows && !rows->empty());
+        EXPECT_EQ(rows->front(), *c.first);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan
