@@ -121,7 +121,10 @@ std::vector<TypeRef> PythonTyper::attributeTypes(const SyntaxNode& node, int dep
         return out;
     }
     const std::vector<TypeRef> owners = types(*object, depth + 1);
-    for (const auto& hit : lookup_.members(name, owners, false, true)) appendOnce(out, hit.second.type);
+    // An attribute set from a call (`self.w = make_writer()`) is recorded
+    // with what was called: a module's function stands for what it returns.
+    for (const auto& hit : lookup_.members(name, owners, false, true))
+        for (const TypeRef& held : hit.second.type) appendOnce(out, calledTypes(held));
     return out;
 }
 

@@ -186,6 +186,47 @@ TEST_F(PythonReferencesTest, GoesToTheDefinitionOfEachKindOfReference) {
     }
 }
 
+// An attribute an instance is given from a call holds what was called: an
+// imported class's instance, or what a module's function returns, reached
+// through the module's dotted path or the function's imported name alike.
+TEST_F(PythonReferencesTest, AnAttributeSetFromAFunctionsCallHoldsWhatItReturns) {
+    const testing::ScriptProject project(
+        "python",
+        {{"pkg/__init__.py", ""},
+         {"pkg/_version.py", "version = '1'\n"},
+         {"pkg/writer.py", "class Writer:\n    def line(self) -> None:\n        pass\n"},
+         {"pkg/config.py", "from pkg.writer import Writer\n\n\ndef create_writer() -> Writer:\n    return Writer()\n"},
+         {"pkg/report.py", R"(import pkg._version
+from pkg.config import create_writer
+from pkg.writer import Writer
+
+
+class Report:
+    def __init__(self) -> None:
+        self.dotted = pkg.config.create_writer()
+        self.named = create_writer()
+        self.made = Writer()
+
+    def line(self) -> None:
+        self.dotted.line()
+        self.named.line()
+        self.made.line()
+)"}});
+    const WithFunctions world(project, {"pkg/config.py", "pkg/report.py"});
+    const struct {
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"self.dotted.|line()", "pkg/writer.py:2"},
+        {"self.named.|line()", "pkg/writer.py:2"},
+        {"self.made.|line()", "pkg/writer.py:2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(world.definitions("pkg/report.py", c.site), c.definitions);
+    }
+}
+
 // Only the head of an except clause binds its `as` name: a `with ... as f`
 // or a nested handler's `as exc` in a handler's body is bound by that
 // statement, not by the enclosing clause; two handlers binding one name lead
