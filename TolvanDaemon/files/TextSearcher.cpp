@@ -77,6 +77,20 @@ public:
 
     std::size_t cut() const { return cut_.load(std::memory_order_acquire); }
 
+    // Counts a finished file's hits, in whatever order the files finish.
+    void report(std::int64_t hits) {
+        if (hits > 0) reported_.fetch_add(hits, std::memory_order_release);
+    }
+
+    // True when the files finished so far hold more hits than the limit.
+    // Asked before a worker takes its next files from the list, every file
+    // counted was taken before them and so lies before them in the list:
+    // the cut is then at or before them, so they are not needed, even while
+    // an earlier file is still being read and `cut` cannot move past it. A
+    // worker held up in one file no longer lets the others read on far past
+    // the limit, which on a loaded machine cost more than the files needed.
+    bool enoughBefore() const { return reported_.load(std::memory_order_acquire) > limit_; }
+
     // Moves over finished files; a worker that finds the lock taken leaves
     // it to the holder or to the final pass.
     void advance(bool wait) {
@@ -98,6 +112,7 @@ private:
     std::size_t next_ = 0;   // guarded by mutex_
     std::int64_t hits_ = 0;  // guarded by mutex_
     std::atomic<std::size_t> cut_;
+    std::atomic<std::int64_t> reported_ = 0;
 };
 
 // Files a worker takes from the list at once: the workers then meet on the
@@ -224,8 +239,10 @@ TextSearchResult TextSearcher::searchEach(const std::string& root, const std::st
         FolderOfFiles folders(at);
         std::string full;
         for (;;) {
+            // Asked before the files are taken, so it counts only files before them.
+            const bool enough = frontier.enoughBefore();
             const std::size_t first = next.fetch_add(kBatchFiles, std::memory_order_relaxed);
-            if (first >= n) return;
+            if (first >= n || enough) return;
             const std::size_t end = std::min(first + kBatchFiles, n);
             for (std::size_t i = first; i < end; ++i) {
                 if (i >= frontier.cut()) return;
@@ -248,6 +265,7 @@ TextSearchResult TextSearcher::searchEach(const std::string& root, const std::st
                     }
                 }
                 slot.done.store(true, std::memory_order_release);
+                frontier.report(hitsOf(slot));
             }
             frontier.advance(false);
         }
