@@ -535,6 +535,27 @@ std::optional<SymbolScanner::Scan> SymbolScanner::scan(std::string_view bytes, c
         if (pack->references && facts_) scan.facts = facts_(*pack, *tree, path);
         return scan;
     }
+    if (pack->source == PackSource::Scripts) {
+        // A component with one script block reads it the same way for its
+        // symbols and for its facts: that one tree serves both, instead of
+        // parsing the block twice.
+        const std::vector<ScriptBlock> blocks = SyntaxTree::scriptBlocks(bytes);
+        const LanguagePack* script =
+            blocks.size() == 1 ? LanguagePacks::pack(blocks.front().isTypeScript ? pack->ts : pack->js) : nullptr;
+        const auto compiled =
+            script != nullptr && script->source == PackSource::Grammar ? CompiledPack::compiled(*script) : nullptr;
+        if (TSParser* p = compiled ? parser(*compiled) : nullptr; p != nullptr) {
+            const std::string input = SyntaxTree::blankedExcept(bytes, blocks);
+            std::shared_ptr<SyntaxTree> tree = SyntaxTree::make(std::string(bytes), compiled, p, &input);
+            ts_parser_reset(p);
+            if (!tree) return scan;
+            tree->projectRoot = root;
+            tree->scanMemo = &scanMemo_;
+            scan.symbols = runTree(*tree, *compiled, tree->bytes());
+            if (tree->pack().references && facts_) scan.facts = facts_(tree->pack(), *tree, path);
+            return scan;
+        }
+    }
     scan.symbols = symbols(bytes, *pack);
     if (std::shared_ptr<SyntaxTree> tree = SyntaxTree::parse(std::string(bytes), *pack)) {
         tree->projectRoot = root;

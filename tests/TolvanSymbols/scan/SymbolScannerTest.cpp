@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanSymbols/grammar/Grammar.h"
+#include "TolvanSymbols/grammar/GrammarCache.h"
+#include "TolvanSymbols/index/ReadingFacts.h"
 #include "TolvanSymbols/packs/LanguagePacks.h"
+#include "TolvanSymbols/syntax/SyntaxTree.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 
 namespace tolvan {
@@ -186,6 +190,52 @@ TEST_F(SymbolScannerTest, QualifiedNamesAndSignaturesAreCleaned) {
         ASSERT_FALSE(found->empty());
         EXPECT_EQ(found->front().parent.value_or("-"), c.parent);
         EXPECT_EQ(found->front().signature, c.signature);
+    }
+}
+
+// A component's one script block is parsed once for both its symbols and its
+// facts: no second parser is lent, and what it yields is what the symbols
+// alone and the facts of the component's own tree give.
+TEST_F(SymbolScannerTest, AComponentsOneScriptBlockIsParsedOnce) {
+    const struct {
+        const char* path;
+        const char* grammar;
+        const char* source;
+    } cases[] = {
+        {"App.vue", "javascript",
+         "<template>\n  <Widget />\n</template>\n<script>\nexport class Panel extends Base {\n  open() {}\n}\n"
+         "function helper() {}\n</script>\n"},
+        {"App.vue", "typescript",
+         "<script setup lang=\"ts\">\ninterface Props { size: number }\nexport function area(p: Props): number {\n"
+         "  return p.size\n}\n</script>\n<template><div /></template>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const std::shared_ptr<Grammar> grammar = GrammarCache::shared().grammar(c.grammar);
+        ASSERT_NE(grammar, nullptr);
+        grammar->parkIdle();
+        const LanguagePack* pack = LanguagePacks::availablePack(c.path);
+        ASSERT_NE(pack, nullptr);
+        std::optional<FileFacts> read;
+        SymbolScanner scanner([&](const LanguagePack& language, SyntaxTree& tree, const std::string& path) {
+            return ReadingFacts::fileFacts(*language.references, tree, path);
+        });
+        const auto scanned = scanner.scan(c.source, c.path, "");
+        ASSERT_TRUE(scanned.has_value());
+        // The scanner keeps the one parser it was lent; a second parse would
+        // have lent and given back another, left idle.
+        EXPECT_EQ(grammar->usage().idle, 0u);
+
+        SymbolScanner alone;
+        const auto symbols = alone.symbols(c.source, c.path);
+        ASSERT_TRUE(symbols.has_value());
+        EXPECT_FALSE(symbols->empty());
+        EXPECT_EQ(scanned->symbols, *symbols);
+        const std::shared_ptr<SyntaxTree> tree = SyntaxTree::parse(std::string(c.source), *pack);
+        ASSERT_NE(tree, nullptr);
+        ASSERT_NE(tree->pack().references, nullptr);
+        tree->projectRoot = "";
+        EXPECT_EQ(scanned->facts, ReadingFacts::fileFacts(*tree->pack().references, *tree, c.path));
     }
 }
 
