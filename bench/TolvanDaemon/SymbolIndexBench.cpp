@@ -3,14 +3,17 @@
 // sources of Debian's glibc-source package (installed by scripts/setup,
 // unpacked once into ${XDG_CACHE_HOME:-~/.cache}/tolvanbox/bench; absent, its
 // figures are none). Each build is held against its floor, the reading and
-// parsing of the same files with the same grammars on one thread (a file no
-// build parses, far too large or mostly long lines, is only read), and against
-// `ctags -L` over the same file list (for information). The build, the floor,
-// ctags, the tags scan alone and a build's own scan (tags and facts) alternate
-// round by round in one loop, each round starting at the next of them, so a
-// change in the machine's load falls on all; each figure is a ratio of the
-// medians. The build's processor time is split into shares from the same
-// rounds: the parse, the tags query over the trees, the facts, and the rest
+// parsing of the same files with the same grammars on as many worker threads
+// as the build scans with (a file no build parses, far too large or mostly
+// long lines, is only read), and against `ctags -L` over the same file list
+// (for information). The build, the floor, ctags, the trees a build makes,
+// the tags scan alone and a build's own scan (tags and facts), the last three
+// on the build's number of workers too, alternate round by round in one
+// loop, each round starting at the next of them, so a change in the
+// machine's load falls on all; each figure is a ratio of the medians. The
+// build's processor time is split into shares from the same rounds: the
+// parse, the second readings of texts an error broke (the trees a build
+// makes over the floor), the tags query over the trees, the facts, and the rest
 // (the table, its threads and its cache file). Also: after both trees were
 // added as roots of a file service, indexed and removed, the resident memory
 // over what it was before, once the next sweep ran; symbol search over
@@ -31,6 +34,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +45,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <tree_sitter/api.h>
@@ -50,6 +55,7 @@
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/files/SymbolFiles.h"
+#include "TolvanDaemon/symbols/SymbolScan.h"
 #include "TolvanSymbols/grammar/Grammar.h"
 #include "TolvanSymbols/index/PackLanguages.h"
 #include "TolvanSymbols/index/SymbolIndexFile.h"
@@ -389,9 +395,10 @@ struct TreeFigures {
     std::int64_t symbols = 0;
     double buildMs = -1;
     double buildCpuMs = -1;
-    double floorCpuMs = -1;  // read and parsed, one thread
-    double tagsCpuMs = -1;   // read, parsed and its tags found, one thread
-    double scanCpuMs = -1;   // read, parsed, tags and facts, as a build's worker scans
+    double floorCpuMs = -1;     // read and parsed, on as many workers as the build
+    double readingsCpuMs = -1;  // read, parsed and read again past errors, as a build's trees are made
+    double tagsCpuMs = -1;      // read, parsed and its tags found, as above
+    double scanCpuMs = -1;      // read, parsed, tags and facts, as a build's workers scan
     double ctagsMs = -1;
     double ctagsCpuMs = -1;
 
@@ -401,7 +408,7 @@ struct TreeFigures {
 TreeFigures generatedFigures;
 TreeFigures realFigures;
 
-// The build, its floor, ctags and the two single-threaded scans, alternating
+// The build, its floor, ctags and the two scans, alternating
 // round by round; every build starts from a new index with no cache file, as
 // a root's first build does.
 void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures& figures) {
@@ -417,49 +424,93 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
     }
     const std::filesystem::path tags = scratch / "tags";
 
-    // One parser per grammar, lent for the whole run, as a scan worker keeps them.
-    std::map<const Grammar*, std::pair<std::shared_ptr<Grammar>, TSParser*>> parsers;
-    std::vector<TSParser*> parserOf;
-    for (const std::string& path : source.paths) {
-        const std::shared_ptr<const CompiledPack> compiled =
-            CompiledPack::compiled(*LanguagePacks::availablePack(path));
-        const std::shared_ptr<Grammar>& grammar = compiled->grammar();
-        auto it = parsers.find(grammar.get());
-        if (it == parsers.end()) it = parsers.emplace(grammar.get(), std::make_pair(grammar, grammar->lend())).first;
-        parserOf.push_back(it->second.second);
-    }
+    // The floor and the two scans run on as many workers as the build runs,
+    // each taking the next file, so both sides pay the same for sharing the
+    // processors' caches and clocks: on one thread the floor ran faster per
+    // file than any of the build's workers could.
+    const std::size_t workerCount = std::max<std::size_t>(1, std::min<std::size_t>(scanWorkers(), source.paths.size()));
+    const auto onWorkers = [&](const std::function<void(std::size_t worker, std::size_t file)>& job) {
+        std::atomic<std::size_t> next{0};
+        const auto work = [&](std::size_t worker) {
+            for (std::size_t i = next++; i < source.paths.size(); i = next++) job(worker, i);
+        };
+        std::vector<std::jthread> threads;
+        for (std::size_t w = 1; w < workerCount; ++w) threads.emplace_back(work, w);
+        work(0);
+    };
+
+    // One parser per grammar and worker, lent for the whole run, as a scan worker keeps them.
+    struct Lent {
+        std::shared_ptr<Grammar> grammar;
+        TSParser* parser = nullptr;
+    };
+    std::vector<std::map<const Grammar*, Lent>> parsers(workerCount);
+    std::vector<std::vector<TSParser*>> parserOf(workerCount);
+    for (std::size_t w = 0; w < workerCount; ++w)
+        for (const std::string& path : source.paths) {
+            const std::shared_ptr<const CompiledPack> compiled =
+                CompiledPack::compiled(*LanguagePacks::availablePack(path));
+            const std::shared_ptr<Grammar>& grammar = compiled->grammar();
+            auto it = parsers[w].find(grammar.get());
+            if (it == parsers[w].end()) it = parsers[w].emplace(grammar.get(), Lent{grammar, grammar->lend()}).first;
+            parserOf[w].push_back(it->second.parser);
+        }
     const auto floorPass = [&] {
-        for (std::size_t i = 0; i < source.paths.size(); ++i) {
+        onWorkers([&](std::size_t worker, std::size_t i) {
             const std::string bytes = readWhole(source.dir / source.paths[i]);
-            TSParser* parser = parserOf[i];
+            TSParser* parser = parserOf[worker][i];
             // What no build parses (far too large, or mostly long lines) is read only.
             if (parser == nullptr || bytes.size() > SyntaxTree::kMaxBytes || SyntaxTree::isMostlyLongLines(bytes))
-                continue;
+                return;
             TSTree* parsed =
                 ts_parser_parse_string(parser, nullptr, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
             ts_parser_reset(parser);
             ts_tree_delete(parsed);
-        }
+        });
     };
-    SymbolScanner tagsScanner;
+    // The trees a build makes: parsed, and read again without the spans an
+    // error broke, where it swallowed the statements after it.
+    const auto readingsPass = [&] {
+        std::atomic<std::size_t> readings{0};
+        onWorkers([&](std::size_t worker, std::size_t i) {
+            std::string bytes = readWhole(source.dir / source.paths[i]);
+            TSParser* parser = parserOf[worker][i];
+            if (parser == nullptr || bytes.empty() || bytes.size() > SyntaxTree::kMaxBytes ||
+                SyntaxTree::isMostlyLongLines(bytes))
+                return;
+            const std::shared_ptr<SyntaxTree> tree = SyntaxTree::make(
+                std::move(bytes), CompiledPack::compiled(*LanguagePacks::availablePack(source.paths[i])), parser);
+            ts_parser_reset(parser);
+            if (tree && tree->firstReading() != nullptr) ++readings;
+        });
+        benchmark::DoNotOptimize(readings.load());
+    };
+    std::vector<std::unique_ptr<SymbolScanner>> tagsScanners;
+    for (std::size_t w = 0; w < workerCount; ++w) tagsScanners.push_back(std::make_unique<SymbolScanner>());
     const auto tagsPass = [&] {
-        std::size_t symbols = 0;
-        for (const std::string& path : source.paths)
-            if (const auto found = tagsScanner.symbols(readWhole(source.dir / path), path)) symbols += found->size();
-        benchmark::DoNotOptimize(symbols);
+        std::atomic<std::size_t> symbols{0};
+        onWorkers([&](std::size_t worker, std::size_t i) {
+            const std::string& path = source.paths[i];
+            if (const auto found = tagsScanners[worker]->symbols(readWhole(source.dir / path), path))
+                symbols += found->size();
+        });
+        benchmark::DoNotOptimize(symbols.load());
     };
     const PackLanguages languages;
-    const std::unique_ptr<SourceScanner> scanner = languages.newScanner();
+    std::vector<std::unique_ptr<SourceScanner>> scanners;
+    for (std::size_t w = 0; w < workerCount; ++w) scanners.push_back(languages.newScanner());
     const auto scanPass = [&] {
-        std::size_t symbols = 0;
-        for (const std::string& path : source.paths)
-            symbols += scanner->scan(path, readWhole(source.dir / path), root).symbols.size();
-        benchmark::DoNotOptimize(symbols);
+        std::atomic<std::size_t> symbols{0};
+        onWorkers([&](std::size_t worker, std::size_t i) {
+            const std::string& path = source.paths[i];
+            symbols += scanners[worker]->scan(path, readWhole(source.dir / path), root).symbols.size();
+        });
+        benchmark::DoNotOptimize(symbols.load());
     };
     floorPass();  // loads what a first parse of each grammar loads, and warms the page cache
     scanPass();
 
-    std::vector<double> builds, buildsCpu, floors, tagsCpu, scansCpu, ctags, ctagsCpu;
+    std::vector<double> builds, buildsCpu, floors, readingsCpu, tagsCpu, scansCpu, ctags, ctagsCpu;
     bool ctagsRan = true;
     const std::vector<std::function<void()>> passes = {
         [&] {
@@ -486,6 +537,11 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
         },
         [&] {
             const double cpu = cpuMillis();
+            readingsPass();
+            readingsCpu.push_back(cpuMillis() - cpu);
+        },
+        [&] {
+            const double cpu = cpuMillis();
             tagsPass();
             tagsCpu.push_back(cpuMillis() - cpu);
         },
@@ -502,13 +558,15 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
                 passes[(static_cast<std::size_t>(round) + k) % passes.size()]();
         state.SetIterationTime(median(builds) / 1000.0);
     }
-    for (auto& [identity, held] : parsers)
-        if (held.second != nullptr) held.first->giveBack(held.second);
+    for (auto& lent : parsers)
+        for (auto& [identity, held] : lent)
+            if (held.parser != nullptr) held.grammar->giveBack(held.parser);
     figures.measured = true;
     figures.files = source.paths.size();
     figures.buildMs = median(builds);
     figures.buildCpuMs = median(buildsCpu);
     figures.floorCpuMs = median(floors);
+    figures.readingsCpuMs = median(readingsCpu);
     figures.tagsCpuMs = median(tagsCpu);
     figures.scanCpuMs = median(scansCpu);
     figures.ctagsMs = ctagsRan ? median(ctags) : -1;
@@ -681,17 +739,19 @@ int main(int argc, char** argv) {
         const TreeFigures& r = realFigures;
         std::string line;
         const auto describe = [&line](const char* name, const TreeFigures& f) {
-            char part[700];
+            char part[800];
             std::snprintf(part, sizeof part,
                           "%s tree (%zu files, %lld symbols): build %.0f ms, %.0f ms CPU, %.2f of its floor (reading "
                           "and parsing, %.0f ms CPU; goal at most 1.3), wall %.2f of its CPU time (goal at most "
                           "0.55); ctags -L %.0f ms, %.0f ms CPU (build over ctags: wall %.2f, CPU %.2f); shares of "
-                          "the build's CPU time: parse %.2f, query %.2f, facts %.2f, the rest %.2f; ",
+                          "the build's CPU time: parse %.2f, second readings past errors %.2f, query %.2f, facts "
+                          "%.2f, the rest %.2f; ",
                           name, f.files, static_cast<long long>(f.symbols), f.buildMs, f.buildCpuMs,
                           f.ratio(f.buildCpuMs, f.floorCpuMs), f.floorCpuMs, f.ratio(f.buildMs, f.buildCpuMs),
                           f.ctagsMs, f.ctagsCpuMs, f.ratio(f.buildMs, f.ctagsMs), f.ratio(f.buildCpuMs, f.ctagsCpuMs),
-                          f.share(f.floorCpuMs), f.share(f.tagsCpuMs - f.floorCpuMs),
-                          f.share(f.scanCpuMs - f.tagsCpuMs), f.share(f.buildCpuMs - f.scanCpuMs));
+                          f.share(f.floorCpuMs), f.share(f.readingsCpuMs - f.floorCpuMs),
+                          f.share(f.tagsCpuMs - f.readingsCpuMs), f.share(f.scanCpuMs - f.tagsCpuMs),
+                          f.share(f.buildCpuMs - f.scanCpuMs));
             line += part;
         };
         describe("generated", g);
@@ -716,9 +776,11 @@ int main(int argc, char** argv) {
                           noGoal("generated_build_cpu_over_ctags_cpu", g.ratio(g.buildCpuMs, g.ctagsCpuMs)),
                           noGoal("real_build_over_ctags", r.ratio(r.buildMs, r.ctagsMs)),
                           noGoal("real_build_cpu_over_ctags_cpu", r.ratio(r.buildCpuMs, r.ctagsCpuMs)),
-                          noGoal("generated_query_share", g.share(g.tagsCpuMs - g.floorCpuMs)),
+                          noGoal("generated_readings_share", g.share(g.readingsCpuMs - g.floorCpuMs)),
+                          noGoal("generated_query_share", g.share(g.tagsCpuMs - g.readingsCpuMs)),
                           noGoal("generated_facts_share", g.share(g.scanCpuMs - g.tagsCpuMs)),
-                          noGoal("real_query_share", r.share(r.tagsCpuMs - r.floorCpuMs)),
+                          noGoal("real_readings_share", r.share(r.readingsCpuMs - r.floorCpuMs)),
+                          noGoal("real_query_share", r.share(r.tagsCpuMs - r.readingsCpuMs)),
                           noGoal("real_facts_share", r.share(r.scanCpuMs - r.tagsCpuMs)),
                           noGoal("search_median_ms", searchMedian), noGoal("definition_median_ms", definitionMedian),
                           noGoal("cache_load_ms", loadMillis), noGoal("loaded_index_MB", indexMB)});
