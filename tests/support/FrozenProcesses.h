@@ -8,9 +8,20 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace tolvan::testing {
+
+// A process's or thread's state letter and parent, from its /proc stat file.
+struct ProcessState {
+    char state = 0;
+    pid_t parent = 0;
+};
+// None once the process is gone, also when it ended between the opening of
+// the file and its reading.
+std::optional<ProcessState> processState(const std::filesystem::path& stat);
 
 class FrozenProcesses {
 public:

@@ -1,13 +1,16 @@
 #include "tests/support/FrozenProcesses.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,65 @@ TEST(FrozenProcesses, ReturnsOnceEveryThreadHasStopped) {
     }
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
+}
+
+// A process that ends between the opening of its stat file and the reading
+// of it, as processes of a busy machine do while the freeze reads /proc,
+// reads as gone: the read fails with ESRCH, which must not end the freeze.
+TEST(FrozenProcesses, AProcessThatEndsWhileItsStatIsReadIsGone) {
+    const auto self = testing::processState("/proc/self/stat");
+    ASSERT_TRUE(self);
+    EXPECT_EQ(self->state, 'R');
+    EXPECT_EQ(self->parent, ::getppid());
+
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        for (;;) ::pause();
+    }
+    const int stat = ::open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(stat, 0);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    // The open file itself, opened again through its descriptor.
+    EXPECT_FALSE(testing::processState("/proc/self/fd/" + std::to_string(stat)));
+    ::close(stat);
+}
+
+// A tree three levels deep, some of it on one level: every process of it
+// stops, each level found once the one above it has stopped.
+TEST(FrozenProcesses, StopsEveryLevelOfATree) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    // Each process writes its pid once it runs, then waits.
+    const auto member = [&ready](const std::function<void()>& below) {
+        const pid_t pid = ::fork();
+        if (pid != 0) return pid;
+        below();
+        const pid_t self = ::getpid();
+        (void)!::write(ready[1], &self, sizeof self);
+        for (;;) ::pause();
+    };
+    const pid_t root = member([&] {
+        member([&] { member([] {}); });
+        member([] {});
+    });
+    ASSERT_GT(root, 0);
+    std::vector<pid_t> tree;
+    for (int i = 0; i < 4; ++i) {
+        pid_t pid = 0;
+        ASSERT_EQ(::read(ready[0], &pid, sizeof pid), static_cast<ssize_t>(sizeof pid));
+        tree.push_back(pid);
+    }
+    ::close(ready[0]);
+    ::close(ready[1]);
+    {
+        testing::FrozenProcesses frozen(root);
+        EXPECT_EQ(frozen.count(), 4u);
+        for (const pid_t pid : tree) EXPECT_EQ(threadStates(pid), "T") << pid;
+    }
+    for (const pid_t pid : tree) ::kill(pid, SIGKILL);
+    ::waitpid(root, nullptr, 0);
 }
 
 }  // namespace
