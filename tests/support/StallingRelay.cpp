@@ -61,6 +61,7 @@ struct StallingRelay::Impl {
     int wake = -1;
     int port = 0;
     std::atomic<bool> stalled{false};
+    std::atomic<bool> holding{false};
     std::atomic<bool> stopping{false};
     std::thread thread;
     // How many changes were asked for and how many the loop has taken in,
@@ -70,9 +71,30 @@ struct StallingRelay::Impl {
     std::uint64_t asked = 0;  // guarded by mutex
     std::uint64_t seen = 0;   // guarded by mutex
 
+    // A taken connection relayed to a new one to the server; none when the
+    // server cannot be reached.
+    void relay(int client, std::vector<Link>& links) const {
+        const int server = connectTo(host, targetPort);
+        if (server < 0) {
+            ::close(client);
+            return;
+        }
+        Link link;
+        link.up = {client, server, {}};
+        link.down = {server, client, {}};
+        links.push_back(std::move(link));
+    }
+
     void loop() {
         std::vector<Link> links;
+        std::vector<int> held;  // taken while holding, not yet connected
         while (!stopping.load()) {
+            // Connected before the change is seen as taken in, so a caller
+            // back from passNewConnections() finds them on their way.
+            if (!holding.load()) {
+                for (const int client : held) relay(client, links);
+                held.clear();
+            }
             {
                 std::scoped_lock lock(mutex);
                 seen = asked;
@@ -102,17 +124,8 @@ struct StallingRelay::Impl {
             if (!moving) continue;
             if (fds[1].revents & POLLIN) {
                 const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-                if (client >= 0) {
-                    const int server = connectTo(host, targetPort);
-                    if (server < 0) {
-                        ::close(client);
-                    } else {
-                        Link link;
-                        link.up = {client, server, {}};
-                        link.down = {server, client, {}};
-                        links.push_back(std::move(link));
-                    }
-                }
+                if (client >= 0 && holding.load()) held.push_back(client);
+                else if (client >= 0) relay(client, links);
             }
             for (std::size_t i = 0; i < at.size(); ++i) {
                 std::size_t slot = at[i];
@@ -144,11 +157,12 @@ struct StallingRelay::Impl {
             ::close(link.up.from);
             ::close(link.up.to);
         }
+        for (const int client : held) ::close(client);
     }
 
-    void change(bool stall) {
+    void change(std::atomic<bool>& what, bool value) {
         std::unique_lock lock(mutex);
-        stalled.store(stall);
+        what.store(value);
         const std::uint64_t mine = ++asked;
         poke();
         changed.wait(lock, [&] { return seen >= mine; });
@@ -187,8 +201,12 @@ StallingRelay::~StallingRelay() {
 
 int StallingRelay::port() const { return impl_->port; }
 
-void StallingRelay::stall() { impl_->change(true); }
+void StallingRelay::stall() { impl_->change(impl_->stalled, true); }
 
-void StallingRelay::resume() { impl_->change(false); }
+void StallingRelay::resume() { impl_->change(impl_->stalled, false); }
+
+void StallingRelay::holdNewConnections() { impl_->change(impl_->holding, true); }
+
+void StallingRelay::passNewConnections() { impl_->change(impl_->holding, false); }
 
 }  // namespace tolvan::testing

@@ -3,8 +3,11 @@
 // network that went away or a frozen machine does: while stalled it forwards
 // nothing either way, answers nothing and closes nothing, and connections
 // made meanwhile are taken by the kernel and then left unanswered. resume()
-// lets everything flow again. One thread moves the bytes; the relay and its
-// connections end with the object.
+// lets everything flow again. holdNewConnections() holds only the connections
+// made from then on: the relay takes them and connects them to the server
+// only at passNewConnections(), each then relayed (or stalled) like the
+// others. One thread moves the bytes; the relay and its connections end with
+// the object.
 
 #include <memory>
 #include <string>
@@ -22,6 +25,8 @@ public:
     int port() const;
     void stall();
     void resume();
+    void holdNewConnections();
+    void passNewConnections();
 
 private:
     struct Impl;

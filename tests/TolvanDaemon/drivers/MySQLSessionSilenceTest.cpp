@@ -54,28 +54,38 @@ void endsEveryWait(MariaDBServer& server, const Silence& silence) {
     const DBError expected = SocketDeadline::noAnswer(kLimit);
     struct Work {
         std::string label;
-        std::function<std::optional<DBError>(MySQLSession&, const std::function<void()>& silent)> run;
+        std::function<std::optional<DBError>(MySQLSession&, testing::StallingRelay&,
+                                             const std::function<void()>& silent)>
+            run;
     };
     const std::vector<Work> works = {
         {"a run, silent before it starts",
-         [](MySQLSession& session, const std::function<void()>& silent) {
+         [](MySQLSession& session, testing::StallingRelay&, const std::function<void()>& silent) {
              silent();
              return runOnce(session, "select 1").error;
          }},
         {"a run, silent in the middle of its rows",
-         [](MySQLSession& session, const std::function<void()>& silent) -> std::optional<DBError> {
-             // Rows large enough to leave the server at once, then a row
-             // the server sleeps on.
-             QueryEvents events =
-                 session.run("select seq, repeat('x', 10000), sleep(if(seq = 20, 30, 0)) from seq_1_to_40", {},
-                             std::nullopt, 1, kLimit, QueryMode::autocommit(), std::nullopt);
+         [](MySQLSession& session, testing::StallingRelay& relay,
+            const std::function<void()>& silent) -> std::optional<DBError> {
+             // Rows that leave the server at once, then a row the server
+             // sleeps on. However late the silence begins, only it decides
+             // how the run ends: the statement is freed of the server's own
+             // limit, and the box's kill, a connection of its own, waits at
+             // the relay until the silence has begun.
+             relay.holdNewConnections();
+             QueryEvents events = session.run(
+                 "set statement max_statement_time = 0 for "
+                 "select seq, repeat('x', 10000), sleep(if(seq = 20, 30, 0)) from seq_1_to_40",
+                 {}, std::nullopt, 1, kLimit, QueryMode::autocommit(), std::nullopt);
              while (auto event = events.next())
                  if (event->asRows()) break;
              silent();
+             relay.passNewConnections();
              return drainRun(events).error;
          }},
         {"a grid write",
-         [](MySQLSession& session, const std::function<void()>& silent) -> std::optional<DBError> {
+         [](MySQLSession& session, testing::StallingRelay&,
+            const std::function<void()>& silent) -> std::optional<DBError> {
              silent();
              try {
                  session.write({WriteStatement{"select 1", {}, false, "1"}}, true, kLimit, kLimit);
@@ -100,7 +110,7 @@ void endsEveryWait(MariaDBServer& server, const Silence& silence) {
 
         std::shared_ptr<void> silent;
         const Steady::time_point start = Steady::now();
-        const std::optional<DBError> error = work.run(*session, [&] { silent = silence(server, relay); });
+        const std::optional<DBError> error = work.run(*session, relay, [&] { silent = silence(server, relay); });
         const auto took = Steady::now() - start;
         ASSERT_TRUE(error);
         EXPECT_EQ(error->sqlstate, std::nullopt);

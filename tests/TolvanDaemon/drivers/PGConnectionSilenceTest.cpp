@@ -69,10 +69,18 @@ void endsEveryWait(const testing::PostgresServer* server, const Silence& way) {
          }},
         {"a run, silent in the middle of its rows",
          [](DBSession& session, const std::function<void()>& silent) -> std::optional<DBError> {
-             // Rows large enough to leave the server's output buffer at
-             // once, then a row the server sleeps on.
+             // Rows that leave the server at once, then a row the server
+             // sleeps on, through its own statement limit: however late
+             // the silence begins, the server has not answered first with
+             // its own cancel.
+             const Outcome made =
+                 runIn(session,
+                       "create or replace function sleep_through_cancel() returns int language plpgsql as $$ "
+                       "begin loop begin perform pg_sleep(30); return 0; "
+                       "exception when query_canceled then null; end; end loop; end $$");
+             EXPECT_FALSE(made.error) << made.error->message;
              QueryEvents events = session.run(
-                 "select g, repeat('x', 10000), pg_sleep(case when g = 20 then 30 else 0 end) "
+                 "select g, repeat('x', 10000), case when g = 20 then sleep_through_cancel() end "
                  "from generate_series(1, 40) g",
                  {}, std::nullopt, 1, kLimit, QueryMode::autocommit(), std::nullopt);
              while (auto event = events.next())
