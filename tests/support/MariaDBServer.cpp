@@ -36,34 +36,6 @@ std::optional<std::string> installProgram() {
 }
 std::optional<std::string> clientProgram() { return findProgram({"/usr/bin/mariadb"}); }
 
-// Starts a program with its standard output and error going to `out` (a
-// file descriptor) and its input from `in`; the child ends with this process.
-// `tmpdir`, when given, is the child's TMPDIR: servers started side by side
-// (one per test process) must not share their temporary files.
-pid_t spawn(const std::vector<std::string>& argv, int in, int out, const std::string& tmpdir = {}) {
-    // Built before the fork: the child only calls what is safe there.
-    std::vector<char*> args;
-    for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    const std::string tmpEntry = "TMPDIR=" + tmpdir;
-    std::vector<char*> env;
-    for (char** at = environ; *at != nullptr; ++at)
-        if (tmpdir.empty() || std::strncmp(*at, "TMPDIR=", 7) != 0) env.push_back(*at);
-    if (!tmpdir.empty()) env.push_back(const_cast<char*>(tmpEntry.c_str()));
-    env.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-        ::execve(args[0], args.data(), env.data());
-        ::_exit(127);
-    }
-    return pid;
-}
-
 int waitFor(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
@@ -103,7 +75,7 @@ fs::path installedTemplate() {
     if (runningAsRoot()) argv.push_back("--user=root");
     const int in = ::open("/dev/null", O_RDONLY);
     const int out = ::open(installLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const pid_t pid = spawn(argv, in, out, tmp.string());
+    const pid_t pid = MariaDBServer::spawnProgram(argv, in, out, tmp.string());
     ::close(in);
     ::close(out);
     std::error_code ignored;
@@ -118,6 +90,35 @@ fs::path installedTemplate() {
 }
 
 }  // namespace
+
+int MariaDBServer::spawnProgram(const std::vector<std::string>& argv, int in, int out, const std::string& tmpdir) {
+    // Built before the fork: the child only calls what is safe there.
+    std::vector<char*> args;
+    for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    const std::string tmpEntry = "TMPDIR=" + tmpdir;
+    std::vector<char*> env;
+    for (char** at = environ; *at != nullptr; ++at)
+        if (tmpdir.empty() || std::strncmp(*at, "TMPDIR=", 7) != 0) env.push_back(*at);
+    if (!tmpdir.empty()) env.push_back(const_cast<char*>(tmpEntry.c_str()));
+    env.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // A session of its own, away from the test's job control: when the
+        // test's process group is orphaned (the shell that started it in the
+        // background ends), the kernel sends SIGHUP and SIGCONT to every
+        // stopped process of the group, and a frozen server would go on.
+        ::setsid();
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        ::execve(args[0], args.data(), env.data());
+        ::_exit(127);
+    }
+    return pid;
+}
 
 // Reads the server's log from its pipe for as long as it runs, so the
 // server never blocks on a full pipe.
@@ -176,7 +177,7 @@ MariaDBServer::MariaDBServer(const std::vector<std::string>& serverOptions) {
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     const int in = ::open("/dev/null", O_RDONLY);
-    pid_ = spawn(argv, in, pipe[1], tmp.string());
+    pid_ = spawnProgram(argv, in, pipe[1], tmp.string());
     ::close(in);
     ::close(pipe[1]);
 
@@ -244,7 +245,7 @@ void MariaDBServer::rootSQL(const std::string& sql) const {
     }
     const int in = ::open(script.c_str(), O_RDONLY);
     const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const pid_t pid = spawn({*clientProgram(), "--no-defaults", "--socket=" + socketPath(), "-uroot"}, in, out);
+    const pid_t pid = spawnProgram({*clientProgram(), "--no-defaults", "--socket=" + socketPath(), "-uroot"}, in, out);
     ::close(in);
     ::close(out);
     if (waitFor(pid) != 0) throw std::runtime_error("mariadb client failed: " + readAll(output));

@@ -53,6 +53,13 @@ public:
     // throws std::runtime_error with its output when it fails.
     void rootSQL(const std::string& sql) const;
 
+    // Starts a program as the server and its tools are started: output and
+    // errors to `out` (a file descriptor), input from `in`, in a session of
+    // its own, ending with this process. `tmpdir`, when given, is its TMPDIR:
+    // servers started side by side (one per test process) must not share
+    // their temporary files.
+    static int spawnProgram(const std::vector<std::string>& argv, int in, int out, const std::string& tmpdir = {});
+
 private:
     TempDir dir_;
     int port_ = 0;

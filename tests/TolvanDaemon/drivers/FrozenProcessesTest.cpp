@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/MariaDBServer.h"
+
 namespace tolvan::frozen {
 namespace {
 
@@ -85,6 +87,52 @@ TEST(FrozenProcesses, AProcessThatEndsWhileItsStatIsReadIsGone) {
     // The open file itself, opened again through its descriptor.
     EXPECT_FALSE(testing::processState("/proc/self/fd/" + std::to_string(stat)));
     ::close(stat);
+}
+
+// A test run in the background by a shell that then ends leaves its process
+// group orphaned, and the kernel sends SIGHUP and SIGCONT to every stopped
+// process of a group orphaned so: a server started in the test's group
+// would go on while the test has it frozen. Here a child that leads a group
+// of its own starts the program and freezes it, then ends, orphaning its
+// group; the program stays stopped.
+TEST(FrozenProcesses, AServerStaysStoppedWhenTheGroupThatStartedItIsOrphaned) {
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t leader = ::fork();
+    ASSERT_GE(leader, 0);
+    if (leader == 0) {
+        ::setpgid(0, 0);
+        // Ignored, as the server handles it: it comes when this child ends.
+        ::signal(SIGTERM, SIG_IGN);
+        const int none = ::open("/dev/null", O_RDWR);
+        const pid_t program = testing::MariaDBServer::spawnProgram({"/bin/sleep", "30"}, none, none);
+        // Frozen once it runs the program, as a server is frozen once it
+        // took connections.
+        const std::string comm = "/proc/" + std::to_string(program) + "/comm";
+        for (;;) {
+            std::ifstream file(comm);
+            std::string name;
+            if (std::getline(file, name) && name == "sleep") break;
+            ::usleep(1000);
+        }
+        ::kill(program, SIGSTOP);
+        while (testing::processState("/proc/" + std::to_string(program) + "/stat")
+                   .value_or(testing::ProcessState{})
+                   .state != 'T')
+            ::usleep(1000);
+        (void)!::write(report[1], &program, sizeof program);
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    pid_t program = 0;
+    ASSERT_EQ(::read(report[0], &program, sizeof program), static_cast<ssize_t>(sizeof program));
+    ::close(report[0]);
+    ::waitpid(leader, nullptr, 0);
+    // The group's last tie ended: whatever the kernel sends for it was sent.
+    const auto state = testing::processState("/proc/" + std::to_string(program) + "/stat");
+    ::kill(program, SIGKILL);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->state, 'T');
 }
 
 // A tree three levels deep, some of it on one level: every process of it
