@@ -363,6 +363,17 @@ void addPropsFacts(const SyntaxNode& function, const std::string& name, const TS
         if (p.type() == "comment") continue;
         if (p.type() != "required_parameter" && p.type() != "optional_parameter") return;
         std::vector<TypeRef> types = names.typeNames(p.child("type"));
+        // Props that join the JSX namespace's intrinsic elements (`{...} &
+        // JSX.IntrinsicElements["div"]`) keep that join: where the root
+        // declares no such namespace, the whole type is unknown.
+        if (const auto annotation = p.child("type"))
+            annotation->walk([&types](const SyntaxNode& n) {
+                if (n.type() != "nested_type_identifier") return true;
+                const std::vector<SyntaxNode> parts = n.namedChildren();
+                if (parts.size() == 2 && parts[0].text() == "JSX" && parts[1].text() == kJSXIntrinsicElements)
+                    types.push_back(TypeRef{std::string(kJSXIntrinsicElements)});
+                return false;
+            });
         if (!types.empty())
             module.push_back(
                 MemberFacts{propsMemberName(name), SymbolKind::Property, p.line(), false, std::move(types)});

@@ -33,6 +33,9 @@ std::optional<Registration> callRegistration(const SyntaxNode& call, const TSNam
 // a component (a module-level function named with a capital) declares for
 // its first parameter; its attributes in a JSX element are their members.
 std::string propsMemberName(std::string_view component);
+// The interface of the JSX namespace whose members are the intrinsic
+// elements; a props type that joins it holds it among its types.
+inline constexpr std::string_view kJSXIntrinsicElements = "IntrinsicElements";
 // That member for `function` (a function declaration, or the function a
 // module-level constant holds) named `name`, when its first parameter is
 // annotated with a named type.

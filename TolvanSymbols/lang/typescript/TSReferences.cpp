@@ -557,30 +557,68 @@ std::optional<Resolution> resolveIdentifier(const SyntaxNode& node, const Syntax
     return resolveValue(node, names, typer.world());
 }
 
-// An attribute of a component's element (`<Picker mode="single">`) is the
-// member of that name of the props the component's first parameter
+// An attribute of a component's element (`<Picker mode="single">`, or
+// `<ui.Picker mode=...>` with the component its tag's member leads to) is
+// the member of that name of the props the component's first parameter
 // declares; none where the component is declared in a block, or declares no
-// named props type.
+// named props type. Props that join the JSX namespace's intrinsic elements
+// where the root declares none are unknown to the language as a whole (an
+// intersection with an unknown type is unknown), so the attribute is its own
+// declaration, as its server shows it.
 std::optional<Resolution> componentAttribute(const SyntaxNode& name, const SyntaxNode& attribute, const TSNames& names,
-                                             const SymbolWorld& world) {
+                                             const TSTyper& typer) {
+    const SymbolWorld& world = typer.world();
     const std::vector<SyntaxNode> parts = attribute.namedChildren();
     if (parts.empty() || !(parts.front() == name)) return std::nullopt;
     const auto element = attribute.parent();
     const auto tag = element && kTSJSXElementNodes.contains(element->type()) ? element->child("name") : std::nullopt;
-    if (!tag || tag->type() != "identifier" || isIntrinsicTag(tag->text()) || declaredLocally(tag->text(), *tag) ||
-        blockDeclaration(tag->text(), *tag))
-        return std::nullopt;
-    const auto component = TSReferences::lookupName(tag->text(), names, world);
-    if (!component) return std::nullopt;
-    const std::vector<Definition> rows = DefinitionEngine::definitions(*component, world, false);
-    if (rows.empty() || rows.front().name.empty()) return std::nullopt;
-    const std::string props = TSFrameworkFacts::propsMemberName(rows.front().name);
-    for (const DeclaredType& d : world.types("(module)")) {
-        if (d.path != rows.front().path) continue;
-        for (const MemberFacts& m : d.facts.members)
-            if (m.name == props && !m.type.empty()) return Resolution{Resolution::Member{m.type, name.text(), {}}};
+    if (!tag) return std::nullopt;
+    std::optional<Resolution> component;
+    if (tag->type() == "member_expression") {
+        const auto property = tag->child("property");
+        if (!property || property->type() != "property_identifier") return std::nullopt;
+        component = resolveProperty(*property, *tag, names, typer);
+    } else {
+        if (tag->type() != "identifier" || isIntrinsicTag(tag->text()) || declaredLocally(tag->text(), *tag) ||
+            blockDeclaration(tag->text(), *tag))
+            return std::nullopt;
+        component = TSReferences::lookupName(tag->text(), names, world);
     }
-    return std::nullopt;
+    const std::vector<Definition> rows =
+        component ? DefinitionEngine::definitions(*component, world, false) : std::vector<Definition>{};
+    std::optional<MemberFacts> found;
+    if (!rows.empty() && !rows.front().name.empty()) {
+        const std::string props = TSFrameworkFacts::propsMemberName(rows.front().name);
+        for (const DeclaredType& d : world.types("(module)"))
+            for (const MemberFacts& m : d.facts.members)
+                if (d.path == rows.front().path && m.name == props && !m.type.empty()) found = m;
+    }
+    // A member tag whose object holds components gathered from their modules
+    // (`const ui = { ...parts, Month }`) leads here to the gathering: the
+    // component is then the one the root declares by that name, when it
+    // declares one alone.
+    if (!found && tag->type() == "member_expression") {
+        const std::string props = TSFrameworkFacts::propsMemberName(tag->child("property")->text());
+        std::size_t declared = 0;
+        for (const DeclaredType& d : world.types("(module)"))
+            for (const MemberFacts& m : d.facts.members)
+                if (m.name == props && !m.type.empty()) {
+                    found = m;
+                    ++declared;
+                }
+        if (declared != 1) found.reset();
+    }
+    if (!found) return std::nullopt;
+    std::vector<TypeRef> types = found->type;
+    const auto joined = std::find_if(types.begin(), types.end(), [](const TypeRef& t) {
+        return t.name == TSFrameworkFacts::kJSXIntrinsicElements && !t.module;
+    });
+    if (joined != types.end()) {
+        if (world.types(kIntrinsicElements).empty()) return placeOf(name, names);
+        types.erase(joined);
+        if (types.empty()) return std::nullopt;
+    }
+    return Resolution{Resolution::Member{std::move(types), name.text(), {}}};
 }
 
 // CommonJS in a JavaScript file: the names of an export assignment lead to
@@ -657,7 +695,7 @@ std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::siz
     }
     if (type == "property_identifier" && parent->type() == "jsx_attribute") {
         if (const auto own = intrinsicAttribute(*node, *parent, world)) return placeOf(*own, n);
-        if (auto prop = componentAttribute(*node, *parent, n, world)) return prop;
+        if (auto prop = componentAttribute(*node, *parent, n, typer)) return prop;
     }
     if (type == "property_identifier" || type == "private_property_identifier") {
         if (n.twin == ".js")

@@ -628,5 +628,65 @@ export function View() {
     }
 }
 
+// Props that join the JSX namespace's intrinsic elements, in a root that
+// declares no such namespace, are unknown as a whole: each attribute of the
+// component's element is its own declaration, whether the tag names the
+// component or reaches it as a member; props without that join keep their
+// members, through a member tag too.
+TEST_F(TSReferencesTest, AttributesOfPropsJoiningUnknownIntrinsicsAreTheirOwn) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/Month.tsx", R"(export function Month(
+  props: {
+    calendarMonth: number;
+  } & JSX.IntrinsicElements["div"]
+) {
+  return null;
+}
+export function Label(props: JSX.IntrinsicElements["span"]) {
+  return null;
+}
+export function Plain(props: { shown: boolean }) {
+  return null;
+}
+)"},
+        {"src/Nav.tsx", R"(export interface NavProps {
+  calendarMonth?: number;
+}
+export function Nav(props: NavProps) {
+  return null;
+}
+)"},
+        {"src/all.ts", R"(import { Month, Label } from "./Month";
+import { Nav } from "./Nav";
+export const all = { Month, Label, Nav };
+)"},
+        {"src/app.tsx", R"(import { Month, Label } from "./Month";
+import { all } from "./all";
+export const a = <Month calendarMonth={1} className="m" />;
+export const b = <Label role="status" />;
+export const c = <all.Month calendarMonth={2} />;
+export const d = <all.Label role="x" />;
+export const e = <all.Nav calendarMonth={3} />;
+)"},
+    });
+    const struct {
+        const char* site;
+        Definition first;
+    } cases[] = {
+        {"<Month calendar|Month={1}", Definition{"src/app.tsx", 3, "calendarMonth"}},
+        {"class|Name=\"m\"", Definition{"src/app.tsx", 3, "className"}},
+        {"<Label ro|le=", Definition{"src/app.tsx", 4, "role"}},
+        {"<all.Month calendar|Month", Definition{"src/app.tsx", 5, "calendarMonth"}},
+        {"<all.Label ro|le=", Definition{"src/app.tsx", 6, "role"}},
+        {"<all.Nav calendar|Month", Definition{"src/Nav.tsx", 2, "calendarMonth"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        const auto rows = project.definitionsAt("src/app.tsx", c.site);
+        ASSERT_TRUE(rows && !rows->empty());
+        EXPECT_EQ(rows->front(), c.first);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan
