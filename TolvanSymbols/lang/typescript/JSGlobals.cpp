@@ -82,6 +82,28 @@ void addFacts(const SyntaxNode& program, const TSNames& names, std::vector<TypeF
     }
 }
 
+void addDeclaredFacts(const SyntaxNode& program, std::vector<TypeFacts>& types) {
+    const std::vector<SyntaxNode> statements = program.namedChildren();
+    for (const SyntaxNode& statement : statements)
+        if (statement.type() == "import_statement" || statement.type() == "export_statement") return;
+    const std::size_t first = types.size();
+    const auto declare = [&](const SyntaxNode& name, SymbolKind kind) {
+        if (name.type() == "identifier") globalType(types, first, name.text(), name.line()).kind = kind;
+    };
+    for (const SyntaxNode& statement : statements) {
+        if (statement.type() != "ambient_declaration") continue;
+        for (const SyntaxNode& declaration : statement.namedChildren()) {
+            if (declaration.type() == "function_signature") {
+                if (const auto name = declaration.child("name")) declare(*name, SymbolKind::Function);
+            } else if (declaration.type() == "lexical_declaration" || declaration.type() == "variable_declaration") {
+                for (const SyntaxNode& d : declaration.namedChildren())
+                    if (const auto name = d.type() == "variable_declarator" ? d.child("name") : std::nullopt)
+                        declare(*name, SymbolKind::Constant);
+            }
+        }
+    }
+}
+
 std::optional<TypeRef> globalRef(std::string_view name, const SymbolWorld& world) {
     for (const DeclaredType& d : world.types(name))
         if (d.facts.module == kModule && d.facts.name == name) return refTo(std::string(name));

@@ -27,6 +27,11 @@ inline constexpr std::string_view kModule = "(global)";
 // the next name, at the first statement that assigns through it.
 void addFacts(const SyntaxNode& program, const TSNames& names, std::vector<TypeFacts>& types);
 
+// The globals a declaration file that is a script (no import or export at
+// its top) declares: each `declare const`, `let`, `var` or `function`
+// there is a name of every file, as the language reads such files.
+void addDeclaredFacts(const SyntaxNode& program, std::vector<TypeFacts>& types);
+
 // The global called `name` (its exact spelling) that some file declares so.
 std::optional<TypeRef> globalRef(std::string_view name, const SymbolWorld& world);
 

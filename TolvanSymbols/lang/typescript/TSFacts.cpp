@@ -9,6 +9,7 @@
 #include "TolvanSymbols/lang/typescript/JSDocTypes.h"
 #include "TolvanSymbols/lang/typescript/JSGlobals.h"
 #include "TolvanSymbols/lang/typescript/TSCallbackTypes.h"
+#include "TolvanSymbols/lang/typescript/TSDeclarationMaps.h"
 #include "TolvanSymbols/lang/typescript/TSExportFacts.h"
 #include "TolvanSymbols/lang/typescript/TSFrameworkFacts.h"
 #include "TolvanSymbols/lang/typescript/TSNames.h"
@@ -384,6 +385,7 @@ FileFacts facts(const SyntaxTree& tree, std::string_view path) {
         TSExportFacts::collect(statement, names, exports, out.types, module);
     constructorFunctions(tree.root(), names, out.types);
     if (names.twin == ".js") JSGlobals::addFacts(tree.root(), names, out.types);
+    if (TSDeclarationMaps::isDeclarationFile(names.path)) JSGlobals::addDeclaredFacts(tree.root(), out.types);
     // The module-level declarations once more, where one module's are found
     // without reading every module's "(module)".
     exports.members.insert(exports.members.end(), module.begin(), module.end());

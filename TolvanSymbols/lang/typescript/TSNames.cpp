@@ -20,7 +20,9 @@ const std::unordered_set<std::string_view> kTSWrapperTypeNames = {
     "Array", "Record", "Partial", "Readonly", "Required", "Pick", "Omit", "ReadonlyArray", "Map", "Set", "Promise"};
 
 bool isTopLevelDeclaration(const SyntaxNode& node) {
-    const auto parent = node.parent();
+    auto parent = node.parent();
+    // `declare const x: T` declares a module-level name as the plain form does.
+    if (parent && parent->type() == "ambient_declaration") parent = parent->parent();
     if (!parent) return false;
     if (parent->type() == "program") return true;
     if (parent->type() != "export_statement") return false;

@@ -215,6 +215,12 @@ std::optional<SyntaxNode> moduleDeclaration(const std::string& text, const Synta
             if (!declaration) continue;
             statement = *declaration;
         }
+        // `declare const window: any` declares the module's name as the plain form does.
+        if (statement.type() == "ambient_declaration") {
+            const std::vector<SyntaxNode> inner = statement.namedChildren();
+            if (inner.empty()) continue;
+            statement = inner.front();
+        }
         const std::string& type = statement.type();
         if (type == "function_declaration" || type == "generator_function_declaration" ||
             type == "function_signature" || type == "interface_declaration" || type == "type_alias_declaration") {

@@ -60,5 +60,51 @@ TEST(JSGlobalsTest, AssignmentsThroughUndeclaredNamesAreGlobalsOfEveryFile) {
     testing::expectSites(project, cases);
 }
 
+// A declaration file that is a script declares globals of every file with
+// `declare const` and `declare function`; one that imports or exports is a
+// module whose declarations are its own, and a module's own `declare const`
+// is a name of that module.
+TEST(JSGlobalsTest, AScriptDeclarationFileDeclaresGlobals) {
+    const testing::RegisteredGrammars grammars{"typescript", "tsx", "javascript"};
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/global.d.ts", "declare const __DEV__: boolean\ndeclare function invariant(c: boolean): void\n"},
+        {"src/env.d.ts", "import type { Mode } from \"./mode\"\ndeclare const hidden: Mode\n"},
+        {"src/mode.ts", "export type Mode = string\n"},
+        {"src/utils/global.ts", R"(declare const window: any
+export function getGlobal() {
+  if (typeof window !== "undefined") return window
+}
+)"},
+        {"src/api.ts", R"(export function check() {
+  if (__DEV__) invariant(true)
+  return hidden
+}
+)"},
+    });
+    const struct {
+        const char* path;
+        const char* site;
+        std::optional<Definition> first;
+    } cases[] = {
+        {"src/api.ts", "if (__D|EV__)", Definition{"src/global.d.ts", 1, "__DEV__"}},
+        {"src/api.ts", "inva|riant(true)", Definition{"src/global.d.ts", 2, "invariant"}},
+        {"src/api.ts", "return hid|den", std::nullopt},
+        {"src/utils/global.ts", "return win|dow", Definition{"src/utils/global.ts", 1, "window"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        const auto rows = project.definitionsAt(c.path, c.site);
+        if (!c.first) {
+            EXPECT_TRUE(!rows || rows->empty());
+            continue;
+        }
+        if (!rows || rows->empty()) {
+            ADD_FAILURE() << "no answer";
+            continue;
+        }
+        EXPECT_EQ(rows->front(), *c.first);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan

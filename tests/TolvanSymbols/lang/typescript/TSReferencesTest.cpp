@@ -683,7 +683,10 @@ export const e = <all.Nav calendarMonth={3} />;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.site);
         const auto rows = project.definitionsAt("src/app.tsx", c.site);
-        ASSERT_TRUE(rows && !rows->empty());
+        if (!rows || rows->empty()) {
+            ADD_FAILURE() << "no answer";
+            continue;
+        }
         EXPECT_EQ(rows->front(), c.first);
     }
 }
