@@ -24,8 +24,12 @@ TypeRef tsValueRef(const std::string& name, const TSNames& names) {
     return names.typeRef(name);
 }
 
-// The keys of an object literal; an identifier value names what the key stands for.
-std::vector<MemberFacts> tsExportObjectMembers(const SyntaxNode& object, const TSNames& names) {
+// The keys of an object literal; an identifier value names what the key
+// stands for. With `ownKeys` (the object a CommonJS module exports), a key
+// whose value is one of the module's own names declares the property itself,
+// as the language binds a property of an object literal; one whose value
+// requires another module stands for what that module exports.
+std::vector<MemberFacts> tsExportObjectMembers(const SyntaxNode& object, const TSNames& names, bool ownKeys = false) {
     std::vector<MemberFacts> members;
     for (const SyntaxNode& c : object.namedChildren()) {
         const std::string& type = c.type();
@@ -36,8 +40,11 @@ std::vector<MemberFacts> tsExportObjectMembers(const SyntaxNode& object, const T
             const auto value = c.child("value");
             if (!key || key->type() == "computed_property_name") continue;
             std::vector<TypeRef> refs;
+            const bool own =
+                ownKeys && value && value->type() == "identifier" && !names.modules.contains(value->text());
             if (value && value->type() == "identifier") refs.push_back(tsValueRef(value->text(), names));
-            members.push_back(tsExportMember(*key, tsQuoteTrimmed(key->text()), SymbolKind::Property, std::move(refs)));
+            members.push_back(tsExportMember(*key, tsQuoteTrimmed(key->text()),
+                                             own ? SymbolKind::Constant : SymbolKind::Property, std::move(refs)));
         } else if (type == "method_definition") {
             if (const auto name = c.child("name"))
                 members.push_back(tsExportMember(*name, name->text(), SymbolKind::Method));
@@ -100,7 +107,7 @@ void tsCommonJSExport(const SyntaxNode& assignment, const TSNames& names, TypeFa
     if (!left || !right) return;
     if (left->text() == "module.exports") {
         if (right->type() == "object") {
-            for (MemberFacts& m : tsExportObjectMembers(*right, names)) exports.members.push_back(std::move(m));
+            for (MemberFacts& m : tsExportObjectMembers(*right, names, true)) exports.members.push_back(std::move(m));
             // What requiring the module gives is this object, declared by the
             // assignment; an object of shorthand names alone only exports
             // those names, and the module itself stays what requiring gives,
@@ -115,7 +122,8 @@ void tsCommonJSExport(const SyntaxNode& assignment, const TSNames& names, TypeFa
             // A name bound to an object literal exports that object's keys;
             // what requiring the module gives is the name's declaration.
             if (const auto object = tsModuleObject(assignment, right->text()))
-                for (MemberFacts& m : tsExportObjectMembers(*object, names)) exports.members.push_back(std::move(m));
+                for (MemberFacts& m : tsExportObjectMembers(*object, names, true))
+                    exports.members.push_back(std::move(m));
         } else if (right->type() == "function_expression" || right->type() == "class" ||
                    right->type() == "arrow_function") {
             // A named function or class assigned whole is what requiring the module gives.

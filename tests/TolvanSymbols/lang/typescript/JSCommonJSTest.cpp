@@ -172,5 +172,63 @@ async function f() {
     testing::expectSites(project, cases);
 }
 
+// The object a module exports: a key whose value is one of the module's own
+// names declares the property itself, read or called, as the language binds
+// a property of an object literal; a key whose value requires another
+// module still leads, when called, to what that module exports.
+TEST_F(JSCommonJSTest, AnExportedObjectsKeysOfOwnNamesAreTheirOwnDeclarations) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"lib/parse.js", "module.exports = function (str) {\n  return str;\n};\n"},
+        {"lib/utils.js", R"(var isBuffer = function isBuffer(obj) {
+  return !!obj;
+};
+function merge(a, b) {
+  return a;
+}
+
+module.exports = {
+  isBuffer: isBuffer,
+  merge: merge
+};
+)"},
+        {"lib/index.js", R"(var parse = require('./parse');
+var helpers = { pad: pad };
+function pad() {}
+module.exports = {
+  parse: parse
+};
+)"},
+        {"lib/other.js", "function pad() {}\nvar helpers = { pad: pad };\nmodule.exports = helpers;\n"},
+        {"test/utils.js", R"(var utils = require('../lib/utils');
+var qs = require('../lib/index');
+var other = require('../lib/other');
+utils.isBuffer(1);
+var check = utils.isBuffer;
+utils.merge({}, {});
+qs.parse('a=b');
+other.pad();
+)"},
+    });
+    const struct {
+        const char* site;
+        Definition first;
+    } cases[] = {
+        {"utils.isBu|ffer(1)", Definition{"lib/utils.js", 9, "isBuffer"}},
+        {"check = utils.isBu|ffer", Definition{"lib/utils.js", 9, "isBuffer"}},
+        {"utils.mer|ge(", Definition{"lib/utils.js", 10, "merge"}},
+        {"other.pa|d()", Definition{"lib/other.js", 2, "pad"}},
+        {"qs.par|se(", Definition{"lib/parse.js", 1, "(default)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        const auto rows = project.definitionsAt("test/utils.js", c.site);
+        if (!rows || rows->empty()) {
+            ADD_FAILURE() << "no answer";
+            continue;
+        }
+        EXPECT_EQ(rows->front(), c.first);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan
