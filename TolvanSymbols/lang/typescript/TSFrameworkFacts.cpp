@@ -368,7 +368,9 @@ void addPropsFacts(const SyntaxNode& function, const std::string& name, const TS
         // declares no such namespace, the whole type is unknown.
         if (const auto annotation = p.child("type"))
             annotation->walk([&types](const SyntaxNode& n) {
-                if (n.type() != "nested_type_identifier") return true;
+                // Only the props' own parts count, never a member's type.
+                if (isTSTypeGroupNode(n.type()) || n.type() == "lookup_type") return true;
+                if (n.type() != "nested_type_identifier") return false;
                 const std::vector<SyntaxNode> parts = n.namedChildren();
                 if (parts.size() == 2 && parts[0].text() == "JSX" && parts[1].text() == kJSXIntrinsicElements)
                     types.push_back(TypeRef{std::string(kJSXIntrinsicElements)});

@@ -648,6 +648,12 @@ export function Label(props: JSX.IntrinsicElements["span"]) {
 export function Plain(props: { shown: boolean }) {
   return null;
 }
+export interface FrameBase {
+  shown: boolean;
+}
+export function Frame(props: FrameBase & { wrapper?: JSX.IntrinsicElements["div"] }) {
+  return null;
+}
 )"},
         {"src/Nav.tsx", R"(export interface NavProps {
   calendarMonth?: number;
@@ -660,13 +666,14 @@ export function Nav(props: NavProps) {
 import { Nav } from "./Nav";
 export const all = { Month, Label, Nav };
 )"},
-        {"src/app.tsx", R"(import { Month, Label } from "./Month";
+        {"src/app.tsx", R"(import { Month, Label, Frame } from "./Month";
 import { all } from "./all";
 export const a = <Month calendarMonth={1} className="m" />;
 export const b = <Label role="status" />;
 export const c = <all.Month calendarMonth={2} />;
 export const d = <all.Label role="x" />;
 export const e = <all.Nav calendarMonth={3} />;
+export const f = <Frame shown />;
 )"},
     });
     const struct {
@@ -679,6 +686,8 @@ export const e = <all.Nav calendarMonth={3} />;
         {"<all.Month calendar|Month", Definition{"src/app.tsx", 5, "calendarMonth"}},
         {"<all.Label ro|le=", Definition{"src/app.tsx", 6, "role"}},
         {"<all.Nav calendar|Month", Definition{"src/Nav.tsx", 2, "calendarMonth"}},
+        // a member typed by the intrinsic elements leaves the props known
+        {"<Frame sho|wn", Definition{"src/Month.tsx", 15, "shown"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.site);
