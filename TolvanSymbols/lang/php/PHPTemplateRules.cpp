@@ -28,17 +28,6 @@ TemplateLookup fileLookup(Kind kind, std::string name, std::string path = "") {
     return l;
 }
 
-std::vector<std::string> dottedParts(std::string_view text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(separator, start), text.size());
-        if (end > start) parts.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
 std::string joinedParts(const std::vector<std::string>& parts, std::string_view separator) {
     std::string out;
     for (const std::string& p : parts) {
@@ -61,7 +50,8 @@ Groups bladeComponent(std::string_view tag) {
         space = rest.substr(0, colons);
         rest = rest.substr(colons + 2);
     }
-    const std::vector<std::string> parts = dottedParts(rest, '.');
+    const std::vector<std::string_view> pieces = TemplateNames::pieces(rest, ".");
+    const std::vector<std::string> parts(pieces.begin(), pieces.end());
     if (parts.empty()) return {};
     const std::string d = joinedParts(parts, "/");
     const std::string names[] = {d + ".blade.php", d + "/index.blade.php", d + "/" + parts.back() + ".blade.php"};

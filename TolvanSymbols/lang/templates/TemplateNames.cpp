@@ -42,28 +42,28 @@ std::string upperFirst(std::string_view text) {
     return out;
 }
 
-std::vector<std::string_view> piecesOf(std::string_view text, std::string_view separators) {
-    std::vector<std::string_view> pieces;
+}  // namespace
+
+std::vector<std::string_view> pieces(std::string_view text, std::string_view separators) {
+    std::vector<std::string_view> found;
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = std::min(text.find_first_of(separators, start), text.size());
-        if (end > start) pieces.push_back(text.substr(start, end - start));
+        if (end > start) found.push_back(text.substr(start, end - start));
         start = end + 1;
     }
-    return pieces;
+    return found;
 }
-
-}  // namespace
 
 std::string pascalCase(std::string_view text) {
     std::string out;
-    for (std::string_view piece : piecesOf(text, "-_")) out += upperFirst(piece);
+    for (std::string_view piece : pieces(text, "-_")) out += upperFirst(piece);
     return out;
 }
 
 std::vector<std::string> words(std::string_view text) {
     std::vector<std::string> finished;
-    for (std::string_view piece : piecesOf(text, "-_./")) {
+    for (std::string_view piece : pieces(text, "-_./")) {
         const std::vector<std::string> chars = characters(piece);
         std::vector<std::string> word;
         for (std::size_t i = 0; i < chars.size(); ++i) {
@@ -99,7 +99,7 @@ std::string kebabCase(const std::vector<std::string>& words) {
 }
 
 std::optional<std::string> componentName(std::string_view path, std::string_view folder, std::string_view ext) {
-    const std::vector<std::string_view> parts = piecesOf(path, "/");
+    const std::vector<std::string_view> parts = pieces(path, "/");
     if (parts.empty() || parts.back() == folder) return std::nullopt;
     std::optional<std::size_t> k;
     for (std::size_t i = 0; i + 1 < parts.size(); ++i)
@@ -130,7 +130,7 @@ std::optional<std::string> componentName(std::string_view path, std::string_view
 
 std::string normalizedPath(std::string_view path) {
     std::vector<std::string_view> kept;
-    for (std::string_view part : piecesOf(path, "/")) {
+    for (std::string_view part : pieces(path, "/")) {
         if (part == ".") continue;
         if (part == "..") {
             if (kept.empty() || kept.back() == "..") kept.push_back(part);

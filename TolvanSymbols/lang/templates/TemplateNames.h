@@ -11,6 +11,8 @@
 
 namespace tolvan::TemplateNames {
 
+// The pieces of `text` between any of `separators`, empty pieces dropped.
+std::vector<std::string_view> pieces(std::string_view text, std::string_view separators);
 std::string pascalCase(std::string_view text);
 std::vector<std::string> words(std::string_view text);
 std::string kebabCase(const std::vector<std::string>& words);

@@ -48,17 +48,6 @@ bool startsLower(std::string_view text) {
     return c >= 0 && u_isULowercase(c);
 }
 
-std::vector<std::string> partsOf(std::string_view text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(separator, start), text.size());
-        if (end > start) parts.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
 // The rule sets, by the name a pack's row gives (`.templates`).
 std::shared_ptr<const TemplateRules> buildRules(std::string_view set) {
     namespace R = TemplateRuleSets;
@@ -187,7 +176,7 @@ Groups svelteComponent(std::string_view tag) {
 
 Groups heexComponent(std::string_view tag) {
     if (tag.starts_with(".")) return {{lookup(Kind::Rendered, std::string(tag))}};
-    const std::vector<std::string> parts = partsOf(tag, '.');
+    const std::vector<std::string_view> parts = TemplateNames::pieces(tag, ".");
     if (!contains(tag, ".") || !startsUpper(tag) || parts.empty() || !startsLower(parts.back())) return {};
     return {{lookup(Kind::Rendered, std::string(tag))}};
 }
