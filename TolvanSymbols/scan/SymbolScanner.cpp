@@ -521,18 +521,24 @@ std::optional<SymbolScanner::Scan> SymbolScanner::scan(std::string_view bytes, c
     if (pack == nullptr) return std::nullopt;
     Scan scan;
     if (bytes.size() > SyntaxTree::kMaxBytes || SyntaxTree::isMostlyLongLines(bytes)) return scan;
+    // Fills `scan` from one tree of the text (or of `input`, the text with
+    // all but its script blanked): the symbols and the facts.
+    const auto fromOneTree = [&](const std::shared_ptr<const CompiledPack>& compiled, TSParser* p,
+                                 const std::string* input) {
+        std::shared_ptr<SyntaxTree> tree = SyntaxTree::make(std::string(bytes), compiled, p, input);
+        ts_parser_reset(p);
+        if (!tree) return;
+        tree->projectRoot = root;
+        tree->scanMemo = &scanMemo_;
+        scan.symbols = runTree(*tree, *compiled, tree->bytes());
+        if (tree->pack().references && facts_) scan.facts = facts_(tree->pack(), *tree, path);
+    };
     if (pack->source == PackSource::Grammar) {
         const auto compiled = CompiledPack::compiled(*pack);
         if (!compiled) return scan;
         TSParser* p = parser(*compiled);
         if (p == nullptr) return scan;
-        std::shared_ptr<SyntaxTree> tree = SyntaxTree::make(std::string(bytes), compiled, p);
-        ts_parser_reset(p);
-        if (!tree) return scan;
-        tree->projectRoot = root;
-        tree->scanMemo = &scanMemo_;
-        scan.symbols = runTree(*tree, *compiled, tree->bytes());
-        if (pack->references && facts_) scan.facts = facts_(*pack, *tree, path);
+        fromOneTree(compiled, p, nullptr);
         return scan;
     }
     if (pack->source == PackSource::Scripts) {
@@ -546,13 +552,7 @@ std::optional<SymbolScanner::Scan> SymbolScanner::scan(std::string_view bytes, c
             script != nullptr && script->source == PackSource::Grammar ? CompiledPack::compiled(*script) : nullptr;
         if (TSParser* p = compiled ? parser(*compiled) : nullptr; p != nullptr) {
             const std::string input = SyntaxTree::blankedExcept(bytes, blocks);
-            std::shared_ptr<SyntaxTree> tree = SyntaxTree::make(std::string(bytes), compiled, p, &input);
-            ts_parser_reset(p);
-            if (!tree) return scan;
-            tree->projectRoot = root;
-            tree->scanMemo = &scanMemo_;
-            scan.symbols = runTree(*tree, *compiled, tree->bytes());
-            if (tree->pack().references && facts_) scan.facts = facts_(tree->pack(), *tree, path);
+            fromOneTree(compiled, p, &input);
             return scan;
         }
     }
