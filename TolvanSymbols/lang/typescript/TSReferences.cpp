@@ -290,10 +290,11 @@ std::optional<SyntaxNode> unresolvedImportBinding(const std::string& text, const
             break;
         }
     if (!ref || !ref->module || ref->module->empty()) return std::nullopt;
-    if (ref->within && !missingModule(*ref->module, names)) return std::nullopt;
     TypeRef module = *ref;
     module.name.clear();
     if (!world.pathsMatching(module).empty()) return std::nullopt;
+    // Asked last: it looks on disk.
+    if (ref->within && !missingModule(*ref->module, names)) return std::nullopt;
     if (auto bound = importBinding(text, node)) return bound;
     return moduleDeclaration(text, node);
 }
