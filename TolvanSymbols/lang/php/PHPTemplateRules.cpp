@@ -20,14 +20,6 @@ namespace {
 using Kind = TemplateLookup::Kind;
 using Groups = TemplateLookupGroups;
 
-TemplateLookup fileLookup(Kind kind, std::string name, std::string path = "") {
-    TemplateLookup l;
-    l.kind = kind;
-    l.name = std::move(name);
-    l.path = std::move(path);
-    return l;
-}
-
 std::string joinedParts(const std::vector<std::string>& parts, std::string_view separator) {
     std::string out;
     for (const std::string& p : parts) {
@@ -56,24 +48,25 @@ Groups bladeComponent(std::string_view tag) {
     const std::string d = joinedParts(parts, "/");
     const std::string names[] = {d + ".blade.php", d + "/index.blade.php", d + "/" + parts.back() + ".blade.php"};
     if (space)
-        return {{fileLookup(Kind::Namespaced, *space, names[0]), fileLookup(Kind::Namespaced, *space, names[1]),
-                 fileLookup(Kind::Namespaced, *space, names[2])}};
+        return {{TemplateLookup::of(Kind::Namespaced, *space, names[0]),
+                 TemplateLookup::of(Kind::Namespaced, *space, names[1]),
+                 TemplateLookup::of(Kind::Namespaced, *space, names[2])}};
     std::vector<std::string> module = {"App", "View", "Components"};
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) module.push_back(TemplateNames::pascalCase(parts[i]));
-    TemplateLookup type = fileLookup(Kind::Type, "");
+    TemplateLookup type = TemplateLookup::of(Kind::Type, "");
     type.type =
         TypeRef{.name = TemplateNames::pascalCase(parts.back()), .module = joinedParts(module, "\\"), .exact = true};
     Groups groups{{type}, {}, {}};
     for (const std::string& n : names) {
-        groups[1].push_back(fileLookup(Kind::File, "", "resources/views/components/" + n));
-        groups[2].push_back(fileLookup(Kind::File, "", "components/" + n));
+        groups[1].push_back(TemplateLookup::of(Kind::File, "", "resources/views/components/" + n));
+        groups[2].push_back(TemplateLookup::of(Kind::File, "", "components/" + n));
     }
     return groups;
 }
 
 Groups twigFile(std::string_view literal) {
     if (!literal.ends_with(".twig") || literal.find(" ") != std::string_view::npos) return {};
-    if (!literal.starts_with("@")) return {{fileLookup(Kind::File, "", "templates/" + std::string(literal))}};
+    if (!literal.starts_with("@")) return {{TemplateLookup::of(Kind::File, "", "templates/" + std::string(literal))}};
     std::string rest(literal.substr(1));
     const bool overrides = rest.starts_with("!");
     if (overrides) rest.erase(0, 1);
@@ -83,10 +76,11 @@ Groups twigFile(std::string_view literal) {
     const std::string path = rest.substr(slash + 1);
     const std::string kernel = bundle + "Bundle";
     const std::vector<TemplateLookup> bundleGroup = {
-        fileLookup(Kind::Beside, kernel + ".php", "Resources/views/" + path),
-        fileLookup(Kind::Beside, kernel + ".php", "../templates/" + path), fileLookup(Kind::Namespaced, bundle, path)};
+        TemplateLookup::of(Kind::Beside, kernel + ".php", "Resources/views/" + path),
+        TemplateLookup::of(Kind::Beside, kernel + ".php", "../templates/" + path),
+        TemplateLookup::of(Kind::Namespaced, bundle, path)};
     if (overrides) return {bundleGroup};
-    return {{fileLookup(Kind::File, "", "templates/bundles/" + kernel + "/" + path)}, bundleGroup};
+    return {{TemplateLookup::of(Kind::File, "", "templates/bundles/" + kernel + "/" + path)}, bundleGroup};
 }
 
 Groups bladeView(std::string_view literal) {
@@ -109,10 +103,12 @@ Groups bladeView(std::string_view literal) {
     std::replace(d.begin(), d.end(), '.', '/');
     const std::string blade = d + ".blade.php";
     const std::string plain = d + ".php";
-    if (space) return {{fileLookup(Kind::Namespaced, *space, blade), fileLookup(Kind::Namespaced, *space, plain)}};
-    return {{fileLookup(Kind::File, "", "resources/views/" + blade),
-             fileLookup(Kind::File, "", "resources/views/" + plain)},
-            {fileLookup(Kind::File, "", blade)}};
+    if (space)
+        return {
+            {TemplateLookup::of(Kind::Namespaced, *space, blade), TemplateLookup::of(Kind::Namespaced, *space, plain)}};
+    return {{TemplateLookup::of(Kind::File, "", "resources/views/" + blade),
+             TemplateLookup::of(Kind::File, "", "resources/views/" + plain)},
+            {TemplateLookup::of(Kind::File, "", blade)}};
 }
 
 }  // namespace TemplateRuleSets

@@ -22,14 +22,6 @@ constexpr const char* kItemTail = R"((?:[\s\[\],?:!.\w]|'[^']*'|"[^"]*")*)";
 // Optionally an opening bracket and the earlier quoted items of a list.
 constexpr const char* kListTail = R"((?:\[(?:[\s,]|'[^']*'|"[^"]*")*)?)";
 
-TemplateLookup lookup(Kind kind, std::string name, std::string path = "") {
-    TemplateLookup l;
-    l.kind = kind;
-    l.name = std::move(name);
-    l.path = std::move(path);
-    return l;
-}
-
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 bool startsUpper(std::string_view text) {
@@ -146,7 +138,7 @@ std::shared_ptr<const TemplateRules> forPack(std::string_view packId) {
 
 Groups customElement(std::string_view tag) {
     if (!contains(tag, "-") || contains(tag, ":") || contains(tag, ".")) return {};
-    return {{lookup(Kind::Registered, std::string(tag))}};
+    return {{TemplateLookup::of(Kind::Registered, std::string(tag))}};
 }
 
 Groups vueComponent(std::string_view tag) {
@@ -158,39 +150,39 @@ Groups vueComponent(std::string_view tag) {
         if (!startsUpper(tag)) return {};
         pascal = std::string(tag);
     }
-    TemplateLookup joinedLookup = lookup(Kind::Joined, pascal);
+    TemplateLookup joinedLookup = TemplateLookup::of(Kind::Joined, pascal);
     joinedLookup.folder = "components";
     joinedLookup.ext = "vue";
     joinedLookup.markers = {"nuxt.config.ts", "nuxt.config.js", "nuxt.config.mjs"};
-    return {{lookup(Kind::Scope, pascal)},
-            {lookup(Kind::Registered, std::string(tag))},
-            {lookup(Kind::Own, pascal + ".vue")},
+    return {{TemplateLookup::of(Kind::Scope, pascal)},
+            {TemplateLookup::of(Kind::Registered, std::string(tag))},
+            {TemplateLookup::of(Kind::Own, pascal + ".vue")},
             {joinedLookup}};
 }
 
 Groups svelteComponent(std::string_view tag) {
     if (contains(tag, ":") || !startsUpper(tag)) return {};
     const std::size_t dot = tag.find('.');
-    return {{lookup(Kind::Scope, std::string(tag.substr(0, dot)))}};
+    return {{TemplateLookup::of(Kind::Scope, std::string(tag.substr(0, dot)))}};
 }
 
 Groups heexComponent(std::string_view tag) {
-    if (tag.starts_with(".")) return {{lookup(Kind::Rendered, std::string(tag))}};
+    if (tag.starts_with(".")) return {{TemplateLookup::of(Kind::Rendered, std::string(tag))}};
     const std::vector<std::string_view> parts = TemplateNames::pieces(tag, ".");
     if (!contains(tag, ".") || !startsUpper(tag) || parts.empty() || !startsLower(parts.back())) return {};
-    return {{lookup(Kind::Rendered, std::string(tag))}};
+    return {{TemplateLookup::of(Kind::Rendered, std::string(tag))}};
 }
 
 Groups djangoTemplate(std::string_view literal) {
     if (!contains(literal, ".") || contains(literal, " ") || literal.starts_with("/") || contains(literal, "://"))
         return {};
-    return {{lookup(Kind::File, "", "templates/" + std::string(literal))},
-            {lookup(Kind::File, "", "jinja2/" + std::string(literal))}};
+    return {{TemplateLookup::of(Kind::File, "", "templates/" + std::string(literal))},
+            {TemplateLookup::of(Kind::File, "", "jinja2/" + std::string(literal))}};
 }
 
 Groups angularFile(std::string_view literal) {
     if (literal.empty() || contains(literal, "://")) return {};
-    return {{lookup(Kind::Relative, "", std::string(literal))}};
+    return {{TemplateLookup::of(Kind::Relative, "", std::string(literal))}};
 }
 
 }  // namespace TemplateRuleSets

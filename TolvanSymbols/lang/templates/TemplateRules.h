@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <unicode/uversion.h>
@@ -42,6 +43,14 @@ struct TemplateLookup {
     std::string ext;
     std::vector<std::string> markers;
     std::optional<TypeRef> type;
+
+    static TemplateLookup of(Kind kind, std::string name, std::string path = "") {
+        TemplateLookup l;
+        l.kind = kind;
+        l.name = std::move(name);
+        l.path = std::move(path);
+        return l;
+    }
 
     bool operator==(const TemplateLookup&) const = default;
 };
