@@ -444,13 +444,13 @@ void measureTree(benchmark::State& state, const SourceTree& source, TreeFigures&
         std::shared_ptr<Grammar> grammar;
         TSParser* parser = nullptr;
     };
+    std::vector<std::shared_ptr<Grammar>> grammarOf;
+    for (const std::string& path : source.paths)
+        grammarOf.push_back(CompiledPack::compiled(*LanguagePacks::availablePack(path))->grammar());
     std::vector<std::map<const Grammar*, Lent>> parsers(workerCount);
     std::vector<std::vector<TSParser*>> parserOf(workerCount);
     for (std::size_t w = 0; w < workerCount; ++w)
-        for (const std::string& path : source.paths) {
-            const std::shared_ptr<const CompiledPack> compiled =
-                CompiledPack::compiled(*LanguagePacks::availablePack(path));
-            const std::shared_ptr<Grammar>& grammar = compiled->grammar();
+        for (const std::shared_ptr<Grammar>& grammar : grammarOf) {
             auto it = parsers[w].find(grammar.get());
             if (it == parsers[w].end()) it = parsers[w].emplace(grammar.get(), Lent{grammar, grammar->lend()}).first;
             parserOf[w].push_back(it->second.parser);
