@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include "TolvanDaemon/process/AllocatorLimits.h"
 #include "TolvanDaemon/process/FileSizeSignal.h"
 #include "TolvanDaemon/process/RunKeeper.h"
 #include "TolvanUI/models/runtime/Prefs.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
     if (const auto self = tolvan::RunKeeper::ownProgram()) tolvan::RunKeeper::useProgram(*self);
     // A write past the file size limit then fails instead of ending the box.
     tolvan::catchFileSizeSignal();
+    // Before the box starts its workers: what they free leaves the process.
+    tolvan::setAllocatorLimits();
     // First, and gone last: a smoke walk's folders replace the person's own.
     const tolvan::ui::SmokeData smokeData;
     // The web engine learns its schemes before the application exists.

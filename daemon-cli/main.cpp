@@ -6,6 +6,7 @@
 
 #include "TolvanDaemon/cli/SocketLookup.h"
 #include "TolvanDaemon/cli/TolvandCommandLine.h"
+#include "TolvanDaemon/process/AllocatorLimits.h"
 #include "TolvanDaemon/process/FileSizeSignal.h"
 #include "TolvanDaemon/process/RunKeeper.h"
 #include "TolvanDaemon/server/Daemon.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     if (const auto self = tolvan::RunKeeper::ownProgram()) tolvan::RunKeeper::useProgram(*self);
     // A write past the file size limit then fails instead of ending the box.
     tolvan::catchFileSizeSignal();
+    // Before the box starts its workers: what they free leaves the process.
+    tolvan::setAllocatorLimits();
     tolvan::TolvandCommandLine commandLine;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const auto status = commandLine.parse(arguments, std::cout, std::cerr)) return *status;

@@ -38,6 +38,7 @@
 #include "TolvanDaemon/files/FileIndex.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/files/FolderFilter.h"
+#include "TolvanDaemon/process/AllocatorLimits.h"
 #include "bench/support/BenchSummary.h"
 
 extern char** environ;
@@ -344,6 +345,8 @@ BENCHMARK(BM_FindNewFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 
 int main(int argc, char** argv) {
     using namespace tolvan;
+    // The allocator as the box's programs set it.
+    setAllocatorLimits();
     return bench::runWithSummary(argc, argv, [](const bench::Runs& runs) {
         auto ratio = [&](const char* ours, const char* theirs) {
             return bench::millisOf(runs, ours) / bench::millisOf(runs, theirs);

@@ -55,6 +55,7 @@
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/files/SymbolFiles.h"
+#include "TolvanDaemon/process/AllocatorLimits.h"
 #include "TolvanDaemon/symbols/SymbolScan.h"
 #include "TolvanSymbols/grammar/Grammar.h"
 #include "TolvanSymbols/index/PackLanguages.h"
@@ -732,6 +733,8 @@ BENCHMARK(BM_LoadCacheFile)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRe
 }  // namespace tolvan
 
 int main(int argc, char** argv) {
+    // The allocator as the box's programs set it.
+    tolvan::setAllocatorLimits();
     const int rc = tolvan::bench::runWithSummary(argc, argv, [](const tolvan::bench::Runs&) {
         using namespace tolvan;
         using namespace tolvan::bench;
