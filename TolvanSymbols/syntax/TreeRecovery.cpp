@@ -117,6 +117,31 @@ public:
         return tree;
     }
 
+    // Whether leaving out [begin, at) keeps `at` enclosed: the top-level node
+    // holding `begin` opens before it and its closing token, a bracket or a
+    // conditional's #endif that the text holds (not one the parser made up),
+    // comes after `at`. Both stay in the reading, so the statement at `at`
+    // stays inside that node and no reading starts one there; asking costs a
+    // walk of the root's children where the reading parses the whole text.
+    // A closing semicolon is not enough: the statement may end before it.
+    static bool keepsEnclosed(const TSTree* tree, std::size_t begin, std::size_t at) {
+        bool enclosed = false;
+        eachChild(ts_tree_root_node(tree), [&](TSNode child) {
+            if (ts_node_end_byte(child) <= begin) return true;
+            if (ts_node_start_byte(child) >= begin || ts_node_end_byte(child) <= at || ts_node_is_error(child))
+                return false;
+            const std::uint32_t count = ts_node_child_count(child);
+            if (count < 2) return false;
+            const TSNode last = ts_node_child(child, count - 1);
+            if (ts_node_is_missing(last) || ts_node_child_count(last) != 0 || ts_node_start_byte(last) < at)
+                return false;
+            const std::string_view kind = ts_node_type(last);
+            enclosed = kind == "}" || kind == ")" || kind == "]" || kind == "#endif";
+            return false;
+        });
+        return enclosed;
+    }
+
     // Whether the reading starts a statement of its own at `at`: the first
     // top-level node there is not an error and does not begin before it.
     static bool restartsAt(const TSTree* tree, std::size_t at) {
@@ -174,9 +199,12 @@ std::optional<TreeRecovery> TreeRecovery::recover(TSParser* parser, std::string_
             if (begins[0] == begins[1]) begins[1] = kNone;
             for (const std::size_t begin : begins) {
                 if (begin == kNone || begin < from || begin >= restart.at || readings >= kMaxReadings) continue;
+                // A reading known to fail still counts, so the readings after
+                // it are the ones they would have been.
+                ++readings;
+                if (SpanReader::keepsEnclosed(current, begin, restart.at)) continue;
                 std::vector<std::pair<std::size_t, std::size_t>> spans = out.spans;
                 spans.emplace_back(begin, restart.at);
-                ++readings;
                 TSTree* tree = reader.read(spans, current);
                 if (tree == nullptr) continue;
                 if (!SpanReader::restartsAt(tree, restart.at)) {

@@ -1,7 +1,15 @@
 #include "TolvanSymbols/syntax/TreeRecovery.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <gtest/gtest.h>
 
+#include <tree_sitter/api.h>
+
+#include "TolvanSymbols/grammar/Grammar.h"
+#include "TolvanSymbols/packs/LanguagePacks.h"
+#include "TolvanSymbols/syntax/CompiledPack.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 
@@ -66,6 +74,63 @@ TEST(TreeRecovery, OnlyAnErrorThatSwallowsLaterStatementsIsReadPast) {
     ASSERT_NE(clean, nullptr);
     EXPECT_EQ(clean->root().startByte(), 0);
     EXPECT_FALSE(clean->root().hasError());
+}
+
+// A reading that would keep the restart inside the node around it (the
+// node opens before the span and its closing bracket or #endif comes after
+// the restart) is not made, yet it counts against the readings a text may
+// cost, so the spans found are those every reading would have found.
+TEST(TreeRecovery, AReadingThatKeepsTheRestartEnclosedIsNotMade) {
+    testing::RegisteredGrammars grammars{"c"};
+    const std::shared_ptr<const CompiledPack> compiled = CompiledPack::compiled(*LanguagePacks::availablePack("a.c"));
+    ASSERT_NE(compiled, nullptr);
+    // Macro calls without semicolons inside two conditionals swallow the
+    // lines after the first: leaving out the broken tail keeps both #if
+    // lines before the restart and their #endif lines after it.
+    const std::string guarded =
+        "#ifndef GUARD_H\n#include <other/guard.h>\n# ifndef PLAIN\n"
+        "hidden_proto (guard_entry)\nhidden_proto (guard_remove)\n"
+        "# endif\n#endif\n";
+    const struct {
+        std::string source;
+        const char* spans;
+        int parses;  // the first reading's, and those recovery made
+    } cases[] = {
+        {guarded, "", 2},
+        {guarded + "int after(void) { return 0; }\n", "1-5 5-7", 4},
+        {"int a = 1;\n" + guarded + "struct after { int x; };\n", "2-6 6-8", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        TSParser* parser = compiled->grammar()->lend();
+        ASSERT_NE(parser, nullptr);
+        int parses = 0;
+        ts_parser_set_logger(parser, TSLogger{&parses, [](void* payload, TSLogType, const char* message) {
+                                                  if (std::strcmp(message, "new_parse") == 0 ||
+                                                      std::strcmp(message, "parse_after_edit") == 0)
+                                                      ++*static_cast<int*>(payload);
+                                              }});
+        TSTree* first =
+            ts_parser_parse_string(parser, nullptr, c.source.data(), static_cast<std::uint32_t>(c.source.size()));
+        std::optional<TreeRecovery> recovered = TreeRecovery::recover(parser, c.source, first);
+        ts_parser_set_logger(parser, TSLogger{nullptr, nullptr});
+        compiled->grammar()->giveBack(parser);
+        std::string spans;
+        if (recovered) {
+            for (const auto& [begin, end] : recovered->spans) {
+                const auto lineOf = [&](std::size_t at) {
+                    return std::to_string(
+                        1 + std::count(c.source.begin(), c.source.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+                };
+                if (!spans.empty()) spans += " ";
+                spans += lineOf(begin) + "-" + lineOf(end);
+            }
+            ts_tree_delete(recovered->tree);
+        }
+        ts_tree_delete(first);
+        EXPECT_EQ(spans, c.spans);
+        EXPECT_EQ(parses, c.parses);
+    }
 }
 
 }  // namespace
