@@ -186,12 +186,6 @@ struct KindPatterns::Matcher::State {
     // The node whose children the outermost list holds: the patterns rooted
     // at one node (a function's two declarator shapes) share its list.
     const void* listedRoot = nullptr;
-    TSTreeCursor cursor{};
-    bool cursorMade = false;
-
-    ~State() {
-        if (cursorMade) ts_tree_cursor_delete(&cursor);
-    }
 
     // The node's visible children with the field each stands in, as the
     // query engine's cursor sees them.
@@ -201,19 +195,12 @@ struct KindPatterns::Matcher::State {
         listedRoot = used == 0 ? node.id : listedRoot;
         std::vector<Child>& list = *lists[used++];
         list.clear();
-        if (!cursorMade) {
-            cursor = ts_tree_cursor_new(node);
-            cursorMade = true;
-        } else {
-            ts_tree_cursor_reset(&cursor, node);
-        }
-        if (ts_tree_cursor_goto_first_child(&cursor)) {
-            do {
-                Child child{ts_tree_cursor_current_node(&cursor), ts_tree_cursor_current_field_id(&cursor), false};
-                if (child.field != 0) tolvan_ts_cursor_field_status(&cursor, &child.field, &child.laterInField);
-                list.push_back(child);
-            } while (ts_tree_cursor_goto_next_sibling(&cursor));
-        }
+        tolvan_ts_children_with_fields(
+            node,
+            [](void* context, TSNode child, TSFieldId field, bool laterInField) {
+                static_cast<std::vector<Child>*>(context)->push_back(Child{child, field, laterInField});
+            },
+            &list);
         return list;
     }
 

@@ -29,10 +29,14 @@ typedef void (*TolvanChild)(void* context, TSNode child);
 // `named_only`), in order, each handed to `take`.
 void tolvan_ts_children(TSNode node, bool named_only, TolvanChild take, void* context);
 
-// The field of the cursor's node as the query engine reads it, and whether
-// the grammar lets a later sibling stand in the same field: where it does
-// not, the engine looks no further for that field's step.
-void tolvan_ts_cursor_field_status(const TSTreeCursor* cursor, TSFieldId* field, bool* later_in_field);
+typedef void (*TolvanFieldChild)(void* context, TSNode child, TSFieldId field, bool later_in_field);
+
+// The children a tree cursor steps through from `node`, in order, each with
+// the field it stands in as the query engine reads it and whether the
+// grammar lets a later sibling stand in the same field (where it does not,
+// the query engine looks no further for that field's step), in one pass
+// without a cursor.
+void tolvan_ts_children_with_fields(TSNode node, TolvanFieldChild take, void* context);
 
 #ifdef __cplusplus
 }
