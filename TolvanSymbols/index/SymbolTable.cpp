@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <unordered_set>
 
 #include "TolvanCore/files/FileFinder.h"
 #include "TolvanCore/text/Utf16.h"
@@ -48,18 +47,28 @@ std::string_view nameKeyOf(std::string_view name, std::string& buffer) {
     return buffer;
 }
 
-std::unordered_set<std::string> typeKeys(const std::optional<FileFacts>& facts) {
-    std::unordered_set<std::string> keys;
-    if (facts)
-        for (const TypeFacts& t : facts->types) keys.insert(lowercased(t.name));
+// Each key once. A file names few types and registrations, so a sorted list
+// costs one allocation where a set cost one per key.
+std::vector<std::string> distinct(std::vector<std::string> keys) {
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;
 }
 
-std::unordered_set<std::string> registrationKeys(const std::optional<FileFacts>& facts) {
-    std::unordered_set<std::string> keys;
-    if (facts)
-        for (const Registration& r : facts->registrations) keys.insert(Registration::key(r.name));
-    return keys;
+std::vector<std::string> typeKeys(const std::optional<FileFacts>& facts) {
+    std::vector<std::string> keys;
+    if (!facts || facts->types.empty()) return keys;
+    keys.reserve(facts->types.size());
+    for (const TypeFacts& t : facts->types) keys.push_back(lowercased(t.name));
+    return distinct(std::move(keys));
+}
+
+std::vector<std::string> registrationKeys(const std::optional<FileFacts>& facts) {
+    std::vector<std::string> keys;
+    if (!facts || facts->registrations.empty()) return keys;
+    keys.reserve(facts->registrations.size());
+    for (const Registration& r : facts->registrations) keys.push_back(Registration::key(r.name));
+    return distinct(std::move(keys));
 }
 
 }  // namespace

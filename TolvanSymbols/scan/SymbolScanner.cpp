@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_map>
 
 #include <tree_sitter/api.h>
 #include <unicode/brkiter.h>
@@ -436,18 +435,29 @@ std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const Compi
             return a.start != b.start ? a.start < b.start : a.end > b.end;
         });
     }
+    // One symbol per name: it stands where the name's first match stood,
+    // and is the first of that name's matches with the highest priority.
+    // Found by sorting the matches by their names' places, so no map node
+    // is made per symbol.
+    constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> byName(found.size());  // name start, match
+    for (std::size_t i = 0; i < found.size(); ++i) byName[i] = {found[i].nameStart, static_cast<std::uint32_t>(i)};
+    std::sort(byName.begin(), byName.end());
+    std::vector<std::uint32_t> winnerAt(found.size(), kNone);
+    for (std::size_t g = 0; g < byName.size();) {
+        const std::uint32_t first = byName[g].second;
+        std::uint32_t winner = first;
+        std::size_t next = g + 1;
+        for (; next < byName.size() && byName[next].first == byName[g].first; ++next)
+            if (kindPriority(found[byName[next].second].symbol.kind) > kindPriority(found[winner].symbol.kind))
+                winner = byName[next].second;
+        winnerAt[first] = winner;
+        g = next;
+    }
     std::vector<SourceSymbol> result;
     result.reserve(found.size());
-    std::unordered_map<std::uint32_t, std::size_t> seen;
-    for (Found& f : found) {
-        if (const auto it = seen.find(f.nameStart); it != seen.end()) {
-            if (kindPriority(f.symbol.kind) > kindPriority(result[it->second].kind))
-                result[it->second] = std::move(f.symbol);
-        } else {
-            seen.emplace(f.nameStart, result.size());
-            result.push_back(std::move(f.symbol));
-        }
-    }
+    for (const std::uint32_t winner : winnerAt)
+        if (winner != kNone) result.push_back(std::move(found[winner].symbol));
     ts_tree_delete(own);
     return result;
 }
