@@ -170,10 +170,15 @@ struct Reading {
         return TSNode{};
     }
 
+    // Asking for each named child by its index walks again from the first
+    // child, which made a long class body cost the square of its members.
     std::optional<std::string> supertype(TSNode node, int depth) const {
-        const std::uint32_t count = ts_node_named_child_count(node);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const TSNode c = ts_node_named_child(node, i);
+        std::vector<TSNode> children;
+        tolvan_ts_children(
+            node, true,
+            [](void* context, TSNode child) { static_cast<std::vector<TSNode>*>(context)->push_back(child); },
+            &children);
+        for (const TSNode c : children) {
             if (role(c).heritage) {
                 if (ts_node_named_child_count(c) == 0) continue;
                 std::string name = cleanTypeName(nodeText(ts_node_named_child(c, 0)));
