@@ -5,26 +5,20 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <string>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "TolvanDaemon/box/StorageService.h"
+
 namespace tolvan {
 namespace {
-
-long residentKB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-}
 
 // What a worker makes before it ends: `count` blocks of `size` bytes,
 // written, and freed by the worker itself or, as a root's table is when the
@@ -39,7 +33,7 @@ struct Work {
 // What the worker's arena keeps, in KB, once its blocks are freed and the
 // allocator was trimmed, in a process where a large block was freed before
 // (as one big file's text goes before a root's many trees).
-long keptAfterWorker(const Work& work) {
+std::optional<std::int64_t> keptAfterWorker(const Work& work) {
     setAllocatorLimits();
     void* large = std::malloc(16 << 20);
     std::memset(large, 1, 16 << 20);
@@ -47,7 +41,7 @@ long keptAfterWorker(const Work& work) {
     ::malloc_trim(0);
     // The list of blocks is resident before the count starts.
     std::vector<void*> blocks(static_cast<std::size_t>(work.count), nullptr);
-    const long before = residentKB();
+    const std::optional<std::int64_t> before = StorageService::residentBytes();
     std::thread worker([&work, &blocks] {
         for (void*& block : blocks) {
             block = std::malloc(work.size);
@@ -59,26 +53,29 @@ long keptAfterWorker(const Work& work) {
     worker.join();
     for (void* block : blocks) std::free(block);
     ::malloc_trim(0);
-    return residentKB() - before;
+    const std::optional<std::int64_t> after = StorageService::residentBytes();
+    if (!before || !after) return std::nullopt;
+    return (*after - *before) / 1024;
 }
 
 // Run in a child: the limits are the whole process's and stay.
-long keptInChild(const Work& work) {
+std::optional<std::int64_t> keptInChild(const Work& work) {
     int fds[2];
-    if (::pipe(fds) != 0) return -1;
+    if (::pipe(fds) != 0) return std::nullopt;
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        const long kept = keptAfterWorker(work);
-        const ssize_t written = ::write(fds[1], &kept, sizeof kept);
-        ::_exit(written == sizeof kept ? 0 : 1);
+        const std::optional<std::int64_t> kept = keptAfterWorker(work);
+        const ssize_t written = kept ? ::write(fds[1], &*kept, sizeof *kept) : 0;
+        ::_exit(written == sizeof(std::int64_t) ? 0 : 1);
     }
     ::close(fds[1]);
-    long kept = -1;
-    if (::read(fds[0], &kept, sizeof kept) != sizeof kept) kept = -1;
+    std::int64_t kept = 0;
+    const bool read = ::read(fds[0], &kept, sizeof kept) == sizeof kept;
     ::close(fds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
+    if (!read) return std::nullopt;
     return kept;
 }
 
@@ -91,9 +88,9 @@ TEST(AllocatorLimits, AWorkersFreedMemoryLeavesTheProcess) {
         {"names and texts freed by another thread", 200, (16 << 20) / 208, false},
     };
     for (const Work& work : works) {
-        const long kept = keptInChild(work);
-        ASSERT_GE(kept, 0) << work.name;
-        EXPECT_LT(kept, 2 * 1024) << work.name << ": " << kept << " KB stayed";
+        const std::optional<std::int64_t> kept = keptInChild(work);
+        ASSERT_TRUE(kept) << work.name;
+        EXPECT_LT(*kept, 2 * 1024) << work.name << ": " << *kept << " KB stayed";
     }
 }
 
