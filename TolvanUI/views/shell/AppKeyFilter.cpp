@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include "TolvanUI/models/runtime/KeymapStore.h"
 #include "TolvanUI/models/shell/AppShortcuts.h"
@@ -44,8 +45,15 @@ bool AppKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     // Go to definition belongs to the code view with the focus (a file
     // card's editor, a patch pane); anywhere else the key does nothing.
     if (chord && DefinitionLinker::isGoChord(*chord)) {
+        // The key goes to the focus of the window it came to, which is the
+        // application's focus only while that window is the active one: with
+        // no window manager to hand activation back when a sheet closes, no
+        // window is, and the keys still come.
         QWidget* focus = QApplication::focusWidget();
-        if (!focus) focus = qobject_cast<QWidget*>(watched);
+        if (!focus) {
+            if (auto* window = qobject_cast<QWindow*>(watched)) focus = qobject_cast<QWidget*>(window->focusObject());
+            else focus = qobject_cast<QWidget*>(watched);
+        }
         if (auto* linker = DefinitionLinker::servingKeys(focus); linker && !press->isAutoRepeat()) linker->goAtCaret();
         return true;
     }

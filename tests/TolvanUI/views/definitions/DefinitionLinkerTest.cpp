@@ -180,6 +180,32 @@ TEST(DefinitionLinkerTest, TheProgramsKeyFilterHandsTheGoKeyToTheFocusedViewOnly
     EXPECT_TRUE(dispatched.isEmpty());
 }
 
+// A sheet over the window (Go to Line) that closes with no window manager to
+// hand activation back leaves no window active, and the keys still come to
+// the window: the go key reaches the linker of that window's focus.
+TEST(DefinitionLinkerTest, TheGoKeyReachesTheFocusOfAWindowThatIsNotActive) {
+    LinkedEditor e;
+    AppKeyFilter filter([](const QString&) { return true; });
+    qApp->installEventFilter(&filter);
+    auto removeFilter = qScopeGuard([&] { qApp->removeEventFilter(&filter); });
+    e.harness.client->answer("definitions", std::vector<SymbolHit>{definitionLinkerHit("lib/parse.py", 3)});
+    {
+        QLineEdit sheet;
+        sheet.show();
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    }
+    QApplication::processEvents();
+    e.view.setFocus();
+    e.view.setCaretOffset(kParseAt, false);
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(e.view.windowHandle(), Qt::Key_B, Qt::ControlModifier);
+    e.settle();
+    EXPECT_EQ(e.harness.client->calls("definitions").size(), 1u);
+    EXPECT_EQ(e.opened.size(), 1u);
+    EXPECT_EQ(e.view.text(), QStringLiteral("import json\nresult = parse(json.loads(data))\n"));
+}
+
 TEST(DefinitionLinkerTest, DetachWhileALookupWaitsShowsNothingLater) {
     LinkedEditor e;
     e.harness.client->deferNext("definitions");
