@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDrag>
 #include <QFontDatabase>
 #include <QHelpEvent>
@@ -9,6 +10,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QToolTip>
 
 #include "TolvanUI/models/repos/RepoBranchRows.h"
@@ -203,16 +205,18 @@ bool RepoRowView::event(QEvent* event) {
 
 void RepoRowView::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
-    hovered_ = true;
-    update();
-    if (section_ && !hoverId().isEmpty()) section_->setHovered(hoverId(), true);
+    setHover(true);
 }
 
 void RepoRowView::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
-    hovered_ = false;
+    setHover(false);
+}
+
+void RepoRowView::setHover(bool hovered) {
+    hovered_ = hovered;
     update();
-    if (section_ && !hoverId().isEmpty()) section_->setHovered(hoverId(), false);
+    if (section_ && !hoverId().isEmpty()) section_->setHovered(hoverId(), hovered);
 }
 
 void RepoRowView::mousePressEvent(QMouseEvent* event) {
@@ -258,6 +262,14 @@ void RepoRowView::contextMenuEvent(QContextMenuEvent* event) {
     const RepoRow shown = row_;
     MenuBarBuilder::fill(menu, items, [owner, shown](const QString& id) {
         if (owner) owner->actions().choose(shown, id);
+    });
+    // The menu holds the pointer while it is up, so the row hears nothing of
+    // the pointer leaving it: once the menu is gone, a row the pointer is no
+    // longer over is left.
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (hovered_ && !rect().contains(mapFromGlobal(QCursor::pos()))) setHover(false);
+        });
     });
     menu->popup(event->globalPos());
 }

@@ -51,6 +51,7 @@ protected:
 private:
     void place();
     QString hoverId() const;
+    void setHover(bool hovered);
 
     QPointer<RepoSection> section_;
     RepoRow row_;

@@ -158,6 +158,41 @@ TEST(RepoSectionView, ABranchRowsMenuAndHoverButton) {
     EXPECT_FALSE(v.row("b:shopdocs")->hoverButton()->isVisible());
 }
 
+// Takes the leave events of the rows, as X11 does while a menu holds the
+// pointer: the crossings it reports then come as a grab's, which Qt drops.
+class RepoRowLeavesDropped : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Leave; }
+};
+
+// While a row's menu is up it holds the pointer, and the row hears nothing of
+// the pointer leaving it: a row the pointer is not over once the menu has
+// gone is no longer hovered, and one it is still over stays hovered.
+TEST(RepoSectionView, ARowsMenuThatClosesAwayFromTheRowLeavesItUnhovered) {
+    RepoView v;
+    for (const bool pointerStays : {false, true}) {
+        RepoRowView* docs = v.row("b:shopdocs");
+        ASSERT_NE(docs, nullptr);
+        RepoRowLeavesDropped dropped;
+        docs->installEventFilter(&dropped);
+        const QPoint inside(40, 11);
+        QCursor::setPos(docs->mapToGlobal(inside));
+        QEnterEvent enter(inside, inside, docs->mapToGlobal(inside));
+        QApplication::sendEvent(docs, &enter);
+        QApplication::processEvents();
+        ASSERT_TRUE(docs->hoverButton()->isVisible());
+        QTimer::singleShot(0, [&] {
+            if (!pointerStays) QCursor::setPos(docs->mapToGlobal(QPoint(40, 400)));
+            if (auto* menu = docs->findChild<QMenu*>(QStringLiteral("repoRowMenu"))) menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, inside, docs->mapToGlobal(inside));
+        QApplication::sendEvent(docs, &event);
+        for (int i = 0; i < 4; ++i) QApplication::processEvents();
+        docs->removeEventFilter(&dropped);
+        EXPECT_EQ(v.row("b:shopdocs")->hoverButton()->isVisible(), pointerStays) << pointerStays;
+    }
+}
+
 TEST(RepoSectionView, AHeadersTrailingWidgetThatGrowsGetsItsNewWidth) {
     // The branch line shows a short text until the checkout's state loads,
     // then "Publish"; the row places it again at its new width.
