@@ -10,7 +10,8 @@
 // file at most 1.2 of that on a tree of the same shape with a tenth of the
 // files (the walk grows linearly); the index under 40 MB; a file created on disk found by the finder
 // within 2 s (median of 20); a rescan of every folder (as after a change
-// that touched every file) at most the first walk's processor time; and
+// that touched every file) at most the first walk's processor time, taken
+// in the walk's rounds, so a change in the machine's load falls on both; and
 // the resident memory an index of the tree took, handed back once the idle
 // sweep unloads it (at most 30 % of it kept: what the allocator holds for
 // other threads and between live blocks).
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <set>
@@ -211,13 +213,33 @@ double millisSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Every folder of `root` as the index lists it, and those folders: what a
+// rescan after a change in every folder (as the watcher asks for one) reads.
+struct RescanInput {
+    std::vector<std::string> old;
+    std::set<std::string> folders{""};
+};
+
+RescanInput rescanInputOf(const std::string& root, const FolderFilter& filter) {
+    RescanInput input;
+    std::vector<SearchScopeInfo::SkippedFolder> skipped;
+    input.old = FileIndexWalk::walk(root, filter, FileIndex::kFileLimit, skipped);
+    for (const auto& path : input.old)
+        for (auto slash = path.rfind('/'); slash != std::string::npos; slash = path.rfind('/', slash - 1)) {
+            if (!input.folders.insert(path.substr(0, slash)).second || slash == 0) break;
+        }
+    return input;
+}
+
 // A first walk of a new index (git's answer, the watcher and the walk, as a
-// root's first build runs them) and `rg --files` over the same tree,
-// alternating round by round; each side's figure is the median of its rounds.
-void walkAndRgFiles(benchmark::State& state, Tree& source) {
+// root's first build runs them) and `rg --files` over the same tree, and,
+// where `withRescan`, a rescan of every folder against the walk's list,
+// alternating round by round, each round starting at the next of them;
+// each side's figure is the median of its rounds.
+void walkAndRgFiles(benchmark::State& state, Tree& source, bool withRescan) {
     const std::string rootReal = fs::canonical(source.root).string();
     std::int64_t bytes = 0;
-    std::vector<double> walks, walkCpu, rgs;
+    std::vector<double> walks, walkCpu, rgs, rescanCpu;
     // The time runs until the list is there; the processor time, which the
     // rescan is held against, also takes in letting go of the index (its
     // watches and its paths), as the whole cost of a first walk.
@@ -238,16 +260,21 @@ void walkAndRgFiles(benchmark::State& state, Tree& source) {
         run({"rg", "--files", source.root.string()});
         rgs.push_back(millisSince(start));
     };
+    const FolderFilter filter(SearchScope{}, {}, rootReal);
+    const RescanInput input = withRescan ? rescanInputOf(rootReal, filter) : RescanInput{};
+    std::size_t touched = 0;
+    const auto rescan = [&] {
+        const double cpu = bench::processCpuMillis();
+        const auto update =
+            FileIndexWalk::rescanFolders(rootReal, input.old, input.folders, {}, filter, FileIndex::kFileLimit, {});
+        rescanCpu.push_back(bench::processCpuMillis() - cpu);
+        touched = update.touched.size();
+    };
+    std::vector<std::function<void()>> passes = {walk, rg};
+    if (withRescan) passes.push_back(rescan);
     for (auto _ : state) {
-        for (int round = 0; round < 5; ++round) {
-            if (round % 2 == 0) {
-                walk();
-                rg();
-            } else {
-                rg();
-                walk();
-            }
-        }
+        for (std::size_t round = 0; round < 5; ++round)
+            for (std::size_t k = 0; k < passes.size(); ++k) passes[(round + k) % passes.size()]();
         state.SetIterationTime(medianOf(walks) / 1000.0);
     }
     state.counters["indexMB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
@@ -255,33 +282,15 @@ void walkAndRgFiles(benchmark::State& state, Tree& source) {
     state.counters["cpu_ms"] = medianOf(walkCpu);
     state.counters["rg_ms"] = medianOf(rgs);
     state.counters["files"] = static_cast<double>(source.files);
-}
-
-void BM_IndexWalkAndRgFiles(benchmark::State& state) { walkAndRgFiles(state, tree()); }
-void BM_SmallIndexWalkAndRgFiles(benchmark::State& state) { walkAndRgFiles(state, smallTree()); }
-
-// Every folder of the tree rescanned against the index's list, as the
-// watcher asks after a change in every folder.
-void BM_RescanEveryFolder(benchmark::State& state) {
-    const std::string root = fs::canonical(tree().root).string();
-    const FolderFilter filter(SearchScope{}, {}, root);
-    std::vector<SearchScopeInfo::SkippedFolder> skipped;
-    const std::vector<std::string> old = FileIndexWalk::walk(root, filter, FileIndex::kFileLimit, skipped);
-    std::set<std::string> folders{""};
-    for (const auto& path : old)
-        for (auto slash = path.rfind('/'); slash != std::string::npos; slash = path.rfind('/', slash - 1)) {
-            if (!folders.insert(path.substr(0, slash)).second || slash == 0) break;
-        }
-    std::size_t touched = 0;
-    const double cpu = bench::processCpuMillis();
-    for (auto _ : state) {
-        const auto update = FileIndexWalk::rescanFolders(root, old, folders, {}, filter, FileIndex::kFileLimit, {});
-        touched = update.touched.size();
+    if (withRescan) {
+        state.counters["rescan_cpu_ms"] = medianOf(rescanCpu);
+        state.counters["folders"] = static_cast<double>(input.folders.size());
+        state.counters["touched"] = static_cast<double>(touched);
     }
-    state.counters["cpu_ms"] = (bench::processCpuMillis() - cpu) / static_cast<double>(state.iterations());
-    state.counters["folders"] = static_cast<double>(folders.size());
-    state.counters["touched"] = static_cast<double>(touched);
 }
+
+void BM_IndexWalkAndRgFiles(benchmark::State& state) { walkAndRgFiles(state, tree(), true); }
+void BM_SmallIndexWalkAndRgFiles(benchmark::State& state) { walkAndRgFiles(state, smallTree(), false); }
 
 // Resident memory of this process, in KiB.
 long residentKiB() {
@@ -336,7 +345,6 @@ BENCHMARK(BM_ServiceRegex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 BENCHMARK(BM_RgRegex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_IndexWalkAndRgFiles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_SmallIndexWalkAndRgFiles)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_RescanEveryFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SweepHandsMemoryBack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_FindNewFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
@@ -366,27 +374,26 @@ int main(int argc, char** argv) {
             over(counter("BM_SmallIndexWalkAndRgFiles", "walk_ms"), counter("BM_SmallIndexWalkAndRgFiles", "files")));
         // Processor time: the first walk lists folders on several threads.
         const double walkCpu = counter("BM_IndexWalkAndRgFiles", "cpu_ms");
-        const double rescan = walkCpu > 0 ? bench::counterOf(runs, "BM_RescanEveryFolder", "cpu_ms") / walkCpu : -1.0;
+        const double rescan = over(counter("BM_IndexWalkAndRgFiles", "rescan_cpu_ms"), walkCpu);
         const double newFile = bench::counterOf(runs, "BM_FindNewFile", "medianSeconds");
         const double grew = bench::counterOf(runs, "BM_SweepHandsMemoryBack", "grew_MiB");
         const double keptShare =
             grew > 0 ? std::max(0.0, bench::counterOf(runs, "BM_SweepHandsMemoryBack", "kept_MiB")) / grew : -1.0;
         char line[1000];
-        std::snprintf(line, sizeof line,
-                      "ratio vs rg: literal %.2fx, caseless %.2fx, regex %.2fx, walk %.2fx (%.0f ms vs rg --files "
-                      "%.0f ms, medians of 5 alternating rounds; at a tenth of the files %.2fx, %.0f ms vs %.0f ms; "
-                      "per file %.2f of that; goals: walk at most 0.8, per file at most 1.2 of a tenth's, "
-                      "regex 2.0); a rescan of every folder (%.0f) %.2f of the walk's processor time (goal at most "
-                      "1.0); index %.1f "
-                      "MB; new file found in %.2f s median (%zu files, %.0f MB); the idle sweep hands back all but "
-                      "%.2f of the %.0f MiB an index took",
-                      literal, caseless, regex, walk, counter("BM_IndexWalkAndRgFiles", "walk_ms"),
-                      counter("BM_IndexWalkAndRgFiles", "rg_ms"), smallWalk,
-                      counter("BM_SmallIndexWalkAndRgFiles", "walk_ms"),
-                      counter("BM_SmallIndexWalkAndRgFiles", "rg_ms"), growth,
-                      bench::counterOf(runs, "BM_RescanEveryFolder", "folders"), rescan,
-                      counter("BM_IndexWalkAndRgFiles", "indexMB"), newFile, tree().files,
-                      static_cast<double>(tree().bytes) / (1024.0 * 1024.0), keptShare, grew);
+        std::snprintf(
+            line, sizeof line,
+            "ratio vs rg: literal %.2fx, caseless %.2fx, regex %.2fx, walk %.2fx (%.0f ms vs rg --files "
+            "%.0f ms, medians of 5 alternating rounds; at a tenth of the files %.2fx, %.0f ms vs %.0f ms; "
+            "per file %.2f of that; goals: walk at most 0.8, per file at most 1.2 of a tenth's, "
+            "regex 2.0); a rescan of every folder (%.0f) %.2f of the walk's processor time (goal at most "
+            "1.0); index %.1f "
+            "MB; new file found in %.2f s median (%zu files, %.0f MB); the idle sweep hands back all but "
+            "%.2f of the %.0f MiB an index took",
+            literal, caseless, regex, walk, counter("BM_IndexWalkAndRgFiles", "walk_ms"),
+            counter("BM_IndexWalkAndRgFiles", "rg_ms"), smallWalk, counter("BM_SmallIndexWalkAndRgFiles", "walk_ms"),
+            counter("BM_SmallIndexWalkAndRgFiles", "rg_ms"), growth, counter("BM_IndexWalkAndRgFiles", "folders"),
+            rescan, counter("BM_IndexWalkAndRgFiles", "indexMB"), newFile, tree().files,
+            static_cast<double>(tree().bytes) / (1024.0 * 1024.0), keptShare, grew);
         return bench::withGoals(
             line,
             {bench::atMost("walk_over_rg_files", walk, 0.8), bench::atMost("walk_per_file_over_tenth", growth, 1.2),
