@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 
 #include <tree_sitter/api.h>
 #include <unicode/brkiter.h>
@@ -99,9 +100,14 @@ struct Reading {
     // node for its parent walks down from the root each time, so the name's
     // ancestors are found once and the walks up read them from here.
     mutable std::vector<TSNode> ancestors;
-    // The walk's nodes from the tree's root down to the match's root, when
-    // the query started below the root.
-    const std::vector<TSNode>* above = nullptr;
+    // The node the match started at, when the walk gave it, and the walk's
+    // nodes from the tree's root down to it (the walk's own array, not a copy).
+    struct Start {
+        TSNode node;
+        const TSNode* ancestors = nullptr;
+        std::size_t count = 0;
+    };
+    std::optional<Start> above;
     static constexpr std::size_t kOff = static_cast<std::size_t>(-1);
     struct Up {
         TSNode node;
@@ -111,16 +117,17 @@ struct Reading {
     void findAncestors(TSNode name) const {
         ancestors.clear();
         TSNode node = ts_tree_root_node(name.tree);
-        if (above != nullptr && !above->empty()) {
+        if (above) {
             // The match lies within its root: only the steps below it are looked up.
-            const TSNode start = above->back();
+            const TSNode start = above->node;
             if (start.id == name.id) {
-                ancestors.assign(above->begin(), above->end() - 1);
+                ancestors.assign(above->ancestors, above->ancestors + above->count);
                 return;
             }
             const TSNode next = ts_node_child_with_descendant(start, name);
             if (!ts_node_is_null(next)) {
-                ancestors.assign(above->begin(), above->end());
+                ancestors.assign(above->ancestors, above->ancestors + above->count);
+                ancestors.push_back(start);
                 if (next.id == name.id) return;
                 node = next;
             }
@@ -386,18 +393,20 @@ std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const Compi
     };
     TSQueryMatch match;
     const TSNode root = ts_tree_root_node(ready);
+    std::vector<std::uint32_t> order;  // the matches in the order they are read
     if (compiled.startsAnywhere() || wholeTreeQuery_) {
         ts_query_cursor_set_max_start_depth(cursor_, UINT32_MAX);
         ts_query_cursor_exec(cursor_, compiled.query(), root);
         while (ts_query_cursor_next_match(cursor_, &match)) take(match);
+        order.resize(found.size());
+        std::iota(order.begin(), order.end(), 0u);
     } else {
         // The patterns that only name kinds are matched by looking at the
         // walk's nodes; the query of the rest starts only at the nodes one of
         // them can start at, in the order of the tree, and looks no deeper
         // than its pattern.
         ts_query_cursor_set_max_start_depth(cursor_, 0);
-        std::vector<TSNode> path{root};  // the walk's node and its ancestors
-        reading.above = &path;
+        reading.above = Reading::Start{root};
         const KindPatterns& kinds = compiled.kindPatterns();
         KindPatterns::Matcher matcher(kinds);
         const std::function<void(const TSQueryMatch&)> takeMatch = take;
@@ -411,9 +420,9 @@ std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const Compi
         };
         startAt(root);
         struct Walk {
-            std::vector<TSNode>& path;
+            Reading& reading;
             const decltype(startAt)& start;
-        } walk{path, startAt};
+        } walk{reading, startAt};
         const std::vector<std::uint8_t>& wanted = compiled.walkStarts();
         // A match's captures lie within the node it starts at, so a walk kept
         // to the nodes reaching into `within` finds every name starting there.
@@ -430,39 +439,51 @@ std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const Compi
             static_cast<std::uint32_t>(within != nullptr ? within->size() : 0),
             [](void* context, TSNode node, const TSNode* ancestors, std::uint32_t count) {
                 Walk& w = *static_cast<Walk*>(context);
-                w.path.assign(ancestors, ancestors + count);
-                w.path.push_back(node);
+                w.reading.above = Reading::Start{node, ancestors, count};
                 w.start(node);
             },
             &walk);
-        // Earlier in the tree first; of two nodes starting together, the outer.
-        std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-            return a.start != b.start ? a.start < b.start : a.end > b.end;
+        // Earlier in the tree first; of two nodes starting together, the
+        // outer; else as found. Small keys are sorted, not the symbols.
+        struct Key {
+            std::uint32_t start, end, at;
+        };
+        std::vector<Key> keys(found.size());
+        for (std::size_t i = 0; i < found.size(); ++i)
+            keys[i] = Key{found[i].start, found[i].end, static_cast<std::uint32_t>(i)};
+        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+            if (a.start != b.start) return a.start < b.start;
+            if (a.end != b.end) return a.end > b.end;
+            return a.at < b.at;
         });
+        order.resize(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].at;
     }
     // One symbol per name: it stands where the name's first match stood,
     // and is the first of that name's matches with the highest priority.
     // Found by sorting the matches by their names' places, so no map node
     // is made per symbol.
     constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> byName(found.size());  // name start, match
-    for (std::size_t i = 0; i < found.size(); ++i) byName[i] = {found[i].nameStart, static_cast<std::uint32_t>(i)};
+    // Positions below are in the order of the matches, `order` naming each one's match.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> byName(found.size());  // name start, position
+    for (std::size_t i = 0; i < found.size(); ++i)
+        byName[i] = {found[order[i]].nameStart, static_cast<std::uint32_t>(i)};
     std::sort(byName.begin(), byName.end());
+    const auto priority = [&](std::uint32_t position) { return kindPriority(found[order[position]].symbol.kind); };
     std::vector<std::uint32_t> winnerAt(found.size(), kNone);
     for (std::size_t g = 0; g < byName.size();) {
         const std::uint32_t first = byName[g].second;
         std::uint32_t winner = first;
         std::size_t next = g + 1;
         for (; next < byName.size() && byName[next].first == byName[g].first; ++next)
-            if (kindPriority(found[byName[next].second].symbol.kind) > kindPriority(found[winner].symbol.kind))
-                winner = byName[next].second;
+            if (priority(byName[next].second) > priority(winner)) winner = byName[next].second;
         winnerAt[first] = winner;
         g = next;
     }
     std::vector<SourceSymbol> result;
     result.reserve(found.size());
     for (const std::uint32_t winner : winnerAt)
-        if (winner != kNone) result.push_back(std::move(found[winner].symbol));
+        if (winner != kNone) result.push_back(std::move(found[order[winner]].symbol));
     ts_tree_delete(own);
     return result;
 }
