@@ -299,11 +299,13 @@ struct Reading {
 
 }  // namespace
 
-SymbolScanner::SymbolScanner(FactsReader facts) : facts_(std::move(facts)) {}
+SymbolScanner::SymbolScanner(FactsReader facts) : facts_(std::move(facts)), named_(new TolvanNamedChildren{}) {}
 
 SymbolScanner::~SymbolScanner() {
     for (auto& [identity, held] : parsers_) held.first->giveBack(held.second);
     if (cursor_ != nullptr) ts_query_cursor_delete(cursor_);
+    tolvan_named_children_free(named_);
+    delete named_;
 }
 
 TSParser* SymbolScanner::parser(const CompiledPack& compiled) {
@@ -317,7 +319,9 @@ TSParser* SymbolScanner::parser(const CompiledPack& compiled) {
 
 std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const CompiledPack& compiled,
                                              std::string_view text, const TSTree* ready,
-                                             const std::vector<std::int64_t>* lineStarts, const Spans* within) {
+                                             const std::vector<std::int64_t>* lineStarts, const Spans* within,
+                                             bool keepNamed) {
+    if (keepNamed) named_->tree = nullptr;
     if (input.empty()) return {};
     TSParser* p = parser(compiled);
     if (p == nullptr) return {};
@@ -442,7 +446,7 @@ std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const Compi
                 w.reading.above = Reading::Start{node, ancestors, count};
                 w.start(node);
             },
-            &walk);
+            &walk, keepNamed && within == nullptr ? named_ : nullptr);
         // Earlier in the tree first; of two nodes starting together, the
         // outer; else as found. Small keys are sorted, not the symbols.
         struct Key {
@@ -489,8 +493,8 @@ std::vector<SourceSymbol> SymbolScanner::run(std::string_view input, const Compi
 }
 
 std::vector<SourceSymbol> SymbolScanner::runTree(const SyntaxTree& tree, const CompiledPack& compiled,
-                                                 std::string_view text) {
-    std::vector<SourceSymbol> own = run(text, compiled, text, tree.raw(), &tree.lineStarts());
+                                                 std::string_view text, bool keepNamed) {
+    std::vector<SourceSymbol> own = run(text, compiled, text, tree.raw(), &tree.lineStarts(), nullptr, keepNamed);
     const SyntaxTree* first = tree.firstReading();
     if (first == nullptr) return own;
     std::vector<SourceSymbol> broken = run(text, compiled, text, first->raw(), &tree.lineStarts(), &tree.brokenSpans());
@@ -566,8 +570,13 @@ std::optional<SymbolScanner::Scan> SymbolScanner::scan(std::string_view bytes, c
         if (!tree) return;
         tree->projectRoot = root;
         tree->scanMemo = &scanMemo_;
-        scan.symbols = runTree(*tree, *compiled, tree->bytes());
-        if (tree->pack().references && facts_) scan.facts = facts_(tree->pack(), *tree, path);
+        scan.symbols = runTree(*tree, *compiled, tree->bytes(), true);
+        if (tree->pack().references && facts_) {
+            // The facts list the same nodes' children the tags walk went through.
+            const NamedChildrenLent lent(named_->tree == tree->raw() ? named_ : nullptr);
+            scan.facts = facts_(tree->pack(), *tree, path);
+        }
+        named_->tree = nullptr;
     };
     if (pack->source == PackSource::Grammar) {
         const auto compiled = CompiledPack::compiled(*pack);

@@ -21,6 +21,7 @@
 struct TSParser;
 struct TSQueryCursor;
 struct TSTree;
+struct TolvanNamedChildren;
 
 namespace tolvan {
 
@@ -65,16 +66,20 @@ private:
     using Spans = std::vector<std::pair<std::size_t, std::size_t>>;
     // `lineStarts` are the text's, when the caller has them already; with
     // `within`, only the symbols whose names start in those byte ranges.
+    // With `keepNamed`, the walk over the tree also keeps the named children
+    // of its nodes in `named_`, for the facts read from the same tree.
     std::vector<SourceSymbol> run(std::string_view input, const CompiledPack& compiled, std::string_view text,
                                   const TSTree* ready, const std::vector<std::int64_t>* lineStarts = nullptr,
-                                  const Spans* within = nullptr);
+                                  const Spans* within = nullptr, bool keepNamed = false);
     // The symbols of a tree: for one read again past an error, its own and
     // those its first reading found in the broken spans, in the text's order.
-    std::vector<SourceSymbol> runTree(const SyntaxTree& tree, const CompiledPack& compiled, std::string_view text);
+    std::vector<SourceSymbol> runTree(const SyntaxTree& tree, const CompiledPack& compiled, std::string_view text,
+                                      bool keepNamed = false);
 
     FactsReader facts_;
     std::map<const Grammar*, std::pair<std::shared_ptr<Grammar>, TSParser*>> parsers_;
     TSQueryCursor* cursor_ = nullptr;           // reused by every run, reset by each exec
+    TolvanNamedChildren* named_ = nullptr;      // the last walked tree's named children, reused
     std::map<std::string, std::any> scanMemo_;  // lent to each tree the facts are read from
     bool wholeTreeQuery_ = false;
 };

@@ -27,7 +27,31 @@ std::optional<SyntaxNode> wrapped(TSNode node, const SyntaxTree* tree) {
     return SyntaxNode(raw, tree);
 }
 
+thread_local const TolvanNamedChildren* lentNamed = nullptr;
+
+// The slot of a node's named children as a walk kept them; none when no
+// walk kept them for its tree, for a leaf, or when they must be listed the long way.
+const TolvanNamedSlot* keptNamed(const TSNode& node) {
+    const TolvanNamedSlot* slot = tolvan_named_children_find(lentNamed, node);
+    return slot != nullptr && !slot->doubtful ? slot : nullptr;
+}
+
+template <class Take>
+void eachKept(const TolvanNamedSlot& slot, Take&& take) {
+    for (std::uint32_t at = slot.first; at != kTolvanNone; at = lentNamed->children[at].next) {
+        SyntaxNode::Raw raw;
+        std::memcpy(&raw, &lentNamed->children[at].node, sizeof raw);
+        take(raw);
+    }
+}
+
 }  // namespace
+
+NamedChildrenLent::NamedChildrenLent(const void* named) : previous_(lentNamed) {
+    lentNamed = static_cast<const TolvanNamedChildren*>(named);
+}
+
+NamedChildrenLent::~NamedChildrenLent() { lentNamed = static_cast<const TolvanNamedChildren*>(previous_); }
 
 const std::string& SyntaxNode::type() const { return tree_->compiled()->typeName(ts_node_symbol(tsNode(raw_))); }
 
@@ -42,7 +66,18 @@ std::int64_t SyntaxNode::line() const { return static_cast<std::int64_t>(ts_node
 bool SyntaxNode::isNamed() const { return ts_node_is_named(tsNode(raw_)); }
 bool SyntaxNode::hasError() const { return ts_node_has_error(tsNode(raw_)); }
 
-std::optional<SyntaxNode> SyntaxNode::parent() const { return wrapped(ts_node_parent(tsNode(raw_)), tree_); }
+std::optional<SyntaxNode> SyntaxNode::parent() const {
+    const TSNode self = tsNode(raw_);
+    // A node with children the walk entered names its parent there; asking
+    // tree-sitter walks down from the root. A node of no width is left to
+    // tree-sitter, whose descent tells such a node's container apart.
+    if (const TolvanNamedSlot* slot = tolvan_named_children_find(lentNamed, self);
+        slot != nullptr && ts_node_end_byte(self) > ts_node_start_byte(self)) {
+        if (slot->parent == kTolvanNone) return std::nullopt;
+        return wrapped(lentNamed->slots[slot->parent].node, tree_);
+    }
+    return wrapped(ts_node_parent(self), tree_);
+}
 
 std::optional<SyntaxNode> SyntaxNode::child(const std::string& field) const {
     const TSNode self = tsNode(raw_);
@@ -66,6 +101,10 @@ std::vector<SyntaxNode> SyntaxNode::namedChildren() const { return listed(true);
 std::vector<SyntaxNode> SyntaxNode::listed(bool named) const {
     const TSNode self = tsNode(raw_);
     std::vector<SyntaxNode> out;
+    if (const TolvanNamedSlot* slot = named ? keptNamed(self) : nullptr) {
+        eachKept(*slot, [&](const Raw& raw) { out.emplace_back(raw, tree_); });
+        return out;
+    }
     const std::uint32_t count = named ? ts_node_named_child_count(self) : ts_node_child_count(self);
     if (count == 0) return out;
     out.reserve(count);
@@ -79,6 +118,10 @@ std::vector<SyntaxNode> SyntaxNode::listed(bool named) const {
 }
 
 void SyntaxNode::pushNamedChildren(std::vector<SyntaxNode>& stack) const {
+    if (const TolvanNamedSlot* slot = keptNamed(tsNode(raw_))) {
+        eachKept(*slot, [&](const Raw& raw) { stack.emplace_back(raw, tree_); });
+        return;
+    }
     eachNamedChild([&stack](const SyntaxNode& c) { stack.push_back(c); });
 }
 
@@ -89,6 +132,10 @@ void SyntaxNode::pushNamedChildrenFirstOnTop(std::vector<SyntaxNode>& stack) con
 }
 
 void SyntaxNode::eachChild(bool named, void (*take)(void* context, const SyntaxNode& child), void* context) const {
+    if (const TolvanNamedSlot* slot = named ? keptNamed(tsNode(raw_)) : nullptr) {
+        eachKept(*slot, [&](const Raw& raw) { take(context, SyntaxNode(raw, tree_)); });
+        return;
+    }
     struct Sink {
         void (*take)(void*, const SyntaxNode&);
         void* context;

@@ -13,6 +13,21 @@ namespace tolvan {
 
 class SyntaxTree;
 
+// While one lives, this thread's named children of the nodes of one tree
+// are read from what a walk over the whole tree kept (`named`, a
+// TolvanNamedChildren; none keeps nothing), instead of being listed again.
+// Lent by whoever walked the tree, for as long as that tree lives.
+class NamedChildrenLent {
+public:
+    explicit NamedChildrenLent(const void* named);
+    ~NamedChildrenLent();
+    NamedChildrenLent(const NamedChildrenLent&) = delete;
+    NamedChildrenLent& operator=(const NamedChildrenLent&) = delete;
+
+private:
+    const void* previous_;
+};
+
 class SyntaxNode {
 public:
     // tree-sitter's node value, kept opaque so this header needs no C header.

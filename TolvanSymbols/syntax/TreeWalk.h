@@ -5,12 +5,59 @@
 // tree_sitter/api.h: include it only from sources, never from a header.
 
 #include <stdbool.h>
+#include <stddef.h>
 #include <stdint.h>
 #include <tree_sitter/api.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+// The named children of the nodes one whole walk went through, each node's
+// as ts_node_named_child numbers them, kept so the reads of the same tree
+// that list them again follow a few links instead of stepping through every
+// child: an entry per named child, linked from its parent's slot, and an
+// open table of slots by node, each naming its node's parent too. Reused from tree to tree; the slots of an
+// earlier tree are told apart by their stamp.
+typedef struct {
+    TSNode node;
+    uint32_t next;  // the next named child of the same parent, or kTolvanNone
+} TolvanNamedChild;
+typedef struct {
+    TSNode node;      // the node that has children
+    uint32_t parent;  // the slot of its visible parent, or kTolvanNone for the root
+    uint32_t first;   // its first named child, or kTolvanNone
+    uint32_t last;
+    uint32_t stamp;
+    bool doubtful;  // a visible node without a name stands among its children: list them the long way
+} TolvanNamedSlot;
+typedef struct TolvanNamedChildren {
+    const TSTree* tree;  // the tree walked; none when nothing is kept
+    TolvanNamedChild* children;
+    uint32_t size;
+    uint32_t capacity;
+    TolvanNamedSlot* slots;
+    uint32_t slot_mask;  // the slots' count less one, a power of two less one
+    uint32_t stamp;
+} TolvanNamedChildren;
+
+enum { kTolvanNone = 0xFFFFFFFFu };
+
+static inline uint32_t tolvan_named_slot_hash(const void* id) { return (uint32_t)(((uintptr_t)id >> 3) * 2654435761u); }
+
+// The slot of a node of the walked tree that has children; none for a leaf
+// or a node of another tree.
+static inline const TolvanNamedSlot* tolvan_named_children_find(const TolvanNamedChildren* self, TSNode node) {
+    if (self == NULL || self->tree == NULL || self->tree != node.tree) return NULL;
+    for (uint32_t at = tolvan_named_slot_hash(node.id) & self->slot_mask;; at = (at + 1) & self->slot_mask) {
+        const TolvanNamedSlot* slot = &self->slots[at];
+        if (slot->stamp != self->stamp) return NULL;
+        if (slot->node.id == node.id) return slot;
+    }
+}
+
+// Gives back what `self` holds.
+void tolvan_named_children_free(TolvanNamedChildren* self);
 
 // Called with a visible node below the walk's root, in the order of the
 // tree, and its visible ancestors from the root on (`count` of them).
@@ -20,8 +67,10 @@ typedef void (*TolvanVisit)(void* context, TSNode node, const TSNode* ancestors,
 // `wanted_count` flags by symbol). With `spans` (`span_count` pairs of a
 // begin and an end byte), only the nodes that reach into one of them, and
 // nothing below the others: a walk that keeps only what starts there.
+// With `named` (and no spans), the walk also keeps there the named
+// children of every node it enters.
 void tolvan_ts_walk_kinds(TSNode root, const uint8_t* wanted, uint32_t wanted_count, const uint32_t* spans,
-                          uint32_t span_count, TolvanVisit visit, void* context);
+                          uint32_t span_count, TolvanVisit visit, void* context, TolvanNamedChildren* named);
 
 typedef void (*TolvanChild)(void* context, TSNode child);
 

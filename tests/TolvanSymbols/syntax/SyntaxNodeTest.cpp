@@ -10,6 +10,7 @@
 #include <tree_sitter/api.h>
 
 #include "TolvanSymbols/syntax/SyntaxTree.h"
+#include "TolvanSymbols/syntax/TreeWalk.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 
 namespace tolvan {
@@ -25,6 +26,13 @@ TSNode tsNode(const SyntaxNode& node) {
 // hidden nodes standing for the visible ones below them, at every node of
 // real files whose grammars hide many rules; the named ones handed to a
 // walk one by one are the same, in the same order.
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 TEST(SyntaxNode, ChildrenAreTheOnesTreeSitterNumbers) {
     testing::RegisteredGrammars grammars{"typescript", "python", "go", "php", "rust", "bash"};
     const std::filesystem::path definitions =
@@ -64,4 +72,59 @@ TEST(SyntaxNode, ChildrenAreTheOnesTreeSitterNumbers) {
 }
 
 }  // namespace
+// What a whole walk keeps of a tree, lent to the reads of its nodes, gives
+// every node's named children and its parent as tree-sitter does, in files
+// whose grammars hide and alias many rules, and in a text broken by errors
+// and missing tokens; a tree the walk did not go through is read as before.
+TEST(SyntaxNode, NamedChildrenAndParentsKeptByAWalkAreTreeSitters) {
+    testing::RegisteredGrammars grammars{"typescript", "python", "go", "php", "rust", "bash"};
+    const std::filesystem::path definitions =
+        std::filesystem::path(TOLVAN_FIXTURES) / ".." / ".." / "TolvanDaemon" / "fixtures" / "definitions";
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"broken.ts", "class A {\n  m( {\n    if (x { return [1, ; }\n  }\n}\nfunction f(a: , b) { g(a\n"},
+        {"broken.py", "def f(a,:\n    return (1 +\nclass C(\n    x = [1, 2\n"}};
+    for (const char* folder : {"typescript", "python", "go", "php", "rust", "shell"})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(definitions / folder))
+            if (entry.is_regular_file()) files.emplace_back(entry.path().filename().string(), fileText(entry.path()));
+    TolvanNamedChildren kept{};
+    std::size_t nodes = 0;
+    for (const auto& [name, text] : files) {
+        const auto tree = SyntaxTree::parse(name, text);
+        const auto other = SyntaxTree::parse(name, text);
+        if (!tree || !other) continue;
+        SCOPED_TRACE(name);
+        tolvan_ts_walk_kinds(
+            tsNode(tree->root()), nullptr, 0, nullptr, 0, [](void*, TSNode, const TSNode*, std::uint32_t) {}, nullptr,
+            &kept);
+        ASSERT_EQ(kept.tree, tree->raw());
+        const NamedChildrenLent lent(&kept);
+        for (const SyntaxTree* read : {tree.get(), other.get()}) {
+            std::vector<SyntaxNode> stack{read->root()};
+            while (!stack.empty()) {
+                const SyntaxNode node = stack.back();
+                stack.pop_back();
+                ++nodes;
+                const TSNode raw = tsNode(node);
+                const std::optional<SyntaxNode> parent = node.parent();
+                ASSERT_EQ(parent.has_value(), !ts_node_is_null(ts_node_parent(raw)));
+                if (parent) ASSERT_TRUE(ts_node_eq(tsNode(*parent), ts_node_parent(raw)));
+                const std::vector<SyntaxNode> named = node.namedChildren();
+                ASSERT_EQ(named.size(), ts_node_named_child_count(raw));
+                for (std::uint32_t i = 0; i < named.size(); ++i)
+                    ASSERT_TRUE(ts_node_eq(tsNode(named[i]), ts_node_named_child(raw, i)));
+                std::vector<SyntaxNode> pushed;
+                node.pushNamedChildren(pushed);
+                ASSERT_EQ(pushed, named);
+                std::vector<SyntaxNode> handed;
+                node.eachNamedChild([&handed](const SyntaxNode& c) { handed.push_back(c); });
+                ASSERT_EQ(handed, named);
+                const std::vector<SyntaxNode> all = node.children();
+                stack.insert(stack.end(), all.begin(), all.end());
+            }
+        }
+    }
+    tolvan_named_children_free(&kept);
+    EXPECT_GT(nodes, 10000u);
+}
+
 }  // namespace tolvan
