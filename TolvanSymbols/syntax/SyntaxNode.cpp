@@ -171,7 +171,22 @@ std::optional<SyntaxNode> SyntaxNode::nextNamedSibling() const {
 }
 
 std::optional<SyntaxNode> SyntaxNode::previousNamedSibling() const {
-    return wrapped(ts_node_prev_named_sibling(tsNode(raw_)), tree_);
+    const TSNode self = tsNode(raw_);
+    // The named child before this one in its parent's list, as a walk kept
+    // them, where tree-sitter would look the parent up from the root first.
+    if (const TolvanNamedSlot* own = tolvan_named_children_find(lentNamed, self);
+        own != nullptr && own->parent != kTolvanNone && ts_node_end_byte(self) > ts_node_start_byte(self)) {
+        const TolvanNamedSlot& up = lentNamed->slots[own->parent];
+        if (!up.doubtful) {
+            const TSNode* before = nullptr;
+            for (std::uint32_t at = up.first; at != kTolvanNone; at = lentNamed->children[at].next) {
+                const TSNode& child = lentNamed->children[at].node;
+                if (child.id == self.id) return before != nullptr ? wrapped(*before, tree_) : std::nullopt;
+                before = &child;
+            }
+        }
+    }
+    return wrapped(ts_node_prev_named_sibling(self), tree_);
 }
 
 std::optional<SyntaxNode> SyntaxNode::ancestor(const std::function<bool(const SyntaxNode&)>& predicate) const {

@@ -73,9 +73,10 @@ TEST(SyntaxNode, ChildrenAreTheOnesTreeSitterNumbers) {
 
 }  // namespace
 // What a whole walk keeps of a tree, lent to the reads of its nodes, gives
-// every node's named children and its parent as tree-sitter does, in files
-// whose grammars hide and alias many rules, and in a text broken by errors
-// and missing tokens; a tree the walk did not go through is read as before.
+// every node's named children, its parent and the named sibling before it
+// as tree-sitter does, in files whose grammars hide and alias many rules,
+// and in texts broken by errors and missing tokens; a tree the walk did not
+// go through is read as before.
 TEST(SyntaxNode, NamedChildrenAndParentsKeptByAWalkAreTreeSitters) {
     testing::RegisteredGrammars grammars{"typescript", "python", "go", "php", "rust", "bash"};
     const std::filesystem::path definitions =
@@ -108,6 +109,9 @@ TEST(SyntaxNode, NamedChildrenAndParentsKeptByAWalkAreTreeSitters) {
                 const std::optional<SyntaxNode> parent = node.parent();
                 ASSERT_EQ(parent.has_value(), !ts_node_is_null(ts_node_parent(raw)));
                 if (parent) ASSERT_TRUE(ts_node_eq(tsNode(*parent), ts_node_parent(raw)));
+                const std::optional<SyntaxNode> before = node.previousNamedSibling();
+                ASSERT_EQ(before.has_value(), !ts_node_is_null(ts_node_prev_named_sibling(raw)));
+                if (before) ASSERT_TRUE(ts_node_eq(tsNode(*before), ts_node_prev_named_sibling(raw)));
                 const std::vector<SyntaxNode> named = node.namedChildren();
                 ASSERT_EQ(named.size(), ts_node_named_child_count(raw));
                 for (std::uint32_t i = 0; i < named.size(); ++i)
