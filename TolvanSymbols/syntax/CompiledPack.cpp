@@ -1,5 +1,6 @@
 #include "TolvanSymbols/syntax/CompiledPack.h"
 
+#include <atomic>
 #include <mutex>
 
 #include <tree_sitter/api.h>
@@ -160,7 +161,10 @@ CompiledPack::Role CompiledPack::roleOf(std::string_view name) {
 }
 
 CompiledPack::CompiledPack(const LanguagePack& pack, std::shared_ptr<Grammar> grammar, TSQuery* query)
-    : pack_(pack), grammar_(std::move(grammar)), language_(grammar_->language()), query_(query) {}
+    : pack_(pack), grammar_(std::move(grammar)), language_(grammar_->language()), query_(query) {
+    static std::atomic<std::uint64_t> made{0};
+    serial_ = ++made;
+}
 
 CompiledPack::~CompiledPack() {
     ts_query_delete(query_);
@@ -372,14 +376,14 @@ void CompiledPack::forget(const std::string& id, const Grammar* grammar) {
     }
 }
 
-const std::string& CompiledPack::typeName(std::uint32_t symbol) const {
+const std::string& CompiledPack::noTypeName() {
     static const std::string kNone;
-    return symbol < typeNames_.size() ? typeNames_[symbol] : kNone;
+    return kNone;
 }
 
-const CompiledPack::NodeRole& CompiledPack::nodeRole(std::uint32_t symbol) const {
+const CompiledPack::NodeRole& CompiledPack::noNodeRole() {
     static const NodeRole kNone;
-    return symbol < nodeRoles_.size() ? nodeRoles_[symbol] : kNone;
+    return kNone;
 }
 
 std::optional<std::uint16_t> CompiledPack::fieldId(const std::string& name) const {
@@ -388,7 +392,7 @@ std::optional<std::uint16_t> CompiledPack::fieldId(const std::string& name) cons
     return it->second;
 }
 
-std::uint16_t CompiledPack::anyFieldId(const std::string& name) const {
+std::uint16_t CompiledPack::anyFieldId(std::string_view name) const {
     const auto it = allFieldIds_.find(name);
     return it == allFieldIds_.end() ? 0 : it->second;
 }

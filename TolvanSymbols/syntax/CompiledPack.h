@@ -92,10 +92,15 @@ public:
     const TSQuery* engineQuery() const { return engineQuery_; }
     const std::vector<Role>& captureRoles() const { return roles_; }
     const std::vector<std::vector<Predicate>>& predicates() const { return predicates_; }
-    // "" for a symbol number beyond the table.
-    const std::string& typeName(std::uint32_t symbol) const;
+    // "" for a symbol number beyond the table. Inline: the readers ask for
+    // nearly every node they look at.
+    const std::string& typeName(std::uint32_t symbol) const {
+        return symbol < typeNames_.size() ? typeNames_[symbol] : noTypeName();
+    }
     // Nothing for a symbol number beyond the table.
-    const NodeRole& nodeRole(std::uint32_t symbol) const;
+    const NodeRole& nodeRole(std::uint32_t symbol) const {
+        return symbol < nodeRoles_.size() ? nodeRoles_[symbol] : noNodeRole();
+    }
     // The ids of the fields the scanner reads, 0 where the grammar has none.
     std::uint16_t nameField() const { return nameField_; }
     std::uint16_t bodyField() const { return bodyField_; }
@@ -103,7 +108,10 @@ public:
     std::optional<std::uint16_t> fieldId(const std::string& name) const;
     // The id of any field of the grammar, as tree-sitter's own lookup by name
     // gives it without comparing the name with every field's; 0 for none.
-    std::uint16_t anyFieldId(const std::string& name) const;
+    std::uint16_t anyFieldId(std::string_view name) const;
+    // Told apart from every other compiled pack of the process, even one
+    // made where a dropped one stood.
+    std::uint64_t serial() const { return serial_; }
 
     // Whether a definition pattern left to the engine can start at a node of
     // this symbol; false for every symbol when `startsAnywhere`.
@@ -121,6 +129,8 @@ public:
 
 private:
     CompiledPack(const LanguagePack& pack, std::shared_ptr<Grammar> grammar, TSQuery* query);
+    static const std::string& noTypeName();
+    static const NodeRole& noNodeRole();
 
     const LanguagePack pack_;
     const std::shared_ptr<Grammar> grammar_;
@@ -135,7 +145,12 @@ private:
     std::uint16_t bodyField_ = 0;
     std::uint16_t variantField_ = 0;
     std::map<std::string, std::uint16_t> fieldIds_;
-    std::unordered_map<std::string, std::uint16_t> allFieldIds_;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, std::uint16_t, NameHash, std::equal_to<>> allFieldIds_;
+    std::uint64_t serial_;
     std::vector<std::vector<Predicate>> predicates_;
     std::vector<bool> startKinds_;
     std::vector<std::uint8_t> walkStarts_;

@@ -45,6 +45,31 @@ void eachKept(const TolvanNamedSlot& slot, Take&& take) {
     }
 }
 
+// The field ids this thread looked up last, by where the name's text
+// lies (the readers name fields by literals, asked again and again): one
+// comparison of a short name instead of hashing it. The pack's serial and
+// the name itself are compared, so a reused address is only a miss.
+struct FieldHint {
+    std::uint64_t serial = 0;
+    std::uint16_t id = 0;
+    std::uint8_t size = 0;
+    char name[29] = {};
+};
+thread_local FieldHint fieldHints[64];
+
+std::uint16_t fieldIdOf(const CompiledPack& compiled, std::string_view field) {
+    if (field.size() > sizeof FieldHint::name) return compiled.anyFieldId(field);
+    FieldHint& hint = fieldHints[(reinterpret_cast<std::uintptr_t>(field.data()) >> 3) & 63];
+    if (hint.serial == compiled.serial() && hint.size == field.size() &&
+        std::memcmp(hint.name, field.data(), field.size()) == 0)
+        return hint.id;
+    hint.serial = compiled.serial();
+    hint.id = compiled.anyFieldId(field);
+    hint.size = static_cast<std::uint8_t>(field.size());
+    std::memcpy(hint.name, field.data(), field.size());
+    return hint.id;
+}
+
 }  // namespace
 
 NamedChildrenLent::NamedChildrenLent(const void* named) : previous_(lentNamed) {
@@ -79,12 +104,12 @@ std::optional<SyntaxNode> SyntaxNode::parent() const {
     return wrapped(ts_node_parent(self), tree_);
 }
 
-std::optional<SyntaxNode> SyntaxNode::child(const std::string& field) const {
+std::optional<SyntaxNode> SyntaxNode::child(std::string_view field) const {
     const TSNode self = tsNode(raw_);
     // The grammar's lookup by name compares the name with each field's in
     // turn; the compiled pack has them all in a table.
     if (tree_ != nullptr && tree_->compiled() && tree_->compiled()->language() == ts_tree_language(self.tree))
-        return wrapped(ts_node_child_by_field_id(self, tree_->compiled()->anyFieldId(field)), tree_);
+        return wrapped(ts_node_child_by_field_id(self, fieldIdOf(*tree_->compiled(), field)), tree_);
     return wrapped(ts_node_child_by_field_name(self, field.data(), static_cast<std::uint32_t>(field.size())), tree_);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -50,7 +51,7 @@ public:
     bool isNamed() const;
     bool hasError() const;
     std::optional<SyntaxNode> parent() const;
-    std::optional<SyntaxNode> child(const std::string& field) const;
+    std::optional<SyntaxNode> child(std::string_view field) const;
     std::optional<SyntaxNode> firstChild(const std::string& type) const;
     std::vector<SyntaxNode> namedChildren() const;
     std::vector<SyntaxNode> children() const;

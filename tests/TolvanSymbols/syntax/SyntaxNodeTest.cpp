@@ -131,4 +131,39 @@ TEST(SyntaxNode, NamedChildrenAndParentsKeptByAWalkAreTreeSitters) {
     EXPECT_GT(nodes, 10000u);
 }
 
+// A field asked for by name is the grammar's field of that name, whichever
+// grammar the tree is of and whatever name a reused buffer held before.
+TEST(SyntaxNode, FieldsByNameAreTheGrammarsOwn) {
+    testing::RegisteredGrammars grammars{"typescript", "python"};
+    const auto script = SyntaxTree::parse("a.ts", "class A extends B { m(x) { return x; } }\n");
+    const auto module = SyntaxTree::parse("a.py", "class A(B):\n    def m(self, x):\n        return x\n");
+    ASSERT_TRUE(script && module);
+    // Each name in a buffer of its own (asked of both grammars' trees in
+    // turn), and all of them in one shared buffer.
+    const std::vector<std::string> names = {"name", "body", "parameters", "superclasses", "value", "nothing"};
+    std::string shared;
+    shared.reserve(16);
+    for (int round = 0; round < 2; ++round) {
+        for (const SyntaxTree* tree : {script.get(), module.get()}) {
+            std::vector<SyntaxNode> stack{tree->root()};
+            while (!stack.empty()) {
+                const SyntaxNode node = stack.back();
+                stack.pop_back();
+                for (const std::string& name : names) {
+                    shared = name;
+                    SCOPED_TRACE(name);
+                    const TSNode want = ts_node_child_by_field_name(tsNode(node), name.data(), name.size());
+                    for (const std::string* field : {&name, static_cast<const std::string*>(&shared)}) {
+                        const std::optional<SyntaxNode> got = node.child(*field);
+                        ASSERT_EQ(got.has_value(), !ts_node_is_null(want));
+                        if (got) ASSERT_TRUE(ts_node_eq(tsNode(*got), want));
+                    }
+                }
+                const std::vector<SyntaxNode> all = node.children();
+                stack.insert(stack.end(), all.begin(), all.end());
+            }
+        }
+    }
+}
+
 }  // namespace tolvan
