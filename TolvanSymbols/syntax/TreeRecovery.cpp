@@ -123,6 +123,10 @@ public:
     // comes after `at`. Both stay in the reading, so the statement at `at`
     // stays inside that node and no reading starts one there; asking costs a
     // walk of the root's children where the reading parses the whole text.
+    // The closing token is the last of the node's last child, and so on down
+    // (a function's body ends the function), as long as each of those nodes
+    // opens before `begin` too: a body that opens after it, as after an
+    // old-style parameter list the error broke, may lose its opening.
     // A closing semicolon is not enough: the statement may end before it.
     static bool keepsEnclosed(const TSTree* tree, std::size_t begin, std::size_t at) {
         bool enclosed = false;
@@ -130,13 +134,7 @@ public:
             if (ts_node_end_byte(child) <= begin) return true;
             if (ts_node_start_byte(child) >= begin || ts_node_end_byte(child) <= at || ts_node_is_error(child))
                 return false;
-            const std::uint32_t count = ts_node_child_count(child);
-            if (count < 2) return false;
-            const TSNode last = ts_node_child(child, count - 1);
-            if (ts_node_is_missing(last) || ts_node_child_count(last) != 0 || ts_node_start_byte(last) < at)
-                return false;
-            const std::string_view kind = ts_node_type(last);
-            enclosed = kind == "}" || kind == ")" || kind == "]" || kind == "#endif";
+            enclosed = closesAfter(child, begin, at);
             return false;
         });
         return enclosed;
@@ -157,6 +155,25 @@ public:
     }
 
 private:
+    // Whether `node`, which opens before `begin`, ends with a closing token
+    // the text holds that starts at or after `at`, going down through last
+    // children that open before `begin` as well.
+    static bool closesAfter(TSNode node, std::size_t begin, std::size_t at) {
+        for (;;) {
+            const std::uint32_t count = ts_node_child_count(node);
+            if (count < 2) return false;
+            const TSNode last = ts_node_child(node, count - 1);
+            if (ts_node_child_count(last) != 0) {
+                if (ts_node_start_byte(last) >= begin || ts_node_is_error(last)) return false;
+                node = last;
+                continue;
+            }
+            if (ts_node_is_missing(last) || ts_node_start_byte(last) < at) return false;
+            const std::string_view kind = ts_node_type(last);
+            return kind == "}" || kind == ")" || kind == "]" || kind == "#endif";
+        }
+    }
+
     // The statement-opening line starts in (lo, hi).
     void addLines(std::size_t lo, std::size_t hi, std::size_t errorStart, std::size_t from,
                   std::vector<Restart>& out) const {

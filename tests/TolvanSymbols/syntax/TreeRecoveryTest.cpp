@@ -78,8 +78,10 @@ TEST(TreeRecovery, OnlyAnErrorThatSwallowsLaterStatementsIsReadPast) {
 
 // A reading that would keep the restart inside the node around it (the
 // node opens before the span and its closing bracket or #endif comes after
-// the restart) is not made, yet it counts against the readings a text may
-// cost, so the spans found are those every reading would have found.
+// the restart, or that of the body ending it does) is not made, yet it
+// counts against the readings a text may cost, so the spans found are those
+// every reading would have found. A body that opens after the span's start
+// may lose its opening, so that reading is still made.
 TEST(TreeRecovery, AReadingThatKeepsTheRestartEnclosedIsNotMade) {
     testing::RegisteredGrammars grammars{"c"};
     const std::shared_ptr<const CompiledPack> compiled = CompiledPack::compiled(*LanguagePacks::availablePack("a.c"));
@@ -99,6 +101,16 @@ TEST(TreeRecovery, AReadingThatKeepsTheRestartEnclosedIsNotMade) {
         {guarded, "", 2},
         {guarded + "int after(void) { return 0; }\n", "1-5 5-7", 4},
         {"int a = 1;\n" + guarded + "struct after { int x; };\n", "2-6 6-8", 4},
+        // Conditionals inside a call's arguments: the error node in the
+        // function's body swallows the #else line; only the reading without
+        // the whole function is made.
+        {"int f(int fd)\n{\n  int r = call (fd,\n#ifdef A\n\t\tA\n#else\n\t\tB\n#endif\n\t\t, 0);\n"
+         "  return r;\n}\nint after(void) { return 0; }\n",
+         "1-6", 2},
+        // The same error in an old-style parameter's attribute, before the body.
+        {"int\nf (a)\n     int a __attribute__ ((x,\n#ifdef A\n\t\tA\n#else\n\t\tB\n#endif\n\t\t));\n{\n"
+         "  return a;\n}\nint after(void) { return 0; }\n",
+         "1-6", 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
