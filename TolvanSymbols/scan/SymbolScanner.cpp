@@ -570,8 +570,10 @@ std::optional<SymbolScanner::Scan> SymbolScanner::scan(std::string_view bytes, c
         if (!tree) return;
         tree->projectRoot = root;
         tree->scanMemo = &scanMemo_;
-        scan.symbols = runTree(*tree, *compiled, tree->bytes(), true);
-        if (tree->pack().references && facts_) {
+        // The walk keeps what the facts will list again only where facts are read.
+        const bool readsFacts = tree->pack().references && facts_;
+        scan.symbols = runTree(*tree, *compiled, tree->bytes(), readsFacts);
+        if (readsFacts) {
             // The facts list the same nodes' children the tags walk went through.
             const NamedChildrenLent lent(named_->tree == tree->raw() ? named_ : nullptr);
             scan.facts = facts_(tree->pack(), *tree, path);
