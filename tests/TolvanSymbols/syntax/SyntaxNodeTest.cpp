@@ -71,6 +71,47 @@ TEST(SyntaxNode, ChildrenAreTheOnesTreeSitterNumbers) {
     EXPECT_GT(nodes, 5000u);
 }
 
+// A long list's elements hang below a balanced tree of hidden repeat nodes
+// deeper than the few levels the child iterators hold on the stack: listed
+// with or without their fields, they are still every child tree-sitter
+// numbers, in its order.
+TEST(SyntaxNode, ChildrenBelowDeeplyNestedHiddenNodesAreAllListed) {
+    testing::RegisteredGrammars grammars{"python"};
+    constexpr std::uint32_t kElements = 200'000;
+    std::string text = "x = [";
+    for (std::uint32_t i = 0; i < kElements; ++i) text += i == 0 ? "0" : ",\n0";  // a line each, as code is written
+    text += "]\n";
+    const auto tree = SyntaxTree::parse("a.py", text);
+    ASSERT_NE(tree, nullptr);
+    TSNode list = ts_node_named_descendant_for_byte_range(ts_tree_root_node(tree->raw()), 4, 5);
+    ASSERT_STREQ(ts_node_type(list), "list");
+    const std::uint32_t count = ts_node_child_count(list);
+    ASSERT_EQ(count, 2 * kElements + 1);  // the brackets, the elements and the commas between them
+    std::vector<TSNode> listed;
+    tolvan_ts_children(
+        list, false, [](void* context, TSNode child) { static_cast<std::vector<TSNode>*>(context)->push_back(child); },
+        &listed);
+    std::vector<TSNode> withFields;
+    tolvan_ts_children_with_fields(
+        list,
+        [](void* context, TSNode child, TSFieldId, bool) {
+            static_cast<std::vector<TSNode>*>(context)->push_back(child);
+        },
+        &withFields);
+    ASSERT_EQ(listed.size(), count);
+    ASSERT_EQ(withFields.size(), count);
+    // A cursor steps through the same children, one sibling after the other.
+    TSTreeCursor cursor = ts_tree_cursor_new(list);
+    ASSERT_TRUE(ts_tree_cursor_goto_first_child(&cursor));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const TSNode expected = ts_tree_cursor_current_node(&cursor);
+        ASSERT_TRUE(ts_node_eq(listed[i], expected)) << i;
+        ASSERT_TRUE(ts_node_eq(withFields[i], expected)) << i;
+        ASSERT_EQ(ts_tree_cursor_goto_next_sibling(&cursor), i + 1 < count);
+    }
+    ts_tree_cursor_delete(&cursor);
+}
+
 }  // namespace
 // What a whole walk keeps of a tree, lent to the reads of its nodes, gives
 // every node's named children, its parent and the named sibling before it
