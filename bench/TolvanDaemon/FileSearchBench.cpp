@@ -142,7 +142,10 @@ struct Tree {
         }
         fs::create_directories(root / "vendor-repo" / ".git");
         put(root / "vendor-repo" / ".git" / "HEAD", "ref: refs/heads/main\n");
-        // Warm the page cache.
+        // Written out before anything is timed, so the kernel's writeback
+        // of the new tree does not fall on some rounds and not on others;
+        // then the page cache is warmed.
+        ::sync();
         run({"rg", "-c", "-uu", "warmup-never-found", root.string()});
     }
 };
