@@ -351,6 +351,11 @@ TEST_F(PairingServiceTest, ReplacesRevokesOnlyAPairedDeviceOfTheSameKind) {
         EXPECT_EQ(devices->device(old.id).has_value(), !c.revoked);
         EXPECT_EQ(connection->closes.load(), c.revoked ? 1 : 0);
         EXPECT_EQ(devices->devices().size(), c.revoked ? 1u : 2u);
+        // The store writes a device's last sight on its own thread; let go
+        // here, it finishes that write before its folder is removed, instead
+        // of writing into the folder as it goes and leaving it behind.
+        service.reset();
+        devices.reset();
     }
 }
 
