@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include "tests/TolvanUI/support/ManualClock.h"
 
@@ -51,6 +53,13 @@ int main(int argc, char** argv) {
     // The engine must know the preview's scheme before the application exists.
     tolvan::ui::HTMLPreview::registerScheme();
 #endif
+    // Settings of the user's scope (Qt's own file dialog keeps its history
+    // in QtProject.conf there) go to a folder of this run, never into the
+    // configuration of whoever runs the suites. The folder outlives the
+    // application, whose last windows may still write there.
+    const QTemporaryDir settings;
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settings.path());
     TestApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ::testing::UnitTest::GetInstance()->listeners().Append(new DrainAfterEachTest);
