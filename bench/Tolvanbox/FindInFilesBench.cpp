@@ -111,6 +111,9 @@ struct FindBench {
             for (int i = 0; i < kFilesPerFolder; ++i)
                 std::ofstream(folder / ("file_" + std::to_string(i) + ".ts")) << fileText(f * kFilesPerFolder + i);
         }
+        // Written out before anything is timed, so the kernel's writeback
+        // of the new tree does not fall on some rounds and not on others.
+        ::sync();
         if (!program.openWindow()) std::abort();
         program.addFolderRoot(rootPath);
         if (program.model().projectList().roots().empty()) std::abort();
