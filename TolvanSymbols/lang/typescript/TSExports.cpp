@@ -161,4 +161,28 @@ TypeRef typeTarget(const TypeRef& ref, const SymbolWorld& world) {
     return ref;
 }
 
+TypeRef functionTarget(const TypeRef& ref, const SymbolWorld& world) {
+    const auto declares = [&](const TypeRef& candidate) {
+        const TypeRef module = tsExportsNamed(candidate, "(module)");
+        return !DefinitionEngine::members(candidate.name, {module}, world, {SymbolKind::Function}, false, false)
+                    .empty();
+    };
+    TypeRef current = ref;
+    for (int hops = 0; hops <= kMaxHops && current.module; ++hops) {
+        if (declares(current)) return current;
+        const TSExportEntries entries = tsExportEntries(current, world);
+        std::optional<TypeRef> next = tsExportReference(entries);
+        // A module exported whole may declare the function or export it
+        // again under another name.
+        for (auto it = entries.whole.begin(); !next && it != entries.whole.end(); ++it) {
+            const TypeRef candidate = tsExportsNamed(*it, current.name);
+            if (declares(candidate)) return candidate;
+            if (!tsExportEntries(candidate, world).named.empty()) next = candidate;
+        }
+        if (!next) return ref;
+        current = *next;
+    }
+    return ref;
+}
+
 }  // namespace tolvan::TSExports

@@ -38,5 +38,11 @@ std::optional<TypeRef> wholeModule(const TypeRef& ref, const SymbolWorld& world)
 // is declared or leads nowhere.
 TypeRef typeTarget(const TypeRef& ref, const SymbolWorld& world);
 
+// The module-level function `ref` stands for once re-exports are followed
+// (`export { make as text }`, with or without `from`): its own name and
+// module, so what it returns is read from its declaration; `ref` itself when
+// its module declares it or it leads nowhere.
+TypeRef functionTarget(const TypeRef& ref, const SymbolWorld& world);
+
 }  // namespace TSExports
 }  // namespace tolvan

@@ -151,7 +151,8 @@ std::vector<TypeRef> TSTyper::boundTypes(const SyntaxNode& name, int depth) cons
             const std::string text = function->text();
             if (declarations(text, function->startByte(), *function)) return {};
             TypeRef owner;
-            if (const auto it = names_.imports.find(text); it != names_.imports.end()) owner = it->second;
+            if (const auto it = names_.imports.find(text); it != names_.imports.end())
+                owner = TSExports::functionTarget(it->second, world_);
             else if (names_.values.contains(text)) owner = names_.localRef(text);
             else return {};
             callee = owner.name;
@@ -324,7 +325,9 @@ std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) con
                 if (d.facts.kind == SymbolKind::Function) return {ref};
             // A module-level function returns its declared return type.
             std::optional<TypeRef> owner;
-            if (const auto it = names_.imports.find(text); it != names_.imports.end()) owner = it->second;
+            // An imported function may be re-exported under another name.
+            if (const auto it = names_.imports.find(text); it != names_.imports.end())
+                owner = TSExports::functionTarget(it->second, world_);
             else if (names_.values.contains(text)) owner = names_.localRef(text);
             if (!owner) return {};
             TypeRef module = *owner;

@@ -208,6 +208,42 @@ export function open(given: ProjectModel, other: Model) {
     testing::expectSites(project, cases);
 }
 
+// A function re-exported under another name returns what its declaration
+// says: through an imported alias exported again, through `export { a as b }
+// from`, through two barrels and through `export *`; a class of the calling
+// file with a member of the same name is the decoy a search by name finds.
+TEST_F(TSExportsTest, ARenamedFunctionReturnsItsDeclaredType) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/t.ts",
+         "export class S {\n  trim(): string { return ''; }\n}\nexport function make(): S { return new S(); }\n"},
+        {"src/re.ts", "import { make as m } from './t';\nexport { m as text };\nexport { make as word } from './t';\n"},
+        {"src/outer.ts", "export { text as line } from './re';\nexport * from './re';\n"},
+        {"src/ring.ts", "export { loop as again } from './ring';\nexport { again as loop } from './ring';\n"},
+        {"src/app.ts", R"(import { text, word } from './re';
+import { line, word as term } from './outer';
+import { loop } from './ring';
+class Decoy { trim() {} }
+text().trim();
+word().trim();
+line().trim();
+term().trim();
+loop().trim();
+)"},
+    });
+    const Rows trim{{"src/t.ts", 2, "trim"}};
+    const std::vector<SiteCase> cases = {
+        {"src/app.ts", "text().tr|im()", trim},
+        {"src/app.ts", "\nword().tr|im()", trim},
+        {"src/app.ts", "line().tr|im()", trim},
+        {"src/app.ts", "term().tr|im()", trim},
+        // A ring of re-exports ends without an answer.
+        {"src/app.ts", "loop().tr|im()", std::nullopt},
+        // The call itself still leads to the function.
+        {"src/app.ts", "te|xt().trim()", Rows{{"src/t.ts", 4, "make"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 // A chain of re-exports that loops ends without an answer.
 TEST_F(TSExportsTest, ARingOfReExportsEnds) {
     const testing::SourceProject project(testing::SourceProject::Files{
