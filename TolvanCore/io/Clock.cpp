@@ -2,7 +2,14 @@
 
 #include <time.h>
 
+#include <algorithm>
+
 namespace tolvan {
+
+Clock::Steady::time_point Clock::wakeAt(Steady::time_point at) const {
+    const Steady::duration left = at - steadyNow();
+    return Steady::now() + std::max(left, Steady::duration::zero());
+}
 
 const SystemClock& SystemClock::shared() {
     static const SystemClock clock;

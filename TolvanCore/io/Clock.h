@@ -1,6 +1,12 @@
 #pragma once
 // The one source of "now" for services and stores, so tests can move time by
 // hand instead of sleeping. Implementations must be thread-safe.
+//
+// It has two sides. The wall side (now()) is what is stored and shown; an
+// administrator or the time service may step it by a day either way. The
+// steady side (steadyNow()) never steps: every wait, deadline, expiry and
+// window counts on it, so a stepped clock neither holds a wait open for a
+// day nor ends it at once.
 
 #include <chrono>
 #include <cstdint>
@@ -12,8 +18,16 @@ namespace tolvan {
 
 class Clock {
 public:
+    using Steady = std::chrono::steady_clock;
+
     virtual ~Clock() = default;
     virtual Timestamp now() const = 0;
+    virtual Steady::time_point steadyNow() const { return Steady::now(); }
+
+    // The instant of the real steady clock at which this clock's steady side
+    // reaches `at`: what a condition variable or a timer waits until. A fake
+    // clock's steady side stands still, so its waits run for what is left.
+    Steady::time_point wakeAt(Steady::time_point at) const;
 };
 
 class SystemClock final : public Clock {

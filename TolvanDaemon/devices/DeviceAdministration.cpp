@@ -38,7 +38,7 @@ DeviceAdministration::StatusWait DeviceAdministration::beginPairingStatus(const 
 
     // "redeemed" stands for the very device the pairing holds now, so a poll
     // wakes when another device's redeem would be shown instead.
-    StatusWait status{id, std::nullopt, Timestamp{now.millisSinceEpoch + PairingService::waitMillisOf(wait)}};
+    StatusWait status{id, std::nullopt, pairing_->pollDeadline(wait)};
     if (wait.count() <= 0) return status;
     if (seen == "waiting") {
         status.seen = Pairing::Waiting{};

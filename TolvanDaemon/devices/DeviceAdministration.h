@@ -19,6 +19,7 @@
 
 #include "TolvanCore/devices/BoxSetup.h"
 #include "TolvanCore/devices/Pairing.h"
+#include "TolvanCore/io/Clock.h"
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanDaemon/http/LongPoll.h"
 
@@ -56,7 +57,7 @@ public:
     struct StatusWait {
         std::string id;
         std::optional<Pairing::State> seen;  // none: answer at once
-        Timestamp deadline;
+        Clock::Steady::time_point deadline;  // on the pairing clock's steady side
     };
     StatusWait beginPairingStatus(const std::string& id, const std::optional<std::string>& seen,
                                   std::chrono::milliseconds wait);

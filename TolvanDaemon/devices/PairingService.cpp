@@ -19,6 +19,9 @@ constexpr const char* kNotAllowed = "the box did not allow this device";
 constexpr const char* kNotInTime = "the box did not confirm this device in time";
 
 Timestamp plus(Timestamp t, std::int64_t millis) { return Timestamp{t.millisSinceEpoch + millis}; }
+Clock::Steady::time_point plus(Clock::Steady::time_point t, std::int64_t millis) {
+    return t + std::chrono::milliseconds(millis);
+}
 
 bool isWaiting(const Pairing& p) { return std::holds_alternative<Pairing::Waiting>(p.state); }
 bool isRedeemed(const Pairing& p) { return std::holds_alternative<Pairing::Redeemed>(p.state); }
@@ -49,7 +52,9 @@ Pairing PairingService::newPairing(const std::optional<std::string>& nameHint, b
         pruneLocked(now);
         do pairing.id = randomHex(8);
         while (pendings_.contains(pairing.id));
-        pendings_.emplace(pairing.id, PendingPairing{.pairing = pairing, .autoApprove = autoApprove});
+        pendings_.emplace(pairing.id, PendingPairing{.pairing = pairing,
+                                                     .autoApprove = autoApprove,
+                                                     .expiresSteady = plus(clock_.steadyNow(), kLifetimeMillis)});
     }
     notifyObservers();
     return pairing;
@@ -78,7 +83,7 @@ std::vector<Pairing> PairingService::pairings(Timestamp now) {
 PairGranted PairingService::redeem(const PairRedeem& request, const std::string& peer, Timestamp now,
                                    std::stop_token stop) {
     const std::string id = claim(request, peer, now);
-    const Timestamp deadline = plus(now, kRedeemWaitMillis);
+    const Clock::Steady::time_point deadline = redeemDeadline();
     return waitForLook([&] { return lookGrant(id, deadline, stop); }, stop);
 }
 
@@ -108,7 +113,9 @@ std::string PairingService::claim(const PairRedeem& request, const std::string& 
     return match->id;
 }
 
-PollLook<PairGranted> PairingService::lookGrant(const std::string& id, Timestamp deadline,
+Clock::Steady::time_point PairingService::redeemDeadline() const { return plus(clock_.steadyNow(), kRedeemWaitMillis); }
+
+PollLook<PairGranted> PairingService::lookGrant(const std::string& id, Clock::Steady::time_point deadline,
                                                 const std::stop_token& stop) {
     const std::uint64_t seen = changed_.generation();
     {
@@ -125,8 +132,8 @@ PollLook<PairGranted> PairingService::lookGrant(const std::string& id, Timestamp
         const auto still = pendings_.find(id);
         if (still == pendings_.end() || !isRedeemed(still->second.pairing))
             throw DaemonError::access("pairing_denied", kNotAllowed);
-        if (!stopping_ && !stop.stop_requested() && clock_.now() < deadline)
-            return {std::nullopt, steadyAt(deadline), &changed_, seen};
+        if (!stopping_ && !stop.stop_requested() && clock_.steadyNow() < deadline)
+            return {std::nullopt, clock_.wakeAt(deadline), &changed_, seen};
     }
     // No decision in time (or nobody left to hear it): the pairing must not
     // be approved later for a device that no longer listens.
@@ -150,10 +157,10 @@ bool PairingService::admitLocked(Timestamp now, const std::string& peer) {
     const bool anyWaiting = std::any_of(pendings_.begin(), pendings_.end(),
                                         [](const auto& item) { return isWaiting(item.second.pairing); });
     if (!anyWaiting) {
-        throttle_.nothingWaiting(now);
+        throttle_.nothingWaiting(clock_.steadyNow());
         return false;
     }
-    throttle_.checkAllowed(peer, now);
+    throttle_.checkAllowed(peer, clock_.steadyNow());
     return true;
 }
 
@@ -166,9 +173,10 @@ std::optional<PairingService::RedeemMatch> PairingService::redeemLocked(Timestam
     const std::string presentedDigest = DeviceStore::keyHash(request.code);
     const bool typedCode = normalizedCode.size() == PairingCode::length;
     const std::string typedDigest = typedCode ? DeviceStore::keyHash(normalizedCode) : std::string();
+    const Clock::Steady::time_point steady = clock_.steadyNow();
     for (auto& [id, pending] : pendings_) {
         Pairing& p = pending.pairing;
-        if (!isWaiting(p) || !(p.expiresAt > now)) continue;
+        if (!isWaiting(p) || !(pending.expiresSteady > steady)) continue;
         const bool bySecret = DeviceStore::sameDigest(presentedDigest, DeviceStore::keyHash(p.secret));
         const bool byCode = typedCode && DeviceStore::sameDigest(typedDigest, DeviceStore::keyHash(p.code));
         if (!bySecret && !byCode) continue;
@@ -178,12 +186,10 @@ std::optional<PairingService::RedeemMatch> PairingService::redeemLocked(Timestam
         return RedeemMatch{id, pending.autoApprove};
     }
 
-    if (throttle_.recordMiss(peer, now)) {
+    if (throttle_.recordMiss(peer, steady)) {
         // Enough guesses in all that a code may be next: end every open invitation.
         for (auto& [id, pending] : pendings_) {
-            if (!isWaiting(pending.pairing)) continue;
-            pending.pairing.state = Pairing::Expired{};
-            pending.settledAt = now;
+            if (isWaiting(pending.pairing)) settleLocked(pending, Pairing::Expired{}, now);
         }
     }
     return std::nullopt;
@@ -213,7 +219,7 @@ PairedDevice PairingService::approve(const std::string& id, Timestamp now) {
                                      : DaemonError::internal("the box could not store this device");
             it->second.pairing.state = Pairing::Denied{};
         }
-        it->second.settledAt = now;
+        settleLocked(it->second, it->second.pairing.state, now);
     }
     if (!refused) devices_->announce(admission);
     markChanged();
@@ -233,8 +239,7 @@ void PairingService::settle(const std::string& id, const Pairing::State& state, 
         if (it == pendings_.end()) return;
         Pairing& p = it->second.pairing;
         if (!isWaiting(p) && !isRedeemed(p)) return;
-        p.state = state;
-        it->second.settledAt = now;
+        settleLocked(it->second, state, now);
     }
     markChanged();
     notifyObservers();
@@ -245,27 +250,32 @@ std::int64_t PairingService::waitMillisOf(std::chrono::milliseconds wait) {
 }
 
 std::optional<Pairing> PairingService::pollPairing(const std::string& id, const std::optional<Pairing::State>& seen,
-                                                   std::chrono::milliseconds wait, Timestamp now,
-                                                   std::stop_token stop) {
-    const Timestamp deadline = plus(now, waitMillisOf(wait));
+                                                   std::chrono::milliseconds wait, std::stop_token stop) {
+    const Clock::Steady::time_point deadline = pollDeadline(wait);
     return waitForLook([&] { return lookPairing(id, seen, deadline, stop); }, stop);
+}
+
+Clock::Steady::time_point PairingService::pollDeadline(std::chrono::milliseconds wait) const {
+    return plus(clock_.steadyNow(), waitMillisOf(wait));
 }
 
 PollLook<std::optional<Pairing>> PairingService::lookPairing(const std::string& id,
                                                              const std::optional<Pairing::State>& seen,
-                                                             Timestamp deadline, const std::stop_token& stop) {
+                                                             Clock::Steady::time_point deadline,
+                                                             const std::stop_token& stop) {
     const std::uint64_t generation = changed_.generation();
     std::scoped_lock lock(mutex_);
-    const Timestamp current = clock_.now();
-    pruneLocked(current);
+    pruneLocked(clock_.now());
     const auto it = pendings_.find(id);
     if (it == pendings_.end()) return {std::optional<Pairing>()};
     const Pairing& p = it->second.pairing;
     if (!seen || p.state != *seen) return {p};
+    const Clock::Steady::time_point current = clock_.steadyNow();
     if (current >= deadline || stopping_ || stop.stop_requested()) return {p};
     // Woken a little after the expiry too, when pruning has made it expired.
-    const Timestamp expiryWake = std::max(plus(p.expiresAt, kExpiryWakeMillis), plus(current, kExpiryWakeMillis));
-    return {std::nullopt, steadyAt(std::min(deadline, expiryWake)), &changed_, generation};
+    const Clock::Steady::time_point expiryWake =
+        std::max(plus(it->second.expiresSteady, kExpiryWakeMillis), plus(current, kExpiryWakeMillis));
+    return {std::nullopt, clock_.wakeAt(std::min(deadline, expiryWake)), &changed_, generation};
 }
 
 void PairingService::shutdown() {
@@ -291,13 +301,13 @@ void PairingService::notifyObservers() {
 }
 
 void PairingService::pruneLocked(Timestamp now) {
+    const Clock::Steady::time_point steady = clock_.steadyNow();
     for (auto it = pendings_.begin(); it != pendings_.end();) {
         PendingPairing& pending = it->second;
-        if (isWaiting(pending.pairing) && pending.pairing.expiresAt <= now) {
-            pending.pairing.state = Pairing::Expired{};
-            pending.settledAt = now;
-        } else if (pending.settledAt &&
-                   now.millisSinceEpoch - pending.settledAt->millisSinceEpoch > kKeepSettledMillis) {
+        if (isWaiting(pending.pairing) && pending.expiresSteady <= steady) {
+            settleLocked(pending, Pairing::Expired{}, now);
+        } else if (pending.settledSteady &&
+                   steady - *pending.settledSteady > std::chrono::milliseconds(kKeepSettledMillis)) {
             it = pendings_.erase(it);
             continue;
         }
@@ -305,9 +315,10 @@ void PairingService::pruneLocked(Timestamp now) {
     }
 }
 
-std::chrono::steady_clock::time_point PairingService::steadyAt(Timestamp at) const {
-    return std::chrono::steady_clock::now() +
-           std::chrono::milliseconds(std::max<std::int64_t>(0, at.millisSinceEpoch - clock_.now().millisSinceEpoch));
+void PairingService::settleLocked(PendingPairing& pending, Pairing::State state, Timestamp now) {
+    pending.pairing.state = std::move(state);
+    pending.settledAt = now;
+    pending.settledSteady = clock_.steadyNow();
 }
 
 void PairingService::markChanged() { changed_.notify(); }

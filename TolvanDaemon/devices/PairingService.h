@@ -32,6 +32,7 @@
 #include "TolvanCore/devices/PairedDevice.h"
 #include "TolvanCore/devices/Pairing.h"
 #include "TolvanCore/devices/PairingMessages.h"
+#include "TolvanCore/io/Clock.h"
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/devices/PairingThrottle.h"
@@ -39,7 +40,6 @@
 
 namespace tolvan {
 
-class Clock;
 class DeviceStore;
 
 class PairingService {
@@ -60,9 +60,15 @@ public:
         std::optional<std::string> replaces;  // device id the redeeming device asked to replace
         std::optional<Timestamp> settledAt;   // when it became approved, denied or expired
         bool autoApprove = false;
+        // When it expires and when it settled on the clock's steady side: the
+        // expiry and the time a settled pairing is kept count there, so a
+        // stepped wall clock neither ends a pairing at once nor keeps it a day.
+        Clock::Steady::time_point expiresSteady{};
+        std::optional<Clock::Steady::time_point> settledSteady;
     };
 
-    // `clock` gives the current time of the waits; it must outlive the service.
+    // `clock` gives the current time of the waits, whose deadlines, expiries
+    // and windows count on its steady side; it must outlive the service.
     PairingService(std::shared_ptr<DeviceStore> devices, const Clock& clock);
     ~PairingService();
 
@@ -88,10 +94,13 @@ public:
     // presents the code (throwing as redeem does) and answers the id of the
     // pairing now redeemed; then one look of the wait for the decision,
     // whose wait ends at `deadline` on the clock (kRedeemWaitMillis after
-    // the claim). A look past the deadline, after a stop or a shutdown
-    // denies the pairing and throws "pairing_denied".
+    // the claim, on the clock's steady side: redeemDeadline()). A look past
+    // the deadline, after a stop or a shutdown denies the pairing and throws
+    // "pairing_denied".
     std::string claim(const PairRedeem& request, const std::string& peer, Timestamp now);
-    PollLook<PairGranted> lookGrant(const std::string& id, Timestamp deadline, const std::stop_token& stop);
+    Clock::Steady::time_point redeemDeadline() const;
+    PollLook<PairGranted> lookGrant(const std::string& id, Clock::Steady::time_point deadline,
+                                    const std::stop_token& stop);
     // The checks of redeem that need no request: a pairing must be waiting
     // and `peer` must not be blocked. Throws as redeem does, so a caller can
     // refuse a request before it reads its body.
@@ -109,13 +118,15 @@ public:
 
     // The long poll: answers at once without `seen` or when the state differs
     // from it, otherwise when it changes, when the pairing expires, or when
-    // `wait` (at most 30 seconds) after `now` has passed. Nothing for an
-    // unknown pairing.
+    // `wait` (at most 30 seconds) has passed on the clock's steady side.
+    // Nothing for an unknown pairing.
     std::optional<Pairing> pollPairing(const std::string& id, const std::optional<Pairing::State>& seen,
-                                       std::chrono::milliseconds wait, Timestamp now, std::stop_token stop = {});
-    // One look of that poll, whose wait ends at `deadline` on the clock.
+                                       std::chrono::milliseconds wait, std::stop_token stop = {});
+    // One look of that poll, whose wait ends at `deadline` on the clock's
+    // steady side (pollDeadline()).
     PollLook<std::optional<Pairing>> lookPairing(const std::string& id, const std::optional<Pairing::State>& seen,
-                                                 Timestamp deadline, const std::stop_token& stop);
+                                                 Clock::Steady::time_point deadline, const std::stop_token& stop);
+    Clock::Steady::time_point pollDeadline(std::chrono::milliseconds wait) const;
     // The wait a poll may ask for, from 0 to kLongestPollMillis.
     static std::int64_t waitMillisOf(std::chrono::milliseconds wait);
 
@@ -141,11 +152,12 @@ private:
     bool admitLocked(Timestamp now, const std::string& peer);
     std::optional<RedeemMatch> redeemLocked(Timestamp now, const std::string& peer, const PairRedeem& request,
                                             const std::string& normalizedCode, const std::string& name);
+    // Expires and drops pairings by the clock's steady side; `now` is the
+    // wall time written as their settledAt.
     void pruneLocked(Timestamp now);
+    void settleLocked(PendingPairing& pending, Pairing::State state, Timestamp now);
     void settle(const std::string& id, const Pairing::State& state, Timestamp now);
     void markChanged();
-    // The time on the steady clock when the service's clock reads `at`.
-    std::chrono::steady_clock::time_point steadyAt(Timestamp at) const;
     void notifyObservers();
 
     const std::shared_ptr<DeviceStore> devices_;

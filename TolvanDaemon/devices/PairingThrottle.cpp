@@ -4,7 +4,7 @@
 
 namespace tolvan {
 
-void PairingThrottle::nothingWaiting(Timestamp now) {
+void PairingThrottle::nothingWaiting(Instant now) {
     missesInAll_ = 0;
     std::erase_if(byPeer_, [&](const auto& item) {
         const auto& until = item.second.blockedUntil;
@@ -12,7 +12,7 @@ void PairingThrottle::nothingWaiting(Timestamp now) {
     });
 }
 
-void PairingThrottle::checkAllowed(const std::string& peer, Timestamp now) {
+void PairingThrottle::checkAllowed(const std::string& peer, Instant now) {
     const auto it = byPeer_.find(peer);
     if (it == byPeer_.end() || !it->second.blockedUntil) return;
     if (*it->second.blockedUntil > now)
@@ -21,11 +21,11 @@ void PairingThrottle::checkAllowed(const std::string& peer, Timestamp now) {
     byPeer_.erase(it);
 }
 
-bool PairingThrottle::recordMiss(const std::string& peer, Timestamp now) {
+bool PairingThrottle::recordMiss(const std::string& peer, Instant now) {
     Entry& entry = byPeer_[peer];
     ++entry.count;
     if (entry.count >= kMissesBeforeBlock && !entry.blockedUntil)
-        entry.blockedUntil = Timestamp{now.millisSinceEpoch + kBlockMillis};
+        entry.blockedUntil = now + std::chrono::milliseconds(kBlockMillis);
     if (++missesInAll_ >= kMissesBeforeExpiringAll) {
         missesInAll_ = 0;
         return true;
@@ -40,7 +40,7 @@ int PairingThrottle::misses(const std::string& peer) const {
     return it == byPeer_.end() ? 0 : it->second.count;
 }
 
-std::optional<Timestamp> PairingThrottle::blockedUntil(const std::string& peer) const {
+std::optional<PairingThrottle::Instant> PairingThrottle::blockedUntil(const std::string& peer) const {
     const auto it = byPeer_.find(peer);
     return it == byPeer_.end() ? std::nullopt : it->second.blockedUntil;
 }

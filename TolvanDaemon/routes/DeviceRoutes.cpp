@@ -43,7 +43,7 @@ std::chrono::milliseconds waitParameter(const RequestContext& context) {
 // the wait ends.
 struct RedeemWait {
     std::string id;
-    Timestamp deadline;
+    Clock::Steady::time_point deadline;
 };
 
 // The device a request carries the key of; none for any other caller.
@@ -74,9 +74,8 @@ void registerPairingRoutes(RouteGroup& v1, std::shared_ptr<PairingService> pairi
                     throw DaemonError::tooLarge("a pairing request is at most " + std::to_string(kMaxRedeemBodyBytes) +
                                                 " bytes");
                 const auto redeem = decodeBody<PairRedeem>(context);
-                const Timestamp now = pairing->clock().now();
-                context.kept() = RedeemWait{pairing->claim(redeem, peer, now),
-                                            Timestamp{now.millisSinceEpoch + PairingService::kRedeemWaitMillis}};
+                std::string id = pairing->claim(redeem, peer, pairing->clock().now());
+                context.kept() = RedeemWait{std::move(id), pairing->redeemDeadline()};
             }
             const auto& wait = std::any_cast<const RedeemWait&>(context.kept());
             return heldAnswer(context, [&] { return pairing->lookGrant(wait.id, wait.deadline, context.stopToken()); });

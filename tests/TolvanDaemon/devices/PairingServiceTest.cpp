@@ -74,14 +74,11 @@ protected:
         return PairRedeem{std::move(code), "Anna's iPad", kind, std::move(replaces)};
     }
 
-    // A redeem that matches parks until the decision. With the clock already
-    // past its 60 seconds it settles at once, so a match shows as "did not
-    // confirm in time" and a miss as "pairing_invalid", without waiting.
+    // A redeem that matches parks until the decision. Looked at with its
+    // deadline already reached it settles at once, so a match shows as "did
+    // not confirm in time" and a miss as "pairing_invalid", without waiting.
     std::optional<Refusal> redeemWithoutWaiting(const PairRedeem& r, const std::string& peer, Timestamp now) {
-        clock.set(Timestamp{now.millisSinceEpoch + 61'000});
-        auto refusal = refusalOf([&] { service->redeem(r, peer, now); });
-        clock.set(now);
-        return refusal;
+        return refusalOf([&] { service->lookGrant(service->claim(r, peer, now), clock.steadyNow(), {}); });
     }
 
     // Starts a redeem on its own thread and returns once it holds the pairing.
@@ -89,7 +86,7 @@ protected:
                                          const std::string& peer = "10.0.0.7") {
         const Timestamp now = clock.now();
         auto held = std::async(std::launch::async, [this, r, peer, now] { return service->redeem(r, peer, now); });
-        const auto seen = service->pollPairing(pairingID, kWaiting, 30s, now);
+        const auto seen = service->pollPairing(pairingID, kWaiting, 30s);
         EXPECT_TRUE(seen && std::holds_alternative<Pairing::Redeemed>(seen->state));
         return held;
     }
@@ -307,7 +304,7 @@ TEST_F(PairingServiceTest, AStoppedRedeemCountsAsNoDecision) {
     const Timestamp now = clock.now();
     auto redeem = std::async(std::launch::async,
                              [&] { return service->redeem(request(p.code), "10.0.0.7", now, stop.get_token()); });
-    ASSERT_TRUE(std::holds_alternative<Pairing::Redeemed>(service->pollPairing(p.id, kWaiting, 30s, now)->state));
+    ASSERT_TRUE(std::holds_alternative<Pairing::Redeemed>(service->pollPairing(p.id, kWaiting, 30s)->state));
     stop.request_stop();
     expectRefusal(refusalOf([&] { redeem.get(); }), "pairing_denied", kNotInTime);
     EXPECT_EQ(service->pairing(p.id, clock.now())->state, Pairing::State{Pairing::Denied{}});
@@ -402,7 +399,7 @@ TEST(PairingServiceOnAFullDisk, TheApproverAndTheWaitingDeviceBothHearTheDiskIsF
                                   clock.now());
         });
         if (!autoApprove) {
-            const auto seen = service.pollPairing(p.id, kWaiting, 30s, clock.now());
+            const auto seen = service.pollPairing(p.id, kWaiting, 30s);
             ASSERT_TRUE(seen && std::holds_alternative<Pairing::Redeemed>(seen->state));
             EXPECT_EQ(errorOf([&] { service.approve(p.id, clock.now()); }), DaemonError::diskFull());
         }
@@ -416,31 +413,106 @@ TEST_F(PairingServiceTest, LongPollAnswersOnChangeDeadlineOrExpiry) {
     const Pairing p = service->newPairing(std::nullopt, false, clock.now());
     const Timestamp t0 = clock.now();
 
-    EXPECT_EQ(service->pollPairing(p.id, std::nullopt, 30s, t0), p);
-    EXPECT_EQ(service->pollPairing(p.id, Pairing::State{Pairing::Denied{}}, 30s, t0), p);
-    EXPECT_EQ(service->pollPairing("0123456789abcdef", kWaiting, 30s, t0), std::nullopt);
+    EXPECT_EQ(service->pollPairing(p.id, std::nullopt, 30s), p);
+    EXPECT_EQ(service->pollPairing(p.id, Pairing::State{Pairing::Denied{}}, 30s), p);
+    EXPECT_EQ(service->pollPairing("0123456789abcdef", kWaiting, 30s), std::nullopt);
 
     // A wait is capped at 30 seconds: 60 asked, 30 passed, the answer is due.
-    clock.set(Timestamp{t0.millisSinceEpoch + 30'000});
-    EXPECT_EQ(service->pollPairing(p.id, kWaiting, 60s, t0), p);
+    const auto deadline = service->pollDeadline(60s);
+    clock.advance(29'999);
+    EXPECT_FALSE(service->lookPairing(p.id, kWaiting, deadline, {}).answer);
+    clock.advance(1);
+    EXPECT_EQ(service->lookPairing(p.id, kWaiting, deadline, {}).answer, p);
 
     // Reaching expiresAt while parked gives expired.
     clock.set(p.expiresAt);
-    EXPECT_EQ(service->pollPairing(p.id, kWaiting, 30s, clock.now())->state, Pairing::State{Pairing::Expired{}});
+    EXPECT_EQ(service->pollPairing(p.id, kWaiting, 30s)->state, Pairing::State{Pairing::Expired{}});
+}
+
+// Stepping the wall clock a day either way while the service counts down
+// neither ends a wait, an expiry or a block at once nor stretches it past
+// its length: they count on the clock's steady side.
+TEST_F(PairingServiceTest, AWallClockStepNeitherEndsNorStretchesAnyCountdown) {
+    for (const std::int64_t step : {-testing::kDayMillis, testing::kDayMillis}) {
+        SCOPED_TRACE(step);
+        service = std::make_unique<PairingService>(devices, clock);
+        const Pairing polled = service->newPairing(std::nullopt, false, clock.now());
+        const Pairing redeemed = service->newPairing(std::nullopt, false, clock.now());
+        const Pairing cancelled = service->newPairing(std::nullopt, false, clock.now());
+        const Pairing other = service->newPairing(std::nullopt, false, clock.now());
+        service->cancel(cancelled.id, clock.now());
+        for (int i = 0; i < 5; ++i) redeemWithoutWaiting(request("WRONG-000"), "10.0.0.9", clock.now());
+
+        const auto pollDeadline = service->pollDeadline(10s);
+        const std::string claimed = service->claim(request(redeemed.code), "10.0.0.7", clock.now());
+        const auto redeemDeadline = service->redeemDeadline();
+        clock.stepWall(step);
+
+        const auto poll = service->lookPairing(polled.id, kWaiting, pollDeadline, {});
+        ASSERT_FALSE(poll.answer);
+        EXPECT_LE(poll.until, std::chrono::steady_clock::now() + 10s);
+        const auto grant = service->lookGrant(claimed, redeemDeadline, {});
+        ASSERT_FALSE(grant.answer);
+        EXPECT_LE(grant.until, std::chrono::steady_clock::now() + 60s);
+        EXPECT_EQ(service->pairing(polled.id, clock.now())->state, kWaiting);
+        EXPECT_TRUE(service->pairing(cancelled.id, clock.now()));
+        expectRefusal(redeemWithoutWaiting(request(other.code), "10.0.0.9", clock.now()), "pairing_invalid", kBlocked);
+
+        clock.advance(10'000);
+        EXPECT_EQ(service->lookPairing(polled.id, kWaiting, pollDeadline, {}).answer, polled);
+        clock.advance(50'000);
+        expectRefusal(refusalOf([&] { service->lookGrant(claimed, redeemDeadline, {}); }), "pairing_denied",
+                      kNotInTime);
+        clock.advance(60'001);
+        EXPECT_FALSE(service->pairing(cancelled.id, clock.now()));
+        clock.advance(480'000);
+        EXPECT_EQ(service->pairing(polled.id, clock.now())->state, Pairing::State{Pairing::Expired{}});
+        // The block ran out with its ten minutes.
+        const Pairing fresh = service->newPairing(std::nullopt, false, clock.now());
+        expectRefusal(redeemWithoutWaiting(request(fresh.code), "10.0.0.9", clock.now()), "pairing_denied", kNotInTime);
+    }
+}
+
+// The same on the real clocks: a poll held on its condition variable ends
+// after its own wait although the wall clock stepped a day meanwhile.
+TEST(PairingServiceOnRealClocks, AHeldPollKeepsItsLengthWhenTheWallClockSteps) {
+    TempDir dir;
+    const auto devices = DeviceStore::open(dir.path(), "studio");
+    for (const std::int64_t step : {-testing::kDayMillis, testing::kDayMillis}) {
+        SCOPED_TRACE(step);
+        testing::SteppedWallClock clock;
+        PairingService service(devices, clock);
+        const Pairing p = service.newPairing(std::nullopt, false, clock.now());
+        std::stop_source stop;
+        const auto started = std::chrono::steady_clock::now();
+        const auto deadline = service.pollDeadline(200ms);
+        clock.stepWall(step);
+        auto poll = std::async(std::launch::async, [&] {
+            return waitForLook([&] { return service.lookPairing(p.id, kWaiting, deadline, stop.get_token()); },
+                               stop.get_token());
+        });
+        const bool ended = poll.wait_for(10s) == std::future_status::ready;
+        stop.request_stop();
+        service.shutdown();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(poll.get(), p);
+        EXPECT_GE(std::chrono::steady_clock::now() - started, 200ms);
+    }
 }
 
 TEST_F(PairingServiceTest, SettledPairingsAreKeptForTwoMinutes) {
     const Pairing p = service->newPairing(std::nullopt, false, clock.now());
-    const Timestamp settled = clock.now();
-    service->cancel(p.id, settled);
-    EXPECT_TRUE(service->pairing(p.id, Timestamp{settled.millisSinceEpoch + 120'000}));
-    EXPECT_FALSE(service->pairing(p.id, Timestamp{settled.millisSinceEpoch + 120'001}));
+    service->cancel(p.id, clock.now());
+    clock.advance(120'000);
+    EXPECT_TRUE(service->pairing(p.id, clock.now()));
+    clock.advance(1);
+    EXPECT_FALSE(service->pairing(p.id, clock.now()));
     EXPECT_TRUE(service->pairings(clock.now()).empty());
 }
 
 TEST_F(PairingServiceTest, ShutdownEndsAParkedPollAtOnce) {
     const Pairing p = service->newPairing(std::nullopt, false, clock.now());
-    auto poll = std::async(std::launch::async, [&] { return service->pollPairing(p.id, kWaiting, 30s, clock.now()); });
+    auto poll = std::async(std::launch::async, [&] { return service->pollPairing(p.id, kWaiting, 30s); });
     service->shutdown();
     EXPECT_EQ(poll.get(), p);
 }
