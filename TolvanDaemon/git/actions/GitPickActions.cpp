@@ -65,15 +65,10 @@ GitActionResult GitPickActions::operation(const std::string& checkout, GitOperat
     write.mode = GitRunner::Mode::Write;
     const GitRunner::Output out = write.run(args, options);
 
-    GitStatus after;
-    try {
-        after = checkouts_.status(checkout);
-    } catch (const std::exception&) {
-        // git has acted; with a clean exit that is the answer, without a status.
-        if (out.exit != 0) throw;
-        const std::string tail = out.tail();
-        return GitActionResult{tail.empty() ? word + " done" : tail, GitStatus{}};
-    }
+    // A failed read ends the call with its error even after a clean run:
+    // git has acted and nothing is undone, but an answer over an empty
+    // status would have the window show a status nobody read.
+    const GitStatus after = checkouts_.status(checkout);
     if (!after.operation) return GitActionResult{word + " done", after};
     if (const std::size_t n = after.conflicted().size(); n >= 1)
         return GitActionResult{word + " stopped again: " + std::to_string(n) + " conflicted", after};

@@ -414,6 +414,57 @@ TEST_F(GitServiceActions, APickWhoseStatusReadFailsAfterwardsFailsWithThatReadsE
     }
 }
 
+// When the status read after a clean continue, abort or skip fails, the
+// call fails with that read's error, not with "<word> done" over a status
+// nobody read; what git did stays done.
+TEST_F(GitServiceActions, AnOperationWhoseStatusReadFailsAfterwardsFailsWithThatReadsError) {
+    const fs::path acted = dir_ / "acted";
+    // Once git has been asked to go on, abort or skip, git's status fails.
+    testing::RecordingGit broken("for a in \"$@\"; do case \"$a\" in --continue|--abort|--skip) : > '" +
+                                 acted.string() +
+                                 "';; esac; done\n"
+                                 "if [ -e '" +
+                                 acted.string() +
+                                 "' ]; then for a in \"$@\"; do [ \"$a\" = status ] && "
+                                 "{ echo 'fatal: status broke' >&2; exit 128; }; done; fi");
+    const struct Case {
+        const char* name;
+        std::vector<std::string> stop;  // the command that stops on greeting.txt
+        GitOperationAction action;
+        bool resolve;        // the conflict is resolved before the action
+        const char* marker;  // what git leaves while the operation is in progress
+    } cases[] = {
+        {"merge abort", {"merge", "feature"}, GitOperationAction::Abort, false, "MERGE_HEAD"},
+        {"rebase continue", {"rebase", "feature"}, GitOperationAction::Continue, true, "rebase-merge"},
+        {"cherry-pick skip", {"cherry-pick", "feature"}, GitOperationAction::Skip, false, "CHERRY_PICK_HEAD"},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(acted);
+        GitStatusCache::shared().invalidateAll();
+        const std::string base = "base" + std::to_string(round++);
+        testing::git(repo_, {"switch", "-q", "-c", base, "main"});
+        commitFile("greeting.txt", "hello\n", "greeting");
+        testing::git(repo_, {"switch", "-q", "-C", "feature"});
+        commitFile("greeting.txt", "hello from feature\n", "feature greeting");
+        testing::git(repo_, {"switch", "-q", base});
+        commitFile("greeting.txt", "hello from " + base + "\n", "base greeting");
+        EXPECT_ANY_THROW(testing::git(repo_, c.stop));
+        ASSERT_TRUE(fs::exists(repo_ / ".git" / c.marker));
+        if (c.resolve) {
+            testing::writeText(repo_ / "greeting.txt", "hello from both\n");
+            testing::git(repo_, {"add", "greeting.txt"});
+        }
+        EXPECT_EQ(actionFailure([&] { git_.picks().operation("falcon", c.action, std::nullopt); }),
+                  "invalid fatal: status broke");
+        EXPECT_FALSE(fs::exists(repo_ / ".git" / c.marker));  // git has acted
+        GitStatusCache::shared().invalidateAll();
+        fs::remove(acted);
+        EXPECT_FALSE(git_.checkouts().status("falcon").operation);
+    }
+}
+
 // The merge commit takes the commit box's message when one is written, else
 // git's merge message without the "# Conflicts:" comment lines git added.
 TEST_F(GitServiceActions, CommittingAMergeUsesTheWrittenMessageOrGitsWithoutItsComments) {
