@@ -35,13 +35,39 @@ std::pair<std::int64_t, std::int64_t> headerRange(std::string_view piece) {
     return {start, count};
 }
 
-GitHunk openHunk(std::string_view header) {
+// The number of sides a hunk header compares the result with: one for
+// "@@ -a +b @@", two for the "@@@ -a -b +c @@@" of a combined diff, which git
+// writes for a file that is still unmerged.
+std::size_t headerParents(std::string_view header) {
+    const std::size_t ats = header.find_first_not_of('@');
+    return (ats == std::string_view::npos ? header.size() : ats) - 1;
+}
+
+// A combined hunk is read as the patch of the result against the first
+// side (ours), the side git's file lists count an unmerged file's lines
+// against; its header keeps every side's range.
+GitHunk openHunk(std::string_view header, std::size_t parents) {
     GitHunk hunk;
     hunk.header.assign(header);
     const auto pieces = gitText::pieces(header, ' ');
     if (pieces.size() >= 2) std::tie(hunk.oldStart, hunk.oldCount) = headerRange(pieces[1]);
-    if (pieces.size() >= 3) std::tie(hunk.newStart, hunk.newCount) = headerRange(pieces[2]);
+    if (pieces.size() >= parents + 2) std::tie(hunk.newStart, hunk.newCount) = headerRange(pieces[parents + 1]);
     return hunk;
+}
+
+// What a hunk line is against the first side, from its column of one sign
+// per side: none for a line that is not a diff line, or that only another
+// side had (it is neither in ours nor in the result).
+std::optional<GitDiffLine::Kind> lineKind(std::string_view signs) {
+    for (const char sign : signs)
+        if (sign != ' ' && sign != '+' && sign != '-') return std::nullopt;
+    switch (signs.front()) {
+        case '+': return GitDiffLine::Kind::Added;
+        case '-': return GitDiffLine::Kind::Removed;
+        default:
+            if (signs.find('-') != std::string_view::npos) return std::nullopt;
+            return GitDiffLine::Kind::Context;
+    }
 }
 
 // Items of a NUL-separated text, empty items kept (so a text that ends with
@@ -108,11 +134,13 @@ GitFileDiff GitDiffParser::parse(std::string_view diff, std::string path, std::o
     std::int64_t taken = 0;
     std::int64_t oldLine = 0;
     std::int64_t newLine = 0;
+    std::size_t parents = 1;
 
     forEachLine(diff, [&](std::string_view line) {
         if (line.starts_with("@@")) {
             if (hunk) result.hunks.push_back(std::move(*hunk));
-            hunk = openHunk(line);
+            parents = headerParents(line);
+            hunk = openHunk(line, parents);
             oldLine = hunk->oldStart;
             newLine = hunk->newStart;
             return true;
@@ -127,27 +155,18 @@ GitFileDiff GitDiffParser::parse(std::string_view diff, std::string path, std::o
             return false;
         }
         if (line.empty()) return true;
-        GitDiffLine out;
-        switch (line.front()) {
-            case '\\':
-                if (!hunk->lines.empty()) hunk->lines.back().noNewline = true;
-                return true;
-            case '+':
-                out.kind = GitDiffLine::Kind::Added;
-                out.newLine = newLine++;
-                break;
-            case '-':
-                out.kind = GitDiffLine::Kind::Removed;
-                out.oldLine = oldLine++;
-                break;
-            case ' ':
-                out.kind = GitDiffLine::Kind::Context;
-                out.oldLine = oldLine++;
-                out.newLine = newLine++;
-                break;
-            default: return true;
+        if (line.front() == '\\') {
+            if (!hunk->lines.empty()) hunk->lines.back().noNewline = true;
+            return true;
         }
-        out.text.assign(line.substr(1));
+        if (line.size() < parents) return true;
+        const std::optional<GitDiffLine::Kind> kind = lineKind(line.substr(0, parents));
+        if (!kind) return true;
+        GitDiffLine out;
+        out.kind = *kind;
+        if (*kind != GitDiffLine::Kind::Added) out.oldLine = oldLine++;
+        if (*kind != GitDiffLine::Kind::Removed) out.newLine = newLine++;
+        out.text.assign(line.substr(parents));
         hunk->lines.push_back(std::move(out));
         ++taken;
         return true;
@@ -160,9 +179,21 @@ std::vector<GitFileChange> GitDiffParser::changes(std::string_view nameStatus, s
     const CountTable counts = numstatTable(numstat);
     std::vector<GitFileChange> out;
     const auto items = nulItems(nameStatus);
+    const auto pathCount = [](std::string_view token) -> std::size_t {
+        return token.starts_with('R') || token.starts_with('C') ? 2 : 1;
+    };
     for (std::size_t i = 0; i < items.size();) {
         const std::string_view item = items[i];
         if (item.empty()) break;
+        // git lists an unmerged path twice: a "U" record, then the worktree
+        // against our side. The path is one change, the second record.
+        if (item.front() == 'U' && i + 2 < items.size() && !items[i + 2].empty()) {
+            const std::size_t next = i + 2 + pathCount(items[i + 2]);
+            if (next < items.size() && items[next] == items[i + 1]) {
+                i += 2;
+                continue;
+            }
+        }
         GitFileChange change;
         std::size_t paths = 1;
         switch (item.front()) {

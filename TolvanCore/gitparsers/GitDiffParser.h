@@ -16,7 +16,8 @@
 namespace tolvan {
 
 struct GitDiffParser {
-    // The diff of one file as git prints it without colour. `path` and
+    // The diff of one file as git prints it without colour; the combined
+    // diff of an unmerged file reads as its patch against our side. `path` and
     // `oldPath` are the caller's (the diff's own header lines are not read);
     // at most `limit` diff lines are taken, and `truncated` tells when more
     // came. Never fails.

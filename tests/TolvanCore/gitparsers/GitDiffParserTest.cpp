@@ -132,6 +132,74 @@ TEST(GitDiffParser, ReadsHeadersLinesAndLimits) {
     EXPECT_TRUE(marked.hunks[0].lines[1].noNewline);
 }
 
+// An unmerged file's diff against the index is git's combined diff, one
+// sign column per side; it reads as the patch of the working tree against
+// our side, with that side's and the result's line numbers.
+TEST(GitDiffParser, ReadsACombinedDiffAsThePatchAgainstOurSide) {
+    const std::string conflict =
+        "diff --cc a.txt\n"
+        "index d1579ed,7563954..0000000\n"
+        "--- a/a.txt\n"
+        "+++ b/a.txt\n"
+        "@@@ -1,6 -1,6 +1,10 @@@\n"
+        "  1\n"
+        "  2\n"
+        "++<<<<<<< Updated upstream\n"
+        " +main\n"
+        "++=======\n"
+        "+ stashed\n"
+        "++>>>>>>> Stashed changes\n"
+        "  4\n"
+        "  5\n"
+        "  6\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::int64_t limit;
+        std::vector<std::vector<GitDiffLine>> hunks;
+        bool truncated;
+    } cases[] = {
+        {"a stopped merge's markers",
+         conflict,
+         20000,
+         {{context("1", 1, 1), context("2", 2, 2), added("<<<<<<< Updated upstream", 3), context("main", 3, 4),
+           added("=======", 5), added("stashed", 6), added(">>>>>>> Stashed changes", 7), context("4", 4, 8),
+           context("5", 5, 9), context("6", 6, 10)}},
+         false},
+        {"a line only the other side had is not in the patch",
+         "@@@ -3,3 -3,3 +3,2 @@@\n  a\n -theirs\n- ours\n--both\n  z\n",
+         10,
+         {{context("a", 3, 3), removed("ours", 4), removed("both", 5), context("z", 6, 4)}},
+         false},
+        {"a line changed on both sides against ours",
+         "@@@ -1,1 -1,1 +1,1 @@@\n- old\n +other\n++new\n",
+         10,
+         {{removed("old", 1), context("other", 2, 1), added("new", 2)}},
+         false},
+        {"signs of another kind are passed over", "@@@ -1 -1 +1 @@@\n+~x\n+\nx+a\n++y\n", 10, {{added("y", 1)}}, false},
+        {"the limit counts the lines taken",
+         "@@@ -1 -1 +1,3 @@@\n -t\n++a\n++b\n++c\n",
+         2,
+         {{added("a", 1), added("b", 2)}},
+         true},
+        {"three sides", "@@@@ -1 -1 -1 +1 @@@@\n+++x\n  +y\n", 10, {{added("x", 1), context("y", 1, 2)}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GitFileDiff diff = parse(c.text, c.limit);
+        ASSERT_EQ(diff.hunks.size(), c.hunks.size());
+        for (std::size_t i = 0; i < c.hunks.size(); ++i) EXPECT_EQ(diff.hunks[i].lines, c.hunks[i]);
+        EXPECT_EQ(diff.truncated, c.truncated);
+    }
+    const GitFileDiff diff = parse(conflict);
+    ASSERT_EQ(diff.hunks.size(), 1u);
+    EXPECT_EQ(diff.hunks[0].header, "@@@ -1,6 -1,6 +1,10 @@@");
+    EXPECT_EQ(
+        (std::array{diff.hunks[0].oldStart, diff.hunks[0].oldCount, diff.hunks[0].newStart, diff.hunks[0].newCount}),
+        (std::array<std::int64_t, 4>{1, 6, 1, 10}));
+    EXPECT_TRUE(diff.needsNewLines());
+}
+
 TEST(GitDiffParser, ReadsHunkHeaderRanges) {
     const struct {
         const char* header;
@@ -143,7 +211,7 @@ TEST(GitDiffParser, ReadsHunkHeaderRanges) {
         {"@@ -x,2 +3,y @@", {0, 2, 3, 1}},
         {"@@ -4", {4, 1, 0, 0}},
         {"@@", {0, 0, 0, 0}},
-        {"@@@ -1,2 -1,2 +1,3 @@@", {1, 2, 1, 2}},  // a combined diff's first two ranges
+        {"@@@ -1,2 -1,2 +1,3 @@@", {1, 2, 1, 3}},  // a combined diff: our side and the result
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.header);
@@ -212,6 +280,45 @@ TEST(GitDiffParser, ReadsFileListsOfEveryShape) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(GitDiffParser::changes(c.nameStatus, c.numstat), c.expected);
+    }
+    // An unmerged path, as git lists it from the index to the working tree:
+    // a "U" record, then the working tree against our side when the file is
+    // there; one change each.
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<GitFileChange> expected;
+    } unmerged[] = {
+        {"both changed it, beside a plain change",
+         ":000000 100644 0000000 0000000 U\0a.txt\0:100644 100644 d1579ed 0000000 M\0a.txt\0"
+         ":100644 100644 1111111 0000000 M\0b.txt\0"
+         "0\t0\ta.txt\0004\t0\ta.txt\0001\t1\tb.txt\0"s,
+         {{"a.txt", std::nullopt, Status::Modified, 4, 0, false},
+          {"b.txt", std::nullopt, Status::Modified, 1, 1, false}}},
+        {"deleted on one side, its file left",
+         ":000000 100644 0000000 0000000 U\0keep.txt\0"
+         ":000000 100644 0000000 0000000 U\0a.txt\0:100644 100644 d1579ed 0000000 M\0a.txt\0"
+         "0\t0\tkeep.txt\0000\t0\ta.txt\0004\t0\ta.txt\0"s,
+         {{"keep.txt", std::nullopt, Status::Modified, 0, 0, false},
+          {"a.txt", std::nullopt, Status::Modified, 4, 0, false}}},
+        {"renamed on both sides",
+         ":000000 000000 0000000 0000000 U\0a.txt\0:000000 100644 0000000 0000000 U\0main.txt\0"
+         ":000000 100644 0000000 0000000 U\0side.txt\0"
+         "0\t0\ta.txt\0000\t0\tmain.txt\0000\t0\tside.txt\0"s,
+         {{"a.txt", std::nullopt, Status::Modified, 0, 0, false},
+          {"main.txt", std::nullopt, Status::Modified, 0, 0, false},
+          {"side.txt", std::nullopt, Status::Modified, 0, 0, false}}},
+        {"its file deleted in the working tree",
+         ":000000 100644 0000000 0000000 U\0a.txt\0:100644 000000 d1579ed 0000000 D\0a.txt\0"
+         "0\t0\ta.txt\0000\t6\ta.txt\0"s,
+         {{"a.txt", std::nullopt, Status::Deleted, 0, 6, false}}},
+        {"the last record",
+         ":000000 100644 0000000 0000000 U\0a.txt\0000\t0\ta.txt\0"s,
+         {{"a.txt", std::nullopt, Status::Modified, 0, 0, false}}},
+    };
+    for (const auto& c : unmerged) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GitDiffParser::changes(c.text), c.expected);
     }
     EXPECT_TRUE(GitDiffParser::changes("").empty());
     // The combined form: a rename's raw record takes two paths, then numstat.
