@@ -31,10 +31,12 @@ std::optional<QByteArray> fallbackDataPayload(const QUrl& url) {
 // into the list's last item. An empty block after such a list end keeps the
 // picture out of it and adds no space of its own.
 QString keepPicturesOutOfLists(const QString& html) {
-    static const QRegularExpression listEnd(QStringLiteral("</\\s*(ul|ol)\\s*>(?=\\s*<\\s*img\\b)"),
+    // QString's replace knows the captures \1 to \9 and no whole-match
+    // \0, so the list's end tag is a capture of its own.
+    static const QRegularExpression listEnd(QStringLiteral("(</\\s*(?:ul|ol)\\s*>)(?=\\s*<\\s*img\\b)"),
                                             QRegularExpression::CaseInsensitiveOption);
     QString out = html;
-    out.replace(listEnd, QStringLiteral("\\0<div></div>"));
+    out.replace(listEnd, QStringLiteral("\\1<div></div>"));
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "TolvanUI/views/readers/HTMLFallbackView.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -79,32 +80,52 @@ TEST(HTMLFallbackView, ReadsTheRootsFilesOnceAndNothingOutsideIt) {
     EXPECT_EQ(view.note()->text(), QString::fromUtf8(HTMLFallbackView::kNoteText));
 }
 
+// What a reader sees of a page, one line per block: a list item as its
+// depth in "  " and its list's number (so items of one list share it), a
+// picture as "[img]".
+std::vector<std::string> fallbackPageLines(const QTextDocument& document) {
+    std::vector<const QTextList*> lists;
+    std::vector<std::string> lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QString text = block.text();
+        text.replace(QChar::ObjectReplacementCharacter, QStringLiteral("[img]"));
+        std::string line;
+        if (const QTextList* list = block.textList()) {
+            auto known = std::find(lists.begin(), lists.end(), list);
+            if (known == lists.end()) known = lists.insert(lists.end(), list);
+            line = std::string(2 * static_cast<std::size_t>(list->format().indent()), ' ') + "list" +
+                   std::to_string(known - lists.begin() + 1) + ": ";
+        }
+        lines.push_back(line + text.toStdString());
+    }
+    return lines;
+}
+
 TEST(HTMLFallbackView, APictureAfterAListStaysOutOfItsLastItem) {
     FallbackRig rig;
     HTMLFallbackView view(rig.calls(), "site", QStringLiteral("docs/a.html"), rig.opener(), rig.system);
     const struct Case {
         const char* name;
         const char* html;
+        std::vector<std::string> lines;
     } cases[] = {
-        {"an unordered list", "<ul><li>one</li><li>two</li></ul><img src=\"img/dot.svg\"> after"},
-        {"an ordered list, upper case and a line break", "<OL><li>one</ol >\n  <IMG src=\"img/dot.svg\">"},
-        {"a nested list", "<ul><li>one<ul><li>two</li></ul><img src=\"img/dot.svg\"></li></ul>"},
+        {"an unordered list, then a paragraph after it",
+         "<ul><li>one</li><li>two</li></ul><img src=\"img/dot.svg\"> after<ul><li>three</li></ul><p>end</p>",
+         {"  list1: one", "  list1: two", "[img] after", "  list2: three", "end"}},
+        {"an ordered list, upper case and a line break",
+         "<p>top</p><OL><li>one</ol >\n  <IMG src=\"img/dot.svg\"><p>end</p>",
+         {"top", "  list1: one", "[img]", "end"}},
+        {"a nested list",
+         "<ul><li>one<ul><li>two</li></ul><img src=\"img/dot.svg\"></li></ul><p>end</p>",
+         {"  list1: one", "    list2: two", "[img]", "end"}},
+        {"a list followed by a paragraph gains no block", "<ul><li>one</li></ul><p>next</p>", {"  list1: one", "next"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         view.setText(QString::fromUtf8(c.html));
-        int pictures = 0;
-        for (QTextBlock block = view.browser()->document()->begin(); block.isValid(); block = block.next()) {
-            if (!block.text().contains(QChar::ObjectReplacementCharacter)) continue;
-            ++pictures;
-            EXPECT_EQ(block.textList(), nullptr) << "the picture is in a block of its own";
-            EXPECT_FALSE(block.text().contains(QStringLiteral("two")));
-            EXPECT_FALSE(block.text().contains(QStringLiteral("one")));
-        }
-        EXPECT_EQ(pictures, 1);
+        EXPECT_EQ(fallbackPageLines(*view.browser()->document()), c.lines);
+        EXPECT_FALSE(view.browser()->toPlainText().contains(QLatin1Char('\\'))) << "no stray text of the rewrite";
     }
-    view.setText(QStringLiteral("<ul><li>one</li></ul><p>next</p>"));
-    EXPECT_EQ(view.browser()->document()->blockCount(), 2) << "a list followed by a paragraph gains no block";
 }
 
 TEST(HTMLFallbackView, LinksOpenACardOrGoToTheSystem) {
