@@ -18,6 +18,7 @@
 #include "TolvanUI/models/runtime/FuzzyKey.h"
 #include "TolvanUI/models/scope/CardLookup.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
+#include "TolvanUI/models/scope/ProjectScope.h"
 #include "TolvanUI/models/workspace/CaretCard.h"
 #include "TolvanUI/models/workspace/Workspace.h"
 #include "TolvanUI/models/workspace/WorkspaceCard.h"
@@ -27,6 +28,21 @@ namespace {
 
 using FilePaletteTone = PaletteItem::Tone;
 using FilePalettePair = std::pair<std::string, std::string>;
+
+// The folders open in the sidebar, as it shows them: the project's open
+// roots in their order, then the open folders below them by the text
+// "root:folder" (so a root id that begins another sorts by the text, not by
+// the pair).
+std::vector<FileRef> filePaletteOpenFolders(const ProjectScope& projects, const FileTree& tree) {
+    std::vector<FileRef> folders;
+    for (const FileRoot& root : projects.roots())
+        if (tree.isExpanded(root.id, "")) folders.push_back({root.id, ""});
+    std::vector<std::pair<std::string, FileRef>> below;
+    for (const FileRef& folder : tree.expanded()) below.push_back({folder.root + ":" + folder.path, folder});
+    std::sort(below.begin(), below.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [key, folder] : below) folders.push_back(std::move(folder));
+    return folders;
+}
 
 QString filePaletteRootName(const FileTree& tree, const std::string& rootId) {
     if (const auto root = tree.fileRoot(rootId)) return QString::fromStdString(root->name);
@@ -125,6 +141,10 @@ std::vector<PaletteItem> FilePaletteItems::files(const Areas& areas, const QStri
         const auto path = recent.payload.find("path");
         if (root != recent.payload.end() && path != recent.payload.end()) add(root->second, path->second);
     }
+    for (const FileRef& folder : filePaletteOpenFolders(areas.projects, tree))
+        if (const std::vector<FileEntry>* entries = tree.listing(folder))
+            for (const FileEntry& entry : *entries)
+                if (!entry.isDirectory) add(folder.root, entry.path);
     if (search.hitsQuery() == trimmed)
         for (const FileHit& hit : search.hits()) add(hit.root, hit.path);
     return items;

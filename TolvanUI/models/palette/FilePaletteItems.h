@@ -1,7 +1,8 @@
 #pragma once
 // The palette's file and symbol entries, read from the window's file tree
 // and file search: one file entry per file the window knows of (pinned,
-// open in a card, recently opened, or a search hit), each pair once; one
+// open in a card, recently opened, listed in a folder open in the sidebar,
+// or a search hit), each pair once; one
 // symbol entry per symbol hit. Hits carry a preset score so the palette
 // keeps the search's order. GUI thread only; changes nothing.
 
@@ -18,12 +19,14 @@ namespace tolvan::ui {
 class CardLookup;
 class FileSearch;
 class FileTree;
+class ProjectScope;
 class RecentItems;
 
 struct FilePaletteItems {
     // The window's areas the entries are read from; their actions open
     // cards through `cards` while its workspace is there.
     struct Areas {
+        const ProjectScope& projects;
         const FileSearch& search;
         const FileTree& tree;
         const RecentItems& recent;

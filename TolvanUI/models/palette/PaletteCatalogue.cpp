@@ -177,6 +177,10 @@ std::vector<PaletteItem> PaletteCatalogue::historyItems(const Areas& areas) {
     return items;
 }
 
+FilePaletteItems::Areas PaletteCatalogue::Areas::fileAreas() const {
+    return {projects, fileSearch, tree, recent, cards};
+}
+
 std::vector<PaletteItem> PaletteCatalogue::items(const Areas& areas, WindowPanels* panels, const QString& searchText,
                                                  PaletteIndex* index) {
     std::vector<PaletteItem> items = actionItems(areas, panels);

@@ -58,7 +58,7 @@ struct PaletteCatalogue {
         SQLLibrary& library;
 
         PaletteBranchEntries::Areas branchAreas() const { return {projects, git, gitSteps, cardFactory, cards}; }
-        FilePaletteItems::Areas fileAreas() const { return {fileSearch, tree, recent, cards}; }
+        FilePaletteItems::Areas fileAreas() const;
         PaletteIndex::TableAreas tableAreas() const { return {projects, schemas, cards}; }
     };
 
