@@ -1,7 +1,8 @@
 #pragma once
-// The last rows of a statement's result, oldest first. Cells are cut as a
-// result page cuts them and the cut ones listed (row numbers over the whole
-// result); absent when no cell was cut.
+// The last rows of a statement's result, oldest first, with whole cells: a
+// tail leaves no buffer behind to fetch a cut cell from. `clipped` lists cut
+// cells (row numbers over the whole result) for a box that cuts them
+// anyway; this one never does, and leaves it absent.
 
 #include <cstdint>
 #include <optional>

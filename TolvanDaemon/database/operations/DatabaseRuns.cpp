@@ -137,13 +137,13 @@ TailPage DatabaseRuns::tail(const std::string& id, const QueryRequest& request) 
         throw;
     }
 
-    const std::int64_t maxCell = service_.results().limits().maxCellBytes;
     TailPage page;
-    // The ring: the newest rows, cut as pages cut cells, each with its cut
-    // cells (numbered over the whole result) and its bytes.
+    // The ring: the newest rows, each with its bytes. Cells stay whole: no
+    // buffer is left behind to fetch a cut cell's whole value from, so a cut
+    // would show and copy as if it were the value. The byte bound below keeps
+    // the ring's memory bounded instead.
     struct Held {
         QueryResult::Row row;
-        std::vector<CellRef> clipped;
         std::int64_t bytes = 0;
     };
     std::deque<Held> ring;
@@ -161,9 +161,9 @@ TailPage DatabaseRuns::tail(const std::string& id, const QueryRequest& request) 
                 page.columns = columns->columns;
             } else if (auto* rows = event->asRows()) {
                 for (std::size_t r = 0; r < rows->rows.size(); ++r) {
-                    ResultBuffer::Clipped cut = ResultBuffer::clip({rows->rows.row(r)}, counted++, maxCell);
-                    Held held{std::move(cut.rows.front()), std::move(cut.clipped), 0};
+                    Held held{rows->rows.row(r), 0};
                     held.bytes = rowBytes(held.row);
+                    ++counted;
                     ringBytes += held.bytes;
                     ring.push_back(std::move(held));
                     while (static_cast<std::int64_t>(ring.size()) > keep ||
@@ -199,12 +199,7 @@ TailPage DatabaseRuns::tail(const std::string& id, const QueryRequest& request) 
     page.totalRows = counted;
     page.firstRow = counted - static_cast<std::int64_t>(ring.size());
     page.rows.reserve(ring.size());
-    std::vector<CellRef> clipped;
-    for (Held& held : ring) {
-        clipped.insert(clipped.end(), held.clipped.begin(), held.clipped.end());
-        page.rows.push_back(std::move(held.row));
-    }
-    if (!clipped.empty()) page.clipped = std::move(clipped);
+    for (Held& held : ring) page.rows.push_back(std::move(held.row));
     page.durationMs = tally->elapsedMs(service_.monotonicNow());
     return page;
 }

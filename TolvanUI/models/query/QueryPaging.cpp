@@ -245,7 +245,11 @@ QCoro::Task<> QueryPaging::loadTail() {
         if (!ClientCalls::isCancelled(answer.error())) result_.setError(answer.error());
         co_return;
     }
-    GridData grid(answer->columns, answer->rows, {});
+    // The box sends a tail's cells whole; a cut one it lists anyway is marked
+    // as cut, by its place in the grid, so it never passes for the value.
+    std::vector<CellRef> clipped = answer->clipped.value_or(std::vector<CellRef>{});
+    for (CellRef& ref : clipped) ref.row -= answer->firstRow;
+    GridData grid(answer->columns, answer->rows, clipped);
     grid.rowOffset = answer->firstRow;
     result_.setTail(std::move(*answer));
     newGrid(std::move(grid));

@@ -232,7 +232,8 @@ void QueryResultArea::openRow(std::int64_t row) {
     if (!values) return;
     RowDetail detail;
     detail.index = int(row);
-    detail.title = QStringLiteral("Row ") + QString::number(row + 1);
+    // Numbered as the grid numbers it: a tail's first row is not "Row 1".
+    detail.title = QStringLiteral("Row ") + QString::number(grid.rowOffset + row + 1);
     detail.columns = grid.columns;
     detail.values = *values;
     detail_ = std::move(detail);

@@ -455,7 +455,7 @@ TEST(DatabaseService, AgentsGetBoundedReadOnlyAnswers) {
     EXPECT_TRUE(box.service->agentVisible()("local"));
 }
 
-TEST(DatabaseService, TailsKeepTheLastRowsClipped) {
+TEST(DatabaseService, TailsKeepTheLastRowsWithWholeCells) {
     const struct {
         const char* name;
         std::string sql;
@@ -485,16 +485,22 @@ TEST(DatabaseService, TailsKeepTheLastRowsClipped) {
         ASSERT_EQ(box.history().size(), 1u);
         EXPECT_EQ(box.history()[0].source, HistorySource::Tail);
     }
+    // No buffer is left to fetch a cut cell from, so a tail's cells come
+    // whole: 10,000 bytes, 4,097 (one past a page's cut) and a multi-byte
+    // text whose bytes pass the cut inside a character.
     Box box;
     box.sqlite("local");
-    TailPage wide =
-        box.services->runs().tail("local", sql("select n, replace(hex(zeroblob(2500)), '0', 'a') from t where n <= 2"));
-    ASSERT_TRUE(wide.clipped.has_value());
-    ASSERT_EQ(wide.clipped->size(), 2u);
-    EXPECT_EQ((*wide.clipped)[1].row, 1);
-    EXPECT_EQ((*wide.clipped)[1].column, 1);
-    EXPECT_EQ((*wide.clipped)[1].length, 5000);
-    EXPECT_EQ(wide.rows[0][1]->size(), 4096u);
+    TailPage wide = box.services->runs().tail(
+        "local", sql("select n, case n when 1 then replace(hex(zeroblob(5000)), '0', 'a') "
+                     "when 2 then replace(hex(zeroblob(4097)), '00', 'b') "
+                     "else replace(hex(zeroblob(2049)), '00', 'é') end from t where n <= 3 order by n"));
+    EXPECT_EQ(wide.clipped, std::nullopt);
+    ASSERT_EQ(wide.rows.size(), 3u);
+    EXPECT_EQ(wide.rows[0][1], std::string(10000, 'a'));
+    EXPECT_EQ(wide.rows[1][1], std::string(4097, 'b'));
+    std::string accents;
+    for (int i = 0; i < 2049; ++i) accents += "é";
+    EXPECT_EQ(wide.rows[2][1], accents);
 }
 
 TEST(DatabaseService, TheGuardAsksTheServerOnlyEveryThirtySeconds) {

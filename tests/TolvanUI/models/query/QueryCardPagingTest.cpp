@@ -236,6 +236,30 @@ TEST(QueryCardPaging, TheTailShowsTheLastRowsAndTheFirstRowsComeBack) {
     EXPECT_TRUE(card.model->result().hasLiveResult());
 }
 
+TEST(QueryCardPaging, TheTailsCellsAreWholeAndACutOneIsMarkedWhereItShows) {
+    // A box sends a tail's cells whole; one that cut a cell anyway lists it
+    // by its row in the whole result, and the grid marks it by its own row.
+    QueryCard card;
+    queryPagingResult(card, 1000);
+    TailPage tail;
+    tail.columns = queryOrderColumns();
+    tail.rows = {{std::string("997"), std::string(10000, 'w')},
+                 {std::string("998"), std::string(4096, 'c')},
+                 {std::string("999"), std::string("new")}};
+    tail.totalRows = 1000;
+    tail.firstRow = 997;
+    tail.clipped = std::vector<CellRef>{CellRef{998, 1, 9000}};
+    card.client->answer("tail", tail);
+    auto loading = card.model->pages().loadTail();
+    card.drain();
+    const GridData& grid = card.model->pages().grid();
+    ASSERT_EQ(grid.rowCount(), 3);
+    EXPECT_EQ((*grid.row(0))[1], std::string(10000, 'w'));
+    EXPECT_EQ(grid.clipped, (GridData::ClippedSet{{1, 1}}));
+    EXPECT_TRUE(grid.isClipped(1, 1));
+    EXPECT_FALSE(grid.isClipped(0, 1));
+}
+
 TEST(QueryCardPaging, StaleTailAndFirstRowsAnswersAreDropped) {
     const struct Case {
         const char* name;

@@ -45,6 +45,8 @@
 #include "TolvanUI/views/editor/CompletionPopup.h"
 #include "TolvanUI/views/editor/EditorTextView.h"
 #include "TolvanUI/views/editor/SQLEditor.h"
+#include "TolvanUI/views/grid/GridContextMenus.h"
+#include "TolvanUI/views/grid/GridTableView.h"
 #include "TolvanUI/views/grid/GridView.h"
 #include "TolvanUI/views/query/ExplainView.h"
 #include "TolvanUI/views/query/ExplainViewRows.h"
@@ -196,6 +198,46 @@ TEST(QueryCardView, ACompleteResultShowsTheGridAndItsHeader) {
     rig.view->results()->copyWholeGrid(false);
     ASSERT_FALSE(rig.system.copied.empty());
     EXPECT_TRUE(rig.system.copied.back().startsWith(QStringLiteral("id\tstatus\n0\tnew\n")));
+}
+
+TEST(QueryCardView, TheLastRowsOpenAndCopyALongCellWhole) {
+    QueryViewRig rig;
+    rig.h.client->answer("query", queryViewPage(3, 3, testing::queryComplete(3, "SELECT", 7, true)));
+    rig.pressRun();
+    TailPage tail;
+    tail.columns = testing::queryOrderColumns();
+    const std::string whole(10000, 'w');
+    tail.rows = {{std::string("997"), whole}, {std::string("998"), std::string("new")}};
+    tail.totalRows = 999;
+    tail.firstRow = 997;
+    rig.h.client->answer("tail", tail);
+    QueryCardBars* bars = rig.view->results()->bars();
+    ASSERT_TRUE(bars->lastRowsButton()->isVisible());
+    QTest::mouseClick(bars->lastRowsButton(), Qt::LeftButton);
+    rig.h.drain();
+    EXPECT_EQ(bars->footerText()->text(), QStringLiteral("Showing the last 2 of 999 rows"));
+    GridView* grid = rig.view->results()->grid();
+    ASSERT_EQ(grid->coordinator().data().rowCount(), 2);
+    EXPECT_FALSE(grid->coordinator().data().isClipped(0, 1));
+
+    // A click on the long cell and Enter open its row beside the grid, whole.
+    GridTableView* table = grid->table();
+    const QRect cell = table->visualRect(table->model()->index(0, 2));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::keyClick(table, Qt::Key_Return);
+    rig.h.drain();
+    ASSERT_TRUE(rig.view->results()->detail());
+    EXPECT_EQ(rig.view->results()->detail()->title, QStringLiteral("Row 998"));
+    EXPECT_EQ(rig.view->results()->detail()->values[1], whole);
+
+    // Copy Value from its menu copies all 10,000 bytes.
+    std::unique_ptr<QMenu> menu(GridContextMenus::of(*grid)->cellMenu(0, 2, nullptr));
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("Copy Value")) action->trigger();
+    rig.h.drain();
+    ASSERT_FALSE(rig.system.copied.empty());
+    EXPECT_EQ(rig.system.copied.back(), QString::fromStdString(whole));
 }
 
 TEST(QueryCardView, AFailedRunShowsTheErrorWithItsPlaceInTheSQL) {
