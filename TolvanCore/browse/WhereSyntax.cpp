@@ -32,13 +32,26 @@ std::string undoubled(std::string_view text, char quote) {
     return out;
 }
 
+bool isBlankOrBreak(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// An "or" standing alone between blanks at `i`. The language joins with
+// "and" only; read as a condition, "a = 'x' or a = 'y'" would be one
+// equality on a value no row holds, and answer no rows without a word.
+bool orAt(std::string_view text, std::size_t i) {
+    return i + 3 <= text.size() && isBlankOrBreak(text[i]) && lowerAscii(text.substr(i + 1, 2)) == "or" &&
+           (i + 3 == text.size() || isBlankOrBreak(text[i + 3]));
+}
+
 WhereAnswer<std::vector<std::string>> splitConditions(std::string_view text) {
     std::vector<std::string> conditions;
     std::string current;
     bool quoted = false;
+    bool named = false;  // inside a double-quoted column name
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
         if (c == '\'') quoted = !quoted;
+        if (c == '"' && !quoted) named = !named;
+        if (!quoted && !named && orAt(text, i)) return fail("not supported: or (conditions join with and)");
         if (!quoted && lowerAscii(text.substr(i, 5)) == " and ") {
             conditions.emplace_back(trimSpacesAndTabs(current));
             current.clear();

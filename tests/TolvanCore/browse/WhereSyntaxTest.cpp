@@ -65,6 +65,20 @@ TEST(WhereSyntax, Parse) {
         {"a b is null", std::string("bad column \"a b\"")},
         {"a = NULL", Filters{{"a", Op::Eq, {"NULL"}}}},
         {"abc", std::string("cannot read \"abc\"")},
+        // There is no or: a condition that holds one says so rather than
+        // reading as a single condition that matches no row.
+        {"a='x' or a='y'", std::string("not supported: or (conditions join with and)")},
+        {"a = 1 OR b = 2", std::string("not supported: or (conditions join with and)")},
+        {"id in (1, 2) or id = 3", std::string("not supported: or (conditions join with and)")},
+        {"a = 'it''s' Or b = 1", std::string("not supported: or (conditions join with and)")},
+        {"a = 1\tor\tb = 2", std::string("not supported: or (conditions join with and)")},
+        {"a = 1\nor b = 2", std::string("not supported: or (conditions join with and)")},
+        {"a = 1 and b = 2 or", std::string("not supported: or (conditions join with and)")},
+        {"note = 'x or y'", Filters{{"note", Op::Eq, {"x or y"}}}},
+        {"\"this or that\" = 1", Filters{{"this or that", Op::Eq, {"1"}}}},
+        {"a = 1 and order_no = 2", Filters{{"a", Op::Eq, {"1"}}, {"order_no", Op::Eq, {"2"}}}},
+        {"color like 'or%' and orbit >= 2", Filters{{"color", Op::Like, {"or%"}}, {"orbit", Op::Ge, {"2"}}}},
+        {"a = ordinal", Filters{{"a", Op::Eq, {"ordinal"}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
