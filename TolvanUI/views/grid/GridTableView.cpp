@@ -232,11 +232,18 @@ void GridTableView::contextMenuEvent(QContextMenuEvent* event) {
     const int row = rowAt(point.y());
     if (row < 0) return;
     const QModelIndex rowIndex = model()->index(row, 0);
-    if (!selectionModel()->isRowSelected(row, QModelIndex())) {
-        selectionModel()->select(rowIndex, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        selectionModel()->setCurrentIndex(rowIndex, QItemSelectionModel::NoUpdate);
-    }
     const int position = positionAt(point.x());
+    if (!selectionModel()->isRowSelected(row, QModelIndex())) {
+        // On a cell, the cell becomes the focus with its row the only one
+        // selected, so what the menu does (Set NULL) is followed by the
+        // arrows and Return on that cell, not by the row's detail.
+        if (position >= 1 && coordinator_->dataColumn(position)) {
+            coordinator_->selectCell(row, position, false);
+        } else {
+            selectionModel()->select(rowIndex, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            selectionModel()->setCurrentIndex(rowIndex, QItemSelectionModel::NoUpdate);
+        }
+    }
     Q_EMIT coordinator_->view().cellMenuRequested(row, position, viewport()->mapToGlobal(point));
     event->accept();
 }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 
 #include "TolvanUI/views/grid/GridCoordinator.h"
@@ -215,6 +218,46 @@ TEST(GridEditing, AddingDeletingAndRestoringRows) {
 
     grid.coordinator().cells().deleteRows({1, 2});
     EXPECT_TRUE(grid.editor.edits().deleted.empty()) << "all marked: restored";
+}
+
+// A cell's menu makes that cell the focus: after Set NULL the arrows move
+// from it and Return edits, where the menu left only its row selected and
+// Return opened the row's detail instead of taking the typed text.
+TEST(GridEditing, AfterSetNullFromTheCellMenuTheKeysGoOnFromThatCell) {
+    GridHarness grid(threeColumns());
+    int opened = 0;
+    GridView::Actions actions;
+    actions.onOpenRow = [&opened](std::int64_t) { ++opened; };
+    grid.view->setActions(std::move(actions));
+    const QPoint at = grid.cellCenter(2, 2);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid.viewport(), &menuEvent);
+    QMenu* menu = nullptr;
+    for (QMenu* shown : grid.view->findChildren<QMenu*>())
+        if (shown->isVisible()) menu = shown;
+    ASSERT_NE(menu, nullptr);
+    QAction* setNull = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("Set NULL")) setNull = action;
+    ASSERT_NE(setNull, nullptr);
+    setNull->trigger();
+    menu->close();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.editor.edits().edit(2, 1), CellEdit::null());
+    EXPECT_EQ(grid.coordinator().selectedRows(), (std::vector<std::int64_t>{2}));
+
+    grid.table().setFocus();
+    QTest::keyClick(&grid.table(), Qt::Key_Down);
+    QTest::keyClick(&grid.table(), Qt::Key_Return);
+    ASSERT_NE(grid.field(), nullptr);
+    auto* line = qobject_cast<QLineEdit*>(grid.field()->input());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), QStringLiteral("r3c1"));
+    QTest::keyClicks(line, QStringLiteral("Ada"));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(grid.editor.edits().edit(3, 1), text("Ada"));
+    EXPECT_EQ(grid.editor.edits().edit(2, 1), CellEdit::null());
+    EXPECT_EQ(opened, 0);
 }
 
 TEST(GridEditing, AReadOnlyGridEditsNothing) {
