@@ -58,6 +58,10 @@ public:
     bool ownBox() const;
     bool isEdit() const { return inputs_.editing.has_value(); }
     bool showsPaste() const { return !inputs_.editing && !inputs_.imported; }
+    // Where a project's .env is looked for first: the folder of the sheet's
+    // project (its first repository, else its first folder) on this
+    // computer's own box; empty when there is none.
+    QString projectFolder() const;
 
     // Runs the start-up steps once: an edit's connection, else the import,
     // else the start kind.

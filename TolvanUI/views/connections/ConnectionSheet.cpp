@@ -185,6 +185,7 @@ void ConnectionSheet::readProjectEnv() {
     PickRequest request;
     request.title = QStringLiteral("Choose a project's .env file (Laravel, Symfony, Django, Docker Compose).");
     request.showHidden = true;
+    request.startFolder = state_->projectFolder();
     auto picking = [](QPointer<ConnectionSheet> self, SystemActions* actions, PickRequest ask) -> QCoro::Task<> {
         auto asked = actions->pickOpenFile(std::move(ask));
         const std::optional<QString> path = co_await std::move(asked);

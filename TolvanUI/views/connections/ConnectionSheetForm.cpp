@@ -151,11 +151,16 @@ void ConnectionSheetForm::addServerSection() {
     database_->setObjectName(QStringLiteral("databaseField"));
     user_ = sheetFormField(Texts::userPlaceholder(kind));
     user_->setObjectName(QStringLiteral("userField"));
-    password_ =
-        sheetFormField(state_.isEdit() ? QStringLiteral("Unchanged") : QStringLiteral("Kept in the box's keyring"));
+    // The box keeps secrets in the desktop keyring only where a Secret
+    // Service answers; elsewhere they go to its private secrets file, and
+    // the field says both rather than promise a keyring that may not run.
+    password_ = sheetFormField(state_.isEdit() ? QStringLiteral("Unchanged")
+                                               : QStringLiteral("Kept by the box: keyring, else its secrets file"));
     password_->setObjectName(QStringLiteral("passwordField"));
     password_->setEchoMode(QLineEdit::Password);
-    password_->setToolTip(QStringLiteral("Kept in the keyring of the box."));
+    password_->setToolTip(
+        QStringLiteral("Kept in the box's keyring when a Secret Service runs for it; otherwise in secrets.json in "
+                       "the box's data folder, readable only by its user."));
     password_->setText(state_.draft().password());
     std::vector<QVariant> modes;
     for (const SSLModeChoice& choice : kind.sslModes())

@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "TolvanCore/files/FileRoot.h"
+#include "TolvanCore/git/GitRepo.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanUI/models/app/AppModel.h"
 #include "TolvanUI/models/app/WindowAreas.h"
@@ -98,6 +100,12 @@ TEST(ConnectionSheetView, FillingTheFormAndAddingSavesOnTheBox) {
     EXPECT_NE(v.form().pasteEdit(), nullptr);
     EXPECT_FALSE(v.sheet->saveButton()->isEnabled());
     EXPECT_EQ(v.sheet->removeButton(), nullptr);
+    // Where the password goes, without promising a keyring that may not run.
+    EXPECT_EQ(v.form().passwordField()->placeholderText(),
+              QStringLiteral("Kept by the box: keyring, else its secrets file"));
+    EXPECT_EQ(v.form().passwordField()->toolTip(),
+              QStringLiteral("Kept in the box's keyring when a Secret Service runs for it; otherwise in secrets.json "
+                             "in the box's data folder, readable only by its user."));
     QTest::keyClicks(v.form().nameField(), QStringLiteral("Shop Local"));
     v.retype(v.form().hostField(), QStringLiteral("127.0.0.1"));
     v.retype(v.form().portField(), QStringLiteral("70000"));
@@ -123,6 +131,37 @@ TEST(ConnectionSheetView, FillingTheFormAndAddingSavesOnTheBox) {
     EXPECT_EQ(v.sheet->result(), QDialog::Accepted);
     EXPECT_FALSE(v.sheet->isVisible());
     EXPECT_EQ(v.model->projectList().selectedConnectionId(), "shop-local");
+}
+
+// The .env chooser starts in the project's own folder, not wherever the
+// program was started from.
+TEST(ConnectionSheetView, TheEnvChooserStartsInTheProjectsFolder) {
+    const struct Case {
+        const char* name;
+        std::vector<std::string> repos;
+        std::vector<std::string> folders;
+        bool ownBox;
+        QString start;
+    } cases[] = {
+        {"its first repository", {"gone", "app", "lib"}, {"notes"}, true, QStringLiteral("/work/shop/app")},
+        {"its first folder without a repository", {}, {"notes"}, true, QStringLiteral("/work/shop/notes")},
+        {"nothing on disk", {"gone"}, {}, true, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetView v({}, c.ownBox);
+        v.h.box->projects = {Project::make("shop", "Shop", c.repos, c.folders, {"live"})};
+        v.h.run(v.model->projectList().loadProjects());
+        v.model->projectList().setAllRepos(
+            {GitRepo{"app", "app", "/work/shop/app"}, GitRepo{"lib", "lib", "/work/lib"}});
+        v.model->projectList().setAllRoots({FileRoot{"notes", "notes", "/work/shop/notes", false}});
+        v.settle();
+        QTest::mouseClick(v.form().readEnvButton(), Qt::LeftButton);
+        v.settle();
+        ASSERT_EQ(v.actions.picks.size(), 1u);
+        EXPECT_EQ(v.actions.picks[0].startFolder, c.start);
+        EXPECT_TRUE(v.actions.picks[0].showHidden);
+    }
 }
 
 // Cancel only closes: the save already sent completes on the box, the window
