@@ -11,11 +11,35 @@
 #include "TolvanSymbols/packs/LanguagePacks.h"
 #include "TolvanSymbols/packs/ShellFramework.h"
 #include "TolvanSymbols/syntax/CompiledPack.h"
+#include "TolvanSymbols/syntax/SignatureLines.h"
 #include "TolvanSymbols/syntax/SourceText.h"
 #include "TolvanSymbols/syntax/TreeRecovery.h"
 
 namespace tolvan {
 namespace {
+
+// How many bytes the tree's errors hold: each error node's span, and one for
+// each token the parser made up; only nodes holding an error are entered.
+std::size_t bytesInErrors(const TSTree* tree) {
+    std::size_t total = 0;
+    std::vector<TSNode> stack{ts_tree_root_node(tree)};
+    while (!stack.empty()) {
+        const TSNode node = stack.back();
+        stack.pop_back();
+        if (ts_node_is_error(node)) {
+            total += ts_node_end_byte(node) - ts_node_start_byte(node);
+            continue;
+        }
+        if (ts_node_is_missing(node)) {
+            ++total;
+            continue;
+        }
+        const std::uint32_t count = ts_node_child_count(node);
+        for (std::uint32_t i = 0; i < count; ++i)
+            if (const TSNode child = ts_node_child(node, i); ts_node_has_error(child)) stack.push_back(child);
+    }
+    return total;
+}
 
 static_assert(sizeof(SyntaxNode::Raw) == sizeof(TSNode));
 
@@ -76,10 +100,27 @@ std::string SyntaxTree::blankedExcept(std::string_view text, const std::vector<S
 
 std::shared_ptr<SyntaxTree> SyntaxTree::make(std::string text, std::shared_ptr<const CompiledPack> compiled,
                                              TSParser* parser, const std::string* input) {
-    const std::string& source = input != nullptr ? *input : text;
+    std::string_view source = input != nullptr ? *input : text;
     if (source.empty() || source.size() > std::numeric_limits<std::uint32_t>::max()) return nullptr;
     TSTree* tree = ts_parser_parse_string(parser, nullptr, source.data(), static_cast<std::uint32_t>(source.size()));
     if (tree == nullptr) return nullptr;
+    // A reading with the grammar's lines separated as the language separates
+    // them replaces the first where it leaves less in errors; a second
+    // reading, if one is still needed, reads the same separated text.
+    std::optional<std::string> separated;
+    if (ts_node_has_error(ts_tree_root_node(tree)) && SignatureLines::appliesTo(compiled->pack().id))
+        separated = SignatureLines::separated(source);
+    if (separated) {
+        TSTree* mended =
+            ts_parser_parse_string(parser, nullptr, separated->data(), static_cast<std::uint32_t>(separated->size()));
+        if (mended != nullptr && bytesInErrors(mended) < bytesInErrors(tree)) {
+            ts_tree_delete(tree);
+            tree = mended;
+            source = *separated;
+        } else if (mended != nullptr) {
+            ts_tree_delete(mended);
+        }
+    }
     std::optional<TreeRecovery> recovered = TreeRecovery::recover(parser, source, tree);
     if (!recovered) return std::shared_ptr<SyntaxTree>(new SyntaxTree(std::move(text), std::move(compiled), tree));
     std::shared_ptr<SyntaxTree> first(new SyntaxTree(text, compiled, tree));

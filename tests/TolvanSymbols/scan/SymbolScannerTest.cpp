@@ -118,15 +118,16 @@ TEST_F(SymbolScannerTest, EveryNameOfAGoDeclarationIsASymbol) {
 }
 
 // An error that swallows the statements after it (an interface of generic
-// call signatures the grammar cannot read, a body or a list left open)
+// call signatures written from the first column, which the grammar cannot
+// read, a body or a list left open)
 // loses none of the declarations outside the broken span, nor their
 // places; the broken statement keeps the names its first reading found.
 TEST_F(SymbolScannerTest, DeclarationsAfterASwallowingErrorAreKept) {
     const std::string brokenInterface =
         "export interface X<E extends Env = Env> {\n"
-        "  <E2 extends Env = E>(a: E2): void\n"
-        "  <E2 extends Env = E>(b: E2): void\n"
-        "  <E2 extends Env = E>(c: E2): void\n"
+        "<E2 extends Env = E>(a: E2): void\n"
+        "<E2 extends Env = E>(b: E2): void\n"
+        "<E2 extends Env = E>(c: E2): void\n"
         "}\n";
     std::string twice = brokenInterface + "export type After = string\n" + brokenInterface;
     twice.replace(twice.rfind("X<"), 1, "Y");

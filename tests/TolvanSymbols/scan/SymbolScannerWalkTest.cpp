@@ -193,11 +193,12 @@ TEST_F(SymbolScannerWalkTest, NestedDeclarationsOfEveryLanguageGiveTheWholeTreeQ
 // it finds what the whole first tree's query finds there, names at a span's
 // edges included.
 TEST_F(SymbolScannerWalkTest, BrokenSpansGiveTheWholeTreeQuerysSymbols) {
+    // Signatures written from the first column, where no separator fits.
     const std::string brokenInterface =
         "export interface X<E extends Env = Env> {\n"
-        "  <E2 extends Env = E>(a: E2): void\n"
-        "  <E2 extends Env = E>(b: E2): void\n"
-        "  <E2 extends Env = E>(c: E2): void\n"
+        "<E2 extends Env = E>(a: E2): void\n"
+        "<E2 extends Env = E>(b: E2): void\n"
+        "<E2 extends Env = E>(c: E2): void\n"
         "}\n";
     const struct {
         const char* path;

@@ -46,9 +46,9 @@ TEST(TreeRecovery, OnlyAnErrorThatSwallowsLaterStatementsIsReadPast) {
         {"a.go", "package p\n\nfunc f() {\n\tx := 1 +\n}\n\nfunc g() {}\n", ""},
         // Errors that swallow what follows.
         {"a.ts",
-         "export interface X<E extends Env = Env> {\n  <E2 extends Env = E>(a: E2): void\n  <E2 extends Env = E>(b: "
-         "E2): void\n  <E2 extends Env = E>(c: E2): void\n}\nexport type After = string\n",
-         "1-6"},
+         "export interface X<E extends Env = Env> {\n<E2 extends Env = E>(a: E2): void\n<E2 extends Env = E>(b: "
+         "E2): void\n<E2 extends Env = E>(c: E2): void\n}\nexport type After = string\n",
+         "1-2 2-3 3-4"},
         {"a.go",
          "package p\n\nfunc Broken() {\n\tx := map[string]int{\"a\": 1\n\t_ = x\n}\n\ntype After struct{}\n\nfunc "
          "Later() {}\n",
@@ -63,8 +63,9 @@ TEST(TreeRecovery, OnlyAnErrorThatSwallowsLaterStatementsIsReadPast) {
         EXPECT_EQ(spansOf(*tree), c.spans);
         EXPECT_EQ(tree->firstReading() != nullptr, *c.spans != '\0');
         if (tree->brokenSpans().empty()) continue;
-        // The broken span is answered by the first reading, the rest by the second.
-        const auto [begin, end] = tree->brokenSpans().front();
+        // The broken spans are answered by the first reading, the rest by the second.
+        const std::size_t begin = tree->brokenSpans().front().first;
+        const std::size_t end = tree->brokenSpans().back().second;
         EXPECT_EQ(&tree->readingAt(begin), tree->firstReading());
         EXPECT_EQ(&tree->readingAt(end), tree.get());
         EXPECT_EQ(tree->root().endByte(), static_cast<std::int64_t>(std::string_view(c.source).size()));

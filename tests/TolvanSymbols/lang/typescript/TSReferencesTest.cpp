@@ -454,10 +454,10 @@ TEST_F(TSReferencesTest, TheGrammarsKnowEveryNodeTypeAndFieldTheResolverReads) {
     }
 }
 
-// An interface of three generic call signatures in a row is an error to
-// the grammar that swallows what follows; the declarations after it are
-// still found, from the file itself and from the files that import them,
-// and the interface keeps its name.
+// An interface of three generic call signatures in a row, each on its own
+// line, is an error to the grammar that swallows what follows; the
+// declarations after it are still found, from the file itself and from the
+// files that import them, and the interface keeps its name.
 TEST_F(TSReferencesTest, DeclarationsAfterASwallowingErrorAreFound) {
     const testing::SourceProject project(testing::SourceProject::Files{
         {"src/env.ts", "export interface Env { name: string }\n"},

@@ -1,0 +1,55 @@
+#include "TolvanSymbols/syntax/SignatureLines.h"
+
+namespace tolvan::SignatureLines {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isNameByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Whether a type parameter list opens at `at` and a parameter list follows
+// its closing `>` on the same line: `<T>(`, `<K = any, V = any>(`,
+// `<T extends Map<K, V>>(`; an arrow inside a default (`=>`) closes nothing.
+bool opensGenericSignature(std::string_view text, std::size_t at) {
+    if (at + 1 >= text.size() || !isNameByte(text[at + 1])) return false;
+    int depth = 0;
+    for (std::size_t i = at; i < text.size() && text[i] != '\n'; ++i) {
+        const char c = text[i];
+        if (c == '<') ++depth;
+        if (c == '>' && text[i - 1] != '=' && --depth == 0) return i + 1 < text.size() && text[i + 1] == '(';
+    }
+    return false;
+}
+
+// Whether the code before `lineStart` ends with what a type can end with
+// (a name, `>`, `]` or `)`), so the grammar would read on into the line;
+// after an operator or an opening bracket the line continues anyway.
+bool typeEndsBefore(std::string_view text, std::size_t lineStart) {
+    std::size_t i = lineStart;
+    while (i > 0 && (isBlank(text[i - 1]) || text[i - 1] == '\n' || text[i - 1] == '\r')) --i;
+    if (i == 0) return false;
+    const char c = text[i - 1];
+    return isNameByte(c) || c == '>' || c == ']' || c == ')';
+}
+
+}  // namespace
+
+bool appliesTo(std::string_view packId) { return packId == "typescript" || packId == "tsx"; }
+
+std::optional<std::string> separated(std::string_view text) {
+    std::optional<std::string> out;
+    for (std::size_t start = text.find('\n'); start != std::string_view::npos; start = text.find('\n', start)) {
+        ++start;
+        std::size_t at = start;
+        while (at < text.size() && isBlank(text[at])) ++at;
+        if (at == start || at >= text.size() || text[at] != '<') continue;
+        if (!opensGenericSignature(text, at) || !typeEndsBefore(text, start)) continue;
+        if (!out) out.emplace(text);
+        (*out)[start] = ';';
+    }
+    return out;
+}
+
+}  // namespace tolvan::SignatureLines
