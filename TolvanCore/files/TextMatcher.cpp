@@ -98,11 +98,30 @@ TextMatcher::TextMatcher(TextQuery query, std::int32_t timeLimit)
         needle_ = query_.text;
         if (!query_.caseSensitive) std::transform(needle_->begin(), needle_->end(), needle_->begin(), foldAsciiCapital);
         finder_.emplace(*needle_, !query_.caseSensitive);
+    } else {
+        literals_ = regexLiterals(pattern, !query_.caseSensitive);
+        for (const auto& literal : literals_.anyOf) literalFinders_.emplace_back(literal, !query_.caseSensitive);
     }
     mask_ = FileMask::parse(query_.mask);
 }
 
-bool TextMatcher::mayContain(std::string_view bytes) const { return !finder_ || finder_->foundIn(bytes); }
+bool TextMatcher::literalsApply(bool ascii) const {
+    // Caseless, a string of ASCII letters also matches text outside ASCII
+    // ("ss" matches "ß", "k" the Kelvin sign), which a look at the bytes
+    // cannot see; in a file of ASCII bytes it matches only its letters.
+    return !literalFinders_.empty() && (query_.caseSensitive || ascii);
+}
+
+bool TextMatcher::holdsALiteral(std::string_view bytes) const {
+    return std::any_of(literalFinders_.begin(), literalFinders_.end(),
+                       [&](const NeedleFinder& finder) { return finder.foundIn(bytes); });
+}
+
+bool TextMatcher::mayContain(std::string_view bytes) const {
+    if (finder_) return finder_->foundIn(bytes);
+    if (!literalsApply(query_.caseSensitive || isAscii(bytes))) return true;
+    return holdsALiteral(bytes);
+}
 
 namespace {
 
@@ -199,7 +218,10 @@ TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limi
     if (std::memchr(bytes.data(), 0, std::min(bytes.size(), kBinaryProbeBytes)) != nullptr)
         return Outcome::skippedFile();
     Outcome outcome;
-    if (!mayContain(bytes)) return outcome;
+    if (finder_ && !finder_->foundIn(bytes)) return outcome;
+    const bool ascii = isAscii(bytes);
+    const bool literals = literalsApply(ascii);
+    if (literals && !holdsALiteral(bytes)) return outcome;
 
     // A plain ASCII text in a file of ASCII bytes: the engine, case folded
     // or not, matches exactly where the needle's bytes stand (no character
@@ -207,7 +229,7 @@ TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limi
     // UTF-16 place, so the needle finder gives the engine's matches without
     // the engine, and the lines are cut from the bytes without decoding the
     // file. A whole-word query keeps the engine for its boundaries.
-    if (finder_ && !query_.wholeWord && isAscii(bytes)) {
+    if (finder_ && !query_.wholeWord && ascii) {
         std::size_t needleFrom = 0;
         const auto nextMatch = [&](std::int32_t& start, std::int32_t& end) -> bool {
             const std::size_t at = finder_->find(bytes, needleFrom);
@@ -239,7 +261,42 @@ TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limi
         end = matcher->end(status);
         return U_SUCCESS(status) != 0;
     };
-    collectLines(std::u16string_view(text), nextMatch, limit, stop, budget, outcome);
+    if (literals && literals_.withinLine && ascii) {
+        // Every match holds one of the strings and lies within one line, so
+        // only the lines that hold a string can hold a match: the engine
+        // reads those alone, seeing the text around them (for look-behinds,
+        // boundaries and anchors) as a whole-text scan would, and finds
+        // there the matches that scan finds. An ASCII text's byte places are
+        // its UTF-16 places.
+        std::size_t from = 0;  // where the next line to look at starts
+        bool inLine = false;
+        const auto nextLine = [&]() -> bool {
+            std::size_t at = std::string_view::npos;
+            for (const NeedleFinder& finder : literalFinders_) at = std::min(at, finder.find(bytes, from));
+            if (at == std::string_view::npos) return false;
+            const TextRange line = lineRangeAt(bytes, at, from);
+            std::size_t contentEnd = static_cast<std::size_t>(line.end());
+            while (contentEnd > static_cast<std::size_t>(line.location) &&
+                   isLineTerminator(static_cast<char16_t>(bytes[contentEnd - 1])))
+                --contentEnd;
+            from = static_cast<std::size_t>(line.end());
+            matcher->region(line.location, static_cast<std::int64_t>(contentEnd), status);
+            matcher->useTransparentBounds(true);
+            matcher->useAnchoringBounds(false);
+            return U_SUCCESS(status) != 0;
+        };
+        const auto nextLineMatch = [&](std::int32_t& start, std::int32_t& end) -> bool {
+            for (;;) {
+                if (!inLine && !(inLine = nextLine())) return false;
+                if (nextMatch(start, end)) return true;
+                if (U_FAILURE(status)) return false;
+                inLine = false;
+            }
+        };
+        collectLines(std::u16string_view(text), nextLineMatch, limit, stop, budget, outcome);
+    } else {
+        collectLines(std::u16string_view(text), nextMatch, limit, stop, budget, outcome);
+    }
     // Other failures (the engine's own cap on its backtrack stack) end the
     // scan quietly with what was found.
     if (status == U_REGEX_TIME_OUT) outcome.timedOut = true;

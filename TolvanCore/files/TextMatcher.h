@@ -18,6 +18,7 @@
 #include <unicode/uversion.h>
 
 #include "TolvanCore/files/NeedleFinder.h"
+#include "TolvanCore/files/RegexLiterals.h"
 #include "TolvanCore/files/TextSearchRequest.h"
 #include "TolvanCore/files/TextSearchResult.h"
 #include "TolvanCore/text/FileMask.h"
@@ -98,9 +99,14 @@ public:
     Outcome scan(std::string_view bytes, std::int64_t limit, std::stop_token stop = {},
                  TimeBudget* budget = nullptr) const;
 
-    // Whether the raw bytes hold the needle (ASCII case folded when the query
-    // ignores case); true without a needle.
+    // Whether the raw bytes may hold a match: they hold the needle (ASCII
+    // case folded when the query ignores case), or one of the strings every
+    // match of the expression holds; true when neither is known.
     bool mayContain(std::string_view bytes) const;
+
+    // What every match holds, read from the compiled pattern; nothing for a
+    // query with a needle, which stands for itself.
+    const RegexLiterals& literals() const { return literals_; }
 
     // The hit of one finished line: `text` is the whole decoded file, the line
     // runs from `lineStart` for `lineLength` units (terminator included), and
@@ -109,11 +115,18 @@ public:
                                std::int64_t lineNumber, const std::vector<TextRange>& marks);
 
 private:
+    // Whether the strings of `literals_` may decide what a file holds: there
+    // are some, and a caseless query looks at a file of ASCII bytes.
+    bool literalsApply(bool ascii) const;
+    bool holdsALiteral(std::string_view bytes) const;
+
     TextQuery query_;
     std::int32_t timeLimit_;
     std::shared_ptr<const icu::RegexPattern> expression_;
     std::optional<std::string> needle_;
     std::optional<NeedleFinder> finder_;  // present with the needle
+    RegexLiterals literals_;
+    std::vector<NeedleFinder> literalFinders_;  // one per string of literals_
     FileMask mask_;
 };
 
