@@ -6,6 +6,7 @@
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
+#include <unicode/utext.h>
 
 #include "TolvanCore/base/APIError.h"
 #include "TolvanCore/text/Utf16.h"
@@ -243,13 +244,27 @@ TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limi
         return outcome;
     }
 
-    const std::u16string text = utf16FromUtf8(bytes);
+    const bool byLine = literals && literals_.withinLine && ascii;
     UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString subject(false, reinterpret_cast<const UChar*>(text.data()),
-                                     static_cast<std::int32_t>(text.size()));
-    const MatchWatch watch{&stop, budget};
-    std::unique_ptr<icu::RegexMatcher> matcher(expression_->matcher(subject, status));
+    // An ASCII text searched line by line is read by the engine in place,
+    // its byte places being its UTF-16 places: only the lines that hold a
+    // string are looked at, so decoding the whole file would cost more than
+    // the search. Any other text is decoded once for the engine.
+    std::u16string text;
+    icu::UnicodeString subject;
+    std::unique_ptr<UText, decltype(&utext_close)> inPlace(nullptr, &utext_close);
+    std::unique_ptr<icu::RegexMatcher> matcher;
+    if (byLine) {
+        inPlace.reset(utext_openUTF8(nullptr, bytes.data(), static_cast<std::int64_t>(bytes.size()), &status));
+        matcher.reset(expression_->matcher(status));
+        if (U_SUCCESS(status) && matcher) matcher->reset(inPlace.get());
+    } else {
+        text = utf16FromUtf8(bytes);
+        subject.setTo(false, reinterpret_cast<const UChar*>(text.data()), static_cast<std::int32_t>(text.size()));
+        matcher.reset(expression_->matcher(subject, status));
+    }
     if (U_FAILURE(status) || !matcher) return outcome;
+    const MatchWatch watch{&stop, budget};
     // One matcher per file: the engine's clock runs over all matches of the
     // file, so the limit bounds the whole file.
     matcher->setTimeLimit(timeLimit_, status);
@@ -257,17 +272,16 @@ TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limi
     if (U_FAILURE(status)) return outcome;
     const auto nextMatch = [&](std::int32_t& start, std::int32_t& end) -> bool {
         if (!matcher->find(status) || U_FAILURE(status)) return false;
-        start = matcher->start(status);
-        end = matcher->end(status);
+        start = static_cast<std::int32_t>(matcher->start64(status));
+        end = static_cast<std::int32_t>(matcher->end64(status));
         return U_SUCCESS(status) != 0;
     };
-    if (literals && literals_.withinLine && ascii) {
+    if (byLine) {
         // Every match holds one of the strings and lies within one line, so
         // only the lines that hold a string can hold a match: the engine
         // reads those alone, seeing the text around them (for look-behinds,
         // boundaries and anchors) as a whole-text scan would, and finds
-        // there the matches that scan finds. An ASCII text's byte places are
-        // its UTF-16 places.
+        // there the matches that scan finds.
         std::size_t from = 0;  // where the next line to look at starts
         bool inLine = false;
         const auto nextLine = [&]() -> bool {
@@ -293,7 +307,7 @@ TextMatcher::Outcome TextMatcher::scan(std::string_view bytes, std::int64_t limi
                 inLine = false;
             }
         };
-        collectLines(std::u16string_view(text), nextLineMatch, limit, stop, budget, outcome);
+        collectLines(bytes, nextLineMatch, limit, stop, budget, outcome);
     } else {
         collectLines(std::u16string_view(text), nextMatch, limit, stop, budget, outcome);
     }

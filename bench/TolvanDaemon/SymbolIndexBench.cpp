@@ -66,6 +66,7 @@
 #include "TolvanSymbols/syntax/CompiledPack.h"
 #include "TolvanSymbols/syntax/SyntaxTree.h"
 #include "bench/support/BenchSummary.h"
+#include "bench/support/RealSources.h"
 #include "tests/TolvanSymbols/BuiltGrammars.h"
 
 extern char** environ;
@@ -228,54 +229,7 @@ const SourceTree& generatedTree() {
     return made;
 }
 
-int runQuiet(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {}
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// glibc's sources as Debian's glibc-source package ships them, unpacked
-// once into the cache folder; none when the package is not installed.
-std::optional<std::filesystem::path> unpackedGlibc() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::optional<fs::path> tarball;
-    for (const auto& item : fs::directory_iterator("/usr/src/glibc", ec))
-        if (item.path().filename().string().starts_with("glibc-") && item.path().string().ends_with(".tar.xz"))
-            tarball = item.path();
-    if (!tarball) return std::nullopt;
-    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    const fs::path cache = cacheHome != nullptr && *cacheHome != '\0' ? fs::path(cacheHome)
-                           : home != nullptr                          ? fs::path(home) / ".cache"
-                                                                      : fs::temp_directory_path();
-    const std::string stem = tarball->filename().string().substr(0, tarball->filename().string().size() - 7);
-    const fs::path target = cache / "tolvanbox" / "bench" / stem;
-    if (fs::exists(target / ".complete")) return target;
-    const fs::path work = target.string() + ".unpacking-" + std::to_string(::getpid());
-    fs::remove_all(work, ec);
-    fs::create_directories(work, ec);
-    if (runQuiet({"tar", "-xJf", tarball->string(), "-C", work.string(), "--strip-components=1"}) != 0) {
-        fs::remove_all(work, ec);
-        return std::nullopt;
-    }
-    std::ofstream(work / ".complete") << tarball->string() << "\n";
-    fs::remove_all(target, ec);
-    fs::rename(work, target, ec);
-    if (ec) return std::nullopt;
-    return target;
-}
+using bench::unpackedGlibc;
 
 const SourceTree* realTree() {
     static const std::optional<SourceTree> made = []() -> std::optional<SourceTree> {

@@ -1,0 +1,189 @@
+// The box on a real tree of about 100,000 files: the Linux kernel's and
+// glibc's sources from Debian's linux-source-6.1 and glibc-source packages
+// (installed by scripts/setup, unpacked once into the cache folder), one
+// plain folder that is no repository.
+//
+// Regular expressions that hold a literal, the box's find in files against
+// ripgrep over the same root, the two alternating round by round, three
+// rounds: the figure is the median over the patterns of the ratio of their
+// medians (goal at most 1.0), and every hit ripgrep lists must be listed
+// (hits missed, goal 0; both list at most 100 lines of a file, and a search
+// that meets the box's limit of 10,000 lines counts none missed). The page
+// cache is warmed and the index built before anything is timed.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TolvanCore/io/Clock.h"
+#include "TolvanDaemon/files/FileService.h"
+#include "TolvanDaemon/process/AllocatorLimits.h"
+#include "bench/support/BenchSummary.h"
+#include "bench/support/RealSources.h"
+
+extern char** environ;
+
+namespace tolvan {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRounds = 3;
+
+// Patterns as a developer types them into a search of kernel sources: each
+// holds a literal, most behind a class that begins many words.
+const std::vector<std::string>& patterns() {
+    static const std::vector<std::string> list = {
+        R"(\w+_probe\(struct platform_device)",     R"(struct \w+_operations \w+ = \{)",
+        R"(EXPORT_SYMBOL_GPL\(\w+_(get|put)\w*\))", R"(pr_(err|warn)\("\w+: )",
+        R"(\w+_unlock_irqrestore\(&\w+->lock)",
+    };
+    return list;
+}
+
+// The lines ripgrep prints, at most 100 a file, as the box lists them.
+std::int64_t rgLines(const std::string& pattern, const std::string& root) {
+    std::vector<std::string> args = {
+        "rg", "--no-heading", "--line-number", "--column", "--max-count", "100", "--no-messages", "-e", pattern, root};
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::int64_t lines = 0;
+    char buffer[1 << 16];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) lines += std::count(buffer, buffer + n, '\n');
+    ::close(out[0]);
+    if (spawned != 0) return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {}
+    return WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? lines : -1;
+}
+
+double millisSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double medianOf(std::vector<double> values) {
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Searched {
+    double boxMs = -1;
+    double rgMs = -1;
+    std::int64_t boxHits = 0;
+    std::int64_t rgHits = 0;
+    bool timedOut = false;
+    bool truncated = false;  // the request's limit cut the box's hits
+};
+
+std::vector<Searched>& searched() {
+    static std::vector<Searched> list;
+    return list;
+}
+
+void BM_RealRegexAgainstRg(benchmark::State& state) {
+    const auto root = bench::realRoot();
+    if (!root) {
+        state.SkipWithError("no real root: install linux-source-6.1 and glibc-source (scripts/setup)");
+        return;
+    }
+    const fs::path data = fs::temp_directory_path() / ("tolvan-real-root-bench-" + std::to_string(::getpid()));
+    fs::create_directories(data);
+    {
+        auto files = FileService::create(data, {}, SystemClock::shared());
+        files->saveRoot({.id = "real", .name = "real", .path = fs::canonical(*root).string()});
+        files->access().find("real", "warm", 1);  // builds the index
+        // Warms the page cache for both sides.
+        rgLines("a^", root->string());
+        for (auto _ : state) {
+            searched().assign(patterns().size(), {});
+            std::vector<std::vector<double>> box(patterns().size()), rg(patterns().size());
+            for (int round = 0; round < kRounds; ++round) {
+                for (std::size_t p = 0; p < patterns().size(); ++p) {
+                    Searched& s = searched()[p];
+                    const auto boxSide = [&] {
+                        const TextSearchRequest request{
+                            .query = {.text = patterns()[p], .caseSensitive = true, .wholeWord = false, .regex = true},
+                            .limit = TextSearch::kMaxLimit};
+                        const auto start = std::chrono::steady_clock::now();
+                        const auto result = files->access().search("real", request);
+                        box[p].push_back(millisSince(start));
+                        s.boxHits = 0;
+                        for (const auto& file : result.files) s.boxHits += static_cast<std::int64_t>(file.lines.size());
+                        s.timedOut = s.timedOut || result.error.has_value();
+                        s.truncated = result.truncated;
+                    };
+                    const auto rgSide = [&] {
+                        const auto start = std::chrono::steady_clock::now();
+                        s.rgHits = rgLines(patterns()[p], root->string());
+                        rg[p].push_back(millisSince(start));
+                    };
+                    // Each round starts with the other side.
+                    if (round % 2 == 0) {
+                        boxSide();
+                        rgSide();
+                    } else {
+                        rgSide();
+                        boxSide();
+                    }
+                }
+            }
+            for (std::size_t p = 0; p < patterns().size(); ++p) {
+                searched()[p].boxMs = medianOf(box[p]);
+                searched()[p].rgMs = medianOf(rg[p]);
+            }
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(data, ec);
+}
+
+BENCHMARK(BM_RealRegexAgainstRg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+}  // namespace tolvan
+
+int main(int argc, char** argv) {
+    using namespace tolvan;
+    setAllocatorLimits();
+    return bench::runWithSummary(argc, argv, [](const bench::Runs&) {
+        std::string line = "regex searches of the real root against rg:";
+        std::vector<double> ratios;
+        double missed = searched().empty() ? -1 : 0;
+        for (std::size_t p = 0; p < searched().size(); ++p) {
+            const Searched& s = searched()[p];
+            const double ratio = s.boxMs >= 0 && s.rgMs > 0 ? s.boxMs / s.rgMs : -1;
+            if (ratio >= 0) ratios.push_back(ratio);
+            if (s.rgHits < 0) missed = -1;
+            else if (missed >= 0 && !s.truncated)
+                missed += static_cast<double>(std::max<std::int64_t>(0, s.rgHits - s.boxHits));
+            char part[600];
+            std::snprintf(part, sizeof part, " %s %.0f ms vs %.0f ms (%.2f), %lld hits vs %lld%s;",
+                          patterns()[p].c_str(), s.boxMs, s.rgMs, ratio, static_cast<long long>(s.boxHits),
+                          static_cast<long long>(s.rgHits), s.timedOut ? ", ran out of time" : "");
+            line += part;
+        }
+        const double median = ratios.size() == searched().size() ? medianOf(ratios) : -1;
+        return bench::withGoals(line, {bench::atMost("real_regex_over_rg", median, 1.0),
+                                       bench::atMost("real_regex_hits_missed", missed, 0)});
+    });
+}

@@ -1,0 +1,89 @@
+#include "bench/support/RealSources.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+extern char** environ;
+
+namespace tolvan::bench {
+
+namespace fs = std::filesystem;
+
+fs::path benchCache() {
+    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    const fs::path cache = cacheHome != nullptr && *cacheHome != '\0' ? fs::path(cacheHome)
+                           : home != nullptr                          ? fs::path(home) / ".cache"
+                                                                      : fs::temp_directory_path();
+    return cache / "tolvanbox" / "bench";
+}
+
+int runQuiet(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {}
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::optional<fs::path> unpackedTarball(const fs::path& folder, const std::string& prefix, const fs::path& target) {
+    std::error_code ec;
+    std::optional<fs::path> tarball;
+    for (const auto& item : fs::directory_iterator(folder, ec)) {
+        const std::string name = item.path().filename().string();
+        if (name.starts_with(prefix) && name.ends_with(".tar.xz") && (!tarball || item.path() > *tarball))
+            tarball = item.path();
+    }
+    if (!tarball) return std::nullopt;
+    if (fs::exists(target / ".complete")) return target;
+    // Unpacked beside the target and renamed into place, so a run stopped
+    // halfway leaves no tree that looks complete.
+    const fs::path work = target.string() + ".unpacking-" + std::to_string(::getpid());
+    fs::remove_all(work, ec);
+    fs::create_directories(work, ec);
+    if (runQuiet({"tar", "-xJf", tarball->string(), "-C", work.string(), "--strip-components=1"}) != 0) {
+        fs::remove_all(work, ec);
+        return std::nullopt;
+    }
+    std::ofstream(work / ".complete") << tarball->string() << "\n";
+    fs::remove_all(target, ec);
+    fs::create_directories(target.parent_path(), ec);
+    fs::rename(work, target, ec);
+    if (ec) return std::nullopt;
+    return target;
+}
+
+std::optional<fs::path> unpackedGlibc() {
+    std::error_code ec;
+    for (const auto& item : fs::directory_iterator("/usr/src/glibc", ec)) {
+        const std::string name = item.path().filename().string();
+        if (name.starts_with("glibc-") && name.ends_with(".tar.xz"))
+            return unpackedTarball("/usr/src/glibc", "glibc-", benchCache() / name.substr(0, name.size() - 7));
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> realRoot() {
+    const fs::path root = benchCache() / "real-root";
+    const auto kernel = unpackedTarball("/usr/src", "linux-source-", root / "linux");
+    const auto glibc = unpackedTarball("/usr/src/glibc", "glibc-", root / "glibc");
+    if (!kernel || !glibc) return std::nullopt;
+    return root;
+}
+
+}  // namespace tolvan::bench

@@ -1,0 +1,34 @@
+#pragma once
+// Real source trees for the benches, made from Debian's source packages
+// (installed by scripts/setup): each tarball is unpacked once into the
+// cache folder, ${XDG_CACHE_HOME:-~/.cache}/tolvanbox/bench, and kept there
+// between runs. Nothing of them enters the repository.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tolvan::bench {
+
+// The cache folder the trees are unpacked into.
+std::filesystem::path benchCache();
+
+// Runs a program with its output thrown away; its exit status, or -1.
+int runQuiet(std::vector<std::string> args);
+
+// The newest "<prefix>*.tar.xz" in `folder`, unpacked (its top folder
+// stripped) into `target`; none when there is no such tarball or the unpack
+// fails. A target already complete is used as it is.
+std::optional<std::filesystem::path> unpackedTarball(const std::filesystem::path& folder, const std::string& prefix,
+                                                     const std::filesystem::path& target);
+
+// glibc's sources from the glibc-source package.
+std::optional<std::filesystem::path> unpackedGlibc();
+
+// A plain folder (no repository) of about 100,000 real files: the Linux
+// kernel's sources from linux-source-6.1 beside glibc's; none without both
+// packages.
+std::optional<std::filesystem::path> realRoot();
+
+}  // namespace tolvan::bench
