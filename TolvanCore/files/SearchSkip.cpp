@@ -18,6 +18,7 @@ std::string SearchSkip::reason() const {
     if (kind.rawValue == Kind::kGitignored) return "Gitignored, not searched";
     if (kind.rawValue == Kind::kInside) return "Inside a folder that is not searched";
     if (kind.rawValue == Kind::kRepository) return "A Git repository of its own, searched only when added as one";
+    if (kind.rawValue == Kind::kUnopenable) return "Cannot be opened: " + label.value_or("refused by the file system");
     if (kind.rawValue == Kind::kStandard) {
         std::string text = "Not searched: ";
         if (label) text += *label + " ";

@@ -19,6 +19,9 @@ struct SearchSkipKind {
     // A folder that is a Git repository of its own: a walk never enters one,
     // it is searched only as a repository root of its own.
     static constexpr std::string_view kRepository = "repository";
+    // An entry the box lists but cannot open (its name cannot travel in a
+    // path, or the file system refuses it); the label says why.
+    static constexpr std::string_view kUnopenable = "unopenable";
 
     std::string rawValue;
     bool operator==(const SearchSkipKind&) const = default;

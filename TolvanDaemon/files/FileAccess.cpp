@@ -32,6 +32,7 @@
 #include "TolvanDaemon/files/GitConfigWriteGuard.h"
 #include "TolvanDaemon/files/GitIgnores.h"
 #include "TolvanDaemon/files/GitNames.h"
+#include "TolvanDaemon/files/ServableNames.h"
 #include "TolvanDaemon/files/TextSearcher.h"
 #include "TolvanDaemon/fs/FileHandle.h"
 #include "TolvanDaemon/symbols/SymbolIndex.h"
@@ -241,7 +242,7 @@ std::optional<FileContent> FileAccess::read(const std::string& rootId, const std
     }
     const FileBytes bytes = FileBytes::read(file.path, FileContent::kMaxBytes);
     switch (bytes.outcome) {
-        case FileBytes::Outcome::Missing: throw DaemonError::notFound("no file " + path);
+        case FileBytes::Outcome::Missing: throwOpenError(bytes.openError, path);
         case FileBytes::Outcome::NotRegular: throw DaemonError::invalid(path + " is not a regular file");
         case FileBytes::Outcome::TooLarge: {
             {
@@ -305,7 +306,7 @@ FileAccess::RawFile FileAccess::openRaw(const std::string& rootId, const std::st
         if (real == folder->real) throw DaemonError::invalid(path + " is a directory");
         file = openBeneathRootFolder(folder->fd.fd(), real.substr(folder->real.size() + 1), true);
     }
-    if (!file) throw DaemonError::notFound("no file " + path);
+    if (!file) throwOpenError(errno, path);
     struct stat st {};
     if (::fstat(file.fd(), &st) != 0) throw DaemonError::notFound("no file " + path);
     if (isInsideGitFolder(real, folder->real, S_ISDIR(st.st_mode)))

@@ -15,7 +15,13 @@ namespace tolvan {
 
 FileBytes FileBytes::read(const std::string& path, std::int64_t cap, bool throwOnReadError) {
     const FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!file) return {};
+    if (!file) {
+        FileBytes missing;
+        missing.openError = errno;
+        // A socket cannot be opened at all, and is no regular file either.
+        if (missing.openError == ENXIO) missing.outcome = Outcome::NotRegular;
+        return missing;
+    }
     return read(file.fd(), path, cap, throwOnReadError);
 }
 

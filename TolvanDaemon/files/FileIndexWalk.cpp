@@ -18,6 +18,7 @@
 #include "TolvanDaemon/files/FolderFilter.h"
 #include "TolvanDaemon/files/GitNames.h"
 #include "TolvanDaemon/files/PathGuard.h"
+#include "TolvanDaemon/files/ServableNames.h"
 #include "TolvanDaemon/fs/FileHandle.h"
 
 namespace tolvan {
@@ -196,6 +197,9 @@ std::optional<FileIndexWalk::Listing> FileIndexWalk::listFolder(const std::strin
                 listing.holdsGit = true;
                 continue;
             }
+            // A path no client can send back is neither found nor searched:
+            // the listing shows it, marked, and that is all it can be.
+            if (unservableName(name)) continue;
             unsigned char type = entry->d_type;
             if (type == DT_UNKNOWN) {
                 struct stat st {};

@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <map>
 
 #include "TolvanCore/io/CanonicalPath.h"
 #include "TolvanCore/io/Clock.h"
 #include "TolvanCore/text/Slug.h"
 #include "TolvanCore/text/UnicodeCompare.h"
+#include "TolvanCore/text/ValidUtf8.h"
 #include "TolvanCore/workspace/Project.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/files/FileIndex.h"
@@ -18,6 +21,7 @@
 #include "TolvanDaemon/files/FolderFilter.h"
 #include "TolvanDaemon/files/GitIgnores.h"
 #include "TolvanDaemon/files/GitNames.h"
+#include "TolvanDaemon/files/ServableNames.h"
 #include "TolvanDaemon/symbols/SymbolIndex.h"
 
 namespace tolvan {
@@ -286,7 +290,13 @@ std::vector<FileEntry> FileService::list(const std::string& rootId, const std::s
 
     // Open until the entries are looked at: they are looked up in it.
     const std::unique_ptr<DIR, int (*)(DIR*)> handle(::opendir(folder.c_str()), &::closedir);
-    if (!handle) throw std::system_error(errno, std::generic_category(), "list " + dir);
+    if (!handle) {
+        const int error = errno;
+        if (error == EACCES || error == EPERM)
+            throw DaemonError::forbidden("permission denied: " + (dir.empty() ? std::string("the root") : dir));
+        if (error == ENOENT || error == ENOTDIR) throw DaemonError::notFound("no directory " + dir);
+        throw std::system_error(error, std::generic_category(), "list " + dir);
+    }
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(handle.get())) {
         const std::string_view name = entry->d_name;
@@ -300,31 +310,64 @@ std::vector<FileEntry> FileService::list(const std::string& rootId, const std::s
     // Each name is looked up in the folder already open, so the kernel walks
     // one component per entry instead of the folder's whole path again.
     const int folderFd = ::dirfd(handle.get());
+    // Why each entry cannot be opened, by path; marked once search marks are set.
+    std::map<std::string, std::string> unopenable;
     for (const auto& name : names) {
         if (isDotGit(name)) continue;
+        // A name that is not UTF-8 reaches the client with U+FFFD in it:
+        // the record says so itself, instead of the wire changing it unseen.
+        FileEntry entry{.name = withValidUtf8(name)};
+        entry.path = dir.empty() ? entry.name : dir + "/" + entry.name;
+        std::optional<std::string> refused = unservableName(name);
         struct stat own {};
-        if (::fstatat(folderFd, name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        FileEntry entry{.name = name, .path = dir.empty() ? name : dir + "/" + name};
+        if (::fstatat(folderFd, name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0) {
+            // In a folder that may be read but not searched every status
+            // fails: the names are there, and are listed for what they are.
+            const std::string why = fileSystemReason(errno);
+            unopenable[entry.path] = refused.value_or(why);
+            entries.push_back(std::move(entry));
+            continue;
+        }
         entry.isSymlink = S_ISLNK(own.st_mode);
         entry.isDirectory = S_ISDIR(own.st_mode);
         std::int64_t size = own.st_size;
         entry.modified = modifiedOf(own);
+        mode_t kind = own.st_mode;
         if (entry.isSymlink) {
             const std::string target = realPathOrEmpty(folder + "/" + name);
+            const int error = errno;
             struct stat st {};
+            kind = 0;
+            size = 0;
             if (!target.empty() && isSameOrBelow(target, rootReal)) {
                 if (isInsideGitFolder(target, rootReal)) continue;
                 if (::stat(target.c_str(), &st) == 0) {
                     entry.isDirectory = S_ISDIR(st.st_mode);
                     size = st.st_size;
                     entry.modified = modifiedOf(st);
-                } else {
-                    size = 0;
+                    kind = st.st_mode;
+                } else if (!refused) {
+                    refused = fileSystemReason(errno);
                 }
-            } else {
-                size = 0;
+            } else if (!refused) {
+                refused = target.empty() ? fileSystemReason(error) : std::string("a link out of the root");
             }
         }
+        if (!refused && kind != 0) {
+            // Only what a read or a listing would open, checked as this
+            // process's own user, which is who reads it.
+            if (S_ISREG(kind) || S_ISDIR(kind)) {
+                // A folder that may be read but not searched still lists
+                // its names, each marked for itself.
+                const int wanted = R_OK;
+                const std::string at = entry.isSymlink ? folder + "/" + name : name;
+                if (::faccessat(entry.isSymlink ? AT_FDCWD : folderFd, at.c_str(), wanted, AT_EACCESS) != 0)
+                    refused = fileSystemReason(errno);
+            } else {
+                refused = "not a regular file";
+            }
+        }
+        if (refused) unopenable[entry.path] = *refused;
         entry.size = entry.isDirectory ? 0 : size;
         entries.push_back(std::move(entry));
     }
@@ -366,6 +409,9 @@ std::vector<FileEntry> FileService::list(const std::string& rootId, const std::s
         } else if (here.kind == FolderFilter::Kind::Through) {
             entry.notSearched = SearchSkip{.kind = {std::string(SearchSkip::Kind::kInside)}};
         }
+        // Not being openable says more than why search would pass it by.
+        if (const auto it = unopenable.find(entry.path); it != unopenable.end())
+            entry.notSearched = SearchSkip{.kind = {std::string(SearchSkip::Kind::kUnopenable)}, .label = it->second};
     }
     return sortedListing(std::move(entries));
 }

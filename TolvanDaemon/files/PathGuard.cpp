@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -102,7 +103,15 @@ std::string rootRealPath(const FileRoot& root) {
 std::string realPathInside(const std::string& rootReal, std::string_view path) {
     const std::string full = path.empty() ? rootReal : rootReal + "/" + std::string(path);
     const std::string real = realPathOrEmpty(full);
-    if (real.empty()) return {};
+    if (real.empty()) {
+        // A folder on the way that may not be searched, or links that lead
+        // round, hide nothing that is missing: say what stopped the way.
+        const int error = errno;
+        const std::string named = path.empty() ? std::string("the root") : std::string(path);
+        if (error == EACCES || error == EPERM) throw DaemonError::forbidden("permission denied: " + named);
+        if (error == ELOOP) throw DaemonError::invalid(named + " is a loop of links");
+        return {};
+    }
     if (!isSameOrBelow(real, rootReal)) throw DaemonError::invalid(std::string(path) + " is outside the root");
     if (isInsideGitFolder(real, rootReal))
         throw DaemonError::forbidden((path.empty() ? std::string("the root") : std::string(path)) +

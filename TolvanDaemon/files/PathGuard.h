@@ -37,7 +37,9 @@ std::string rootRealPath(const FileRoot& root);
 // The real path of `path` below `rootReal`, or "" when it does not resolve.
 // Throws invalid "<path> is outside the root" when links lead out of the root
 // and forbidden when the target lies inside a git folder of the root ("the
-// root" stands for an empty path).
+// root" stands for an empty path). A way the file system refuses throws
+// forbidden "permission denied: <path>" (a folder on it may not be searched)
+// or invalid "<path> is a loop of links".
 std::string realPathInside(const std::string& rootReal, std::string_view path);
 
 // The whole road for a root already looked up: the client path's checks,

@@ -155,10 +155,14 @@ void FilesSection::activate(int index) {
     if (!live_ || index < 0 || index >= static_cast<int>(rows_.size())) return;
     const SidebarRow row = rows_[static_cast<std::size_t>(index)];
     switch (row.kind) {
-        case SidebarRow::Kind::Pinned:
-        case SidebarRow::Kind::File: areas_.cards.openers().openFile(row.rootId, row.path, std::nullopt); break;
+        case SidebarRow::Kind::File:
+            if (const FileEntry* entry = entryOf(row); entry && !FilesSectionRows::opens(*entry)) break;
+            [[fallthrough]];
+        case SidebarRow::Kind::Pinned: areas_.cards.openers().openFile(row.rootId, row.path, std::nullopt); break;
         case SidebarRow::Kind::Root: areas_.tree.toggleExpanded(row.rootId, std::string()); break;
-        case SidebarRow::Kind::Folder: areas_.tree.toggleExpanded(row.rootId, row.path); break;
+        case SidebarRow::Kind::Folder:
+            if (row.foldable) areas_.tree.toggleExpanded(row.rootId, row.path);
+            break;
         default: break;
     }
 }
@@ -184,6 +188,8 @@ std::vector<MenuItemData> FilesSection::menu(int index) const {
     switch (row.kind) {
         case SidebarRow::Kind::Pinned: return FilesSectionRows::pinnedMenu();
         case SidebarRow::Kind::File:
+            if (const FileEntry* entry = entryOf(row); entry && !FilesSectionRows::opens(*entry))
+                return FilesSectionRows::unopenableMenu(*entry);
             return FilesSectionRows::fileMenu(areas_.tree.isPinned(FileRef{row.rootId, row.path}));
         case SidebarRow::Kind::Folder:
             if (const FileEntry* entry = entryOf(row)) return FilesSectionRows::folderMenu(*entry);

@@ -40,13 +40,23 @@ SidebarRow filesRowsEntry(const FilesSectionRows::Input& input, const std::strin
     row.title = QString::fromStdString(entry.name);
     row.help = FilesSectionRows::entryHelp(entry);
     row.symbolRole = PaletteRole::Secondary;
+    // An entry the box cannot open shows why at its end and offers nothing
+    // to open: a folder cannot unfold, a file opens no card.
+    const bool opens = FilesSectionRows::opens(entry);
+    if (!opens) {
+        row.titleSecondary = true;
+        row.trailing = SidebarRow::Trailing::Warning;
+        row.trailingHelp = QString::fromStdString(entry.notSearched->reason());
+    }
     if (entry.isDirectory) {
         row.kind = SidebarRow::Kind::Folder;
         row.key = FilesSectionRows::key(row.kind, ref);
-        row.foldable = true;
+        row.foldable = opens;
+        row.chevronRoom = !opens;
         row.symbol = FilesSectionRows::folderSymbol(entry);
-        row.titleSecondary = entry.gitignored;
+        row.titleSecondary = entry.gitignored || !opens;
         // The open mark and the spinner are set as the rows are drawn.
+        if (!opens) return row;
         if (const auto badge = marks.changes ? marks.changes(entry.path) : std::nullopt) filesRowsBadge(row, *badge);
         return row;
     }
@@ -57,9 +67,9 @@ SidebarRow filesRowsEntry(const FilesSectionRows::Input& input, const std::strin
     const std::optional<FileRowMark> mark = marks.file ? marks.file(entry.path) : std::nullopt;
     // An ignored file reads as secondary whatever its mark says.
     if (entry.gitignored) row.titleSecondary = true;
-    else if (mark) row.titleRole = mark->role;
+    else if (mark && opens) row.titleRole = mark->role;
     if (mark) row.help += filesRowsDot() + mark->word;
-    if (std::find(input.pinned.begin(), input.pinned.end(), ref) != input.pinned.end()) {
+    if (opens && std::find(input.pinned.begin(), input.pinned.end(), ref) != input.pinned.end()) {
         row.trailing = SidebarRow::Trailing::Symbol;
         row.trailingText = QStringLiteral("pin.fill");
     }
@@ -199,7 +209,7 @@ void filesRowsFolder(const FilesSectionRows::Input& input, const FileRef& dir, i
         }
         SidebarRow row = kept;
         const FileRef ref{dir.root, row.path};
-        row.open = input.expanded.contains(ref);
+        row.open = row.foldable && input.expanded.contains(ref);
         if (input.loading.contains(ref)) {
             row.trailing = SidebarRow::Trailing::Spinner;
             row.trailingText.clear();
@@ -231,6 +241,10 @@ QString FilesSectionRows::entryHelp(const FileEntry& entry) {
                     : QString::fromStdString(entry.notSearched->reason());
     }
     return help;
+}
+
+bool FilesSectionRows::opens(const FileEntry& entry) {
+    return !entry.notSearched || entry.notSearched->kind.rawValue != SearchSkip::Kind::kUnopenable;
 }
 
 QString FilesSectionRows::folderSymbol(const FileEntry& entry) {
@@ -332,6 +346,13 @@ std::vector<MenuItemData> FilesSectionRows::folderMenu(const FileEntry& entry) {
         items.push_back(MenuItemData::action(QString::fromLatin1(kSearchNote), title, false));
     }
     return items;
+}
+
+std::vector<MenuItemData> FilesSectionRows::unopenableMenu(const FileEntry& entry) {
+    return {MenuItemData::action(QString::fromLatin1(kCopyPath), QStringLiteral("Copy Path")),
+            MenuItemData::separator(),
+            MenuItemData::action(QString::fromLatin1(kSearchNote),
+                                 QString::fromStdString(entry.notSearched ? entry.notSearched->reason() : ""), false)};
 }
 
 std::vector<MenuItemData> FilesSectionRows::fileMenu(bool pinned) {

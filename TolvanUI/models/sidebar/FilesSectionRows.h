@@ -107,6 +107,8 @@ public:
     static QString key(SidebarRow::Kind kind, const FileRef& ref);
     // The path, "Gitignored" when git ignores it, and why search skips it.
     static QString entryHelp(const FileEntry& entry);
+    // False for an entry the box lists but cannot open (marked so, with why).
+    static bool opens(const FileEntry& entry);
     // "folder.badge.minus" for a folder search skips in its own right.
     static QString folderSymbol(const FileEntry& entry);
     static QString fileSymbol(const FileEntry& entry);
@@ -115,6 +117,8 @@ public:
     static std::vector<MenuItemData> rootMenu(const FileRoot& root);
     static std::vector<MenuItemData> folderMenu(const FileEntry& entry);
     static std::vector<MenuItemData> fileMenu(bool pinned);
+    // A file the box cannot open: its path to copy and why, nothing to pin.
+    static std::vector<MenuItemData> unopenableMenu(const FileEntry& entry);
 };
 
 }  // namespace tolvan::ui

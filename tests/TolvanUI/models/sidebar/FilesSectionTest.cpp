@@ -329,6 +329,67 @@ TEST(FilesSection, MenusOfEachRowAndWhatTheirCommandsDo) {
     EXPECT_GE(r.rowOf(SidebarRow::Kind::Folder, "api", "src"), 0);  // the old listing stays
 }
 
+TEST(FilesSection, AnEntryTheBoxCannotOpenSaysWhyAndOpensNothing) {
+    FilesSectionRig r;
+    const auto refused = [](FileEntry entry, const char* why) {
+        entry.notSearched = SearchSkip{SearchSkipKind{"unopenable"}, std::nullopt, std::string(why)};
+        return entry;
+    };
+    r.w.disk[{"web", ""}] = {refused(treeFolder("locked"), "permission denied"), treeFile("ok.txt"),
+                             refused(treeFile("secret.txt"), "permission denied"),
+                             refused(treeFile("two\nlines"), "a line feed in its name")};
+    r.w.read("web", "", false);
+    r.w.h.drain();
+    const auto rowAt = [&](SidebarRow::Kind kind, const std::string& path) -> const SidebarRow& {
+        return r.section.rows()[static_cast<std::size_t>(r.rowOf(kind, "web", path))];
+    };
+    const struct {
+        SidebarRow::Kind kind;
+        const char* path;
+        bool opens;
+        const char* help;
+    } cases[] = {
+        {SidebarRow::Kind::Folder, "locked", false, "locked · Cannot be opened: permission denied"},
+        {SidebarRow::Kind::File, "ok.txt", true, "ok.txt"},
+        {SidebarRow::Kind::File, "secret.txt", false, "secret.txt · Cannot be opened: permission denied"},
+        {SidebarRow::Kind::File, "two\nlines", false, "two\nlines · Cannot be opened: a line feed in its name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_GE(r.rowOf(c.kind, "web", c.path), 0);
+        const SidebarRow& row = rowAt(c.kind, c.path);
+        EXPECT_EQ(row.help.toStdString(), c.help);
+        EXPECT_EQ(row.trailing, c.opens ? SidebarRow::Trailing::None : SidebarRow::Trailing::Warning);
+        EXPECT_EQ(row.titleSecondary, !c.opens);
+        if (!c.opens) {
+            EXPECT_EQ(row.trailingHelp.toStdString(), std::string(c.help).substr(std::string(c.path).size() + 4));
+        }
+        EXPECT_FALSE(row.foldable);
+    }
+
+    const auto fileCards = [&] {
+        int n = 0;
+        for (const auto& card : r.w.model->workspace().cards()) n += card->model().kind() == CardKind::File;
+        return n;
+    };
+    r.w.h.client->clearCalls();
+    r.click(SidebarRow::Kind::File, "web", "secret.txt");
+    r.click(SidebarRow::Kind::File, "web", "two\nlines");
+    r.click(SidebarRow::Kind::Folder, "web", "locked");
+    EXPECT_EQ(fileCards(), 0);
+    EXPECT_TRUE(r.w.reads().empty());
+    EXPECT_FALSE(rowAt(SidebarRow::Kind::Folder, "locked").open);
+    r.click(SidebarRow::Kind::File, "web", "ok.txt");
+    EXPECT_EQ(fileCards(), 1);
+
+    std::vector<std::string> titles;
+    for (const MenuItemData& item : r.section.menu(r.rowOf(SidebarRow::Kind::File, "web", "secret.txt")))
+        titles.push_back(item.kind == MenuItemData::Kind::Separator
+                             ? "--"
+                             : item.title.toStdString() + (item.enabled ? "" : " (off)"));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Copy Path", "--", "Cannot be opened: permission denied (off)"}));
+}
+
 TEST(FilesSection, ASkippedFolderExplainsWhyInItsMenu) {
     FilesSectionRig r;
     FileEntry vendor = treeFolder("vendor");

@@ -1,0 +1,48 @@
+#include "TolvanDaemon/files/ServableNames.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "TolvanCore/text/ValidUtf8.h"
+#include "TolvanDaemon/base/DaemonError.h"
+
+namespace tolvan {
+
+std::optional<std::string> unservableName(std::string_view name) {
+    if (name.find('\n') != std::string_view::npos) return "a line feed in its name";
+    if (!isValidUtf8(name)) return "its name is not UTF-8";
+    return std::nullopt;
+}
+
+std::string fileSystemReason(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM: return "permission denied";
+        case ELOOP: return "a loop of links";
+        case ENXIO:
+        case ENODEV:
+        case EOPNOTSUPP: return "not a regular file";
+        case ENOENT: return "a link to nothing";
+        default: {
+            std::string text = std::strerror(error);
+            if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+            return text;
+        }
+    }
+}
+
+void throwOpenError(int error, std::string_view path) {
+    const std::string named(path);
+    switch (error) {
+        case EACCES:
+        case EPERM: throw DaemonError::forbidden("permission denied: " + named);
+        case ELOOP: throw DaemonError::invalid(named + " is a loop of links");
+        // What open answers for a socket: it is no file to read.
+        case ENXIO:
+        case ENODEV:
+        case EOPNOTSUPP: throw DaemonError::invalid(named + " is not a regular file");
+        default: throw DaemonError::notFound("no file " + named);
+    }
+}
+
+}  // namespace tolvan
