@@ -214,12 +214,48 @@ void SymbolIndex::unloadLocked(const std::string& key) {
 }
 
 std::optional<std::int64_t> SymbolIndex::unload(const std::string& key) {
-    std::scoped_lock lock(mutex_);
-    const auto it = entries_.find(key);
-    // A table whose cache file is not written yet stays, so nothing is lost.
-    if (it == entries_.end() || building_.contains(key) || dirty_.contains(key)) return std::nullopt;
-    const std::int64_t bytes = estimatedBytes(*it->second.table);
-    unloadLocked(key);
+    // A table whose cache file is not written yet has its write now, not
+    // after the delay: an unload that waited for it would keep the table,
+    // and no later unload is asked for.
+    std::optional<std::pair<std::uint64_t, std::int64_t>> write;  // ticket, generation
+    {
+        std::scoped_lock lock(mutex_);
+        if (!entries_.contains(key) || building_.contains(key)) return std::nullopt;
+        if (dirty_.contains(key) && cacheFile(key)) {
+            const std::uint64_t ticket = ++nextTicket_;
+            writeTicket_[key] = ticket;
+            pendingWrites_.erase(key);
+            write.emplace(ticket, cacheGeneration_[key]);
+        }
+    }
+    if (write) writeCache(key, write->first, write->second);
+
+    SymbolTablePtr freed;
+    std::int64_t bytes = 0;
+    {
+        std::scoped_lock lock(mutex_);
+        const auto it = entries_.find(key);
+        // Built again or dropped while the cache was written: that one stands.
+        if (it == entries_.end() || building_.contains(key)) return std::nullopt;
+        freed = it->second.table;
+        bytes = estimatedBytes(*freed);
+        if (dirty_.contains(key)) {
+            // Not stored (no cache folder, or the write failed): the table
+            // goes all the same, and its next use builds it from the files,
+            // reading the older cache file where there is one, as a box
+            // that restarted would.
+            dirty_.erase(key);
+            pendingWrites_.erase(key);
+            writeTicket_.erase(key);
+            ++cacheGeneration_[key];  // a write already encoding will not store
+        }
+        unloadLocked(key);
+    }
+    // The table's blocks are freed here, outside the lock, and their pages
+    // handed back: an unload is asked for to get the memory back.
+    freed.reset();
+    if (options_.handBackMemory) options_.handBackMemory();
+    else ::malloc_trim(0);
     return bytes;
 }
 
@@ -263,18 +299,25 @@ void SymbolIndex::sweep(Timestamp at) {
         if (!isFolder(rootReal)) drop(key);
 
     std::vector<std::string> idle;
+    // Idle tables whose cache file is not written: a write that failed is
+    // not tried again by itself, and a table kept in memory only is never
+    // written, so these are unloaded as an unload asked for would.
+    std::vector<std::string> idleUnwritten;
     bool handBack = false;
     {
         std::scoped_lock lock(mutex_);
         for (const auto& [key, entry] : entries_) {
-            if (building_.contains(key) || dirty_.contains(key) || open.contains(ownerOf(key))) continue;
+            if (building_.contains(key) || open.contains(ownerOf(key))) continue;
             const auto last = used_.find(key);
             if (std::isinf(idleLimit_)) continue;
-            if (last == used_.end() || secondsBetween(last->second, at) >= idleLimit_) idle.push_back(key);
+            if (last != used_.end() && secondsBetween(last->second, at) < idleLimit_) continue;
+            if (!dirty_.contains(key)) idle.push_back(key);
+            else if (!pendingWrites_.contains(key)) idleUnwritten.push_back(key);
         }
         for (const std::string& key : idle) unloadLocked(key);
         handBack = std::exchange(handBackOwed_, false) || !idle.empty();
     }
+    for (const std::string& key : idleUnwritten) unload(key);
     // The allocator keeps the pages of freed tables of many small blocks: an
     // idle table, or one whose root was removed, must not stay resident.
     if (handBack) {

@@ -106,7 +106,6 @@ TEST(SymbolIndex, CacheFileLetsARestartScanOnlyWhatChanged) {
     {
         auto index = f.makeIndex();
         index->table("web", f.root, false);
-        EXPECT_FALSE(index->unload("web"));  // not written yet: kept
         index->flushCacheWrites();
         EXPECT_EQ(index->cacheWritesStored(), 1);
         EXPECT_TRUE(std::filesystem::exists(f.data / "index/web.bin"));
@@ -125,6 +124,69 @@ TEST(SymbolIndex, CacheFileLetsARestartScanOnlyWhatChanged) {
     const SymbolTablePtr fresh = restarted->table("web", f.root, false);
     EXPECT_EQ(fresh->symbolCount, 3);
     EXPECT_EQ(restarted->usage().at("web").symbols, 3);
+}
+
+// An unload is asked for to get the memory back: a table whose cache file
+// is not written yet is written then, or, where it cannot be, goes all the
+// same; its next use builds it again from the files.
+TEST(SymbolIndex, AnUnloadFreesTheTableWhetherOrNotItsCacheFileIsWritten) {
+    const struct {
+        const char* what;
+        std::optional<std::string> cacheDir;  // below the data folder
+        bool written;
+    } cases[] = {
+        {"the write pending is made now", std::string("index"), true},
+        {"a cache folder that cannot be made", std::string("taken/index"), false},
+        {"no cache folder at all", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IndexFixture f;
+        writeText(f.rootDir / "a.toy", "fn alpha\nfn beta\n");
+        writeText(f.data / "taken", "a file where the cache folder would go");
+        SymbolIndex::Options options;
+        options.files = f.files;
+        options.languages = f.languages;
+        if (c.cacheDir) options.cacheDir = f.data / *c.cacheDir;
+        options.backgroundThreads = false;
+        int handedBack = 0;
+        options.handBackMemory = [&handedBack] { ++handedBack; };
+        SymbolIndex index(std::move(options));
+        std::weak_ptr<const SymbolTable> table = index.table("web", f.root, false);
+        index.waitForBuilds();  // the build's thread lets go of what it made
+        ASSERT_EQ(index.usage().at("web").symbols, 2);
+
+        EXPECT_TRUE(index.unload("web").has_value());
+        EXPECT_TRUE(table.expired());
+        EXPECT_TRUE(index.usage().empty());
+        EXPECT_EQ(handedBack, 1);
+        EXPECT_EQ(index.cacheWritesStored(), c.written ? 1 : 0);
+        EXPECT_EQ(std::filesystem::exists(f.data / "index/web.bin"), c.written);
+        index.flushCacheWrites();  // nothing left to write
+        EXPECT_EQ(index.cacheWritesStored(), c.written ? 1 : 0);
+
+        f.languages->scans = 0;
+        EXPECT_EQ(index.table("web", f.root, false)->symbolCount, 2);
+        EXPECT_EQ(f.languages->scans, c.written ? 0 : 1);
+        index.waitForBuilds();
+    }
+}
+
+// A table whose cache file could not be written is tried by nothing else:
+// the sweep unloads it once idle, as it does the others.
+TEST(SymbolIndex, TheSweepUnloadsAnIdleTableItCouldNotWrite) {
+    IndexFixture f;
+    writeText(f.rootDir / "a.toy", "fn alpha\n");
+    SymbolIndex::Options options;
+    options.files = f.files;
+    options.languages = f.languages;
+    options.backgroundThreads = false;
+    SymbolIndex index(std::move(options));
+    std::weak_ptr<const SymbolTable> table = index.table("web", f.root, false);
+    index.waitForBuilds();
+    index.sweep(Timestamp::fromMillis(Timestamp::now().millisSinceEpoch + 3'600'000));
+    EXPECT_TRUE(table.expired());
+    EXPECT_TRUE(index.usage().empty());
 }
 
 TEST(SymbolIndex, ACacheFileOfAnotherFolderIsIgnored) {
@@ -195,7 +257,6 @@ TEST(SymbolIndex, WrittenFilesAreRescannedAtOnceAndDropForgetsEverything) {
     writeText(f.rootDir / "a.toy", "fn alpha\nfn beta\n");
     index->fileWritten("web", f.root, "a.toy");
     EXPECT_EQ(index->table("web", f.root, false)->symbolCount, 2);
-    EXPECT_FALSE(index->unload("web"));  // dirty until its file is written
 
     index->drop("web");  // the pending write must not store afterwards
     index->flushCacheWrites();
