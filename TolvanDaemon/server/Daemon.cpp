@@ -18,8 +18,10 @@
 #include "TolvanCore/io/AtomicFile.h"
 #include "TolvanCore/io/DataFolder.h"
 #include "TolvanDaemon/base/DaemonError.h"
+#include "TolvanDaemon/base/LogSink.h"
 #include "TolvanDaemon/box/BoxAddresses.h"
 #include "TolvanDaemon/devices/DeviceStore.h"
+#include "TolvanDaemon/git/GitInstall.h"
 #include "TolvanDaemon/http/HttpServer.h"
 #include "TolvanDaemon/http/RequestContext.h"
 #include "TolvanDaemon/http/RouteCoding.h"
@@ -183,6 +185,11 @@ void Daemon::serve(bool handleSignals, ReadyAction onReady) {
     if (handleSignals) blockStopSignals();
     // Before the server sizes its reserve of descriptors from it.
     raiseOpenFileLimit();
+
+    // The box serves without git, but whoever started it should hear at once
+    // why its git reads will be refused, not at the first one a window makes.
+    if (const std::optional<std::string> problem = GitInstall::current().environment().problem)
+        standardErrorSink()("tolvand: " + *problem + ", git reads that need it are refused");
 
     std::vector<Listener> listeners;
     if (tcp) listeners.push_back(Listener::Tcp);

@@ -283,6 +283,40 @@ private:
     const char* name_;
 };
 
+// A box whose git cannot serve says so once as it starts, and serves on.
+TEST(TolvandProgram, SaysAtStartWhenGitIsUnusable) {
+    testing::TempDir tools;
+    const std::filesystem::path old = tools / "old-git";
+    writeFileAtomically(old, "#!/bin/sh\necho 'git version 2.20.1'\n", 0700);
+    const struct {
+        std::string git;
+        std::string said;
+    } cases[] = {
+        {"/bin/false",
+         "tolvand: tolvanbox needs git 2.31 or newer, found none (`git --version` failed), git reads that need it are "
+         "refused\n"},
+        {old.string(),
+         "tolvand: tolvanbox needs git 2.31 or newer, found 2.20.1, git reads that need it are refused\n"},
+        {"", ""},  // the computer's own git
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.git);
+        const ScopedVariable git("TOLVAN_GIT", c.git);
+        RunningTolvand box("127.0.0.1");
+        RemoteClient client("http://127.0.0.1:" + std::to_string(box.port) + "/");
+        EXPECT_NO_THROW(client.fetchHealth()) << box.log();
+        // Among the lines of its start, that one alone speaks of git.
+        const std::string log = box.log();
+        std::string aboutGit;
+        for (std::size_t at = 0, end = 0; at < log.size(); at = end + 1) {
+            end = std::min(log.find('\n', at), log.size());
+            const std::string line = log.substr(at, end - at + 1);
+            if (line.find("git") != std::string::npos) aboutGit += line;
+        }
+        EXPECT_EQ(aboutGit, c.said) << log;
+    }
+}
+
 // The folders a box makes in its data folder are its own alone, however open
 // the umask it was started with.
 TEST(TolvandProgram, StartedUnderAnOpenUmaskItMakesEveryFolderPrivate) {
