@@ -23,6 +23,10 @@ public:
     virtual ~Clock() = default;
     virtual Timestamp now() const = 0;
     virtual Steady::time_point steadyNow() const { return Steady::now(); }
+    // The steady side in milliseconds from its own origin: only differences count.
+    std::int64_t steadyMillis() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(steadyNow().time_since_epoch()).count();
+    }
 
     // The instant of the real steady clock at which this clock's steady side
     // reaches `at`: what a condition variable or a timer waits until. A fake

@@ -78,7 +78,7 @@ void ComposeService::useRoots(RootLookup roots) {
     roots_ = std::move(roots);
 }
 
-std::int64_t ComposeService::nowMillis() const { return clock_.now().millisSinceEpoch; }
+std::int64_t ComposeService::nowMillis() const { return clock_.steadyMillis(); }
 
 std::filesystem::path ComposeService::rootFolder(const std::string& root) {
     RootLookup roots;

@@ -84,6 +84,8 @@ private:
         std::int64_t atMillis = 0;
     };
 
+    // On the clock's steady side: the reuse and retry windows must not stretch
+    // to a day, or close at once, when the wall clock is stepped.
     std::int64_t nowMillis() const;
     ComposeProject readProject(const std::filesystem::path& folder, const std::vector<std::string>& files) const;
 

@@ -424,14 +424,15 @@ void DatabaseService::recordRun(const std::string& connection, const std::string
 
 WritePreview DatabaseService::rememberPreview(PreviewMemo::Entry entry, bool wrote) {
     const Timestamp now = wallNow();
+    const TimePoint at = monotonicNow();
     std::scoped_lock lock(previewsMutex_);
-    return previews_.remember(std::move(entry), wrote, now);
+    return previews_.remember(std::move(entry), wrote, now, at);
 }
 
 PreviewMemo::Entry DatabaseService::takePreview(const Uuid& id, const std::string& connection) {
-    const Timestamp now = wallNow();
+    const TimePoint at = monotonicNow();
     std::scoped_lock lock(previewsMutex_);
-    return previews_.take(id, connection, now);
+    return previews_.take(id, connection, at);
 }
 
 Timestamp DatabaseService::wallNow() const { return clock_->now(); }

@@ -8,10 +8,12 @@
 
 namespace tolvan {
 
-WritePreview PreviewMemo::remember(Entry entry, bool wrote, Timestamp now) {
-    std::erase_if(entries_, [now](const auto& item) {
-        return now.millisSinceEpoch - item.second.at.millisSinceEpoch >= kLifetimeMs;
-    });
+namespace {
+constexpr std::chrono::milliseconds kLifetime{PreviewMemo::kLifetimeMs};
+}  // namespace
+
+WritePreview PreviewMemo::remember(Entry entry, bool wrote, Timestamp now, Instant at) {
+    std::erase_if(entries_, [at](const auto& item) { return at - item.second.at >= kLifetime; });
     if (entries_.size() >= kCapacity) {
         auto oldest = std::min_element(entries_.begin(), entries_.end(),
                                        [](const auto& a, const auto& b) { return a.second.at < b.second.at; });
@@ -20,17 +22,16 @@ WritePreview PreviewMemo::remember(Entry entry, bool wrote, Timestamp now) {
     Uuid id = Uuid::random();
     while (entries_.contains(id)) id = Uuid::random();
     const std::optional<std::int64_t> rows = entry.rows;
-    entries_.emplace(id, Kept{std::move(entry), now});
+    entries_.emplace(id, Kept{std::move(entry), at});
     return WritePreview{
         .id = id, .wrote = wrote, .rows = rows, .expires = Timestamp{now.millisSinceEpoch + kLifetimeMs}};
 }
 
-PreviewMemo::Entry PreviewMemo::take(const Uuid& id, const std::string& connection, Timestamp now) {
+PreviewMemo::Entry PreviewMemo::take(const Uuid& id, const std::string& connection, Instant at) {
     auto node = entries_.extract(id);
     if (!node.empty()) {
         const Kept& kept = node.mapped();
-        if (now.millisSinceEpoch - kept.at.millisSinceEpoch < kLifetimeMs && kept.entry.connection == connection)
-            return std::move(node.mapped().entry);
+        if (at - kept.at < kLifetime && kept.entry.connection == connection) return std::move(node.mapped().entry);
     }
     throw DaemonError::needs(std::string(previewGoneCode),
                              "that preview is gone (10 min, or the box restarted): preview it again");

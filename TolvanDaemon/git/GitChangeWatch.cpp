@@ -89,12 +89,12 @@ void GitChangeWatch::startWatching(const std::string& repo) {
     if (onChange_) onChange_(repo);
 }
 
-void GitChangeWatch::prune(Timestamp now) {
+void GitChangeWatch::prune(std::chrono::steady_clock::time_point now) {
     std::vector<std::unique_ptr<RootWatcher>> stopping;
     {
         std::scoped_lock lock(shared_->mutex);
         for (auto it = shared_->asked.begin(); it != shared_->asked.end();) {
-            if (now.millisSinceEpoch - it->second.millisSinceEpoch <= kForgetAfterMillis) {
+            if (now - it->second <= std::chrono::milliseconds(kForgetAfterMillis)) {
                 ++it;
                 continue;
             }
@@ -123,7 +123,7 @@ GitChanges GitChangeWatch::changes(const std::vector<std::string>& repos, std::o
 
 PollLook<GitChanges> GitChangeWatch::look(const std::vector<std::string>& repos, std::optional<std::int64_t> since,
                                           std::chrono::steady_clock::time_point deadline, const std::stop_token& stop) {
-    const Timestamp now = clock_.now();
+    const std::chrono::steady_clock::time_point now = clock_.steadyNow();
     for (const std::string& repo : repos) {
         bool watched = false;
         {

@@ -65,8 +65,10 @@ public:
     // checkout id; counts only for a repository that is being watched.
     void note(const std::string& checkoutId);
 
-    // Forgets every repository last asked about more than 300 s before `now`.
-    void prune(Timestamp now);
+    // Forgets every repository last asked about more than 300 s before `now`,
+    // on the clock's steady side: a stepped wall clock neither drops every
+    // watch at once nor keeps an unasked one for a day.
+    void prune(std::chrono::steady_clock::time_point now);
 
     // Whether a batch counts: downloads into "objects" and "lfs" alone do not.
     static bool matters(const RootWatcher::Batch& batch);
@@ -89,7 +91,7 @@ private:
         std::int64_t generation = 0;
         std::map<std::string, std::int64_t> changedAt;
         std::map<std::string, Watched> watchers;
-        std::map<std::string, Timestamp> asked;
+        std::map<std::string, std::chrono::steady_clock::time_point> asked;  // on the clock's steady side
     };
 
     void startWatching(const std::string& repo);

@@ -14,7 +14,7 @@ GitStatusCache& GitStatusCache::shared() {
 GitStatus GitStatusCache::load(const std::string& key, const Load& load) { return *loadShared(key, load); }
 
 std::shared_ptr<const GitStatus> GitStatusCache::loadShared(const std::string& key, const Load& load) {
-    const std::int64_t now = clock_.now().millisSinceEpoch;
+    const std::int64_t now = clock_.steadyMillis();
     std::promise<Shared> promise;
     std::uint64_t started = 0;
     {
@@ -38,7 +38,7 @@ std::shared_ptr<const GitStatus> GitStatusCache::loadShared(const std::string& k
             std::scoped_lock lock(mutex_);
             if (started == generation_.load()) {
                 running_.erase(key);
-                done_[key] = Done{clock_.now().millisSinceEpoch, status};
+                done_[key] = Done{clock_.steadyMillis(), status};
             }
         }
         promise.set_value(status);

@@ -57,7 +57,7 @@ private:
     // thousand entries, and the cache and the waiters all read the same one.
     using Shared = std::shared_ptr<const GitStatus>;
     struct Done {
-        std::int64_t atMillis = 0;
+        std::int64_t atMillis = 0;  // on the clock's steady side, so a stepped wall clock keeps it no longer
         Shared status;
     };
     struct Running {

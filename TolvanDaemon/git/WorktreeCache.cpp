@@ -5,7 +5,7 @@
 namespace tolvan {
 
 std::optional<std::vector<GitWorktree>> WorktreeCache::cached(const std::string& repo) const {
-    const std::int64_t now = clock_.now().millisSinceEpoch;
+    const std::int64_t now = clock_.steadyMillis();
     std::scoped_lock lock(mutex_);
     const auto it = lists_.find(repo);
     if (it == lists_.end() || now - it->second.atMillis >= kFreshMillis) return std::nullopt;
@@ -19,7 +19,7 @@ std::uint64_t WorktreeCache::ticket(const std::string& repo) const {
 }
 
 void WorktreeCache::store(const std::string& repo, std::vector<GitWorktree> list, std::uint64_t ticket) {
-    const std::int64_t now = clock_.now().millisSinceEpoch;
+    const std::int64_t now = clock_.steadyMillis();
     std::scoped_lock lock(mutex_);
     const auto drops = drops_.find(repo);
     if ((drops == drops_.end() ? 0 : drops->second) != ticket) return;

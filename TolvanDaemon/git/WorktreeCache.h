@@ -3,7 +3,9 @@
 // younger than 3 s is answered without running git. An entry that is dropped
 // or too old simply makes the next list read git again. A read that was under
 // way when its repository's list was dropped is not kept: git may have
-// listed the worktrees from before the change that dropped it. Thread-safe.
+// listed the worktrees from before the change that dropped it. Ages count on
+// the clock's steady side, so a stepped wall clock neither keeps a list a
+// day nor drops it at once. Thread-safe.
 
 #include <cstdint>
 #include <map>
@@ -35,7 +37,7 @@ public:
 
 private:
     struct Entry {
-        std::int64_t atMillis = 0;
+        std::int64_t atMillis = 0;  // on the clock's steady side
         std::vector<GitWorktree> list;
     };
 

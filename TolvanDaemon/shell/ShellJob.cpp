@@ -126,6 +126,7 @@ void ShellJob::launch(Launch launch) {
         status_.message = launch.program + " did not start: " + failure.what();
         status_.durationMs = 0;
         endedAt_ = clock_.now();
+        endedSteady_ = clock_.steadyNow();
         changed_.notify();
         return;
     }
@@ -266,6 +267,7 @@ void ShellJob::settleLocked() {
     if (!exited_ || !outDone_ || !errDone_ || status_.state != ShellState::Running) return;
     status_.state = stoppedAs_.value_or(ShellState::Exited);
     endedAt_ = clock_.now();
+    endedSteady_ = clock_.steadyNow();
     changed_.notify();
 }
 
@@ -614,6 +616,11 @@ bool ShellJob::isRunning() const {
 std::optional<Timestamp> ShellJob::endedAt() const {
     std::scoped_lock lock(mutex_);
     return endedAt_;
+}
+
+std::optional<ShellJob::Steady::time_point> ShellJob::endedSteady() const {
+    std::scoped_lock lock(mutex_);
+    return endedSteady_;
 }
 
 pid_t ShellJob::pid() const {

@@ -98,6 +98,9 @@ public:
     ShellRun run() const;
     bool isRunning() const;
     std::optional<Timestamp> endedAt() const;
+    // The same on the clock's steady side: how long a finished run is kept
+    // counts there, so a stepped wall clock neither drops it nor keeps it a day.
+    std::optional<Steady::time_point> endedSteady() const;
     // Waits until a line at or past `after` exists, the run ends, the
     // deadline passes or `stop` fires; then answers the lines from `after` on.
     ShellPoll poll(std::int64_t after, Steady::time_point deadline, std::stop_token stop = {}) const;
@@ -221,6 +224,7 @@ private:
     std::optional<ShellState> stoppedAs_;
     std::optional<std::chrono::milliseconds> earlyStopGrace_;  // a stop that came before the process
     std::optional<Timestamp> endedAt_;
+    std::optional<Steady::time_point> endedSteady_;  // on clock_'s steady side
     std::optional<Steady::time_point> drainAt_;
     std::optional<std::int64_t> containerPid_;
     std::vector<Timer> timers_;

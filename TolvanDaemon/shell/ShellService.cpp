@@ -219,10 +219,10 @@ void ShellService::checkCapacityLocked(const std::optional<std::string>& owner) 
 }
 
 void ShellService::pruneLocked(std::vector<std::shared_ptr<ShellJob>>& dropped) {
-    const Timestamp now = clock_.now();
-    const auto endOf = [&](const ShellJob& job) { return job.endedAt().value_or(now).millisSinceEpoch; };
+    const ShellJob::Steady::time_point now = clock_.steadyNow();
+    const auto endOf = [&](const ShellJob& job) { return job.endedSteady().value_or(now); };
     for (auto it = runs_.begin(); it != runs_.end();) {
-        if (!it->second->isRunning() && now.millisSinceEpoch - endOf(*it->second) > options_.keepFinished.count()) {
+        if (!it->second->isRunning() && now - endOf(*it->second) > options_.keepFinished) {
             dropped.push_back(std::move(it->second));
             it = runs_.erase(it);
         } else {
@@ -230,7 +230,7 @@ void ShellService::pruneLocked(std::vector<std::shared_ptr<ShellJob>>& dropped) 
         }
     }
     if (runs_.size() > kKeptRuns) {
-        std::vector<std::pair<std::int64_t, Uuid>> finished;
+        std::vector<std::pair<ShellJob::Steady::time_point, Uuid>> finished;
         for (const auto& [id, job] : runs_)
             if (!job->isRunning()) finished.emplace_back(endOf(*job), id);
         std::stable_sort(finished.begin(), finished.end(),

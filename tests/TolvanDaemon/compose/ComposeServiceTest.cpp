@@ -117,9 +117,11 @@ TEST(ComposeService, StatusAsksDockerEveryTimeAndAPlanReusesARecentAnswer) {
     const std::string dockerFolder = fs::path(*box.service->dockerPath()).parent_path().string();
     EXPECT_EQ(box.docker.pathOf(2), dockerFolder + ":/usr/bin:/bin:/usr/local/bin:/usr/bin");
 
+    box.clock.stepWall(testing::kDayMillis);
     box.clock.advance(1999);
     box.service->plan("shop", box.shop, box.shop / "src" / "lib", "web", "npm test");
     EXPECT_EQ(box.docker.calls(), 2);
+    box.clock.stepWall(-2 * testing::kDayMillis);
     box.clock.advance(1);
     box.service->plan("shop", box.shop, box.shop, "web", "npm test");
     EXPECT_EQ(box.docker.calls(), 3);
@@ -272,6 +274,10 @@ TEST(ComposeService, AMissingDockerIsSearchedAgainAfterAMinute) {
 
     fs::create_directories(box.dir / "later");
     fs::copy_file(box.docker.path(), box.dir / "later" / "docker");
+    // The minute passes on the steady side: a stepped wall clock moves it neither way.
+    box.clock.stepWall(testing::kDayMillis);
+    EXPECT_EQ(box.service->dockerPath(), std::nullopt);
+    box.clock.stepWall(-2 * testing::kDayMillis);
     box.clock.advance(59'999);
     EXPECT_EQ(box.service->dockerPath(), std::nullopt);
     box.clock.advance(1);

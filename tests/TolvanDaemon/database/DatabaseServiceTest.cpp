@@ -414,6 +414,29 @@ TEST(DatabaseService, APreviewIsAppliedOnceWithItsRowCountChecked) {
     EXPECT_EQ(scalar(box.db, "select count(*) from t where s = 'y'"), "0");
 }
 
+// A preview's ten minutes pass on the monotonic clock: a wall clock stepped a
+// day forward does not end it, one stepped back does not keep it past them.
+TEST(DatabaseService, APreviewLastsItsTenMinutesWhateverTheWallClockSteps) {
+    for (const std::int64_t step : {testing::kDayMillis, -testing::kDayMillis}) {
+        SCOPED_TRACE(step);
+        Box box;
+        box.sqlite("local", DBAccess::Preview);
+        const auto previewOf = [&](const std::string& sql) {
+            return *box.settled(box.services->runs().query("local", writing(sql)).resultID).preview;
+        };
+        const std::string update = "update t set s = 'x' where n <= 60";
+        const WritePreview kept = previewOf(update);
+        const WritePreview lost = previewOf(update);
+        box.clock->stepWall(step);
+        box.monotonicSeconds += 599;
+        const ResultPage applied = box.settled(box.services->runs().query("local", writing(update, kept.id)).resultID);
+        EXPECT_EQ(applied.state.failed(), nullptr);
+        box.monotonicSeconds += 1;
+        EXPECT_EQ(errorOf([&] { box.services->runs().query("local", writing(update, lost.id)); }).message(),
+                  "that preview is gone (10 min, or the box restarted): preview it again");
+    }
+}
+
 TEST(DatabaseService, DirectWritesCommitAtOnce) {
     Box box;
     box.sqlite("local", DBAccess::Direct);

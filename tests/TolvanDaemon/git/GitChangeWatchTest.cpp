@@ -164,6 +164,25 @@ TEST_F(GitChangeWatchTest, ForgetsRepositoriesNobodyAskedAboutFor300Seconds) {
     EXPECT_TRUE(watch_->isWatching("old"));
 }
 
+// The 300 seconds pass on the steady side: a wall clock stepped a day forward
+// does not forget a watch at once, one stepped back does not keep it a day.
+TEST_F(GitChangeWatchTest, AWallClockStepNeitherForgetsNorKeepsAWatch) {
+    repos_.add("old");
+    repos_.add("fresh");
+    makeWatch();
+    for (const std::int64_t step : {testing::kDayMillis, -testing::kDayMillis}) {
+        SCOPED_TRACE(step);
+        watch_->changes({"old"}, std::nullopt, 0);
+        clock_.stepWall(step);
+        clock_.advance(300'000);
+        watch_->changes({"fresh"}, std::nullopt, 0);
+        EXPECT_TRUE(watch_->isWatching("old"));
+        clock_.advance(1);
+        watch_->changes({"fresh"}, std::nullopt, 0);
+        EXPECT_FALSE(watch_->isWatching("old"));
+    }
+}
+
 TEST_F(GitChangeWatchTest, AnUnknownRepositoryIsNotWatchedButTheFeedStillAnswers) {
     makeWatch();
     EXPECT_EQ(watch_->changes({"ghost"}, std::nullopt, 0), (GitChanges{0, {}}));

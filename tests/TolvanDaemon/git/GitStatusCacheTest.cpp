@@ -18,18 +18,23 @@ GitStatus statusOnBranch(const std::string& branch) {
     return status;
 }
 
+// Two seconds as they pass, whatever the wall clock is stepped by meanwhile.
 TEST(GitStatusCache, AnswersAFinishedLoadForTwoSecondsOnly) {
+    constexpr std::int64_t day = testing::kDayMillis;
     const struct {
         std::int64_t laterMillis;
+        std::int64_t wallStep;
         bool runsAgain;
-    } cases[] = {{0, false}, {1900, false}, {1999, false}, {2000, true}, {60'000, true}};
+    } cases[] = {{0, 0, false},    {1900, 0, false}, {1999, 0, false},   {2000, 0, true},    {60'000, 0, true},
+                 {0, -day, false}, {0, day, false},  {1999, day, false}, {2000, -day, true}, {60'000, -day, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.laterMillis);
+        SCOPED_TRACE(std::to_string(c.laterMillis) + " ms later, wall stepped " + std::to_string(c.wallStep));
         testing::FakeClock clock;
         GitStatusCache cache(clock);
         int runs = 0;
         const auto load = [&] { return statusOnBranch("run " + std::to_string(++runs)); };
         EXPECT_EQ(cache.load("k", load).branch, "run 1");
+        clock.stepWall(c.wallStep);
         clock.advance(c.laterMillis);
         EXPECT_EQ(cache.load("k", load).branch, c.runsAgain ? "run 2" : "run 1");
         EXPECT_EQ(cache.loads(), c.runsAgain ? 2 : 1);

@@ -34,5 +34,22 @@ TEST(WorktreeCache, AListReadAcrossADropOfItsRepositoryIsNotKept) {
     EXPECT_FALSE(cache.cached("falcon"));
 }
 
+// A list is fresh for three seconds as they pass: a wall clock stepped a day
+// back does not keep it a day, one stepped forward does not drop it.
+TEST(WorktreeCache, AListStaysFreshForItsSecondsWhateverTheWallClockSteps) {
+    for (const std::int64_t step : {-testing::kDayMillis, testing::kDayMillis}) {
+        SCOPED_TRACE(step);
+        testing::FakeClock clock;
+        WorktreeCache cache(clock);
+        cache.store("falcon", {worktreeCacheEntry("falcon")}, cache.ticket("falcon"));
+        clock.stepWall(step);
+        EXPECT_TRUE(cache.cached("falcon"));
+        clock.advance(WorktreeCache::kFreshMillis - 1);
+        EXPECT_TRUE(cache.cached("falcon"));
+        clock.advance(1);
+        EXPECT_FALSE(cache.cached("falcon"));
+    }
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -239,6 +239,24 @@ TEST(ShellService, ForgetsFinishedRunsAfterTwoMinutesAndBeyondThirtyTwo) {
     EXPECT_TRUE(box.service->runRoot(newest));
 }
 
+// The two minutes pass on the clock's steady side: a wall clock stepped a
+// day forward does not forget the run, one stepped back does not keep it.
+TEST(ShellService, AWallClockStepNeitherForgetsNorKeepsAFinishedRun) {
+    for (const std::int64_t step : {testing::kDayMillis, -testing::kDayMillis}) {
+        SCOPED_TRACE(step);
+        ShellBox box;
+        const ShellRun old = box.start("true");
+        box.finish(old.status.id);
+        box.clock.stepWall(step);
+        box.clock.advance(120'000);
+        box.finish(box.start("true").status.id);
+        EXPECT_TRUE(box.service->runRoot(old.status.id));
+        box.clock.advance(1);
+        box.finish(box.start("true").status.id);
+        EXPECT_FALSE(box.service->runRoot(old.status.id));
+    }
+}
+
 TEST(ShellService, RemembersCommandsInAPrivateFile) {
     ShellBox box;
     box.start("make test", std::nullopt, "sub");
