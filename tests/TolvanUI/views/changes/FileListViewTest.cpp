@@ -5,7 +5,6 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,8 +16,8 @@
 #include "TolvanUI/views/changes/FileRowPainter.h"
 #include "TolvanUI/views/design/KeyCap.h"
 #include "TolvanUI/views/theme/IconButton.h"
-#include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
+#include "tests/TolvanUI/support/ScreenshotChecks.h"
 
 namespace tolvan::ui {
 namespace {
@@ -225,6 +224,8 @@ TEST(FileListView, TipsNameTheStageMarkAndTheRename) {
               QStringLiteral("Staged. Click to unstage."));
 }
 
+// The tree in both looks: the filter row, then the rows of the list in its
+// order, each with its mark, name and counts; a long name fits whole.
 TEST(FileListViewScreenshots, TreeWithMarks) {
     ChangedFilesView v;
     ChangedFilesCard next = viewCard();
@@ -243,16 +244,21 @@ TEST(FileListViewScreenshots, TreeWithMarks) {
     next.selectedPath = "src/a.txt";
     v.setCard(next);
     v.view.resize(340, 360);
-    const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
-    QDir().mkpath(folder);
-    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
-        QApplication::setPalette(ThemeController::palette(look));
-        v.view.setPalette(ThemeController::palette(look));
-        QApplication::processEvents();
-        const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
-        v.view.grab().save(QStringLiteral("%1/changes-list-%2.png").arg(folder, theme));
+    QStringList expected{QStringLiteral("assets +0 \u22120"),
+                         QStringLiteral("M logo.png Binary"),
+                         QStringLiteral("? new-notes-with-a-long-name.md New"),
+                         QStringLiteral("docs/guide/deep/nested +2 \u22121"),
+                         QStringLiteral("page.md +2 \u22121"),
+                         QStringLiteral("lib +60 \u221230")};
+    for (int i = 0; i < 9; ++i) expected << QStringLiteral("M f%1.txt +2 \u22121").arg(i);
+    for (const testing::Shot& shot : testing::expectSoundShots(
+             v.view, QStringLiteral("changes-list"), QStringLiteral("tree"), [] { QApplication::processEvents(); })) {
+        QStringList shown;
+        for (const QStringList& row : testing::shownRowTexts(shot, v.rows(), v.view))
+            shown << row.join(QLatin1Char(' '));
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(shot.lines(&v.view, &v.view).value(0), QStringLiteral("Filter files 2/36 j k \u2423 s u d"));
     }
-    QApplication::setPalette(ThemeController::palette(Appearance::Light));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,6 +19,7 @@
 #include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
+#include "tests/TolvanUI/support/ScreenshotChecks.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -191,21 +191,35 @@ TEST(CommitList, ARangeWithoutCommitsSaysWhy) {
     }
 }
 
+// Each look shows the filter row, then the passing commits the list lays
+// out, each with its hash, subject, author and age; or the error with Retry.
 TEST(CommitListScreenshots, RowsAndError) {
-    const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
-    QDir().mkpath(folder);
     ListView rows;
     rows.view->queryField()->setText(QStringLiteral("tidy"));
     rows.settle();
-    ListView failed(true);
-    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
-        QApplication::setPalette(ThemeController::palette(look));
-        QApplication::processEvents();
-        const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
-        rows.view->grab().save(QStringLiteral("%1/diff-commit-list-%2.png").arg(folder, theme));
-        failed.view->grab().save(QStringLiteral("%1/diff-commit-list-error-%2.png").arg(folder, theme));
+    const std::vector<GitCommit> commits = listCommits();
+    for (const Shot& shot : expectSoundShots(*rows.view, QStringLiteral("diff-commit-list"), QStringLiteral("rows"),
+                                             [&] { rows.settle(); })) {
+        SCOPED_TRACE(shot.look == Appearance::Dark ? "dark" : "light");
+        const std::vector<QModelIndex> shown = shownRows(*rows.view->rows());
+        ASSERT_GE(shown.size(), 15u);
+        const std::vector<std::size_t> passing = rows.view->filteredCommits();
+        QStringList expected{QStringLiteral("tidy Author 36 of 40")};
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i].row(), static_cast<int>(i));
+            const GitCommit& commit = commits.at(passing.at(i));
+            expected << QString::fromStdString(commit.shortHash + " " + commit.subject + " " + commit.author) +
+                            QStringLiteral(" 3 days ago");
+        }
+        EXPECT_EQ(shot.lines(rows.view.get(), rows.view.get()), expected);
     }
-    QApplication::setPalette(ThemeController::palette(Appearance::Light));
+    ListView failed(true);
+    for (const Shot& shot : expectSoundShots(*failed.view, QStringLiteral("diff-commit-list"), QStringLiteral("error"),
+                                             [&] { failed.settle(); }))
+        EXPECT_EQ(shot.lines(failed.view.get(), failed.view.get()),
+                  (QStringList{QStringLiteral("Search subject or hash Author"),
+                               QStringLiteral("Could not load the commits. Unknown revision topic."),
+                               QStringLiteral("Retry")}));
 }
 
 }  // namespace

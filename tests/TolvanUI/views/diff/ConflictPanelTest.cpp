@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
 #include "TolvanUI/views/design/PartButton.h"
-#include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/models/diff/DiffCardFixture.h"
+#include "tests/TolvanUI/support/ScreenshotChecks.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -168,21 +167,31 @@ TEST(ConflictPanel, WithoutTheRightToResolveOnlyTheNoteAndTheMarkers) {
     EXPECT_TRUE(p.card.model->conflicts().markersShown().contains("src/app/main.c"));
 }
 
+// Both panels in both looks: the whole text, the offers of one that can
+// resolve and the note of one that cannot; nothing cut.
 TEST(ConflictPanelScreenshots, ResolvableAndNot) {
-    const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
-    QDir().mkpath(folder);
     PanelCard resolvable;
     resolvable.show();
     PanelCard readOnly(false);
     readOnly.show();
-    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
-        QApplication::setPalette(ThemeController::palette(look));
-        QApplication::processEvents();
-        const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
-        resolvable.panel->grab().save(QStringLiteral("%1/diff-conflict-panel-%2.png").arg(folder, theme));
-        readOnly.panel->grab().save(QStringLiteral("%1/diff-conflict-panel-note-%2.png").arg(folder, theme));
-    }
-    QApplication::setPalette(ThemeController::palette(Appearance::Light));
+    const QStringList head{QStringLiteral("main.c: 3 conflicts"),
+                           QStringLiteral("Both sides changed it. Pick what stays in the merge window, line by line."),
+                           QStringLiteral("Ours main (HEAD)"), QStringLiteral("Theirs feature, being merged")};
+    // These buttons open a window or a question: their ellipsis is their own.
+    const QStringList opens{QStringLiteral("Resolve in the Merge Window\u2026"), QStringLiteral("Take Ours\u2026"),
+                            QStringLiteral("Take Theirs\u2026")};
+    QStringList offers = head;
+    offers << opens[0] << opens[1] + QLatin1Char(' ') + opens[2] + QStringLiteral(" Show the Markers");
+    QStringList note = head;
+    note << QStringLiteral("Resolve it on the computer. Git writes are computer only for now.")
+         << QStringLiteral("Show the Markers");
+    for (const Shot& shot : expectSoundShots(
+             *resolvable.panel, QStringLiteral("diff-conflict-panel"), QStringLiteral("resolvable"),
+             [&] { resolvable.settle(); }, opens))
+        EXPECT_EQ(shot.lines(resolvable.panel.get(), resolvable.panel.get()), offers);
+    for (const Shot& shot : expectSoundShots(*readOnly.panel, QStringLiteral("diff-conflict-panel"),
+                                             QStringLiteral("note"), [&] { readOnly.settle(); }))
+        EXPECT_EQ(shot.lines(readOnly.panel.get(), readOnly.panel.get()), note);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 #include "TolvanUI/views/design/HeaderRule.h"
 #include "TolvanUI/views/diff/FileDiffPane.h"
 #include "TolvanUI/views/theme/IconButton.h"
+#include "tests/TolvanUI/support/ScreenshotChecks.h"
 #include "tests/TolvanUI/views/diff/DiffCardViewFixture.h"
-#include "tests/TolvanUI/views/shell/ShellScreenshot.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -260,15 +260,34 @@ TEST(DiffCardViewScreenshots, CardWithFiles) {
     v.card.model->list().toggleViewed("README.md");
     v.card.model->blame().toggle();
     v.settle();
-    saveShellScreenshots(*v.view, QStringLiteral("diffcard"), QStringLiteral("files"),
-                         [&] { QCoreApplication::processEvents(); });
+    // The list shows the range's files in its order, folders named beside.
+    for (const Shot& shot : expectSoundShots(*v.view, QStringLiteral("diffcard"), QStringLiteral("files"),
+                                             [&] { QCoreApplication::processEvents(); })) {
+        QStringList shown;
+        for (const QStringList& row : shownRowTexts(shot, *v.view->fileList()->rows(), *v.view))
+            shown << row.join(QLatin1Char(' '));
+        EXPECT_EQ(shown,
+                  (QStringList{QStringLiteral("R guide.md docs +1 \u22121"), QStringLiteral("README.md +1 \u22121"),
+                               QStringLiteral("M main.c src +12 \u22123"),
+                               QStringLiteral("M strings.c src/util +1 \u22121")}));
+        EXPECT_EQ(shot.lines(v.view.get(), v.view.get()).value(0),
+                  QStringLiteral("HEAD \u2192 Working tree 4 files +15 \u22126"));
+    }
 
     DiffView branches("main", "topic");
     branches.card.filesAnswer = diffSummary("m1", "t1", {"lib/a.py", "lib/b.py"});
     branches.card.commitsAnswer = diffSummary("m1", "t1", {}, {"c1", "c2", "c3"});
     branches.show(1100, 360);
-    saveShellScreenshots(*branches.view, QStringLiteral("diffcard"), QStringLiteral("range"),
-                         [&] { QCoreApplication::processEvents(); });
+    for (const Shot& shot : expectSoundShots(*branches.view, QStringLiteral("diffcard"), QStringLiteral("range"),
+                                             [&] { QCoreApplication::processEvents(); })) {
+        QStringList shown;
+        for (const QStringList& row : shownRowTexts(shot, *branches.view->fileList()->rows(), *branches.view))
+            shown << row.join(QLatin1Char(' '));
+        EXPECT_EQ(shown,
+                  (QStringList{QStringLiteral("M a.py lib +1 \u22121"), QStringLiteral("M b.py lib +1 \u22121")}));
+        EXPECT_EQ(shot.lines(branches.view.get(), branches.view.get()).value(0),
+                  QStringLiteral("topic \u2192 main 2 files +2 \u22122 \u00b7 3 commits Files Commits"));
+    }
 }
 
 // The card with its real parts: a C file's two hunks with word marks and
@@ -329,9 +348,17 @@ TEST(DiffCardViewScreenshots, CardWithItsPatch) {
     v.show(1100, 420);
     v.card.model->fileLoads().selectFile("src/cart.c");
     for (int i = 0; i < 5; ++i) v.settle();
-    saveShellScreenshots(*v.view, QStringLiteral("diffcard"), QStringLiteral("patch"), [&] {
-        for (int i = 0; i < 3; ++i) v.settle();
-    });
+    // The patch's gutter numbers each line of both hunks, old then new, in order.
+    for (const Shot& shot : expectSoundShots(*v.view, QStringLiteral("diffcard"), QStringLiteral("patch"), [&] {
+             for (int i = 0; i < 3; ++i) v.settle();
+         })) {
+        const QStringList lines = shot.lines(v.view->filePane(), v.view.get());
+        const QStringList gutter{"3 3",   "4 4",       "5 \u2212", "5 +",  "6 6",   "20 20",
+                                 "21 21", "22 \u2212", "22 +",     "23 +", "23 24", "24 25"};
+        const auto first = lines.indexOf(gutter.front());
+        ASSERT_GE(first, 0) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(lines.mid(first, gutter.size()), gutter);
+    }
 }
 
 }  // namespace

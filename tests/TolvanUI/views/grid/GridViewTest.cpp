@@ -8,11 +8,13 @@
 #include <QTest>
 
 #include "TolvanUI/views/grid/GridFonts.h"
+#include "tests/TolvanUI/support/ScreenshotChecks.h"
 #include "tests/TolvanUI/views/grid/GridHarness.h"
-#include "tests/TolvanUI/views/shell/ShellScreenshot.h"
 
 namespace tolvan::ui {
 namespace {
+
+using testing::Shot;
 
 using testing::gridColumn;
 using testing::GridHarness;
@@ -226,6 +228,8 @@ TEST(GridView, TheItemModelStaysConsistentThroughPagingAndEditing) {
     EXPECT_EQ(grid.table().model()->rowCount(), 3);
 }
 
+// Both shots show every row of the grid in order, with its number, id and
+// name as edited; the narrow one keeps the pinned id column in view.
 TEST(GridView, Screenshots) {
     QueryResult::Column owner = gridColumn("owner_id", "int8");
     owner.references = QueryResult::ForeignKey{"public", "users", "id"};
@@ -255,13 +259,44 @@ TEST(GridView, Screenshots) {
     grid.show();
     grid.coordinator().selectCell(7, 2, false);
     grid.coordinator().selectCell(8, 3, true);
-    testing::saveShellScreenshots(*grid.view, QStringLiteral("grid"), QStringLiteral("edits"), [] {});
+    const auto rowsShown = [&](const testing::Shot& shot, bool withName) {
+        const std::vector<QStringList> shown = testing::shownRowTexts(shot, grid.table(), *grid.view);
+        ASSERT_EQ(shown.size(), 15u);
+        for (int r = 0; r < 14; ++r) {
+            SCOPED_TRACE(r);
+            const QString number = QString::number(r + 1);
+            const QStringList& texts = shown[static_cast<std::size_t>(r)];
+            // The row's number, then its id.
+            EXPECT_EQ(texts.front(), number);
+            EXPECT_GE(texts.count(number), 2);
+            if (withName)
+                EXPECT_EQ(texts.mid(0, 3),
+                          (QStringList{number, number,
+                                       r == 1 ? QStringLiteral("Renamed") : QStringLiteral("Customer ") + number}));
+        }
+        EXPECT_EQ(shown[14].front(), QStringLiteral("+"));
+    };
+    // A cell keeps its column's width, so a longer value (a note's second
+    // line, a new row's DEFAULT) is shortened in it: only cuts are faults here.
+    for (const Shot& shot :
+         testing::shootBothLooks(*grid.view, QStringLiteral("grid"), QStringLiteral("edits"), [] {})) {
+        testing::expectUncutShot(shot);
+        EXPECT_EQ(shot.lines(grid.view.get(), grid.view.get()).mid(0, 2),
+                  (QStringList{QStringLiteral("# id name owner_id \u25b2 amount note tags"),
+                               QStringLiteral("int4 text int8 \u2192 users numeric(10,2) text text[]")}));
+        rowsShown(shot, true);
+    }
 
     grid.view->resize(480, 420);
     QApplication::processEvents();
     grid.table().horizontalScrollBar()->setValue(140);
-    testing::saveShellScreenshots(*grid.view, QStringLiteral("grid"), QStringLiteral("pinned"), [] {});
-    SUCCEED();
+    for (const Shot& shot :
+         testing::shootBothLooks(*grid.view, QStringLiteral("grid"), QStringLiteral("pinned"), [] {})) {
+        testing::expectUncutShot(shot);
+        EXPECT_EQ(shot.lines(grid.view.get(), grid.view.get()).front(),
+                  QStringLiteral("# id owner_id \u25b2 amount note tags"));
+        rowsShown(shot, false);
+    }
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +21,7 @@
 #include "TolvanUI/views/keys/KeyChip.h"
 #include "TolvanUI/views/keys/KeyRecorder.h"
 #include "TolvanUI/views/keys/ShortcutsPanel.h"
-#include "TolvanUI/views/theme/ThemeController.h"
+#include "tests/TolvanUI/support/ScreenshotChecks.h"
 
 namespace tolvan::ui {
 namespace {
@@ -193,22 +192,25 @@ TEST_F(SheetView, TheEmbeddedPanelRecordsAndStopsWhenHidden) {
     EXPECT_FALSE(store.recording());
 }
 
+// Recording a key the system keeps: the row shows the prompt and the refusal
+// under it, the changed key shows, and nothing is cut in either look.
 TEST_F(SheetView, Screenshots) {
     store.save(Keymap{KeymapPreset::Tolvanbox, {{"card.newNote", {chordOf("F9")}}}});
     settle();
     clickChip("card.flag", 0);
     QTest::keyClick(sheet.get(), Qt::Key_Q, Qt::ControlModifier);
     settle();
-    const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
-    QDir().mkpath(folder);
-    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
-        QApplication::setPalette(ThemeController::palette(look));
-        sheet->setPalette(ThemeController::palette(look));
-        settle();
-        const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
-        sheet->grab().save(QStringLiteral("%1/sheet-shortcuts-recording-%2.png").arg(folder, theme));
+    for (const testing::Shot& shot : testing::expectSoundShots(*sheet, QStringLiteral("sheet-shortcuts"),
+                                                               QStringLiteral("recording"), [&] { settle(); })) {
+        const QStringList lines = shot.lines(sheet.get(), sheet.get());
+        EXPECT_EQ(lines.value(0), QStringLiteral("Keyboard Shortcuts"));
+        EXPECT_TRUE(lines.contains(QStringLiteral("New Note F9")));
+        const auto flag = lines.indexOf(QStringLiteral("Flag the Card Ctrl+D"));
+        ASSERT_GE(flag, 0) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(lines.value(flag + 1), QStringLiteral("Press the key. Esc stops, Backspace removes this key, Shift "
+                                                        "twice records Shift Shift."));
+        EXPECT_EQ(lines.value(flag + 2), QStringLiteral("Ctrl+Q belongs to the system (quit)."));
     }
-    QApplication::setPalette(ThemeController::palette(Appearance::Light));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
@@ -17,6 +16,7 @@
 #include "TolvanUI/views/merge/FileMergeTakeButton.h"
 #include "TolvanUI/views/theme/BarButton.h"
 #include "TolvanUI/views/theme/ThemeController.h"
+#include "tests/TolvanUI/support/ScreenshotChecks.h"
 
 namespace tolvan::ui {
 namespace {
@@ -171,16 +171,29 @@ TEST(FileMergeView, CancelAndLettingGoCloseWithoutApplying) {
 }
 
 // Light and dark: one conflict taken, one still open, the fold above them.
+// Light and dark: one conflict taken, one still open, the fold above them;
+// the whole window's text reads as a person sees it, nothing cut.
 TEST(FileMergeView, Screenshots) {
-    const QString screenshots = QStringLiteral(TOLVAN_SCREENSHOTS);
-    QDir().mkpath(screenshots);
+    QStringList expected{QStringLiteral("Merge notes.txt 2 conflicts, 1 to pick Previous Next"),
+                         QStringLiteral("Yours Unsaved in the card Result Editable On Disk Now")};
+    for (const char* line : {"s1", "s2", "s3"}) expected << QStringLiteral("%1 %1 %1").arg(QLatin1String(line));
+    expected << QStringLiteral("\u00b7\u00b7\u00b7 6 unchanged lines");
+    for (const char* line : {"s10", "s11", "s12"}) expected << QStringLiteral("%1 %1 %1").arg(QLatin1String(line));
+    expected << QStringLiteral("Take Yours Conflict 1 of 2 Take Both Take Disk") << QStringLiteral("mine mine disk")
+             << QStringLiteral("mid mid mid") << QStringLiteral("Take Yours Conflict 2 of 2 Take Both Take Disk")
+             << QStringLiteral("mine end Take a side, or type disk end")
+             << QStringLiteral(
+                    "The result goes into the card unsaved. A save writes it over the disk version shown "
+                    "here. Cancel Apply");
     for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
         QApplication::setPalette(ThemeController::palette(look));
         MergeWindow w;
         w.session->choose(Pick::Yours, 1);
         QApplication::processEvents();
-        const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
-        w.view->grab().save(QStringLiteral("%1/merge-window-%2.png").arg(screenshots, theme));
+        const testing::Shot shot = testing::takeShot(*w.view, look);
+        testing::saveShot(shot, QStringLiteral("merge-window"), QStringLiteral("one-taken"));
+        testing::expectSoundShot(shot);
+        EXPECT_EQ(shot.lines(w.view.get(), w.view.get()), expected);
     }
     QApplication::setPalette(ThemeController::palette(Appearance::Light));
 }

@@ -13,7 +13,7 @@
 #include "TolvanUI/views/query/ExplainViewDelegate.h"
 #include "TolvanUI/views/query/ExplainViewRows.h"
 #include "tests/TolvanUI/models/query/ExplainTreeFixtures.h"
-#include "tests/TolvanUI/views/shell/ShellScreenshot.h"
+#include "tests/TolvanUI/support/ScreenshotChecks.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -226,6 +226,8 @@ TEST(ExplainView, DetailsWrapToAtMostTwoLines) {
     EXPECT_EQ(delegate.wrapped(QStringLiteral("sort key: id"), 300), QStringList{QStringLiteral("sort key: id")});
 }
 
+// Each shot shows every row of the plan, in order, each with its node and
+// relation; nothing is cut but, in the narrow one, the index names.
 TEST(ExplainView, Screenshots) {
     const struct {
         const char* state;
@@ -238,25 +240,51 @@ TEST(ExplainView, Screenshots) {
         {"planned", kPlannedPlan, false, nullptr},
     };
     for (const auto& s : shots) {
+        SCOPED_TRACE(s.state);
         ExplainHarness h(s.json, s.analyzed, {860, 360});
         if (s.fold) h.click(s.fold);
-        saveShellScreenshots(h.view, QStringLiteral("query-plan"), QString::fromUtf8(s.state),
-                             [&] { ExplainHarness::settle(); });
+        for (const Shot& shot : expectSoundShots(h.view, QStringLiteral("query-plan"), QString::fromUtf8(s.state),
+                                                 [&] { ExplainHarness::settle(); })) {
+            const std::vector<QStringList> shown = shownRowTexts(shot, h.list(), h.view);
+            ASSERT_EQ(shown.size(), h.rows().size());
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                const ExplainTreeRow& row = h.rows()[i];
+                SCOPED_TRACE(row.key.toStdString());
+                ASSERT_FALSE(shown[i].isEmpty());
+                if (row.kind == ExplainTreeRow::Kind::Header) EXPECT_EQ(shown[i].front(), QStringLiteral("Node"));
+                if (row.kind == ExplainTreeRow::Kind::Footer) EXPECT_EQ(shown[i], QStringList{row.text});
+                if (row.kind != ExplainTreeRow::Kind::Node) continue;
+                QStringList named{row.nodeType};
+                if (!row.relation.isEmpty()) named << row.relation;
+                if (!row.index.isEmpty()) named << row.index;
+                EXPECT_EQ(shown[i].mid(0, named.size()), named);
+                EXPECT_TRUE(shown[i].contains(row.estimatedRows));
+            }
+        }
     }
     ExplainHarness narrow(kAnalyzedPlan, true, {480, 300});
-    saveShellScreenshots(narrow.view, QStringLiteral("query-plan"), QStringLiteral("narrow"),
-                         [&] { ExplainHarness::settle(); });
+    for (const Shot& shot : shootBothLooks(narrow.view, QStringLiteral("query-plan"), QStringLiteral("narrow"),
+                                           [&] { ExplainHarness::settle(); })) {
+        expectUncutShot(shot);
+        for (const QString& text : shot.elidedTexts())
+            EXPECT_TRUE(text.startsWith(QStringLiteral("us"))) << text.toStdString();
+        EXPECT_EQ(shot.lines(&narrow.list(), &narrow.view).front(), QStringLiteral("Node Est. Rows Rows Loops"));
+    }
     ExplainHarness failed(kAnalyzedPlan, true, {600, 200});
     APIError error("invalid", "syntax error at or near \"selec\"");
     error.sqlstate = "42601";
     error.position = 1;
     failed.card.explainError = error;
     failed.view.refresh();
-    saveShellScreenshots(failed.view, QStringLiteral("query-plan"), QStringLiteral("error"),
-                         [&] { ExplainHarness::settle(); });
+    for (const Shot& shot : expectSoundShots(failed.view, QStringLiteral("query-plan"), QStringLiteral("error"),
+                                             [&] { ExplainHarness::settle(); }))
+        EXPECT_EQ(shot.lines(&failed.view, &failed.view),
+                  (QStringList{QStringLiteral("\u26a0  Syntax error at or near \"selec\"."), QStringLiteral("42601")}));
     ExplainHarness empty(nullptr, false, {600, 200});
-    saveShellScreenshots(empty.view, QStringLiteral("query-plan"), QStringLiteral("idle"),
-                         [&] { ExplainHarness::settle(); });
+    for (const Shot& shot : expectSoundShots(empty.view, QStringLiteral("query-plan"), QStringLiteral("idle"),
+                                             [&] { ExplainHarness::settle(); }))
+        EXPECT_EQ(shot.lines(&empty.view, &empty.view),
+                  QStringList{QStringLiteral("Explain shows how the database runs the statement under the cursor.")});
 }
 
 }  // namespace

@@ -5,15 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
 #include "TolvanUI/views/design/PartButton.h"
 #include "TolvanUI/views/design/PartTone.h"
-#include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/support/ManualClock.h"
+#include "tests/TolvanUI/support/ScreenshotChecks.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -105,20 +104,26 @@ TEST(PlaceholderSheet, TheHeaderShowsThreeLinesAndLongNamesShortenInTheMiddle) {
     EXPECT_EQ(rig.sheet->label("customer")->text(), QStringLiteral("customer"));
 }
 
+// The sheet shows the statement's first three lines (the third ends in an
+// ellipsis as more follow), each placeholder with its value or prompt, and
+// its buttons; nothing else is cut.
 TEST(PlaceholderSheetScreenshots, LightAndDark) {
     SheetRig rig(sheetAsk({"customer", "since", "state"}), {{"customer", "7"}});
-    const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
-    QDir().mkpath(folder);
-    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
-        QApplication::setPalette(ThemeController::palette(look));
-        rig.sheet->setPalette(ThemeController::palette(look));
-        PartTone::retone(rig.sheet.get());
-        rig.sheet->adjustSize();
-        ManualClock::drain();
-        const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
-        rig.sheet->grab().save(QStringLiteral("%1/query-placeholders-%2.png").arg(folder, theme));
-    }
-    QApplication::setPalette(ThemeController::palette(Appearance::Light));
+    const QString third = QStringLiteral("  and day >= {{since}}\u2026");
+    for (const Shot& shot : expectSoundShots(*rig.sheet, QStringLiteral("query-placeholders"), QStringLiteral("sheet"),
+                                             [&] {
+                                                 PartTone::retone(rig.sheet.get());
+                                                 rig.sheet->adjustSize();
+                                                 ManualClock::drain();
+                                             },
+                                             {third}))
+        EXPECT_EQ(
+            shot.lines(rig.sheet.get(), rig.sheet.get()),
+            (QStringList{QStringLiteral("Run With"), QStringLiteral("select * from orders"),
+                         QStringLiteral("where customer = {{customer}}"), third.trimmed(),
+                         QStringLiteral("customer 7 7"), QStringLiteral("since Value"), QStringLiteral("state Value"),
+                         QStringLiteral("Values go as parameters, never into the SQL text."),
+                         QStringLiteral("Cancel Run")}));
 }
 
 }  // namespace

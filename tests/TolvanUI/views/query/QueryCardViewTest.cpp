@@ -55,12 +55,14 @@
 #include "TolvanUI/views/theme/BarButton.h"
 #include "tests/TolvanUI/models/query/QueryCardFixture.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
+#include "tests/TolvanUI/support/ScreenshotChecks.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
 #include "tests/TolvanUI/views/query/QueryCardViewRig.h"
-#include "tests/TolvanUI/views/shell/ShellScreenshot.h"
 
 namespace tolvan::ui {
 namespace {
+
+using testing::Shot;
 
 using testing::kQueryViewPlan;
 using testing::queryViewExplain;
@@ -434,19 +436,40 @@ TEST(QueryCardView, CountsThatAreNotNumbersReadAsADash) {
     EXPECT_EQ(QueryCardTexts::tailText(500, 1'234'567), QStringLiteral("Showing the last 500 of 1,234,567 rows"));
 }
 
+// The card in each state, both looks: nothing cut or shortened, no light
+// surface in the dark; the first line shows the connection and the button
+// the state gives, and a result's grid shows the page's rows in order.
 TEST(QueryCardView, Screenshots) {
+    const auto firstLine = [](const Shot& shot, QWidget& view) { return shot.lines(&view, &view).value(0); };
     {
         QueryViewRig rig(DBAccess::Preview);
-        testing::saveShellScreenshots(*rig.view, QStringLiteral("query"), QStringLiteral("idle"), [] {});
+        for (const Shot& shot :
+             testing::expectSoundShots(*rig.view, QStringLiteral("query"), QStringLiteral("idle"), [] {}))
+            EXPECT_EQ(shot.lines(rig.view.get(), rig.view.get()),
+                      (QStringList{QStringLiteral("shop db PREVIEW FIRST History Snippets Preview"),
+                                   QStringLiteral("1 select * from orders"),
+                                   QStringLiteral("Ctrl+Enter previews the statement under the cursor and rolls it "
+                                                  "back. Ctrl+Enter again applies it.")}));
         rig.h.client->deferNext("query");
         rig.pressRun();
-        testing::saveShellScreenshots(*rig.view, QStringLiteral("query"), QStringLiteral("running"), [] {});
+        for (const Shot& shot : testing::expectSoundShots(*rig.view, QStringLiteral("query"), QStringLiteral("running"),
+                                                          [] {}, {QStringLiteral("Running\u2026")}))
+            EXPECT_EQ(firstLine(shot, *rig.view), QStringLiteral("shop db PREVIEW FIRST History Snippets Cancel"));
     }
     {
         QueryViewRig rig(DBAccess::ReadOnly, QStringLiteral("select * from orders"), DBKind::postgres());
         rig.h.client->answer("query", queryViewPage(40, 40, testing::queryComplete(40, "SELECT", 7, true)));
         rig.pressRun();
-        testing::saveShellScreenshots(*rig.view, QStringLiteral("query"), QStringLiteral("result"), [] {});
+        for (const Shot& shot :
+             testing::expectSoundShots(*rig.view, QStringLiteral("query"), QStringLiteral("result"), [] {})) {
+            EXPECT_EQ(firstLine(shot, *rig.view), QStringLiteral("shop db RO History Snippets Run"));
+            const std::vector<QStringList> rows =
+                testing::shownRowTexts(shot, *rig.view->results()->grid()->table(), *rig.view);
+            ASSERT_GE(rows.size(), 11u);
+            for (int r = 0; r < 11; ++r)
+                EXPECT_EQ(rows[static_cast<std::size_t>(r)],
+                          (QStringList{QString::number(r + 1), QString::number(r), QStringLiteral("new")}));
+        }
     }
     {
         QueryViewRig rig(DBAccess::ReadOnly, QStringLiteral("select * form orders"));
@@ -454,20 +477,33 @@ TEST(QueryCardView, Screenshots) {
         error.position = 10;
         rig.h.client->fail("query", error);
         rig.pressRun();
-        testing::saveShellScreenshots(*rig.view, QStringLiteral("query"), QStringLiteral("error"), [] {});
+        for (const Shot& shot :
+             testing::expectSoundShots(*rig.view, QStringLiteral("query"), QStringLiteral("error"), [] {}))
+            EXPECT_EQ(firstLine(shot, *rig.view), QStringLiteral("shop db RO History Snippets Run"));
     }
     {
         QueryViewRig rig(DBAccess::Preview, QStringLiteral("update orders set status = 'x'"));
         rig.h.client->answer("query", queryViewPreview(rig, true));
         rig.pressRun();
-        testing::saveShellScreenshots(*rig.view, QStringLiteral("query"), QStringLiteral("preview"), [] {});
+        for (const Shot& shot :
+             testing::expectSoundShots(*rig.view, QStringLiteral("query"), QStringLiteral("preview"), [] {}))
+            EXPECT_EQ(
+                shot.lines(rig.view.get(), rig.view.get()),
+                (QStringList{QStringLiteral("shop db PREVIEW FIRST History Snippets Apply"),
+                             QStringLiteral("1 update orders set status = 'x'"),
+                             QStringLiteral("Preview Would update 3 rows Rolled back \u00b7 previewed in 12 ms "
+                                            "Discard Apply"),
+                             QStringLiteral("Would update 3 rows \u00b7 rolled back \u00b7 previewed in 12 ms")}));
     }
     {
         QueryViewRig rig(DBAccess::ReadOnly, QStringLiteral("select * from orders"), DBKind::postgres());
         rig.h.client->answer("query", queryViewExplain(kQueryViewPlan));
         rig.view->setTab(QueryCardView::ResultTab::Explain);
         rig.h.drain();
-        testing::saveShellScreenshots(*rig.view, QStringLiteral("query-plan"), QStringLiteral("card"), [] {});
+        for (const Shot& shot :
+             testing::expectSoundShots(*rig.view, QStringLiteral("query-plan"), QStringLiteral("card"), [] {}))
+            EXPECT_TRUE(shot.lines(rig.view.get(), rig.view.get())
+                            .contains(QStringLiteral("Planning 0.20 ms \u00b7 execution 12.35 ms")));
     }
 }
 

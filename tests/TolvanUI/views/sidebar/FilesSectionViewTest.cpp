@@ -5,7 +5,6 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -28,9 +27,9 @@
 #include "TolvanUI/views/sidebar/SidebarEmpty.h"
 #include "TolvanUI/views/sidebar/SidebarRowModel.h"
 #include "TolvanUI/views/sidebar/SidebarTree.h"
-#include "TolvanUI/views/theme/ThemeController.h"
 #include "tests/TolvanUI/models/files/FileTreeTestWindow.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
+#include "tests/TolvanUI/support/ScreenshotChecks.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -158,21 +157,22 @@ TEST(FilesSectionView, ARootThatNeedsAPackOffersItAboveTheTree) {
     EXPECT_FALSE(v.view().prompts()->isVisibleTo(&v.view()));
 }
 
+// The open tree in both looks: every row of the tree's model shows, in its
+// order, under its own name; nothing is cut.
 TEST(FilesSectionView, ScreenshotsOfAnOpenTree) {
     FilesSidebarView v;
     v.w.tree().togglePin({"api", "README.md"});
     v.click(SidebarRow::Kind::Folder, "api", "src");
     v.click(SidebarRow::Kind::Folder, "api", "src/lib");
-    const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
-    QDir().mkpath(folder);
-    for (const Appearance look : {Appearance::Light, Appearance::Dark}) {
-        QApplication::setPalette(ThemeController::palette(look));
-        v.sidebar.setPalette(ThemeController::palette(look));
-        v.settle();
-        const QString theme = look == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
-        v.sidebar.grab().save(QStringLiteral("%1/sidebar-files-%2.png").arg(folder, theme));
+    for (const Shot& shot : expectSoundShots(v.sidebar, QStringLiteral("sidebar-files"), QStringLiteral("open-tree"),
+                                             [&] { v.settle(); })) {
+        const std::vector<QStringList> shown = shownRowTexts(shot, v.tree(), v.sidebar);
+        const QAbstractItemModel& model = *v.tree().model();
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(model.rowCount()));
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(shown[i].value(0), model.index(static_cast<int>(i), 0).data().toString()) << i;
+        EXPECT_EQ(shown.front(), (QStringList{QStringLiteral("README.md"), QStringLiteral("API")}));
     }
-    QApplication::setPalette(ThemeController::palette(Appearance::Light));
 }
 
 }  // namespace

@@ -48,11 +48,13 @@
 #include "TolvanUI/views/table/TableCardRows.h"
 #include "TolvanUI/views/table/TableFilterBox.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
+#include "tests/TolvanUI/support/ScreenshotChecks.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
-#include "tests/TolvanUI/views/shell/ShellScreenshot.h"
 
 namespace tolvan::ui {
 namespace {
+
+using testing::Shot;
 
 using testing::WindowHarness;
 
@@ -507,22 +509,59 @@ TEST(TableCardView, TheHeaderMenuOpensTheColumnsDistinctValuesRightAfterTheCard)
     for (QAction* action : plain->actions()) EXPECT_FALSE(action->text().startsWith(QStringLiteral("Distinct")));
 }
 
+// Each tab in both looks: the grid shows the page's rows in order (with the
+// detail of the opened one beside, and a staged value in its cell), the
+// structure one line per column, the DDL its statement; nothing cut.
 TEST(TableCardViewScreenshots, RowsStructureDDLAndDetail) {
     ViewRig rig(DBAccess::Preview);
     rig.view->resize(1000, 360);
-    testing::saveShellScreenshots(*rig.view, QStringLiteral("table"), QStringLiteral("rows"), [&] { rig.h.drain(); });
+    const auto gridRows = [&](const Shot& shot) {
+        std::vector<QStringList> rows = testing::shownRowTexts(shot, *rig.view->rows().grid()->table(), *rig.view);
+        for (QStringList& row : rows) row = row.mid(0, 4);  // the detail panel beside is not the grid's
+        return rows;
+    };
+    const std::vector<QStringList> page{
+        {"1", "1", "paid", "101"}, {"2", "2", "NULL", "102"}, {"3", "3", "paid", "103"}};
+    for (const Shot& shot : testing::expectSoundShots(*rig.view, QStringLiteral("table"), QStringLiteral("rows"),
+                                                      [&] { rig.h.drain(); })) {
+        EXPECT_EQ(gridRows(shot), page);
+        EXPECT_EQ(shot.lines(rig.view.get(), rig.view.get()).value(0),
+                  QStringLiteral("where Filter, e.g. status_id = 4 and name ilike '%lens%' PREVIEW FIRST Data "
+                                 "Structure DDL"));
+    }
     rig.view->rows().openRow(0);
-    testing::saveShellScreenshots(*rig.view, QStringLiteral("table"), QStringLiteral("rows-detail"),
-                                  [&] { rig.h.drain(); });
+    for (const Shot& shot : testing::expectSoundShots(*rig.view, QStringLiteral("table"), QStringLiteral("rows-detail"),
+                                                      [&] { rig.h.drain(); })) {
+        EXPECT_EQ(gridRows(shot), page);
+        const QStringList lines = shot.lines(rig.view.get(), rig.view.get());
+        EXPECT_TRUE(lines.contains(QStringLiteral("status paid"))) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("customer_id 101")));
+    }
+    // A staged value longer than its column is shortened in its cell, as
+    // every cell is; the rest of the card is not.
     rig.model().editor().setCell(1, 1, CellEdit::value("refunded"), std::nullopt);
-    testing::saveShellScreenshots(*rig.view, QStringLiteral("table"), QStringLiteral("rows-staged"),
-                                  [&] { rig.h.drain(); });
+    for (const Shot& shot : testing::expectSoundShots(*rig.view, QStringLiteral("table"), QStringLiteral("rows-staged"),
+                                                      [&] { rig.h.drain(); }, {QStringLiteral("refund\u2026")})) {
+        const std::vector<QStringList> rows = gridRows(shot);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[1], (QStringList{"2", "2", "refund\u2026", "102"}));
+    }
     rig.view->setTab(TableCardTab::Structure);
-    testing::saveShellScreenshots(*rig.view, QStringLiteral("table"), QStringLiteral("card-structure"),
-                                  [&] { rig.h.drain(); });
+    for (const Shot& shot : testing::expectSoundShots(*rig.view, QStringLiteral("table"),
+                                                      QStringLiteral("card-structure"), [&] { rig.h.drain(); }))
+        EXPECT_EQ(shot.lines(rig.view->structureView(), rig.view.get()),
+                  (QStringList{QStringLiteral("id int4 not null PK"), QStringLiteral("status text null"),
+                               QStringLiteral("customer_id int4 null \u2192 customers.id")}));
     rig.view->setTab(TableCardTab::Ddl);
-    testing::saveShellScreenshots(*rig.view, QStringLiteral("table"), QStringLiteral("card-ddl"),
-                                  [&] { rig.h.drain(); });
+    for (const Shot& shot : testing::expectSoundShots(*rig.view, QStringLiteral("table"), QStringLiteral("card-ddl"),
+                                                      [&] { rig.h.drain(); }))
+        EXPECT_EQ(shot.lines(rig.view->ddlView(), rig.view.get()),
+                  (QStringList{QStringLiteral("create table orders ( Copy"), QStringLiteral("id int4 not null,"),
+                               QStringLiteral("status text,"), QStringLiteral("customer_id int4,"),
+                               QStringLiteral("primary key (id),"),
+                               QStringLiteral("constraint orders_customer foreign key (customer_id) references "
+                                              "customers (id)"),
+                               QStringLiteral(");")}));
 }
 
 }  // namespace

@@ -16,12 +16,14 @@
 #include "TolvanUI/views/table/ReferencedBySection.h"
 #include "TolvanUI/views/table/StructureView.h"
 #include "tests/TolvanUI/support/ManualClock.h"
+#include "tests/TolvanUI/support/ScreenshotChecks.h"
 #include "tests/TolvanUI/support/TestClientExecutor.h"
-#include "tests/TolvanUI/views/shell/ShellScreenshot.h"
 #include "tests/support/FakeClient.h"
 
 namespace tolvan::ui {
 namespace {
+
+using testing::Shot;
 
 using tolvan::testing::FakeClient;
 
@@ -163,17 +165,40 @@ TEST(ReferencedBySection, HidesWithoutASchemaOrAReference) {
     EXPECT_EQ(rig.client->callCount("count"), 2u);
 }
 
+// The structure lists each column with its whole default and each index;
+// the DDL shows its statement; the referenced-by section lists each
+// referencing table with its count (a count still on its way reads "…").
 TEST(TableTabsScreenshots, StructureDDLAndReferencedBy) {
     StructureView structure(tabsCustomers());
     structure.resize(760, 220);
     structure.show();
     // Scroll bars show or hide one turn after a layout: shots wait for it.
     const auto settle = [] { QApplication::processEvents(); };
-    testing::saveShellScreenshots(structure, QStringLiteral("table"), QStringLiteral("structure"), settle);
+    // The default takes what the fixed columns leave: at this width it is
+    // shortened at its end, and nothing else is.
+    const QString fullDefault = QStringLiteral("nextval('customers_id_seq'::regclass)");
+    for (const Shot& shot :
+         testing::shootBothLooks(structure, QStringLiteral("table"), QStringLiteral("structure"), settle)) {
+        testing::expectUncutShot(shot);
+        const QStringList lines = shot.lines(&structure, &structure);
+        ASSERT_EQ(lines.size(), 6);
+        const QString head = QStringLiteral("id int4 not null PK ");
+        ASSERT_TRUE(lines[0].startsWith(head)) << lines[0].toStdString();
+        const QString shownDefault = lines[0].mid(head.size());
+        EXPECT_TRUE(shownDefault.endsWith(QChar(0x2026)));
+        EXPECT_GE(shownDefault.size(), 20);
+        EXPECT_TRUE(fullDefault.startsWith(shownDefault.chopped(1))) << shownDefault.toStdString();
+        EXPECT_EQ(shot.elidedTexts(), QStringList{shownDefault});
+        EXPECT_EQ(lines.mid(1), (QStringList{QStringLiteral("shop_id int4 not null \u2192 shops.id"),
+                                             QStringLiteral("name text null"), QStringLiteral("Indexes"),
+                                             QStringLiteral("customers_pkey id PK using btree (id)"),
+                                             QStringLiteral("customers_name name using btree (name)")}));
+    }
     DDLView ddl(tabsCustomers(), SQLDialect::postgres, {});
     ddl.resize(760, 220);
     ddl.show();
-    testing::saveShellScreenshots(ddl, QStringLiteral("table"), QStringLiteral("ddl"), settle);
+    for (const Shot& shot : testing::expectSoundShots(ddl, QStringLiteral("table"), QStringLiteral("ddl"), settle))
+        EXPECT_EQ(shot.lines(&ddl, &ddl).value(0), QStringLiteral("create table customers ( Copy"));
 
     SectionRig rig;
     rig.client->answer("count", RowCount{1204331, false, 0});
@@ -188,8 +213,13 @@ TEST(TableTabsScreenshots, StructureDDLAndReferencedBy) {
     panel.resize(300, 320);
     panel.show();
 
-    testing::saveShellScreenshots(panel, QStringLiteral("table"), QStringLiteral("row-detail-referenced-by"),
-                                  [] { ManualClock::drain(); });
+    for (const Shot& shot :
+         testing::expectSoundShots(panel, QStringLiteral("table"), QStringLiteral("row-detail-referenced-by"),
+                                   [] { ManualClock::drain(); }, {QStringLiteral("\u2026")})) {
+        const QStringList lines = shot.lines(section, &panel);
+        EXPECT_EQ(lines, (QStringList{QStringLiteral("Referenced By"), QStringLiteral("orders ~1,204,331"),
+                                      QStringLiteral("visits \u2026")}));
+    }
     rig.client->releaseAll();
     ManualClock::drain();
 }

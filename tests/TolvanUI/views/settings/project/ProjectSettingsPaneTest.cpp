@@ -19,8 +19,8 @@
 #include "TolvanUI/views/design/PartSwitch.h"
 #include "TolvanUI/views/settings/project/ProjectPaneView.h"
 #include "TolvanUI/views/settings/project/SearchScopeSectionView.h"
+#include "tests/TolvanUI/support/ScreenshotChecks.h"
 #include "tests/TolvanUI/support/WindowHarness.h"
-#include "tests/TolvanUI/views/shell/ShellScreenshot.h"
 
 namespace tolvan::ui::testing {
 namespace {
@@ -243,9 +243,21 @@ TEST(ProjectSettingsPane, Screenshots) {
         tab.resize(700, 1500);
         tab.show();
         f.settle();
-        saveShellScreenshots(tab, QStringLiteral("settings-project"),
-                             own ? QStringLiteral("own") : QStringLiteral("box"),
-                             [] { QCoreApplication::processEvents(); });
+        // Each member row's "…" is its menu button, not a shortened text.
+        for (const Shot& shot : expectSoundShots(
+                 tab, QStringLiteral("settings-project"), own ? QStringLiteral("own") : QStringLiteral("box"),
+                 [] { QCoreApplication::processEvents(); }, {QStringLiteral("\u2026")})) {
+            const QStringList lines = shot.lines(&tab, &tab);
+            EXPECT_EQ(lines.value(0), QStringLiteral("Project Shop"));
+            // The project's folders in its order, each over its place.
+            const auto web = lines.indexOf(QStringLiteral("web \u2026"));
+            ASSERT_GE(web, 0) << lines.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(lines.value(web + 1), QStringLiteral("git \u00b7 /home/you/web"));
+            EXPECT_EQ(lines.value(web + 2), QStringLiteral("Docs \u2026"));
+            EXPECT_EQ(lines.value(web + 3), QStringLiteral("/home/you/docs \u00b7 also in Blog"));
+            EXPECT_TRUE(lines.contains(QStringLiteral("12,345 files \u00b7 859 KB \u00b7 walked in 412 ms")));
+            EXPECT_TRUE(lines.contains(QStringLiteral("Also live in ../web-agents/*")));
+        }
     }
 }
 
