@@ -116,6 +116,29 @@ std::vector<TypeRef> returnTypes(const SyntaxNode& function, std::string_view ow
     return inferredReturn(function, owner, names);
 }
 
+// What the overload signatures written just before a function's body
+// return, in order: callers see only those, never the body's own signature.
+// Empty where the function has none.
+std::vector<TypeRef> overloadReturnTypes(const SyntaxNode& function, std::string_view name, const TSNames& names) {
+    std::vector<TypeRef> out;
+    std::optional<SyntaxNode> statement = function;
+    if (const auto parent = function.parent(); parent && parent->type() == "export_statement") statement = parent;
+    std::vector<SyntaxNode> signatures;
+    for (auto before = statement->previousNamedSibling(); before; before = before->previousNamedSibling()) {
+        if (before->type() == "comment") continue;
+        std::optional<SyntaxNode> signature = before;
+        if (before->type() == "export_statement") signature = before->child("declaration");
+        if (!signature || signature->type() != "function_signature") break;
+        const auto named = signature->child("name");
+        if (!named || named->text() != name) break;
+        signatures.push_back(*signature);
+    }
+    for (auto it = signatures.rbegin(); it != signatures.rend(); ++it)
+        for (const TypeRef& t : names.typeNames(it->child("return_type")))
+            if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+    return out;
+}
+
 void addMember(const SyntaxNode& x, const std::string& declarationType, const TSNames& names,
                std::vector<MemberFacts>& members, std::string_view owner = {}) {
     const std::string_view type = x.type();
@@ -172,7 +195,9 @@ void collectFacts(const SyntaxNode& node, const TSNames& names, FileFacts& out, 
     if ((type == "function_declaration" || type == "generator_function_declaration") && isTopLevel(node)) {
         // With its declared return type, which a call of the function has.
         if (const auto name = node.child("name")) {
-            module.push_back(tsMember(name->text(), SymbolKind::Function, *name, false, returnTypes(node, {}, names)));
+            std::vector<TypeRef> returned = overloadReturnTypes(node, name->text(), names);
+            if (returned.empty()) returned = returnTypes(node, {}, names);
+            module.push_back(tsMember(name->text(), SymbolKind::Function, *name, false, std::move(returned)));
             TSCallbackTypes::addFacts(node, name->text(), SymbolKind::Function, names, module);
             TSFrameworkFacts::addPropsFacts(node, name->text(), names, module);
         }

@@ -52,5 +52,38 @@ parse();
     testing::expectSites(project, cases);
 }
 
+// A call of a function with overload signatures returns what they declare,
+// not what its body's own signature says (callers never see it): with the
+// body unannotated or typed loosely, beside a prototype that makes the
+// function an old-style constructor too, from its own file and another.
+TEST(TSOverloads, ACallReturnsWhatItsOverloadsDeclare) {
+    testing::RegisteredGrammars grammars{"typescript"};
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/s.ts", "export class S<T = any> {\n  trim(): string { return ''; }\n}\n"},
+        {"src/make.ts", R"(import { S } from './s';
+export function make(): S;
+export function make<T>(): S<T>;
+export function make() { return build(); }
+make.prototype = S.prototype;
+// A body typed loosely, overloads split by a comment.
+function loose(a: string): S;
+// the other
+function loose(a: number): S;
+function loose(a: any): any { return a; }
+export function own() { return loose(1).trim(); }
+)"},
+        {"src/app.ts", R"(import { make } from './make';
+class Decoy { trim() {} }
+make().trim();
+)"},
+    });
+    const Rows trim{{"src/s.ts", 2, "trim"}};
+    const std::vector<SiteCase> cases = {
+        {"src/app.ts", "make().tr|im()", trim},
+        {"src/make.ts", "loose(1).tr|im()", trim},
+    };
+    testing::expectSites(project, cases);
+}
+
 }  // namespace
 }  // namespace tolvan
