@@ -257,6 +257,17 @@ std::optional<SyntaxNode> literalMember(const SyntaxNode& expression, std::strin
 }
 
 std::optional<SyntaxNode> propertyType(const std::optional<SyntaxNode>& type, std::string_view name) {
+    // Every key of a record has the record's value type.
+    std::optional<SyntaxNode> written = type;
+    while (written && (written->type() == "type_annotation" || written->type() == "parenthesized_type")) {
+        const std::vector<SyntaxNode> inner = written->namedChildren();
+        written = inner.size() == 1 ? std::optional<SyntaxNode>(inner.front()) : std::nullopt;
+    }
+    if (written && written->type() == "generic_type")
+        if (const auto record = written->child("name"); record && record->text() == "Record")
+            if (const auto arguments = written->child("type_arguments"))
+                if (const std::vector<SyntaxNode> given = arguments->namedChildren(); given.size() == 2)
+                    return given[1];
     const auto named = member(type, name);
     const auto signature = named ? named->parent() : std::nullopt;
     return signature ? signature->child("type") : std::nullopt;

@@ -16,8 +16,11 @@ const std::unordered_set<std::string_view> kTSFunctionNodes = {
     "function_declaration",           "function_expression", "arrow_function", "method_definition",
     "generator_function_declaration", "generator_function"};
 // Wrappers whose type argument is not the value's own type.
-const std::unordered_set<std::string_view> kTSWrapperTypeNames = {
-    "Array", "Record", "Partial", "Readonly", "Required", "Pick", "Omit", "ReadonlyArray", "Map", "Set", "Promise"};
+const std::unordered_set<std::string_view> kTSWrapperTypeNames = {"Array", "Record", "ReadonlyArray", "Map", "Set"};
+// Types that keep the members of their first argument, each declared where
+// the argument declares it.
+const std::unordered_set<std::string_view> kTSMappingTypeNames = {"Promise", "Readonly", "Partial",    "Required",
+                                                                  "Pick",    "Omit",     "NonNullable"};
 
 bool isTopLevelDeclaration(const SyntaxNode& node) {
     auto parent = node.parent();
@@ -141,6 +144,31 @@ bool readComponents(TSNames& names, const SyntaxNode& node) {
     return true;
 }
 
+// The index of the type parameter whose members an alias maps one by one
+// (`type Mine<T> = { readonly [K in keyof T]?: T[K] }`), so the alias keeps
+// their declarations; none for any other declaration.
+std::optional<std::size_t> mappedParameter(const SyntaxNode& declaration) {
+    if (declaration.type() != "type_alias_declaration") return std::nullopt;
+    const auto value = declaration.child("value");
+    const auto parameters = declaration.child("type_parameters");
+    if (!value || !parameters || value->type() != "object_type") return std::nullopt;
+    const std::vector<SyntaxNode> members = value->namedChildren();
+    if (members.size() != 1 || members.front().type() != "index_signature") return std::nullopt;
+    const auto clause = members.front().firstChild("mapped_type_clause");
+    const auto keys = clause ? clause->child("type") : std::nullopt;
+    if (!keys || keys->type() != "index_type_query") return std::nullopt;
+    const std::vector<SyntaxNode> queried = keys->namedChildren();
+    if (queried.size() != 1) return std::nullopt;
+    const std::string mapped = queried.front().text();
+    std::size_t index = 0;
+    for (const SyntaxNode& p : parameters->namedChildren()) {
+        if (p.type() != "type_parameter") continue;
+        if (const auto name = p.child("name"); name && name->text() == mapped) return index;
+        ++index;
+    }
+    return std::nullopt;
+}
+
 bool visitNames(TSNames& names, const SyntaxNode& node) {
     const std::string_view type = node.type();
     if (type == "import_statement") {
@@ -157,7 +185,10 @@ bool visitNames(TSNames& names, const SyntaxNode& node) {
         return true;
     }
     if (isTSTypeDeclarationNode(type) || type == "type_alias_declaration") {
-        if (const auto name = node.child("name")) names.local.insert(name->text());
+        if (const auto name = node.child("name")) {
+            names.local.insert(name->text());
+            if (const auto mapped = mappedParameter(node)) names.mappings.emplace(name->text(), *mapped);
+        }
         return true;
     }
     if (isTSModuleNamespace(node)) {
@@ -352,10 +383,13 @@ std::vector<TypeRef> TSNames::typeNames(const std::optional<SyntaxNode>& node) c
             const auto name = n.child("name");
             if (!name) continue;
             const std::string text = name->text();
-            if (text == "Promise" || text == "Readonly") {
+            std::optional<std::size_t> mapped;
+            if (const auto own = mappings.find(text); own != mappings.end()) mapped = own->second;
+            else if (kTSMappingTypeNames.contains(text)) mapped = 0;
+            if (mapped) {
                 if (const auto arguments = n.child("type_arguments")) {
                     const std::vector<SyntaxNode> args = arguments->namedChildren();
-                    if (!args.empty()) stack.push_back(args.front());
+                    if (*mapped < args.size()) stack.push_back(args[*mapped]);
                 }
             } else if (!kTSWrapperTypeNames.contains(text)) {
                 stack.push_back(*name);

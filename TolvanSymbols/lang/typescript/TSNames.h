@@ -31,6 +31,9 @@ struct TSNames {
     RefMap sources;                             // specifier as written -> the module
     std::set<std::string, std::less<>> local;   // types declared in the file
     std::set<std::string, std::less<>> values;  // top-level functions and variables
+    // Aliases declared in the file that map the members of one of their
+    // parameters (`type Mine<T> = { [K in keyof T]-?: T[K] }`) -> its index.
+    std::map<std::string, std::size_t, std::less<>> mappings;
     std::map<std::string, std::string, std::less<>> components;  // folded key -> identifier
     RefMap componentModules;                                     // folded key -> lazily imported module
     std::string module;                                          // the file's own module path
@@ -48,7 +51,9 @@ struct TSNames {
     TypeRef typeRef(std::string_view name) const;
     bool isTypeName(std::string_view name) const;
     // The declared types a type expression names; wrappers of arrays, maps
-    // and records name none, a promise or read-only wrapper its argument.
+    // and records name none; a promise, and a type that keeps the members of
+    // the type it maps (Readonly, Partial, Required, Pick, Omit, NonNullable,
+    // one of the file's own mappings), the argument it maps.
     std::vector<TypeRef> typeNames(const std::optional<SyntaxNode>& node) const;
 };
 

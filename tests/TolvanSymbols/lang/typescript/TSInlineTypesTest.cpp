@@ -229,5 +229,40 @@ export function message(issue: AnyIssue) {
     testing::expectSites(project, cases);
 }
 
+// A type that maps another's members one by one keeps their declarations:
+// the library's mappings, a record's values and an alias of the file's own
+// over any of its parameters; a mapping over keys of its own keeps none.
+// The class of the same members in the asking file is what a search by
+// name would find.
+TEST_F(TSInlineTypesTest, MappedTypesKeepTheMembersOfTheTypeTheyMap) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/options.ts", "export interface Options {\n  timeout: number;\n  retries?: number;\n}\n"},
+        {"src/app.ts", R"(import { Options } from './options';
+type Strict<T> = { [K in keyof T]-?: T[K] };
+type Second<X, T> = { readonly [K in keyof T]?: X };
+type Fixed<T> = { [K in 'timeout']: T };
+class Decoy { timeout = 1; retries = 2; }
+export function use(
+  a: Required<Options>, b: Partial<Options>, c: Readonly<Options>, d: Pick<Options, 'timeout'>,
+  e: Omit<Options, 'retries'>, f: NonNullable<Options | undefined>, g: Record<string, Options>,
+  h: Strict<Options>, i: Second<number, Options>, j: Partial<Pick<Options, 'retries'>>, k: Fixed<Options>) {
+  a.timeout; b.retries; c.timeout; d.timeout; e.timeout; f.timeout; g.any.timeout;
+  h.timeout; i.retries; j.retries; k.timeout;
+}
+)"},
+    });
+    const Rows timeout{{"src/options.ts", 2, "timeout"}};
+    const Rows retries{{"src/options.ts", 3, "retries"}};
+    const std::vector<SiteCase> cases = {
+        {"src/app.ts", "a.time|out", timeout},     {"src/app.ts", "b.retr|ies", retries},
+        {"src/app.ts", "c.time|out", timeout},     {"src/app.ts", "d.time|out", timeout},
+        {"src/app.ts", "e.time|out", timeout},     {"src/app.ts", "f.time|out", timeout},
+        {"src/app.ts", "g.any.time|out", timeout}, {"src/app.ts", "h.time|out", timeout},
+        {"src/app.ts", "i.retr|ies", retries},     {"src/app.ts", "j.retr|ies", retries},
+        {"src/app.ts", "k.time|out", Rows{}},
+    };
+    testing::expectSites(project, cases);
+}
+
 }  // namespace
 }  // namespace tolvan
