@@ -11,6 +11,7 @@
 #include "TolvanCore/text/Utf16.h"
 #include "TolvanUI/models/palette/CommandPalette.h"
 #include "TolvanUI/models/palette/PaletteGroups.h"
+#include "TolvanUI/models/runtime/PaletteItem.h"
 #include "TolvanUI/views/palette/PaletteViewColors.h"
 #include "TolvanUI/views/theme/IconSet.h"
 #include "TolvanUI/views/theme/Palette.h"
@@ -39,48 +40,110 @@ QFont rowListFont(const QFont& base, int size, QFont::Weight weight) {
     return font;
 }
 
-// Draws `text` from x, the characters at `positions` (indices into the
-// text) semibold in the match colour; answers the x after it. Drawn in
-// runs of matched and of plain characters, one call each: a call per
-// character lays each out on its own, and that was most of a repaint.
-// What does not fit in `maxWidth` is left out, whole characters at a time.
-int rowListDrawMatched(QPainter& p, int x, int y, int maxWidth, const QString& text, const std::vector<int>& positions,
-                       int size, const QColor& plain, const QColor& matched) {
-    const QFont normal = rowListFont(p.font(), size);
-    const QFont bold = rowListFont(p.font(), size, QFont::DemiBold);
-    const QFontMetrics normalMetrics(normal);
-    const QFontMetrics boldMetrics(bold);
-    const int end = x + maxWidth;
+QFont subtitleFont(const QFont& base) {
+    QFont font = rowListFont(base, 11);
+    font.setStyleHint(QFont::Monospace);
+    font.setFamily(QStringLiteral("monospace"));
+    return font;
+}
+
+using RowText = PaletteRowList::RowText;
+
+// The first character of a text and its length, a surrogate pair whole.
+qsizetype rowListCharLength(const QString& text, qsizetype at) {
+    return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
+}
+
+// `text` in runs of matched and of plain characters (the characters at
+// `positions`, indices into the text, are matched and drawn semibold), each
+// measured in the font it is drawn in, laid out from x 0. One run per call
+// to the painter: a call per character lays each out on its own, and that
+// was most of a repaint.
+std::vector<RowText> rowListRuns(const QFont& base, const QString& text, const std::vector<int>& positions, int size,
+                                 bool secondary) {
+    const QFontMetrics normal(rowListFont(base, size));
+    const QFontMetrics bold(rowListFont(base, size, QFont::DemiBold));
     const auto isHit = [&](qsizetype i) { return std::binary_search(positions.begin(), positions.end(), int(i)); };
+    std::vector<RowText> runs;
+    int x = 0;
     for (qsizetype from = 0; from < text.size();) {
         const bool hit = isHit(from);
         qsizetype to = from + 1;
         while (to < text.size() && isHit(to) == hit) ++to;
-        const QFontMetrics& metrics = hit ? boldMetrics : normalMetrics;
-        QString run = text.mid(from, to - from);
-        int width = metrics.horizontalAdvance(run);
-        const bool cut = x + width > end;
-        if (cut) {
-            qsizetype kept = 0;
-            width = 0;
-            while (kept < run.size()) {
-                const int w = metrics.horizontalAdvance(run[kept]);
-                if (x + width + w > end) break;
-                width += w;
-                ++kept;
-            }
-            run.truncate(kept);
-        }
-        if (!run.isEmpty()) {
-            p.setFont(hit ? bold : normal);
-            p.setPen(hit ? matched : plain);
-            p.drawText(x, y, run);
-            x += width;
-        }
-        if (cut) break;
+        RowText run{text.mid(from, to - from), x, 0, size, hit, secondary};
+        run.width = (hit ? bold : normal).horizontalAdvance(run.text);
+        x += run.width;
+        runs.push_back(std::move(run));
         from = to;
     }
-    return x;
+    return runs;
+}
+
+int rowListWidth(const std::vector<RowText>& runs) { return runs.empty() ? 0 : runs.back().x + runs.back().width; }
+
+// The runs cut to `maxWidth`, whole characters at a time, with a "…" where
+// characters were left out, so a cut title never reads as a whole one: at
+// the end, or (`atHead`) at the start, as a folder path is cut.
+std::vector<RowText> rowListFit(const QFont& base, std::vector<RowText> runs, int maxWidth, bool atHead) {
+    if (rowListWidth(runs) <= maxWidth || runs.empty()) return runs;
+    const int size = runs.front().size;
+    const bool secondary = runs.front().secondary;
+    const QFontMetrics normal(rowListFont(base, size));
+    const QFontMetrics bold(rowListFont(base, size, QFont::DemiBold));
+    RowText ellipsis{QStringLiteral("…"), 0, normal.horizontalAdvance(QStringLiteral("…")), size, false, secondary};
+    int room = maxWidth - ellipsis.width;
+    if (atHead) std::reverse(runs.begin(), runs.end());
+    std::vector<RowText> kept;
+    for (RowText& run : runs) {
+        const QFontMetrics& metrics = run.matched ? bold : normal;
+        if (run.width <= room) {
+            room -= run.width;
+            kept.push_back(std::move(run));
+            continue;
+        }
+        // Whole characters from the run's kept end while they fit.
+        QString part;
+        int width = 0;
+        for (qsizetype i = atHead ? run.text.size() : 0; atHead ? i > 0 : i < run.text.size();) {
+            qsizetype at = i;
+            qsizetype length = 1;
+            if (atHead) {
+                at = i - 1;
+                if (at > 0 && run.text[at].isLowSurrogate() && run.text[at - 1].isHighSurrogate()) --at;
+                length = i - at;
+            } else {
+                length = rowListCharLength(run.text, at);
+            }
+            const int w = metrics.horizontalAdvance(run.text.mid(at, length));
+            if (width + w > room) break;
+            width += w;
+            part = atHead ? run.text.mid(at, length) + part : part + run.text.mid(at, length);
+            i = atHead ? at : at + length;
+        }
+        // Measured whole, the kept characters can come out wider than their
+        // sum (kerning, rounding): drop more until they fit.
+        while (!part.isEmpty() && metrics.horizontalAdvance(part) > room)
+            part = atHead ? part.mid(rowListCharLength(part, 0)) : part.left(part.size() - 1);
+        if (!part.isEmpty() && !atHead && part.back().isHighSurrogate()) part.chop(1);
+        if (!part.isEmpty()) kept.push_back({part, 0, metrics.horizontalAdvance(part), size, run.matched, secondary});
+        break;
+    }
+    kept.push_back(ellipsis);
+    if (atHead) std::reverse(kept.begin(), kept.end());
+    int x = 0;
+    for (RowText& run : kept) {
+        run.x = x;
+        x += run.width;
+    }
+    return kept;
+}
+
+// The runs moved right by `dx`, appended to `out`.
+void rowListPlace(std::vector<RowText>& out, std::vector<RowText> runs, int dx) {
+    for (RowText& run : runs) {
+        run.x += dx;
+        out.push_back(std::move(run));
+    }
 }
 
 }  // namespace
@@ -127,6 +190,52 @@ std::vector<int> PaletteRowList::matchPositions(const QString& search, const QSt
             positions.push_back(static_cast<int>(i + 1));
     }
     return positions;
+}
+
+PaletteRowList::RowLayout PaletteRowList::layoutRow(const QFont& base, int width, const PaletteItem& item,
+                                                    const QString& search) {
+    const int left = kRowListPad;
+    const int right = width - kRowListPad;
+    const std::vector<int> positions = matchPositions(search, item.title);
+    // A file shows its name first, its folder after it in the secondary
+    // colour; the name has the first claim on the room.
+    std::vector<RowText> name;
+    std::vector<RowText> folder;
+    if (item.group == PaletteItem::Group::Files) {
+        const qsizetype slash = item.title.lastIndexOf(QLatin1Char('/'));
+        const int nameStart = static_cast<int>(slash + 1);
+        std::vector<int> namePositions;
+        std::vector<int> dirPositions;
+        for (const int pos : positions)
+            (pos >= nameStart ? namePositions : dirPositions).push_back(pos - (pos >= nameStart ? nameStart : 0));
+        name = rowListRuns(base, item.title.mid(nameStart), namePositions, 12, false);
+        if (slash >= 0) folder = rowListRuns(base, item.title.left(slash), dirPositions, 11, true);
+    } else {
+        name = rowListRuns(base, item.title, positions, 12, false);
+    }
+    // The title measured as it is drawn, its matched characters semibold:
+    // measured plain, a title with many matches was cut by its last letters.
+    const int titleNeed = rowListWidth(name) + (folder.empty() ? 0 : 6 + rowListWidth(folder));
+
+    // Half the row at least, and whatever the title leaves free.
+    const QFontMetrics subMetrics(subtitleFont(base));
+    const int subRoom = std::max((right - left) / 2, right - left - 8 - 16 - 8 - titleNeed - 8 - 8);
+    // A pixel or two over the advance: eliding at exactly the advance
+    // cuts texts that fit.
+    const int subWidth = std::min(subMetrics.horizontalAdvance(item.subtitle) + 2, subRoom);
+    RowLayout layout;
+    layout.subtitle = {
+        subMetrics.elidedText(item.subtitle, Qt::ElideLeft, subWidth), right - 8 - subWidth, subWidth, 11, false, true};
+
+    const int textX = left + 8 + 16 + 8;
+    const int textMax = right - 8 - subWidth - 8 - textX;
+    name = rowListFit(base, std::move(name), textMax, false);
+    const int nameWidth = rowListWidth(name);
+    rowListPlace(layout.title, std::move(name), textX);
+    const int folderRoom = textMax - nameWidth - 6;
+    if (!folder.empty() && folderRoom > 0)
+        rowListPlace(layout.title, rowListFit(base, std::move(folder), folderRoom, true), textX + nameWidth + 6);
+    return layout;
 }
 
 void PaletteRowList::relayoutRows() {
@@ -211,43 +320,17 @@ void PaletteRowList::paintEvent(QPaintEvent*) {
         }
         IconSet::paint(p, QRectF(left + 8, top + 4, 14, 14), QString::fromStdString(item.symbol),
                        PaletteViewColors::tone(item, dark));
-        // The subtitle first, so the title knows its room.
-        const QFont subFont = [&] {
-            QFont f = rowListFont(font(), 11);
-            f.setStyleHint(QFont::Monospace);
-            f.setFamily(QStringLiteral("monospace"));
-            return f;
-        }();
-        const QFontMetrics subMetrics(subFont);
-        // Half the row at least, and whatever the title leaves free.
-        const int titleNeed = QFontMetrics(rowListFont(font(), 12)).horizontalAdvance(item.title) + 6;
-        const int subRoom = std::max((right - left) / 2, right - left - 8 - 16 - 8 - titleNeed - 8 - 8);
-        // A pixel or two over the advance: eliding at exactly the advance
-        // cuts texts that fit.
-        const int subWidth = std::min(subMetrics.horizontalAdvance(item.subtitle) + 2, subRoom);
-        p.setFont(subFont);
-        p.setPen(secondary);
-        p.drawText(QRect(right - 8 - subWidth, top, subWidth, kRowHeight), Qt::AlignRight | Qt::AlignVCenter,
-                   subMetrics.elidedText(item.subtitle, Qt::ElideLeft, subWidth));
-        const int textX = left + 8 + 16 + 8;
-        const int textMax = right - 8 - subWidth - 8 - textX;
+        const RowLayout layout = layoutRow(font(), width(), item, search);
         const int baseline = top + 15;
-        const std::vector<int> positions = matchPositions(search, item.title);
-        if (item.group == PaletteItem::Group::Files) {
-            const qsizetype slash = item.title.lastIndexOf(QLatin1Char('/'));
-            const int nameStart = static_cast<int>(slash + 1);
-            std::vector<int> namePositions;
-            std::vector<int> dirPositions;
-            for (const int pos : positions)
-                (pos >= nameStart ? namePositions : dirPositions).push_back(pos - (pos >= nameStart ? nameStart : 0));
-            int x = rowListDrawMatched(p, textX, baseline, textMax, item.title.mid(nameStart), namePositions, 12,
-                                       primary, matched);
-            if (slash >= 0)
-                rowListDrawMatched(p, x + 6, baseline, textMax - (x + 6 - textX), item.title.left(slash), dirPositions,
-                                   11, secondary, matched);
-        } else {
-            rowListDrawMatched(p, textX, baseline, textMax, item.title, positions, 12, primary, matched);
+        for (const RowText& run : layout.title) {
+            p.setFont(rowListFont(font(), run.size, run.matched ? QFont::DemiBold : QFont::Normal));
+            p.setPen(run.matched ? matched : run.secondary ? secondary : primary);
+            p.drawText(run.x, baseline, run.text);
         }
+        p.setFont(subtitleFont(font()));
+        p.setPen(secondary);
+        p.drawText(QRect(layout.subtitle.x, top, layout.subtitle.width, kRowHeight), Qt::AlignRight | Qt::AlignVCenter,
+                   layout.subtitle.text);
     }
     if (rows.empty()) {
         p.setFont(rowListFont(font(), 12));

@@ -306,6 +306,104 @@ TEST(CommandPaletteViewTest, TheSymbolsScopeNotesUnindexedFilesAndOffersTheirPac
     EXPECT_FALSE(note->isVisibleTo(rig.view));
 }
 
+// A row as a person reads it: the title's pieces (a gap between pieces
+// read as a space), then " | " and the subtitle.
+std::string paletteViewRowText(const PaletteRowList::RowLayout& layout) {
+    std::string text;
+    int end = -1;
+    for (const PaletteRowList::RowText& run : layout.title) {
+        if (end >= 0 && run.x > end) text += ' ';
+        text += run.text.toStdString();
+        end = run.x + run.width;
+    }
+    return text + " | " + layout.subtitle.text.toStdString();
+}
+
+// Typed into the field, a name found as a file and as a symbol shows whole
+// where its row has the room, its matched letters drawn semibold and
+// measured so; a title too long for its room ends in "…"; no title runs
+// into its subtitle.
+TEST(CommandPaletteViewTest, TitlesShowWholeBesideLongSubtitlesAndACutOneEndsInAnEllipsis) {
+    PaletteViewRig rig({"shop-api"});
+    const std::string folder = "packages/illuminate/Foundation/Testing/Concerns/";
+    const std::string longName = "InteractsWithDatabaseAndTheQueueAndTheCacheAndTheMailerAndTheEventsAndTheJobs.php";
+    rig.h.client->answerAlways("findFiles", std::vector<FileHit>{{"shop-api", folder + "InteractsWithDatabase.php"},
+                                                                 {"shop-api", folder + longName}});
+    rig.h.client->answerAlways(
+        "symbols", std::vector<SymbolHit>{paletteViewSymbol(folder + "InteractsWithDatabase.php",
+                                                            "InteractsWithDatabase", SymbolKind::Trait, 16),
+                                          paletteViewSymbol(folder + "InteractsWithDatabase.php", "assertDatabaseHas",
+                                                            SymbolKind::Method, 24, "InteractsWithDatabase")});
+    PanelSearchField* field = rig.open();
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, QStringLiteral("InteractsWithDatab"));
+    for (int i = 0; i < 10; ++i) {
+        rig.h.clock.advance(std::chrono::milliseconds(10));
+        rig.h.drain();
+    }
+    QApplication::processEvents();
+    PaletteRowList* list = rig.view->rows();
+    ASSERT_NE(list, nullptr);
+    const auto& rows = rig.view->palette()->rows();
+    std::vector<PaletteRowList::RowLayout> layouts;
+    std::vector<std::string> texts;
+    for (const PaletteItem& item : rows) {
+        layouts.push_back(
+            PaletteRowList::layoutRow(list->font(), list->width(), item, rig.view->palette()->scope().text));
+        texts.push_back(paletteViewRowText(layouts.back()));
+    }
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0], "InteractsWithDatabase.php " + folder.substr(0, folder.size() - 1) + " | shop-api");
+    const std::string cut = texts[1].substr(0, texts[1].find(" | "));
+    EXPECT_TRUE(cut.ends_with("…")) << cut;
+    EXPECT_TRUE(longName.starts_with(cut.substr(0, cut.size() - std::string("…").size()))) << cut;
+    EXPECT_GT(cut.size(), 40u) << "the name takes the room the subtitle leaves";
+    EXPECT_EQ(texts[1].substr(texts[1].find(" | ")), " | shop-api");
+    const std::string path = folder + "InteractsWithDatabase.php";
+    const std::string trait = texts[2].substr(0, texts[2].find(" | "));
+    EXPECT_EQ(trait, "InteractsWithDatabase");
+    // A title that needs more than half the row leaves the subtitle half.
+    const std::string method = texts[3].substr(0, texts[3].find(" | "));
+    EXPECT_TRUE(method.ends_with("…") && method.starts_with("InteractsWithDatabase::assert")) << method;
+    for (const std::string& symbolRow : {texts[2], texts[3]}) {
+        // The subtitle may lose its head to the room, never its end.
+        const std::string subtitle = symbolRow.substr(symbolRow.find(" | ") + 3);
+        EXPECT_TRUE(subtitle.ends_with(".php:16") || subtitle.ends_with(".php:24")) << subtitle;
+        EXPECT_TRUE(("shop-api · " + path + ":16").ends_with(subtitle.substr(subtitle.find("…") == 0 ? 3 : 0)) ||
+                    ("shop-api · " + path + ":24").ends_with(subtitle.substr(subtitle.find("…") == 0 ? 3 : 0)))
+            << subtitle;
+    }
+
+    // Laid out left to right inside the row, the title clear of the subtitle.
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        SCOPED_TRACE(texts[i]);
+        int x = 8 + 8 + 16 + 8;
+        for (const PaletteRowList::RowText& run : layouts[i].title) {
+            EXPECT_GE(run.x, x);
+            x = run.x + run.width;
+        }
+        EXPECT_LE(x + 8, layouts[i].subtitle.x);
+        EXPECT_LE(layouts[i].subtitle.x + layouts[i].subtitle.width, list->width() - 16);
+    }
+
+    // Painted as laid out: the trait's last letter is drawn, and nothing
+    // between its title and its subtitle.
+    const QImage shot = list->grab().toImage();
+    const int top = list->rowTop(2) - list->scrollOffset();
+    const auto inked = [&](int from, int to) {
+        const QColor ground = shot.pixelColor(from, top + 1);
+        for (int x = from; x < to; ++x)
+            for (int y = top + 3; y < top + PaletteRowList::kRowHeight - 3; ++y) {
+                const QColor c = shot.pixelColor(x, y);
+                if (std::abs(c.lightness() - ground.lightness()) > 40) return true;
+            }
+        return false;
+    };
+    const PaletteRowList::RowText& last = layouts[2].title.back();
+    EXPECT_TRUE(inked(last.x + last.width - 6, last.x + last.width));
+    EXPECT_FALSE(inked(last.x + last.width + 2, layouts[2].subtitle.x));
+}
+
 TEST(CommandPaletteViewScreenshots, CommandsFilesAndSymbols) {
     const QString folder = QStringLiteral(TOLVAN_SCREENSHOTS);
     QDir().mkpath(folder);
