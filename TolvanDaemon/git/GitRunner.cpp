@@ -213,6 +213,7 @@ Spawn::Environment GitRunner::withOverrides(Spawn::Environment env, const std::v
 GitRunner::Output GitRunner::run(const std::vector<std::string>& args, const Options& options) const {
     const GitInstall install = GitInstall::current();
     if (!install.path) throw DaemonError::gitMissing();
+    requireFolder();
     const double timeout = options.timeout.value_or(mode == Mode::Write ? kWriteTimeout : kReadTimeout);
 
     std::vector<GitConfigScan::Override> overrides;
@@ -288,6 +289,7 @@ GitRunner::Started GitRunner::start(const std::vector<std::string>& args) const 
     if (mode != Mode::Read) throw DaemonError::internal("only a read of git is left running");
     const GitInstall install = GitInstall::current();
     if (!install.path) throw DaemonError::gitMissing();
+    requireFolder();
     std::vector<GitConfigScan::Override> overrides;
     if (!scanning) {
         const GitConfigScan scan = GitConfigCache::shared().scan(repo);
@@ -348,6 +350,14 @@ GitRunner::Output GitRunner::launch(const GitInstall& install, const std::vector
         throw DaemonError::invalid(errors.empty() ? what : errors + " (" + what + ")");
     }
     throw DaemonError::invalid(errors.empty() ? "git failed (" + std::to_string(f.status.code) + ")" : errors);
+}
+
+void GitRunner::requireFolder() const {
+    // git would only say "cannot change to" the path; a repository moved or
+    // deleted under the box is named as such, so its owner knows what to fix.
+    std::error_code error;
+    if (!std::filesystem::is_directory(repo, error))
+        throw DaemonError::invalid("the folder of this repository is gone (moved or deleted): " + repo);
 }
 
 bool GitRunner::localDriversOff() const {

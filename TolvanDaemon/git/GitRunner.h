@@ -137,6 +137,8 @@ struct GitRunner {
     static Spawn::Environment withOverrides(Spawn::Environment base, const std::vector<GitConfigScan::Override>& pairs);
 
 private:
+    // Throws invalid, naming the folder, when the repository's folder is gone.
+    void requireFolder() const;
     Launch prepared(const GitInstall& install, const std::vector<std::string>& args,
                     const std::vector<GitConfigScan::Override>& overrides, bool isolated, bool quietSsh) const;
     Output launch(const GitInstall& install, const std::vector<std::string>& args,

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TolvanCore/io/AtomicFile.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/git/GitConfigCache.h"
 #include "TolvanDaemon/git/GitGate.h"
@@ -200,6 +201,42 @@ TEST_F(GitRunnerTest, StatusesOutsideOkFailWithGitsWords) {
     EXPECT_EQ(
         messageOf([&] { runner().run({"no-such-command"}); }).rfind("git: 'no-such-command' is not a git command", 0),
         0u);
+}
+
+// A repository moved or deleted under the box is named as gone, in every
+// mode, rather than answered with git's own "cannot change to".
+TEST_F(GitRunnerTest, ARepositoryWhoseFolderIsGoneIsSaidToBeGone) {
+    const std::string expected = "the folder of this repository is gone (moved or deleted): " + repo_;
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> remove;
+    } cases[] = {
+        {"moved", [](const std::filesystem::path& p) { std::filesystem::rename(p, p.string() + "-moved"); }},
+        {"deleted", [](const std::filesystem::path& p) { std::filesystem::remove_all(p); }},
+        {"a file in its place",
+         [](const std::filesystem::path& p) {
+             std::filesystem::remove_all(p);
+             writeFileAtomically(p, "not a folder");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(repo_ + "-moved");
+        std::filesystem::remove_all(repo_);
+        testing::initRepo(repo_);
+        EXPECT_NO_THROW(runner().run({"rev-parse", "HEAD"}));
+        c.remove(repo_);
+        for (const Mode mode : {Mode::Read, Mode::Write, Mode::Background}) {
+            SCOPED_TRACE(static_cast<int>(mode));
+            try {
+                runner(mode).run({"rev-parse", "HEAD"});
+                ADD_FAILURE() << "ran";
+            } catch (const DaemonError& e) {
+                EXPECT_EQ(e.code(), ErrorCode::Invalid);
+                EXPECT_EQ(e.message(), expected);
+            }
+        }
+    }
 }
 
 TEST_F(GitRunnerTest, ASignalIsReportedAsASignal) {
