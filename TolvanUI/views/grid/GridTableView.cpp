@@ -171,6 +171,14 @@ bool GridTableView::handleCellPress(QMouseEvent* event, bool doubleClick) {
 void GridTableView::mousePressEvent(QMouseEvent* event) {
     dragging_ = false;
     if (event->button() == Qt::LeftButton && handleCellPress(event, false)) return;
+    // A secondary press selects nothing itself: the menu it asks for picks
+    // the cell or row, where the table's own press selected the whole row
+    // first and left no cell for the keys after the menu.
+    if (event->button() == Qt::RightButton && coordinator_) {
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
     QTableView::mousePressEvent(event);
 }
 

@@ -229,9 +229,14 @@ TEST(GridEditing, AfterSetNullFromTheCellMenuTheKeysGoOnFromThatCell) {
     GridView::Actions actions;
     actions.onOpenRow = [&opened](std::int64_t) { ++opened; };
     grid.view->setActions(std::move(actions));
+    // A secondary click as X11 delivers it: the press, the menu it asks
+    // for, then the release.
     const QPoint at = grid.cellCenter(2, 2);
+    QTest::mousePress(grid.viewport(), Qt::RightButton, Qt::NoModifier, at);
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
     QApplication::sendEvent(grid.viewport(), &menuEvent);
+    QTest::mouseRelease(grid.viewport(), Qt::RightButton, Qt::NoModifier, at);
+    QApplication::processEvents();
     QMenu* menu = nullptr;
     for (QMenu* shown : grid.view->findChildren<QMenu*>())
         if (shown->isVisible()) menu = shown;
