@@ -155,7 +155,7 @@ void ConnectionSheetForm::addServerSection() {
     // Service answers; elsewhere they go to its private secrets file, and
     // the field says both rather than promise a keyring that may not run.
     password_ = sheetFormField(state_.isEdit() ? QStringLiteral("Unchanged")
-                                               : QStringLiteral("Kept by the box: keyring, else its secrets file"));
+                                               : QStringLiteral("Kept by the box: keyring or file"));
     password_->setObjectName(QStringLiteral("passwordField"));
     password_->setEchoMode(QLineEdit::Password);
     password_->setToolTip(

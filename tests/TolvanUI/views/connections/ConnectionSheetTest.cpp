@@ -101,8 +101,7 @@ TEST(ConnectionSheetView, FillingTheFormAndAddingSavesOnTheBox) {
     EXPECT_FALSE(v.sheet->saveButton()->isEnabled());
     EXPECT_EQ(v.sheet->removeButton(), nullptr);
     // Where the password goes, without promising a keyring that may not run.
-    EXPECT_EQ(v.form().passwordField()->placeholderText(),
-              QStringLiteral("Kept by the box: keyring, else its secrets file"));
+    EXPECT_EQ(v.form().passwordField()->placeholderText(), QStringLiteral("Kept by the box: keyring or file"));
     EXPECT_EQ(v.form().passwordField()->toolTip(),
               QStringLiteral("Kept in the box's keyring when a Secret Service runs for it; otherwise in secrets.json "
                              "in the box's data folder, readable only by its user."));
