@@ -28,6 +28,7 @@ AppearanceSettingsPane::AppearanceSettingsPane(Prefs& prefs, ThemeController* th
         [](const QVariant& v) { return v.toBool() ? QStringLiteral("One Card in Focus") : QStringLiteral("Stack"); });
     starts_->setObjectName(QStringLiteral("startsInFocus"));
     look->addWide(starts_);
+    if (const QString note = fixedLookNote(); !note.isEmpty()) look->setFooter(note);
 
     Section* cards = addSection(QStringLiteral("Cards"));
     reuse_ = new PartPicker(
@@ -62,6 +63,16 @@ AppearanceSettingsPane::AppearanceSettingsPane(Prefs& prefs, ThemeController* th
             refresh();
     });
     refresh();
+}
+
+QString AppearanceSettingsPane::fixedLookNote() {
+    if (!qEnvironmentVariableIsSet("TOLVAN_APPEARANCE")) return {};
+    const QString unset = QStringLiteral("The theme chosen here applies when the program starts without it.");
+    if (const auto forced = ThemeController::forcedAppearance())
+        return QStringLiteral("TOLVAN_APPEARANCE sets the look to %1 for this run. ")
+                   .arg(*forced == Appearance::Dark ? QStringLiteral("Dark") : QStringLiteral("Light")) +
+               unset;
+    return QStringLiteral("TOLVAN_APPEARANCE is set, so the look stays as it is for this run. ") + unset;
 }
 
 void AppearanceSettingsPane::refresh() {

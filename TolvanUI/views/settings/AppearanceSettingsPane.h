@@ -3,7 +3,8 @@
 // and whether opening a card that is open shows that one. Each control
 // writes its key the moment it changes and follows the key when another
 // writer changes it. A new theme is applied through the theme controller
-// (which leaves the look alone while TOLVAN_APPEARANCE is set). GUI thread
+// (which leaves the look alone while TOLVAN_APPEARANCE is set; the Look
+// section then says so, or a choice would seem to do nothing). GUI thread
 // only.
 
 #include "TolvanUI/views/settings/SettingsForm.h"
@@ -26,6 +27,9 @@ public:
     PartSwitch* roundedSwitch() const { return rounded_; }
     PartPicker* startsPicker() const { return starts_; }
     PartPicker* reusePicker() const { return reuse_; }
+    // The Look section's note while the environment fixes the look; empty
+    // when it does not.
+    static QString fixedLookNote();
 
 private:
     void refresh();

@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -136,18 +141,81 @@ TEST(PreferencePanes, ControlsWriteTheirKeysAndFollowOtherWriters) {
     EXPECT_TRUE(look.roundedSwitch()->isChecked());
 }
 
-TEST(PreferencePanes, ChoosingAThemeWhileTheLookIsFixedStoresItOnly) {
+// The texts a person reads on a pane, line by line (by their middles) and
+// left to right: its visible labels and the pickers' buttons.
+std::vector<std::string> paneTexts(QWidget& pane) {
+    std::vector<std::pair<QPoint, std::string>> found;
+    for (QWidget* widget : pane.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&pane)) continue;
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
+        else if (auto* picker = qobject_cast<PartPicker*>(widget)) text = picker->button()->text();
+        if (!text.isEmpty()) found.push_back({widget->mapTo(&pane, widget->rect().center()), text.toStdString()});
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
+    });
+    std::vector<std::string> texts;
+    for (auto& [at, text] : found) texts.push_back(std::move(text));
+    return texts;
+}
+
+// While TOLVAN_APPEARANCE fixes the look, a theme chosen here is stored and
+// applied at a start without it, and the Look section says so under its
+// rows, so the choice does not seem to do nothing; without it the choice
+// applies at once and no note shows.
+TEST(PreferencePanes, ChoosingAThemeWhileTheLookIsFixedStoresItAndSaysWhy) {
+    const std::string later = "The theme chosen here applies when the program starts without it.";
+    const struct Case {
+        const char* env;
+        std::optional<std::string> note;
+        Appearance after;  // the look once Dark is chosen over Light
+    } cases[] = {
+        {"light", "TOLVAN_APPEARANCE sets the look to Light for this run. " + later, Appearance::Light},
+        {" Dark ", "TOLVAN_APPEARANCE sets the look to Dark for this run. " + later, Appearance::Dark},
+        {"", "TOLVAN_APPEARANCE is set, so the look stays as it is for this run. " + later, Appearance::Light},
+        {nullptr, std::nullopt, Appearance::Dark},
+    };
     const QByteArray before = qgetenv("TOLVAN_APPEARANCE");
-    qputenv("TOLVAN_APPEARANCE", "light");
-    ThemeController theme;
-    theme.apply(Appearance::Light);
-    auto prefs = Prefs::inMemory();
-    AppearanceSettingsPane look(*prefs, &theme);
-    Q_EMIT look.themeSwitcher()->picked(QStringLiteral("dark"));
-    EXPECT_EQ(prefs->stringValue(QStringLiteral("appearance.theme")), QStringLiteral("dark"));
-    EXPECT_EQ(theme.appearance(), Appearance::Light);
-    if (before.isNull()) qunsetenv("TOLVAN_APPEARANCE");
-    else qputenv("TOLVAN_APPEARANCE", before);
+    const bool wasSet = qEnvironmentVariableIsSet("TOLVAN_APPEARANCE");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env ? c.env : "unset");
+        if (c.env) qputenv("TOLVAN_APPEARANCE", c.env);
+        else qunsetenv("TOLVAN_APPEARANCE");
+        ThemeController theme;
+        theme.apply(Appearance::Light);
+        auto prefs = Prefs::inMemory();
+        AppearanceSettingsPane look(*prefs, &theme);
+        look.resize(600, 500);
+        look.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&look));
+        QTest::mouseClick(look.themeSwitcher(), Qt::LeftButton, {},
+                          look.themeSwitcher()->segmentRect(2).center().toPoint());
+        EXPECT_EQ(prefs->stringValue(QStringLiteral("appearance.theme")), QStringLiteral("dark"));
+        EXPECT_EQ(theme.appearance(), c.after);
+
+        std::vector<std::string> texts{"Look", "Theme", "Rounded Cards", "New Workspaces Start As", "Stack"};
+        if (c.note) texts.push_back(*c.note);
+        for (const char* text : {"Cards", "Opening a Card That Is Open", "Shows the Open One",
+                                 "A log, commit or diff with the same repo, refs, path and search. A file always "
+                                 "shows its open card."})
+            texts.push_back(text);
+        EXPECT_EQ(paneTexts(look), texts);
+        if (c.note) {
+            // Wrapped inside the pane, below the look's rows, above Cards.
+            const QLabel* footer = nullptr;
+            for (const QLabel* label : look.findChildren<QLabel*>())
+                if (label->text().toStdString() == *c.note) footer = label;
+            ASSERT_NE(footer, nullptr);
+            const QRect at(footer->mapTo(&look, QPoint(0, 0)), footer->size());
+            EXPECT_LE(at.right(), look.viewport()->width());
+            EXPECT_GT(at.top(), look.startsPicker()->mapTo(&look, QPoint(0, 0)).y());
+            EXPECT_GE(at.height(), footer->heightForWidth(at.width()));
+        }
+        theme.apply(Appearance::Light);
+    }
+    if (wasSet) qputenv("TOLVAN_APPEARANCE", before);
+    else qunsetenv("TOLVAN_APPEARANCE");
 }
 
 TEST(PreferencePanes, WindowBoundTabsWithoutAWindowSayWhy) {
