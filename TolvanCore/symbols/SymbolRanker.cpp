@@ -44,6 +44,7 @@ bool startsWithUppercaseLetter(std::string_view text) {
 struct Ranked {
     std::size_t position = 0;
     int tier = 0;
+    int callable = 0;  // a called name: 2 a function or method, 1 a type of the very name
     bool propertyFirst = false;
     bool testElsewhere = false;  // a test file's asked from outside its folder, or a declaration file's
     int proximity = 0;
@@ -134,7 +135,7 @@ int kindWeight(SymbolKind kind) {
 
 std::vector<SymbolHit> rankDefinitions(std::string_view rawName, const std::vector<SymbolHit>& candidates,
                                        const SymbolContext& context, const std::vector<std::string>& fileTypes,
-                                       const ParentMap& parents, std::int64_t limit) {
+                                       const ParentMap& parents, std::int64_t limit, bool called) {
     // A leading "$" marks a variable, except where it is a letter of names.
     const bool dollarLetter = DefinitionResolver::keepsDollarInNames(context.path);
     const bool dollarName = !dollarLetter && rawName.starts_with('$');
@@ -213,7 +214,11 @@ std::vector<SymbolHit> rankDefinitions(std::string_view rawName, const std::vect
     ranked.reserve(kept.size());
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const SymbolHit& hit = *kept[i];
-        Ranked entry{i, tierOf(hit), dollarName && hit.kind == SymbolKind::Property, false, 0, 0, hit.path.size()};
+        Ranked entry{i, tierOf(hit), 0, dollarName && hit.kind == SymbolKind::Property, false, 0, 0, hit.path.size()};
+        if (called)
+            entry.callable = hit.kind == SymbolKind::Function || hit.kind == SymbolKind::Method ? 2
+                             : isType(hit.kind) && hit.name == name                             ? 1
+                                                                                                : 0;
         if (contextPath) {
             if (hit.path == *contextPath) entry.proximity = 2;
             else if (folderOf(hit.path) == contextFolder) entry.proximity = 1;
@@ -241,6 +246,7 @@ std::vector<SymbolHit> rankDefinitions(std::string_view rawName, const std::vect
 
     std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
         if (a.tier != b.tier) return a.tier > b.tier;
+        if (a.callable != b.callable) return a.callable > b.callable;
         if (a.propertyFirst != b.propertyFirst) return a.propertyFirst;
         if (a.testElsewhere != b.testElsewhere) return b.testElsewhere;
         if (a.proximity != b.proximity) return a.proximity > b.proximity;

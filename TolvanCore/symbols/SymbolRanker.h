@@ -32,10 +32,13 @@ inline constexpr int kMaxAncestors = 8;
 
 // The candidates (hits whose name equals `name` ignoring case, in the symbol
 // index's order) that answer the name, best first, at most `limit`.
-// `fileTypes` are the type names declared in the context's file.
+// `fileTypes` are the type names declared in the context's file. A name
+// that is `called` (an argument list follows it) wants what can be called:
+// within the same tier functions and methods come first, then types of the
+// very name (a class called to make one), then the rest.
 std::vector<SymbolHit> rankDefinitions(std::string_view name, const std::vector<SymbolHit>& candidates,
                                        const SymbolContext& context, const std::vector<std::string>& fileTypes,
-                                       const ParentMap& parents, std::int64_t limit);
+                                       const ParentMap& parents, std::int64_t limit, bool called = false);
 
 // The names reached by following parents from each start name, at most
 // kMaxAncestors per start name; cycles end.

@@ -61,6 +61,23 @@ std::optional<std::size_t> byteOffset(std::string_view text, std::int64_t line, 
     return at;
 }
 
+namespace {
+
+// Whether an argument list follows the name asked at the context's place
+// (`cur.Value()`, `config ()`): the question then wants what can be called.
+bool isCalledAt(std::string_view text, std::string_view name, const SymbolContext& context) {
+    if (!context.line || !context.column) return false;
+    std::optional<std::size_t> at = byteOffset(text, *context.line, *context.column);
+    if (!at) return false;
+    if (*at < text.size() && text[*at] == '$' && !name.starts_with('$')) ++*at;
+    if (text.substr(*at, name.size()) != name) return false;
+    std::size_t after = *at + name.size();
+    while (after < text.size() && (text[after] == ' ' || text[after] == '\t')) ++after;
+    return after < text.size() && text[after] == '(';
+}
+
+}  // namespace
+
 std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::string_view root, std::string_view name,
                                                  const SymbolContext& context, const std::optional<std::string>& text,
                                                  const SymbolLanguages& languages) {
@@ -104,7 +121,8 @@ std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::
         parents[type] = parent;
         worklist.push_back(std::move(parent));
     }
-    return SymbolRanker::rankDefinitions(name, hits, context, typeNames, parents, kDefinitionHitLimit);
+    return SymbolRanker::rankDefinitions(name, hits, context, typeNames, parents, kDefinitionHitLimit,
+                                         text && isCalledAt(*text, name, context));
 }
 
 std::optional<std::vector<SymbolHit>> SymbolDefinitions::definitions(const SymbolTable& table, std::string_view root,

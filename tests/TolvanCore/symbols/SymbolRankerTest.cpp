@@ -220,5 +220,33 @@ TEST(SymbolRanker, SymbolSearchPieces) {
     EXPECT_TRUE(SymbolRanker::query("").bytes.empty());
 }
 
+// A called name ranks functions and methods first within their tier, then a
+// type of the very name, then fields, constants and types of another case;
+// the tier still comes first, and a name not called keeps the old order.
+TEST(SymbolRanker, ACalledNameWantsACallable) {
+    const std::vector<SymbolHit> candidates = {
+        hit("src/Here.php", "Value", SymbolKind::Property, "Here"),
+        hit("src/Config.php", "value", SymbolKind::Class, std::nullopt),
+        hit("lib/Far.php", "Value", SymbolKind::Method, "Far"),
+        hit("lib/Value.php", "Value", SymbolKind::Class, std::nullopt),
+    };
+    const SymbolContext plain = context(SymbolAccess::Plain, std::nullopt, "src/Here.php");
+    const SymbolContext instance = context(SymbolAccess::Instance, "$cur", "src/Here.php");
+    const struct {
+        const SymbolContext* asked;
+        bool called;
+        std::vector<std::string> order;
+    } cases[] = {
+        {&instance, false, {"src/Here.php:Here", "lib/Far.php:Far", "src/Config.php:-", "lib/Value.php:-"}},
+        {&instance, true, {"lib/Far.php:Far", "src/Here.php:Here", "lib/Value.php:-", "src/Config.php:-"}},
+        {&plain, false, {"src/Config.php:-", "lib/Value.php:-", "lib/Far.php:Far", "src/Here.php:Here"}},
+        {&plain, true, {"lib/Value.php:-", "src/Config.php:-", "lib/Far.php:Far", "src/Here.php:Here"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.asked == &plain ? "plain" : "instance") << " called " << c.called);
+        EXPECT_EQ(order(SymbolRanker::rankDefinitions("Value", candidates, *c.asked, {}, {}, 50, c.called)), c.order);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan

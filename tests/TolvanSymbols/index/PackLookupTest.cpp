@@ -332,5 +332,47 @@ TEST_F(PackLookupTest, ATemplateTagNoRulePlacesIsLookedUpByName) {
     EXPECT_EQ(root.first("src/App.vue", "<Wid|get />"), "src/Widget.ts:1");
 }
 
+// A name an argument list follows wants what can be called: a method or
+// function found by name comes before a field or property of that name,
+// however near, and before a class whose name differs in case alone; a
+// field still answers where nothing callable has the name, and a class of
+// the very name is what `new` makes.
+TEST_F(PackLookupTest, ACalledNameFindsACallableFirst) {
+    const PackRoot root({
+        {"src/options.ts",
+         "export interface Options { retries: number }\nexport class Client {\n  send(): void {}\n}\n"},
+        {"src/use.ts", R"(class Holder {
+  send: Options;
+  only: number;
+}
+export function go(client: any, other: any) {
+  client.send();
+  client.send ();
+  other.send;
+  other.only();
+}
+)"},
+        {"src/Config.php", "<?php\nclass Config {\n}\n"},
+        {"src/helpers.php", "<?php\nfunction config($key) {\n    return $key;\n}\n"},
+        {"src/use.php", "<?php\n$a = config('x');\n$b = new Config();\n"},
+    });
+    const struct {
+        const char* path;
+        const char* site;
+        const char* first;
+    } cases[] = {
+        {"src/use.ts", "client.se|nd();", "src/options.ts:3"},
+        {"src/use.ts", "client.se|nd ();", "src/options.ts:3"},
+        {"src/use.ts", "other.se|nd;", "src/use.ts:2"},
+        {"src/use.ts", "other.on|ly()", "src/use.ts:3"},
+        {"src/use.php", "$a = con|fig('x')", "src/helpers.php:2"},
+        {"src/use.php", "new Con|fig()", "src/Config.php:2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.site);
+        EXPECT_EQ(root.first(c.path, c.site), c.first);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan
