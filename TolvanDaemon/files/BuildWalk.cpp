@@ -108,6 +108,7 @@ public:
                         if (child.kind != Kind::Skip) below.push_back({*it, std::move(child)});
                     }
             }
+            bool wake = false;
             {
                 std::scoped_lock lock(mutex_);
                 for (auto& next : below) stack_.push_back(std::move(next));
@@ -115,9 +116,20 @@ public:
                 listing_.erase(item.path);
                 if (wanted) listings_.emplace(std::move(item.path), std::move(listed));
                 --active_;
+                // Only new work, the end of the work or a walk waiting on a
+                // folder is news: waking every thread after each of a few
+                // thousand folders cost the listing a tenth of its time.
+                wake = !below.empty() || active_ == 0 || takers_ > 0 || prepared_ >= limit_;
             }
-            ready_.notify_all();
+            if (wake) ready_.notify_all();
         }
+    }
+
+    // Waits until every folder the threads would list is listed, or the
+    // limit or a stop ended their listing.
+    void waitListed(const std::stop_token& stop) {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, stop, [&] { return (stack_.empty() && active_ == 0) || prepared_ >= limit_ || ended_; });
     }
 
     void setFinal(std::shared_ptr<const FolderFilter> final) {
@@ -141,7 +153,9 @@ public:
     ListedFolder take(const std::string& folder) {
         {
             std::unique_lock lock(mutex_);
+            ++takers_;
             ready_.wait(lock, [&] { return !listing_.contains(folder); });
+            --takers_;
             if (auto it = listings_.find(folder); it != listings_.end()) {
                 ListedFolder listed = std::move(it->second);
                 listings_.erase(it);
@@ -172,6 +186,7 @@ private:
     std::shared_ptr<const FolderFilter> final_;
     std::size_t prepared_ = 0;
     int active_ = 0;
+    int takers_ = 0;  // walks waiting in take()
     bool ended_ = false;
 };
 
@@ -183,7 +198,11 @@ BuildWalk::Result BuildWalk::run(const std::string& rootReal, const SearchScope&
     const FolderFilter early(scope, {}, rootReal);
     ListingPass pass(rootReal, early, watcher, limit);
     Result result;
-    const unsigned count = std::clamp(threads != 0 ? threads : usableProcessors() - 1, 1u, kMaxThreads);
+    // With git asked, the calling thread waits on git while the listing
+    // threads work; without it, the calling thread's processor lists too.
+    const bool askingGit = static_cast<bool>(ignored);
+    const unsigned usable = askingGit ? usableProcessors() - 1 : usableProcessors();
+    const unsigned count = std::clamp(threads != 0 ? threads : usable, 1u, kMaxThreads);
     std::vector<std::jthread> listers;
     for (unsigned k = 0; k < count; ++k) listers.emplace_back([&pass, stop] { pass.work(stop); });
     // Whatever way this ends, the threads end before the pass goes.
@@ -195,7 +214,12 @@ BuildWalk::Result BuildWalk::run(const std::string& rootReal, const SearchScope&
             listers.clear();
         }
     } endPass{pass, listers};
-    result.ignored = ignored();
+    if (askingGit) result.ignored = ignored();
+    // The walk needs each folder in its order, the order the threads take
+    // them in as well: walking beside them, it waits on the very folder a
+    // thread is listing and adds nothing. Without git to wait for, it walks
+    // once they have listed everything, over the listings in memory.
+    else pass.waitListed(stop);
     const auto final = result.ignored.empty() ? std::make_shared<const FolderFilter>(early)
                                               : std::make_shared<const FolderFilter>(scope, result.ignored, rootReal);
     pass.setFinal(final);

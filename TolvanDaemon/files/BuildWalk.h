@@ -38,8 +38,9 @@ public:
         bool watchLimit = false;           // the kernel's watch limit ran out on the way
     };
 
-    // `ignored` blocks until git's folders are known (empty for a folder
-    // root); it runs on the calling thread while the others list. `watcher`
+    // `ignored` blocks until git's folders are known; it runs on the
+    // calling thread while the others list. Null for a folder root, whose
+    // walk then lists on every usable processor. `watcher`
     // (may be null) watches the root only so far. `threads` 0: the usable
     // processors, at most kMaxThreads.
     static constexpr unsigned kMaxThreads = 8;

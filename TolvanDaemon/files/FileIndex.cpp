@@ -342,9 +342,9 @@ void FileIndex::fullBuild(std::stop_token stop, std::string key, std::string roo
     // walk reads it, so nothing that changes during the walk goes unseen.
     NewWatch watch = startWatcher(key, rootReal, scope);
     const auto walkStart = std::chrono::steady_clock::now();
-    BuildWalk::Result walked = BuildWalk::run(
-        rootReal, scope, [&] { return asked.valid() ? asked.get() : std::set<std::string>(); }, watch.watcher.get(),
-        kFileLimit, stop);
+    std::function<std::set<std::string>()> askGit;
+    if (asked.valid()) askGit = [&] { return asked.get(); };
+    BuildWalk::Result walked = BuildWalk::run(rootReal, scope, askGit, watch.watcher.get(), kFileLimit, stop);
     Cost cost;
     cost.milliseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - walkStart).count();

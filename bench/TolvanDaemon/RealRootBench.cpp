@@ -10,6 +10,10 @@
 // (hits missed, goal 0; both list at most 100 lines of a file, and a search
 // that meets the box's limit of 10,000 lines counts none missed). The page
 // cache is warmed and the index built before anything is timed.
+//
+// The first walk of the same plain folder by a new file index, until its
+// list is there, against `rg --files`, alternating over five rounds, each
+// side's median (goal at most 0.8).
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "TolvanCore/io/Clock.h"
+#include "TolvanDaemon/files/FileIndex.h"
 #include "TolvanDaemon/files/FileService.h"
 #include "TolvanDaemon/process/AllocatorLimits.h"
 #include "bench/support/BenchSummary.h"
@@ -157,6 +162,49 @@ void BM_RealRegexAgainstRg(benchmark::State& state) {
     fs::remove_all(data, ec);
 }
 
+struct Walked {
+    double walkMs = -1;
+    double rgMs = -1;
+    std::size_t files = 0;
+} walked;
+
+void BM_RealPlainWalkAgainstRgFiles(benchmark::State& state) {
+    const auto root = bench::realRoot();
+    if (!root) {
+        state.SkipWithError("no real root: install linux-source-6.1 and glibc-source (scripts/setup)");
+        return;
+    }
+    const std::string rootReal = fs::canonical(*root).string();
+    bench::runQuiet({"rg", "--files", rootReal});  // warms the page cache
+    for (auto _ : state) {
+        std::vector<double> walks, rgs;
+        for (int round = 0; round < 5; ++round) {
+            const auto walk = [&] {
+                const auto start = std::chrono::steady_clock::now();
+                auto index = FileIndex::create(SystemClock::shared());
+                const auto snapshot = index->snapshot("real", rootReal, false);
+                walks.push_back(millisSince(start));
+                walked.files = snapshot.paths->size();
+            };
+            const auto rg = [&] {
+                const auto start = std::chrono::steady_clock::now();
+                bench::runQuiet({"rg", "--files", rootReal});
+                rgs.push_back(millisSince(start));
+            };
+            if (round % 2 == 0) {
+                walk();
+                rg();
+            } else {
+                rg();
+                walk();
+            }
+        }
+        walked.walkMs = medianOf(walks);
+        walked.rgMs = medianOf(rgs);
+    }
+}
+
+BENCHMARK(BM_RealPlainWalkAgainstRgFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_RealRegexAgainstRg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
@@ -183,7 +231,13 @@ int main(int argc, char** argv) {
             line += part;
         }
         const double median = ratios.size() == searched().size() ? medianOf(ratios) : -1;
-        return bench::withGoals(line, {bench::atMost("real_regex_over_rg", median, 1.0),
+        const double walk = walked.walkMs >= 0 && walked.rgMs > 0 ? walked.walkMs / walked.rgMs : -1;
+        char part[300];
+        std::snprintf(part, sizeof part, " first walk of the plain folder %.0f ms vs rg --files %.0f ms (%zu files)",
+                      walked.walkMs, walked.rgMs, walked.files);
+        line += part;
+        return bench::withGoals(line, {bench::atMost("plain_walk_over_rg_files", walk, 0.8),
+                                       bench::atMost("real_regex_over_rg", median, 1.0),
                                        bench::atMost("real_regex_hits_missed", missed, 0)});
     });
 }

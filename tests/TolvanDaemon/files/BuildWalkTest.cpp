@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -75,24 +77,31 @@ TEST_F(BuildWalkTree, AnswersWhatTheWalkWithGitsAnswerAnswers) {
                 EXPECT_TRUE(lists("src/same.c"));
                 EXPECT_FALSE(lists("tools/out.c") || lists("docs/head") || lists("src/lib/up/a.c"));
             }
-            for (unsigned threads : {1u, 3u}) {
-                SCOPED_TRACE(std::string(c.what) + ", limit " + std::to_string(limit) + ", threads " +
-                             std::to_string(threads));
-                const auto walked = BuildWalk::run(
-                    root, c.scope, [&] { return c.ignored; }, nullptr, limit, {}, threads);
-                EXPECT_EQ(pathsOf(walked.paths), expected);
-                EXPECT_EQ(walked.skipped, skipped);
-                EXPECT_EQ(walked.ignored, c.ignored);
-                std::set<std::string> gitignores;
-                std::int64_t below = 0;
-                for (const auto& path : expected) {
-                    if (path == ".gitignore" || path.ends_with("/.gitignore")) gitignores.insert(path);
-                    below += path.find('/') != std::string::npos;
+            // A folder root asks git nothing: its walk waits for the
+            // listing threads to list everything, then walks in memory.
+            const bool folderRoot = c.ignored.empty();
+            for (const bool askGit : {true, false}) {
+                if (!askGit && !folderRoot) continue;
+                for (unsigned threads : {1u, 3u}) {
+                    SCOPED_TRACE(std::string(c.what) + ", limit " + std::to_string(limit) + ", threads " +
+                                 std::to_string(threads) + (askGit ? "" : ", no git"));
+                    std::function<std::set<std::string>()> ignored;
+                    if (askGit) ignored = [&] { return c.ignored; };
+                    const auto walked = BuildWalk::run(root, c.scope, ignored, nullptr, limit, {}, threads);
+                    EXPECT_EQ(pathsOf(walked.paths), expected);
+                    EXPECT_EQ(walked.skipped, skipped);
+                    EXPECT_EQ(walked.ignored, c.ignored);
+                    std::set<std::string> gitignores;
+                    std::int64_t below = 0;
+                    for (const auto& path : expected) {
+                        if (path == ".gitignore" || path.ends_with("/.gitignore")) gitignores.insert(path);
+                        below += path.find('/') != std::string::npos;
+                    }
+                    EXPECT_EQ(walked.gitignores, gitignores);
+                    std::int64_t counted = 0;
+                    for (const auto& folder : walked.folderFiles) counted += folder.files;
+                    EXPECT_EQ(counted, below);
                 }
-                EXPECT_EQ(walked.gitignores, gitignores);
-                std::int64_t counted = 0;
-                for (const auto& folder : walked.folderFiles) counted += folder.files;
-                EXPECT_EQ(counted, below);
             }
         }
     }
