@@ -36,8 +36,13 @@ namespace tolvan::ui::testing {
 struct ShotText {
     QString text;
     QRect rect;
-    QPointer<QWidget> widget;  // the widget whose paint event drew it
-    bool cut = false;          // part of it falls outside its widget or its painter's clip
+    // The widget whose paint event drew it and its ancestors up to the shot
+    // widget; kept for identity only, as a view may rebuild its widgets
+    // after the shot.
+    std::vector<const QWidget*> within;
+    bool cut = false;  // part of it falls outside its widget or its painter's clip
+
+    bool isWithin(const QWidget* area) const { return std::find(within.begin(), within.end(), area) != within.end(); }
 };
 
 struct Shot {
@@ -66,9 +71,7 @@ struct Shot {
         const QRect box(area->mapTo(root, QPoint(0, 0)), area->size());
         std::vector<const ShotText*> inside;
         for (const ShotText& t : texts)
-            if (t.widget && (t.widget == area || area->isAncestorOf(t.widget)) && box.intersects(t.rect) &&
-                !t.text.trimmed().isEmpty())
-                inside.push_back(&t);
+            if (t.isWithin(area) && box.intersects(t.rect) && !t.text.trimmed().isEmpty()) inside.push_back(&t);
         std::sort(inside.begin(), inside.end(),
                   [](const ShotText* a, const ShotText* b) { return a->rect.center().y() < b->rect.center().y(); });
         QStringList out;
@@ -180,7 +183,10 @@ public:
         const QRect slack = shows.adjusted(-1, -1, 1, 1);
         const bool cutAcross = drawn.left() < slack.left() || drawn.right() > slack.right();
         const bool cutDown = drawn.top() < slack.top() || drawn.bottom() > slack.bottom();
-        texts_.push_back({text, drawn, painting, (cutAcross && !scrollsAcross) || (cutDown && !scrollsDown)});
+        std::vector<const QWidget*> within;
+        for (const QWidget* up = painting; up && up != root->parentWidget(); up = up->parentWidget())
+            within.push_back(up);
+        texts_.push_back({text, drawn, std::move(within), (cutAcross && !scrollsAcross) || (cutDown && !scrollsDown)});
     }
 
 private:

@@ -441,10 +441,14 @@ TEST(QueryCardView, CountsThatAreNotNumbersReadAsADash) {
 // the state gives, and a result's grid shows the page's rows in order.
 TEST(QueryCardView, Screenshots) {
     const auto firstLine = [](const Shot& shot, QWidget& view) { return shot.lines(&view, &view).value(0); };
+    // A box added to a shown pane is laid out and shown a turn or two later.
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    };
     {
         QueryViewRig rig(DBAccess::Preview);
         for (const Shot& shot :
-             testing::expectSoundShots(*rig.view, QStringLiteral("query"), QStringLiteral("idle"), [] {}))
+             testing::expectSoundShots(*rig.view, QStringLiteral("query"), QStringLiteral("idle"), settle))
             EXPECT_EQ(shot.lines(rig.view.get(), rig.view.get()),
                       (QStringList{QStringLiteral("shop db PREVIEW FIRST History Snippets Preview"),
                                    QStringLiteral("1 select * from orders"),
@@ -453,7 +457,7 @@ TEST(QueryCardView, Screenshots) {
         rig.h.client->deferNext("query");
         rig.pressRun();
         for (const Shot& shot : testing::expectSoundShots(*rig.view, QStringLiteral("query"), QStringLiteral("running"),
-                                                          [] {}, {QStringLiteral("Running\u2026")}))
+                                                          settle, {QStringLiteral("Running\u2026")}))
             EXPECT_EQ(firstLine(shot, *rig.view), QStringLiteral("shop db PREVIEW FIRST History Snippets Cancel"));
     }
     {
@@ -461,7 +465,7 @@ TEST(QueryCardView, Screenshots) {
         rig.h.client->answer("query", queryViewPage(40, 40, testing::queryComplete(40, "SELECT", 7, true)));
         rig.pressRun();
         for (const Shot& shot :
-             testing::expectSoundShots(*rig.view, QStringLiteral("query"), QStringLiteral("result"), [] {})) {
+             testing::expectSoundShots(*rig.view, QStringLiteral("query"), QStringLiteral("result"), settle)) {
             EXPECT_EQ(firstLine(shot, *rig.view), QStringLiteral("shop db RO History Snippets Run"));
             const std::vector<QStringList> rows =
                 testing::shownRowTexts(shot, *rig.view->results()->grid()->table(), *rig.view);
@@ -478,15 +482,20 @@ TEST(QueryCardView, Screenshots) {
         rig.h.client->fail("query", error);
         rig.pressRun();
         for (const Shot& shot :
-             testing::expectSoundShots(*rig.view, QStringLiteral("query"), QStringLiteral("error"), [] {}))
-            EXPECT_EQ(firstLine(shot, *rig.view), QStringLiteral("shop db RO History Snippets Run"));
+             testing::expectSoundShots(*rig.view, QStringLiteral("query"), QStringLiteral("error"), settle)) {
+            EXPECT_EQ(shot.lines(rig.view.get(), rig.view.get()),
+                      (QStringList{QStringLiteral("shop db RO History Snippets Run"),
+                                   QStringLiteral("1 select * form orders"),
+                                   QStringLiteral("\u26a0  Syntax error at or near \"form\"."),
+                                   QStringLiteral("Line 1, column 10: form orders")}));
+        }
     }
     {
         QueryViewRig rig(DBAccess::Preview, QStringLiteral("update orders set status = 'x'"));
         rig.h.client->answer("query", queryViewPreview(rig, true));
         rig.pressRun();
         for (const Shot& shot :
-             testing::expectSoundShots(*rig.view, QStringLiteral("query"), QStringLiteral("preview"), [] {}))
+             testing::expectSoundShots(*rig.view, QStringLiteral("query"), QStringLiteral("preview"), settle))
             EXPECT_EQ(
                 shot.lines(rig.view.get(), rig.view.get()),
                 (QStringList{QStringLiteral("shop db PREVIEW FIRST History Snippets Apply"),
@@ -501,7 +510,7 @@ TEST(QueryCardView, Screenshots) {
         rig.view->setTab(QueryCardView::ResultTab::Explain);
         rig.h.drain();
         for (const Shot& shot :
-             testing::expectSoundShots(*rig.view, QStringLiteral("query-plan"), QStringLiteral("card"), [] {}))
+             testing::expectSoundShots(*rig.view, QStringLiteral("query-plan"), QStringLiteral("card"), settle))
             EXPECT_TRUE(shot.lines(rig.view.get(), rig.view.get())
                             .contains(QStringLiteral("Planning 0.20 ms \u00b7 execution 12.35 ms")));
     }
