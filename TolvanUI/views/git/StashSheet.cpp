@@ -20,9 +20,10 @@ StashSheet::StashSheet(const GitAreas& areas, StashDraft draft, Stash stash, QWi
     name_->setPlaceholderText(QStringLiteral("wip on main"));
     name_->setAccessibleName(QStringLiteral("Name"));
     name_->setText(QString::fromStdString(draft_.name));
+    // The field is the whole row, its label hidden: beside a label it was
+    // pushed against the row's edge at its own narrow width.
     auto* form = new PartForm;
-    form->addSection({}, {PartForm::row(QStringLiteral("Name"), name_)},
-                     QString::fromLatin1(GitSheetTexts::kStashFooter));
+    form->addSection({}, {name_}, QString::fromLatin1(GitSheetTexts::kStashFooter));
     setContent(form);
     form->setMinimumHeight(form->widget()->sizeHint().height());
     cancel_ = addButton(QStringLiteral("Cancel"), false);
