@@ -17,6 +17,7 @@ constexpr auto kGitWorktreeFields = [](auto& v, auto& field) {
     field("isMain", v.isMain);
     field("isAgent", v.isAgent);
     field("locked", v.locked);
+    field("missing", v.missing, kDefaulted);
     field("base", v.base);
     field("ahead", v.ahead);
     field("additions", v.additions);

@@ -25,6 +25,9 @@ struct GitWorktree {
     bool isMain = false;
     bool isAgent = false;
     bool locked = false;
+    // Its folder is gone (deleted by hand): git counts it prunable, and
+    // removing it is all that is left to do with it.
+    bool missing = false;
     std::optional<std::string> base;
     std::optional<std::int64_t> ahead;
     std::optional<std::int64_t> additions;

@@ -14,7 +14,8 @@ struct Block {
     std::optional<std::string_view> head;
     std::optional<std::string_view> branch;
     bool locked = false;
-    bool leftOut = false;  // bare or prunable
+    bool prunable = false;
+    bool leftOut = false;  // bare
 };
 
 // The blocks of the list: separated by an empty line, each line a key and,
@@ -52,7 +53,9 @@ std::vector<Block> blocks(std::string_view output, char lineEnd) {
             block.branch = value.starts_with("refs/heads/") ? value.substr(11) : value;
         } else if (key == "locked") {
             block.locked = true;
-        } else if (key == "prunable" || key == "bare") {
+        } else if (key == "prunable") {
+            block.prunable = true;
+        } else if (key == "bare") {
             block.leftOut = true;
         }
     }
@@ -72,6 +75,7 @@ std::vector<GitWorktree> GitWorktreeParser::parse(std::string_view output, std::
     std::vector<GitWorktree> out;
     std::set<std::string, std::less<>> ids;
     std::string_view mainPath;
+    bool haveMain = false;
     for (const Block& block : blocks(output, lineEnd)) {
         if (block.leftOut || !block.path) continue;
         GitWorktree tree;
@@ -81,9 +85,13 @@ std::vector<GitWorktree> GitWorktreeParser::parse(std::string_view output, std::
         if (block.head) tree.head = std::string(*block.head);
         if (block.branch) tree.branch = std::string(*block.branch);
         tree.locked = block.locked;
-        if (out.empty()) {
+        // Left out, its branch would stay checked out there with no way to
+        // remove the worktree that holds it.
+        tree.missing = block.prunable;
+        if (!haveMain && !block.prunable) {
             // The first entry kept is the main checkout, even when git's own
-            // first entry was a bare repository.
+            // first entry was a bare repository; a missing one cannot be it.
+            haveMain = true;
             tree.isMain = true;
             tree.id.assign(repoId);
             mainPath = *block.path;
@@ -94,8 +102,12 @@ std::vector<GitWorktree> GitWorktreeParser::parse(std::string_view output, std::
             for (int n = 2; ids.contains(tree.id); ++n) tree.id = candidate + "-" + std::to_string(n);
         }
         ids.insert(tree.id);
-        out.push_back(std::move(tree));
+        // The main checkout leads the list even after missing ones before it.
+        if (tree.isMain) out.insert(out.begin(), std::move(tree));
+        else out.push_back(std::move(tree));
     }
+    // No checkout to count as the main one: nothing of the list is usable.
+    if (!haveMain) return {};
     return out;
 }
 

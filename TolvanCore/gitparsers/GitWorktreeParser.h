@@ -15,8 +15,8 @@ struct GitWorktreeParser {
     // The output of "git worktree list --porcelain", with "-z" or without:
     // when the text holds a NUL, lines end at NUL (so a folder name with a
     // line feed stays whole), else at line feeds. The records come in git's
-    // order, main checkout first; bare and prunable entries are left out.
-    // Never fails.
+    // order, main checkout first; bare entries are left out, and prunable
+    // ones (their folder is gone) are kept marked missing. Never fails.
     static std::vector<GitWorktree> parse(std::string_view output, std::string_view repoId);
 
     // Whether `path` lies where coding agents put their worktrees: inside a

@@ -275,6 +275,13 @@ std::vector<GitWorktree> GitCheckouts::worktrees(const std::string& repoId) {
     const GitRunner list{repo.path, GitRunner::Mode::Read, std::nullopt, false};
     const GitRunner::Output out = list.run({"worktree", "list", "--porcelain", "-z"});
     std::vector<GitWorktree> worktrees = arrangeMainWorktree(GitWorktreeParser::parse(out.data, repoId), repo);
+    // git never counts a locked worktree prunable, though its folder may be
+    // gone all the same.
+    for (GitWorktree& worktree : worktrees) {
+        std::error_code unknown;
+        if (!worktree.isMain && !worktree.missing && !std::filesystem::exists(worktree.path, unknown) && !unknown)
+            worktree.missing = true;
+    }
     worktreeCache_.store(repoId, worktrees, ticket);
     return worktrees;
 }

@@ -112,6 +112,7 @@ std::vector<GitWorktree> WorktreeInsight::worktrees(const std::string& repo) {
         const bool isMain = i == 0;
         const std::string real = canonicalPath(wt.path);
         realPaths.insert(real);
+        if (wt.missing) continue;  // its folder is gone: nothing there to read
 
         if (!isMain && !wt.isAgent && !patterns.empty()) {
             wt.isAgent = AgentWorktreeGlobs::matches(wt.path, patterns, main.path, home) ||

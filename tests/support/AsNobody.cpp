@@ -79,7 +79,8 @@ std::string runAsNobody(const std::function<std::string()>& body, std::chrono::s
     bool ended = false;
     const auto until = std::chrono::steady_clock::now() + deadline;
     while (!ended) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         pollfd wait{pipeFds[0], POLLIN, 0};
         const int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
@@ -94,8 +95,7 @@ std::string runAsNobody(const std::function<std::string()>& body, std::chrono::s
     ::close(pipeFds[0]);
     if (!ended) ::kill(child, SIGKILL);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     if (!ended) throw std::runtime_error("the part run as nobody did not answer in time");
     return answer;
 }

@@ -6,6 +6,16 @@ std::vector<WorktreeMenuEntry> WorktreeMenu::entries(const GitWorktree& worktree
     using Item = WorktreeMenuEntry::Item;
     const WorktreeMenuEntry divider{Item::Divider, {}};
     std::vector<WorktreeMenuEntry> out;
+    if (worktree.missing && !worktree.isMain) {
+        // Its folder is gone: nothing to work in, compare or read, only to take
+        // out of git's list.
+        out.push_back({Item::CopyPath, QStringLiteral("Copy Path")});
+        if (facts.ownBox) {
+            out.push_back(divider);
+            out.push_back({Item::Remove, QStringLiteral("Remove Worktree\u2026"), true, true});
+        }
+        return out;
+    }
     if (facts.gitWritesAllowed && facts.active) {
         out.push_back({Item::GitActions, {}});
         out.push_back(divider);

@@ -20,6 +20,15 @@ WorktreeRowLook WorktreeRowLook::make(const GitWorktree& worktree, bool active, 
         look.name = QString::fromStdString(worktree.head->substr(0, 7));
     }
     if (changedCount >= 1 && !active) look.changed = changedCount;
+    if (worktree.missing && !active) {
+        // Nothing of it is left to open: it says so, and its menu removes it.
+        look.missing = true;
+        look.agentRow = false;
+        look.parts.clear();
+        look.name = QStringLiteral("missing");
+        look.changed.reset();
+        look.symbol = worktree.isAgent ? Symbol::Agent : Symbol::Folder;
+    }
     return look;
 }
 

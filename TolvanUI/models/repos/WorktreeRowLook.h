@@ -24,6 +24,8 @@ struct WorktreeRowLook {
     bool active = false;
     // Not active and made by an agent: no trailing texts, no Work Here.
     bool agentRow = false;
+    // Its folder is gone: "missing" in place of the branch, no Work Here.
+    bool missing = false;
     // The branch when it differs from the title, the short head when
     // detached; empty otherwise. Not shown on agent rows.
     QString name;
@@ -33,7 +35,7 @@ struct WorktreeRowLook {
 
     int height() const { return parts.empty() ? kHeight : kHeightWithDetails; }
     // Hovering offers "Work Here" in place of the trailing texts.
-    bool offersWorkHere() const { return !active && !agentRow; }
+    bool offersWorkHere() const { return !active && !agentRow && !missing; }
 
     // `unseen` and `parts` count only on agent rows.
     static WorktreeRowLook make(const GitWorktree& worktree, bool active, bool unseen,

@@ -212,6 +212,8 @@ void WorktreeRowView::paintEvent(QPaintEvent*) {
 
 void WorktreeRowView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    // A missing worktree has nothing to review; its menu removes it.
+    if (look_.missing) return;
     if (context_.calls.reviewWorktree) context_.calls.reviewWorktree(worktree_);
 }
 

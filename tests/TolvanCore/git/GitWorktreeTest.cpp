@@ -22,7 +22,7 @@ GitWorktree parsed() {
 TEST(GitWorktree, RoundTripsAgainstGoldenText) {
     EXPECT_EQ(encodeJson(parsed()),
               R"({"branch":"login","head":"0123abcd","id":"falcon--app-login","isAgent":false,"isMain":false,)"
-              R"("locked":true,"name":"app-login","path":"/src/app-login","repo":"falcon"})");
+              R"("locked":true,"missing":false,"name":"app-login","path":"/src/app-login","repo":"falcon"})");
     GitWorktree full = parsed();
     full.base = "main";
     full.ahead = 3;
@@ -39,7 +39,14 @@ TEST(GitWorktree, RoundTripsAgainstGoldenText) {
     GitWorktree detached = parsed();
     detached.branch.reset();
     detached.head.reset();
-    for (const GitWorktree& w : {parsed(), full, detached, quietAgent}) {
+    GitWorktree missing = parsed();
+    missing.missing = true;
+    // A box that does not tell a missing worktree writes no such key.
+    EXPECT_EQ(decodeJson<GitWorktree>(R"({"id":"a","repo":"a","name":"a","path":"/a","isMain":false,)"
+                                      R"("isAgent":false,"locked":false})")
+                  .missing,
+              false);
+    for (const GitWorktree& w : {parsed(), full, detached, quietAgent, missing}) {
         SCOPED_TRACE(encodeJson(w));
         EXPECT_EQ(decodeJson<GitWorktree>(encodeJson(w)), w);
     }

@@ -20,12 +20,14 @@ struct Seen {
     bool isMain;
     bool isAgent;
     bool locked;
+    bool missing = false;
     bool operator==(const Seen&) const = default;
 };
 
 std::vector<Seen> seen(const std::vector<GitWorktree>& trees) {
     std::vector<Seen> out;
-    for (const auto& t : trees) out.push_back({t.id, t.name, t.path, t.branch, t.isMain, t.isAgent, t.locked});
+    for (const auto& t : trees)
+        out.push_back({t.id, t.name, t.path, t.branch, t.isMain, t.isAgent, t.locked, t.missing});
     return out;
 }
 
@@ -36,7 +38,7 @@ TEST(GitWorktreeParser, ReadsARealListWithNulEndedLines) {
         {"falcon--history-t1", "history-t1", "/src/.agents/worktrees/history-t1", "agent-t1", false, true, false},
         {"falcon--login", "Login", "/src/Login", "login-caps", false, false, false},
         {"falcon--history-detached", "history-detached", "/src/history-detached", std::nullopt, false, false, false},
-        // history-gone is prunable and left out
+        {"falcon--history-gone", "history-gone", "/src/history-gone", "gone", false, false, false, true},
         {"falcon--history-login", "history-login", "/src/history-login", "login", false, false, true},
         {"falcon--login-2", "login", "/src/login", "login-lower", false, false, false},
         {"falcon--new-line", "new\nline", "/src/new\nline", "newline", false, false, false},
@@ -51,11 +53,11 @@ TEST(GitWorktreeParser, ReadsTheLineFeedFormAsGitWritesIt) {
     // Without -z a folder name with a line feed cannot be told from a line
     // of its own: git's list is then read as it stands.
     const auto trees = GitWorktreeParser::parse(testing::gitFixture("worktrees.txt"), "falcon");
-    ASSERT_EQ(trees.size(), 7u);
-    EXPECT_EQ(trees[5].path, "/src/login");
-    EXPECT_EQ(trees[6].path, "/src/new");
+    ASSERT_EQ(trees.size(), 8u);
+    EXPECT_EQ(trees[6].path, "/src/login");
+    EXPECT_EQ(trees[7].path, "/src/new");
     const auto z = GitWorktreeParser::parse(testing::gitFixture("worktrees.z"), "falcon");
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(trees[i], z[i]) << i;
+    for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(trees[i], z[i]) << i;
 }
 
 TEST(GitWorktreeParser, ReadsBlocksOfEveryShape) {
@@ -74,12 +76,19 @@ TEST(GitWorktreeParser, ReadsBlocksOfEveryShape) {
         {"a bare main entry makes the first linked one the main checkout",
          "worktree /src/app.git\nbare\n\nworktree /src/x\nHEAD 1\ndetached\n",
          {{"falcon", "x", "/src/x", std::nullopt, true, false, false}}},
-        {"locked with and without a reason, prunable left out",
+        {"locked with and without a reason, prunable kept as missing",
          "worktree /m\n\nworktree /a\nlocked\n\nworktree /b\nlocked why\n\nworktree /c\nprunable\n\nworktree "
          "/d\nprunable gone\n",
          {{"falcon", "m", "/m", std::nullopt, true, false, false},
           {"falcon--a", "a", "/a", std::nullopt, false, false, true},
-          {"falcon--b", "b", "/b", std::nullopt, false, false, true}}},
+          {"falcon--b", "b", "/b", std::nullopt, false, false, true},
+          {"falcon--c", "c", "/c", std::nullopt, false, false, false, true},
+          {"falcon--d", "d", "/d", std::nullopt, false, false, false, true}}},
+        {"a missing worktree is never the main checkout",
+         "worktree /src/app.git\nbare\n\nworktree /gone\nprunable\n\nworktree /x\nHEAD 1\n",
+         {{"falcon", "x", "/x", std::nullopt, true, false, false},
+          {"falcon--gone", "gone", "/gone", std::nullopt, false, false, false, true}}},
+        {"nothing but missing worktrees", "worktree /src/app.git\nbare\n\nworktree /gone\nprunable\n", {}},
         {"a block without a worktree line, extra blank lines",
          "\n\n\nworktree /m\n\n\n\nHEAD 1\n\n\n\nworktree /x\nbranch other/ref\nfuture-key value\n",
          {{"falcon", "m", "/m", std::nullopt, true, false, false},
@@ -142,7 +151,8 @@ TEST(GitWorktreeParser, ParsedRecordsWriteOnlyTheirOwnKeys) {
     ASSERT_EQ(trees.size(), 1u);
     EXPECT_EQ(
         encodeJson(trees[0]),
-        R"({"head":"abc","id":"falcon","isAgent":false,"isMain":true,"locked":false,"name":"app","path":"/src/app","repo":"falcon"})");
+        R"({"head":"abc","id":"falcon","isAgent":false,"isMain":true,"locked":false,"missing":false,"name":"app",)"
+        R"("path":"/src/app","repo":"falcon"})");
     EXPECT_EQ(decodeJson<GitWorktree>(encodeJson(trees[0])), trees[0]);
     EXPECT_EQ(gitMainCheckoutPath("falcon--fix-login"), "falcon");
     EXPECT_EQ(gitMainCheckoutPath("a--b--c"), "a");

@@ -347,6 +347,49 @@ TEST_F(GitServiceActions, AForcedRemovalRemovesAWorktreeLockedSinceItWasListed) 
     EXPECT_FALSE(fs::exists(folder));
 }
 
+// A worktree whose folder was deleted by hand is listed as missing, and its
+// removal takes it out of git's list, so its branch can go too.
+TEST_F(GitServiceActions, AWorktreeWhoseFolderWasDeletedIsListedMissingAndRemovable) {
+    const struct {
+        const char* what;
+        std::vector<std::string> add;  // after "worktree add -q"
+        bool lock;
+        bool force;  // as the window asks: a locked one needs the confirmed forced removal
+    } cases[] = {
+        {"on a branch", {"-b", "side"}, false, false},
+        {"detached", {"--detach"}, false, false},
+        {"locked, which git never counts prunable", {"-b", "side"}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = dir_ / "falcon-side";
+        std::vector<std::string> add{"worktree", "add", "-q"};
+        add.insert(add.end(), c.add.begin(), c.add.end());
+        add.push_back(folder.string());
+        testing::git(repo_, add);
+        if (c.lock) testing::git(repo_, {"worktree", "lock", folder.string()});
+        fs::remove_all(folder);
+        git_.checkouts().forgetWorktrees("falcon");
+
+        std::vector<std::string> listed;
+        std::string id;
+        for (const GitWorktree& worktree : git_.checkouts().worktrees("falcon")) {
+            listed.push_back(worktree.name + (worktree.missing ? " (missing)" : ""));
+            if (!worktree.isMain) id = worktree.id;
+        }
+        EXPECT_EQ(listed, (std::vector<std::string>{"falcon", "falcon-side (missing)"}));
+        ASSERT_EQ(id, "falcon--falcon-side");
+
+        EXPECT_EQ(actionFailure([&] { git_.branches().removeWorktree(id, c.force); }), "(none)");
+        EXPECT_EQ(git_.checkouts().worktrees("falcon").size(), 1u);
+        EXPECT_EQ(testing::git(repo_, {"worktree", "list", "--porcelain"}).find("falcon-side"), std::string::npos);
+        EXPECT_EQ(actionFailure([&] { git_.checkouts().checkout(id); }), "not_found no worktree " + id);
+        if (c.add.front() == "-b") {
+            EXPECT_EQ(actionFailure([&] { git_.branches().deleteBranch("falcon", {"side", false}); }), "(none)");
+        }
+    }
+}
+
 TEST_F(GitServiceActions, DiscardRemovesNewFoldersWhole) {
     fs::create_directories(repo_ / "scratch/deep");
     testing::writeText(repo_ / "scratch/deep/a.txt", "a\n");

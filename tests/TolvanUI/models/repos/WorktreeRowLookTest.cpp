@@ -24,7 +24,15 @@ TEST(WorktreeRowLook, RowsByKindAndState) {
         int height;
     };
     GitWorktree detached = queueWorktree("spike", std::nullopt, false);
+    GitWorktree gone = queueWorktree("feature-login", std::string("feature/login"), false);
+    gone.missing = true;
+    GitWorktree agentGone = queueWorktree("agent-1", std::string("agent/one"));
+    agentGone.missing = true;
     const Case cases[] = {
+        {"missing says so in place of its branch and count", gone, false, false, 3, Symbol::Folder, "feature-login",
+         "missing", std::nullopt, false, 22},
+        {"a missing agent's worktree has no agent details", agentGone, false, true, 0, Symbol::Agent, "agent-1",
+         "missing", std::nullopt, false, 22},
         {"plain, named after its folder", queueWorktree("feature-login", std::string("feature/login"), false), false,
          false, 3, Symbol::Folder, "feature-login", "feature/login", 3, false, 22},
         {"generated name shows the branch", queueWorktree("agent-a1b2c3d", std::string("fix/crash"), false), false,
@@ -50,7 +58,7 @@ TEST(WorktreeRowLook, RowsByKindAndState) {
         EXPECT_EQ(look.changed, c.count);
         EXPECT_EQ(look.agentRow, c.agentRow);
         EXPECT_EQ(look.height(), c.height);
-        EXPECT_EQ(look.offersWorkHere(), !c.active && !c.agentRow);
+        EXPECT_EQ(look.offersWorkHere(), !c.active && !c.agentRow && !c.worktree.missing);
     }
 }
 
@@ -72,7 +80,14 @@ TEST(WorktreeMenu, EntriesByPlaceAndPermission) {
         std::vector<QString> titles;
     };
     const GitWorktree other = queueWorktree("feature-login", std::string("feature/login"), false);
+    GitWorktree gone = other;
+    gone.missing = true;
     const Case cases[] = {
+        {"a missing worktree, own box",
+         gone,
+         {false, true, true, true, "main"},
+         {"Copy Path", "-", "Remove Worktree\u2026"}},
+        {"a missing worktree, paired box", gone, {false, true, false, false, "main"}, {"Copy Path"}},
         {"main checkout, active, own box",
          queueMain(),
          {true, true, true, false, "main"},
