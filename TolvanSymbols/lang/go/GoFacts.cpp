@@ -1,5 +1,6 @@
 #include "TolvanSymbols/lang/go/GoFacts.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "TolvanSymbols/lang/go/GoNames.h"
@@ -40,7 +41,7 @@ struct GoTypeTable {
 };
 
 void goSpecMembers(const SyntaxNode& spec, const GoNames& names, TypeFacts& package) {
-    const std::vector<TypeRef> declared = typeRefs(spec.child("type"), names);
+    const std::vector<TypeRef> declared = valueRefs(spec.child("type"), names);
     std::vector<SyntaxNode> values;
     if (const std::optional<SyntaxNode> value = spec.child("value")) values = value->namedChildren();
     std::vector<SyntaxNode> ids;
@@ -65,7 +66,7 @@ void goStructMembers(const SyntaxNode& structType, const GoNames& names, TypeFac
         for (const SyntaxNode& c : field.namedChildren()) {
             if (c.type() != "field_identifier") continue;
             named = true;
-            facts.members.push_back(goMember(c, SymbolKind::Property, ft));
+            facts.members.push_back(goMember(c, SymbolKind::Property, ft.empty() ? valueRefs(typeNode, names) : ft));
         }
         if (named) continue;
         facts.supers.insert(facts.supers.end(), ft.begin(), ft.end());
@@ -125,12 +126,50 @@ std::vector<TypeRef> typeRefs(const std::optional<SyntaxNode>& type, const GoNam
     return {};
 }
 
+std::vector<TypeRef> valueRefs(const std::optional<SyntaxNode>& type, const GoNames& names) {
+    std::vector<TypeRef> named = typeRefs(type, names);
+    if (!named.empty()) return named;
+    // Containers nest without limit in the source too: peeled in a loop.
+    std::string marks;
+    std::optional<SyntaxNode> node = type;
+    while (node) {
+        const std::string& kind = node->type();
+        if (kind == "pointer_type" || kind == "parenthesized_type") {
+            node = goFirstNamed(*node);
+            continue;
+        }
+        std::optional<SyntaxNode> element;
+        if (kind == "slice_type" || kind == "array_type" || kind == "implicit_length_array_type")
+            element = node->child("element");
+        else if (kind == "map_type" || kind == "channel_type") element = node->child("value");
+        if (!element) break;
+        marks += kElementMark;
+        node = element;
+        if (std::vector<TypeRef> found = typeRefs(node, names); !found.empty()) {
+            for (TypeRef& ref : found) ref.name = marks + ref.name;
+            return found;
+        }
+    }
+    return {};
+}
+
+std::vector<TypeRef> elementsOf(const std::vector<TypeRef>& refs) {
+    std::vector<TypeRef> out;
+    for (const TypeRef& ref : refs) {
+        if (!ref.name.starts_with(kElementMark)) continue;
+        TypeRef element = ref;
+        element.name.erase(0, kElementMark.size());
+        if (std::find(out.begin(), out.end(), element) == out.end()) out.push_back(std::move(element));
+    }
+    return out;
+}
+
 std::vector<TypeRef> resultTypes(const SyntaxNode& declaration, const GoNames& names) {
     const std::optional<SyntaxNode> result = declaration.child("result");
     if (!result) return {};
-    if (result->type() != "parameter_list") return typeRefs(result, names);
+    if (result->type() != "parameter_list") return valueRefs(result, names);
     const std::optional<SyntaxNode> first = result->firstChild("parameter_declaration");
-    return first ? typeRefs(first->child("type"), names) : std::vector<TypeRef>{};
+    return first ? valueRefs(first->child("type"), names) : std::vector<TypeRef>{};
 }
 
 std::vector<TypeRef> valueTypes(const SyntaxNode& expression, const GoNames& names) {

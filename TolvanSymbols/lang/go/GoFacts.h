@@ -25,9 +25,19 @@ FileFacts facts(const SyntaxTree& tree, std::string_view path);
 
 // Empty or one reference: a named type of the file's package or of an
 // imported package of the module; slices, maps, predeclared names and the
-// like give none.
+// like give none (valueRefs gives their elements).
 std::vector<TypeRef> typeRefs(const std::optional<SyntaxNode>& type, const GoNames& names);
 std::optional<TypeRef> localTypeRef(const std::string& name, const GoNames& names);
+// What indexing, receiving from or ranging over a value gives, for a value of
+// a slice, array, map or channel type: the element's (a map's value's) named
+// type, its name led by one kElementMark per level (`[][]*Node` gives
+// "[][]Node"). No identifier holds the mark, so such a reference names no
+// declaration and has no members until `elementsOf` takes a level off.
+inline constexpr std::string_view kElementMark = "[]";
+std::vector<TypeRef> valueRefs(const std::optional<SyntaxNode>& type, const GoNames& names);
+// The references of one level below: those of `refs` that bear the mark,
+// with one mark taken off.
+std::vector<TypeRef> elementsOf(const std::vector<TypeRef>& refs);
 // The first result of a function, method or method element.
 std::vector<TypeRef> resultTypes(const SyntaxNode& declaration, const GoNames& names);
 // The type an initial value evidently has (literals, &literals, new(T)).

@@ -234,15 +234,30 @@ std::vector<TypeRef> GoTyper::typeOf(const SyntaxNode& expression, int depth) co
         // Pointers are not told apart from what they point to.
         const std::optional<SyntaxNode> op = expression.child("operator");
         const std::optional<SyntaxNode> operand = expression.child("operand");
-        if (!op || (op->text() != "&" && op->text() != "*") || !operand) return {};
+        if (!op || !operand) return {};
+        // A receive gives the channel's element.
+        if (op->text() == "<-") return GoFacts::elementsOf(typeOf(*operand, depth + 1));
+        if (op->text() != "&" && op->text() != "*") return {};
         return typeOf(*operand, depth + 1);
     }
     if (kind == "parenthesized_expression") {
         const std::vector<SyntaxNode> inner = expression.namedChildren();
         return inner.empty() ? std::vector<TypeRef>{} : typeOf(inner.front(), depth + 1);
     }
-    // An element of a slice, array or map whose type is written out.
-    if (kind == "index_expression") return GoFacts::typeRefs(typeSyntax(expression, depth + 1), names_);
+    // An element of a slice, array or map whose type is written out, or
+    // that the facts record for the value indexed.
+    if (kind == "index_expression") {
+        if (std::vector<TypeRef> written = GoFacts::typeRefs(typeSyntax(expression, depth + 1), names_);
+            !written.empty())
+            return written;
+        const std::optional<SyntaxNode> operand = expression.child("operand");
+        return operand ? GoFacts::elementsOf(typeOf(*operand, depth + 1)) : std::vector<TypeRef>{};
+    }
+    // A slice of a slice or array has its elements.
+    if (kind == "slice_expression") {
+        const std::optional<SyntaxNode> operand = expression.child("operand");
+        return operand ? typeOf(*operand, depth + 1) : std::vector<TypeRef>{};
+    }
     return {};
 }
 
@@ -360,10 +375,17 @@ std::optional<SyntaxNode> GoTyper::structField(const std::optional<SyntaxNode>& 
 std::vector<TypeRef> GoTyper::identifierTypes(const SyntaxNode& expression, int depth) const {
     const std::string name = expression.text();
     if (const std::optional<Declared> d = lookup(name, expression)) {
-        if (d->type) return GoFacts::typeRefs(d->type, names_);
+        if (d->type) return GoFacts::valueRefs(d->type, names_);
         if (d->value && d->index == 0) return typeOf(*d->value, depth + 1);
-        // A range value of a slice or map written out with a named element type.
-        if (d->rangeOver) return GoFacts::typeRefs(elementType(typeSyntax(*d->rangeOver, depth + 1)), names_);
+        // A range value of a slice or map written out with a named element
+        // type, or of one the facts record.
+        if (d->rangeOver) {
+            if (std::vector<TypeRef> written =
+                    GoFacts::typeRefs(elementType(typeSyntax(*d->rangeOver, depth + 1)), names_);
+                !written.empty())
+                return written;
+            return GoFacts::elementsOf(typeOf(*d->rangeOver, depth + 1));
+        }
         return {};
     }
     // A package name has no type.

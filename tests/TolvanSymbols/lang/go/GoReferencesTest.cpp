@@ -678,6 +678,79 @@ func main() {
     testing::expectSites(project, cases);
 }
 
+// An element of a slice, array, map or channel whose type another file
+// declares has the element's type: indexed, received, ranged over, sliced
+// first, through a field, a function's result, a parameter or a local; a
+// method of the same name on a type of the asking file is the decoy.
+TEST_F(GoReferencesTest, ElementsOfContainersHaveTheElementsType) {
+    const testing::SourceProject project(
+        testing::SourceProject::Files{
+            {"geo/geo.go", "package geo\n\ntype Point struct{ X, Y int }\n\nfunc (p Point) Size() int { return 1 }\n"},
+            {"tree/node.go", R"(package tree
+
+import "corp/app/geo"
+
+type Node struct {
+	Kids  [2]*Node
+	List  []Node
+	ByKey map[string]*Node
+	Ch    chan *Node
+	Pts   []geo.Point
+	Grid  [][]*Node
+}
+
+func (n *Node) Size() int { return 1 }
+
+func All() []*Node { return nil }
+)"},
+            {"main.go", R"(package main
+
+import "corp/app/tree"
+
+type Other struct{}
+
+func (o Other) Size() int { return 2 }
+
+func use(n *tree.Node, given []*tree.Node, count int) {
+	n.Kids[0].Size()
+	n.List[1].Size()
+	n.ByKey["a"].Size()
+	(<-n.Ch).Size()
+	n.Pts[0].Size()
+	n.Grid[0][1].Size()
+	n.List[1:][0].Size()
+	tree.All()[0].Size()
+	given[0].Size()
+	kids := n.List
+	kids[0].Size()
+	for _, k := range n.ByKey {
+		k.Size()
+	}
+	n.Grid[0].Size()
+}
+)"},
+        },
+        root.path().string());
+    const Rows nodeSize{{"tree/node.go", 14, "Size"}};
+    const std::vector<SiteCase> cases = {
+        {"main.go", "n.Kids[0].Si|ze()", nodeSize},
+        {"main.go", "n.List[1].Si|ze()", nodeSize},
+        {"main.go", "n.ByKey[\"a\"].Si|ze()", nodeSize},
+        {"main.go", "(<-n.Ch).Si|ze()", nodeSize},
+        {"main.go", "n.Pts[0].Si|ze()", Rows{{"geo/geo.go", 5, "Size"}}},
+        {"main.go", "n.Grid[0][1].Si|ze()", nodeSize},
+        {"main.go", "n.List[1:][0].Si|ze()", nodeSize},
+        {"main.go", "tree.All()[0].Si|ze()", nodeSize},
+        {"main.go", "given[0].Si|ze()", nodeSize},
+        {"main.go", "kids[0].Si|ze()", nodeSize},
+        {"main.go", "k.Si|ze()", nodeSize},
+        // A slice of slices has no methods: one index is not enough, and
+        // no search by name guesses one.
+        {"main.go", "n.Grid[0].Si|ze()", Rows{}},
+    };
+    testing::expectSites(project, cases);
+}
+
 // A literal left open makes the function's body swallow the declarations
 // after it up to the end of the file; they are still found, from the file
 // and from another package, and the broken function keeps its name.
