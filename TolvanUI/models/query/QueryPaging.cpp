@@ -4,6 +4,7 @@
 
 #include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/client/TolvanClient.h"
+#include "TolvanCore/query/CellValue.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
 #include "TolvanUI/models/grid/GridEditor.h"
@@ -253,6 +254,23 @@ QCoro::Task<> QueryPaging::loadTail() {
     grid.rowOffset = answer->firstRow;
     result_.setTail(std::move(*answer));
     newGrid(std::move(grid));
+}
+
+QCoro::Task<std::expected<std::optional<std::string>, APIError>> QueryPaging::wholeCell(std::int64_t row,
+                                                                                        std::int64_t column) {
+    const std::optional<Uuid> id = result_.resultID();
+    if (!id || result_.tail()) co_return std::unexpected(queryPagingReleased());
+    QPointer<QueryPaging> self(this);
+    auto read = [id = *id, row = grid_.rowOffset + row, column](TolvanClient& c) {
+        return c.resultCell(id, row, column);
+    };
+    auto answer = co_await calls_.run(std::move(read));
+    if (!self) co_return std::unexpected(APIError(std::string(cancelledCode), "The card was closed."));
+    if (!answer) {
+        pageReleased(answer.error(), *id);
+        co_return std::unexpected(answer.error());
+    }
+    co_return std::move(answer->value);
 }
 
 QCoro::Task<> QueryPaging::backToFirstRows() {

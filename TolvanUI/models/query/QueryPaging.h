@@ -94,6 +94,9 @@ public:
     bool reachEnd();
     QCoro::Task<> loadTail();
     QCoro::Task<> backToFirstRows();
+    // The whole text of a grid cell the box cut (none for NULL), read from
+    // the result the box still holds; fails when it holds it no longer.
+    QCoro::Task<std::expected<std::optional<std::string>, APIError>> wholeCell(std::int64_t row, std::int64_t column);
 
     // PagedGrid
     const GridData& grid() const override { return grid_; }

@@ -5,6 +5,7 @@
 #include "TolvanUI/models/grid/GridCopy.h"
 #include "TolvanUI/models/grid/GridEditor.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
+#include "TolvanUI/models/runtime/TaskHandle.h"
 // GridCoordinator.h returns its cell editor through a QPointer, which needs the full type.
 #include "TolvanUI/views/design/MenuBarBuilder.h"
 #include "TolvanUI/views/grid/GridCellEditor.h"
@@ -14,6 +15,9 @@
 
 namespace tolvan::ui {
 namespace {
+
+const QString kGridContextMenusCutNote =
+    QStringLiteral("That value is longer than the grid holds (4 KB). Copy it in SQL.");
 
 // The clicked cell's data column and loaded value, when the row is a result
 // row in memory that has the column.
@@ -126,6 +130,24 @@ QMenu* GridContextMenus::headerMenu(int position, QWidget* parent) {
     return menu;
 }
 
+void GridContextMenus::copyWholeValue(GridView& view, std::int64_t row, std::int64_t index) {
+    const auto& whole = view.actions().wholeCell;
+    if (!whole) {
+        view.showNote(kGridContextMenusCutNote);
+        return;
+    }
+    auto body = [read = whole, weak = QPointer<GridView>(&view), system = &view.system(), row,
+                 index](CancelToken) -> QCoro::Task<> {
+        auto answer = co_await read(row, index);
+        if (answer) {
+            system->copyText(GridMenus::copiedValue(*answer));
+        } else if (weak) {
+            weak->showNote(QString::fromStdString(answer.error().message));
+        }
+    };
+    TaskHandle<>::start(std::move(body));
+}
+
 QMenu* GridContextMenus::cellMenu(std::int64_t row, int position, QWidget* parent) {
     if (!grid_) return nullptr;
     const GridCellMenuFacts facts = cellFacts(row, position);
@@ -147,6 +169,10 @@ QMenu* GridContextMenus::cellMenu(std::int64_t row, int position, QWidget* paren
         } else if (id == GridMenus::kFilterTo || id == GridMenus::kExclude) {
             if (actions.onFilter) actions.onFilter(GridMenus::filterFor(column, value, id == GridMenus::kExclude));
         } else if (id == GridMenus::kCopyValue) {
+            if (index >= 0 && coordinator.data().isClipped(row, index)) {
+                copyWholeValue(*view, row, index);
+                return;
+            }
             view->system().copyText(GridMenus::copiedValue(value));
         } else if (id == GridMenus::kCopyWhere) {
             view->system().copyText(GridCopy::cellCondition(coordinator.data(), index, value, where));

@@ -39,6 +39,9 @@ public:
     // The menus, filled and wired; the caller owns them. None for no menu.
     QMenu* headerMenu(int position, QWidget* parent = nullptr);
     QMenu* cellMenu(std::int64_t row, int position, QWidget* parent = nullptr);
+    // Copies a cut cell's whole value as the grid view reads it, or says
+    // why it cannot; never the cut text.
+    static void copyWholeValue(GridView& view, std::int64_t row, std::int64_t index);
 
 private:
     void showMenu(QMenu* menu, const QPoint& globalPos);

@@ -18,6 +18,7 @@
 #include "TolvanUI/models/grid/GridTableModel.h"
 #include "TolvanUI/models/runtime/SystemActions.h"
 #include "TolvanUI/views/grid/GridCellEditor.h"
+#include "TolvanUI/views/grid/GridContextMenus.h"
 #include "TolvanUI/views/grid/GridCoordinator.h"
 #include "TolvanUI/views/grid/GridFonts.h"
 #include "TolvanUI/views/grid/GridTableView.h"
@@ -309,6 +310,14 @@ std::vector<std::int64_t> GridEditing::rangeDataColumns() const {
 bool GridEditing::copyCellRange() {
     const auto bounds = grid_.cellRange().bounds();
     if (!bounds) return false;
+    if (bounds->top == bounds->bottom && bounds->left == bounds->right) {
+        // One cell the box cut is copied whole, as its menu copies it.
+        const auto index = grid_.dataColumn(bounds->left);
+        if (index && grid_.data().isClipped(bounds->top, *index)) {
+            GridContextMenus::copyWholeValue(grid_.view(), bounds->top, *index);
+            return true;
+        }
+    }
     std::vector<std::int64_t> rows;
     for (std::int64_t r = bounds->top; r <= bounds->bottom && r < grid_.data().rowCount(); ++r) rows.push_back(r);
     copyRows(std::move(rows), [top = bounds->top, bottom = bounds->bottom, indexes = rangeDataColumns()](

@@ -12,6 +12,7 @@
 // was clicked. GUI thread only.
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <optional>
 #include <string>
@@ -61,6 +62,12 @@ public:
         std::function<void(std::int64_t row)> onOpenRow;
         std::function<void(const Filter& filter)> onFilter;
         std::function<void(const std::string& column)> onDistinct;
+        // Reads the whole text of a cell the box cut (grid row, data column
+        // index; none for NULL). Without it such a cell is not copied, as
+        // its cut text would pass for the value.
+        std::function<QCoro::Task<std::expected<std::optional<std::string>, APIError>>(std::int64_t row,
+                                                                                       std::int64_t index)>
+            wholeCell;
 
         // The visible rows go to the card's paging and dropped rows are read
         // back through it, both holding the card weakly.

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "TolvanCore/base/ErrorCodes.h"
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanUI/models/grid/GridCopy.h"
 #include "TolvanUI/models/grid/GridEditor.h"
@@ -153,6 +154,11 @@ void QueryResultArea::buildGrid() {
     actions.onOpenRow = [self](std::int64_t row) {
         if (self) self->openRow(row);
     };
+    actions.wholeCell = [weak](std::int64_t row,
+                               std::int64_t index) -> QCoro::Task<std::expected<std::optional<std::string>, APIError>> {
+        if (!weak) co_return std::unexpected(APIError(std::string(cancelledCode), "The card was closed."));
+        co_return co_await weak->pages().wholeCell(row, index);
+    };
     grid_->setActions(std::move(actions));
     grid_->setMemory(&query_->pages().gridMemory());
     grid_->setEditor(&query_->editor());
@@ -238,6 +244,21 @@ void QueryResultArea::openRow(std::int64_t row) {
     detail.values = *values;
     detail_ = std::move(detail);
     refreshDetail();
+    // The box cut some of its cells: the panel shows them whole once read.
+    for (std::size_t index = 0; index < detail_->values.size(); ++index) {
+        if (!grid.isClipped(row, std::int64_t(index))) continue;
+        auto body = [self = QPointer<QueryResultArea>(this), weak = QPointer<QueryCardModel>(query_), row, index,
+                     identity = grid.identity](CancelToken) -> QCoro::Task<> {
+            if (!weak) co_return;
+            auto whole = co_await weak->pages().wholeCell(row, std::int64_t(index));
+            if (!self || !weak || !whole || !self->detail_ || self->detail_->index != int(row) ||
+                weak->pages().grid().identity != identity || index >= self->detail_->values.size())
+                co_return;
+            self->detail_->values[index] = std::move(*whole);
+            self->refreshDetail();
+        };
+        TaskHandle<>::start(std::move(body));
+    }
 }
 
 void QueryResultArea::refreshDetail() {

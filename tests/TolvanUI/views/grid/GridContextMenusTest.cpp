@@ -14,6 +14,7 @@
 // GridCoordinator.h returns its cell editor through a QPointer, which needs the full type.
 #include "TolvanUI/views/grid/GridCellEditor.h"
 #include "TolvanUI/views/grid/GridCoordinator.h"
+#include "TolvanUI/views/grid/GridTableView.h"
 #include "TolvanUI/views/grid/GridView.h"
 #include "tests/TolvanUI/support/RecordingSystemActions.h"
 
@@ -115,6 +116,46 @@ TEST(GridContextMenus, HeaderMenuPinsHidesAndAsksForDistinctValues) {
     EXPECT_TRUE(shown.front()->isVisible());
     EXPECT_EQ(shown.front()->actions().front()->text(), QStringLiteral("Unpin note"));
     shown.front()->close();
+}
+
+// A cell the box cut never copies as its cut text: the grid's owner reads
+// it whole, or, with no way to, the grid says so and copies nothing. Both
+// from the menu and from Ctrl+C on the cell.
+TEST(GridContextMenus, ACutCellCopiesWholeOrNotAtAll) {
+    const struct Case {
+        const char* name;
+        bool reads;
+        std::vector<QString> copied;
+        QString note;
+    } cases[] = {
+        {"read whole", true, {QString(9000, u'w'), QString(9000, u'w')}, QString()},
+        {"nothing to read it from", false, {}, "That value is longer than the grid holds (4 KB). Copy it in SQL."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridMenusHarness h(DBAccess::ReadOnly);
+        h.data = GridData({{"id", "int4"}, {"note", "text"}}, {{"1", std::string(4096, 'w')}}, {CellRef{0, 1, 9000}});
+        std::vector<std::pair<std::int64_t, std::int64_t>> asked;
+        if (c.reads) {
+            GridView::Actions actions;
+            actions.wholeCell =
+                [&asked](std::int64_t row,
+                         std::int64_t index) -> QCoro::Task<std::expected<std::optional<std::string>, APIError>> {
+                asked.emplace_back(row, index);
+                co_return std::optional<std::string>(std::string(9000, 'w'));
+            };
+            h.view->setActions(std::move(actions));
+        }
+        h.show();
+        h.choose(std::unique_ptr<QMenu>(h.menus->cellMenu(0, 2)), QStringLiteral("Copy Value"));
+        QTest::mouseClick(h.view->table()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          h.view->table()->visualRect(h.view->table()->model()->index(0, 2)).center());
+        QTest::keyClick(h.view->table(), Qt::Key_C, Qt::ControlModifier);
+        ManualClock::drain();
+        EXPECT_EQ(h.system.copied, c.copied);
+        EXPECT_EQ(h.view->noteText(), c.note);
+        if (c.reads) EXPECT_EQ(asked, (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 1}, {0, 1}}));
+    }
 }
 
 TEST(GridContextMenus, CellMenuFiltersOpensAndCopies) {

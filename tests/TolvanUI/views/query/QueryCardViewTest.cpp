@@ -25,6 +25,7 @@
 #include "TolvanCore/db/DBConnection.h"
 #include "TolvanCore/db/DBSchema.h"
 #include "TolvanCore/export/ExportStats.h"
+#include "TolvanCore/query/CellValue.h"
 #include "TolvanCore/query/ExplainPlan.h"
 #include "TolvanCore/query/QueryRequest.h"
 #include "TolvanCore/query/ResultPage.h"
@@ -33,6 +34,7 @@
 #include "TolvanUI/models/preferences/EditorFontChoices.h"
 #include "TolvanUI/models/query/QueryCardModel.h"
 #include "TolvanUI/models/query/QueryCardTexts.h"
+#include "TolvanUI/models/query/QueryPaging.h"
 #include "TolvanUI/models/runtime/KeymapStore.h"
 #include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/scope/CardOpeners.h"
@@ -240,6 +242,48 @@ TEST(QueryCardView, TheLastRowsOpenAndCopyALongCellWhole) {
     rig.h.drain();
     ASSERT_FALSE(rig.system.copied.empty());
     EXPECT_EQ(rig.system.copied.back(), QString::fromStdString(whole));
+}
+
+// In the first rows a cell the box cut opens and copies whole, read from the
+// result the box holds, never as its cut 4 KB.
+TEST(QueryCardView, TheFirstRowsOpenAndCopyACutCellWhole) {
+    QueryViewRig rig;
+    ResultPage page = queryViewPage(2, 2, testing::queryComplete(2));
+    page.rows[1][1] = std::string(4096, 'c');
+    page.clipped = {CellRef{1, 1, 10000}};
+    rig.h.client->answer("query", page);
+    rig.pressRun();
+    const std::string whole(10000, 'c');
+    rig.h.client->respondAlways("resultCell", [&whole](const tolvan::testing::FakeCall&) { return CellValue{whole}; });
+    GridView* grid = rig.view->results()->grid();
+    ASSERT_TRUE(grid->coordinator().data().isClipped(1, 1));
+
+    GridTableView* table = grid->table();
+    const QRect cell = table->visualRect(table->model()->index(1, 2));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    rig.h.drain();
+    ASSERT_FALSE(rig.system.copied.empty());
+    EXPECT_EQ(rig.system.copied.back(), QString::fromStdString(whole));
+
+    QTest::keyClick(table, Qt::Key_Return);
+    rig.h.drain();
+    ASSERT_TRUE(rig.view->results()->detail());
+    EXPECT_EQ(rig.view->results()->detail()->values[1], whole);
+    const auto calls = rig.h.client->calls("resultCell");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].args.at(1).get<std::int64_t>(), 1);
+    EXPECT_EQ(calls[1].args.at(2).get<std::int64_t>(), 1);
+
+    // A result the box let go: the grid says so and copies nothing.
+    rig.h.client->fail("resultCell", APIError("not_found", QueryPaging::kReleasedMessage));
+    const std::size_t copies = rig.system.copied.size();
+    std::unique_ptr<QMenu> menu(GridContextMenus::of(*grid)->cellMenu(1, 2, nullptr));
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("Copy Value")) action->trigger();
+    rig.h.drain();
+    EXPECT_EQ(rig.system.copied.size(), copies);
+    EXPECT_EQ(grid->noteText(), QString::fromLatin1(QueryPaging::kReleasedMessage));
 }
 
 TEST(QueryCardView, AFailedRunShowsTheErrorWithItsPlaceInTheSQL) {
