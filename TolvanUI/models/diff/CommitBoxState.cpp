@@ -9,6 +9,13 @@ namespace tolvan::ui {
 
 bool CommitBoxState::isBlank(const QString& message) { return message.trimmed().isEmpty(); }
 
+bool CommitBoxState::shows(bool workingTree, bool mayWriteGit, const std::optional<GitStatus>& status) {
+    if (!workingTree || !mayWriteGit) return false;
+    if (!status || !status->operation) return true;
+    if (*status->operation == GitOperation::Rebase) return false;
+    return !(*status->operation == GitOperation::Merge && !status->conflicted().empty());
+}
+
 CommitBoxState CommitBoxState::of(const Inputs& in) {
     CommitBoxState s;
     if (in.status) {

@@ -53,6 +53,12 @@ struct CommitBoxState {
     QString hooksToolTip;
 
     static CommitBoxState of(const Inputs& in);
+    // A working-tree card that may write Git shows the box, except while a
+    // merge waits on conflicted files (its commit is the operation bar's
+    // Commit the Merge) or a rebase runs at all (each commit of it is made by
+    // Continue, and a commit of its own would land in the middle of the
+    // rebased ones).
+    static bool shows(bool workingTree, bool mayWriteGit, const std::optional<GitStatus>& status);
 
     // Commits the card's checkout with the message (sent as written) and
     // Amend as they are now, then pushes with `push`; a commit that ran

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "TolvanUI/models/changes/FileList.h"
+#include "TolvanUI/models/diff/CommitBoxState.h"
 #include "TolvanUI/models/diff/DiffCardModel.h"
 #include "TolvanUI/models/git/state/GitLink.h"
 #include "TolvanUI/models/git/steps/OperationBarState.h"
@@ -174,7 +175,7 @@ void DiffCardView::refreshGitBars() {
     if (operation) operationBar_->setInputs(*operation);
     operationBar_->setVisible(operation.has_value());
     operationRule_->setVisible(operation.has_value());
-    const bool commits = workingTree && window_.mayWriteGit();
+    const bool commits = CommitBoxState::shows(workingTree, window_.mayWriteGit(), diff_.status());
     commitBox_->setVisible(commits);
     commitRule_->setVisible(commits);
     if (commits) commitBox_->refresh();

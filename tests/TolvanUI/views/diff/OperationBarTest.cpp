@@ -67,8 +67,8 @@ TEST(OperationBar, EachOperationShowsItsButtonsAndRunsItsSteps) {
         EXPECT_EQ(rig.bar().skipButton()->isVisible(), c.skip);
         EXPECT_EQ(rig.bar().continueButton()->text(), c.last);
         ASSERT_TRUE(rig.bar().continueButton()->isEnabled());
-        // Under the header, above the commit box.
-        EXPECT_LT(rig.bar().y(), rig.v.view->commitBox()->y());
+        // Under the header, above the files.
+        EXPECT_LT(rig.bar().y(), rig.v.view->fileList()->mapTo(rig.v.view.get(), QPoint(0, 0)).y());
         QTest::mouseClick(rig.bar().continueButton(), Qt::LeftButton);
         QTest::mouseClick(rig.bar().abortButton(), Qt::LeftButton);
         if (c.skip) QTest::mouseClick(rig.bar().skipButton(), Qt::LeftButton);
@@ -76,6 +76,48 @@ TEST(OperationBar, EachOperationShowsItsButtonsAndRunsItsSteps) {
                                                                             {"api", GitOperationAction::Abort}};
         if (c.skip) expected.emplace_back("api", GitOperationAction::Skip);
         EXPECT_EQ(rig.steps, expected);
+    }
+}
+
+TEST(OperationBar, TheCommitBoxStandsAsideForARebaseAndAMergeWithConflicts) {
+    struct Case {
+        const char* name;
+        std::optional<GitOperation> operation;
+        int conflicted;
+        bool commitBox;
+    };
+    const Case cases[] = {
+        {"no operation", std::nullopt, 0, true},
+        {"merge without conflicts", GitOperation::Merge, 0, true},
+        {"merge with conflicts", GitOperation::Merge, 2, false},
+        {"rebase without conflicts", GitOperation::Rebase, 0, false},
+        {"rebase with conflicts", GitOperation::Rebase, 1, false},
+        {"cherry-pick with conflicts", GitOperation::CherryPick, 1, true},
+        {"revert with conflicts", GitOperation::Revert, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OperationBarRig rig;
+        GitStatus status = operationBarStatus(GitOperation::Merge, c.conflicted);
+        status.operation = c.operation;
+        DiffCardView& view = rig.show(status);
+        EXPECT_EQ(rig.bar().isVisible(), c.operation.has_value());
+        EXPECT_EQ(view.commitBox()->isVisible(), c.commitBox);
+        // What stands between the header and the files: the header rule,
+        // the bar and the box, each of the last two with its 1 px rule;
+        // nothing else takes room.
+        const auto top = [&view](const QWidget* w) { return w->mapTo(&view, QPoint(0, 0)).y(); };
+        int expected = view.header()->geometry().bottom() + 1;
+        if (view.headerRule()->isVisible()) expected += view.headerRule()->height();
+        if (c.operation) {
+            EXPECT_EQ(top(&rig.bar()), expected);
+            expected += rig.bar().height() + 1;
+        }
+        if (c.commitBox) {
+            EXPECT_EQ(top(view.commitBox()), expected);
+            expected += view.commitBox()->height() + 1;
+        }
+        EXPECT_EQ(top(view.fileList()), expected);
     }
 }
 
