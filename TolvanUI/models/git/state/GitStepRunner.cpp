@@ -1,5 +1,6 @@
 #include "TolvanUI/models/git/state/GitStepRunner.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <QCoreApplication>
@@ -250,23 +251,78 @@ std::vector<std::string> GitStepRunner::gitRepoIDs() const {
     return ids;
 }
 
-std::string GitStepRunner::lastOutputLine(std::string_view text) {
-    std::string_view kept;
-    bool found = false;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        std::string_view piece = text.substr(start, end - start);
-        const auto first = piece.find_first_not_of(" \t");
-        if (first != std::string_view::npos) {
-            piece.remove_prefix(first);
-            piece.remove_suffix(piece.size() - piece.find_last_not_of(" \t") - 1);
-            kept = piece;
-            found = true;
-        }
-        start = end + 1;
+namespace {
+
+// The length of the terminal control sequence at `at` (an ESC): CSI (ESC [,
+// parameters, intermediates, a final byte), OSC and the other strings (up to
+// BEL or ESC \\), or ESC with intermediates and a final byte. A sequence cut
+// off by the end of the text runs to the end.
+std::size_t gitStepEscapeLength(std::string_view text, std::size_t at) {
+    std::size_t i = at + 1;
+    if (i >= text.size()) return i - at;
+    const char kind = text[i];
+    if (kind == '[') {
+        ++i;
+        while (i < text.size() && text[i] >= 0x20 && text[i] <= 0x3F) ++i;
+        return std::min(i + 1, text.size()) - at;
     }
-    return std::string(found ? kept : text);
+    if (kind == ']' || kind == 'P' || kind == '^' || kind == '_' || kind == 'X') {
+        for (++i; i < text.size(); ++i) {
+            if (text[i] == '\a') return i + 1 - at;
+            if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '\\') return i + 2 - at;
+        }
+        return text.size() - at;
+    }
+    while (i < text.size() && text[i] >= 0x20 && text[i] <= 0x2F) ++i;
+    return std::min(i + 1, text.size()) - at;
+}
+
+// The length of the line break at `at`, or 0: line feed, carriage return
+// (also before a line feed), vertical tab, form feed, U+0085, U+2028, U+2029.
+std::size_t gitStepLineBreakLength(std::string_view text, std::size_t at) {
+    const char c = text[at];
+    if (c == '\r') return at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+    if (c == '\n' || c == '\v' || c == '\f') return 1;
+    const std::string_view rest = text.substr(at);
+    if (rest.starts_with("\xC2\x85")) return 2;
+    if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")) return 3;
+    return 0;
+}
+
+}  // namespace
+
+std::string GitStepRunner::lastOutputLine(std::string_view text) {
+    // Git's progress goes back to the start of its line with a carriage
+    // return and clears it with an escape sequence; what a terminal is left
+    // showing is the last state, so both break lines here and the sequences
+    // and other control characters go.
+    std::string kept;
+    std::string line;
+    const auto finishLine = [&kept, &line] {
+        const auto first = line.find_first_not_of(" \t");
+        if (first != std::string::npos) kept = line.substr(first, line.find_last_not_of(" \t") - first + 1);
+        line.clear();
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::size_t lineBreak = gitStepLineBreakLength(text, i)) {
+            finishLine();
+            i += lineBreak;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == 0x1B) {
+            i += gitStepEscapeLength(text, i);
+            continue;
+        }
+        if ((c < 0x20 && c != '\t') || c == 0x7F) {
+            ++i;
+            continue;
+        }
+        line.push_back(text[i]);
+        ++i;
+    }
+    finishLine();
+    return kept.empty() ? std::string(text) : kept;
 }
 
 }  // namespace tolvan::ui

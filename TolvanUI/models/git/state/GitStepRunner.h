@@ -92,9 +92,11 @@ public:
     // The ids of the window's repositories in order; none while Git is missing.
     std::vector<std::string> gitRepoIDs() const;
 
-    // The last line of git's output worth showing: lines split at line
-    // feeds and trimmed of spaces and tabs, the last one left; the text
-    // unchanged when none is left.
+    // The last line of git's output worth showing, as a terminal is left
+    // showing it: lines split at every line break (a carriage return among
+    // them), terminal control sequences and characters dropped, trimmed of
+    // spaces and tabs, the last one left; the text unchanged when none is
+    // left.
     static std::string lastOutputLine(std::string_view text);
 
 Q_SIGNALS:

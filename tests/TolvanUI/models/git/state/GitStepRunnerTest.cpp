@@ -272,6 +272,19 @@ TEST(GitStepRunner, LastOutputLineIsTheLastLineWorthShowing) {
         {"  one line\t", "one line"},
         {"", ""},
         {"[main 1a2b3c4] Fix the login\n 1 file changed, 2 insertions(+)\n", "1 file changed, 2 insertions(+)"},
+        // A rebase's progress, each step over the last, then cleared.
+        {"Rebasing (1/2)\rRebasing (2/2)\r\x1b[KSuccessfully rebased and updated refs/heads/topic.\n",
+         "Successfully rebased and updated refs/heads/topic."},
+        {"Receiving objects:  50% (1/2)\rReceiving objects: 100% (2/2), done.\r\n",
+         "Receiving objects: 100% (2/2), done."},
+        // The remote's words with their colours and line clearing.
+        {"remote: \x1b[1;31mdenied\x1b[m by hook\x1b[K\n", "remote: denied by hook"},
+        {"title\x1b]0;a window title\x07 kept\x1b]8;;http://x\x1b\\link\x1b]8;;\x1b\\", "title keptlink"},
+        {"Done\r\x1b[K\r", "Done"},
+        {"one\x0btwo\x0cthree\xe2\x80\xa8" "four\xc2\x85" "five\xe2\x80\xa9", "five"},
+        {"back\bspace\x7f\x01", "backspace"},
+        {"cut off \x1b[", "cut off"},
+        {"Ölçü\r", "Ölçü"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
