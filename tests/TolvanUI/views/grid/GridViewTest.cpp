@@ -267,14 +267,14 @@ TEST(GridView, Screenshots) {
             const QString number = QString::number(r + 1);
             const QStringList& texts = shown[static_cast<std::size_t>(r)];
             // The row's number, then its id.
-            EXPECT_EQ(texts.front(), number);
+            EXPECT_EQ(texts.value(0), number);
             EXPECT_GE(texts.count(number), 2);
             if (withName)
                 EXPECT_EQ(texts.mid(0, 3),
                           (QStringList{number, number,
                                        r == 1 ? QStringLiteral("Renamed") : QStringLiteral("Customer ") + number}));
         }
-        EXPECT_EQ(shown[14].front(), QStringLiteral("+"));
+        EXPECT_EQ(shown[14].value(0), QStringLiteral("+"));
     };
     // A cell keeps its column's width, so a longer value (a note's second
     // line, a new row's DEFAULT) is shortened in it: only cuts are faults here.
@@ -293,7 +293,7 @@ TEST(GridView, Screenshots) {
     for (const Shot& shot :
          testing::shootBothLooks(*grid.view, QStringLiteral("grid"), QStringLiteral("pinned"), [] {})) {
         testing::expectUncutShot(shot);
-        EXPECT_EQ(shot.lines(grid.view.get(), grid.view.get()).front(),
+        EXPECT_EQ(shot.lines(grid.view.get(), grid.view.get()).value(0),
                   QStringLiteral("# id owner_id \u25b2 amount note tags"));
         rowsShown(shot, false);
     }

@@ -268,7 +268,7 @@ TEST(ExplainView, Screenshots) {
         expectUncutShot(shot);
         for (const QString& text : shot.elidedTexts())
             EXPECT_TRUE(text.startsWith(QStringLiteral("us"))) << text.toStdString();
-        EXPECT_EQ(shot.lines(&narrow.list(), &narrow.view).front(), QStringLiteral("Node Est. Rows Rows Loops"));
+        EXPECT_EQ(shot.lines(&narrow.list(), &narrow.view).value(0), QStringLiteral("Node Est. Rows Rows Loops"));
     }
     ExplainHarness failed(kAnalyzedPlan, true, {600, 200});
     APIError error("invalid", "syntax error at or near \"selec\"");
