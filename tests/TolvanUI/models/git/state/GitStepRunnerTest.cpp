@@ -281,7 +281,7 @@ TEST(GitStepRunner, LastOutputLineIsTheLastLineWorthShowing) {
         {"remote: \x1b[1;31mdenied\x1b[m by hook\x1b[K\n", "remote: denied by hook"},
         {"title\x1b]0;a window title\x07 kept\x1b]8;;http://x\x1b\\link\x1b]8;;\x1b\\", "title keptlink"},
         {"Done\r\x1b[K\r", "Done"},
-        {"one\x0btwo\x0cthree\xe2\x80\xa8" "four\xc2\x85" "five\xe2\x80\xa9", "five"},
+        {"one\vtwo\fthree\u2028four\u0085five\u2029", "five"},
         {"back\bspace\x7f\x01", "backspace"},
         {"cut off \x1b[", "cut off"},
         {"Ölçü\r", "Ölçü"},
