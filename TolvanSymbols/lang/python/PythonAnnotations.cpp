@@ -1,5 +1,7 @@
 #include "TolvanSymbols/lang/python/PythonAnnotations.h"
 
+#include <algorithm>
+
 #include "TolvanSymbols/lang/python/PythonNames.h"
 #include "TolvanSymbols/lang/walks/ScriptPattern.h"
 #include "TolvanSymbols/lang/walks/SyntaxWalk.h"
@@ -316,6 +318,33 @@ std::vector<TypeRef> annotationTypes(const SyntaxNode& node, const PythonNames& 
 std::vector<TypeRef> annotationTypes(std::string_view text, const PythonNames& names,
                                      const std::optional<TypeRef>& selfType) {
     return drain({AnnotationWork{std::nullopt, std::string(text)}}, names, selfType);
+}
+
+std::vector<TypeRef> returnedInstances(const SyntaxNode& definition, const PythonNames& names) {
+    std::vector<TypeRef> out;
+    const std::optional<SyntaxNode> body = definition.child("body");
+    if (!body) return out;
+    std::vector<SyntaxNode> stack{*body};
+    while (!stack.empty()) {
+        const SyntaxNode node = stack.back();
+        stack.pop_back();
+        if (node.type() == "return_statement") {
+            const std::vector<SyntaxNode> values = node.namedChildren();
+            if (values.size() != 1 || values.front().type() != "call") continue;
+            const std::optional<SyntaxNode> callee = values.front().child("function");
+            if (!callee || (callee->type() != "identifier" && callee->type() != "attribute")) continue;
+            const std::string text = callee->text();
+            const std::string_view last = lastDottedPart(text);
+            if (!isTypeName(text) || last.empty() || last.front() < 'A' || last.front() > 'Z') continue;
+            for (TypeRef& ref : dottedTypes(text, names, std::nullopt))
+                if (std::find(out.begin(), out.end(), ref) == out.end()) out.push_back(std::move(ref));
+            continue;
+        }
+        // What nested functions and classes return is theirs.
+        if (scopeTypes().contains(node.type())) continue;
+        node.pushNamedChildren(stack);
+    }
+    return out;
 }
 
 std::vector<std::string> splitTopLevel(std::string_view text, char separator) {

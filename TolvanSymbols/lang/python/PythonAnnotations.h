@@ -70,6 +70,12 @@ std::vector<TypeRef> annotationTypes(const SyntaxNode& node, const PythonNames& 
 std::vector<TypeRef> annotationTypes(std::string_view text, const PythonNames& names,
                                      const std::optional<TypeRef>& selfType);
 
+// What a function without a return annotation evidently returns: the
+// classes its own return statements call (`return Impl()`, `return
+// models.Impl(x)`), named in CapWords as classes are; a checker infers as
+// much. Empty when it returns no such call.
+std::vector<TypeRef> returnedInstances(const SyntaxNode& definition, const PythonNames& names);
+
 // Pieces of `text` between separators outside "[...]" and "(...)"; always at
 // least one piece.
 std::vector<std::string> splitTopLevel(std::string_view text, char separator);

@@ -64,6 +64,7 @@ std::optional<MemberFacts> moduleFunction(const SyntaxNode& definition, const Py
     std::vector<TypeRef> returns;
     if (const auto annotation = definition.child("return_type"))
         returns = PythonContainers::declaredTypes(*annotation, names, std::nullopt);
+    else returns = PA::returnedInstances(definition, names);
     return MemberFacts{name->text(), SymbolKind::Function, name->line(), false, std::move(returns)};
 }
 

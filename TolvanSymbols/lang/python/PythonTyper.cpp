@@ -138,10 +138,10 @@ std::vector<TypeRef> PythonTyper::callTypes(const SyntaxNode& node, int depth) {
             // often as not) is called through that class's `__call__`.
             if (!binding->function && binding->type && !namesClassObject(*binding->type))
                 return calledInstanceTypes(identifierTypes(*function, depth + 1));
-            const std::optional<SyntaxNode> annotation =
-                binding->function ? binding->function->child("return_type") : std::nullopt;
-            return annotation ? PythonContainers::declaredTypes(*annotation, names_, std::nullopt)
-                              : std::vector<TypeRef>{};
+            if (!binding->function) return {};
+            if (const std::optional<SyntaxNode> annotation = binding->function->child("return_type"))
+                return PythonContainers::declaredTypes(*annotation, names_, std::nullopt);
+            return PythonAnnotations::returnedInstances(*binding->function, names_);
         }
         if (auto ref = PythonAnnotations::typeRef(name, names_)) {
             if (lookup_.denotesClass(*ref)) return {*ref};

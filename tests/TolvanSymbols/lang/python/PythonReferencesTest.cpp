@@ -1,5 +1,7 @@
 #include "TolvanSymbols/lang/python/PythonReferences.h"
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -225,6 +227,78 @@ class Report:
         SCOPED_TRACE(c.site);
         EXPECT_EQ(world.definitions("pkg/report.py", c.site), c.definitions);
     }
+}
+
+// A function without a return annotation returns the classes its own
+// return statements call, as the checker infers: a local made by such a
+// factory has the override of the class it makes, not the abstract
+// method of the base; an annotation still wins, and what a nested function
+// returns or a call of a function is not the factory's.
+TEST_F(PythonReferencesTest, AFactoryWithoutAnnotationReturnsTheClassItCalls) {
+    const testing::ScriptProject project("python", {{"pkg/__init__.py", ""},
+                                                    {"pkg/base.py", R"(import abc
+
+
+class Base(abc.ABC):
+    @abc.abstractmethod
+    def run(self):
+        pass
+
+
+class Impl(Base):
+    def run(self):
+        return 1
+
+
+def declared() -> Base:
+    return Impl()
+
+
+def build(flag):
+    if flag:
+        return Impl()
+    return None
+
+
+def nested():
+    def inner():
+        return Impl()
+    return inner
+)"},
+                                                    {"pkg/app.py", R"(from pkg import base
+from pkg.base import build, declared
+
+
+def local():
+    return base.Impl()
+
+
+def main():
+    build(1).run()
+    declared().run()
+    base.build(2).run()
+    local().run()
+    made = build(3)
+    made.run()
+)"}});
+    const WithFunctions world(project, {"pkg/base.py", "pkg/app.py"});
+    const struct {
+        const char* site;
+        const char* definitions;
+    } cases[] = {
+        {"build(1).|run()", "pkg/base.py:11"},      {"declared().|run()", "pkg/base.py:6"},
+        {"base.build(2).|run()", "pkg/base.py:11"}, {"local().|run()", "pkg/base.py:11"},
+        {"made.|run()", "pkg/base.py:11"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(world.definitions("pkg/app.py", c.site), c.definitions);
+    }
+    // What each module function's facts say it returns.
+    std::map<std::string, std::string> returns;
+    for (const MemberFacts& f : project.facts("pkg/base.py").functions)
+        for (const TypeRef& t : f.type) returns[f.name] += t.name + " ";
+    EXPECT_EQ(returns, (std::map<std::string, std::string>{{"build", "Impl "}, {"declared", "Base "}}));
 }
 
 // Only the head of an except clause binds its `as` name: a `with ... as f`
