@@ -49,6 +49,10 @@ SidebarSplit::SidebarSplit(WindowPanels& panels, Prefs& prefs, QWidget* sidebar,
         const int total = sizes().value(0) + sizes().value(1);
         setSizes({value.toInt(), total - value.toInt()});
     });
+    // The place is kept where the slide ends: taken as it starts, it is the
+    // place the sidebar is leaving, and the next start would show that.
+    connect(animation_, &QVariantAnimation::finished, this,
+            [this] { prefs_.setSplitterState(QString::fromLatin1(kStateKey), saveState()); });
     connect(this, &QSplitter::splitterMoved, this, &SidebarSplit::userMoved);
     connect(&panels, &WindowPanels::sidebarHiddenChanged, this, &SidebarSplit::syncCollapsed);
 }
@@ -82,12 +86,12 @@ void SidebarSplit::moveSidebarTo(int width) {
     const int total = sizes().value(0) + sizes().value(1);
     if (!animated_ || !isVisible()) {
         setSizes({width, total - width});
+        prefs_.setSplitterState(QString::fromLatin1(kStateKey), saveState());
     } else {
         animation_->setStartValue(sizes().value(0));
         animation_->setEndValue(width);
         animation_->start();
     }
-    prefs_.setSplitterState(QString::fromLatin1(kStateKey), saveState());
 }
 
 }  // namespace tolvan::ui

@@ -140,6 +140,47 @@ TEST(RootView, SidebarCollapseFollowsTheModelBothWays) {
     EXPECT_TRUE(f.h.prefs->splitterState(QString::fromLatin1(SidebarSplit::kStateKey)).has_value());
 }
 
+// The divider's place is kept where the sidebar's slide ends, so the next
+// start shows the sidebar as it was left: the place taken as the slide
+// starts is where the sidebar still stood.
+TEST(RootView, TheSidebarComesBackAtTheNextStartAsItWasLeft) {
+    ScopedRootEnv noSnapshot("TOLVAN_SNAPSHOT", nullptr);
+    const struct {
+        const char* name;
+        std::vector<bool> hiddenSteps;
+        bool hiddenAfterRestart;
+    } cases[] = {
+        {"hidden, then shown again", {true, false}, false},
+        {"hidden", {true}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RootFixture f;
+        SidebarSplit* split = f.root->split();
+        split->setAnimated(true);
+        f.root->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.root.get()));
+        for (const bool hidden : c.hiddenSteps) {
+            f.panels.setSidebarHidden(hidden);
+            const int width = hidden ? 0 : SidebarSplit::kInitialWidth;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return split->sizes().value(0) == width; }, 5'000));
+        }
+        // The slide has ended once the place kept is the one shown.
+        const QString key = QString::fromLatin1(SidebarSplit::kStateKey);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.h.prefs->splitterState(key) == split->saveState(); }, 5'000));
+        // The program starts again on the same settings.
+        WindowPanels panels;
+        RootView again(*f.model, panels,
+                       RootView::Services{*f.h.prefs, f.h.clock, f.system,
+                                          testing::TestClientExecutor::calls(f.h.client, f.h.clock)});
+        again.resize(1200, 800);
+        again.show();
+        EXPECT_EQ(panels.sidebarHidden(), c.hiddenAfterRestart);
+        EXPECT_EQ(again.split()->isSidebarCollapsed(), c.hiddenAfterRestart);
+        if (!c.hiddenAfterRestart) EXPECT_EQ(again.split()->sizes().value(0), SidebarSplit::kInitialWidth);
+    }
+}
+
 TEST(RootView, SidebarWidthStaysWithinItsBounds) {
     RootFixture f;
     f.root->show();
