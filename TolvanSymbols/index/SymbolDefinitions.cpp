@@ -5,6 +5,7 @@
 
 #include "TolvanCore/symbols/DefinitionResolver.h"
 #include "TolvanCore/symbols/SymbolRanker.h"
+#include "TolvanCore/text/SyntaxLanguage.h"
 #include "TolvanCore/text/TextLines.h"
 #include "TolvanCore/text/UnicodeText.h"
 #include "TolvanCore/text/Utf16.h"
@@ -90,9 +91,18 @@ std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::
 
     std::vector<SymbolHit> hits;
     const std::string key = lowercased(name);
+    // A JavaScript or TypeScript question is answered from declarations of
+    // those languages and of components written in them, never from a
+    // same-named method of a PHP or Python file of the root.
+    const bool script = context.path && syntaxLanguageForFileName(*context.path) == SyntaxLanguage::Script;
     if (const auto refs = table.byName.find(key); refs != table.byName.end())
-        for (const SymbolRef& ref : refs->second)
+        for (const SymbolRef& ref : refs->second) {
+            if (script)
+                if (const SyntaxLanguage language = syntaxLanguageForFileName(ref.path);
+                    language != SyntaxLanguage::Script && language != SyntaxLanguage::Vue)
+                    continue;
             hits.push_back(SymbolHit::make(std::string(root), ref.path, ref.symbol));
+        }
     std::sort(hits.begin(), hits.end(), [](const SymbolHit& a, const SymbolHit& b) {
         return std::tie(a.path, a.line, a.column) < std::tie(b.path, b.line, b.column);
     });

@@ -374,5 +374,33 @@ export function go(client: any, other: any) {
     }
 }
 
+// A JavaScript or TypeScript question found by name is answered from the
+// declarations of those languages (and of components written in them)
+// alone: a same-named method of a PHP class of the root is no answer, even
+// where nothing else has the name; a PHP question still finds it.
+TEST_F(PackLookupTest, AScriptQuestionIsAnsweredFromScriptDeclarationsAlone) {
+    const PackRoot root({
+        {"app/Api.php", "<?php\nclass Api {\n    public function delete($id) {}\n    public function purge() {}\n}\n"},
+        {"app/use.php", "<?php\nfunction go($api) {\n    $api->purge();\n}\n"},
+        {"types/api.d.ts", "interface Api {\n  delete(id: number): void;\n}\n"},
+        {"src/use.js", "export function go(api) {\n  api.delete(1);\n  api.purge();\n}\n"},
+        {"src/use.ts", "export function go(api: any) {\n  api.purge();\n}\n"},
+    });
+    const struct {
+        const char* path;
+        const char* site;
+        const char* first;
+    } cases[] = {
+        {"src/use.js", "api.del|ete(1)", "types/api.d.ts:2"},
+        {"src/use.js", "api.pu|rge()", "nothing"},
+        {"src/use.ts", "api.pu|rge()", "nothing"},
+        {"app/use.php", "$api->pu|rge()", "app/Api.php:4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.site);
+        EXPECT_EQ(root.first(c.path, c.site), c.first);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan
