@@ -35,7 +35,10 @@ std::optional<GitRef> GitHistory::parseRef(std::string_view record) { return par
 
 std::vector<GitRef> GitHistory::refs(const std::string& checkout) {
     const GitRunner read = checkouts_.runner(checkout);
-    const GitRunner::Output out = read.run({"for-each-ref", "--sort=-committerdate", std::string(kGitRefListFormat),
+    // Newest first by the creator's date: by the committer's alone, every
+    // annotated tag sorts as undated, so the menus would offer the tags in
+    // name order and never the newest.
+    const GitRunner::Output out = read.run({"for-each-ref", "--sort=-creatordate", std::string(kGitRefListFormat),
                                             "refs/heads", "refs/remotes", "refs/tags"});
     return parseGitRefList(out.text());
 }

@@ -12,9 +12,11 @@
 
 namespace tolvan {
 
-// The --format argument that makes git print the records read below.
+// The --format argument that makes git print the records read below. The
+// date is the creator's: a commit's committer, an annotated tag's tagger,
+// whose tag object has no committer date at all.
 inline constexpr std::string_view kGitRefListFormat =
-    "--format=%(refname)%1f%(objectname)%1f%(committerdate:iso-strict)%1f%(subject)%1f%(HEAD)%1f"
+    "--format=%(refname)%1f%(objectname)%1f%(creatordate:iso-strict)%1f%(subject)%1f%(HEAD)%1f"
     "%(upstream:track,nobracket)%1f%(upstream:remoteref)%1f%(upstream:short)%1e";
 
 // Every record that reads as a ref, in git's order; records of another shape

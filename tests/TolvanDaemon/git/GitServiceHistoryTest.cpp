@@ -120,6 +120,37 @@ TEST_F(GitServiceHistory, RefsListBranchesRemotesAndTagsWithoutRemoteHead) {
     EXPECT_FALSE(main->otherUpstream.has_value());
 }
 
+TEST_F(GitServiceHistory, RefsListTagsNewestFirstWhetherAnnotatedOrNot) {
+    // An annotated tag is an object of its own, dated by its tagger; a
+    // lightweight one names a commit, dated by its committer. Each object is
+    // written with a date of its own, so the order never hangs on the clock.
+    const auto trimmed = [](std::string text) { return text.substr(0, text.find_last_not_of('\n') + 1); };
+    const std::string tree = trimmed(testing::git(repo_, {"rev-parse", "HEAD^{tree}"}));
+    const std::string head = trimmed(testing::git(repo_, {"rev-parse", "HEAD"}));
+    const auto annotated = [&](const std::string& name, const std::string& seconds) {
+        const std::string tag =
+            trimmed(testing::git(repo_, {"mktag"},
+                                 "object " + head + "\ntype commit\ntag " + name + "\ntagger Ada <ada@example.org> " +
+                                     seconds + " +0000\n\n" + name + "\n"));
+        testing::git(repo_, {"update-ref", "refs/tags/" + name, tag});
+    };
+    annotated("alpha", "1580000000");  // 2020
+    annotated("zulu", "1710000000");   // 2024
+    const std::string dated =
+        trimmed(testing::git(repo_, {"hash-object", "-t", "commit", "-w", "--stdin"},
+                             "tree " + tree + "\nparent " + head + "\nauthor Ada <ada@example.org> 1650000000 +0000\n" +
+                                 "committer Ada <ada@example.org> 1650000000 +0000\n\nmiddle\n"));  // 2022
+    testing::git(repo_, {"update-ref", "refs/tags/middle", dated});
+
+    std::vector<std::string> tags;
+    for (const GitRef& ref : git_.reads().history().refs("falcon")) {
+        if (ref.kind != GitRef::Kind::Tag) continue;
+        tags.push_back(ref.name);
+        EXPECT_TRUE(ref.time().has_value()) << ref.name;
+    }
+    EXPECT_EQ(tags, (std::vector<std::string>{"zulu", "middle", "alpha"}));
+}
+
 TEST_F(GitServiceHistory, LogRequestsBecomeFixedArgumentLists) {
     const std::string format = "--format=%H%x1f%h%x1f%an%x1f%ae%x1f%aI%x1f%s%x1f%P%x1e";
     const struct {
