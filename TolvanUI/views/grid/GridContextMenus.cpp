@@ -88,6 +88,8 @@ GridCellMenuFacts GridContextMenus::cellFacts(std::int64_t row, int position) co
     facts.rows = static_cast<int>(rows.size());
     facts.offersFilter = static_cast<bool>(grid_->actions().onFilter);
     const auto cell = gridContextMenusCell(grid, row, position);
+    // A filter on a cut value would match no row, or exclude none.
+    if (cell && grid.data().isClipped(row, cell->index)) facts.offersFilter = false;
     if (cell) {
         GridCellMenuFacts::Cell shown;
         shown.column = gridContextMenusName(grid.data(), cell->index);

@@ -146,7 +146,15 @@ TEST(GridContextMenus, ACutCellCopiesWholeOrNotAtAll) {
             };
             h.view->setActions(std::move(actions));
         }
+        GridView::Actions filtering;
+        filtering.onFilter = [](const Filter&) {};
+        filtering.wholeCell = h.view->actions().wholeCell;
+        h.view->setActions(std::move(filtering));
         h.show();
+        // Nor is it offered as a filter: one on the cut text matches no row.
+        std::unique_ptr<QMenu> shown(h.menus->cellMenu(0, 2));
+        EXPECT_EQ(h.titles(shown.get()), (QStringList{"Copy Value", "Copy as Where", "Copy note as IN (…)",
+                                                      "Copy Row as TSV", "Copy Row as JSON"}));
         h.choose(std::unique_ptr<QMenu>(h.menus->cellMenu(0, 2)), QStringLiteral("Copy Value"));
         QTest::mouseClick(h.view->table()->viewport(), Qt::LeftButton, Qt::NoModifier,
                           h.view->table()->visualRect(h.view->table()->model()->index(0, 2)).center());
