@@ -89,6 +89,16 @@ std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::
     if (text)
         if (auto exact = definitions(table, root, name, context, *text, languages)) return std::move(*exact);
 
+    // The name of a declaration asked at the declaration itself has no
+    // other place to go: a list of every same-named declaration of the root,
+    // led by this one, would answer nothing that was asked.
+    if (context.path && context.line && context.column)
+        if (const auto file = table.files.find(*context.path); file != table.files.end())
+            for (const SourceSymbol& s : file->second.symbols)
+                if (s.line == *context.line && s.column == *context.column &&
+                    (s.name == name || (s.name.starts_with('$') && std::string_view(s.name).substr(1) == name)))
+                    return {};
+
     std::vector<SymbolHit> hits;
     const std::string key = lowercased(name);
     // A JavaScript or TypeScript question is answered from declarations of

@@ -402,5 +402,38 @@ TEST_F(PackLookupTest, AScriptQuestionIsAnsweredFromScriptDeclarationsAlone) {
     }
 }
 
+// Go to definition at a declaration's own name has nowhere else to go: no
+// list of the root's same-named declarations led by this one, unless the
+// language's resolver answers it; a use of the name elsewhere still finds
+// them by name.
+TEST_F(PackLookupTest, ADeclarationsOwnNameAnswersNothing) {
+    const PackRoot root({
+        {"src/A.php", "<?php\nclass A {\n    public function run() {}\n}\n"},
+        {"src/B.php", "<?php\nclass B {\n    public function run() {}\n}\n"},
+        {"src/use.php", "<?php\nfunction go($x) {\n    $x->run();\n}\n"},
+        {"src/a.ts", "export class A {\n  start(): void {}\n}\nexport function make() {}\n"},
+        {"src/b.ts", "export class B {\n  start(): void {}\n}\nexport function make() {}\n"},
+        {"pkg/a.py", "class A:\n    def run(self):\n        pass\n"},
+        {"pkg/b.py", "class B:\n    def run(self):\n        pass\n"},
+    });
+    const struct {
+        const char* path;
+        const char* site;
+        const char* first;
+    } cases[] = {
+        {"src/A.php", "function r|un()", "nothing"},
+        {"src/A.php", "class |A", "nothing"},
+        {"src/a.ts", "  st|art(): void", "nothing"},
+        // Where the language's resolver answers, its answer stands.
+        {"src/a.ts", "function ma|ke()", "src/a.ts:4"},
+        {"pkg/a.py", "def r|un(self)", "nothing"},
+        {"src/use.php", "$x->r|un()", "src/A.php:3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.site);
+        EXPECT_EQ(root.first(c.path, c.site), c.first);
+    }
+}
+
 }  // namespace
 }  // namespace tolvan
