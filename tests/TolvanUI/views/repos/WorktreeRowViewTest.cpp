@@ -209,6 +209,39 @@ TEST(WorktreeRowView, ContextMenuEntriesAct) {
     mainMenu->close();
 }
 
+// A worktree whose folder was deleted by hand: the row says "missing" where
+// the branch stood, a click reviews nothing, a hover offers no Work Here, and
+// its menu offers only what can still be done: copy its path, remove it.
+TEST(WorktreeRowView, AMissingWorktreeSaysSoAndOffersOnlyItsRemoval) {
+    WorktreeScreen s;
+    std::vector<GitWorktree> list = s.model->git().repoWorktrees("shop");
+    for (GitWorktree& w : list)
+        if (w.id == "shop--feature-login") w.missing = true;
+    s.model->git().setWorktrees("shop", list);
+    s.h.client->answerAlways("worktrees", list);
+    s.show();
+    WorktreeRowView* gone = s.row("shop--feature-login");
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->look().title, QStringLiteral("feature-login"));
+    EXPECT_EQ(gone->look().name, QStringLiteral("missing"));
+    EXPECT_EQ(gone->look().changed, std::nullopt);
+
+    QTest::mouseClick(gone, Qt::LeftButton, {}, QPoint(40, 11));
+    EXPECT_TRUE(s.reviewed.empty());
+    QEnterEvent enter(QPointF(40, 11), QPointF(40, 11), QPointF(40, 11));
+    QApplication::sendEvent(gone, &enter);
+    EXPECT_EQ(gone->workHereButton(), nullptr);
+
+    QMenu* menu = gone->showMenu(QPoint(10, 10));
+    ASSERT_NE(menu, nullptr);
+    std::vector<QString> titles;
+    for (QAction* a : menu->actions()) titles.push_back(a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(titles, (std::vector<QString>{"Copy Path", "-", "Remove Worktree\u2026"}));
+    s.menuItem(menu, QStringLiteral("Remove Worktree\u2026"))->trigger();
+    ASSERT_TRUE(s.model->gitSteps().questions().pendingRemoval());
+    menu->close();
+}
+
 TEST(WorktreeRowView, AgentsGroupOpensOnClickSortsAndLosesItsDotOnReview) {
     WorktreeScreen s;
     s.show();
