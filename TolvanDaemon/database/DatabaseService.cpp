@@ -136,8 +136,19 @@ DatabaseService::LeasedSession DatabaseService::session(const std::string& conne
     ConnectionPool::Limits limits{target.connection.maxConnections,
                                   std::chrono::seconds(target.connection.idleTimeoutSeconds)};
     const auto wait = timeLimit(target.connection);
-    ConnectionPool::Lease lease = pool_->lease(
-        connection, limits, [&] { return driver->open(target); }, wait, std::move(stop));
+    if (std::optional<DBError> refused = logins_.refusal(connection, monotonicNow()))
+        throw DaemonError::database(std::move(*refused));
+    const auto open = [&] {
+        try {
+            std::shared_ptr<DBSession> opened = driver->open(target);
+            logins_.forget(connection);
+            return opened;
+        } catch (const DBError& e) {
+            if (!LoginBackoff::isPasswordRefusal(e)) throw;
+            throw logins_.refused(connection, target.connection.user, e, monotonicNow());
+        }
+    };
+    ConnectionPool::Lease lease = pool_->lease(connection, limits, open, wait, std::move(stop));
     return LeasedSession(pool_.get(), connection, std::move(lease.session), lease.generation);
 }
 
@@ -363,6 +374,7 @@ DBConnection DatabaseService::applyRemoteRules(const DBConnection& incoming) {
 
 void DatabaseService::forget(const std::string& connection, bool keepRights) {
     pool_->invalidate(connection);
+    logins_.forget(connection);
     schemas_->remove(connection);
     if (!keepRights) {
         std::scoped_lock lock(accessMutex_);

@@ -41,6 +41,7 @@
 #include "TolvanCore/query/WritePreview.h"
 #include "TolvanDaemon/base/LogSink.h"
 #include "TolvanDaemon/database/HistoryStore.h"
+#include "TolvanDaemon/database/LoginBackoff.h"
 #include "TolvanDaemon/database/PreviewMemo.h"
 #include "TolvanDaemon/database/ResultBuffer.h"
 #include "TolvanDaemon/database/ServerAccessMemo.h"
@@ -243,6 +244,7 @@ private:
     ServerAccessMemo access_;  // guarded by accessMutex_
     mutable std::mutex previewsMutex_;
     PreviewMemo previews_;  // guarded by previewsMutex_
+    LoginBackoff logins_;
     std::unique_ptr<ConnectionStore> store_;
     std::unique_ptr<HistoryStore> history_;
 };
