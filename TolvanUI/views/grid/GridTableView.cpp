@@ -241,16 +241,20 @@ void GridTableView::contextMenuEvent(QContextMenuEvent* event) {
     if (row < 0) return;
     const QModelIndex rowIndex = model()->index(row, 0);
     const int position = positionAt(point.x());
-    if (!selectionModel()->isRowSelected(row, QModelIndex())) {
-        // On a cell, the cell becomes the focus with its row the only one
-        // selected, so what the menu does (Set NULL) is followed by the
-        // arrows and Return on that cell, not by the row's detail.
-        if (position >= 1 && coordinator_->dataColumn(position)) {
-            coordinator_->selectCell(row, position, false);
-        } else {
-            selectionModel()->select(rowIndex, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            selectionModel()->setCurrentIndex(rowIndex, QItemSelectionModel::NoUpdate);
-        }
+    const auto bounds = coordinator_->cellRange().bounds();
+    const bool inRange =
+        bounds && row >= bounds->top && row <= bounds->bottom && position >= bounds->left && position <= bounds->right;
+    const bool selected = selectionModel()->isRowSelected(row, QModelIndex());
+    // On a cell outside the cell range, unless it serves several selected
+    // rows, the cell becomes the focus with its row the only one selected:
+    // what the menu does (Set NULL) is then followed by the arrows and Return
+    // on that cell, not by the row's detail or by a cell elsewhere.
+    if (position >= 1 && coordinator_->dataColumn(position) && !inRange &&
+        (!selected || selectionModel()->selectedRows().size() <= 1)) {
+        coordinator_->selectCell(row, position, false);
+    } else if (!selected) {
+        selectionModel()->select(rowIndex, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(rowIndex, QItemSelectionModel::NoUpdate);
     }
     Q_EMIT coordinator_->view().cellMenuRequested(row, position, viewport()->mapToGlobal(point));
     event->accept();

@@ -1,5 +1,7 @@
 #include "TolvanUI/views/grid/GridEditing.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -224,45 +226,59 @@ TEST(GridEditing, AddingDeletingAndRestoringRows) {
 // from it and Return edits, where the menu left only its row selected and
 // Return opened the row's detail instead of taking the typed text.
 TEST(GridEditing, AfterSetNullFromTheCellMenuTheKeysGoOnFromThatCell) {
-    GridHarness grid(threeColumns());
-    int opened = 0;
-    GridView::Actions actions;
-    actions.onOpenRow = [&opened](std::int64_t) { ++opened; };
-    grid.view->setActions(std::move(actions));
-    // A secondary click as X11 delivers it: the press, the menu it asks
-    // for, then the release.
-    const QPoint at = grid.cellCenter(2, 2);
-    QTest::mousePress(grid.viewport(), Qt::RightButton, Qt::NoModifier, at);
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
-    QApplication::sendEvent(grid.viewport(), &menuEvent);
-    QTest::mouseRelease(grid.viewport(), Qt::RightButton, Qt::NoModifier, at);
-    QApplication::processEvents();
-    QMenu* menu = nullptr;
-    for (QMenu* shown : grid.view->findChildren<QMenu*>())
-        if (shown->isVisible()) menu = shown;
-    ASSERT_NE(menu, nullptr);
-    QAction* setNull = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text() == QStringLiteral("Set NULL")) setNull = action;
-    ASSERT_NE(setNull, nullptr);
-    setNull->trigger();
-    menu->close();
-    QApplication::processEvents();
-    EXPECT_EQ(grid.editor.edits().edit(2, 1), CellEdit::null());
-    EXPECT_EQ(grid.coordinator().selectedRows(), (std::vector<std::int64_t>{2}));
+    const struct Case {
+        const char* name;
+        std::function<void(GridHarness&)> before;
+    } cases[] = {
+        {"nothing selected", [](GridHarness&) {}},
+        {"its row selected by its number", [](GridHarness& g) { g.click(2, 0); }},
+        {"another cell of its row the focus", [](GridHarness& g) { g.click(2, 1); }},
+        {"a cell of another row the focus", [](GridHarness& g) { g.click(0, 3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridHarness grid(threeColumns());
+        int opened = 0;
+        GridView::Actions actions;
+        actions.onOpenRow = [&opened](std::int64_t) { ++opened; };
+        grid.view->setActions(std::move(actions));
+        c.before(grid);
+        // A secondary click as X11 delivers it: the press, the menu it asks
+        // for, then the release.
+        const QPoint at = grid.cellCenter(2, 2);
+        QTest::mousePress(grid.viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, grid.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid.viewport(), &menuEvent);
+        QTest::mouseRelease(grid.viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        QMenu* menu = nullptr;
+        for (QMenu* shown : grid.view->findChildren<QMenu*>())
+            if (shown->isVisible()) menu = shown;
+        ASSERT_NE(menu, nullptr);
+        QAction* setNull = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("Set NULL")) setNull = action;
+        ASSERT_NE(setNull, nullptr);
+        setNull->trigger();
+        menu->close();
+        QApplication::processEvents();
+        EXPECT_EQ(grid.editor.edits().edit(2, 1), CellEdit::null());
+        EXPECT_EQ(grid.editor.changeCount(), 1);
+        EXPECT_EQ(grid.coordinator().selectedRows(), (std::vector<std::int64_t>{2}));
 
-    grid.table().setFocus();
-    QTest::keyClick(&grid.table(), Qt::Key_Down);
-    QTest::keyClick(&grid.table(), Qt::Key_Return);
-    ASSERT_NE(grid.field(), nullptr);
-    auto* line = qobject_cast<QLineEdit*>(grid.field()->input());
-    ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->text(), QStringLiteral("r3c1"));
-    QTest::keyClicks(line, QStringLiteral("Ada"));
-    QTest::keyClick(line, Qt::Key_Return);
-    EXPECT_EQ(grid.editor.edits().edit(3, 1), text("Ada"));
-    EXPECT_EQ(grid.editor.edits().edit(2, 1), CellEdit::null());
-    EXPECT_EQ(opened, 0);
+        grid.table().setFocus();
+        QTest::keyClick(&grid.table(), Qt::Key_Down);
+        QTest::keyClick(&grid.table(), Qt::Key_Return);
+        ASSERT_NE(grid.field(), nullptr);
+        auto* line = qobject_cast<QLineEdit*>(grid.field()->input());
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text(), QStringLiteral("r3c1"));
+        QTest::keyClicks(line, QStringLiteral("Ada"));
+        QTest::keyClick(line, Qt::Key_Return);
+        EXPECT_EQ(grid.editor.edits().edit(3, 1), text("Ada"));
+        EXPECT_EQ(grid.editor.edits().edit(2, 1), CellEdit::null());
+        EXPECT_EQ(opened, 0);
+    }
 }
 
 TEST(GridEditing, AReadOnlyGridEditsNothing) {
