@@ -201,7 +201,8 @@ void CardStack::scrollToStart() {
     startPending_ = false;
     const std::optional<Uuid> focused = std::exchange(pendingStart_, std::nullopt);
     const std::optional<Place> place = std::exchange(startPlace_, std::nullopt);
-    if (place) {
+    // The stack shows the focused card: a place in another one is left.
+    if (place && (!focused || place->card == *focused)) {
         for (std::size_t i = 0; i < slots_.size(); ++i) {
             if (input_.cards[i]->id() != place->card) continue;
             const int bottom = std::max(0, static_cast<int>(document_->height()) - viewport()->height());
@@ -213,8 +214,9 @@ void CardStack::scrollToStart() {
             if (verticalScrollBar()->maximum() < bottom) verticalScrollBar()->setRange(0, bottom);
             verticalScrollBar()->setValue(top);
             // The workspace may name its focused card only after this first
-            // layout; that focus must not scroll the reader away again.
-            keepPlace_ = !focused;
+            // layout; naming the place's card must not scroll the reader away
+            // again.
+            if (!focused) keptCard_ = place->card;
             return;
         }
     }
@@ -244,7 +246,14 @@ void CardStack::focusStep() {
     if (input_.current == acted_) return;
     const bool firstFocus = !acted_;
     acted_ = input_.current;
-    if (std::exchange(keepPlace_, false) && firstFocus) return;
+    if (const auto kept = std::exchange(keptCard_, std::nullopt); kept && firstFocus) {
+        if (kept == input_.current) return;
+        // Another card named at start is shown as a new stack shows its
+        // focused card: at once.
+        cancelAwait();
+        if (input_.current && input_.current != input_.split) scrollToCard(*input_.current, false);
+        return;
+    }
     const bool inPlace = input_.current && takeInPlace_ && takeInPlace_(*input_.current);
     switch (StackLayout::focusAction(input_.current.has_value(), input_.current && input_.current == input_.split,
                                      inPlace)) {

@@ -59,8 +59,9 @@ public:
         bool operator==(const Place&) const = default;
     };
     std::optional<Place> place() const;
-    // The first layout opens at `place` when its card is in the stack (else
-    // at the focused card, as always). Only before the first input counts.
+    // The first layout opens at `place` when its card is in the stack and is
+    // the focused one, or no card is focused yet (else at the focused card,
+    // as always). Only before the first input counts.
     void setStartPlace(std::optional<Place> place) { startPlace_ = std::move(place); }
 
     bool isScrolling() const { return scrolling_; }
@@ -107,7 +108,7 @@ private:
     std::optional<Uuid> pendingStart_;  // shown without animation at the first layout
     std::optional<Place> startPlace_;   // where the first layout opens instead, when it can
     bool startPending_ = false;         // the first layout waits for a viewport
-    bool keepPlace_ = false;            // a restored place outlasts the first focus
+    std::optional<Uuid> keptCard_;      // a restored place's card, which a first focus keeps
     std::optional<Uuid> clicked_;       // waiting for the left button's release
     bool configured_ = false;
     bool scrolling_ = false;

@@ -241,7 +241,11 @@ void RailRowView::paintEvent(QPaintEvent*) {
 
 void RailRowView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
-    RailPlan::click(workspace_, row_.id, event->modifiers().testFlag(Qt::AltModifier));
+    const bool alternate = event->modifiers().testFlag(Qt::AltModifier);
+    // Focusing the focused card changes nothing, so nothing would move.
+    const bool again = !alternate && workspace_.focusedId() == row_.id && workspace_.splitId() != row_.id;
+    RailPlan::click(workspace_, row_.id, alternate);
+    if (again) Q_EMIT rail_.focusedCardClicked(row_.id);
 }
 
 void RailRowView::contextMenuEvent(QContextMenuEvent* event) {

@@ -38,6 +38,11 @@ public:
     QMenu* buildMenu(const Uuid& id, QWidget* parent);
     void refresh();
 
+Q_SIGNALS:
+    // A click on the row of the card that already has the focus: it is
+    // brought into view, as a click on another card's row brings that one.
+    void focusedCardClicked(const Uuid& id);
+
 protected:
     void changeEvent(QEvent* event) override;
 

@@ -124,6 +124,9 @@ WorkspaceView::WorkspaceView(const WorkspaceAreas& areas, Prefs& prefs, SystemAc
         mainSlot_);
     stack_->setTakeInPlace([this](const Uuid& id) { return workspace_.consumeInPlace(id); });
     stack_->hide();
+    connect(rail_, &CardRail::focusedCardClicked, this, [this](const Uuid& id) {
+        if (plan_.main == ColumnPlan::Main::Stack) stack_->scrollToCard(id, true);
+    });
     // The reader's place in the stack outlives the program: left when a
     // scroll settles, taken by the first layout after a restart.
     stack_->setStartPlace(workspaceViewReadStackPlace(prefs_));

@@ -130,8 +130,10 @@ TEST(CardStack, ANewStackStartsAtTheFocusedCardWithoutAnimation) {
 }
 
 // The place a stack was left at (a card and how far into it) is where the
-// next stack of the same cards opens, as after a restart; a place whose card
-// is gone leaves the focused card as the start.
+// next stack of the same cards opens, as after a restart, while it lies in
+// the focused card; a place in another card, or whose card is gone, leaves
+// the focused card as the start: the stack always shows the card the window
+// acts on.
 TEST(CardStack, ANewStackOpensWhereTheLastOneWasLeft) {
     StackInput input;
     for (int i = 0; i < 8; ++i) {
@@ -161,7 +163,8 @@ TEST(CardStack, ANewStackOpensWhereTheLastOneWasLeft) {
         std::optional<CardStack::Place> start;
         int value;
     } cases[] = {
-        {"the place it was left at", place, 6 + 312 * 5 + 40},
+        {"the place it was left at, in the focused card", CardStack::Place{input.cards[1]->id(), 40}, 6 + 312 * 1 + 40},
+        {"a place in another card", place, 6 + 312 * 1 - 6},
         {"a card that is gone", CardStack::Place{Uuid::random(), 40}, 6 + 312 * 1 - 6},
         {"no place kept", std::nullopt, 6 + 312 * 1 - 6},
     };
@@ -179,27 +182,31 @@ TEST(CardStack, ANewStackOpensWhereTheLastOneWasLeft) {
         hidden.resize(680, 640);
         auto* stack = new CardStack(testing::textCardView, &hidden);
         stack->resize(680, 640);
-        stack->setStartPlace(place);
+        stack->setStartPlace(CardStack::Place{input.cards[1]->id(), 40});
         stack->setInput(input);
         hidden.show();
         QCoreApplication::processEvents();
-        EXPECT_EQ(stack->verticalScrollBar()->value(), 6 + 312 * 5 + 40);
+        EXPECT_EQ(stack->verticalScrollBar()->value(), 6 + 312 * 1 + 40);
     }
 
     // A workspace that names its focused card only after the first layout
-    // (as one read back at start does) leaves the reader where it was.
-    input.current.reset();
-    QWidget later;
-    CardStack* restored = open(place, later);
-    EXPECT_EQ(restored->verticalScrollBar()->value(), 6 + 312 * 5 + 40);
-    input.current = input.cards[1]->id();
-    restored->setInput(input);
-    EXPECT_FALSE(restored->animationTarget().has_value());
-    EXPECT_EQ(restored->verticalScrollBar()->value(), 6 + 312 * 5 + 40);
-    // The next focus is the user's: the stack goes there.
-    input.current = input.cards[3]->id();
-    restored->setInput(input);
-    EXPECT_TRUE(restored->animationTarget().has_value());
+    // (as one read back at start does) leaves the reader where it was when
+    // that card holds the place, and shows the card at once when it does not.
+    for (const int focused : {5, 1}) {
+        SCOPED_TRACE(focused);
+        input.current.reset();
+        QWidget later;
+        CardStack* restored = open(place, later);
+        EXPECT_EQ(restored->verticalScrollBar()->value(), 6 + 312 * 5 + 40);
+        input.current = input.cards[static_cast<std::size_t>(focused)]->id();
+        restored->setInput(input);
+        EXPECT_FALSE(restored->animationTarget().has_value());
+        EXPECT_EQ(restored->verticalScrollBar()->value(), focused == 5 ? 6 + 312 * 5 + 40 : 6 + 312 * 1 - 6);
+        // The next focus is the user's: the stack goes there.
+        input.current = input.cards[3]->id();
+        restored->setInput(input);
+        EXPECT_TRUE(restored->animationTarget().has_value());
+    }
 }
 
 TEST(CardStack, CardClickedIntoWaitsInsteadOfScrolling) {

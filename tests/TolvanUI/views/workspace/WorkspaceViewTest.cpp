@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include "TolvanCore/db/DBConnection.h"
@@ -13,6 +14,7 @@
 #include "TolvanUI/models/deck/CardFactory.h"
 #include "TolvanUI/models/preferences/WindowPreferences.h"
 #include "TolvanUI/models/runtime/Prefs.h"
+#include "TolvanUI/views/deck/CardCell.h"
 #include "TolvanUI/views/deck/CardStack.h"
 #include "TolvanUI/views/theme/BarButton.h"
 #include "TolvanUI/views/theme/IconButton.h"
@@ -102,6 +104,53 @@ TEST(WorkspaceView, TheRailLeavesWithTheLastCardAndWhileHidden) {
     ASSERT_EQ(d.ws().cards().size(), 1u);
     EXPECT_EQ(d.ws().cards()[0]->model().title(), QStringLiteral("two"));
     EXPECT_NE(d.view->rail(), nullptr);
+}
+
+// The stack shows the workspace's focused card when the window opens again,
+// wherever the reader had scrolled before the quit; and a click on the row
+// of the focused card brings it back into view once the reader scrolled away.
+TEST(WorkspaceView, TheFocusedCardIsShownAfterARestartAndItsRowBringsItBack) {
+    DeckHarness d(1200, 800, 0);
+    for (std::uint8_t n = 1; n <= 20; ++n) d.add(n);
+    d.ws().focus(deckCardId(2));
+    d.settle();
+    CardStack* stack = d.view->stack();
+    ASSERT_NE(stack, nullptr);
+    stack->finishAnimation();
+    // The card's top edge is in view.
+    const auto shows = [](CardStack* s, std::uint8_t n) {
+        const CardCell* cell = s->host(deckCardId(n));
+        const int top = s->verticalScrollBar()->value();
+        return cell && cell->geometry().top() >= top && cell->geometry().top() < top + s->viewport()->height() / 2;
+    };
+    ASSERT_TRUE(shows(stack, 2));
+    // The reader scrolls down to the last cards; the place is kept once the
+    // scroll settles.
+    stack->verticalScrollBar()->setValue(stack->verticalScrollBar()->maximum());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stack->isScrolling(); }, 5'000));
+    ASSERT_FALSE(shows(stack, 2));
+    ASSERT_TRUE(d.h.prefs->contains(QString::fromLatin1(WorkspaceView::kStackPlaceKey)));
+
+    // A click on the focused card's row.
+    CardRail* rail = d.view->rail();
+    ASSERT_NE(rail, nullptr);
+    ASSERT_NE(rail->row(deckCardId(2)), nullptr);
+    QTest::mouseClick(rail->row(deckCardId(2)), Qt::LeftButton);
+    stack->finishAnimation();
+    EXPECT_TRUE(shows(stack, 2));
+    EXPECT_EQ(d.ws().focusedId(), deckCardId(2));
+
+    // Scrolled away again, then the program starts again on the same settings.
+    stack->verticalScrollBar()->setValue(stack->verticalScrollBar()->maximum());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stack->isScrolling(); }, 5'000));
+    d.view.reset();
+    d.view = std::make_unique<WorkspaceView>(WindowAreas::workspace(*d.model), *d.h.prefs, &d.actions);
+    d.view->resize(1200, 800);
+    d.view->show();
+    d.settle();
+    ASSERT_NE(d.view->stack(), nullptr);
+    d.view->stack()->finishAnimation();
+    EXPECT_TRUE(shows(d.view->stack(), 2));
 }
 
 TEST(WorkspaceView, DraggingTheDividerStopsDrawingAtTheLimits) {
