@@ -146,6 +146,10 @@ std::string closedWhileIndexed(const fs::path& temp) {
     for (const char* path : {"open.txt", "secret.txt", "blind/b.txt", "locked/a.txt"})
         seen += std::string("\nread ") + path + ": " + outcome([&] { files->access().read("proj", path); });
     seen += "\nraw secret.txt: " + outcome([&] { files->access().raw("proj", "secret.txt"); });
+    seen += "\nfound after: ";
+    for (const std::string& path : foundPaths(*files, "txt")) seen += path + " ";
+    seen += "\nsearched after: ";
+    for (const std::string& path : searchedPaths(*files, "x")) seen += path + " ";
     return seen + "\n";
 }
 
@@ -171,7 +175,9 @@ TEST(FileServiceUnopenable, WhatItsUserMayNotReadIsNamedAsSuchAndKeptInTheListin
               "read secret.txt: 403 permission denied: secret.txt\n"
               "read blind/b.txt: 403 permission denied: blind/b.txt\n"
               "read locked/a.txt: 403 permission denied: locked/a.txt\n"
-              "raw secret.txt: 403 permission denied: secret.txt\n");
+              "raw secret.txt: 403 permission denied: secret.txt\n"
+              "found after: open.txt \n"
+              "searched after: open.txt \n");
     // The folders are opened again, so the temporary folder goes whole.
     fs::permissions(temp / "root/locked", fs::perms::all);
     fs::permissions(temp / "root/blind", fs::perms::all);
