@@ -230,6 +230,13 @@ void LogCardModel::want(std::int64_t row) {
     // overlap.
     turnedAway_ = loading_ || windowLoading_ || pageLoading_;
     if (turnedAway_) return;
+    readFor(row);
+    // The reading on to the window made way for this ask; with no read
+    // started for it, it goes on.
+    auto catchUp = catchUpToWindow();
+}
+
+void LogCardModel::readFor(std::int64_t row) {
     const auto listed = static_cast<std::int64_t>(commits_.size());
     const std::int64_t half = kPageSize / 2;
     // Near the end of the commits listed: the next page after them.
@@ -331,16 +338,36 @@ QCoro::Task<> LogCardModel::loadWindow(std::int64_t from, std::int64_t count) {
     for (std::int64_t row = at; row < at + size; ++row)
         rows_.insert_or_assign(window_[static_cast<std::size_t>(row - windowAt_)].hash, row);
     Q_EMIT rowsChanged(static_cast<int>(at), static_cast<int>(size));
+    auto catchUp = catchUpToWindow();
 }
 
-QCoro::Task<> LogCardModel::loadMore() {
+QCoro::Task<> LogCardModel::catchUpToWindow() {
+    if (catchingUp_) co_return;
+    QPointer<LogCardModel> self(this);
+    const std::int64_t gen = generation_;
+    catchingUp_ = true;
+    const std::shared_ptr<void> done(nullptr, [self](void*) {
+        if (self) self->catchingUp_ = false;
+    });
+    while (graph_ && pageUnfiltered_ && !window_.empty() && moreToLoad_ && !loading_ && !pageLoading_ &&
+           !windowLoading_ && !turnedAway_) {
+        const std::size_t before = commits_.size();
+        co_await loadMore(kCatchUpPageSize);
+        // An ask of the view turned away by that page goes first (the loop
+        // ends on it), so the rows in view never wait for the whole way
+        // down; the ask sets it going again.
+        if (!self || gen != generation_ || commits_.size() == before) co_return;
+    }
+}
+
+QCoro::Task<> LogCardModel::loadMore(std::int64_t most) {
     if (!moreToLoad_ || pageLoading_ || windowLoading_ || loading_ || commits_.empty()) co_return;
     QPointer<LogCardModel> self(this);
     const std::int64_t gen = generation_;
     setPaging(true, true);
     const auto listed = static_cast<std::int64_t>(commits_.size());
     // Up to the window at most: it joins the commits listed once they reach it.
-    const std::int64_t count = window_.empty() ? kPageSize : std::min(kPageSize, windowAt_ - listed);
+    const std::int64_t count = window_.empty() ? most : std::min(most, windowAt_ - listed);
     auto page = std::make_shared<std::vector<GitCommit>>();
     bool full = true;
     if (count > 0) {

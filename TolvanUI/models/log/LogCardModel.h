@@ -12,9 +12,12 @@
 // for each of them: the commits listed from the newest on, and one window of
 // commits further down read by their place (End reads the last page so),
 // with rows not read yet between them. Only the commits listed from the
-// newest on carry the graph. Each load raises `generation`; answers (pages,
-// details, graphs) of older loads are dropped. GUI thread only; every
-// coroutine checks the model, then the generation, after each await.
+// newest on carry the graph, as a commit's lanes hang on every commit above
+// it: on a log that draws one, the pages between them are read on, a few
+// thousand commits at a time, until they reach the window and take it in.
+// Each load raises `generation`; answers (pages, details, graphs) of older
+// loads are dropped. GUI thread only; every coroutine checks the model, then
+// the generation, after each await.
 
 #include <cstdint>
 #include <functional>
@@ -48,6 +51,8 @@ class LogCardModel : public CardModel, public ShowsLoading, public GitFedCard {
     Q_OBJECT
 public:
     static constexpr std::int64_t kPageSize = 500;
+    // The pages read on to a window for its graph: the most the box lists at once.
+    static constexpr std::int64_t kCatchUpPageSize = 5000;
     static constexpr int kSearchDelayMs = 300;
 
     // `work` runs the graph layouts (a thread pool in the program, the GUI
@@ -104,8 +109,9 @@ public:
     // (Re)loads the first page with the current ref and filters, then the
     // selected commit's detail.
     QCoro::Task<> load() override;
-    // The next page, when the box may hold more and none is on its way.
-    QCoro::Task<> loadMore();
+    // The next page (at most `most` commits), when the box may hold more
+    // and none is on its way.
+    QCoro::Task<> loadMore(std::int64_t most = kPageSize);
     // Every page up to the oldest commit, one after another; stops at a
     // failure, a new load, or a page already on its way.
     QCoro::Task<> loadToEnd();
@@ -157,6 +163,10 @@ private:
     // Reads `count` commits from row `from` into the window, which grows
     // when they join it and moves there when they do not.
     QCoro::Task<> loadWindow(std::int64_t from, std::int64_t count);
+    // On a log that draws the graph: the pages after the commits listed, one
+    // after another, until they take the window in; stops at a failure, a
+    // new load or another read, and starts again when a window read ends.
+    QCoro::Task<> catchUpToWindow();
     void learnTotal(const std::optional<std::int64_t>& total);
     void dropWindow();
     // The reads for `row` that wantRow starts; none while another read
@@ -164,6 +174,8 @@ private:
     void want(std::int64_t row);
     // Once a read ends: the ask it turned away, asked again.
     void askAgainIfTurnedAway();
+    // The read `want` starts for `row`, if any.
+    void readFor(std::int64_t row);
     // Joins the window to the commits listed once they reach it; answers the
     // commits that joined.
     std::vector<GitCommit> takeWindowAt(std::size_t row);
@@ -188,7 +200,8 @@ private:
     std::int64_t generation_ = 0;
     bool moreToLoad_ = false;
     bool pageLoading_ = false;
-    bool pageUnfiltered_ = false;         // whether the listed pages were read unfiltered
+    bool pageUnfiltered_ = false;  // whether the listed pages were read unfiltered
+    bool catchingUp_ = false;
     std::optional<std::int64_t> wanted_;  // the row the view asked for last
     bool turnedAway_ = false;             // that ask came while another read ran
     // Asks again for `wanted_` once the read that ended has let go: queued,

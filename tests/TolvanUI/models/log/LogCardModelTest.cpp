@@ -148,12 +148,22 @@ TEST(LogCardModel, TheEndLoadsEveryPageUpToTheOldestCommit) {
     EXPECT_EQ(failing.skips().size(), 2u);
 }
 
+// Commits of a box that sends no parents: a log without a graph, whose
+// windows stay where they are read.
+std::vector<GitCommit> logLineWithoutParents(int first, int count, int total) {
+    std::vector<GitCommit> out = logLine(first, count, total);
+    for (GitCommit& commit : out) commit.parents.reset();
+    return out;
+}
+
 TEST(LogCardModel, EndReadsTheLastPageByItsPlaceAndTheRowsBetweenAsTheyComeIntoView) {
     const int total = 82'000;
+    const auto logLine = logLineWithoutParents;
     LogCard card;
     card.client->answer("log", logPage(logLine(0, 500, total)));
     card.load();
     EXPECT_EQ(card.model->rowCount(), 500);
+    ASSERT_FALSE(card.model->graph());
     // The next page tells the total; then the last page is read where it stands.
     card.client->answer("log", logPage(logLine(500, 500, total), total));
     card.client->answer("log", logPage(logLine(81'500, 500, total), total));
@@ -176,9 +186,7 @@ TEST(LogCardModel, EndReadsTheLastPageByItsPlaceAndTheRowsBetweenAsTheyComeIntoV
     card.model->selection().setSelected("c0081999");
     EXPECT_EQ(card.model->selection().selected(), "c0081999");
     EXPECT_EQ(LogTexts::count(*card.model->total(), false), QStringLiteral("82000 commits"));
-    // Only the commits listed from the newest on carry the graph.
-    EXPECT_NE(card.model->graphRow("c0000999"), nullptr);
-    EXPECT_EQ(card.model->graphRow("c0081999"), nullptr);
+    EXPECT_EQ(card.client->callCount("log"), 3u);  // nothing read on without a graph
 
     const struct Case {
         const char* name;
@@ -215,12 +223,61 @@ TEST(LogCardModel, EndReadsTheLastPageByItsPlaceAndTheRowsBetweenAsTheyComeIntoV
     card.drain();
     EXPECT_EQ(card.client->calls("log").back().args.at(7), "c0000999");
     EXPECT_EQ(card.model->commits().size(), 1500u);
-    EXPECT_NE(card.model->graphRow("c0001499"), nullptr);
+}
+
+TEST(LogCardModel, RowsReadByTheirPlaceGetTheirLanesOnceThePagesAboveReachThem) {
+    const int total = 12'000;
+    const std::vector<GitCommit> history = logLine(0, total, total);
+    LogCard card;
+    answerFromHistory(*card.client, total, {100});
+    card.load();
+    card.clock.advance(std::chrono::seconds(1));
+    card.drain();
+    ASSERT_TRUE(card.model->graph());
+    // End: the last page by its place, then the pages after the commits
+    // listed, thousands at a time, on towards it.
+    auto end = card.model->loadLast();
+    card.clock.advance(std::chrono::milliseconds(100));
+    card.drain();
+    ASSERT_NE(card.model->commitAt(total - 1), nullptr);
+    EXPECT_EQ(card.model->graphRow("c0011999"), nullptr);  // nothing above it read yet
+    // A jump while a page is on its way is read as soon as that page is in,
+    // before the next one; the reading on then heads for the new place.
+    card.model->wantRow(8000);
+    card.clock.advance(std::chrono::seconds(5));
+    card.drain();
+    struct Read {
+        std::int64_t skip, limit;
+        std::string after;
+        bool operator==(const Read&) const = default;
+    };
+    std::vector<Read> reads;
+    for (const auto& call : card.client->calls("log"))
+        reads.push_back({call.args.at(6).get<std::int64_t>(), call.args.at(2).get<std::int64_t>(),
+                         call.args.at(7).is_null() ? std::string() : call.args.at(7).get<std::string>()});
+    EXPECT_EQ(reads,
+              (std::vector<Read>{
+                  {0, 500, ""}, {11'500, 500, ""}, {0, 5000, "c0000499"}, {7750, 500, ""}, {0, 2250, "c0005499"}}));
+    // The window was taken into the commits listed, lanes and all.
+    EXPECT_EQ(card.model->commits(), std::vector<GitCommit>(history.begin(), history.begin() + 8250));
+    ASSERT_TRUE(card.model->graph());
+    EXPECT_EQ(*card.model->graph(), CommitGraph(std::span<const GitCommit>(history.data(), 8250)));
+    EXPECT_NE(card.model->graphRow("c0008000"), nullptr);
+    // End again: the last rows, then on to them; then the box is still.
+    auto again = card.model->loadLast();
+    card.clock.advance(std::chrono::seconds(5));
+    card.drain();
+    EXPECT_EQ(card.model->commits(), history);
+    EXPECT_EQ(*card.model->graph(), CommitGraph(std::span<const GitCommit>(history)));
+    const std::size_t read = card.client->callCount("log");
+    card.clock.advance(std::chrono::seconds(10));
+    card.drain();
+    EXPECT_EQ(card.client->callCount("log"), read);
 }
 
 TEST(LogCardModel, TheRowsWhereADragEndsArriveHoweverItsReadsOverlap) {
     const int total = 99'000;
-    const std::int64_t endsAt = 39'600;  // the last row in view when the drag ends
+    const std::int64_t endsAt = 4'600;  // the last row in view when the drag ends
     const struct Case {
         const char* name;
         std::vector<int> latencies;  // of the box's reads in turn, in ms
