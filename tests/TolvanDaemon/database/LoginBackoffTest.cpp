@@ -52,9 +52,7 @@ TEST(LoginBackoff, WaitsFiveSecondsDoublingToAMinuteUntilForgotten) {
     const DBError server{"28000", "Access denied for user 'app'"};
     Instant now{1000s};
     EXPECT_FALSE(backoff.refusal("shop", now));
-    const struct {
-        std::chrono::seconds wait;
-    } rounds[] = {{5s}, {10s}, {20s}, {40s}, {60s}, {60s}};
+    const struct { std::chrono::seconds wait; } rounds[] = {{5s}, {10s}, {20s}, {40s}, {60s}, {60s}};
     for (const auto& round : rounds) {
         SCOPED_TRACE(round.wait.count());
         const DBError said = backoff.refused("shop", "app", server, now);
