@@ -51,8 +51,8 @@ constexpr auto kContentFields = [](auto& v, auto& field) {
     field("removed", v.removed);
 };
 
-bool moreThanSeenInterval(Timestamp earlier, Timestamp later) {
-    return later.millisSinceEpoch - earlier.millisSinceEpoch > DeviceStore::kSeenIntervalMillis;
+bool moreThanSeenInterval(Clock::Steady::time_point earlier, Clock::Steady::time_point later) {
+    return later - earlier > std::chrono::milliseconds(DeviceStore::kSeenIntervalMillis);
 }
 
 bool isControlOrFormat(UChar32 c) {
@@ -149,6 +149,7 @@ bool DeviceStore::sameDigest(const std::string& a, const std::string& b) {
 std::string DeviceStore::keyHash(std::string_view text) { return sha256Hex(text); }
 
 DeviceStore::Access DeviceStore::access(std::string_view key, const std::optional<std::string>& peer, Timestamp now,
+                                        Clock::Steady::time_point steadyNow,
                                         const std::shared_ptr<DeviceConnection>& connection) {
     const std::optional<std::string> id = DeviceKey::deviceID(key);
     if (!id) return AccessNone{};
@@ -163,12 +164,13 @@ DeviceStore::Access DeviceStore::access(std::string_view key, const std::optiona
                                          [&](const StoredDevice& d) { return d.id == *id; });
         if (device != content_.devices.end()) {
             if (!sameDigest(device->keyHash, digest)) return AccessNone{};
-            const std::optional<Timestamp> previous = device->lastSeen;
             device->lastSeen = now;
             if (peer) device->lastAddress = *peer;
-            tell = !previous || moreThanSeenInterval(*previous, now);
-            if (!lastPersist_ || moreThanSeenInterval(*lastPersist_, now)) {
-                lastPersist_ = now;
+            const auto previous = seenSteady_.find(device->id);
+            tell = previous == seenSteady_.end() || moreThanSeenInterval(previous->second, steadyNow);
+            seenSteady_[device->id] = steadyNow;
+            if (!lastPersist_ || moreThanSeenInterval(*lastPersist_, steadyNow)) {
+                lastPersist_ = steadyNow;
                 persistSeenLocked();
             }
             result = AccessDevice{device->id, device->name};

@@ -24,6 +24,7 @@
 
 #include "TolvanCore/devices/DeviceKind.h"
 #include "TolvanCore/devices/PairedDevice.h"
+#include "TolvanCore/io/Clock.h"
 #include "TolvanCore/json/Timestamp.h"
 #include "TolvanDaemon/base/LogSink.h"
 
@@ -113,9 +114,12 @@ public:
 
     // The key check of one request: `key` is the bearer text (empty when
     // none), `peer` the peer's IP address text. A device's `connection`
-    // (when given) is tracked as trackConnection() does. Never throws.
+    // (when given) is tracked as trackConnection() does. `now` is the sighting
+    // kept as lastSeen; the 30 s between writes of sightings and between
+    // tellings of them count on `steadyNow`, so a stepped wall clock neither
+    // stops them for a day nor makes every request write. Never throws.
     Access access(std::string_view key, const std::optional<std::string>& peer, Timestamp now,
-                  const std::shared_ptr<DeviceConnection>& connection = nullptr);
+                  Clock::Steady::time_point steadyNow, const std::shared_ptr<DeviceConnection>& connection = nullptr);
 
     // Records an open connection of an accepted device, once per connection.
     void trackConnection(const std::shared_ptr<DeviceConnection>& connection, const std::string& deviceID);
@@ -190,7 +194,8 @@ private:
     mutable std::mutex mutex_;
     // guarded by mutex_
     FileContent content_;
-    std::optional<Timestamp> lastPersist_;  // none: the first accepted key writes at once
+    std::optional<Clock::Steady::time_point> lastPersist_;         // none: the first accepted key writes at once
+    std::map<std::string, Clock::Steady::time_point> seenSteady_;  // by device id: its last sighting since the start
     std::map<std::string, std::map<const DeviceConnection*, std::shared_ptr<DeviceConnection>>> channels_;
 
     std::uint64_t generation_ = 0;  // of the content, counted at each write

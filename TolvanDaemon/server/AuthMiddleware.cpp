@@ -49,8 +49,8 @@ Response AuthMiddleware::operator()(RequestContext& context, const Next& next) c
     std::optional<std::string> peer;
     if (const auto& remote = context.remoteAddress(); remote && !remote->isUnix()) peer = remote->ip;
 
-    const Timestamp now = (clock ? *clock : SystemClock::shared()).now();
-    const DeviceStore::Access access = devices->access(key, peer, now, context.connection());
+    const Clock& time = clock ? *clock : SystemClock::shared();
+    const DeviceStore::Access access = devices->access(key, peer, time.now(), time.steadyNow(), context.connection());
 
     if (const auto* device = std::get_if<DeviceStore::AccessDevice>(&access)) {
         if (const auto& connection = context.connection(); connection && !connection->presentedKey(device->id))

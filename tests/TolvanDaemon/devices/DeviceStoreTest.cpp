@@ -29,6 +29,9 @@ namespace fs = std::filesystem;
 constexpr std::int64_t kStart = 1'700'000'000'000;
 
 Timestamp at(std::int64_t offsetMillis) { return Timestamp{kStart + offsetMillis}; }
+Clock::Steady::time_point steadyAt(std::int64_t offsetMillis) {
+    return Clock::Steady::time_point(std::chrono::milliseconds(5'000'000 + offsetMillis));
+}
 
 // A connection whose closing the test finishes by hand, as the server
 // finishes it later on its own thread.
@@ -241,7 +244,7 @@ TEST_F(DeviceStoreTest, KeyCheckAcceptsOnlyTheRightKeyOfAPairedDevice) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(store->access(c.key, "10.0.0.2", at(0)), c.expected);
+        EXPECT_EQ(store->access(c.key, "10.0.0.2", at(0), steadyAt(0)), c.expected);
     }
 }
 
@@ -255,20 +258,21 @@ TEST_F(DeviceStoreTest, KeyCheckWritesTheFileAtMostEvery30Seconds) {
     };
     const auto before = readFileIfExists(dir / "devices.json");
 
-    ASSERT_TRUE(std::holds_alternative<DeviceStore::AccessDevice>(store->access(ipad.key, "10.0.0.2", at(0))));
+    ASSERT_TRUE(
+        std::holds_alternative<DeviceStore::AccessDevice>(store->access(ipad.key, "10.0.0.2", at(0), steadyAt(0))));
     EXPECT_EQ(readFileIfExists(dir / "devices.json"), before);  // not written by the key check itself
     ASSERT_EQ(queued.size(), 1u);
     runQueued();
     EXPECT_EQ(readContent(dir.path()).devices[0].lastSeen, at(0));  // the first accepted key writes at once
     EXPECT_EQ(notified.load(), 1);                                  // never seen before
 
-    store->access(ipad.key, "10.0.0.3", at(10'000));
+    store->access(ipad.key, "10.0.0.3", at(10'000), steadyAt(10'000));
     EXPECT_TRUE(queued.empty());
     EXPECT_EQ(readContent(dir.path()).devices[0].lastSeen, at(0));
     EXPECT_EQ(store->device(ipad.id)->lastSeen, at(10'000));
     EXPECT_EQ(notified.load(), 1);
 
-    store->access(ipad.key, std::nullopt, at(31'000));
+    store->access(ipad.key, std::nullopt, at(31'000), steadyAt(31'000));
     EXPECT_EQ(readContent(dir.path()).devices[0].lastSeen, at(0));
     runQueued();
     const auto written = readContent(dir.path()).devices[0];
@@ -276,17 +280,47 @@ TEST_F(DeviceStoreTest, KeyCheckWritesTheFileAtMostEvery30Seconds) {
     EXPECT_EQ(written.lastAddress, "10.0.0.3");  // no peer keeps the last address
     EXPECT_EQ(notified.load(), 1);               // 21 s since the previous sighting
 
-    store->access(ipad.key, std::nullopt, at(61'001));
+    store->access(ipad.key, std::nullopt, at(61'001), steadyAt(61'001));
     runQueued();
     EXPECT_EQ(notified.load(), 2);
     // The key itself never reaches the file.
     EXPECT_EQ(readFileIfExists(dir / "devices.json")->find(ipad.key.substr(21)), std::string::npos);
 }
 
+// The 30 s count on the steady clock: with the wall clock stepped a day
+// back a sighting is still written and told after them, and with it stepped
+// a day forward not before them.
+TEST_F(DeviceStoreTest, KeyCheckCountsItsThirtySecondsWhateverTheWallClockSteps) {
+    for (const std::int64_t step : {-86'400'000LL, 86'400'000LL}) {
+        SCOPED_TRACE(step);
+        TempDir folder;
+        store = DeviceStore::open(folder.path(), "studio");
+        const auto device = store->admit("Anna's iPad", DeviceKind::Ipad, "10.0.0.2", std::nullopt, at(0));
+        store->announce(device);
+        std::atomic<int> told = 0;
+        store->observe([&] { ++told; });
+        std::vector<std::function<void()>> queued;
+        store->setBackgroundWrites([&](std::function<void()> write) { queued.push_back(std::move(write)); });
+
+        store->access(device.key, "10.0.0.2", at(0), steadyAt(0));
+        EXPECT_EQ(queued.size(), 1u);
+        EXPECT_EQ(told.load(), 1);
+        store->access(device.key, "10.0.0.2", at(step + 10'000), steadyAt(10'000));
+        EXPECT_EQ(queued.size(), 1u);
+        EXPECT_EQ(told.load(), 1);
+        store->access(device.key, "10.0.0.2", at(step + 40'001), steadyAt(40'001));
+        EXPECT_EQ(queued.size(), 2u);
+        EXPECT_EQ(told.load(), 2);
+        EXPECT_EQ(store->device(device.device.id)->lastSeen, at(step + 40'001));  // what is shown keeps the wall
+        for (auto& write : queued) write();
+        store.reset();
+    }
+}
+
 TEST_F(DeviceStoreTest, KeyCheckWriteLeftBehindALaterWriteDoesNotTakeItBack) {
     std::vector<std::function<void()>> queued;
     store->setBackgroundWrites([&](std::function<void()> write) { queued.push_back(std::move(write)); });
-    store->access(ipad.key, "10.0.0.2", at(0));
+    store->access(ipad.key, "10.0.0.2", at(0), steadyAt(0));
     ASSERT_EQ(queued.size(), 1u);
     store->rename(ipad.id, "Kitchen iPad");  // written at once, with the sighting
     queued.front()();                        // the older state: not written over the newer
@@ -296,7 +330,7 @@ TEST_F(DeviceStoreTest, KeyCheckWriteLeftBehindALaterWriteDoesNotTakeItBack) {
 }
 
 TEST_F(DeviceStoreTest, KeyCheckWritesOnTheStoresOwnThreadByDefault) {
-    store->access(ipad.key, "10.0.0.2", at(0));
+    store->access(ipad.key, "10.0.0.2", at(0), steadyAt(0));
     store.reset();  // waits for the writes it handed on
     EXPECT_EQ(readContent(dir.path()).devices[0].lastSeen, at(0));
 }
@@ -319,14 +353,14 @@ TEST_F(DeviceStoreTest, AKeyCheckWithItsConnectionTracksItOnceAndOnlyForTheRight
     const auto refused = std::make_shared<FakeConnection>();
     std::string wrong = ipad.key;
     wrong.back() = wrong.back() == 'a' ? 'b' : 'a';
-    store->access(wrong, "10.0.0.2", at(0), refused);
-    store->access(phone.key, "10.0.0.2", at(0), nullptr);
+    store->access(wrong, "10.0.0.2", at(0), steadyAt(0), refused);
+    store->access(phone.key, "10.0.0.2", at(0), steadyAt(0), nullptr);
     EXPECT_FALSE(store->device(ipad.id)->online);
     const int before = notified.load();
 
     const auto connection = std::make_shared<FakeConnection>();
-    store->access(ipad.key, "10.0.0.2", at(1'000), connection);
-    store->access(ipad.key, "10.0.0.2", at(2'000), connection);  // the same connection again
+    store->access(ipad.key, "10.0.0.2", at(1'000), steadyAt(1'000), connection);
+    store->access(ipad.key, "10.0.0.2", at(2'000), steadyAt(2'000), connection);  // the same connection again
     EXPECT_TRUE(store->device(ipad.id)->online);
     EXPECT_FALSE(store->device(phone.id)->online);
     EXPECT_EQ(notified.load(), before + 1);
@@ -363,11 +397,11 @@ TEST_F(DeviceStoreTest, EachKeyOnOneConnectionIsCheckedOnItsOwn) {
     const auto connection = std::make_shared<FakeConnection>();
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
-        EXPECT_EQ(store->access(step.key, "10.0.0.2", at(0), connection), step.expected);
+        EXPECT_EQ(store->access(step.key, "10.0.0.2", at(0), steadyAt(0), connection), step.expected);
     }
     // Removing the device refuses its key on the connection that presented it.
     store->remove(ipad.id, at(5'000), connection);
-    EXPECT_EQ(store->access(ipad.key, "10.0.0.2", at(6'000), connection),
+    EXPECT_EQ(store->access(ipad.key, "10.0.0.2", at(6'000), steadyAt(6'000), connection),
               (DeviceStore::Access{DeviceStore::AccessRemoved{"iPad", at(5'000)}}));
 }
 
@@ -444,7 +478,7 @@ TEST_F(DeviceStoreTest, DisconnectClosesEveryConnectionAndTheKeyStaysValid) {
     EXPECT_TRUE(store->device(ipad.id)->online);
     b->finishClose();
     EXPECT_FALSE(store->device(ipad.id)->online);
-    EXPECT_EQ(store->access(ipad.key, std::nullopt, at(0)),
+    EXPECT_EQ(store->access(ipad.key, std::nullopt, at(0), steadyAt(0)),
               (DeviceStore::Access{DeviceStore::AccessDevice{ipad.id, "iPad"}}));
     EXPECT_THROW(store->disconnect("nope"), DaemonError);
 }
@@ -458,7 +492,7 @@ TEST_F(DeviceStoreTest, RemoveRevokesTheKeyAndSparesOnlyTheGivenConnection) {
     EXPECT_EQ(own->closeRequests(), 0);
     EXPECT_EQ(other->closeRequests(), 1);
     EXPECT_FALSE(store->device(ipad.id));
-    EXPECT_EQ(store->access(ipad.key, std::nullopt, at(6'000)),
+    EXPECT_EQ(store->access(ipad.key, std::nullopt, at(6'000), steadyAt(6'000)),
               (DeviceStore::Access{DeviceStore::AccessRemoved{"iPad", at(5'000)}}));
     const auto written = readContent(dir.path());
     ASSERT_EQ(written.removed.size(), 2u);
@@ -517,7 +551,7 @@ TEST_F(DeviceStoreTest, AFailedWriteIsReportedAndLeavesTheDeviceAsItWas) {
     EXPECT_THROW(store->remove(phone.id, at(0)), std::system_error);
     EXPECT_TRUE(store->device(phone.id));
     // The key check and shutdown ignore their write failures.
-    EXPECT_EQ(store->access(ipad.key, std::nullopt, at(0)),
+    EXPECT_EQ(store->access(ipad.key, std::nullopt, at(0), steadyAt(0)),
               (DeviceStore::Access{DeviceStore::AccessDevice{ipad.id, "iPad"}}));
     EXPECT_NO_THROW(store->save());
 
@@ -571,7 +605,7 @@ TEST_F(DeviceStoreTest, ConcurrentKeyChecksAndConnectionsKeepTheStateWhole) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < kRounds; ++i) {
                 const Seeded& who = (i + t) % 2 ? ipad : phone;
-                store->access(who.key, "10.0.0." + std::to_string(t), at(i * 40'000));
+                store->access(who.key, "10.0.0." + std::to_string(t), at(i * 40'000), steadyAt(i * 40'000));
                 const auto connection = std::make_shared<FakeConnection>();
                 store->trackConnection(connection, who.id);
                 store->devices();

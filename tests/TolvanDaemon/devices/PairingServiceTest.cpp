@@ -240,7 +240,7 @@ TEST_F(PairingServiceTest, ApprovalAnswersTheHeldRedeemWithAKeyTheStoreAccepts) 
     EXPECT_EQ(DeviceKey::deviceID(grant.key), device.id);
     EXPECT_EQ(device, (PairedDevice{device.id, "iPhone", DeviceKind::Iphone, clock.now(), std::nullopt,
                                     "::ffff:10.0.0.7", false}));
-    EXPECT_EQ(devices->access(grant.key, std::nullopt, clock.now()),
+    EXPECT_EQ(devices->access(grant.key, std::nullopt, clock.now(), clock.steadyNow()),
               (DeviceStore::Access{DeviceStore::AccessDevice{device.id, "iPhone"}}));
     EXPECT_EQ(service->pairing(p.id, clock.now())->state, (Pairing::State{Pairing::Approved{device.id, "iPhone"}}));
 
@@ -343,7 +343,7 @@ TEST_F(PairingServiceTest, ReplacesRevokesOnlyAPairedDeviceOfTheSameKind) {
         EXPECT_NE(fresh.id, old.id);
         EXPECT_EQ(secondRedeem.get().deviceID, fresh.id);
 
-        const auto access = devices->access(oldGrant.key, std::nullopt, clock.now());
+        const auto access = devices->access(oldGrant.key, std::nullopt, clock.now(), clock.steadyNow());
         EXPECT_EQ(std::holds_alternative<DeviceStore::AccessRemoved>(access), c.revoked);
         EXPECT_EQ(devices->device(old.id).has_value(), !c.revoked);
         EXPECT_EQ(connection->closes.load(), c.revoked ? 1 : 0);
