@@ -87,6 +87,20 @@ bool readsOwnExports(const SyntaxNode& node) {
     return jsIsFreeName(object->type() == "identifier" ? *object : *object->child("object"));
 }
 
+bool callsOwnExports(const SyntaxNode& node) {
+    const auto member = node.parent();
+    if (node.type() != "property_identifier" || node.text() != "exports" || !member ||
+        member->type() != "member_expression" || !jsIsField(node, "property"))
+        return false;
+    const auto object = member->child("object");
+    const auto call = member->parent();
+    if (!object || object->type() != "identifier" || object->text() != "module" || !call ||
+        call->type() != "call_expression")
+        return false;
+    const auto function = call->child("function");
+    return function && *function == *member;
+}
+
 std::optional<std::string> requiredModuleOf(const SyntaxNode& node) {
     const auto parent = node.parent();
     if (node.type() != "property_identifier" || !parent || parent->type() != "member_expression" ||

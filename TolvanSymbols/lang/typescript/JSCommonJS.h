@@ -33,6 +33,10 @@ std::optional<ExportSite> exportSite(const SyntaxNode& node);
 // `module.exports`) object.
 bool readsOwnExports(const SyntaxNode& node);
 
+// Whether `node` is the `exports` of a `module.exports(...)` call: the
+// module calling what it exports whole.
+bool callsOwnExports(const SyntaxNode& node);
+
 // The specifier of the `require('...')` call whose result `node` (a
 // property name) is read from; none otherwise.
 std::optional<std::string> requiredModuleOf(const SyntaxNode& node);

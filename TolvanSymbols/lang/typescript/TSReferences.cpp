@@ -360,6 +360,16 @@ std::optional<TypeRef> awaitedImportMember(const SyntaxNode& bound, const TSName
     return names.reference(key, *specifier);
 }
 
+// The export a value reads straight from a required module (`require('./h').r`).
+std::optional<TypeRef> requiredMember(const std::optional<SyntaxNode>& value, const TSNames& names) {
+    if (!value || value->type() != "member_expression") return std::nullopt;
+    const auto property = value->child("property");
+    if (!property) return std::nullopt;
+    const auto specifier = JSCommonJS::requiredModuleOf(*property);
+    if (!specifier) return std::nullopt;
+    return names.reference(property->text(), *specifier);
+}
+
 // A name read as a value: a local or parameter where it is declared, else
 // what the file's imports and module-level declarations make of it.
 std::optional<Resolution> resolveValue(const SyntaxNode& node, const TSNames& names, const SymbolWorld& world) {
@@ -368,6 +378,10 @@ std::optional<Resolution> resolveValue(const SyntaxNode& node, const TSNames& na
         if (!declared->empty() && declared->front().name) {
             if (const auto member = awaitedImportMember(*declared->front().name, names))
                 if (auto found = TSExports::resolve(*member, world)) return found;
+            // `const r = require('./h').r` is that module's export, as a
+            // destructuring require would bind it.
+            if (const auto member = requiredMember(declared->front().value, names))
+                if (auto found = TSExports::resolve(*member, world, true)) return found;
             return placeOf(*declared->front().name, names);
         }
     if (const auto inBlock = blockDeclaration(text, node)) return placeOf(*inBlock, names);
@@ -639,6 +653,12 @@ std::optional<Resolution> resolveCommonJS(const SyntaxNode& node, const TSNames&
         return placeOf(site->self, names);
     }
     if (JSCommonJS::readsOwnExports(node)) return TSExports::resolve(names.localRef(node.text()), world, true);
+    // `module.exports(...)` inside the module calls what the module exports whole.
+    if (JSCommonJS::callsOwnExports(node)) {
+        TypeRef own = names.localRef(TSExportFacts::kDefaultName);
+        own.within = false;
+        return TSExports::resolve(own, world);
+    }
     if (const auto specifier = JSCommonJS::requiredModuleOf(node))
         return TSExports::resolve(names.reference(node.text(), *specifier), world, true);
     return std::nullopt;
@@ -685,11 +705,14 @@ std::optional<Resolution> TSReferences::resolve(const SyntaxTree& tree, std::siz
         if (isIntrinsicTag(text))
             return Resolution{Resolution::Member{{TypeRef{std::string(kIntrinsicElements)}}, text, {}}};
         if (const auto declared = TSTyper::declarations(text, node->startByte(), *node)) {
-            // Only components declared at module level are known by name.
+            // Only components declared at module level are known by name; one
+            // declared inside a function (a callback's own constant) is
+            // where it is bound.
             for (const TSTyper::Declared& d : *declared) {
                 const auto holder = d.value ? d.value->parent() : std::nullopt;
                 const auto statement = holder ? holder->parent() : std::nullopt;
-                if (!statement || !TSFacts::isTopLevel(*statement)) return std::nullopt;
+                if (!statement || !TSFacts::isTopLevel(*statement))
+                    return d.name ? placeOf(*d.name, n) : std::optional<Resolution>();
             }
         }
         return lookupName(text, n, world);

@@ -230,5 +230,31 @@ other.pad();
     }
 }
 
+// A name bound to a member read straight from a required module (`const r =
+// require('./h').r`) is that module's export, called or read, at module
+// level or inside a function; a module calling `module.exports(...)`
+// calls what it exports whole.
+TEST_F(JSCommonJSTest, ARequiredMemberBindingAndACallOfTheOwnExportsLeadToTheExport) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"lib/h.js", "module.exports.r = function () { return 1; };\nmodule.exports.s = 2;\n"},
+        {"lib/self.js", "module.exports = function self(x) {\n  return x;\n};\nmodule.exports(1);\n"},
+        {"lib/use.js", R"(const r = require('./h').r;
+const s = require('./h').s;
+function later() {
+  const inner = require('./h').r;
+  return inner() + s;
+}
+r();
+)"},
+    });
+    const std::vector<SiteCase> cases = {
+        {"lib/use.js", "\n|r();", Rows{{"lib/h.js", 1, "r"}}},
+        {"lib/use.js", "+ |s;", Rows{{"lib/h.js", 2, "s"}}},
+        {"lib/use.js", "inn|er()", Rows{{"lib/h.js", 1, "r"}}},
+        {"lib/self.js", "module.expo|rts(1)", Rows{{"lib/self.js", 1, "self"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -700,5 +700,34 @@ export const f = <Frame shown />;
     }
 }
 
+// A component declared inside a function (a callback's own constant, a
+// destructured parameter) is where it is bound, in JSX and TSX; a
+// module-level one of the same name elsewhere is what a search by name
+// would find.
+TEST_F(TSReferencesTest, AComponentLocalToAFunctionIsItsOwnBinding) {
+    const testing::SourceProject project(testing::SourceProject::Files{
+        {"src/head.tsx", "export const Head = () => <h2/>;\nexport const Icon = () => <i/>;\n"},
+        {"src/page.jsx", R"(export function Page({ Icon }) {
+  return [1].map(() => {
+    const Head = () => <h1/>;
+    return <Head><Icon/></Head>;
+  });
+}
+)"},
+        {"src/page.tsx", R"(export function Page() {
+  const Head = () => <h1/>;
+  return <Head/>;
+}
+)"},
+    });
+    const std::vector<SiteCase> cases = {
+        {"src/page.jsx", "return <He|ad>", Rows{{"src/page.jsx", 3, "Head"}}},
+        {"src/page.jsx", "</He|ad>", Rows{{"src/page.jsx", 3, "Head"}}},
+        {"src/page.jsx", "<Ic|on/>", Rows{{"src/page.jsx", 1, "Icon"}}},
+        {"src/page.tsx", "<He|ad/>", Rows{{"src/page.tsx", 2, "Head"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 }  // namespace
 }  // namespace tolvan
