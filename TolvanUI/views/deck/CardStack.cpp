@@ -188,6 +188,11 @@ void CardStack::scrollToCard(const Uuid& id, bool animated) {
     // Hosts at the destination exist before the view moves there.
     tilePass(QRectF(0, target, viewport()->width(), viewport()->height()));
     animation_->stop();
+    // A stack not shown yet has not taken the document's height into its
+    // scroll range, which would clamp the target to the top.
+    const int bottom = std::max(0, static_cast<int>(document_->height()) - viewport()->height());
+    if (verticalScrollBar()->maximum() < std::min(bottom, static_cast<int>(target)))
+        verticalScrollBar()->setRange(0, bottom);
     if (!animated) {
         verticalScrollBar()->setValue(static_cast<int>(target));
         return;

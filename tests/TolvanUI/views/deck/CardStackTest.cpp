@@ -176,7 +176,20 @@ TEST(CardStack, ANewStackOpensWhereTheLastOneWasLeft) {
         EXPECT_FALSE(stack->animationTarget().has_value());
     }
 
-    // A stack laid out before its window shows, as the program's is.
+    // A stack laid out before its window shows, as the program's is, opens
+    // at its focused card too when no place is kept.
+    {
+        QWidget hidden;
+        hidden.resize(680, 640);
+        auto* stack = new CardStack(testing::textCardView, &hidden);
+        stack->resize(680, 640);
+        StackInput late = input;
+        late.current = input.cards[5]->id();
+        stack->setInput(late);
+        hidden.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(stack->verticalScrollBar()->value(), 6 + 312 * 5 - 6);
+    }
     {
         QWidget hidden;
         hidden.resize(680, 640);
