@@ -23,6 +23,9 @@ struct FileEntry {
     // Set by the listing when find in files and the file index do not read the entry.
     std::optional<SearchSkip> notSearched;
 
+    // False for an entry the box lists but cannot open, marked so with why.
+    bool opens() const { return !notSearched || notSearched->kind.rawValue != SearchSkip::Kind::kUnopenable; }
+
     bool operator==(const FileEntry&) const = default;
 };
 

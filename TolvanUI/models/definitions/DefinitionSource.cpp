@@ -114,7 +114,7 @@ QCoro::Task<std::optional<SymbolHit>> DefinitionSource::file(DefinitionSource so
         auto listing = co_await source.calls.run(std::move(list));
         if (!listing) continue;
         const bool found = std::any_of(listing->begin(), listing->end(), [&](const FileEntry& entry) {
-            return entry.name == name && !entry.isDirectory;
+            return entry.name == name && !entry.isDirectory && entry.opens();
         });
         if (!found) continue;
         SymbolHit hit;

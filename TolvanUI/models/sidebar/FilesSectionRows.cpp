@@ -243,9 +243,7 @@ QString FilesSectionRows::entryHelp(const FileEntry& entry) {
     return help;
 }
 
-bool FilesSectionRows::opens(const FileEntry& entry) {
-    return !entry.notSearched || entry.notSearched->kind.rawValue != SearchSkip::Kind::kUnopenable;
-}
+bool FilesSectionRows::opens(const FileEntry& entry) { return entry.opens(); }
 
 QString FilesSectionRows::folderSymbol(const FileEntry& entry) {
     const bool own = entry.notSearched && entry.notSearched->kind.rawValue != SearchSkip::Kind::kInside;

@@ -80,13 +80,16 @@ TEST(DefinitionSourceTest, ResolvesPathTokensBesideTheFileThenFromTheTop) {
         {"a folder is no file", "web/app/main.ts", "/web/shared", std::nullopt},
         {"no source path", std::nullopt, "README.md", "README.md"},
         {"listing failure only skips", "gone/app.ts", "README.md", "README.md"},
+        {"a file the box cannot open is no target", "web/app/main.ts", "/secret.ts", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SourceWindow w;
+        FileEntry secret = definitionSourceEntry("", "secret.ts");
+        secret.notSearched = SearchSkip{SearchSkipKind{"unopenable"}, std::nullopt, std::string("permission denied")};
         w.folders({{"",
                     {definitionSourceEntry("", "README.md"), definitionSourceEntry("", "web", true),
-                     definitionSourceEntry("", "src", true)}},
+                     definitionSourceEntry("", "src", true), secret}},
                    {"web", {definitionSourceEntry("web", "shared", true), definitionSourceEntry("web", "app", true)}},
                    {"web/shared", {definitionSourceEntry("web/shared", "util.ts")}},
                    {"src/app", {definitionSourceEntry("src/app", "main.ts")}}});
