@@ -194,7 +194,8 @@ private:
     std::set<std::string> reindexAfterBuild_;  // packs changed while these built
     std::uint64_t nextToken_ = 0;
     std::uint64_t nextTicket_ = 0;
-    // A table was dropped (its root removed): the next sweep hands its pages back.
+    // A table was dropped (its root removed) or a build ended: the next sweep
+    // hands the pages they freed back.
     bool handBackOwed_ = false;
     std::int64_t cacheWritesStored_ = 0;
     int runningBuilds_ = 0;

@@ -146,8 +146,10 @@ SymbolTablePtr SymbolIndex::commit(const BuildPlan& plan, SymbolTable table, std
     std::unique_lock lock(mutex_);
     for (;;) {
         const auto it = building_.find(plan.key);
-        if (it == building_.end() || it->second.token != plan.token)
+        if (it == building_.end() || it->second.token != plan.token) {
+            handBackOwed_ = true;
             return std::make_shared<const SymbolTable>(std::move(table));  // superseded: installs nothing
+        }
         const auto written = written_.find(plan.key);
         if (written == written_.end() || written->second.empty()) break;
         // Files the box wrote while this build ran: scanned again, with the
@@ -162,6 +164,11 @@ SymbolTablePtr SymbolIndex::commit(const BuildPlan& plan, SymbolTable table, std
     }
     building_.erase(plan.key);
     loading_.erase(plan.key);
+    // A build frees what it parsed and read, the table it replaces and, after
+    // a cache file, the file's bytes: many small blocks whose pages the
+    // allocator keeps, as much again as the table itself on a large root.
+    // The next sweep hands them back.
+    handBackOwed_ = true;
     table.compactKeys();
     auto installed = std::make_shared<const SymbolTable>(std::move(table));
     entries_[plan.key] = Entry{plan.rootReal, plan.isRepo, now(), installed};

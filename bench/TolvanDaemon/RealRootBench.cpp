@@ -14,6 +14,12 @@
 // The first walk of the same plain folder by a new file index, until its
 // list is there, against `rg --files`, alternating over five rounds, each
 // side's median (goal at most 0.8).
+//
+// The memory at rest: the root added to a file service with the box's symbol
+// index, its file list and symbol table built and the cache file written,
+// then the sweep the running box makes every minute: the process's resident
+// private memory (RssAnon; pages of mapped files the kernel can drop are not
+// counted), goal at most 400 MB.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -23,16 +29,24 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "TolvanCore/io/Clock.h"
+#include "TolvanCore/json/Timestamp.h"
 #include "TolvanDaemon/files/FileIndex.h"
 #include "TolvanDaemon/files/FileService.h"
+#include "TolvanDaemon/files/SymbolFiles.h"
 #include "TolvanDaemon/process/AllocatorLimits.h"
+#include "TolvanDaemon/symbols/SymbolIndex.h"
+#include "TolvanSymbols/grammar/GrammarCache.h"
+#include "TolvanSymbols/packs/PackManifest.h"
 #include "bench/support/BenchSummary.h"
 #include "bench/support/RealSources.h"
+#include "tests/TolvanSymbols/BuiltGrammars.h"
 
 extern char** environ;
 
@@ -162,6 +176,55 @@ void BM_RealRegexAgainstRg(benchmark::State& state) {
     fs::remove_all(data, ec);
 }
 
+// Resident private memory of this process in kilobytes, or -1.
+long anonResidentKB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("RssAnon:", 0) == 0) return std::atol(line.c_str() + 8);
+    return -1;
+}
+
+struct Rested {
+    double restMB = -1;
+    double beforeMB = -1;
+    std::int64_t files = 0;
+    std::int64_t symbols = 0;
+} rested;
+
+void BM_RealRootAtRest(benchmark::State& state) {
+    const auto root = bench::realRoot();
+    if (!root) {
+        state.SkipWithError("no real root: install linux-source-6.1 and glibc-source (scripts/setup)");
+        return;
+    }
+    // Every pack this build made counts as installed, as in a box whose user
+    // installed them all.
+    for (const PackManifestEntry& entry : PackManifest::entries())
+        if (fs::is_regular_file(testing::builtGrammarPath(entry.id)))
+            GrammarCache::shared().registerFile(entry.id, testing::builtGrammarFile(entry.id));
+    const fs::path data = fs::temp_directory_path() / ("tolvan-real-rest-bench-" + std::to_string(::getpid()));
+    fs::create_directories(data);
+    const std::string rootReal = fs::canonical(*root).string();
+    for (auto _ : state) {
+        rested.beforeMB = static_cast<double>(anonResidentKB()) / 1024.0;
+        const std::shared_ptr<FileService> files = FileService::create(data, {}, SystemClock::shared());
+        const std::shared_ptr<SymbolFiles> symbols = SymbolFiles::create(data, files);
+        files->saveRoot({.id = "real", .name = "real", .path = rootReal});
+        files->access().find("real", "never-a-file-name", 1);
+        symbols->index().table("real", rootReal, false);
+        symbols->index().waitForBuilds();
+        symbols->index().flushCacheWrites();
+        symbols->index().sweep(Timestamp::now());
+        rested.restMB = static_cast<double>(anonResidentKB()) / 1024.0;
+        const SymbolStatus status = symbols->status("real");
+        rested.files = status.indexed;
+        rested.symbols = status.symbols;
+    }
+    std::error_code ec;
+    fs::remove_all(data, ec);
+}
+
 struct Walked {
     double walkMs = -1;
     double rgMs = -1;
@@ -204,6 +267,8 @@ void BM_RealPlainWalkAgainstRgFiles(benchmark::State& state) {
     }
 }
 
+// First, so that what the others leave behind is not counted.
+BENCHMARK(BM_RealRootAtRest)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_RealPlainWalkAgainstRgFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_RealRegexAgainstRg)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -236,8 +301,15 @@ int main(int argc, char** argv) {
         std::snprintf(part, sizeof part, " first walk of the plain folder %.0f ms vs rg --files %.0f ms (%zu files)",
                       walked.walkMs, walked.rgMs, walked.files);
         line += part;
-        return bench::withGoals(line, {bench::atMost("plain_walk_over_rg_files", walk, 0.8),
-                                       bench::atMost("real_regex_over_rg", median, 1.0),
-                                       bench::atMost("real_regex_hits_missed", missed, 0)});
+        std::snprintf(part, sizeof part,
+                      "; at rest with the root indexed (%lld files, %lld symbols): %.0f MB resident private memory "
+                      "(%.0f MB before)",
+                      static_cast<long long>(rested.files), static_cast<long long>(rested.symbols), rested.restMB,
+                      rested.beforeMB);
+        line += part;
+        return bench::withGoals(
+            line,
+            {bench::atMost("plain_walk_over_rg_files", walk, 0.8), bench::atMost("real_regex_over_rg", median, 1.0),
+             bench::atMost("real_regex_hits_missed", missed, 0), bench::atMost("real_rest_MB", rested.restMB, 400)});
     });
 }

@@ -295,9 +295,10 @@ TEST(SymbolIndex, SweepUnloadsIdleRootsUnlessTheirOwnerIsOpen) {
     EXPECT_TRUE(index->status("web--feature", f.root, false).ready);  // from the summary
 }
 
-// A dropped table is no entry any more, so no sweep unloads it: the sweep
-// after the drop must still hand its pages back, and only once.
-TEST(SymbolIndex, TheSweepAfterADropHandsTheMemoryBack) {
+// A dropped table is no entry any more, so no sweep unloads it, and a build
+// frees its scratch and the table it replaces while the new table stays: the
+// sweep after either must still hand the pages back, and only once.
+TEST(SymbolIndex, TheSweepAfterABuildOrADropHandsTheMemoryBack) {
     IndexFixture f;
     writeText(f.rootDir / "a.toy", "fn alpha\n");
     SymbolIndex::Options options;
@@ -307,15 +308,28 @@ TEST(SymbolIndex, TheSweepAfterADropHandsTheMemoryBack) {
     int handedBack = 0;
     options.handBackMemory = [&handedBack] { ++handedBack; };
     SymbolIndex index(std::move(options));
-    index.table("web", f.root, false);
     index.sweep(Timestamp::now());
     EXPECT_EQ(handedBack, 0);  // nothing was freed
+    index.table("web", f.root, false);
+    EXPECT_EQ(handedBack, 0);  // not by the build itself
+    index.sweep(Timestamp::now());
+    EXPECT_EQ(handedBack, 1);
+    index.sweep(Timestamp::now());
+    EXPECT_EQ(handedBack, 1);
+
+    writeText(f.rootDir / "a.toy", "fn alpha\nfn beta\n");
+    index.reindex("web", f.root);
+    index.waitForBuilds();
+    index.sweep(Timestamp::now());
+    EXPECT_EQ(handedBack, 2);
+    EXPECT_EQ(index.usage().at("web").symbols, 2);  // the rebuilt table stays
+
     index.drop("web");
     index.drop("never-built");
     index.sweep(Timestamp::now());
-    EXPECT_EQ(handedBack, 1);
+    EXPECT_EQ(handedBack, 3);
     index.sweep(Timestamp::now());
-    EXPECT_EQ(handedBack, 1);
+    EXPECT_EQ(handedBack, 3);
 }
 
 TEST(SymbolIndex, StaleTemporariesGoOthersStay) {
