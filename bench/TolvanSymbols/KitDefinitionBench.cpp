@@ -5,9 +5,10 @@
 // the question is read from the text as the editor reads it and asked of the
 // root's symbol table as the box asks it. Prints, per project and per
 // language, how often the first answer is the server's and the time per
-// question; the last line holds the worst language. A project whose folder
-// is missing is skipped with the reason. TOLVAN_KIT_MISSES=1 lists every miss;
-// TOLVAN_KIT_SLOW=<ms> lists every question that took at least that long.
+// question; the closing lines hold the worst language, the whole kit and its
+// worst project. A project whose folder is missing is skipped with the
+// reason. TOLVAN_KIT_MISSES=1 lists every miss; TOLVAN_KIT_SLOW=<ms> lists
+// every question that took at least that long.
 
 #include <algorithm>
 #include <chrono>
@@ -238,17 +239,32 @@ int main(int argc, char** argv) {
     const Tally& w = gByLanguage[worst];
     Tally all;
     for (const auto& [language, t] : gByLanguage) all.add(t);
+    // A language's share can hide one project far below the rest: the worst
+    // project is a figure of its own.
+    std::string worstProject;
+    for (const auto& [name, t] : gByProject)
+        if (t.sites > 0 && (worstProject.empty() || t.share() < gByProject[worstProject].share())) worstProject = name;
+    const double worstProjectShare = worstProject.empty() ? -1 : gByProject[worstProject].share();
     const auto monorepo = gByProject.find("tanstack");
     std::printf("kit: worst language %s, first answer right at %.1f%% of %zu sites; p99 %.2f ms\n", worst.c_str(),
                 w.share(), w.sites, all.quantile(0.99));
+    std::printf(
+        "kit: %.1f%% of %zu sites, cross-file %.1f%% of %zu; worst project %s at %.1f%%; p99 after a file's first "
+        "question %.2f ms\n",
+        all.share(), all.sites, all.crossShare(), all.crossFile, worstProject.c_str(), worstProjectShare,
+        all.laterQuantile(0.99));
     using namespace tolvan::bench;
     const double crossWorst = worstCross.empty() ? -1 : gByLanguage[worstCross].crossShare();
-    std::printf("%s\n", goalLine({atLeast("worst_language_match_pct", w.share(), 98),
-                                  atLeast("worst_language_cross_file_pct", crossWorst, 95),
-                                  atLeast("ts_monorepo_cross_file_pct",
-                                          monorepo == gByProject.end() ? -1 : monorepo->second.crossShare(), 90),
-                                  atMost("question_p50_ms", all.quantile(0.5), 5),
-                                  atMost("question_p99_ms", all.quantile(0.99), 20)})
-                            .c_str());
+    std::printf(
+        "%s\n",
+        goalLine({atLeast("worst_language_match_pct", w.share(), 98),
+                  atLeast("worst_language_cross_file_pct", crossWorst, 95),
+                  atLeast("ts_monorepo_cross_file_pct",
+                          monorepo == gByProject.end() ? -1 : monorepo->second.crossShare(), 90),
+                  atMost("question_p50_ms", all.quantile(0.5), 5), atMost("question_p99_ms", all.quantile(0.99), 20),
+                  atLeast("kit_match_pct", all.share(), 97), atLeast("worst_project_match_pct", worstProjectShare, 93),
+                  atLeast("kit_cross_file_pct", all.crossFile ? all.crossShare() : -1, 95),
+                  atMost("warm_question_p99_ms", all.laterQuantile(0.99), 2)})
+            .c_str());
     return 0;
 }
