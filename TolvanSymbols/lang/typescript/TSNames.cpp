@@ -197,6 +197,11 @@ bool visitNames(TSNames& names, const SyntaxNode& node) {
             names.local.insert(name->text());
         return true;
     }
+    // So is one a declaration file declares (`declare namespace lib`).
+    if (type == "internal_module")
+        if (const auto parent = node.parent(); parent && parent->type() == "ambient_declaration")
+            if (const auto name = node.child("name"); name && name->type() == "identifier")
+                names.local.insert(name->text());
     if (type == "function_declaration" || type == "generator_function_declaration") {
         const auto parent = node.parent();
         if (parent && (parent->type() == "program" || parent->type() == "export_statement"))
@@ -375,7 +380,13 @@ std::vector<TypeRef> TSNames::typeNames(const std::optional<SyntaxNode>& node) c
             const std::vector<SyntaxNode> children = n.namedChildren();
             if (children.size() != 2) continue;
             const auto it = namespaces.find(children[0].text());
-            if (it == namespaces.end()) continue;
+            if (it == namespaces.end()) {
+                // A namespace the file declares holds its types as the
+                // file's own (`lib.Lib` beside `declare namespace lib`).
+                if (children[0].type() == "identifier" && local.contains(children[0].text()))
+                    out.push_back(localRef(children[1].text()));
+                continue;
+            }
             TypeRef ref = it->second;
             ref.name = children[1].text();
             out.push_back(std::move(ref));

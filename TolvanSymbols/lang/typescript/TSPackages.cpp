@@ -401,6 +401,11 @@ std::optional<std::string> typedModule(const std::string& root, const std::strin
     const fs::path rootPath(root);
     for (const char* extension : {".ts", ".tsx", ".d.ts"})
         if (isFile(rootPath / (module + extension))) return module + extension;
+    // A folder's index typed beside its JavaScript (`require('./lib')` with
+    // lib/index.js and lib/index.d.ts), as the language looks there before
+    // any JavaScript file.
+    for (const char* extension : {".ts", ".tsx", ".d.ts"})
+        if (isFile(rootPath / (module + "/index" + extension))) return module + "/index" + extension;
     return std::nullopt;
 }
 

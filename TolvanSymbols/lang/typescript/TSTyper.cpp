@@ -328,6 +328,19 @@ std::vector<TypeRef> TSTyper::types(const SyntaxNode& expression, int depth) con
             // values of that type.
             for (const DeclaredType& d : DefinitionEngine::declarations(ref, world_))
                 if (d.facts.kind == SymbolKind::Function) return {ref};
+            // A binding of what a module exports whole (`const lib =
+            // require('./lib')`, typed by a declaration file's `export =
+            // lib`) calls the function of that name.
+            if (ref.name != text && ref.module && names_.defaults.contains(text)) {
+                TypeRef module = ref;
+                module.name = "(module)";
+                std::vector<TypeRef> out;
+                for (const auto& [declared, member] :
+                     DefinitionEngine::members(ref.name, {module}, world_, {SymbolKind::Function}, false, false))
+                    for (const TypeRef& t : member.type)
+                        if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
+                if (!out.empty()) return out;
+            }
             // A module-level function returns its declared return type.
             std::optional<TypeRef> owner;
             // An imported function may be re-exported under another name.

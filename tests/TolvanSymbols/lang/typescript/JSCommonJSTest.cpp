@@ -256,5 +256,51 @@ r();
     testing::expectSites(project, cases);
 }
 
+// A module a declaration file beside it types, whose JavaScript says nothing
+// of the value it exports, has the declaration file's types: a call of its
+// require binding returns what the declared function of its `export =`
+// returns (a type of the namespace it declares), beside a file or as a
+// folder's index, and a member of the module is the declared one.
+TEST_F(JSCommonJSTest, AModuleTypedByADeclarationFileBesideItHasItsTypes) {
+    testing::TempDir root;
+    const char* const declared = R"(declare namespace lib {
+  interface Lib {
+    get(u: string): string;
+  }
+}
+declare function lib(): lib.Lib;
+export = lib;
+)";
+    const char* const exported = "module.exports = function lib() { return make(); };\n";
+    const testing::SourceProject::Files files = {
+        {"one.js", exported},
+        {"one.d.ts", declared},
+        {"pkg/index.js", exported},
+        {"pkg/index.d.ts", declared},
+        {"mod/index.js", "module.exports = create();\n"},
+        {"mod/index.d.ts", "export declare function get(u: string): string;\n"},
+        {"app.js", R"(const one = require('./one');
+const pkg = require('./pkg');
+const mod = require('./mod');
+class Decoy { get() {} }
+const a = one();
+a.get('u');
+pkg().get('v');
+mod.get('w');
+)"},
+    };
+    for (const auto& [path, text] : files) {
+        std::filesystem::create_directories((root / path).parent_path());
+        std::ofstream(root / path) << text;
+    }
+    const testing::SourceProject project(files, root.path().string());
+    const std::vector<SiteCase> cases = {
+        {"app.js", "a.g|et('u')", Rows{{"one.d.ts", 3, "get"}}},
+        {"app.js", "pkg().g|et('v')", Rows{{"pkg/index.d.ts", 3, "get"}}},
+        {"app.js", "mod.g|et('w')", Rows{{"mod/index.d.ts", 1, "get"}}},
+    };
+    testing::expectSites(project, cases);
+}
+
 }  // namespace
 }  // namespace tolvan
