@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 #include <QWindow>
 
@@ -11,6 +14,16 @@
 #include "TolvanUI/views/keys/KeyPress.h"
 
 namespace tolvan::ui {
+namespace {
+
+// Whether the key goes to a widget that takes typed text.
+bool appKeyFilterTyping(QObject* watched) {
+    QObject* focus = QApplication::focusWidget();
+    if (!focus) focus = watched;
+    return qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QTextEdit*>(focus) || qobject_cast<QLineEdit*>(focus);
+}
+
+}  // namespace
 
 AppKeyFilter::AppKeyFilter(Dispatch dispatch, QObject* parent) : QObject(parent), dispatch_(std::move(dispatch)) {}
 
@@ -42,6 +55,11 @@ bool AppKeyFilter::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    // A text field or editor with the focus does its own editor commands
+    // (find, go to line, comment), also where the keymap gives the same
+    // chord to a command of the window as well.
+    if (chord && KeymapStore::shared().command(*chord, KeyScope::Editor) && appKeyFilterTyping(watched))
+        return QObject::eventFilter(watched, event);
     // Go to definition belongs to the code view with the focus (a file
     // card's editor, a patch pane); anywhere else the key does nothing.
     if (chord && DefinitionLinker::isGoChord(*chord)) {

@@ -4,9 +4,13 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "TolvanCore/workspace/Keymap.h"
+#include "TolvanUI/models/runtime/KeymapStore.h"
+#include "TolvanUI/models/runtime/Prefs.h"
 #include "TolvanUI/models/shell/AppMenus.h"
 
 namespace tolvan::ui {
@@ -78,6 +82,49 @@ TEST(AppKeyFilter, PanelKeysReachTheWindowEvenInAnEditor) {
     }
     EXPECT_EQ(dispatched, (QStringList{QStringLiteral("go.search"), QStringLiteral("go.recent")}));
     qApp->removeEventFilter(&filter);
+}
+
+// A chord the keymap gives both to an editor command and to a command of
+// the window is the editor's while a text field or editor has the focus,
+// and the window's anywhere else.
+TEST(AppKeyFilter, AnEditorsOwnChordStaysWithTheTextWidgetWhereTheWindowHasItToo) {
+    auto prefs = Prefs::inMemory();
+    KeymapStore store(prefs.get());
+    // Find in Files on Ctrl+F, the editor's Find key.
+    store.save(Keymap{KeymapPreset::Tolvanbox, {{"go.findInFiles", {KeyChord("f", {KeyModifier::Command})}}}});
+    KeymapStore::setShared(&store);
+    QStringList dispatched;
+    AppKeyFilter filter([&](const QString& id) {
+        dispatched << id;
+        return true;
+    });
+    qApp->installEventFilter(&filter);
+    QPlainTextEdit editor;
+    QLineEdit field;
+    QListWidget list;
+    const struct {
+        const char* name;
+        QWidget* widget;
+        Qt::Key key;
+        QStringList expected;
+    } cases[] = {
+        {"Ctrl+F in an editor finds in it", &editor, Qt::Key_F, {}},
+        {"Ctrl+F in a field", &field, Qt::Key_F, {}},
+        {"Ctrl+F in a list finds in files", &list, Qt::Key_F, {QStringLiteral("go.findInFiles")}},
+        // A chord no editor command holds is the window's everywhere.
+        {"Ctrl+K in an editor", &editor, Qt::Key_K, {QStringLiteral("go.search")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dispatched.clear();
+        c.widget->show();
+        c.widget->setFocus();
+        QTest::keyClick(c.widget, c.key, Qt::ControlModifier);
+        EXPECT_EQ(dispatched, c.expected);
+        c.widget->hide();
+    }
+    qApp->removeEventFilter(&filter);
+    KeymapStore::setShared(nullptr);
 }
 
 }  // namespace
