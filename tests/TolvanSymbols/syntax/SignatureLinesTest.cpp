@@ -23,6 +23,10 @@ TEST(SignatureLines, OnlyAGenericSignatureUnderATypeIsSeparated) {
          "interface F {\n\tx: A\n;<K = () => void, V extends Map<K, K> = any>(k: K): V\n}\n"},
         // A name, `]` and `)` end a type too; blank lines between count as one.
         {"type F = {\n  a: string[]\n\n  <T>(a: T): T\n}\n", "type F = {\n  a: string[]\n\n; <T>(a: T): T\n}\n"},
+        // Carriage returns end lines too; a name of other scripts ends a type.
+        {"interface F {\r\n  a: X\r\n  <T>(a: T): T\r\n}\r\n", "interface F {\r\n  a: X\r\n; <T>(a: T): T\r\n}\r\n"},
+        {"interface F {\n  a: \xC3\xA9t\xC3\xA9\n  <T>(a: T): T\n}\n",
+         "interface F {\n  a: \xC3\xA9t\xC3\xA9\n; <T>(a: T): T\n}\n"},
         // After `=`, `(`, `,`, `{`, `;`, `|` or `:` the line goes on anyway.
         {"type F =\n  <T>(a: T) => T\n", nullptr},
         {"interface F {\n  <T>(a: T): T\n}\n", nullptr},
@@ -110,6 +114,8 @@ export function use(make: Factory, other: After) {
     });
     using Rows = std::vector<Definition>;
     const std::vector<testing::SiteCase> cases = {
+        // A type parameter of a member after the signatures.
+        {"src/factory.ts", "(initial?: |T[])", Rows{{"src/factory.ts", 11, "T"}}},
         {"src/app.ts", "make.b|ox(1)", Rows{{"src/factory.ts", 10, "box"}}},
         {"src/app.ts", "other.arr|ay()", Rows{{"src/factory.ts", 11, "array"}}},
         {"src/app.ts", "  lat|er();", Rows{{"src/factory.ts", 15, "later"}}},
