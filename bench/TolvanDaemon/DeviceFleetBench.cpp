@@ -50,7 +50,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using Steady = std::chrono::steady_clock;
 
 constexpr double kGoalP99Millis = 100;
 // How long an idle worker waits before it ends, with a margin.
@@ -174,8 +174,8 @@ struct Tally {
 
 // The run's start and end, known once every device has connected.
 struct Run {
-    Clock::time_point start;
-    Clock::time_point end;
+    Steady::time_point start;
+    Steady::time_point end;
 };
 
 // One device: its change poll on one connection, its status requests on
@@ -184,7 +184,7 @@ struct Run {
 // hundred of them connecting from one address in the same millisecond, which
 // the box's bound on connections that carry no key yet would cut (the first
 // round's slowest answer is kept apart).
-void device(std::uint16_t port, const std::string& key, Clock::duration phase, std::counting_semaphore<>& warming,
+void device(std::uint16_t port, const std::string& key, Steady::duration phase, std::counting_semaphore<>& warming,
             std::latch& ready, std::shared_future<Run> run, Tally& tally) {
     const std::string auth = "Authorization: Bearer " + key + "\r\n";
     const std::string statusTarget = std::string("/v1/repos/") + kRepo + "/status";
@@ -195,9 +195,9 @@ void device(std::uint16_t port, const std::string& key, Clock::duration phase, s
     warming.acquire();
     try {
         status.emplace(Connection::tcp(port));
-        const auto asked = Clock::now();
+        const auto asked = Steady::now();
         if (status->request("GET", statusTarget, auth).first != 200) ++tally.failures;
-        const double millis = std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
+        const double millis = std::chrono::duration<double, std::milli>(Steady::now() - asked).count();
         poll.emplace(Connection::tcp(port));
         changes = poll->request("GET", changesTarget, auth);
         std::scoped_lock lock(tally.mutex);
@@ -207,11 +207,11 @@ void device(std::uint16_t port, const std::string& key, Clock::duration phase, s
     }
     warming.release();
     ready.count_down();
-    const Clock::time_point end = run.get().end;
+    const Steady::time_point end = run.get().end;
     std::thread poller([&] {
         if (!poll) return;
         auto [code, body] = changes;
-        while (Clock::now() < end) {
+        while (Steady::now() < end) {
             if (code != 200) {
                 ++tally.failures;
                 std::fprintf(stderr, "a change poll answered %d: %s\n", code, body.substr(0, 200).c_str());
@@ -229,9 +229,9 @@ void device(std::uint16_t port, const std::string& key, Clock::duration phase, s
         auto next = run.get().start + phase;
         while (next < end) {
             std::this_thread::sleep_until(next);
-            const auto asked = Clock::now();
+            const auto asked = Steady::now();
             const int code = status->request("GET", statusTarget, auth).first;
-            const double millis = std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
+            const double millis = std::chrono::duration<double, std::milli>(Steady::now() - asked).count();
             if (code != 200) {
                 ++tally.failures;
                 std::scoped_lock lock(tally.mutex);
@@ -311,7 +311,7 @@ int main() {
                        run, tally);
             });
         ready.wait();
-        const auto start = Clock::now() + 100ms;
+        const auto start = Steady::now() + 100ms;
         const auto end = start + std::chrono::seconds(seconds);
         go.set_value(Run{start, end});
         std::this_thread::sleep_until(end - std::chrono::seconds(std::min(seconds, 5)));
