@@ -32,6 +32,15 @@ public:
     // reaches `at`: what a condition variable or a timer waits until. A fake
     // clock's steady side stands still, so its waits run for what is left.
     Steady::time_point wakeAt(Steady::time_point at) const;
+
+    // The steady side at `at`, a wall instant the caller has just read from
+    // this clock or placed some way from it: its distance from the wall's
+    // now carries over. Asked as of now, it is the steady now, whatever the
+    // wall did since; asked as of an hour ahead (a sweep run early), an
+    // hour past it. For callers that name their moment on the wall side.
+    std::int64_t steadyMillisAt(Timestamp at) const {
+        return steadyMillis() + (at.millisSinceEpoch - now().millisSinceEpoch);
+    }
 };
 
 class SystemClock final : public Clock {

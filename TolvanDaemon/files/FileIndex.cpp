@@ -29,6 +29,7 @@ struct FileIndex::Entry {
     std::string rootReal;
     bool isRepo = false;
     Timestamp built;
+    std::int64_t builtSteady = 0;  // on the clock's steady side, for its age
     Paths paths;
     std::set<std::string> ignored;
     Timestamp ignoredAt;
@@ -99,12 +100,6 @@ bool isExistingFolder(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
-
-std::int64_t secondsBetween(Timestamp from, Timestamp to) {
-    return (to.millisSinceEpoch - from.millisSinceEpoch) / 1000;
-}
-
-std::int64_t millisBetween(Timestamp from, Timestamp to) { return to.millisSinceEpoch - from.millisSinceEpoch; }
 
 std::set<std::string> gitignoresOf(const std::vector<std::string>& paths) {
     std::set<std::string> found;
@@ -256,7 +251,7 @@ FileIndex::Snapshot FileIndex::snapshot(const std::string& key, const std::strin
             touch(key, rootReal, isRepo);
             return current;
         }
-        used_[key] = clock_.now();
+        used_[key] = {clock_.now(), clock_.steadyMillis()};
         future = rebuildLocked(key, rootReal, isRepo);
     }
     return future.get();
@@ -264,8 +259,8 @@ FileIndex::Snapshot FileIndex::snapshot(const std::string& key, const std::strin
 
 bool FileIndex::touch(const std::string& key, const std::string& rootReal, bool isRepo) {
     std::scoped_lock lock(mutex_);
-    const Timestamp now = clock_.now();
-    used_[key] = now;
+    const std::int64_t now = clock_.steadyMillis();
+    used_[key] = {clock_.now(), now};
     const auto it = entries_.find(key);
     if (it == entries_.end() || it->second.rootReal != rootReal) {
         rebuildLocked(key, rootReal, isRepo);
@@ -274,7 +269,7 @@ bool FileIndex::touch(const std::string& key, const std::string& rootReal, bool 
     const auto watch = watchers_.find(key);
     const bool watched = watch != watchers_.end() && watch->second.rootReal == rootReal;
     const auto staleAfter = watched ? kStaleWatched : kStaleUnwatched;
-    if (secondsBetween(it->second.built, now) >= staleAfter.count()) rebuildLocked(key, rootReal, isRepo);
+    if ((now - it->second.builtSteady) / 1000 >= staleAfter.count()) rebuildLocked(key, rootReal, isRepo);
     return watched;
 }
 
@@ -282,7 +277,7 @@ void FileIndex::warm(const std::string& key, const std::string& rootReal, bool i
     std::scoped_lock lock(mutex_);
     const auto it = entries_.find(key);
     if (it != entries_.end() && it->second.rootReal == rootReal) return;
-    used_[key] = clock_.now();
+    used_[key] = {clock_.now(), clock_.steadyMillis()};
     rebuildLocked(key, rootReal, isRepo);
 }
 
@@ -374,6 +369,7 @@ void FileIndex::fullBuild(std::stop_token stop, std::string key, std::string roo
         Entry entry{.rootReal = rootReal,
                     .isRepo = isRepo,
                     .built = clock_.now(),
+                    .builtSteady = clock_.steadyMillis(),
                     .paths = shared,
                     .ignored = std::move(ignored),
                     .ignoredAt = started,
@@ -528,7 +524,7 @@ void FileIndex::changed(const std::string& key, const std::string& rootReal, con
         for (auto f = folders.begin(); !change && f != folders.end(); ++f)
             change = rulesChanged(rootReal, *f, entry.ignoredAt, entry.gitignores);
         if (change) {
-            const std::int64_t wait = kRulesRebuildGap.count() * 1000 - millisBetween(entry.built, clock_.now());
+            const std::int64_t wait = kRulesRebuildGap.count() * 1000 - (clock_.steadyMillis() - entry.builtSteady);
             if (wait <= 0) {
                 rebuildLocked(key, rootReal, entry.isRepo);
                 return;
@@ -669,20 +665,22 @@ void FileIndex::add(const std::string& key, const std::string& path) {
 
 std::set<std::string> FileIndex::markOpen(const std::set<std::string>& baseRoots, Timestamp at) {
     const std::set<std::string> before = openRoots(at);
+    const std::int64_t steady = clock_.steadyMillisAt(at);
     std::scoped_lock lock(mutex_);
     std::set<std::string> fresh;
     for (const auto& id : baseRoots) {
-        openOwners_[id] = at;
+        openOwners_[id] = steady;
         if (!before.contains(id)) fresh.insert(id);
     }
     return fresh;
 }
 
 std::set<std::string> FileIndex::openRoots(Timestamp at) const {
+    const std::int64_t steady = clock_.steadyMillisAt(at);
     std::scoped_lock lock(mutex_);
     std::set<std::string> open;
     for (const auto& [id, marked] : openOwners_)
-        if (millisBetween(marked, at) < std::chrono::milliseconds(kOpenWindow).count()) open.insert(id);
+        if (steady - marked < std::chrono::milliseconds(kOpenWindow).count()) open.insert(id);
     return open;
 }
 
@@ -711,6 +709,7 @@ bool FileIndex::sweepLocked(Timestamp at, std::optional<std::int64_t> limitSecon
                             std::vector<std::string>& gone, std::vector<std::unique_ptr<RootWatcher>>& stopped,
                             std::vector<std::shared_ptr<const Candidates>>& dropped) {
     bool unloaded = false;
+    const std::int64_t steady = clock_.steadyMillisAt(at);
     const std::optional<std::int64_t> limit = limitSeconds ? limitSeconds : closedIdleSeconds_;
     std::erase_if(openOwners_, [&](const auto& item) { return !open.contains(item.first); });
     std::vector<std::string> keys;
@@ -722,7 +721,7 @@ bool FileIndex::sweepLocked(Timestamp at, std::optional<std::int64_t> limitSecon
             if (open.contains(std::string(baseRootId(key)))) continue;
             if (!limit) continue;
             const auto used = used_.find(key);
-            const bool idle = used == used_.end() || millisBetween(used->second, at) >= *limit * 1000;
+            const bool idle = used == used_.end() || steady - used->second.steady >= *limit * 1000;
             if (!idle) continue;
         } else {
             gone.push_back(key);
@@ -763,7 +762,7 @@ std::map<std::string, FileIndex::Usage> FileIndex::usage() const {
         const auto watch = watchers_.find(key);
         usage.watched = watch != watchers_.end() && watch->second.rootReal == entry.rootReal;
         usage.watchLimit = watchLimited_.contains(key);
-        if (const auto used = used_.find(key); used != used_.end()) usage.lastUsed = used->second;
+        if (const auto used = used_.find(key); used != used_.end()) usage.lastUsed = used->second.wall;
         out[key] = usage;
     }
     return out;

@@ -205,8 +205,14 @@ private:
     std::set<std::string> walkAfter_;
     std::map<std::string, Watch> watchers_;
     std::map<std::string, RootWatcher::Batch> pending_;
-    std::map<std::string, Timestamp> used_;
-    std::map<std::string, Timestamp> openOwners_;
+    // When each key was last used: shown on the wall side, aged on the
+    // steady side, as is each open mark.
+    struct Used {
+        Timestamp wall;
+        std::int64_t steady = 0;
+    };
+    std::map<std::string, Used> used_;
+    std::map<std::string, std::int64_t> openOwners_;
     std::set<std::string> rechecking_;
     std::set<std::string> watchLimited_;
     std::optional<std::int64_t> closedIdleSeconds_;

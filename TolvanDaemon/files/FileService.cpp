@@ -212,9 +212,10 @@ std::shared_ptr<SymbolIndex> FileService::symbolIndex() const {
 void FileService::projectOpened(const Project& project, Timestamp at) {
     {
         std::scoped_lock lock(mutex_);
+        const std::int64_t steady = clock_.steadyMillisAt(at);
         const auto seen = openSeen_.find(project.id);
-        if (seen != openSeen_.end() && at.millisSinceEpoch - seen->second.millisSinceEpoch < kOpenWarmGapMillis) return;
-        openSeen_[project.id] = at;
+        if (seen != openSeen_.end() && steady - seen->second < kOpenWarmGapMillis) return;
+        openSeen_[project.id] = steady;
     }
     std::set<std::string> ids(project.repos.begin(), project.repos.end());
     ids.insert(project.folders.begin(), project.folders.end());
@@ -244,12 +245,11 @@ FileRoot FileService::root(const std::string& id) {
     const auto cut = id.find("--");
     if (cut == std::string::npos) throw DaemonError::notFound("no file root " + id);
     const std::string repoId = id.substr(0, cut);
-    const Timestamp now = clock_.now();
+    const std::int64_t now = clock_.steadyMillis();
     {
         std::unique_lock lock(mutex_);
         if (const auto it = worktreeRoots_.find(id);
-            it != worktreeRoots_.end() &&
-            now.millisSinceEpoch - it->second.second.millisSinceEpoch < kWorktreeRootMillis) {
+            it != worktreeRoots_.end() && now - it->second.second < kWorktreeRootMillis) {
             FileRoot cached = it->second.first;
             lock.unlock();
             bool usable = repo(repoId).has_value();

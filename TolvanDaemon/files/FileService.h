@@ -134,8 +134,9 @@ private:
 
     mutable std::mutex mutex_;
     // guarded by mutex_
-    std::map<std::string, std::pair<FileRoot, Timestamp>> worktreeRoots_;
-    std::map<std::string, Timestamp> openSeen_;
+    // Both aged on the clock's steady side.
+    std::map<std::string, std::pair<FileRoot, std::int64_t>> worktreeRoots_;
+    std::map<std::string, std::int64_t> openSeen_;
     std::shared_ptr<SymbolIndex> symbols_;
 };
 

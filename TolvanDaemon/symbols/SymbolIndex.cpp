@@ -23,10 +23,6 @@ namespace {
 constexpr std::int64_t kUnwatchedRefreshMillis = 120'000;
 constexpr std::size_t kMaxContextFileBytes = 1'048'576;
 
-double secondsBetween(Timestamp earlier, Timestamp later) {
-    return static_cast<double>(later.millisSinceEpoch - earlier.millisSinceEpoch) / 1000.0;
-}
-
 // A worktree root "<repo>--<name>" is owned by its repository's root.
 std::string ownerOf(const std::string& key) {
     const std::size_t dashes = key.find("--");
@@ -64,7 +60,11 @@ SymbolIndex::~SymbolIndex() {
     backgroundThreads_.clear();
 }
 
-Timestamp SymbolIndex::now() const { return options_.clock ? options_.clock->now() : Timestamp::now(); }
+Timestamp SymbolIndex::now() const { return clock().now(); }
+
+const Clock& SymbolIndex::clock() const {
+    return options_.clock != nullptr ? *options_.clock : static_cast<const Clock&>(SystemClock::shared());
+}
 
 const SymbolIndex::Entry* SymbolIndex::entryLocked(const std::string& key, const std::string& rootReal) const {
     const auto it = entries_.find(key);
@@ -83,14 +83,14 @@ void SymbolIndex::setIdleLimit(double seconds) {
 
 SymbolTablePtr SymbolIndex::table(const std::string& key, const std::string& rootReal, bool isRepo) {
     std::unique_lock lock(mutex_);
-    used_[key] = now();
+    used_[key] = {now(), clock().steadyMillis()};
     if (const Entry* entry = entryLocked(key, rootReal)) {
         const SymbolTablePtr found = entry->table;
-        const Timestamp built = entry->built;
+        const std::int64_t built = entry->builtSteady;
         lock.unlock();
         const bool watched = options_.files->touch(key, rootReal, isRepo);
         lock.lock();
-        if (!watched && now().millisSinceEpoch - built.millisSinceEpoch >= kUnwatchedRefreshMillis)
+        if (!watched && clock().steadyMillis() - built >= kUnwatchedRefreshMillis)
             startBuildLocked(key, rootReal, isRepo, Source::Walk, std::nullopt);
         const Entry* again = entryLocked(key, rootReal);
         return again ? again->table : found;
@@ -185,7 +185,7 @@ SymbolStatus SymbolIndex::status(const std::string& key, const std::string& root
 void SymbolIndex::warm(const std::string& key, const std::string& rootReal, bool isRepo) {
     std::scoped_lock lock(mutex_);
     if (entryLocked(key, rootReal)) return;
-    used_[key] = now();
+    used_[key] = {now(), clock().steadyMillis()};
     startBuildLocked(key, rootReal, isRepo, Source::Walk, std::nullopt);
 }
 
@@ -195,7 +195,7 @@ std::map<std::string, SymbolIndex::Usage> SymbolIndex::usage() const {
     for (const auto& [key, entry] : entries_) {
         Usage row{static_cast<std::int64_t>(entry.table->files.size()), entry.table->symbolCount,
                   estimatedBytes(*entry.table), std::nullopt};
-        if (const auto it = used_.find(key); it != used_.end()) row.lastUsed = it->second;
+        if (const auto it = used_.find(key); it != used_.end()) row.lastUsed = it->second.wall;
         rows.emplace(key, row);
     }
     return rows;
@@ -298,6 +298,7 @@ void SymbolIndex::sweep(Timestamp at) {
     for (const auto& [key, rootReal] : roots)
         if (!isFolder(rootReal)) drop(key);
 
+    const std::int64_t steady = clock().steadyMillisAt(at);
     std::vector<std::string> idle;
     // Idle tables whose cache file is not written: a write that failed is
     // not tried again by itself, and a table kept in memory only is never
@@ -310,7 +311,8 @@ void SymbolIndex::sweep(Timestamp at) {
             if (building_.contains(key) || open.contains(ownerOf(key))) continue;
             const auto last = used_.find(key);
             if (std::isinf(idleLimit_)) continue;
-            if (last != used_.end() && secondsBetween(last->second, at) < idleLimit_) continue;
+            if (last != used_.end() && static_cast<double>(steady - last->second.steady) / 1000.0 < idleLimit_)
+                continue;
             if (!dirty_.contains(key)) idle.push_back(key);
             else if (!pendingWrites_.contains(key)) idleUnwritten.push_back(key);
         }

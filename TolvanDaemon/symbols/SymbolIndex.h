@@ -112,6 +112,7 @@ private:
         bool isRepo = false;
         Timestamp built;
         SymbolTablePtr table;
+        std::int64_t builtSteady = 0;  // on the clock's steady side, for its age
     };
     struct Summary {
         std::string rootReal;
@@ -143,6 +144,7 @@ private:
     };
 
     Timestamp now() const;
+    const Clock& clock() const;
     const Entry* entryLocked(const std::string& key, const std::string& rootReal) const;
     const Summary* summaryLocked(const std::string& key, const std::string& rootReal) const;
     std::shared_future<SymbolTablePtr> startBuildLocked(const std::string& key, const std::string& rootReal,
@@ -188,7 +190,13 @@ private:
     std::map<std::string, std::uint64_t> writeTicket_;  // the latest write scheduled per root
     std::map<std::string, std::int64_t> cacheGeneration_;
     std::set<std::string> dirty_;
-    std::map<std::string, Timestamp> used_;
+    // When each key was last used: shown on the wall side, aged on the
+    // steady side.
+    struct Used {
+        Timestamp wall;
+        std::int64_t steady = 0;
+    };
+    std::map<std::string, Used> used_;
     std::map<std::string, std::int64_t> pathsGeneration_;
     std::map<std::string, std::vector<FileIndexDelta>> queued_;
     std::set<std::string> reindexAfterBuild_;  // packs changed while these built

@@ -104,7 +104,7 @@ void SymbolIndex::runBuild(BuildPlan plan) {
                 loading_.erase(plan.key);
                 const auto it = building_.find(plan.key);
                 if (it != building_.end() && it->second.token == plan.token && !entries_.contains(plan.key)) {
-                    entries_[plan.key] = Entry{plan.rootReal, plan.isRepo, now(), installed};
+                    entries_[plan.key] = Entry{plan.rootReal, plan.isRepo, now(), installed, clock().steadyMillis()};
                     summaries_.erase(plan.key);
                     warm = true;
                 }
@@ -171,7 +171,7 @@ SymbolTablePtr SymbolIndex::commit(const BuildPlan& plan, SymbolTable table, std
     handBackOwed_ = true;
     table.compactKeys();
     auto installed = std::make_shared<const SymbolTable>(std::move(table));
-    entries_[plan.key] = Entry{plan.rootReal, plan.isRepo, now(), installed};
+    entries_[plan.key] = Entry{plan.rootReal, plan.isRepo, now(), installed, clock().steadyMillis()};
     summaries_.erase(plan.key);
     if (generation) {
         std::int64_t& stored = pathsGeneration_[plan.key];

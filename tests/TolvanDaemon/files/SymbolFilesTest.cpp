@@ -116,6 +116,40 @@ TEST_F(SymbolFilesTest, StorageRulesSetTheSymbolIndexIdleLimit) {
     }
 }
 
+// A root's tables and open marks age as time passes: a wall clock stepped
+// a day forward makes nothing idle or closed at once, one stepped a day back
+// keeps nothing loaded or open for a day.
+class SymbolFilesClockTest : public SymbolFilesTest, public ::testing::WithParamInterface<std::int64_t> {};
+
+TEST_P(SymbolFilesClockTest, IdleTablesAndOpenRootsAgeAsTimePassesWhateverTheWallClockSteps) {
+    const std::int64_t step = GetParam();
+    files->storage().setStorageRules(StorageRules{.closedProjectMinutes = 1});
+    found("alpha");  // loads the table and marks it used now
+    index->flushCacheWrites();
+    clock.stepWall(step);
+    index->sweep(clock.now());
+    EXPECT_TRUE(index->usage().contains("web"));
+    EXPECT_TRUE(files->sharedIndex()->usage().contains("web"));
+    clock.advance(61'000);
+    index->sweep(clock.now());
+    EXPECT_FALSE(index->usage().contains("web"));
+    EXPECT_FALSE(files->sharedIndex()->usage().contains("web"));
+
+    // Open, a root stays loaded past the idle limit for its window.
+    files->projectOpened(Project{.id = "p", .folders = {"web"}}, clock.now());
+    index->waitForBuilds();
+    index->flushCacheWrites();
+    clock.stepWall(step);
+    clock.advance(61'000);
+    index->sweep(clock.now());
+    EXPECT_TRUE(index->usage().contains("web"));
+    clock.advance(std::chrono::milliseconds(FileIndex::kOpenWindow).count());
+    index->sweep(clock.now());
+    EXPECT_FALSE(index->usage().contains("web"));
+}
+
+INSTANTIATE_TEST_SUITE_P(WallSteps, SymbolFilesClockTest, ::testing::Values(testing::kDayMillis, -testing::kDayMillis));
+
 TEST_F(SymbolFilesTest, DeletingAnIndexRemovesOnlyACacheFileInsideTheIndexFolder) {
     const std::filesystem::path data = temp / "data";
     const std::string absolute = (temp / "abs").string();
