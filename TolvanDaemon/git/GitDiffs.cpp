@@ -33,6 +33,18 @@ bool isFullObjectID(std::string_view text) {
 
 bool isPseudoSide(std::string_view side) { return side == kWorktreeSide || side == kIndexSide; }
 
+std::string emptyTree(const GitRunner& runner) {
+    return std::string(trimWhitespaceAndLineEnds(runner.run({"hash-object", "-t", "tree", "--stdin"}).text()));
+}
+
+// HEAD names a branch that has no commit yet.
+bool isUnborn(const GitRunner& runner) {
+    GitRunner::Options either;
+    either.ok = {0, 1};
+    if (runner.run({"symbolic-ref", "-q", "HEAD"}, either).exit != 0) return false;
+    return runner.run({"rev-parse", "-q", "--verify", "HEAD^{commit}"}, either).exit != 0;
+}
+
 DaemonError baseSideRefused() {
     return DaemonError::invalid("the working tree and the index can only be the head side (or staged → working tree)");
 }
@@ -63,20 +75,32 @@ GitDiffs::Range GitDiffs::resolveRange(const GitRunner& runner, const std::strin
         head = isFullObjectID(to) ? to : verifyCommit(runner, to);
         headCommit = head;
     }
-    std::string base;
-    if (mergeBase) {
-        base = trimWhitespaceAndLineEnds(runner.run({"merge-base", "--end-of-options", from, headCommit}).text());
-    } else if (isFullObjectID(from)) {
-        base = from;
-    } else if (from.ends_with('^') && isCommitHash(std::string_view(from).substr(0, from.size() - 1))) {
-        try {
-            base = verifyCommit(runner, from);
-        } catch (const DaemonError&) {
-            // A root commit's parent: everything it holds is new.
-            base = trimWhitespaceAndLineEnds(runner.run({"hash-object", "-t", "tree", "--stdin"}).text());
+    const auto settleBase = [&]() -> std::string {
+        // The empty tree has no merge base with anything: all is new against it.
+        if (isEmptyTreeID(from)) return from;
+        if (mergeBase)
+            return std::string(
+                trimWhitespaceAndLineEnds(runner.run({"merge-base", "--end-of-options", from, headCommit}).text()));
+        if (isFullObjectID(from)) return from;
+        if (from.ends_with('^') && isCommitHash(std::string_view(from).substr(0, from.size() - 1))) {
+            try {
+                return verifyCommit(runner, from);
+            } catch (const DaemonError&) {
+                // A root commit's parent: everything it holds is new.
+                return emptyTree(runner);
+            }
         }
-    } else {
-        base = verifyCommit(runner, from);
+        return verifyCommit(runner, from);
+    };
+    std::string base;
+    try {
+        base = settleBase();
+    } catch (const DaemonError&) {
+        // An unborn branch (HEAD names a branch with no commit yet): what the
+        // first commit would hold is all new, as against the empty tree. Any
+        // other side that does not resolve still fails.
+        if (from != "HEAD" || !isPseudoSide(to) || !isUnborn(runner)) throw;
+        base = emptyTree(runner);
     }
     return Range{base, head};
 }
@@ -102,6 +126,9 @@ std::vector<GitCommit> GitDiffs::rangeCommits(const GitRunner& runner, const Ran
     const std::string tip = isPseudoSide(range.head) || range.head == "HEAD" ? "HEAD" : range.head;
     const std::optional<std::string> tipCommit = tip == "HEAD" ? knownHead : std::optional<std::string>(range.head);
     if (tipCommit && *tipCommit == range.base) return {};
+    // Against the empty tree every commit of the tip is in the range, and
+    // an unborn branch has none.
+    if (isEmptyTreeID(range.base) && tip == "HEAD" && isUnborn(runner)) return {};
     const std::string span = isEmptyTreeID(range.base) ? tip : range.base + ".." + tip;
     const GitRunner::Output out = runner.run(
         {"log", "-n", std::to_string(kRangeMaxCommits), std::string(GitLogFormat::format), "--end-of-options", span});

@@ -345,7 +345,8 @@ TEST_F(GitCheckoutStates, EveryStateReadsOneRowPerFileWithARealPatch) {
         {"unborn",
          "main: 0 conflicted, 1M 1? 1S",
          {"", {"M a.txt +1 -0", "A new.txt +- -- untracked"}, {"  1 1 1", "+ - 2 2"}},
-         {"invalid fatal: Not a valid object name HEAD", {}, {}},
+         // Against the empty tree: what the first commit would hold.
+         {"", {"A a.txt +2 -0", "A new.txt +- -- untracked"}, {"+ - 1 1", "+ - 2 2"}},
          "invalid fatal: ambiguous argument 'HEAD'"},
         {"shallow",
          "main: 0 conflicted, 1M 0? 0S",

@@ -180,6 +180,53 @@ TEST_F(GitServiceDiff, RangesResolveWithTheFewestGitRuns) {
     (void)f1;
 }
 
+TEST_F(GitServiceDiff, AnUnbornBranchListsWhatItsFirstCommitWouldHold) {
+    const std::filesystem::path fresh = dir_ / "fresh";
+    std::filesystem::create_directories(fresh);
+    testing::git(fresh, {"init", "-q", "-b", "main"});
+    testing::writeText(fresh / "a.txt", "1\n");
+    testing::git(fresh, {"add", "a.txt"});
+    testing::writeText(fresh / "a.txt", "1\n2\n");
+    testing::writeText(fresh / "new.txt", "new\n");
+    git_.checkouts().store().save(GitRepo{"fresh", "Fresh", fresh.string(), std::nullopt, std::nullopt});
+    const auto files = [](const GitDiffSummary& s) {
+        std::vector<std::string> out;
+        for (const GitFileChange& f : s.files)
+            out.push_back(f.path + (f.status == GitFileChange::Status::Added ? " added" : " other") +
+                          (f.untracked ? " untracked" : ""));
+        return out;
+    };
+    const struct {
+        const char* to;
+        bool mergeBase;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"WORKTREE", true, {"a.txt added", "new.txt added untracked"}},
+        {"WORKTREE", false, {"a.txt added", "new.txt added untracked"}},
+        {"INDEX", false, {"a.txt added"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.to) + (c.mergeBase ? " from the merge base" : ""));
+        GitStatusCache::shared().invalidateAll();
+        const GitDiffSummary s = git_.reads().diffs().diff("fresh", "HEAD", c.to, c.mergeBase, {});
+        EXPECT_EQ(s.base, "4b825dc642cb6eb9a060e54bf8d69288fbee4904");  // the empty tree
+        EXPECT_EQ(files(s), c.files);
+        EXPECT_TRUE(s.commits.empty());
+        // The first file's patch, read from the card's ends and from the ends the summary resolved.
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"HEAD", c.to}, {s.base, s.head}}) {
+            const GitFileDiff diff = git_.reads().files().fileDiff("fresh", from, to, "a.txt", {}, c.mergeBase);
+            ASSERT_EQ(diff.hunks.size(), 1u) << from;
+            EXPECT_EQ(diff.hunks.front().oldCount, 0) << from;
+        }
+    }
+    // Only HEAD against the working tree or the index stands for the empty
+    // tree; other names that do not resolve still fail.
+    EXPECT_EQ(failureOfRead([&] { git_.reads().diffs().diff("fresh", "main", "WORKTREE", false, GitDiffPart::Files); }),
+              "invalid fatal: Needed a single revision");
+    EXPECT_NE(failureOfRead([&] { git_.reads().diffs().diff("fresh", "HEAD", "main", false, GitDiffPart::Files); }),
+              "(none)");
+}
+
 TEST_F(GitServiceDiff, FileDiffsCoverNewBinaryDeletedAndOpenEndedFiles) {
     commit("text.txt", "a\nb\nc\n", "text");
     commit("gone.txt", "x\n", "gone");
