@@ -1,13 +1,12 @@
 // What the box reads for the changes card, the diff card, the log card and
-// the sidebar's counts in every state git can stop in or stand in, each
-// state made once by the real git: merges, rebases (both backends),
-// cherry-picks and reverts stopped on conflicts, a stash apply that
-// conflicts, a file deleted by one side, a file renamed on both sides, a
-// detached HEAD, an unborn branch, a shallow clone, a sparse checkout and a
-// moved submodule.
+// the sidebar's counts in every state git can stop in or stand in (those of
+// tests/support/GitCheckoutStates), each state made once by the real git.
+
+#include "tests/support/GitCheckoutStates.h"
 
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "TolvanDaemon/git/actions/GitServices.h"
 #include "tests/TolvanDaemon/support/GitSandbox.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/GitSandbox.h"
 #include "tests/support/TempDir.h"
 
 namespace tolvan {
@@ -33,166 +33,15 @@ namespace checkout_states {
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
-void stops(const fs::path& dir, const Strings& args) {
-    EXPECT_ANY_THROW(testing::git(dir, args)) << args.front() << " was to stop on a conflict";
-}
-
-void commitAll(const fs::path& dir, const std::string& message) {
-    testing::git(dir, {"add", "-A"});
-    testing::git(dir, {"commit", "-q", "-m", message});
-}
-
-// A repository on main with a.txt (six numbered lines) and keep.txt, in
-// one commit "base".
-void makeBase(const fs::path& dir) {
-    fs::create_directories(dir);
-    testing::git(dir, {"init", "-q", "-b", "main"});
-    testing::writeText(dir / "a.txt", "1\n2\n3\n4\n5\n6\n");
-    testing::writeText(dir / "keep.txt", "x\ny\n");
-    commitAll(dir, "base");
-}
-
-// Line 3 of a.txt, as `text` has it.
-void setLine3(const fs::path& dir, const std::string& text) {
-    testing::writeText(dir / "a.txt", "1\n2\n" + text + "\n4\n5\n6\n");
-}
-
-// main and side, each with its own line 3 of a.txt, on main.
-void makeForked(const fs::path& dir) {
-    makeBase(dir);
-    testing::git(dir, {"switch", "-q", "-c", "side"});
-    setLine3(dir, "side");
-    commitAll(dir, "side");
-    testing::git(dir, {"switch", "-q", "main"});
-    setLine3(dir, "main");
-    commitAll(dir, "main");
-}
-
-struct State {
-    const char* name;
-    std::function<void(const fs::path&)> make;
-};
-
-const State kStates[] = {
-    {"merge",
-     [](const fs::path& d) {
-         makeForked(d);
-         stops(d, {"merge", "side"});
-     }},
-    {"rebase",
-     [](const fs::path& d) {
-         makeForked(d);
-         testing::git(d, {"switch", "-q", "side"});
-         stops(d, {"rebase", "--merge", "main"});
-     }},
-    {"rebase --apply",
-     [](const fs::path& d) {
-         makeForked(d);
-         testing::git(d, {"switch", "-q", "side"});
-         stops(d, {"rebase", "--apply", "main"});
-     }},
-    {"cherry-pick",
-     [](const fs::path& d) {
-         makeForked(d);
-         stops(d, {"cherry-pick", "side"});
-     }},
-    {"revert",
-     [](const fs::path& d) {
-         makeBase(d);
-         setLine3(d, "side");
-         commitAll(d, "side");
-         setLine3(d, "main");
-         commitAll(d, "main");
-         stops(d, {"revert", "--no-edit", "HEAD^"});
-     }},
-    {"stash apply",
-     [](const fs::path& d) {
-         makeBase(d);
-         setLine3(d, "side");
-         testing::git(d, {"stash", "-q"});
-         setLine3(d, "main");
-         commitAll(d, "main");
-         stops(d, {"stash", "apply"});
-     }},
-    {"deleted by one side",
-     [](const fs::path& d) {
-         makeBase(d);
-         testing::git(d, {"switch", "-q", "-c", "side"});
-         testing::git(d, {"rm", "-q", "keep.txt"});
-         commitAll(d, "side");
-         testing::git(d, {"switch", "-q", "main"});
-         testing::writeText(d / "keep.txt", "x\ny\nz\n");
-         commitAll(d, "main");
-         stops(d, {"merge", "side"});
-     }},
-    {"renamed on both sides",
-     [](const fs::path& d) {
-         makeBase(d);
-         testing::git(d, {"switch", "-q", "-c", "side"});
-         testing::git(d, {"mv", "a.txt", "side.txt"});
-         commitAll(d, "side");
-         testing::git(d, {"switch", "-q", "main"});
-         testing::git(d, {"mv", "a.txt", "main.txt"});
-         commitAll(d, "main");
-         stops(d, {"merge", "side"});
-     }},
-    {"detached",
-     [](const fs::path& d) {
-         makeBase(d);
-         setLine3(d, "main");
-         commitAll(d, "main");
-         testing::git(d, {"switch", "-q", "--detach", "HEAD^"});
-         setLine3(d, "edit");
-     }},
-    {"unborn",
-     [](const fs::path& d) {
-         fs::create_directories(d);
-         testing::git(d, {"init", "-q", "-b", "main"});
-         testing::writeText(d / "a.txt", "1\n");
-         testing::git(d, {"add", "a.txt"});
-         testing::writeText(d / "a.txt", "1\n2\n");
-         testing::writeText(d / "new.txt", "new\n");
-     }},
-    {"shallow",
-     [](const fs::path& d) {
-         const fs::path full = d.parent_path() / (d.filename().string() + "-full");
-         makeBase(full);
-         setLine3(full, "main");
-         commitAll(full, "main");
-         testing::git(d.parent_path(), {"clone", "-q", "--depth", "1", "file://" + full.string(), d.string()});
-         setLine3(d, "edit");
-     }},
-    {"sparse",
-     [](const fs::path& d) {
-         makeBase(d);
-         fs::create_directories(d / "in");
-         fs::create_directories(d / "out");
-         testing::writeText(d / "in/a.txt", "in\n");
-         testing::writeText(d / "out/b.txt", "out\n");
-         commitAll(d, "folders");
-         testing::git(d, {"sparse-checkout", "set", "in"});
-         testing::writeText(d / "in/a.txt", "in\nmore\n");
-     }},
-    {"submodule",
-     [](const fs::path& d) {
-         const fs::path lib = d.parent_path() / (d.filename().string() + "-lib");
-         makeBase(lib);
-         makeBase(d);
-         testing::git(d, {"-c", "protocol.file.allow=always", "submodule", "add", "-q", lib.string(), "lib"});
-         commitAll(d, "lib");
-         testing::writeText(d / "lib/a.txt", "moved\n");
-         commitAll(d / "lib", "moved");
-         testing::writeText(d / "lib/keep.txt", "dirty\n");
-     }},
-};
+const std::span<const testing::GitCheckoutState> kStates = testing::gitCheckoutStates();
 
 // Each state's repository, made once for the whole suite.
 class GitCheckoutStates : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         testing::useGitSandbox();
-        dir_ = new testing::TempDir;
-        for (std::size_t i = 0; i < std::size(kStates); ++i) kStates[i].make(repoPath(i));
+        dir_ = new testing::GitSandbox;
+        for (std::size_t i = 0; i < kStates.size(); ++i) kStates[i].make(*dir_, repoPath(i));
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -200,20 +49,20 @@ protected:
     }
 
     void SetUp() override {
-        for (std::size_t i = 0; i < std::size(kStates); ++i)
+        for (std::size_t i = 0; i < kStates.size(); ++i)
             git_.checkouts().store().save(GitRepo{id(i), kStates[i].name, repoPath(i).string(), {}, {}});
     }
 
-    static fs::path repoPath(std::size_t i) { return dir_->path() / ("state" + std::to_string(i)); }
+    static fs::path repoPath(std::size_t i) { return dir_->root() / ("state" + std::to_string(i)); }
     static std::string id(std::size_t i) { return "state" + std::to_string(i); }
 
-    static testing::TempDir* dir_;
+    static testing::GitSandbox* dir_;
     testing::TempDir data_;
     testing::FakeClock clock_;
     GitServices git_{data_.path(), clock_};
 };
 
-testing::TempDir* GitCheckoutStates::dir_ = nullptr;
+testing::GitSandbox* GitCheckoutStates::dir_ = nullptr;
 
 std::string statusName(GitFileChange::Status s) {
     switch (s) {
@@ -362,8 +211,8 @@ TEST_F(GitCheckoutStates, EveryStateReadsOneRowPerFileWithARealPatch) {
         // A moved submodule is one change; the dirt inside it is not.
         {"submodule", "main: 0 conflicted, 1M 0? 0S", {"", {"M lib +1 -1"}, {}}, {"", {"M lib +1 -1"}, {}}, "lib base"},
     };
-    ASSERT_EQ(std::size(expected), std::size(kStates));
-    for (std::size_t i = 0; i < std::size(kStates); ++i) {
+    ASSERT_EQ(std::size(expected), kStates.size());
+    for (std::size_t i = 0; i < kStates.size(); ++i) {
         const Expected& e = expected[i];
         SCOPED_TRACE(e.state);
         ASSERT_EQ(std::string(kStates[i].name), e.state);

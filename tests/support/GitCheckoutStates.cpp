@@ -1,0 +1,162 @@
+#include "tests/support/GitCheckoutStates.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace tolvan::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+void stops(const GitSandbox& git, const fs::path& dir, const Strings& args) {
+    EXPECT_NE(git.run(dir, args).exitCode, 0) << args.front() << " was to stop on a conflict";
+}
+
+void commitAll(const GitSandbox& git, const fs::path& dir, const std::string& message) {
+    git.git(dir, {"add", "-A"});
+    git.git(dir, {"commit", "-q", "-m", message});
+}
+
+void makeBase(const GitSandbox& git, const fs::path& dir) {
+    fs::create_directories(dir);
+    git.git(dir, {"init", "-q", "-b", "main"});
+    GitSandbox::write(dir, "a.txt", "1\n2\n3\n4\n5\n6\n");
+    GitSandbox::write(dir, "keep.txt", "x\ny\n");
+    commitAll(git, dir, "base");
+}
+
+// Line 3 of a.txt, as `text` has it.
+void setLine3(const fs::path& dir, const std::string& text) {
+    GitSandbox::write(dir, "a.txt", "1\n2\n" + text + "\n4\n5\n6\n");
+}
+
+// main and side, each with its own line 3 of a.txt, on main.
+void makeForked(const GitSandbox& git, const fs::path& dir) {
+    makeBase(git, dir);
+    git.git(dir, {"switch", "-q", "-c", "side"});
+    setLine3(dir, "side");
+    commitAll(git, dir, "side");
+    git.git(dir, {"switch", "-q", "main"});
+    setLine3(dir, "main");
+    commitAll(git, dir, "main");
+}
+
+const GitCheckoutState kStates[] = {
+    {"merge",
+     [](const GitSandbox& g, const fs::path& d) {
+         makeForked(g, d);
+         stops(g, d, {"merge", "side"});
+     }},
+    {"rebase",
+     [](const GitSandbox& g, const fs::path& d) {
+         makeForked(g, d);
+         g.git(d, {"switch", "-q", "side"});
+         stops(g, d, {"rebase", "--merge", "main"});
+     }},
+    {"rebase --apply",
+     [](const GitSandbox& g, const fs::path& d) {
+         makeForked(g, d);
+         g.git(d, {"switch", "-q", "side"});
+         stops(g, d, {"rebase", "--apply", "main"});
+     }},
+    {"cherry-pick",
+     [](const GitSandbox& g, const fs::path& d) {
+         makeForked(g, d);
+         stops(g, d, {"cherry-pick", "side"});
+     }},
+    {"revert",
+     [](const GitSandbox& g, const fs::path& d) {
+         makeBase(g, d);
+         setLine3(d, "side");
+         commitAll(g, d, "side");
+         setLine3(d, "main");
+         commitAll(g, d, "main");
+         stops(g, d, {"revert", "--no-edit", "HEAD^"});
+     }},
+    {"stash apply",
+     [](const GitSandbox& g, const fs::path& d) {
+         makeBase(g, d);
+         setLine3(d, "side");
+         g.git(d, {"stash", "-q"});
+         setLine3(d, "main");
+         commitAll(g, d, "main");
+         stops(g, d, {"stash", "apply"});
+     }},
+    {"deleted by one side",
+     [](const GitSandbox& g, const fs::path& d) {
+         makeBase(g, d);
+         g.git(d, {"switch", "-q", "-c", "side"});
+         g.git(d, {"rm", "-q", "keep.txt"});
+         commitAll(g, d, "side");
+         g.git(d, {"switch", "-q", "main"});
+         GitSandbox::write(d, "keep.txt", "x\ny\nz\n");
+         commitAll(g, d, "main");
+         stops(g, d, {"merge", "side"});
+     }},
+    {"renamed on both sides",
+     [](const GitSandbox& g, const fs::path& d) {
+         makeBase(g, d);
+         g.git(d, {"switch", "-q", "-c", "side"});
+         g.git(d, {"mv", "a.txt", "side.txt"});
+         commitAll(g, d, "side");
+         g.git(d, {"switch", "-q", "main"});
+         g.git(d, {"mv", "a.txt", "main.txt"});
+         commitAll(g, d, "main");
+         stops(g, d, {"merge", "side"});
+     }},
+    {"detached",
+     [](const GitSandbox& g, const fs::path& d) {
+         makeBase(g, d);
+         setLine3(d, "main");
+         commitAll(g, d, "main");
+         g.git(d, {"switch", "-q", "--detach", "HEAD^"});
+         setLine3(d, "edit");
+     }},
+    {"unborn",
+     [](const GitSandbox& g, const fs::path& d) {
+         fs::create_directories(d);
+         g.git(d, {"init", "-q", "-b", "main"});
+         GitSandbox::write(d, "a.txt", "1\n");
+         g.git(d, {"add", "a.txt"});
+         GitSandbox::write(d, "a.txt", "1\n2\n");
+         GitSandbox::write(d, "new.txt", "new\n");
+     }},
+    {"shallow",
+     [](const GitSandbox& g, const fs::path& d) {
+         const fs::path full = d.parent_path() / (d.filename().string() + "-full");
+         makeBase(g, full);
+         setLine3(full, "main");
+         commitAll(g, full, "main");
+         g.git(d.parent_path(), {"clone", "-q", "--depth", "1", "file://" + full.string(), d.string()});
+         setLine3(d, "edit");
+     }},
+    {"sparse",
+     [](const GitSandbox& g, const fs::path& d) {
+         makeBase(g, d);
+         GitSandbox::write(d, "in/a.txt", "in\n");
+         GitSandbox::write(d, "out/b.txt", "out\n");
+         commitAll(g, d, "folders");
+         g.git(d, {"sparse-checkout", "set", "in"});
+         GitSandbox::write(d, "in/a.txt", "in\nmore\n");
+     }},
+    {"submodule",
+     [](const GitSandbox& g, const fs::path& d) {
+         const fs::path lib = d.parent_path() / (d.filename().string() + "-lib");
+         makeBase(g, lib);
+         makeBase(g, d);
+         g.git(d, {"-c", "protocol.file.allow=always", "submodule", "add", "-q", lib.string(), "lib"});
+         commitAll(g, d, "lib");
+         GitSandbox::write(d, "lib/a.txt", "moved\n");
+         commitAll(g, d / "lib", "moved");
+         GitSandbox::write(d, "lib/keep.txt", "dirty\n");
+     }},
+};
+
+}  // namespace
+
+std::span<const GitCheckoutState> gitCheckoutStates() { return kStates; }
+
+}  // namespace tolvan::testing

@@ -1,0 +1,34 @@
+#pragma once
+// Every state a checkout can stop in or stand in, each made by the real git
+// in a folder of its own: merges, rebases (both backends), cherry-picks and
+// reverts stopped on conflicts, a stash apply that conflicts, a file
+// deleted by one side, a file renamed on both sides, a detached HEAD, an
+// unborn branch, a shallow clone, a sparse checkout and a moved submodule.
+// The box's tests and the window's read the same repositories, so what one
+// layer shows can be held against the other's.
+//
+// Each repository starts from a.txt (six numbered lines, "1" to "6") and
+// keep.txt, committed as "base" on main; the forked states give line 3 of
+// a.txt "main" on main and "side" on the other side.
+
+#include <filesystem>
+#include <span>
+
+#include "tests/support/GitSandbox.h"
+
+namespace tolvan::testing {
+
+struct GitCheckoutState {
+    const char* name;
+    // Makes the state in `dir`, which does not exist yet; a state that needs
+    // a second repository (a clone's origin, a submodule's) makes it beside
+    // `dir`.
+    void (*make)(const GitSandbox& sandbox, const std::filesystem::path& dir);
+};
+
+// The states in a fixed order: merge, rebase, rebase --apply, cherry-pick,
+// revert, stash apply, deleted by one side, renamed on both sides,
+// detached, unborn, shallow, sparse, submodule.
+std::span<const GitCheckoutState> gitCheckoutStates();
+
+}  // namespace tolvan::testing
