@@ -13,6 +13,23 @@
 #include "TolvanUI/models/runtime/ThreadPoolExecutor.h"
 
 namespace tolvan::ui {
+namespace {
+
+// git's diff against a commit leaves out a conflicted file whose working
+// copy matches that commit (ours kept where they deleted it, one side of a
+// rename of both); the card is where conflicts are resolved, so each one
+// the status names gets its row, once.
+void listConflicted(GitDiffSummary& summary, const std::optional<GitStatus>& status) {
+    if (!status) return;
+    for (const GitStatusEntry& entry : status->conflicted()) {
+        const auto listed = std::find_if(summary.files.begin(), summary.files.end(),
+                                         [&](const GitFileChange& f) { return f.path == entry.path; });
+        if (listed == summary.files.end())
+            summary.files.push_back(GitFileChange{entry.path, std::nullopt, GitFileChange::Status::Modified, 0, 0});
+    }
+}
+
+}  // namespace
 
 DiffCardModel::DiffCardModel(ClientCalls calls, std::string repoID, std::string from, std::string to, QObject* parent)
     : CardModel(parent),
@@ -190,6 +207,7 @@ QCoro::Task<> DiffCardModel::load() {
 void DiffCardModel::applySummary(GitDiffSummary next, std::optional<GitStatus> status) {
     const auto lists = [this](const std::string& path) { return fileLoads_->change(path) != nullptr; };
 
+    if (range_->to() == DiffRange::kWorktree) listConflicted(next, status);
     result_->take(std::move(next), range_->hasNoCommits());
     setStatus(std::move(status));
 

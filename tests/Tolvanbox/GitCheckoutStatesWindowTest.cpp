@@ -1,0 +1,423 @@
+// What a person reads in a real window over the program's in-process box in
+// every state git can stop in or stand in (those of
+// tests/support/GitCheckoutStates, each made once by the real git): the
+// sidebar's state line and change counts, the changes card's header and
+// rows, the first lines of its first file's patch, and the log card's rows.
+
+#include "tests/support/GitCheckoutStates.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+#include "TolvanCore/git/GitRepo.h"
+#include "TolvanCore/git/GitStatus.h"
+#include "TolvanUI/models/app/AppModel.h"
+#include "TolvanUI/models/changes/FileList.h"
+#include "TolvanUI/models/diff/DiffCardModel.h"
+#include "TolvanUI/models/git/state/GitCardLinks.h"
+#include "TolvanUI/models/git/state/GitState.h"
+#include "TolvanUI/models/git/state/GitStepRunner.h"
+#include "TolvanUI/models/git/steps/GitSteps.h"
+#include "TolvanUI/models/log/LogCardModel.h"
+#include "TolvanUI/models/patch/PatchDocument.h"
+#include "TolvanUI/models/projects/FolderAdding.h"
+#include "TolvanUI/models/repos/RepoSection.h"
+#include "TolvanUI/models/workspace/Workspace.h"
+#include "TolvanUI/models/workspace/WorkspaceCard.h"
+#include "TolvanUI/views/changes/FileListRowModel.h"
+#include "TolvanUI/views/changes/FileListRows.h"
+#include "TolvanUI/views/changes/FileListView.h"
+#include "TolvanUI/views/deck/ErrorBox.h"
+#include "TolvanUI/views/diff/ConflictPanel.h"
+#include "TolvanUI/views/diff/DiffCardHeader.h"
+#include "TolvanUI/views/diff/DiffCardView.h"
+#include "TolvanUI/views/diff/FileDiffPane.h"
+#include "TolvanUI/views/diff/StatusCounts.h"
+#include "TolvanUI/views/git/RepoBranch.h"
+#include "TolvanUI/views/log/LogCardView.h"
+#include "TolvanUI/views/patch/PatchPane.h"
+#include "TolvanUI/views/repos/RepoRowView.h"
+#include "TolvanUI/views/repos/RepoSectionView.h"
+#include "TolvanUI/views/shell/ProjectWindow.h"
+#include "tests/Tolvanbox/support/ShellWindow.h"
+#include "tests/support/GitSandbox.h"
+
+namespace tolvan::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using tolvan::testing::eventually;
+using tolvan::testing::ShellWindow;
+using Strings = std::vector<std::string>;
+
+std::string str(const QString& s) { return s.toStdString(); }
+
+// The state's folder: its name with dashes for spaces, the repository's
+// name in the sidebar.
+std::string folderName(const std::string& state) {
+    std::string name = state;
+    for (char& c : name)
+        if (c == ' ') c = '-';
+    return name;
+}
+
+// The texts of the visible labels inside `widget`, in order.
+std::string labelsText(const QWidget* widget) {
+    std::string out;
+    for (const QLabel* label : widget->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty()) out += (out.empty() ? "" : " ") + str(label->text());
+    return out;
+}
+
+// The repository's rows of the sidebar as they read: the header with its
+// branch line, the changes and the staged rows with their counts.
+Strings sidebarLines(const RepoSectionView& view, const std::string& repoId) {
+    Strings out;
+    for (const RepoRow& row : view.section().rows()) {
+        if (row.repoId != repoId) continue;
+        if (row.kind != RepoRow::Kind::Header && row.kind != RepoRow::Kind::Changes &&
+            row.kind != RepoRow::Kind::Staged)
+            continue;
+        std::string line = std::string(static_cast<std::size_t>(row.level) * 2, ' ') + str(row.title);
+        auto* rowView = qobject_cast<RepoRowView*>(view.rowView(row.key));
+        if (!rowView || !rowView->isVisible()) {
+            out.push_back(line + " (not shown)");
+            continue;
+        }
+        std::string trailing = str(row.trailing);
+        if (auto* branch = qobject_cast<RepoBranch*>(rowView->trailingWidget())) {
+            if (branch->label()) trailing = str(branch->label()->text());
+            else if (branch->button() && !branch->button()->text().isEmpty()) trailing = str(branch->button()->text());
+            else trailing = str(branch->state().syncTitle + branch->state().badge.value_or(QString()));
+        }
+        out.push_back(line + (trailing.empty() ? "" : " | " + trailing));
+    }
+    return out;
+}
+
+// The changes card's header as it reads: the file count and the status
+// counts beside it.
+std::string cardHeader(const DiffCardView& view) {
+    std::string out;
+    if (view.header()->filesLabel()->isVisible()) out = str(view.header()->filesLabel()->text());
+    if (auto* counts = qobject_cast<StatusCounts*>(view.header()->statusCounts()); counts && counts->isVisible())
+        for (const StatusCountsText::Item& item : counts->shownItems()) out += " " + str(item.text);
+    return out;
+}
+
+// The file list's rows: "U a.txt +4 −0", a folder as "in/".
+Strings cardRows(const DiffCardView& view) {
+    Strings out;
+    for (const FileList::Entry& entry : view.fileList()->rows()->rows().entries()) {
+        if (const FolderRow* folder = entry.folder()) {
+            out.push_back(std::string(static_cast<std::size_t>(folder->depth) * 2, ' ') + str(folder->name) + "/");
+            continue;
+        }
+        const FileRow& file = *entry.file();
+        const FileRow::Counts counts = file.counts();
+        std::string line = std::string(static_cast<std::size_t>(file.depth) * 2, ' ') + str(file.leadingMark().text) +
+                           " " + (file.folderPart() ? str(*file.folderPart()) + "/" : "") + str(file.name());
+        line += counts.word ? " " + str(*counts.word) : " " + str(counts.added) + " " + str(counts.removed);
+        if (const auto mark = file.stageMark()) line += " [" + str(mark->symbol) + "]";
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::string number(const std::optional<std::int64_t>& n) { return n ? std::to_string(*n) : "-"; }
+
+// The patch's first rows as the pane draws them: kind, old and new line
+// number, text, at most `limit` rows and none past the first fold.
+Strings patchRows(const PatchDocument& document, std::size_t limit) {
+    Strings out;
+    const QStringList lines = document.text().split(QLatin1Char('\n'));
+    for (std::size_t i = 0; i < document.rows().size() && out.size() < limit; ++i) {
+        const PatchDocument::Row& row = document.rows()[i];
+        const char* kind = "?";
+        switch (row.kind) {
+            case PatchDocument::Row::Kind::Header: kind = "@"; break;
+            case PatchDocument::Row::Kind::Context: kind = " "; break;
+            case PatchDocument::Row::Kind::Added: kind = "+"; break;
+            case PatchDocument::Row::Kind::Removed: kind = "-"; break;
+            case PatchDocument::Row::Kind::Filler: kind = "_"; break;
+            case PatchDocument::Row::Kind::Expander: return out;
+            case PatchDocument::Row::Kind::Note: kind = "!"; break;
+        }
+        std::string text = i < static_cast<std::size_t>(lines.size()) ? str(lines[static_cast<qsizetype>(i)]) : "";
+        // A conflict marker's label names a commit.
+        if (text.starts_with("<<<<<<<") || text.starts_with(">>>>>>>")) text.resize(7);
+        out.push_back(std::string(kind) + " " + number(row.oldLine) + " " + number(row.newLine) + " " + text);
+    }
+    return out;
+}
+
+class GitCheckoutStatesWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sandbox_ = new tolvan::testing::GitSandbox;
+        for (const auto& state : tolvan::testing::gitCheckoutStates())
+            state.make(*sandbox_, sandbox_->root() / "states" / folderName(state.name));
+    }
+    static void TearDownTestSuite() {
+        delete sandbox_;
+        sandbox_ = nullptr;
+    }
+
+    static tolvan::testing::GitSandbox* sandbox_;
+};
+
+tolvan::testing::GitSandbox* GitCheckoutStatesWindow::sandbox_ = nullptr;
+
+struct Seen {
+    Strings sidebar;
+    std::string header;
+    Strings rows;
+    std::string pane;  // what the file pane shows before any click
+    Strings patch;
+    Strings log;
+    bool operator==(const Seen&) const = default;
+};
+
+void PrintTo(const Seen& s, std::ostream* os) {
+    auto list = [os](const char* name, const Strings& lines) {
+        *os << "\n  " << name << ":";
+        for (const std::string& l : lines) *os << "\n    \"" << l << "\"";
+    };
+    list("sidebar", s.sidebar);
+    *os << "\n  header: \"" << s.header << "\"";
+    list("rows", s.rows);
+    *os << "\n  pane: \"" << s.pane << "\"";
+    list("patch", s.patch);
+    list("log", s.log);
+}
+
+TEST_F(GitCheckoutStatesWindow, EveryStateReadsAsGitLeftIt) {
+    ShellWindow run(sandbox_->root() / "data");
+    ProjectWindow* window = run.window;
+    ASSERT_NE(run.session, nullptr);
+    ASSERT_TRUE(run.loaded());
+    AppModel& model = run.model();
+    const auto states = tolvan::testing::gitCheckoutStates();
+    const struct {
+        const char* state;
+        Seen seen;
+    } expected[] = {
+        {"merge",
+         {{"merge | Merge · 1 !", "  Changes | 1M"},
+          "1 file · 1 conflicted 1 modified",
+          {"M a.txt +4 −0 [exclamationmark.triangle.fill]"},
+          "a.txt: 1 conflict Both sides changed it. Pick what stays in the merge window, line by line. Ours this "
+          "branch Theirs the merged branch",
+          {"@ - - ▾ @@ -1,6 +1,10 @@", "  1 1 1", "  2 2 2", "+ - 3 <<<<<<<", "  3 4 main",
+           "+ - 5 =======", "+ - 6 side", "+ - 7 >>>>>>>", "  4 8 4", "  5 9 5", "  6 10 6"},
+          {"main", "base"}}},
+        {"rebase",
+         {{"rebase | Rebase · 1 !", "  Changes | 1M"},
+          "1 file · 1 conflicted 1 modified",
+          {"M a.txt +4 −0 [exclamationmark.triangle.fill]"},
+          "a.txt: 1 conflict Both sides changed it. Pick what stays in the merge window, line by line. Ours the branch "
+          "you rebase onto Theirs your commit",
+          {"@ - - ▾ @@ -1,6 +1,10 @@", "  1 1 1", "  2 2 2", "+ - 3 <<<<<<<", "  3 4 main",
+           "+ - 5 =======", "+ - 6 side", "+ - 7 >>>>>>>", "  4 8 4", "  5 9 5", "  6 10 6"},
+          {"main", "base"}}},
+        {"rebase --apply",
+         {{"rebase---apply | Rebase · 1 !", "  Changes | 1M"},
+          "1 file · 1 conflicted 1 modified",
+          {"M a.txt +4 −0 [exclamationmark.triangle.fill]"},
+          "a.txt: 1 conflict Both sides changed it. Pick what stays in the merge window, line by line. Ours the branch "
+          "you rebase onto Theirs your commit",
+          {"@ - - ▾ @@ -1,6 +1,10 @@", "  1 1 1", "  2 2 2", "+ - 3 <<<<<<<", "  3 4 main",
+           "+ - 5 =======", "+ - 6 side", "+ - 7 >>>>>>>", "  4 8 4", "  5 9 5", "  6 10 6"},
+          {"main", "base"}}},
+        {"cherry-pick",
+         {{"cherry-pick | Cherry-pick · 1 !", "  Changes | 1M"},
+          "1 file · 1 conflicted 1 modified",
+          {"M a.txt +4 −0 [exclamationmark.triangle.fill]"},
+          "a.txt: 1 conflict Both sides changed it. Pick what stays in the merge window, line by line. Ours this "
+          "branch Theirs the picked commit",
+          {"@ - - ▾ @@ -1,6 +1,10 @@", "  1 1 1", "  2 2 2", "+ - 3 <<<<<<<", "  3 4 main",
+           "+ - 5 =======", "+ - 6 side", "+ - 7 >>>>>>>", "  4 8 4", "  5 9 5", "  6 10 6"},
+          {"main", "base"}}},
+        {"revert",
+         {{"revert | Revert · 1 !", "  Changes | 1M"},
+          "1 file · 1 conflicted 1 modified",
+          {"M a.txt +4 −0 [exclamationmark.triangle.fill]"},
+          "a.txt: 1 conflict Both sides changed it. Pick what stays in the merge window, line by line. Ours this "
+          "branch Theirs the picked commit",
+          {"@ - - ▾ @@ -1,6 +1,10 @@", "  1 1 1", "  2 2 2", "+ - 3 <<<<<<<", "  3 4 main", "+ - 5 =======", "+ - 6 3",
+           "+ - 7 >>>>>>>", "  4 8 4", "  5 9 5", "  6 10 6"},
+          {"main", "side", "base"}}},
+        // git keeps no operation for a stash apply: the branch line reads as
+        // usual, the conflict shows in the counts and the card.
+        {"stash apply",
+         {{"stash-apply | No remote", "  Changes | 1M"},
+          "1 file · 1 conflicted 1 modified",
+          {"M a.txt +4 −0 [exclamationmark.triangle.fill]"},
+          "a.txt: 1 conflict Both sides changed it. Pick what stays in the merge window, line by line. Ours this "
+          "branch Theirs the merged branch",
+          {"@ - - ▾ @@ -1,6 +1,10 @@", "  1 1 1", "  2 2 2", "+ - 3 <<<<<<<", "  3 4 main",
+           "+ - 5 =======", "+ - 6 side", "+ - 7 >>>>>>>", "  4 8 4", "  5 9 5", "  6 10 6"},
+          {"main", "base"}}},
+        // Ours kept, theirs deleted: the working copy matches HEAD, and the
+        // card still lists the conflict to resolve.
+        {"deleted by one side",
+         {{"deleted-by-one-side | Merge · 1 !", "  Changes | 1M"},
+          "1 file · 1 conflicted 1 modified",
+          {"M keep.txt +0 −0 [exclamationmark.triangle.fill]"},
+          "keep.txt is conflicted Both sides changed it. Pick what stays in the merge window, line by line. Ours this "
+          "branch Theirs the merged branch | No text changes (mode or rename only).",
+          {},
+          {"main", "base"}}},
+        // a.txt gone on both sides, main.txt ours, side.txt theirs: one row
+        // for each conflict, whether or not it differs from HEAD.
+        {"renamed on both sides",
+         {{"renamed-on-both-sides | Merge · 3 !", "  Changes | 3M"},
+          "3 files · 3 conflicted 3 modified",
+          {"M a.txt +0 −0 [exclamationmark.triangle.fill]", "M main.txt +0 −0 [exclamationmark.triangle.fill]",
+           "A side.txt +6 −0 [exclamationmark.triangle.fill]"},
+          "a.txt is conflicted Both sides changed it. Pick what stays in the merge window, line by line. Ours this "
+          "branch Theirs the merged branch | No text changes (mode or rename only).",
+          {},
+          {"main", "base"}}},
+        {"detached",
+         {{"detached | No remote", "  Changes | 1M"},
+          "1 file · 1 modified",
+          {"M a.txt +1 −1 [square]"},
+          "",
+          {"@ - - ▾ @@ -1,6 +1,6 @@      stage      ⋯", "  1 1 1", "  2 2 2", "- 3 - 3", "+ - 3 edit", "  4 4 4",
+           "  5 5 5", "  6 6 6"},
+          {"base"}}},
+        // Without a commit there is no HEAD to compare with or to log.
+        {"unborn",
+         {{"unborn | No remote", "  Changes | 1M 1? 1S", "  Staged | 1"},
+          "error: ⚠  Fatal: Not a valid object name HEAD.",
+          {},
+          "Pick a file.",
+          {},
+          {"(0) 0 commits ⚠  Fatal: ambiguous argument 'HEAD': unknown revision or path not in the working tree.\nUse "
+           "'--' to separate paths from revisions, like this:\n'git <command> [<revision>...] -- [<file>...]'."}}},
+        {"shallow",
+         {{"shallow | Fetch", "  Changes | 1M"},
+          "1 file · 1 modified",
+          {"M a.txt +1 −1 [square]"},
+          "",
+          {"@ - - ▾ @@ -1,6 +1,6 @@      stage      ⋯", "  1 1 1", "  2 2 2", "- 3 - main", "+ - 3 edit", "  4 4 4",
+           "  5 5 5", "  6 6 6"},
+          {"main"}}},
+        // The folder outside the sparse set is not listed as deleted.
+        {"sparse",
+         {{"sparse | No remote", "  Changes | 1M"},
+          "1 file · 1 modified",
+          {"M in/a.txt +1 −0 [square]"},
+          "",
+          {"@ - - ▾ @@ -1 +1,2 @@      stage      ⋯", "  1 1 in", "+ - 2 more"},
+          {"folders", "base"}}},
+        // A moved submodule is one row; the dirt inside it is not.
+        {"submodule",
+         {{"submodule | No remote", "  Changes | 1M"},
+          "1 file · 1 modified",
+          {"M lib +1 −1 [square]"},
+          "",
+          {"@ - - ▾ @@ -1 +1 @@      stage      ⋯", "- 1 - Subproject commit 6789ed210834f347ac8b7e1e36ec4a9f64bc6d4a",
+           "+ - 1 Subproject commit 17d3122aacde40dedef9807db1ea847c67afa2c4"},
+          {"lib", "base"}}},
+    };
+    ASSERT_EQ(std::size(expected), states.size());
+    std::vector<QCoro::Task<>> adding;
+    for (const auto& state : states)
+        adding.push_back(model.folderAdding().addFolder((sandbox_->root() / "states" / folderName(state.name)).string(),
+                                                        std::nullopt, AddOrigin::Window));
+    ASSERT_TRUE(eventually([&] { return model.projectList().repos().size() == states.size(); }));
+    auto* sidebar = window->findChild<RepoSectionView*>();
+    ASSERT_NE(sidebar, nullptr);
+
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.name);
+        ASSERT_EQ(std::string(expected[&state - states.data()].state), state.name);
+        const std::string folder = (sandbox_->root() / "states" / folderName(state.name)).string();
+        std::string id;
+        for (const GitRepo& repo : model.projectList().repos())
+            if (repo.path == folder) id = repo.id;
+        ASSERT_FALSE(id.empty());
+        Seen seen;
+        ASSERT_TRUE(eventually([&] { return model.git().repoStatus(model.git().activeCheckout(id)).has_value(); }));
+
+        const auto card = model.gitSteps().runner().openChanges(id);
+        auto* diff = dynamic_cast<DiffCardModel*>(&card->model());
+        ASSERT_NE(diff, nullptr);
+        DiffCardView* view = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            view = nullptr;
+            for (DiffCardView* v : window->findChildren<DiffCardView*>())
+                if (v->isVisible()) view = v;
+            return view && view->shows() != DiffCardView::Shows::Progress;
+        }));
+        QCoreApplication::processEvents();
+        seen.header =
+            view->shows() == DiffCardView::Shows::Error ? "error: " + labelsText(view->errorBox()) : cardHeader(*view);
+        seen.rows = cardRows(*view);
+        FileDiffPane* pane = view->filePane();
+        eventually([&] { return pane->shows() != FileDiffPane::Shows::Progress; }, 5'000);
+        if (pane->shows() == FileDiffPane::Shows::Conflict) {
+            auto* conflict = pane->findChild<ConflictPanel*>();
+            ASSERT_NE(conflict, nullptr);
+            // The title counts the file's conflicts once its diff is in; the
+            // sides' labels fill in once the box has read the conflict.
+            ASSERT_TRUE(eventually([&] {
+                return diff->files().diffs().contains(conflict->path()) &&
+                       conflict->oursLabel()->text() != QStringLiteral("\u2026");
+            }));
+            QCoreApplication::processEvents();
+            seen.pane = labelsText(conflict);
+            QTest::mouseClick(conflict->markersButton(), Qt::LeftButton);
+            ASSERT_TRUE(eventually([&] {
+                return pane->shows() != FileDiffPane::Shows::Conflict && pane->shows() != FileDiffPane::Shows::Progress;
+            }));
+            if (pane->shows() != FileDiffPane::Shows::Patch) seen.pane += " | " + str(pane->noteText());
+        } else if (pane->shows() != FileDiffPane::Shows::Patch) {
+            seen.pane = str(pane->noteText());
+        }
+        if (pane->shows() == FileDiffPane::Shows::Patch) {
+            auto* patch = view->findChild<PatchPane*>();
+            ASSERT_NE(patch, nullptr);
+            ASSERT_TRUE(eventually([&] { return !patch->documents().empty(); }, 5'000));
+            seen.patch = patchRows(*patch->documents().front(), 12);
+        }
+        model.workspace().close(card->id());
+
+        const auto logCard = model.git().links().openLogCard(id, "HEAD", std::nullopt, std::nullopt, std::nullopt);
+        auto* log = dynamic_cast<LogCardModel*>(&logCard->model());
+        ASSERT_NE(log, nullptr);
+        LogCardView* logView = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            logView = nullptr;
+            for (LogCardView* v : window->findChildren<LogCardView*>())
+                if (v->isVisible()) logView = v;
+            return logView && !log->loading();
+        }));
+        QCoreApplication::processEvents();
+        if (logView->bodyPage() == 2) {
+            const QAbstractItemModel* rows = logView->list()->model();
+            for (int r = 0; r < rows->rowCount(); ++r) seen.log.push_back(str(rows->index(r, 0).data().toString()));
+        } else {
+            seen.log.push_back("(" + std::to_string(logView->bodyPage()) + ") " + str(logView->emptyText()) +
+                               labelsText(logView));
+        }
+        model.workspace().close(logCard->id());
+
+        QCoreApplication::processEvents();
+        seen.sidebar = sidebarLines(*sidebar, id);
+        EXPECT_EQ(seen, expected[&state - states.data()].seen);
+    }
+    delete window;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+}  // namespace tolvan::ui
