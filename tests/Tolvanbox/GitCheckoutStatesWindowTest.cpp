@@ -293,13 +293,14 @@ TEST_F(GitCheckoutStatesWindow, EveryStateReadsAsGitLeftIt) {
           {"@ - - ▾ @@ -1,6 +1,6 @@      stage      ⋯", "  1 1 1", "  2 2 2", "- 3 - 3", "+ - 3 edit", "  4 4 4",
            "  5 5 5", "  6 6 6"},
           {"base"}}},
-        // Without a commit there is no HEAD to compare with or to log.
+        // Without a commit the changes are read against nothing; the log
+        // has no HEAD to start from.
         {"unborn",
          {{"unborn | No remote", "  Changes | 1M 1? 1S", "  Staged | 1"},
-          "error: ⚠  Fatal: Not a valid object name HEAD.",
-          {},
-          "Pick a file.",
-          {},
+          "2 files · 1 modified 1 untracked 1 staged",
+          {"A a.txt +2 −0 [minus.square.fill]", "? new.txt New [square]"},
+          "",
+          {"@ - - ▾ @@ -0,0 +1,2 @@      stage      unstage      ⋯", "+ - 1 1", "+ - 2 2"},
           {"(0) 0 commits ⚠  Fatal: ambiguous argument 'HEAD': unknown revision or path not in the working tree.\nUse "
            "'--' to separate paths from revisions, like this:\n'git <command> [<revision>...] -- [<file>...]'."}}},
         {"shallow",
