@@ -342,9 +342,11 @@ std::int64_t SymbolIndex::estimatedBytes(const SymbolTable& table) {
         bytes += round16(kHeader + static_cast<std::int64_t>(file.symbols.size() * sizeof(SourceSymbol)));
         for (const SourceSymbol& s : file.symbols) bytes += text(s.name) + text(s.signature);
     }
-    // Name keys are views into one pool: their bytes count once, there.
+    // Name keys are views into one pool: their bytes count once, there. A
+    // name of one ref holds it in its node.
     for (const auto& [key, refs] : table.byName)
-        bytes += round16(kNode + kHeader + static_cast<std::int64_t>(refs.size() * sizeof(SymbolRef)));
+        bytes += round16(kNode + (refs.size() > 1 ? kHeader + static_cast<std::int64_t>(refs.size() * sizeof(SymbolRef))
+                                                  : std::int64_t{0}));
     bytes += round16(kHeader + static_cast<std::int64_t>(table.keys.size() * sizeof(NameKey)));
     bytes += round16(kNode * static_cast<std::int64_t>(table.keySlot.size()));
     bytes += round16(static_cast<std::int64_t>(table.namePoolBytes()));

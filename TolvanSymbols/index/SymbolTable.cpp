@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <memory>
+#include <type_traits>
 
 #include "TolvanCore/files/FileFinder.h"
 #include "TolvanCore/text/Utf16.h"
@@ -73,6 +76,47 @@ std::vector<std::string> registrationKeys(const std::optional<FileFacts>& facts)
 
 }  // namespace
 
+SymbolRefs::SymbolRefs(const SymbolRefs& other) {
+    reserve(other.size_);
+    for (const SymbolRef& ref : other) push_back(ref);
+}
+
+SymbolRefs::~SymbolRefs() {
+    if (!inPlace()) std::allocator<SymbolRef>().deallocate(storage_.many, capacity_);
+}
+
+const SymbolRef* SymbolRefs::data() const { return inPlace() ? &storage_.one : storage_.many; }
+
+SymbolRef* SymbolRefs::data() { return inPlace() ? &storage_.one : storage_.many; }
+
+void SymbolRefs::reserve(std::size_t count) {
+    if (count <= capacity_) return;
+    // Refs are two references: copied as they are, never destroyed.
+    SymbolRef* grown = std::allocator<SymbolRef>().allocate(count);
+    for (std::uint32_t i = 0; i < size_; ++i) std::construct_at(grown + i, data()[i]);
+    if (!inPlace()) std::allocator<SymbolRef>().deallocate(storage_.many, capacity_);
+    storage_.many = grown;
+    capacity_ = static_cast<std::uint32_t>(count);
+}
+
+void SymbolRefs::push_back(const SymbolRef& ref) {
+    if (size_ == capacity_) reserve(std::max<std::size_t>(2, std::size_t{capacity_} * 2));
+    std::construct_at(data() + size_, ref);
+    ++size_;
+}
+
+void SymbolRefs::swap(SymbolRefs& other) noexcept {
+    // A ref in place and an array's pointer are both plain bytes: swapping
+    // the bytes swaps either.
+    static_assert(std::is_trivially_copyable_v<Storage>);
+    unsigned char mine[sizeof(Storage)];
+    std::memcpy(mine, &storage_, sizeof(Storage));
+    std::memcpy(static_cast<void*>(&storage_), &other.storage_, sizeof(Storage));
+    std::memcpy(static_cast<void*>(&other.storage_), mine, sizeof(Storage));
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+}
+
 std::int64_t SymbolTable::freshStamp() {
     static std::atomic<std::int64_t> next{1};
     return next.fetch_add(1, std::memory_order_relaxed);
@@ -110,7 +154,7 @@ SymbolTable::SymbolTable(const SymbolTable& other)
     for (const auto& entry : other.files) moved.emplace(&entry.first, Moved{&entry.second, &*files.find(entry.first)});
     byName.reserve(other.byName.size());
     for (const auto& [key, refs] : other.byName) {
-        std::vector<Ref> rebound;
+        SymbolRefs rebound;
         rebound.reserve(refs.size());
         for (const Ref& ref : refs) {
             const Moved& m = moved.at(&ref.path);
@@ -149,7 +193,7 @@ void SymbolTable::removeRefs(const std::string& path, const File& file) {
     for (const SourceSymbol& s : file.symbols) {
         const auto it = byName.find(nameKeyOf(s.name, buffer));
         if (it == byName.end()) continue;  // a name repeated in the file, already gone
-        std::vector<Ref>& refs = it->second;
+        SymbolRefs& refs = it->second;
         const auto ofPath = [&path](const Ref& ref) { return &ref.path == &path; };
         const std::size_t mine = static_cast<std::size_t>(std::count_if(refs.begin(), refs.end(), ofPath));
         if (mine == 0) continue;
@@ -159,7 +203,7 @@ void SymbolTable::removeRefs(const std::string& path, const File& file) {
             ++deadKeys;
             continue;
         }
-        std::vector<Ref> kept;
+        SymbolRefs kept;
         kept.reserve(refs.size() - mine);
         for (const Ref& ref : refs)
             if (!ofPath(ref)) kept.push_back(ref);

@@ -48,6 +48,46 @@ struct SymbolRef {
     bool operator==(const SymbolRef& other) const { return path == other.path && symbol == other.symbol; }
 };
 
+// The refs of one name, in the order they were added. Nearly every name of a
+// large root has one symbol: that ref is held in place, so such a name costs
+// no block of its own, and only a name with more refs has an array.
+class SymbolRefs {
+public:
+    SymbolRefs() = default;
+    SymbolRefs(const SymbolRefs& other);
+    SymbolRefs(SymbolRefs&& other) noexcept { swap(other); }
+    SymbolRefs& operator=(SymbolRefs other) noexcept {
+        swap(other);
+        return *this;
+    }
+    ~SymbolRefs();
+
+    const SymbolRef* begin() const { return data(); }
+    const SymbolRef* end() const { return data() + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const SymbolRef& operator[](std::size_t i) const { return data()[i]; }
+
+    void push_back(const SymbolRef& ref);
+    void reserve(std::size_t count);
+    void swap(SymbolRefs& other) noexcept;
+
+private:
+    static constexpr std::uint32_t kInPlace = 1;
+    bool inPlace() const { return capacity_ <= kInPlace; }
+    const SymbolRef* data() const;
+    SymbolRef* data();
+
+    // One ref in place, or the array of many.
+    union Storage {
+        Storage() : many(nullptr) {}
+        SymbolRef one;
+        SymbolRef* many;
+    } storage_;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = kInPlace;
+};
+
 class SymbolTable final : public SymbolWorld {
 public:
     using File = SymbolFile;
@@ -65,7 +105,7 @@ public:
     std::unordered_map<std::string, File> files;
     // name lower-cased -> every symbol with that key; a key only while its list
     // is not empty. Keys are views into the name pool.
-    std::unordered_map<std::string_view, std::vector<Ref>> byName;
+    std::unordered_map<std::string_view, SymbolRefs> byName;
     // one search candidate per name key added since the last compaction
     std::vector<NameKey> keys;
     std::unordered_map<std::string_view, std::size_t> keySlot;

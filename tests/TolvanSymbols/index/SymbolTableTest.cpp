@@ -181,6 +181,56 @@ TEST(SymbolTableCopy, ACopyKeepsAnsweringAfterItsSourceChangesOrIsGone) {
     EXPECT_EQ(SymbolSearch::search(assigned, "alpha", 10, "r").size(), 1u);
 }
 
+// The refs of a name keep their order through growth, copies, moves and
+// swaps between one ref held in place and an array; one ref costs no block.
+TEST(SymbolRefsList, KeepsItsRefsInOrderHeldInPlaceOrInAnArray) {
+    const std::vector<std::string> paths = {"a", "b", "c", "d", "e"};
+    const SourceSymbol symbol{"x", SymbolKind::Function, 1, 0, {}, "x", {}};
+    const auto listOf = [&](std::size_t count) {
+        SymbolRefs refs;
+        for (std::size_t i = 0; i < count; ++i) refs.push_back(SymbolRef{paths[i], symbol});
+        return refs;
+    };
+    const auto pathsOf = [](const SymbolRefs& refs) {
+        std::vector<std::string> out;
+        for (const SymbolRef& ref : refs) out.push_back(ref.path);
+        return out;
+    };
+    const auto first = [&paths](std::size_t count) {
+        return std::vector<std::string>(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(count));
+    };
+    for (std::size_t count : {0u, 1u, 2u, 3u, 5u}) {
+        SCOPED_TRACE(count);
+        SymbolRefs refs = listOf(count);
+        EXPECT_EQ(refs.size(), count);
+        EXPECT_EQ(refs.empty(), count == 0);
+        EXPECT_EQ(pathsOf(refs), first(count));
+        for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(&refs[i].path, &paths[i]);
+
+        const SymbolRefs copy(refs);
+        SymbolRefs moved(std::move(refs));
+        EXPECT_TRUE(refs.empty());  // NOLINT(bugprone-use-after-move): a moved-from list is empty
+        EXPECT_EQ(pathsOf(copy), first(count));
+        EXPECT_EQ(pathsOf(moved), first(count));
+
+        for (std::size_t other : {0u, 1u, 4u}) {
+            SymbolRefs a = listOf(count);
+            SymbolRefs b = listOf(other);
+            a.swap(b);
+            EXPECT_EQ(pathsOf(a), first(other));
+            EXPECT_EQ(pathsOf(b), first(count));
+            a = b;
+            EXPECT_EQ(pathsOf(a), first(count));
+            EXPECT_EQ(pathsOf(b), first(count));
+        }
+    }
+    const SymbolRefs one = listOf(1);
+    const auto* at = reinterpret_cast<const unsigned char*>(&one[0]);
+    const auto* self = reinterpret_cast<const unsigned char*>(&one);
+    EXPECT_TRUE(at >= self && at < self + sizeof one);
+    EXPECT_EQ(sizeof(SymbolRefs), sizeof(std::vector<SymbolRef>));
+}
+
 TEST(SymbolTablePaths, SetPathsRebuildsTheFileNameIndex) {
     SymbolTable table;
     table.setPaths({});  // same (empty) list but no file-name index yet: still counts
