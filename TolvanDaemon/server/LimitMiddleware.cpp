@@ -25,6 +25,25 @@ void returnMemory() {
     trimming.store(false, std::memory_order_release);
 }
 
+// Each piece of a streamed body leaves as a turn of its client, so one
+// client's many streams take no more than its share of the processors.
+class SharedWriter final : public ChunkWriter {
+public:
+    SharedWriter(ChunkWriter& out, ProcessorShare& share, std::string client)
+        : out_(out), share_(share), client_(std::move(client)) {}
+    bool write(std::string_view bytes) override {
+        if (bytes.empty()) return out_.write(bytes);
+        const auto turn = share_.take(client_, out_.stopToken());
+        return out_.write(bytes);
+    }
+    std::stop_token stopToken() const override { return out_.stopToken(); }
+
+private:
+    ChunkWriter& out_;
+    ProcessorShare& share_;
+    const std::string client_;
+};
+
 }  // namespace
 
 Response LimitMiddleware::operator()(RequestContext& context, const Next& next) const {
@@ -83,9 +102,11 @@ Response LimitMiddleware::operator()(RequestContext& context, const Next& next) 
     }
     // The body is still to be written: the slot goes with the producer, so it
     // is freed once the body is written, fails, or is dropped unwritten.
-    response.stream = [producer = std::move(response.stream), slot = std::move(slot)](ChunkWriter& out) {
+    response.stream = [producer = std::move(response.stream), slot = std::move(slot), limiter = limiter,
+                       key = client(context)](ChunkWriter& out) {
+        SharedWriter shared(out, limiter->processorShare(), key);
         try {
-            producer(out);
+            producer(shared);
         } catch (...) {
             slot->release();
             throw;

@@ -11,8 +11,9 @@ void RequestLimiter::Slot::release() {
     if (!released_.exchange(true, std::memory_order_acq_rel)) count_->fetch_sub(amount_, std::memory_order_release);
 }
 
-RequestLimiter::RequestLimiter(Caps caps, std::int64_t retryAfter, std::int64_t unreadBytes)
-    : retryAfter_(retryAfter), unreadBytes_(unreadBytes) {
+RequestLimiter::RequestLimiter(Caps caps, std::int64_t retryAfter, std::int64_t unreadBytes,
+                               std::int64_t processorShare)
+    : retryAfter_(retryAfter), unreadBytes_(unreadBytes), share_(ProcessorShare::make(processorShare)) {
     for (std::size_t i = 0; i < kKinds; ++i) {
         const Kind kind = static_cast<Kind>(i);
         if (const auto it = caps.find(kind); it != caps.end()) caps_[i] = it->second;
@@ -72,8 +73,9 @@ RequestLimiter::Kind RequestLimiter::kindOf(std::string_view path) {
 }
 
 std::shared_ptr<RequestLimiter> RequestLimiter::make(Caps caps, std::int64_t retryAfterSeconds,
-                                                     std::int64_t unreadBytes) {
-    return std::shared_ptr<RequestLimiter>(new RequestLimiter(std::move(caps), retryAfterSeconds, unreadBytes));
+                                                     std::int64_t unreadBytes, std::int64_t processorShare) {
+    return std::shared_ptr<RequestLimiter>(
+        new RequestLimiter(std::move(caps), retryAfterSeconds, unreadBytes, processorShare));
 }
 
 std::int64_t RequestLimiter::cap(Kind kind) const { return caps_[static_cast<std::size_t>(kind)]; }

@@ -3,7 +3,9 @@
 // work. A request over the bound is refused at once, never queued. One limiter
 // serves every listener of a box; thread-safe. Keys keep clients apart: a
 // device, a network address, the admin socket, the agent socket. Beside the
-// requests, it bounds the bytes of the answers a client has not yet read.
+// requests, it bounds the bytes of the answers a client has not yet read, and
+// holds each client to its share of the processors while its streamed
+// answers leave (ProcessorShare).
 
 #include <array>
 #include <atomic>
@@ -15,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "TolvanDaemon/server/ProcessorShare.h"
 
 namespace tolvan {
 
@@ -58,7 +62,8 @@ public:
     static Kind kindOf(std::string_view path);
 
     static std::shared_ptr<RequestLimiter> make(Caps caps = defaultCaps(), std::int64_t retryAfterSeconds = 1,
-                                                std::int64_t unreadBytes = kDefaultUnreadBytes);
+                                                std::int64_t unreadBytes = kDefaultUnreadBytes,
+                                                std::int64_t processorShare = ProcessorShare::defaultShare());
 
     RequestLimiter(const RequestLimiter&) = delete;
     RequestLimiter& operator=(const RequestLimiter&) = delete;
@@ -77,6 +82,7 @@ public:
     std::int64_t inFlight(Kind kind, const std::string& client) const;
     std::int64_t unreadBytes() const { return unreadBytes_; }
     std::int64_t unreadBytes(const std::string& client) const;
+    ProcessorShare& processorShare() const { return *share_; }
 
 private:
     static constexpr std::size_t kKinds = static_cast<std::size_t>(Kind::Other) + 1;
@@ -87,13 +93,14 @@ private:
     static constexpr std::size_t kBytesCount = kKinds;
     using Counts = std::array<std::atomic<std::int64_t>, kKinds + 1>;
 
-    RequestLimiter(Caps caps, std::int64_t retryAfter, std::int64_t unreadBytes);
+    RequestLimiter(Caps caps, std::int64_t retryAfter, std::int64_t unreadBytes, std::int64_t processorShare);
     std::shared_ptr<Counts> countsOf(const std::string& client) const;
 
     std::array<std::int64_t, kKinds> caps_{};
     const std::int64_t retryAfter_;
     const std::int64_t unreadBytes_;
     std::atomic<std::int64_t> refused_{0};
+    const std::shared_ptr<ProcessorShare> share_;
 
     mutable std::shared_mutex mutex_;
     // guarded by mutex_; entries are never removed, so a count stays where a slot points

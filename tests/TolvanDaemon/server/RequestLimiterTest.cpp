@@ -225,5 +225,35 @@ TEST(LimitMiddleware, StreamedBodyHoldsItsSlotUntilWrittenOrDropped) {
     EXPECT_EQ(f.limiter->inFlight(Kind::Export, "device d1"), 0);
 }
 
+TEST(LimitMiddleware, EachPieceOfAStreamedBodyIsATurnOfItsClient) {
+    const auto limiter = RequestLimiter::make(RequestLimiter::defaultCaps(), 1, RequestLimiter::kDefaultUnreadBytes, 1);
+    LimitMiddleware middleware{limiter, [](const RequestContext&) { return std::string("device d1"); }};
+    auto context = contextFor("/v1/files/docs/raw");
+    Response answer = middleware(context, [](RequestContext&) {
+        return Response::streamed("application/octet-stream", [](ChunkWriter& out) {
+            out.write("one");
+            out.write("two");
+        });
+    });
+
+    // What runs while each piece is written: the piece's own turn.
+    struct CountingWriter final : ChunkWriter {
+        explicit CountingWriter(ProcessorShare& share) : share(share) {}
+        bool write(std::string_view bytes) override {
+            runningAtWrite.push_back(share.running("device d1"));
+            text += bytes;
+            return true;
+        }
+        std::stop_token stopToken() const override { return {}; }
+        ProcessorShare& share;
+        std::vector<std::int64_t> runningAtWrite;
+        std::string text;
+    } out(limiter->processorShare());
+    answer.stream(out);
+    EXPECT_EQ(out.text, "onetwo");
+    EXPECT_EQ(out.runningAtWrite, (std::vector<std::int64_t>{1, 1}));
+    EXPECT_EQ(limiter->processorShare().running("device d1"), 0);
+}
+
 }  // namespace
 }  // namespace tolvan
