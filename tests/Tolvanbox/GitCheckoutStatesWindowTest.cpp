@@ -161,8 +161,9 @@ class GitCheckoutStatesWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         sandbox_ = new tolvan::testing::GitSandbox;
-        for (const auto& state : tolvan::testing::gitCheckoutStates())
-            state.make(*sandbox_, sandbox_->root() / "states" / folderName(state.name));
+        tolvan::testing::makeGitCheckoutStates(*sandbox_, [](std::size_t i) {
+            return sandbox_->root() / "states" / folderName(tolvan::testing::gitCheckoutStates()[i].name);
+        });
     }
     static void TearDownTestSuite() {
         delete sandbox_;

@@ -1,6 +1,7 @@
 #include "tests/support/GitCheckoutStates.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -158,5 +159,13 @@ const GitCheckoutState kStates[] = {
 }  // namespace
 
 std::span<const GitCheckoutState> gitCheckoutStates() { return kStates; }
+
+void makeGitCheckoutStates(const GitSandbox& sandbox, const std::function<fs::path(std::size_t)>& dirOf) {
+    std::vector<fs::path> dirs;
+    for (std::size_t i = 0; i < std::size(kStates); ++i) dirs.push_back(dirOf(i));
+    std::vector<std::jthread> makers;
+    for (std::size_t i = 0; i < std::size(kStates); ++i)
+        makers.emplace_back([&sandbox, &dirs, i] { kStates[i].make(sandbox, dirs[i]); });
+}
 
 }  // namespace tolvan::testing

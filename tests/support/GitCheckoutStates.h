@@ -12,6 +12,7 @@
 // a.txt "main" on main and "side" on the other side.
 
 #include <filesystem>
+#include <functional>
 #include <span>
 
 #include "tests/support/GitSandbox.h"
@@ -30,5 +31,10 @@ struct GitCheckoutState {
 // revert, stash apply, deleted by one side, renamed on both sides,
 // detached, unborn, shallow, sparse, submodule.
 std::span<const GitCheckoutState> gitCheckoutStates();
+
+// Makes every state, each in the folder `dirOf` names for its index, all at
+// once: each state's git runs are its own, and most of the time is spent
+// waiting for git to start.
+void makeGitCheckoutStates(const GitSandbox& sandbox, const std::function<std::filesystem::path(std::size_t)>& dirOf);
 
 }  // namespace tolvan::testing

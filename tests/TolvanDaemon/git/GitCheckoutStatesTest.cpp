@@ -41,7 +41,7 @@ protected:
     static void SetUpTestSuite() {
         testing::useGitSandbox();
         dir_ = new testing::GitSandbox;
-        for (std::size_t i = 0; i < kStates.size(); ++i) kStates[i].make(*dir_, repoPath(i));
+        testing::makeGitCheckoutStates(*dir_, repoPath);
     }
     static void TearDownTestSuite() {
         delete dir_;
