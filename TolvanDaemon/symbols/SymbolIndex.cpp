@@ -348,7 +348,7 @@ std::int64_t SymbolIndex::estimatedBytes(const SymbolTable& table) {
         bytes += round16(kNode + (refs.size() > 1 ? kHeader + static_cast<std::int64_t>(refs.size() * sizeof(SymbolRef))
                                                   : std::int64_t{0}));
     bytes += round16(kHeader + static_cast<std::int64_t>(table.keys.size() * sizeof(NameKey)));
-    bytes += round16(kNode * static_cast<std::int64_t>(table.keySlot.size()));
+    bytes += round16(kHeader + static_cast<std::int64_t>(table.keySlot.bytes()));
     bytes += round16(static_cast<std::int64_t>(table.namePoolBytes()));
     bytes += round16(kHeader + static_cast<std::int64_t>(table.paths.size() * sizeof(std::string)));
     for (const std::string& path : table.paths) bytes += text(path);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <type_traits>
 
 #include "TolvanCore/files/FileFinder.h"
@@ -117,6 +119,66 @@ void SymbolRefs::swap(SymbolRefs& other) noexcept {
     std::swap(capacity_, other.capacity_);
 }
 
+std::uint32_t NameSlots::hashOf(std::string_view key) {
+    const std::size_t h = std::hash<std::string_view>{}(key);
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+std::size_t NameSlots::probe(std::string_view key, std::uint32_t hash, const Keys& keys) const {
+    const std::size_t mask = buckets_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Bucket& bucket = buckets_[at];
+        if (bucket.slot == kEmpty || (bucket.hash == hash && keys[bucket.slot].path == key)) return at;
+    }
+}
+
+std::optional<std::size_t> NameSlots::find(std::string_view key, const Keys& keys) const {
+    if (size_ == 0) return std::nullopt;
+    const Bucket& bucket = buckets_[probe(key, hashOf(key), keys)];
+    if (bucket.slot == kEmpty) return std::nullopt;
+    return bucket.slot;
+}
+
+std::size_t NameSlots::at(std::string_view key, const Keys& keys) const {
+    const auto slot = find(key, keys);
+    if (!slot) throw std::out_of_range("no slot for the name key");
+    return *slot;
+}
+
+void NameSlots::emplace(std::string_view key, std::size_t slot, const Keys& keys) {
+    // At most three quarters full, so that a probe stays short.
+    if ((size_ + 1) * 4 > buckets_.size() * 3) grow(std::max<std::size_t>(16, buckets_.size() * 2));
+    const std::uint32_t hash = hashOf(key);
+    Bucket& bucket = buckets_[probe(key, hash, keys)];
+    if (bucket.slot != kEmpty) return;
+    bucket = Bucket{static_cast<std::uint32_t>(slot), hash};
+    ++size_;
+}
+
+void NameSlots::reserve(std::size_t count) {
+    std::size_t buckets = 16;
+    while (count * 4 > buckets * 3) buckets *= 2;
+    if (buckets > buckets_.size()) grow(buckets);
+}
+
+void NameSlots::grow(std::size_t buckets) {
+    // Every key is there once: a bucket moves by its hash alone.
+    std::vector<Bucket> old = std::exchange(buckets_, std::vector<Bucket>(buckets));
+    const std::size_t mask = buckets - 1;
+    for (const Bucket& bucket : old) {
+        if (bucket.slot == kEmpty) continue;
+        std::size_t at = bucket.hash & mask;
+        while (buckets_[at].slot != kEmpty) at = (at + 1) & mask;
+        buckets_[at] = bucket;
+    }
+}
+
+void NameSlots::clear() {
+    buckets_.clear();
+    buckets_.shrink_to_fit();
+    size_ = 0;
+}
+
 std::int64_t SymbolTable::freshStamp() {
     static std::atomic<std::int64_t> next{1};
     return next.fetch_add(1, std::memory_order_relaxed);
@@ -198,7 +260,7 @@ void SymbolTable::removeRefs(const std::string& path, const File& file) {
         const std::size_t mine = static_cast<std::size_t>(std::count_if(refs.begin(), refs.end(), ofPath));
         if (mine == 0) continue;
         if (mine == refs.size()) {
-            keys[keySlot.at(it->first)].live = false;
+            keys[keySlot.at(it->first, keys)].live = false;
             byName.erase(it);
             ++deadKeys;
             continue;
@@ -244,13 +306,13 @@ void SymbolTable::update(const std::string& path, std::optional<File> file) {
         const auto [named, added] = byName.try_emplace(pooled);
         if (!added) {
             names_.dropLast(pooled);
-        } else if (const auto slot = deadKeys > 0 ? keySlot.find(pooled) : keySlot.end(); slot != keySlot.end()) {
+        } else if (const auto slot = deadKeys > 0 ? keySlot.find(pooled, keys) : std::nullopt; slot) {
             // (With no dead names every slotted name is in byName, so a name
             // missing there is new.) The name comes back to its old slot.
-            keys[slot->second].live = true;
+            keys[*slot].live = true;
             --deadKeys;
         } else {
-            keySlot.emplace(pooled, keys.size());
+            keySlot.emplace(pooled, keys.size(), keys);
             keys.push_back(addKey(pooled));
         }
         named->second.push_back(Ref{storedPath, symbol});
@@ -281,7 +343,6 @@ void SymbolTable::compactKeys() {
     NamePool fresh;
     std::vector<NameKey> kept;
     kept.reserve(keys.size() - static_cast<std::size_t>(std::min<std::int64_t>(deadKeys, keys.size())));
-    keySlot.clear();
     for (NameKey key : keys) {
         auto named = byName.find(key.path);
         if (named == byName.end()) continue;
@@ -291,10 +352,12 @@ void SymbolTable::compactKeys() {
         auto node = byName.extract(named);
         node.key() = key.path;
         byName.insert(std::move(node));
-        keySlot.emplace(key.path, kept.size());
         kept.push_back(key);
     }
     keys = std::move(kept);
+    keySlot.clear();
+    keySlot.reserve(keys.size());
+    for (std::size_t slot = 0; slot < keys.size(); ++slot) keySlot.emplace(keys[slot].path, slot, keys);
     names_ = std::move(fresh);
     deadKeys = 0;
 }

@@ -88,6 +88,40 @@ private:
     std::uint32_t capacity_ = kInPlace;
 };
 
+// The slot in a table's `keys` of every name key that has a candidate there.
+// An open-addressing table of slot numbers, each with a piece of its key's
+// hash, 8 bytes a bucket where a map node with its key cost 56; a key's text
+// is the candidate's own, so every call is given the candidates.
+class NameSlots {
+public:
+    using Keys = std::vector<NameKey>;
+
+    std::optional<std::size_t> find(std::string_view key, const Keys& keys) const;
+    // The slot of a key that has one; throws std::out_of_range for another.
+    std::size_t at(std::string_view key, const Keys& keys) const;
+    // Files `slot` for `key` unless the key has one already; `keys[slot]`
+    // need not be there yet.
+    void emplace(std::string_view key, std::size_t slot, const Keys& keys);
+    void reserve(std::size_t count);
+    void clear();
+    std::size_t size() const { return size_; }
+    std::size_t bytes() const { return buckets_.capacity() * sizeof(Bucket); }
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xffffffffu;
+    struct Bucket {
+        std::uint32_t slot = kEmpty;
+        std::uint32_t hash = 0;
+    };
+    static std::uint32_t hashOf(std::string_view key);
+    // The bucket of `key`, or the empty one where it would go.
+    std::size_t probe(std::string_view key, std::uint32_t hash, const Keys& keys) const;
+    void grow(std::size_t buckets);
+
+    std::vector<Bucket> buckets_;  // a power of two of them, or none
+    std::size_t size_ = 0;
+};
+
 class SymbolTable final : public SymbolWorld {
 public:
     using File = SymbolFile;
@@ -108,7 +142,7 @@ public:
     std::unordered_map<std::string_view, SymbolRefs> byName;
     // one search candidate per name key added since the last compaction
     std::vector<NameKey> keys;
-    std::unordered_map<std::string_view, std::size_t> keySlot;
+    NameSlots keySlot;
     std::int64_t deadKeys = 0;                       // candidates whose name has no symbols left
     std::int64_t revision = 0;                       // only grows
     std::map<std::string, std::int64_t> extensions;  // of the path list, lower-cased

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ TEST(SymbolTableUpdate, ANameThatComesBackReusesItsSlot) {
     table.update("b.toy", fileWith({"Alpha"}));
     EXPECT_EQ(table.deadKeys, 0);
     EXPECT_EQ(table.keys.size(), 2u);
-    EXPECT_EQ(table.keySlot.at("alpha"), 0u);
+    EXPECT_EQ(table.keySlot.at("alpha", table.keys), 0u);
 }
 
 TEST(SymbolTableCompaction, RunsAtAThousandDeadOrAnEighth) {
@@ -117,7 +118,8 @@ TEST(SymbolTableCompaction, RunsAtAThousandDeadOrAnEighth) {
         EXPECT_EQ(table.keys.size(), static_cast<std::size_t>(c.compacts ? c.names - c.dead : c.names));
         EXPECT_EQ(table.deadKeys, c.compacts ? 0 : c.dead);
         EXPECT_EQ(table.revision, revision);
-        for (std::size_t i = 0; i < table.keys.size(); ++i) EXPECT_EQ(table.keySlot.at(table.keys[i].path), i);
+        for (std::size_t i = 0; i < table.keys.size(); ++i)
+            EXPECT_EQ(table.keySlot.at(table.keys[i].path, table.keys), i);
     }
 }
 
@@ -229,6 +231,37 @@ TEST(SymbolRefsList, KeepsItsRefsInOrderHeldInPlaceOrInAnArray) {
     const auto* self = reinterpret_cast<const unsigned char*>(&one);
     EXPECT_TRUE(at >= self && at < self + sizeof one);
     EXPECT_EQ(sizeof(SymbolRefs), sizeof(std::vector<SymbolRef>));
+}
+
+// Every name key finds its slot, through the growth of the table, a
+// compaction and a copy; a key without one finds none; a key costs at most
+// 16 bytes of slots.
+TEST(SymbolTableSlots, EveryNameKeyFindsItsSlotAndNoOtherDoes) {
+    SymbolTable table;
+    std::vector<std::string> names;
+    for (int i = 0; i < 5000; ++i) names.push_back("name" + std::to_string(i));
+    table.update("a.toy", fileWith(std::vector<std::string>(names.begin(), names.begin() + 2500)));
+    table.update("b.toy", fileWith(std::vector<std::string>(names.begin() + 2500, names.end())));
+    const auto expectSlots = [](const SymbolTable& t, std::size_t count) {
+        ASSERT_EQ(t.keySlot.size(), count);
+        ASSERT_EQ(t.keys.size(), count);
+        for (std::size_t i = 0; i < t.keys.size(); ++i) ASSERT_EQ(t.keySlot.find(t.keys[i].path, t.keys), i);
+        for (const char* absent : {"", "name", "name5000", "Name1", "name1 "})
+            EXPECT_EQ(t.keySlot.find(absent, t.keys), std::nullopt) << absent;
+        EXPECT_THROW((void)t.keySlot.at("name5000", t.keys), std::out_of_range);
+        EXPECT_LE(t.keySlot.bytes(), 16 * count);
+    };
+    expectSlots(table, 5000);
+    const SymbolTable copy(table);
+    table.update("a.toy", std::nullopt);
+    table.compactKeys();
+    expectSlots(table, 2500);
+    EXPECT_EQ(table.keySlot.at("name2500", table.keys), 0u);
+    expectSlots(copy, 5000);
+    // Filing a key again keeps its first slot.
+    table.keySlot.emplace("name2500", 7, table.keys);
+    EXPECT_EQ(table.keySlot.at("name2500", table.keys), 0u);
+    EXPECT_EQ(table.keySlot.size(), 2500u);
 }
 
 TEST(SymbolTablePaths, SetPathsRebuildsTheFileNameIndex) {
