@@ -75,25 +75,6 @@ std::string memberName(std::string_view function, std::size_t argument, std::siz
     return std::string(function) + "(" + std::to_string(argument) + ")(" + std::to_string(parameter) + ")";
 }
 
-std::string typedName(std::string_view function, std::size_t argument) {
-    return std::string(function) + "(" + std::to_string(argument) + ")(type)";
-}
-
-std::string parameterName(std::size_t parameter) { return "(parameter)(" + std::to_string(parameter) + ")"; }
-
-void addSignatureFacts(const SyntaxNode& signature, const TSNames& names, std::vector<MemberFacts>& out) {
-    const auto parameters = signature.child("parameters");
-    if (!parameters) return;
-    std::size_t index = 0;
-    for (const SyntaxNode& q : parameters->namedChildren()) {
-        if (!isParameter(q) || isThisParameter(q)) continue;
-        if (std::vector<TypeRef> types = names.typeNames(q.child("type")); !types.empty())
-            out.push_back(
-                MemberFacts{parameterName(index), SymbolKind::Method, signature.line(), false, std::move(types)});
-        ++index;
-    }
-}
-
 void addFacts(const SyntaxNode& function, const std::string& name, SymbolKind kind, const TSNames& names,
               std::vector<MemberFacts>& out) {
     const auto parameters = function.child("parameters");
@@ -105,9 +86,6 @@ void addFacts(const SyntaxNode& function, const std::string& name, SymbolKind ki
         const bool rest = isRestParameter(p);
         const auto callback = functionTypeOf(p.child("type"), rest);
         const auto inner = callback ? callback->child("parameters") : std::nullopt;
-        if (!callback && !rest)
-            if (std::vector<TypeRef> typed = names.typeNames(p.child("type")); !typed.empty())
-                out.push_back(MemberFacts{typedName(name, at), kind, function.line(), false, std::move(typed)});
         if (!inner) continue;
         const std::string recorded = rest ? restName(name) : name;
         std::size_t parameter = 0;

@@ -39,17 +39,6 @@ std::string restName(std::string_view function);
 // The name an object type's call signatures (`(path: string, ...) => R`
 // written in an interface) record their callbacks under.
 inline constexpr std::string_view kCallSignature = "(call)";
-// Where a callee's parameter is typed by a named type rather than a function
-// type written in place (`handler: Handler`, Handler an alias or an
-// interface of call signatures, perhaps of another file): the member name
-// that holds that type for argument `argument` of `function`.
-std::string typedName(std::string_view function, std::size_t argument);
-// The member name under which a named function type records the types of
-// its signature's parameter `parameter`.
-std::string parameterName(std::size_t parameter);
-// The facts of the parameters of one call signature or function type, as
-// members named by `parameterName`.
-void addSignatureFacts(const SyntaxNode& signature, const TSNames& names, std::vector<MemberFacts>& out);
 // The facts of the callback parameters `function` (named `name`) declares,
 // as members of the given kind.
 void addFacts(const SyntaxNode& function, const std::string& name, SymbolKind kind, const TSNames& names,

@@ -169,7 +169,6 @@ void addMember(const SyntaxNode& x, const std::string& declarationType, const TS
                 tsMember(TSNarrowing::memberName(name->text(), *literal), SymbolKind::Property, *name, false));
     } else if (type == "call_signature") {
         TSCallbackTypes::addFacts(x, std::string(TSCallbackTypes::kCallSignature), SymbolKind::Method, names, members);
-        TSCallbackTypes::addSignatureFacts(x, names, members);
     } else if (type == "enum_assignment") {
         if (const auto name = x.child("name"))
             members.push_back(tsMember(name->text(), SymbolKind::Constant, *name, true));
@@ -459,9 +458,6 @@ std::optional<TypeFacts> declaredType(const SyntaxNode& declaration, const TSNam
     const auto value = declaration.child("value");
     if (type == "type_alias_declaration" && value && value->type() != "object_type")
         append(facts.supers, aliasSupers(*value, names));
-    // An alias of a function type gives a callback it types its parameters.
-    if (type == "type_alias_declaration" && value && value->type() == "function_type")
-        TSCallbackTypes::addSignatureFacts(*value, names, facts.members);
     std::optional<SyntaxNode> body = declaration.child("body");
     if (!body && value) body = value->type() == "object_type" ? value : value->firstChild("object_type");
     if (body)

@@ -186,11 +186,6 @@ std::vector<TypeRef> TSTyper::callbackTypes(const std::string& callee, const TSC
         if (std::vector<TypeRef> found = memberTypes(TSCallbackTypes::memberName(rest, first, site.parameter), owners);
             !found.empty())
             return found;
-    // A parameter typed by a named function type, an alias or an interface
-    // of call signatures declared elsewhere: its signature's parameter.
-    if (const std::vector<TypeRef> typed = memberTypes(TSCallbackTypes::typedName(callee, site.argument), owners);
-        !typed.empty())
-        return memberTypes(TSCallbackTypes::parameterName(site.parameter), typed);
     return {};
 }
 

@@ -62,50 +62,5 @@ export function filter() {
     testing::expectSites(project, cases);
 }
 
-// A callee's parameter typed by a named function type (an alias, an
-// interface of call signatures; declared in another file or the callee's)
-// types the callback's parameters by that type's signature; a parameter
-// typed by a class, or a callback parameter past the signature's, takes
-// none. The asking file's class with the same method is the decoy.
-TEST_F(TSCallbackTypesTest, ACallbackTypedByANamedFunctionTypeTakesItsSignaturesTypes) {
-    const testing::SourceProject project(testing::SourceProject::Files{
-        {"src/context.ts", "export class Context {\n  reply(text: string): void {}\n}\n"},
-        {"src/types.ts", R"(import { Context } from './context';
-export type Handler = (ctx: Context) => void;
-export interface Listener {
-  (path: string, ctx: Context): void;
-}
-)"},
-        {"src/router.ts", R"(import { Handler, Listener } from './types';
-import { Context } from './context';
-interface Local {
-  (ctx: Context): void;
-}
-export class Router {
-  on(path: string, handler: Handler): void {}
-  listen(listener: Listener): void {}
-  local(hook: Local): void {}
-  plain(value: Context): void {}
-}
-)"},
-        {"src/app.ts", R"(import { Router } from './router';
-class Decoy { reply() {} }
-const router = new Router();
-router.on('/', (ctx) => ctx.reply('x'));
-router.listen((path, ctx) => ctx.reply(path));
-router.local(function (ctx) { ctx.reply('y'); });
-router.plain((ctx) => ctx.reply('z'));
-router.on('/', (ctx, extra) => extra.reply('w'));
-)"},
-    });
-    const Rows reply{{"src/context.ts", 2, "reply"}};
-    const std::vector<SiteCase> cases = {
-        {"src/app.ts", "(ctx) => ctx.re|ply('x')", reply}, {"src/app.ts", "ctx) => ctx.re|ply(path)", reply},
-        {"src/app.ts", "ctx.re|ply('y')", reply},          {"src/app.ts", "ctx.re|ply('z')", std::nullopt},
-        {"src/app.ts", "extra.re|ply('w')", std::nullopt},
-    };
-    testing::expectSites(project, cases);
-}
-
 }  // namespace
 }  // namespace tolvan
