@@ -128,7 +128,8 @@ TEST_F(TSReferencesTest, ReferenceSitesLeadToTheirDefinitions) {
         {"src/models/user.ts", "profile: Pro|file;", Rows{{"src/models/profile.ts", 1, "Profile"}}},
         {"src/view.tsx", "<Butt|on />", Rows{{"src/button.tsx", 1, "Button"}}},
         {"src/view.tsx", "<Loc|al />", Rows{{"src/view.tsx", 2, "Local"}}},
-        {"src/view.tsx", "<Inn|er />", std::nullopt},
+        // A component declared inside the function is where it is bound.
+        {"src/view.tsx", "<Inn|er />", Rows{{"src/view.tsx", 4, "Inner"}}},
         {"src/comp.js", "this.res|et()", Rows{{"src/comp.js", 5, "reset"}}},
         {"src/comp.js", "this.cou|nt++", Rows{{"src/comp.js", 2, "count"}}},
     };
