@@ -91,25 +91,31 @@ std::vector<SymbolHit> SymbolDefinitions::lookup(const SymbolTable& table, std::
 
     // The name of a declaration asked at the declaration itself has no
     // other place to go: a list of every same-named declaration of the root,
-    // led by this one, would answer nothing that was asked.
+    // led by this one, would answer nothing that was asked. The answer is
+    // the declaration alone, as the languages' servers show it, and for PHP,
+    // whose declaration names lead nowhere, nothing.
     if (context.path && context.line && context.column)
         if (const auto file = table.files.find(*context.path); file != table.files.end())
             for (const SourceSymbol& s : file->second.symbols)
                 if (s.line == *context.line && s.column == *context.column &&
-                    (s.name == name || (s.name.starts_with('$') && std::string_view(s.name).substr(1) == name)))
-                    return {};
+                    (s.name == name || (s.name.starts_with('$') && std::string_view(s.name).substr(1) == name))) {
+                    if (syntaxLanguageForFileName(*context.path) == SyntaxLanguage::Php) return {};
+                    return {SymbolHit::make(std::string(root), *context.path, s)};
+                }
 
     std::vector<SymbolHit> hits;
     const std::string key = lowercased(name);
     // A JavaScript or TypeScript question is answered from declarations of
-    // those languages and of components written in them, never from a
-    // same-named method of a PHP or Python file of the root.
+    // those languages and of components written in them (or of files no
+    // language claims), never from a same-named method of a PHP or Python
+    // file of the root.
     const bool script = context.path && syntaxLanguageForFileName(*context.path) == SyntaxLanguage::Script;
     if (const auto refs = table.byName.find(key); refs != table.byName.end())
         for (const SymbolRef& ref : refs->second) {
             if (script)
                 if (const SyntaxLanguage language = syntaxLanguageForFileName(ref.path);
-                    language != SyntaxLanguage::Script && language != SyntaxLanguage::Vue)
+                    language != SyntaxLanguage::Script && language != SyntaxLanguage::Vue &&
+                    language != SyntaxLanguage::Plain)
                     continue;
             hits.push_back(SymbolHit::make(std::string(root), ref.path, ref.symbol));
         }

@@ -56,6 +56,24 @@ struct PackRoot {
         const auto hits = SymbolDefinitions::lookup(table, "root", query->name, query->context, text, languages);
         return hits.empty() ? "nothing" : hits.front().path + ":" + std::to_string(hits.front().line);
     }
+
+    // "path:line" of every answer, joined by " ", or "nothing".
+    std::string all(const std::string& path, const std::string& site) const {
+        std::string text;
+        for (const auto& [p, t] : texts)
+            if (p == path) text = t;
+        const std::size_t bar = site.find('|');
+        const std::size_t at = text.find(site.substr(0, bar) + site.substr(bar + 1));
+        if (at == std::string::npos) return "site not found";
+        const auto query = DefinitionResolver::query(
+            utf16FromUtf8(text), static_cast<std::int64_t>(utf16Offset(text, at + bar)), path, true);
+        if (!query) return "no query";
+        std::string out;
+        for (const SymbolHit& hit :
+             SymbolDefinitions::lookup(table, "root", query->name, query->context, text, languages))
+            out += (out.empty() ? "" : " ") + hit.path + ":" + std::to_string(hit.line);
+        return out.empty() ? "nothing" : out;
+    }
 };
 
 class PackLookupTest : public ::testing::Test {
@@ -403,10 +421,10 @@ TEST_F(PackLookupTest, AScriptQuestionIsAnsweredFromScriptDeclarationsAlone) {
 }
 
 // Go to definition at a declaration's own name has nowhere else to go: no
-// list of the root's same-named declarations led by this one, unless the
-// language's resolver answers it; a use of the name elsewhere still finds
-// them by name.
-TEST_F(PackLookupTest, ADeclarationsOwnNameAnswersNothing) {
+// list of the root's same-named declarations led by this one, but the
+// declaration alone, and for PHP nothing; a use of the name elsewhere still
+// finds them by name.
+TEST_F(PackLookupTest, ADeclarationsOwnNameAnswersItselfAlone) {
     const PackRoot root({
         {"src/A.php", "<?php\nclass A {\n    public function run() {}\n}\n"},
         {"src/B.php", "<?php\nclass B {\n    public function run() {}\n}\n"},
@@ -419,20 +437,21 @@ TEST_F(PackLookupTest, ADeclarationsOwnNameAnswersNothing) {
     const struct {
         const char* path;
         const char* site;
-        const char* first;
+        const char* answers;  // every answer, in order
     } cases[] = {
         {"src/A.php", "function r|un()", "nothing"},
         {"src/A.php", "class |A", "nothing"},
-        {"src/a.ts", "  st|art(): void", "nothing"},
+        {"src/a.ts", "  st|art(): void", "src/a.ts:2"},
         // Where the language's resolver answers, its answer stands.
         {"src/a.ts", "function ma|ke()", "src/a.ts:4"},
-        {"pkg/a.py", "def r|un(self)", "nothing"},
-        {"src/use.php", "$x->r|un()", "src/A.php:3"},
+        {"pkg/a.py", "def r|un(self)", "pkg/a.py:2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " " + c.site);
-        EXPECT_EQ(root.first(c.path, c.site), c.first);
+        EXPECT_EQ(root.all(c.path, c.site), c.answers);
     }
+    // A use elsewhere is still answered by name.
+    EXPECT_EQ(root.first("src/use.php", "$x->r|un()"), "src/A.php:3");
 }
 
 }  // namespace
