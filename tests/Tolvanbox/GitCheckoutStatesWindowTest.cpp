@@ -157,6 +157,18 @@ Strings patchRows(const PatchDocument& document, std::size_t limit) {
     return out;
 }
 
+// The one view of this kind the window shows; none when it shows none.
+template <typename View>
+View* shown(const QWidget& window) {
+    View* found = nullptr;
+    for (View* v : window.findChildren<View*>())
+        if (v->isVisible()) {
+            EXPECT_EQ(found, nullptr) << "two cards shown at once";
+            found = v;
+        }
+    return found;
+}
+
 class GitCheckoutStatesWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -355,9 +367,7 @@ TEST_F(GitCheckoutStatesWindow, EveryStateReadsAsGitLeftIt) {
         ASSERT_NE(diff, nullptr);
         DiffCardView* view = nullptr;
         ASSERT_TRUE(eventually([&] {
-            view = nullptr;
-            for (DiffCardView* v : window->findChildren<DiffCardView*>())
-                if (v->isVisible()) view = v;
+            view = shown<DiffCardView>(*window);
             return view && view->shows() != DiffCardView::Shows::Progress;
         }));
         QCoreApplication::processEvents();
@@ -391,16 +401,16 @@ TEST_F(GitCheckoutStatesWindow, EveryStateReadsAsGitLeftIt) {
             ASSERT_TRUE(eventually([&] { return !patch->documents().empty(); }, 5'000));
             seen.patch = patchRows(*patch->documents().front(), 12);
         }
+        // The next card's view is the only one shown: this one goes with its card.
         model.workspace().close(card->id());
+        ASSERT_TRUE(eventually([&] { return !shown<DiffCardView>(*window); }));
 
         const auto logCard = model.git().links().openLogCard(id, "HEAD", std::nullopt, std::nullopt, std::nullopt);
         auto* log = dynamic_cast<LogCardModel*>(&logCard->model());
         ASSERT_NE(log, nullptr);
         LogCardView* logView = nullptr;
         ASSERT_TRUE(eventually([&] {
-            logView = nullptr;
-            for (LogCardView* v : window->findChildren<LogCardView*>())
-                if (v->isVisible()) logView = v;
+            logView = shown<LogCardView>(*window);
             return logView && !log->loading();
         }));
         QCoreApplication::processEvents();
@@ -412,10 +422,13 @@ TEST_F(GitCheckoutStatesWindow, EveryStateReadsAsGitLeftIt) {
                                labelsText(logView));
         }
         model.workspace().close(logCard->id());
+        ASSERT_TRUE(eventually([&] { return !shown<LogCardView>(*window); }));
 
-        QCoreApplication::processEvents();
+        // The branch line follows the status the window holds, a turn later.
+        const Seen& want = expected[&state - states.data()].seen;
+        eventually([&] { return sidebarLines(*sidebar, id) == want.sidebar; }, 2'000);
         seen.sidebar = sidebarLines(*sidebar, id);
-        EXPECT_EQ(seen, expected[&state - states.data()].seen);
+        EXPECT_EQ(seen, want);
     }
     delete window;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
