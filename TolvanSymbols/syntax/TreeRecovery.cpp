@@ -154,6 +154,19 @@ public:
         return restarts;
     }
 
+    // Whether a top-level node without an error holds `at`: one the reading
+    // read whole, that a token the parser made up elsewhere (at the end of
+    // the text) only seemed to swallow.
+    static bool readWhole(const TSTree* tree, std::size_t at) {
+        bool clean = false;
+        eachChild(ts_tree_root_node(tree), [&](TSNode child) {
+            if (ts_node_end_byte(child) <= at) return true;
+            clean = ts_node_start_byte(child) <= at && !ts_node_has_error(child);
+            return false;
+        });
+        return clean;
+    }
+
 private:
     // Whether `node`, which opens before `begin`, ends with a closing token
     // the text holds that starts at or after `at`, going down through last
@@ -219,6 +232,9 @@ std::optional<TreeRecovery> TreeRecovery::recover(TSParser* parser, std::string_
                 // A reading known to fail still counts, so the readings after
                 // it are the ones they would have been.
                 ++readings;
+                // Reading a statement again from inside could only lose
+                // what its whole reading declared.
+                if (SpanReader::readWhole(current, restart.at)) continue;
                 if (SpanReader::keepsEnclosed(current, begin, restart.at)) continue;
                 std::vector<std::pair<std::size_t, std::size_t>> spans = out.spans;
                 spans.emplace_back(begin, restart.at);
