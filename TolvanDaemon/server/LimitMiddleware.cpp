@@ -49,6 +49,7 @@ private:
 Response LimitMiddleware::operator()(RequestContext& context, const Next& next) const {
     if (context.path() == "/health") return next(context);
 
+    limiter->processorShare().noteRequest(client(context));
     const RequestLimiter::Kind kind = RequestLimiter::kindOf(context.path());
     // A request that was held keeps the slot it had: it never stopped being at work.
     std::shared_ptr<RequestLimiter::Slot> slot =

@@ -26,16 +26,32 @@ void ProcessorShare::dropStalled(Client& client, Steady::time_point now) const {
     std::erase_if(client.turns, [&](const auto& turn) { return now - turn.second >= stalledAfter_; });
 }
 
+void ProcessorShare::noteRequest(const std::string& client) {
+    std::scoped_lock lock(mutex_);
+    asked_[client] = clock_.steadyNow();
+}
+
+bool ProcessorShare::othersAtWork(const std::string& client, Steady::time_point now) {
+    std::erase_if(asked_, [&](const auto& item) { return now - item.second >= kOthersWindow; });
+    for (const auto& [other, at] : asked_)
+        if (other != client) return true;
+    for (const auto& [other, state] : clients_)
+        if (other != client && (!state.turns.empty() || state.waiting > 0)) return true;
+    return false;
+}
+
 std::unique_ptr<ProcessorShare::Turn> ProcessorShare::take(const std::string& client, std::stop_token stop) {
     std::unique_lock lock(mutex_);
     Client& mine = clients_[client];
     while (true) {
         const Steady::time_point now = clock_.steadyNow();
         dropStalled(mine, now);
-        if (static_cast<std::int64_t>(mine.turns.size()) < share_ || stop.stop_requested()) break;
+        if (static_cast<std::int64_t>(mine.turns.size()) < share_ || stop.stop_requested() ||
+            !othersAtWork(client, now))
+            break;
         // Until a turn ends, or the oldest one (ids grow with their starts)
-        // stalls and stops counting.
-        const Steady::time_point stalls = mine.turns.begin()->second + stalledAfter_;
+        // stalls and stops counting, or the others' window may have passed.
+        const Steady::time_point stalls = std::min(mine.turns.begin()->second + stalledAfter_, now + kOthersWindow);
         const std::uint64_t seen = endedCount_;
         ++mine.waiting;
         ended_.wait_until(lock, stop, clock_.wakeAt(stalls), [&] { return endedCount_ != seen; });

@@ -4,7 +4,10 @@
 // encrypted and sent) runs as a turn of its client. A client may run as many
 // turns at once as its share; one more waits until one of them ends, so a
 // client that streams many large answers at once leaves the others the rest
-// of the processors. A turn that has run for `stalledAfter` waits on its
+// of the processors. Only while another client is at work, though: a
+// client alone, whose last request came over a second ago from anyone else,
+// runs all the turns it asks for, so a share costs nothing when nobody is
+// there to take the rest. A turn that has run for `stalledAfter` waits on its
 // client, not on a processor, and no longer counts: a reader that stops
 // reading holds up its own answers once, not for as long as it sleeps. No
 // wait outlasts the oldest turn's stall or the caller's stop. Thread-safe.
@@ -31,6 +34,8 @@ public:
     // Half the processors (at least one): one client's streams leave the
     // other half to everyone else.
     static std::int64_t defaultShare();
+    // How long after another client's last request a client keeps to its share.
+    static constexpr std::chrono::milliseconds kOthersWindow{1000};
 
     // One running turn; ends when the last reference goes.
     class Turn {
@@ -60,6 +65,10 @@ public:
     // `stop` ends the wait with a turn all the same (the work then sees the
     // stop itself).
     std::unique_ptr<Turn> take(const std::string& client, std::stop_token stop = {});
+    // `client` asked for something: for the next second the others keep to
+    // their shares. Any request counts, a small answer's too, since those
+    // take no turns of their own.
+    void noteRequest(const std::string& client);
 
     std::int64_t share() const { return share_; }
     // Turns of that client that count now, and callers waiting for one.
@@ -77,6 +86,9 @@ private:
     void end(const std::string& client, std::uint64_t id);
     // Drops the turns that have stalled.
     void dropStalled(Client& client, Steady::time_point now) const;
+    // Whether a client other than `client` is at work: it runs or waits for
+    // a turn, or asked for something within the window.
+    bool othersAtWork(const std::string& client, Steady::time_point now);
 
     const std::int64_t share_;
     const std::chrono::milliseconds stalledAfter_;
@@ -85,6 +97,7 @@ private:
     std::condition_variable_any ended_;
     // guarded by mutex_; a client without turns or waiters is removed
     std::unordered_map<std::string, Client> clients_;
+    std::unordered_map<std::string, Steady::time_point> asked_;  // each client's last request
     std::uint64_t nextId_ = 0;
     std::uint64_t endedCount_ = 0;  // turns ended so far, for the waiters to notice one
 };

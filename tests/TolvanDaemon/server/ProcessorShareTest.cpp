@@ -29,6 +29,7 @@ bool eventually(Done done) {
 TEST(ProcessorShare, AClientOverItsShareWaitsWhileAnotherClientRuns) {
     const auto share = ProcessorShare::make(1, 10min);
     auto first = share->take("device a");
+    share->noteRequest("admin");  // another client at work
 
     std::promise<void> secondRuns;
     std::jthread second([&] {
@@ -53,8 +54,38 @@ TEST(ProcessorShare, AClientOverItsShareWaitsWhileAnotherClientRuns) {
     EXPECT_EQ(share->waiting("device a"), 0);
 }
 
+// Nobody else there to take the rest: a client alone runs every turn it
+// asks for, and keeps to its share once another client asks for something,
+// for as long as that client's last request is under a second old.
+TEST(ProcessorShare, AClientAloneIsNotHeldToItsShare) {
+    testing::FakeClock clock;
+    const auto share = ProcessorShare::make(1, 10min, &clock);
+    share->noteRequest("device a");
+    auto first = share->take("device a");
+    auto second = share->take("device a");
+    EXPECT_EQ(share->running("device a"), 2);
+
+    share->noteRequest("device b");
+    std::stop_source stop;
+    std::promise<void> thirdRuns;
+    std::jthread third([&] {
+        const auto turn = share->take("device a", stop.get_token());
+        thirdRuns.set_value();
+    });
+    ASSERT_TRUE(eventually([&] { return share->waiting("device a") == 1; }));
+    // A day's step of the wall clock ends no window.
+    clock.stepWall(testing::kDayMillis);
+    auto runs = thirdRuns.get_future();
+    EXPECT_EQ(runs.wait_for(20ms), std::future_status::timeout);
+    // The fake steady side stands still: the waiter looks again when a turn ends.
+    clock.advance(std::chrono::milliseconds(ProcessorShare::kOthersWindow).count());
+    second.reset();
+    EXPECT_EQ(runs.wait_for(5s), std::future_status::ready);
+}
+
 TEST(ProcessorShare, AShareOfSeveralRunsThatManyAtOnce) {
     const auto share = ProcessorShare::make(3, 10min);
+    share->noteRequest("device b");
     auto a = share->take("device a");
     auto b = share->take("device a");
     auto c = share->take("device a");
@@ -93,6 +124,7 @@ TEST(ProcessorShare, AWaitEndsWhenTheOldestTurnStalls) {
     // The real clocks: the waiter wakes when the turn ahead of it stalls,
     // though that turn never ends.
     const auto share = ProcessorShare::make(1, 20ms);
+    share->noteRequest("device b");
     auto stalled = share->take("device a");
     auto waited = std::async(std::launch::async, [&] { return share->take("device a") != nullptr; });
     ASSERT_EQ(waited.wait_for(5s), std::future_status::ready);
