@@ -37,19 +37,18 @@ std::string emptyTree(const GitRunner& runner) {
     return std::string(trimWhitespaceAndLineEnds(runner.run({"hash-object", "-t", "tree", "--stdin"}).text()));
 }
 
-// HEAD names a branch that has no commit yet.
-bool isUnborn(const GitRunner& runner) {
-    GitRunner::Options either;
-    either.ok = {0, 1};
-    if (runner.run({"symbolic-ref", "-q", "HEAD"}, either).exit != 0) return false;
-    return runner.run({"rev-parse", "-q", "--verify", "HEAD^{commit}"}, either).exit != 0;
-}
-
 DaemonError baseSideRefused() {
     return DaemonError::invalid("the working tree and the index can only be the head side (or staged → working tree)");
 }
 
 }  // namespace
+
+bool GitDiffs::headIsUnborn(const GitRunner& runner) {
+    GitRunner::Options either;
+    either.ok = {0, 1};
+    if (runner.run({"symbolic-ref", "-q", "HEAD"}, either).exit != 0) return false;
+    return runner.run({"rev-parse", "-q", "--verify", "HEAD^{commit}"}, either).exit != 0;
+}
 
 std::string GitDiffs::verifyCommit(const GitRunner& runner, const std::string& revision) {
     const GitRunner::Output out = runner.run({"rev-parse", "--verify", "--end-of-options", revision + "^{commit}"});
@@ -99,7 +98,7 @@ GitDiffs::Range GitDiffs::resolveRange(const GitRunner& runner, const std::strin
         // An unborn branch (HEAD names a branch with no commit yet): what the
         // first commit would hold is all new, as against the empty tree. Any
         // other side that does not resolve still fails.
-        if (from != "HEAD" || !isPseudoSide(to) || !isUnborn(runner)) throw;
+        if (from != "HEAD" || !isPseudoSide(to) || !headIsUnborn(runner)) throw;
         base = emptyTree(runner);
     }
     return Range{base, head};
@@ -128,7 +127,7 @@ std::vector<GitCommit> GitDiffs::rangeCommits(const GitRunner& runner, const Ran
     if (tipCommit && *tipCommit == range.base) return {};
     // Against the empty tree every commit of the tip is in the range, and
     // an unborn branch has none.
-    if (isEmptyTreeID(range.base) && tip == "HEAD" && isUnborn(runner)) return {};
+    if (isEmptyTreeID(range.base) && tip == "HEAD" && headIsUnborn(runner)) return {};
     const std::string span = isEmptyTreeID(range.base) ? tip : range.base + ".." + tip;
     const GitRunner::Output out = runner.run(
         {"log", "-n", std::to_string(kRangeMaxCommits), std::string(GitLogFormat::format), "--end-of-options", span});

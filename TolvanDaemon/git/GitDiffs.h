@@ -39,6 +39,8 @@ public:
                               const std::optional<std::string>& knownHead);
     static std::vector<std::string> rangeArgs(const Range& range);
     static std::string verifyCommit(const GitRunner& runner, const std::string& revision);
+    // HEAD names a branch that has no commit yet.
+    static bool headIsUnborn(const GitRunner& runner);
     static std::string rawChanges(const GitRunner& runner, bool skip, const std::vector<std::string>& args);
     static std::vector<GitCommit> rangeCommits(const GitRunner& runner, const Range& range,
                                                const std::optional<std::string>& knownHead, bool skip);

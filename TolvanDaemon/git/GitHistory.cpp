@@ -9,6 +9,7 @@
 #include "TolvanCore/gitparsers/GitShowFormat.h"
 #include "TolvanDaemon/base/DaemonError.h"
 #include "TolvanDaemon/git/GitCheckouts.h"
+#include "TolvanDaemon/git/GitDiffs.h"
 #include "TolvanDaemon/git/GitRefList.h"
 
 namespace tolvan {
@@ -81,7 +82,14 @@ GitLogResponse GitHistory::log(const std::string& checkout, const std::string& r
     GitLogFormat::Reader commits;
     GitRunner::Options options;
     options.onOutput = [&commits](std::string_view bytes) { commits.add(bytes); };
-    read.run(args, options);
+    try {
+        read.run(args, options);
+    } catch (const DaemonError&) {
+        // A branch with no commit yet has an empty history, not an unknown
+        // revision; git itself refuses to log it. Any other failure stands.
+        if (revision != "HEAD" || !GitDiffs::headIsUnborn(read)) throw;
+        return GitLogResponse{ref, {}, std::nullopt};
+    }
     return GitLogResponse{ref, commits.finish(), std::nullopt};
 }
 

@@ -306,16 +306,15 @@ TEST_F(GitCheckoutStatesWindow, EveryStateReadsAsGitLeftIt) {
           {"@ - - ▾ @@ -1,6 +1,6 @@      stage      ⋯", "  1 1 1", "  2 2 2", "- 3 - 3", "+ - 3 edit", "  4 4 4",
            "  5 5 5", "  6 6 6"},
           {"base"}}},
-        // Without a commit the changes are read against nothing; the log
-        // has no HEAD to start from.
+        // Without a commit the changes are read against nothing, and the
+        // log is empty, not an error.
         {"unborn",
          {{"unborn | No remote", "  Changes | 1M 1? 1S", "  Staged | 1"},
           "2 files · 1 modified 1 untracked 1 staged",
           {"A a.txt +2 −0 [minus.square.fill]", "? new.txt New [square]"},
           "",
           {"@ - - ▾ @@ -0,0 +1,2 @@      stage      unstage      ⋯", "+ - 1 1", "+ - 2 2"},
-          {"(0) 0 commits ⚠  Fatal: ambiguous argument 'HEAD': unknown revision or path not in the working tree.\nUse "
-           "'--' to separate paths from revisions, like this:\n'git <command> [<revision>...] -- [<file>...]'."}}},
+          {"(1) No commits | 0 commits No commits"}}},
         {"shallow",
          {{"shallow | Fetch", "  Changes | 1M"},
           "1 file · 1 modified",
@@ -418,7 +417,7 @@ TEST_F(GitCheckoutStatesWindow, EveryStateReadsAsGitLeftIt) {
             const QAbstractItemModel* rows = logView->list()->model();
             for (int r = 0; r < rows->rowCount(); ++r) seen.log.push_back(str(rows->index(r, 0).data().toString()));
         } else {
-            seen.log.push_back("(" + std::to_string(logView->bodyPage()) + ") " + str(logView->emptyText()) +
+            seen.log.push_back("(" + std::to_string(logView->bodyPage()) + ") " + str(logView->emptyText()) + " | " +
                                labelsText(logView));
         }
         model.workspace().close(logCard->id());

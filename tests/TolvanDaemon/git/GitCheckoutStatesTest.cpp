@@ -190,13 +190,14 @@ TEST_F(GitCheckoutStates, EveryStateReadsOneRowPerFileWithARealPatch) {
          {"", {"M a.txt +1 -1"}, edited},
          {"", {"M a.txt +1 -1"}, edited},
          "base"},
-        // Without a commit there is no HEAD to compare with or to log.
+        // Without a commit there is no HEAD to compare with.
         {"unborn",
          "main: 0 conflicted, 1M 1? 1S",
          {"", {"M a.txt +1 -0", "A new.txt +- -- untracked"}, {"  1 1 1", "+ - 2 2"}},
          // Against the empty tree: what the first commit would hold.
          {"", {"A a.txt +2 -0", "A new.txt +- -- untracked"}, {"+ - 1 1", "+ - 2 2"}},
-         "invalid fatal: ambiguous argument 'HEAD'"},
+         // A branch with no commit yet: an empty history, not a failure.
+         ""},
         {"shallow",
          "main: 0 conflicted, 1M 0? 0S",
          {"", {"M a.txt +1 -1"}, {"  1 1 1", "  2 2 2", "- 3 - main", "+ - 3 edit", "  4 4 4", "  5 5 5", "  6 6 6"}},
@@ -239,12 +240,20 @@ TEST_F(GitCheckoutStates, EveryStateReadsOneRowPerFileWithARealPatch) {
             for (const GitCommit& c : git_.reads().history().log(repo, "HEAD", 50, {}, {}, {}).commits)
                 log += (log.empty() ? "" : " ") + c.subject;
         });
-        if (logError.empty()) {
-            EXPECT_EQ(log, e.log);
-        } else {
-            EXPECT_EQ(logError.rfind(e.log, 0), 0u) << logError;
-        }
+        EXPECT_EQ(logError, "");
+        EXPECT_EQ(log, e.log);
     }
+}
+
+// The empty history is the unborn HEAD's alone: a ref that names nothing
+// is still refused there.
+TEST_F(GitCheckoutStates, AnUnbornBranchLogsNothingButAnUnknownRefStillFails) {
+    std::size_t unborn = 0;
+    while (kStates[unborn].name != std::string("unborn")) ++unborn;
+    EXPECT_TRUE(git_.reads().history().log(id(unborn), "WORKTREE", 50, {}, {}, {}).commits.empty());
+    EXPECT_TRUE(git_.reads().history().log(id(unborn), "HEAD", 50, "a.txt", "x", {}).commits.empty());
+    const std::string error = failure([&] { git_.reads().history().log(id(unborn), "side", 50, {}, {}, {}); });
+    EXPECT_EQ(error.rfind("invalid fatal: ambiguous argument 'side'", 0), 0u) << error;
 }
 
 }  // namespace checkout_states
