@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "TolvanCore/gitparsers/GitBlameParser.h"
 #include "TolvanCore/gitparsers/GitDiffParser.h"
@@ -77,6 +78,22 @@ std::optional<std::string> textUnlessBinary(const std::string& data) {
     return withValidUtf8(data);
 }
 
+// The diff's end side is a submodule (git's mode 160000), which git shows as
+// the one line naming its commit: there is nothing below it to read, and
+// the folder is no file to count.
+bool endSideIsSubmodule(std::string_view diff) {
+    std::size_t at = 0;
+    while (at < diff.size()) {
+        const std::size_t end = std::min(diff.find('\n', at), diff.size());
+        const std::string_view line = diff.substr(at, end - at);
+        if (line.starts_with("@@")) break;
+        if (line.starts_with("index ") || line.starts_with("new mode ") || line.starts_with("new file mode "))
+            if (line.ends_with(" 160000")) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 GitFileContent GitFileReads::readWorktreeFile(const std::string& checkout, const std::string& ref,
@@ -137,7 +154,9 @@ GitFileDiff GitFileReads::fileDiff(const std::string& checkout, const std::strin
     }
     GitFileDiff diff = GitDiffParser::parse(out.text(), path, oldPath, kFileDiffMaxLines);
     if (out.truncated) diff.truncated = true;
-    if (diff.needsNewLines()) {
+    if (diff.needsNewLines() && endSideIsSubmodule(out.data)) {
+        diff.newLines = 1;
+    } else if (diff.needsNewLines()) {
         try {
             diff.newLines = newLineCount(read, range.head, path);
         } catch (...) {

@@ -133,7 +133,8 @@ Strings cardRows(const DiffCardView& view) {
 std::string number(const std::optional<std::int64_t>& n) { return n ? std::to_string(*n) : "-"; }
 
 // The patch's first rows as the pane draws them: kind, old and new line
-// number, text, at most `limit` rows and none past the first fold.
+// number, text, at most `limit` rows; a fold of hidden lines reads as its
+// labels.
 Strings patchRows(const PatchDocument& document, std::size_t limit) {
     Strings out;
     const QStringList lines = document.text().split(QLatin1Char('\n'));
@@ -146,7 +147,7 @@ Strings patchRows(const PatchDocument& document, std::size_t limit) {
             case PatchDocument::Row::Kind::Added: kind = "+"; break;
             case PatchDocument::Row::Kind::Removed: kind = "-"; break;
             case PatchDocument::Row::Kind::Filler: kind = "_"; break;
-            case PatchDocument::Row::Kind::Expander: return out;
+            case PatchDocument::Row::Kind::Expander: kind = "~"; break;
             case PatchDocument::Row::Kind::Note: kind = "!"; break;
         }
         std::string text = i < static_cast<std::size_t>(lines.size()) ? str(lines[static_cast<qsizetype>(i)]) : "";

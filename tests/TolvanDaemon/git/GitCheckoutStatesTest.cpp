@@ -228,8 +228,12 @@ TEST_F(GitCheckoutStates, EveryStateReadsOneRowPerFileWithARealPatch) {
             got.rows = rows(summary);
             if (!summary.files.empty()) {
                 const GitFileChange& first = summary.files.front();
-                got.patch = patch(
-                    git_.reads().files().fileDiff(repo, summary.base, summary.head, first.path, first.oldPath, true));
+                const GitFileDiff diff =
+                    git_.reads().files().fileDiff(repo, summary.base, summary.head, first.path, first.oldPath, true);
+                got.patch = patch(diff);
+                // A submodule's patch is the one line of its commit: no
+                // lines below it to offer.
+                if (e.state == std::string("submodule")) EXPECT_EQ(diff.newLines, 1);
             }
             EXPECT_EQ(got.error, want->error);
             EXPECT_EQ(got.rows, want->rows);
